@@ -1,0 +1,3 @@
+#pragma once
+// Wires every built screen into the main window's menus.
+void RegisterScreens();

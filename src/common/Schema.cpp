@@ -1,0 +1,88 @@
+#include "common/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include "common/Sql.h"
+
+namespace Schema {
+namespace {
+
+QString readResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(ErrNo::FileNotFound, QStringLiteral("找不到文件 ") + path);
+    return QString::fromUtf8(f.readAll());
+}
+
+void runScript(const QSqlDatabase& db, const QString& script)
+{
+    for (const QString& stmt : splitStatements(script))
+        Sql::exec(db, stmt);
+}
+
+} // namespace
+
+QStringList splitStatements(const QString& script)
+{
+    QStringList out;
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QStringLiteral("--")) || (line.isEmpty() && current.isEmpty()))
+            continue;
+        current += raw + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            out << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+QStringList steps()
+{
+    QStringList files = QDir(QStringLiteral(":/db/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    return files;
+}
+
+int version(const QSqlDatabase& db)
+{
+    if (!db.tables().contains(QStringLiteral("schema_version")))
+        return 0;
+    return Sql::scalar(db, QStringLiteral("SELECT version FROM schema_version")).toInt();
+}
+
+void upgrade(const QSqlDatabase& db)
+{
+    const QStringList all = steps();
+    int applied = version(db);
+    for (int i = applied; i < all.size(); ++i) {
+        Sql::Transaction tx(db);
+        runScript(db, readResource(QStringLiteral(":/db/schema/") + all[i]));
+        if (i == 0 && !db.tables().contains(QStringLiteral("schema_version"))) {
+            Sql::exec(db, QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
+            Sql::exec(db, QStringLiteral("INSERT INTO schema_version (version) VALUES (0)"));
+        }
+        Sql::exec(db, QStringLiteral("UPDATE schema_version SET version = ?"), {i + 1});
+        tx.commit();
+    }
+}
+
+void loadDemo(const QSqlDatabase& db)
+{
+    const QStringList files = QDir(QStringLiteral(":/db/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    Sql::Transaction tx(db);
+    for (const QString& f : files)
+        runScript(db, readResource(QStringLiteral(":/db/demo/") + f));
+    tx.commit();
+}
+
+} // namespace Schema

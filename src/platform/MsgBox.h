@@ -1,0 +1,37 @@
+#pragma once
+// The one seam for message boxes, input boxes and file dialogs. The real
+// backend shows Qt dialogs; tests install a scripted backend.
+#include <QString>
+
+class QWidget;
+
+namespace MsgBox {
+
+enum Buttons { OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum Icon { NoIcon = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum Result { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// The application title that a box without a title of its own carries.
+inline const QString AppTitle = QStringLiteral("Bersala");
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual Result show(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
+    // Returns the chosen path, or empty text when the user cancelled.
+    virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) = 0;
+};
+
+// An empty title shows the application title.
+Result show(const QString& text, Buttons buttons = OKOnly, Icon icon = NoIcon, const QString& title = QString());
+QString openFileName(const QString& caption, const QString& dir, const QString& filter);
+QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
+QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(), bool* ok = nullptr);
+
+// Installs a backend (not owned); nullptr restores the real one.
+void setBackend(Backend* backend);
+Backend* backend();
+
+} // namespace MsgBox

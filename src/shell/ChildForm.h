@@ -1,0 +1,17 @@
+#pragma once
+// The base of every screen shown inside the main window. The main window
+// creates the screen, puts it in a child window, calls Form_Load() and shows
+// it; tests construct the screen and call Form_Load() themselves.
+#include <QWidget>
+
+class ChildForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildForm(QWidget* parent = nullptr);
+    // Runs once, after the screen is in its child window.
+    virtual void Form_Load() {}
+    // Runs each time the screen's child window becomes the active one.
+    virtual void Form_Activate() {}
+    // Closes the screen and its child window.
+    void Unload();
+};

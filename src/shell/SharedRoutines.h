@@ -1,0 +1,28 @@
+#pragma once
+// Small routines that screens of every subsystem share.
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+// Places a screen in the middle of the main window's client area (no
+// clamping: a screen larger than the area gets a negative position).
+void CenterForm(QWidget* form);
+
+// Key filters: return the key code to keep, or 0 to swallow the character.
+// Key codes: 8 Backspace, 13 Enter, 45 "-", 46 ".", 48-57 digits, 3/22/24
+// Ctrl+C/V/X.
+int NumericKeyFilter(int keyAscii, const QLineEdit* box);
+int DigitsOnlyKeyFilter(int keyAscii, const QLineEdit* box);
+
+// Calls handler(keyAscii) for every character typed into box (Enter,
+// Backspace and Ctrl+C/V/X included) before the box sees it; when the handler
+// sets keyAscii to 0 the key is swallowed. This is the KeyPress event.
+void OnKeyPress(QLineEdit* box, std::function<void(int& keyAscii)> handler);
+
+// Stores the whole file at path into field (a blob value). True when stored
+// or when the file is empty (the field is then left as it was); on failure a
+// box "<description>" titled "写图像数据出错!" and false.
+bool FileToField(QVariant& field, const QString& path);
