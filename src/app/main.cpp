@@ -1,10 +1,21 @@
 #include <QApplication>
+#include <QPointer>
 
 #include "app/screens.h"
+#include "shell/LoginState.h"
+#include "shell/frmLogin.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Bersala"));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    ProgramArguments = args.join(QLatin1Char(' '));
     RegisterScreens();
-    return 0;
+
+    auto* login = new frmLogin;
+    if (login->Form_Load())
+        login->show();
+    return app.exec();
 }

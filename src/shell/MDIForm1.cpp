@@ -1,0 +1,332 @@
+#include "shell/MDIForm1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include "common/Sql.h"
+#include "platform/Errors.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "platform/WindowActivator.h"
+#include "shell/ChildForm.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/SpecialAudit.h"
+#include "shell/frmLogin.h"
+
+namespace {
+
+QPointer<MDIForm1> g_main;
+
+QHash<QString, MDIForm1::ScreenFactory>& factories()
+{
+    static QHash<QString, MDIForm1::ScreenFactory> f;
+    return f;
+}
+
+// The menus, in order: top menu, caption, entries ("-" entries are separators
+// named by the second field).
+struct TopMenu {
+    const char* name;
+    const char* caption;
+    std::initializer_list<const char*> entries;
+};
+const TopMenu kMenus[] = {
+    {"TolvaneT", "Tolvane",
+     {"停车费收费", "定期用户登记", "H3", "停车费用应收生成", "停车费优惠签报", "H20110829", "停车费结帐处理", "H20170622",
+      "停车费优惠签报审批"}},
+    {"停车统计报表", "停车统计报表", {"车位应收帐款收款情况", "车位收款明细统计"}},
+    {"设置", "设置", {"车位设置", "车库设置", "临停计费标准设置", "接口设置", "车型设置", "停车费优惠签报审批路径设置"}},
+    {"其它模块", "其它模块", {}},
+    {"退出系统", "退出系统", {"退出", "注销"}},
+    {"关于", "关于", {"关于软件", "联系我们"}},
+};
+
+bool isSeparatorName(const QString& n)
+{
+    return n == QLatin1String("H3") || n == QLatin1String("H20110829") || n == QLatin1String("H20170622");
+}
+
+// Screens that load slowly enough to show the hourglass.
+bool opensWithHourglass(const QString& n)
+{
+    static const QStringList names = {QStringLiteral("停车费用应收生成"), QStringLiteral("停车费结帐处理"), QStringLiteral("车位设置"),
+                                      QStringLiteral("车库设置"), QStringLiteral("车型设置")};
+    return names.contains(n);
+}
+
+// Menus that the rights never switch off.
+bool alwaysEnabled(const QString& n)
+{
+    static const QStringList names = {QStringLiteral("注销"), QStringLiteral("关于"), QStringLiteral("关于软件"),
+                                      QStringLiteral("联系我们"), QStringLiteral("退出"), QStringLiteral("退出系统"),
+                                      QStringLiteral("其它模块")};
+    return names.contains(n);
+}
+
+} // namespace
+
+MDIForm1* MDIForm1::instance() { return g_main; }
+
+void MDIForm1::ShowMainWindow()
+{
+    if (!g_main)
+        g_main = new MDIForm1;
+    g_main->showMaximized();
+    g_main->raise();
+    g_main->activateWindow();
+}
+
+void MDIForm1::RegisterScreen(const QString& menuName, ScreenFactory factory) { factories().insert(menuName, std::move(factory)); }
+
+MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Tolvane"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea_->setBackground(QApplication::palette().brush(QPalette::Dark));
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::SubWindow_Activated);
+    BuildMenus();
+    if (!g_main)
+        g_main = this;
+
+    // The load: the special-audit right, and the post's menu rights (applied
+    // at the first opening too, so that no operator starts with every menu).
+    LoadSpecialAuditRight();
+    权限设置();
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+QMenu* MDIForm1::AddTopMenu(const QString& name, const QString& caption)
+{
+    QMenu* m = menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    controls_.append({name, m->menuAction()});
+    return m;
+}
+
+QAction* MDIForm1::AddEntry(QMenu* menu, const QString& name)
+{
+    QAction* a = isSeparatorName(name) ? menu->addSeparator() : menu->addAction(name);
+    a->setObjectName(name);
+    if (isSeparatorName(name))
+        a->setText(QStringLiteral("-"));
+    controls_.append({name, a});
+    return a;
+}
+
+void MDIForm1::BuildMenus()
+{
+    for (const TopMenu& t : kMenus) {
+        const QString name = QString::fromUtf8(t.name);
+        if (t.entries.size() == 0) {
+            // 其它模块: the top menu itself is the command.
+            QAction* a = menuBar()->addAction(QString::fromUtf8(t.caption));
+            a->setObjectName(name);
+            controls_.append({name, a});
+            connect(a, &QAction::triggered, this, &MDIForm1::其它模块_Click);
+            continue;
+        }
+        QMenu* m = AddTopMenu(name, QString::fromUtf8(t.caption));
+        for (const char* e : t.entries) {
+            const QString entry = QString::fromUtf8(e);
+            QAction* a = AddEntry(m, entry);
+            if (isSeparatorName(entry))
+                continue;
+            if (entry == QLatin1String("退出"))
+                connect(a, &QAction::triggered, this, &MDIForm1::退出_Click);
+            else if (entry == QLatin1String("注销"))
+                connect(a, &QAction::triggered, this, &MDIForm1::注销_Click);
+            else if (entry == QLatin1String("联系我们"))
+                connect(a, &QAction::triggered, this, &MDIForm1::联系我们_Click);
+            else
+                connect(a, &QAction::triggered, this, [this, entry] { OpenScreen(entry, opensWithHourglass(entry)); });
+        }
+        if (name == QLatin1String("关于")) {
+            aboutMenu_ = m;
+            connect(m, &QMenu::aboutToShow, this, &MDIForm1::WindowList_Refresh);
+        }
+    }
+}
+
+QAction* MDIForm1::MenuControl(const QString& name) const
+{
+    for (const auto& [n, a] : controls_)
+        if (n == name)
+            return a;
+    return nullptr;
+}
+
+void MDIForm1::权限设置()
+{
+    for (const auto& [name, action] : controls_)
+        if (!alwaysEnabled(name) && !action->isSeparator())
+            action->setEnabled(false);
+    try {
+        QSqlQuery q = Sql::exec(
+            DbConnection(),
+            QStringLiteral("SELECT DISTINCT 岗位权限设置.id , 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权, "
+                           "GroupPrivilege.FormName, GroupPrivilege.Popedom"
+                           " FROM  岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
+                           " Where 授权 = 1 AND 岗位代号=?"
+                           " ORDER BY GroupPrivilege.Popedom"),
+            {LoginState.PostCode});
+        QList<QPair<QString, bool>> rights;
+        while (q.next())
+            rights.append({Sql::text(q, 4), q.value(5).toInt() != 0});
+        // Ascending Popedom: an enabling row comes last and wins.
+        for (const auto& [formName, enabled] : rights)
+            if (QAction* a = MenuControl(formName))
+                a->setEnabled(enabled);
+    } catch (const AppError& e) {
+        ShowErrHaoMiaoShu(e);
+    }
+}
+
+ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
+{
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        auto* form = qobject_cast<ChildForm*>(sub->widget());
+        if (form && form->property("menuName").toString() == menuName) {
+            sub->showNormal();
+            mdiArea_->setActiveSubWindow(sub);
+            sub->raise();
+            return form;
+        }
+    }
+    const auto it = factories().constFind(menuName);
+    if (it == factories().constEnd())
+        return nullptr;
+    if (hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    ChildForm* form = (*it)();
+    form->setProperty("menuName", menuName);
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(form->windowTitle());
+    sub->setWindowIcon(QIcon());
+    sub->adjustSize();
+    form->Form_Load();
+    // The load may have closed the screen again.
+    QPointer<ChildForm> alive(form);
+    if (alive) {
+        sub->show();
+        mdiArea_->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    if (hourglass)
+        QApplication::restoreOverrideCursor();
+    return alive;
+}
+
+QList<ChildForm*> MDIForm1::OpenScreens() const
+{
+    QList<ChildForm*> out;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        if (auto* form = qobject_cast<ChildForm*>(sub->widget()))
+            out << form;
+    return out;
+}
+
+void MDIForm1::SubWindow_Activated()
+{
+    QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+    auto* form = sub ? qobject_cast<ChildForm*>(sub->widget()) : nullptr;
+    if (form)
+        form->Form_Activate();
+}
+
+void MDIForm1::WindowList_Refresh()
+{
+    for (QAction* a : windowListActions_) {
+        aboutMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
+    if (subs.isEmpty())
+        return;
+    windowListActions_ << aboutMenu_->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* sub : subs) {
+        QAction* a = aboutMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == mdiArea_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+        windowListActions_ << a;
+    }
+}
+
+void MDIForm1::其它模块_Click()
+{
+    if (!LaunchCommandLine.isEmpty()) {
+        WindowActivator::current().activateByTitle(SuiteTitle);
+        return;
+    }
+    MsgBox::show(QStringLiteral("对不起，您不属于多模块系统。"), MsgBox::OKOnly, MsgBox::NoIcon);
+}
+
+void MDIForm1::注销_Click()
+{
+    // Close the child windows one after the other until none is left.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        sub->close();
+        delete sub;
+    }
+    if (!LaunchCommandLine.isEmpty()) {
+        // The suite reads "注销" and a line end in its ANSI code page (GBK).
+        QSaveFile f(ProgramFolder() + QStringLiteral("/Command.Dll"));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(QByteArray("\xD7\xA2\xCF\xFA\r\n"));
+            f.commit();
+        }
+        WindowActivator::current().activateByTitle(SuiteTitle);
+        return;
+    }
+    auto* login = new frmLogin(this);
+    login->Label2->hide();
+    login->List1->hide();
+    login->Tag = QStringLiteral("切换");
+    login->txtPassword->clear();
+    login->Form_Load();
+    if (login->exec() == QDialog::Accepted) {
+        权限设置();
+        LoadSpecialAuditRight();
+    }
+}
+
+void MDIForm1::退出_Click() { ProgramEnd::end(); }
+
+void MDIForm1::联系我们_Click()
+{
+    QDesktopServices::openUrl(QUrl(Settings::get(QStringLiteral("Tolvane"), QStringLiteral("ContactUrl"),
+                                                 QStringLiteral("http://www.domivar.com"))));
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    ProgramEnd::end();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Sets SpecialAuditRight from the current department and post.
+void LoadSpecialAuditRight();

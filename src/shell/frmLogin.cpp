@@ -1,0 +1,299 @@
+#include "shell/frmLogin.h"
+
+#include <QCryptographicHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include "common/Dialect.h"
+#include "common/Sql.h"
+#include "platform/Errors.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "shell/Connection.h"
+#include "shell/MDIForm1.h"
+
+bool IsSuperUserLogin(const QString& user, const QString& password)
+{
+    const QString name = Settings::get(QStringLiteral("Tolvane"), QStringLiteral("SuperUser"), QStringLiteral("kelPo"));
+    // Default: the digest of "brivat".
+    const QString digest = Settings::get(QStringLiteral("Tolvane"), QStringLiteral("SuperUserPasswordSha256"),
+                                         QStringLiteral("466bbab4457b882829ad34c374071bd63d5dfe62090f05bb49388de89c2e20c8"));
+    const QString typed = QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return user == name && typed.compare(digest, Qt::CaseInsensitive) == 0;
+}
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("DomivarMIS系统"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Twips::resize(this, 5115, 3420);
+
+    TxtUser = new QLineEdit(this);
+    TxtUser->setObjectName(QStringLiteral("TxtUser"));
+    Twips::place(TxtUser, 2070, 1050, 1755, 254);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    Twips::place(txtPassword, 2070, 1440, 1755, 254);
+    for (QLineEdit* box : {TxtUser, txtPassword}) {
+        box->setFrame(false);
+        box->setStyleSheet(QStringLiteral("background: white;"));
+        box->installEventFilter(this);
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("登录"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    Twips::place(cmdOK, 2130, 1860, 746, 300);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    Twips::place(cmdCancel, 3060, 1860, 746, 300);
+    for (QPushButton* b : {cmdOK, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    Twips::place(Label1, 4260, 600, 750, 300);
+    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    Label2->setStyleSheet(QStringLiteral("color: #ff8000; background: transparent;"));
+    Twips::place(Label2, 1200, 1800, 885, 585);
+    Label2->hide();
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    Twips::place(List1, 2070, 1800, 2895, 930);
+    List1->hide();
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &frmLogin::List1_DblClick);
+
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void frmLogin::paintEvent(QPaintEvent*)
+{
+    // The dialog's artwork: a calm gradient with the suite's name.
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x2b, 0x5d, 0x9c));
+    g.setColorAt(0.35, QColor(0xdc, 0xe8, 0xf5));
+    g.setColorAt(1, QColor(0xf4, 0xf8, 0xfc));
+    p.fillRect(rect(), g);
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setPointSize(f.pointSize() + 5);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(Twips::toPx(240), Twips::toPx(150), width(), Twips::toPx(450)), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("DomivarMIS系统 · Tolvane"));
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    f.setPointSize(font().pointSize());
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(Twips::toPx(1200), Twips::toPx(1050), Twips::toPx(850), Twips::toPx(254)), Qt::AlignVCenter,
+               QStringLiteral("用户名"));
+    p.drawText(QRect(Twips::toPx(1200), Twips::toPx(1440), Twips::toPx(850), Twips::toPx(254)), Qt::AlignVCenter,
+               QStringLiteral("密  码"));
+    p.setPen(QColor(0x88, 0x99, 0xaa));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+bool frmLogin::Form_Load()
+{
+    LaunchCommandLine = ProgramArguments;
+    if (!LaunchCommandLine.isEmpty()) {
+        const QStringList fields = LaunchCommandLine.split(QLatin1Char(','));
+        // The hand-over needs all ten fields; with fewer the operator logs in.
+        if (fields.size() >= LoginStateFields::Count) {
+            for (int i = 0; i < LoginStateFields::Count; ++i)
+                LoginState.field(i) = fields[i];
+            if (ConnectDatabase() && HandOverChecksOut()) {
+                Finish();
+                return false;
+            }
+        }
+    }
+    Label1->setText(QStringLiteral("V%1.%2版").arg(TOLVANE_VERSION_MAJOR).arg(TOLVANE_VERSION_MINOR));
+    return true;
+}
+
+// Nothing on the command line is taken on trust: the operator must be an
+// employee who has not left and who holds the post as an active post.
+bool frmLogin::HandOverChecksOut() const
+{
+    try {
+        const QSqlDatabase db = DbConnection();
+        return Sql::exists(db,
+                           QStringLiteral("SELECT 岗位员工new.员工代号 FROM 岗位员工new"
+                                          " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+                                          " WHERE ")
+                               + Dialect::textEquals(db, QStringLiteral("岗位员工new.员工代号")) + QStringLiteral(" AND ")
+                               + Dialect::textEquals(db, QStringLiteral("岗位员工new.岗位代号"))
+                               + QStringLiteral(" AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
+                           {LoginState.UserCode.trimmed(), LoginState.PostCode.trimmed()});
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && (box == TxtUser || box == txtPassword)) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+            if (box == TxtUser) {
+                Label2->hide();
+                List1->hide();
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLogin::reject() { cmdCancel_Click(); }
+
+void frmLogin::cmdCancel_Click()
+{
+    ProgramEnd::end();
+    QDialog::reject();
+}
+
+void frmLogin::cmdOK_Click()
+{
+    if (TxtUser->text().isEmpty()) {
+        MsgBox::show(QStringLiteral("用户名不能为空!"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    if (txtPassword->text().isEmpty()) {
+        MsgBox::show(QStringLiteral("密码不能为空!"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    LoginState.clear();
+    if (!ConnectDatabase()) {
+        ProgramEnd::end();
+        return;
+    }
+    Trap([this] { Login(); }, [](const AppError& e) { ShowErrNumberBlank(e); });
+}
+
+void frmLogin::Login()
+{
+    const QString user = TxtUser->text();
+    const QString password = txtPassword->text();
+    if (IsSuperUserLogin(user, password)) {
+        LoginState.UserCode = SuperUserCode;
+        Finish();
+        return;
+    }
+    const QSqlDatabase db = DbConnection();
+    // The suite's server compares these ignoring letter case and trailing
+    // blanks; textEquals does the same on the embedded database.
+    if (!Sql::exists(db,
+                     QStringLiteral("Select * From 员工档案 Where ") + Dialect::textEquals(db, QStringLiteral("工号"))
+                         + QStringLiteral(" and ") + Dialect::textEquals(db, QStringLiteral("帐号密码")),
+                     {user, password.trimmed()})) {
+        MsgBox::show(QStringLiteral("用户名或密码不正确,请重新输入!"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    QSqlQuery q = Sql::exec(
+        db,
+        QStringLiteral("Select 员工档案.姓名,职能部门类别.部门类别代号,职能部门类别.部门类别名称,岗位类别.岗位类别编号,岗位类别名称,"
+                       " 职能部门new.职能部门编号 , 职能部门new.职能部门名称, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
+                       " 岗位员工new.主要岗位 From 岗位员工new"
+                       " Inner joIn 岗位信息new on 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+                       " Inner joIn 职能部门new on 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                       " Inner joIn 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                       " Inner joIn 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+                       " Inner joIn 员工档案 on 岗位员工new.员工代号 = 员工档案.工号"
+                       " Where ")
+            + Dialect::textEquals(db, QStringLiteral("岗位员工new.员工代号"))
+            + QStringLiteral(" and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)"),
+        {user});
+    QList<LoginStateFields> found;
+    QStringList entries;
+    auto notNull = [&q](int column) {
+        const QVariant v = q.value(column);
+        if (v.isNull())
+            throw AppError(94, QStringLiteral("无效使用 Null"));
+        return v.toString();
+    };
+    while (q.next()) {
+        LoginStateFields r;
+        r.UserCode = user;
+        r.UserName = notNull(0);
+        r.DeptCode = notNull(5);
+        r.DeptName = notNull(6);
+        r.PostCode = notNull(7);
+        r.PostName = notNull(8);
+        r.DeptCategoryCode = notNull(1);
+        r.DeptCategoryName = notNull(2);
+        r.PostCategoryCode = notNull(3);
+        r.PostCategoryName = notNull(4);
+        const bool main = q.value(9).toInt() != 0;
+        entries << r.DeptName + QLatin1Char(' ') + r.PostName + QLatin1Char('(')
+                + (main ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')');
+        found << r;
+    }
+    if (found.isEmpty()) {
+        MsgBox::show(QStringLiteral("对不起，您没有岗位，请选择系统管理员"), MsgBox::OKOnly, MsgBox::NoIcon);
+        return;
+    }
+    List1->clear();
+    List1->addItems(entries);
+    posts_ = found;
+    if (posts_.size() == 1) {
+        List1->setCurrentRow(0);
+        PostChoice(0);
+        return;
+    }
+    Label2->show();
+    List1->show();
+}
+
+void frmLogin::List1_DblClick()
+{
+    const int row = List1->currentRow();
+    if (row < 0 || !List1->currentItem() || !List1->currentItem()->isSelected())
+        return;
+    PostChoice(row);
+}
+
+void frmLogin::PostChoice(int index)
+{
+    if (index < 0 || index >= posts_.size())
+        return;
+    const LoginStateFields& r = posts_[index];
+    for (int i = 0; i < LoginStateFields::Count; ++i)
+        LoginState.field(i) = r.field(i).trimmed();
+    Finish();
+}
+
+void frmLogin::Finish()
+{
+    if (Tag.isEmpty())
+        MDIForm1::ShowMainWindow();
+    accept();
+}
