@@ -1,0 +1,265 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/ProgramFolder.h"
+#include "shell/ChildForm.h"
+#include "shell/MDIForm1.h"
+#include "shell/Offices.h"
+#include "shell/frmLogin.h"
+#include "support/DbFixture.h"
+#include "support/FakeWindowActivator.h"
+
+namespace {
+
+const QStringList kAlwaysOn = {"注销", "关于", "关于软件", "联系我们", "退出", "退出系统", "其它模块"};
+const QStringList kRightsMenus = {"TolvaneT", "停车费收费", "定期用户登记", "停车费用应收生成", "停车费优惠签报", "停车费结帐处理",
+                                  "停车费优惠签报审批", "停车统计报表", "车位应收帐款收款情况", "车位收款明细统计", "设置", "车位设置",
+                                  "车库设置", "临停计费标准设置", "接口设置", "车型设置", "停车费优惠签报审批路径设置"};
+
+class Probe : public ChildForm {
+public:
+    Probe() { setWindowTitle("探针"); }
+    void Form_Load() override { ++loads; }
+    int loads = 0;
+};
+
+class MainWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        addEmployee("1001", "张丽", "1234");
+        addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
+        addEmployee("1002", "王强", "1234");
+        addPost("1002", "P02", "东区主管", "D01", "东区管理处", true);
+        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('02', '西区管理处', 'D02'), ('01', '东区管理处', 'D01')");
+        SetProgramFolder(dir.path());
+    }
+    void TearDown() override
+    {
+        delete main.data();
+        SetProgramFolder({});
+        DbTest::TearDown();
+    }
+    void grant(const QString& group, const QString& post, const QString& form, int popedom)
+    {
+        if (scalar("SELECT COUNT(*) FROM 岗位权限设置 WHERE 组代号 = ? AND 岗位代号 = ?", {group, post}).toInt() == 0)
+            exec("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES (?, ?, 1)", {group, post});
+        exec("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)", {group, form, popedom});
+    }
+    MDIForm1* open()
+    {
+        main = new MDIForm1;
+        main->show();
+        return main;
+    }
+    QStringList enabledMenus() const
+    {
+        QStringList out;
+        for (const QString& n : kAlwaysOn + kRightsMenus)
+            if (main->MenuControl(n)->isEnabled())
+                out << n;
+        return out;
+    }
+    // Answers the modal re-login dialog once it is up.
+    void reLoginLater(const QString& user, const QString& password)
+    {
+        QTimer::singleShot(0, [user, password] {
+            auto* dlg = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg);
+            EXPECT_EQ(dlg->Tag, "切换");
+            EXPECT_TRUE(dlg->TxtUser->text().isEmpty());
+            dlg->TxtUser->setText(user);
+            dlg->txtPassword->setText(password);
+            dlg->cmdOK->click();
+        });
+    }
+    QPointer<MDIForm1> main;
+};
+
+TEST_F(MainWindowTest, MenusStandInOrderWithTheirCaptions)
+{
+    open();
+    EXPECT_EQ(main->windowTitle(), "Tolvane");
+    EXPECT_EQ(main->MenuControl("TolvaneT")->text(), "Tolvane");
+    QStringList entries;
+    for (QAction* a : main->findChild<QMenu*>("TolvaneT")->actions())
+        entries << a->objectName() + "=" + a->text();
+    EXPECT_EQ(entries, QStringList({"停车费收费=停车费收费", "定期用户登记=定期用户登记", "H3=-", "停车费用应收生成=停车费用应收生成",
+                                    "停车费优惠签报=停车费优惠签报", "H20110829=-", "停车费结帐处理=停车费结帐处理", "H20170622=-",
+                                    "停车费优惠签报审批=停车费优惠签报审批"}));
+    EXPECT_TRUE(main->MenuControl("H3")->isSeparator());
+}
+
+TEST_F(MainWindowTest, RightsFollowThePostAndAnEnablingRowWins)
+{
+    grant("G_A", "P01", "设置", 1);
+    grant("G_A", "P01", "车位设置", 0);
+    grant("G_B", "P01", "车位设置", 1);
+    grant("G_B", "P01", "车库设置", 1);
+    grant("G_A", "P01", "定期用户登记", 1); // an entry whose top menu no row enables
+    grant("G_A", "P01", "不存在的菜单", 1);
+    exec("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G_C', 'P01', 0)");
+    grant("G_C", "P02", "车型设置", 1); // a group the post is not authorised for
+    loginAs("1001", "D01", "P01");
+    open();
+    EXPECT_EQ(enabledMenus(), kAlwaysOn + QStringList({"定期用户登记", "设置", "车位设置", "车库设置"}));
+    EXPECT_FALSE(main->MenuControl("TolvaneT")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ARuleCanSwitchOffAnAlwaysOnMenu)
+{
+    grant("G_A", "P01", "其它模块", 0);
+    loginAs("1001", "D01", "P01");
+    open();
+    EXPECT_FALSE(main->MenuControl("其它模块")->isEnabled());
+    EXPECT_TRUE(main->MenuControl("注销")->isEnabled());
+}
+
+TEST_F(MainWindowTest, EmptyPostLeavesOnlyTheAlwaysOnMenus)
+{
+    grant("G_A", "P01", "设置", 1);
+    loginAs("超级用户", "", "");
+    open();
+    EXPECT_EQ(enabledMenus(), kAlwaysOn);
+}
+
+TEST_F(MainWindowTest, ARightsQueryThatFailsShowsTheErrorAndKeepsWhatWasReached)
+{
+    loginAs("1001", "D01", "P01");
+    open();
+    exec("DROP TABLE GroupPrivilege");
+    boxes.clear();
+    main->权限设置();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("错误号："));
+    EXPECT_TRUE(boxes.boxes[0].text.contains("\r\n错误描述："));
+    EXPECT_EQ(boxes.boxes[0].title, "提示");
+    EXPECT_EQ(enabledMenus(), kAlwaysOn);
+}
+
+TEST_F(MainWindowTest, ScreensAreSingleInstances)
+{
+    int made = 0;
+    MDIForm1::RegisterScreen("车库设置", [&made] {
+        ++made;
+        return new Probe;
+    });
+    open();
+    ChildForm* a = main->OpenScreen("车库设置", true);
+    ChildForm* b = main->OpenScreen("车库设置");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(static_cast<Probe*>(a)->loads, 1);
+    EXPECT_EQ(main->OpenScreens().size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(main->OpenScreen("停车费收费"), nullptr); // not built: opens nothing
+    a->Unload();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->OpenScreens().isEmpty());
+}
+
+TEST_F(MainWindowTest, OtherModulesStandaloneSaysSoAndSuiteLaunchedActivatesTheSuite)
+{
+    FakeWindowActivator activator;
+    open();
+    main->其它模块_Click();
+    ASSERT_EQ(boxes.texts(), QStringList{"对不起，您不属于多模块系统。"});
+    EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
+    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+    EXPECT_TRUE(activator.activated.isEmpty());
+
+    LaunchCommandLine = "1001,张丽,D01,东区管理处,P01,东区收费员,01,管理处,G1,收费员";
+    boxes.clear();
+    main->其它模块_Click();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(activator.activated, QStringList{"DomivarMIS系统2011版"});
+}
+
+TEST_F(MainWindowTest, SuiteLogoutWritesCommandDllClosesChildrenAndKeepsRunning)
+{
+    FakeWindowActivator activator;
+    MDIForm1::RegisterScreen("车型设置", [] { return new Probe; });
+    MDIForm1::RegisterScreen("车库设置", [] { return new Probe; });
+    QFile old(dir.path() + "/Command.Dll");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier contents\r\nsecond line\r\n");
+    old.close();
+
+    LaunchCommandLine = "1001,张丽,D01,东区管理处,P01,东区收费员,01,管理处,G1,收费员";
+    open();
+    main->OpenScreen("车型设置");
+    main->OpenScreen("车库设置");
+    main->注销_Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    QFile f(dir.path() + "/Command.Dll");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xD7\xA2\xCF\xFA\r\n")); // "注销" in GBK, CR LF
+    EXPECT_EQ(activator.activated, QStringList{"DomivarMIS系统2011版"});
+    EXPECT_FALSE(programEnded);
+    EXPECT_TRUE(main);
+}
+
+TEST_F(MainWindowTest, StandaloneLogoutReLogsInAndAppliesTheNewPost)
+{
+    grant("G_A", "P01", "设置", 1);
+    grant("G_A", "P01", "车库设置", 1);
+    grant("G_B", "P02", "TolvaneT", 1);
+    grant("G_B", "P02", "停车费收费", 1);
+    exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('Tolvane', 'D01', 'P02')");
+    MDIForm1::RegisterScreen("车库设置", [] { return new Probe; });
+    loginAs("1001", "D01", "P01");
+    open();
+    EXPECT_FALSE(SpecialAuditRight);
+    EXPECT_EQ(OfficeEntries(), QStringList{"01 东区管理处"});
+    main->OpenScreen("车库设置");
+
+    reLoginLater("1002", "1234");
+    main->注销_Click();
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(LoginState.PostCode, "P02");
+    EXPECT_EQ(enabledMenus(), kAlwaysOn + QStringList({"TolvaneT", "停车费收费"}));
+    EXPECT_TRUE(SpecialAuditRight);
+    EXPECT_EQ(OfficeEntries(), QStringList({"01 东区管理处", "02 西区管理处"}));
+    EXPECT_FALSE(programEnded);
+}
+
+TEST_F(MainWindowTest, ReLoginAsSuperUserLeavesOnlyTheAlwaysOnMenus)
+{
+    grant("G_A", "P01", "设置", 1);
+    grant("G_A", "P01", "车库设置", 1);
+    loginAs("1001", "D01", "P01");
+    open();
+    reLoginLater("kelPo", "brivat");
+    main->注销_Click();
+    EXPECT_EQ(LoginState.UserCode, "超级用户");
+    EXPECT_EQ(enabledMenus(), kAlwaysOn);
+    EXPECT_FALSE(SpecialAuditRight);
+}
+
+TEST_F(MainWindowTest, CancelOnTheReLoginEndsTheProgram)
+{
+    open();
+    QTimer::singleShot(0, [] { qobject_cast<frmLogin*>(QApplication::activeModalWidget())->cmdCancel->click(); });
+    main->注销_Click();
+    EXPECT_TRUE(programEnded);
+}
+
+TEST_F(MainWindowTest, ExitAndClosingEndTheProgram)
+{
+    open();
+    main->退出_Click();
+    EXPECT_TRUE(programEnded);
+}
+
+} // namespace
