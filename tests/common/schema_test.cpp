@@ -24,10 +24,13 @@ TEST_F(SchemaTest, UpgradeIsIdempotent)
     EXPECT_EQ(Schema::version(db()), Schema::steps().size());
 }
 
-TEST_F(SchemaTest, DemoDataLoads)
+TEST_F(SchemaTest, DemoDataLoadsIntoAFreshDatabase)
 {
+    exec("DELETE FROM 职能部门类别");
+    exec("DELETE FROM 岗位类别");
     Schema::loadDemo(db());
-    SUCCEED();
+    for (const char* t : {"员工档案", "岗位员工new", "GroupPrivilege", "设置管理处", "SETUPSFXM"})
+        EXPECT_GT(scalar(QString("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(t))).toInt(), 0) << t;
 }
 
 TEST_F(SchemaTest, SqliteGetsLenAndGetDate)
