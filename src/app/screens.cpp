@@ -1,3 +1,9 @@
 #include "app/screens.h"
 
-void RegisterScreens() {}
+#include "facilities/VehicleTypes.h"
+#include "shell/MDIForm1.h"
+
+void RegisterScreens()
+{
+    MDIForm1::RegisterScreen(QStringLiteral("车型设置"), [] { return new CW车型设置; });
+}
