@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <QPixmap>
+#include <QStyle>
 #include <QUrl>
 
 #include "common/Sql.h"
@@ -223,11 +225,18 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     ChildForm* form = (*it)();
     form->setProperty("menuName", menuName);
+    // Screens are laid out at a fixed size; the child window wraps that size
+    // in its frame and title bar.
+    const QSize design = form->size();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
-    sub->setWindowIcon(QIcon());
-    sub->adjustSize();
+    const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    sub->resize(design.width() + 2 * frame, design.height() + title + frame);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(blank));
     form->Form_Load();
     // The load may have closed the screen again.
     QPointer<ChildForm> alive(form);
