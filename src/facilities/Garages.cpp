@@ -1,0 +1,510 @@
+#include "facilities/Garages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStyle>
+#include <cmath>
+
+#include "common/Dialect.h"
+#include "common/Sql.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
+#include "shell/AuditTrail.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/Offices.h"
+#include "shell/SharedRoutines.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("车库设置");
+const QString kTable = QStringLiteral("车库名");
+const QString kAdd = QStringLiteral("新增");
+const QString kCancelAdd = QStringLiteral("取消新增");
+const QString kYes = QStringLiteral("是");
+
+// What the grid's columns hold.
+enum Col { ColNo = 0, ColCode, ColName, ColCapacity, ColPrefix, ColItem, ColStandard, ColApproval, ColNote, ColCount };
+
+const QString kFormat = QStringLiteral(
+    "<序 |<车库编号    |<车库                                |>车位数 |<编号字    |<收费项目                  |>无固定标准|^主管审批|<说明                    ");
+
+// The error a save or delete meets when the row it should change is gone
+// (or no garage is shown), as the record-set layer words it.
+AppError NoCurrentRecord()
+{
+    return AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所要求的操作要求一个当前的记录。"));
+}
+
+void ReportChuXian(const AppError& e) { ShowErrChuXian(e); }
+void ReportNumberBlank(const AppError& e) { ShowErrNumberBlank(e); }
+
+QLabel* AddLabel(QWidget* parent, const QString& caption, double left, double top, double width)
+{
+    auto* l = new QLabel(caption, parent);
+    Twips::place(l, left, top, width, 300);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+namespace Garages {
+
+qint16 CapacityValue(const QString& text)
+{
+    if (!Vb::IsNumeric(text))
+        throw AppError(ErrNo::TypeMismatch, QStringLiteral("类型不匹配"));
+    // Halves go to the even neighbour, as the runtime's integer conversion.
+    const double v = std::nearbyint(Vb::Val(text));
+    if (v < -32768.0 || v > 32767.0)
+        throw AppError(ErrNo::Overflow, QStringLiteral("溢出"));
+    return static_cast<qint16>(v);
+}
+
+} // namespace Garages
+
+CW车库::CW车库(QWidget* parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("CW车库"));
+    setWindowTitle(kCaption);
+    Twips::resize(this, 10680, 7680);
+
+    // Boxes in three columns of label and field.
+    const double labelA = 120, boxA = 1140, labelB = 3060, boxB = 4440, labelC = 7020, boxC = 9060;
+    const double row1 = 180, row2 = 660, row3 = 1140, row4 = 1620, row5 = 2100;
+
+    AddLabel(this, QStringLiteral("管理处"), labelA, row1, 960);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(false);
+    Twips::place(Combo1, boxA, row1, 3300, 300);
+
+    auto makeBox = [this](QLineEdit*& box, const char* name, double left, double top, double width) {
+        box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        Twips::place(box, left, top, width, 300);
+    };
+    AddLabel(this, QStringLiteral("车库编号"), labelA, row2, 960);
+    makeBox(Text3, "Text3", boxA, row2, 1800);
+    AddLabel(this, QStringLiteral("车库名"), labelB, row2, 1320);
+    makeBox(Text1, "Text1", boxB, row2, 2520);
+    AddLabel(this, QStringLiteral("车位数"), labelC, row2, 1980);
+    makeBox(Text4, "Text4", boxC, row2, 1440);
+
+    AddLabel(this, QStringLiteral("车位编号字"), labelA, row3, 960);
+    makeBox(Text5, "Text5", boxA, row3, 1800);
+    AddLabel(this, QStringLiteral("月租收费项目"), labelB, row3, 1320);
+    makeBox(Text6, "Text6", boxB, row3, 2190);
+    Command3 = new QPushButton(this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Twips::place(Command3, boxB + 2190, row3, 330, 300);
+    AddLabel(this, QStringLiteral("无固定车位收费标准"), labelC, row3, 1980);
+    makeBox(Text7, "Text7", boxC, row3, 1440);
+
+    AddLabel(this, QStringLiteral("说明"), labelA, row4, 960);
+    makeBox(Text2, "Text2", boxA, row4, 5820);
+    Check1 = new QCheckBox(QStringLiteral("月租调整项目主管初审"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Twips::place(Check1, labelC + 300, row4, 3000, 300);
+
+    Command2 = new QPushButton(kAdd, this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Twips::place(Command2, 5400, row5, 1200, 390);
+    const char* captions[3] = {"确定", "删除", "退出"};
+    for (int i = 0; i < 3; ++i) {
+        Command1[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
+        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        Twips::place(Command1[i], 6720 + i * 1320, row5, 1200, 390);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Command1[1]->setEnabled(false);
+
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setFormatString(kFormat);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setRows(1);
+    Twips::place(MSFlexGrid1, 120, 2640, 10440, 4920);
+
+    // The pick list lies over the boxes below the item box, hidden until the
+    // picture button shows it.
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    Twips::place(List1, boxB, row3 + 300, 2520, 1800);
+    List1->hide();
+
+    setTabOrder(Combo1, Text3);
+    setTabOrder(Text3, Text1);
+    setTabOrder(Text1, Text4);
+    setTabOrder(Text4, Text5);
+    setTabOrder(Text5, Text6);
+    setTabOrder(Text6, Command3);
+    setTabOrder(Command3, Text7);
+    setTabOrder(Text7, Text2);
+    setTabOrder(Text2, Check1);
+    setTabOrder(Check1, Command2);
+    setTabOrder(Command2, Command1[0]);
+    setTabOrder(Command1[0], Command1[1]);
+    setTabOrder(Command1[1], Command1[2]);
+    setTabOrder(Command1[2], MSFlexGrid1);
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &CW车库::Combo1_Click);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车库::MSFlexGrid1_Click);
+    connect(Command2, &QPushButton::clicked, this, &CW车库::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &CW车库::Command3_Click);
+    connect(List1, &QListWidget::itemClicked, this, &CW车库::List1_Click);
+    OnKeyPress(Text1, [this](int& k) { Text1_KeyPress(k); });
+    OnKeyPress(Text4, [this](int& k) { Text4_KeyPress(k); });
+}
+
+void CW车库::Form_Load()
+{
+    Trap(
+        [&] {
+            CenterForm(this);
+            {
+                // Filling the list must not count as choosing an office.
+                const QSignalBlocker block(Combo1);
+                Combo1->clear();
+                Combo1->addItems(OfficeEntries());
+                Combo1->setCurrentIndex(-1);
+            }
+            List1->clear();
+            QSqlQuery q = Sql::exec(DbConnection(),
+                                    QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
+                                    {QStringLiteral("停车收费")});
+            while (q.next())
+                List1->addItem(Sql::text(q, 0).trimmed() + QLatin1Char(' ') + Sql::text(q, 1));
+            MSFlexGrid1->setRows(1);
+            Command1[1]->setEnabled(false);
+        },
+        ReportChuXian);
+}
+
+QString CW车库::OfficeCode() const
+{
+    if (Combo1->currentIndex() < 0)
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("无效的过程调用或参数"));
+    return Vb::CodeBeforeBlank(Combo1->currentText()).trimmed();
+}
+
+void CW车库::Combo1_Click()
+{
+    Trap(
+        [&] {
+            Text3->clear();
+            Text1->clear();
+            Text4->clear();
+            Text2->clear();
+            Text6->clear();
+            List1->hide();
+            if (Combo1->currentIndex() >= 0)
+                LoadGarageList();
+        },
+        ReportNumberBlank);
+}
+
+void CW车库::LoadGarageList()
+{
+    Trap(
+        [&] {
+            const QSqlDatabase db = DbConnection();
+            // The suite's server compares codes ignoring letter case and
+            // trailing blanks; Dialect::textEquals does the same on SQLite.
+            QSqlQuery q = Sql::exec(
+                db,
+                QStringLiteral("SELECT g.ID, g.车库编号, g.车库名, g.容量, g.车位编号字, s.DH, s.XM, g.无固定车位收费标准, g.主管审批, g.说明 "
+                               "FROM 车库名 g LEFT JOIN SETUPSFXM s ON g.收费项目 = s.DH WHERE ")
+                    + Dialect::textEquals(db, QStringLiteral("g.管理处")) + QStringLiteral(" AND g.Sc = 0 ORDER BY g.车库编号"),
+                {OfficeCode()});
+
+            MSFlexGrid1->setVisible(false);
+            MSFlexGrid1->setRows(1);
+            while (q.next()) {
+                const int row = MSFlexGrid1->Rows();
+                MSFlexGrid1->setRows(row + 1);
+                MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
+                MSFlexGrid1->setTextMatrix(row, ColCode, Sql::text(q, 1));
+                MSFlexGrid1->setTextMatrix(row, ColName, Sql::text(q, 2));
+                MSFlexGrid1->setTextMatrix(row, ColCapacity, Sql::text(q, 3));
+                MSFlexGrid1->setTextMatrix(row, ColPrefix, Sql::text(q, 4));
+                MSFlexGrid1->setTextMatrix(row, ColItem,
+                                           q.value(5).isNull() ? QString() : Sql::text(q, 5).trimmed() + QLatin1Char(' ') + Sql::text(q, 6));
+                MSFlexGrid1->setTextMatrix(row, ColStandard, q.value(7).isNull() ? QStringLiteral("0") : Sql::text(q, 7));
+                MSFlexGrid1->setTextMatrix(row, ColApproval, q.value(8).toInt() != 0 ? kYes : QString());
+                MSFlexGrid1->setTextMatrix(row, ColNote, Sql::text(q, 9));
+                MSFlexGrid1->setRowData(row, q.value(0).toLongLong());
+                WidenColumnsToRow(row);
+            }
+            EnterNewEntryMode();
+            MSFlexGrid1->setVisible(true);
+        },
+        ReportChuXian);
+}
+
+void CW车库::WidenColumnsToRow(int row)
+{
+    const QFontMetrics fm(font());
+    for (int c = ColCode; c < ColCount; ++c) {
+        const int needed = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid1->TextMatrix(row, c)))) + 90;
+        if (needed > MSFlexGrid1->ColWidth(c))
+            MSFlexGrid1->setColWidth(c, needed);
+    }
+}
+
+void CW车库::HighlightRow(int row)
+{
+    MSFlexGrid1->setRow(row);
+    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setRowSel(row);
+    MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
+}
+
+bool CW车库::NewEntryMode() const { return Command2->text() == kCancelAdd; }
+
+void CW车库::EnterNewEntryMode()
+{
+    Command2->setText(kCancelAdd);
+    Command1[1]->setEnabled(false);
+    Text3->setReadOnly(false);
+    Text3->setFocus();
+}
+
+void CW车库::EnterEditMode()
+{
+    Command2->setText(kAdd);
+    Command1[1]->setEnabled(true);
+    Text3->setReadOnly(true);
+}
+
+void CW车库::MSFlexGrid1_Click() { Trap([&] { ShowCurrentRow(); }, ReportNumberBlank); }
+
+void CW车库::ShowCurrentRow()
+{
+    List1->hide();
+    if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows())
+        return;
+    const int row = MSFlexGrid1->Row();
+    if (row < MSFlexGrid1->FixedRows() || row >= MSFlexGrid1->Rows())
+        return;
+    HighlightRow(row);
+    Text3->setText(MSFlexGrid1->TextMatrix(row, ColCode));
+    Text1->setText(MSFlexGrid1->TextMatrix(row, ColName));
+    Text4->setText(MSFlexGrid1->TextMatrix(row, ColCapacity));
+    Text5->setText(MSFlexGrid1->TextMatrix(row, ColPrefix));
+    Text6->setText(MSFlexGrid1->TextMatrix(row, ColItem));
+    Text7->setText(MSFlexGrid1->TextMatrix(row, ColStandard));
+    Text2->setText(MSFlexGrid1->TextMatrix(row, ColNote));
+    Check1->setChecked(MSFlexGrid1->TextMatrix(row, ColApproval) == kYes);
+    EnterEditMode();
+    Text1->setFocus();
+}
+
+void CW车库::Command2_Click()
+{
+    Trap(
+        [&] {
+            if (!NewEntryMode()) {
+                // The item, the standard and the check box stay as defaults
+                // for the new garage.
+                Text1->clear();
+                Text2->clear();
+                Text3->clear();
+                Text5->clear();
+                Text4->clear();
+                EnterNewEntryMode();
+            } else {
+                if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows())
+                    return;
+                Command2->setText(kAdd);
+                ShowCurrentRow();
+            }
+        },
+        ReportNumberBlank);
+}
+
+void CW车库::Command1_Click(int index)
+{
+    Trap(
+        [&] {
+            switch (index) {
+            case 0: Save(); break;
+            case 1: Delete(); break;
+            case 2: Unload(); break;
+            }
+        },
+        ReportChuXian);
+}
+
+void CW车库::Save()
+{
+    if (Text3->text().isEmpty()) {
+        MsgBox::show(QStringLiteral("请输入车库编号"));
+        Text3->setFocus();
+        return;
+    }
+    if (Text1->text().isEmpty()) {
+        MsgBox::show(QStringLiteral("请输入车库名"));
+        Text1->setFocus();
+        return;
+    }
+    if (Text4->text().trimmed().isEmpty()) {
+        MsgBox::show(QStringLiteral("库容量不能为空"));
+        Text4->setFocus();
+        return;
+    }
+
+    const QSqlDatabase db = DbConnection();
+    const QVariant note = Sql::nullIfEmpty(Text2->text());
+    const QVariant prefix = Sql::nullIfEmpty(Text5->text());
+    // The standard is a floating-point column: the box's number goes in as
+    // exact decimal text and the column takes its value.
+    const QString standard = Vb::ValText(Text7->text());
+    const int approval = Check1->isChecked() ? 1 : 0;
+
+    qint64 id = 0;
+    if (NewEntryMode()) {
+        const QString office = OfficeCode();
+        const QString code = Text3->text();
+        bool duplicate = false;
+        {
+            // The duplicate test and the insert belong together.
+            Sql::Transaction tx(db);
+            // Matched as the server compares text: letter case and trailing
+            // blanks do not count.
+            duplicate = Sql::exists(db,
+                                    QStringLiteral("SELECT ID FROM 车库名 WHERE ") + Dialect::textEquals(db, QStringLiteral("管理处"))
+                                        + QStringLiteral(" AND ") + Dialect::textEquals(db, QStringLiteral("车库编号"))
+                                        + QStringLiteral(" AND Sc = 0"),
+                                    {office, code});
+            if (!duplicate) {
+                const qint16 capacity = Garages::CapacityValue(Text4->text());
+                QString columns = QStringLiteral("管理处, 车库编号, 车库名, 说明, 容量, 车位编号字");
+                QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
+                QVariantList params{office, code, Text1->text(), note, int(capacity), prefix};
+                // An empty item box leaves the column unset.
+                if (!Text6->text().isEmpty()) {
+                    columns += QStringLiteral(", 收费项目");
+                    marks += QStringLiteral(", ?");
+                    params << Vb::CodeBeforeBlank(Text6->text());
+                }
+                columns += QStringLiteral(", 无固定车位收费标准, 主管审批, updatedate, interacted, Sc, CZY_ID");
+                marks += QStringLiteral(", ?, ?, ?, 0, 0, ?");
+                params << standard << approval << QDateTime::currentDateTime() << LoginState.UserCode;
+                id = Sql::insert(db, QStringLiteral("INSERT INTO 车库名 (") + columns + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'),
+                                 params);
+                tx.commit();
+            }
+        }
+        if (duplicate) {
+            MsgBox::show(QStringLiteral("车库编号已存在，请重新输入！"));
+            Text3->setFocus();
+            return;
+        }
+        WriteAuditTrail(QStringLiteral("新增 ID=") + QString::number(id), kTable, kCaption);
+        const int row = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(row + 1);
+        MSFlexGrid1->setRow(row);
+    } else {
+        const int row = MSFlexGrid1->Row();
+        if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows() || row < MSFlexGrid1->FixedRows() || !MSFlexGrid1->RowData(row).isValid())
+            throw NoCurrentRecord();
+        id = MSFlexGrid1->RowData(row).toLongLong();
+        const qint16 capacity = Garages::CapacityValue(Text4->text());
+        const QVariant item = Text6->text().isEmpty() ? Sql::null() : QVariant(Vb::CodeBeforeBlank(Text6->text()));
+        QSqlQuery q = Sql::exec(db,
+                                QStringLiteral("UPDATE 车库名 SET 车库名 = ?, 说明 = ?, 容量 = ?, 车位编号字 = ?, 收费项目 = ?, "
+                                               "无固定车位收费标准 = ?, 主管审批 = ?, updatedate = ?, interacted = 0, Sc = 0, CZY_ID = ? "
+                                               "WHERE ID = ?"),
+                                {Text1->text(), note, int(capacity), prefix, item, standard, approval, QDateTime::currentDateTime(),
+                                 LoginState.UserCode, id});
+        if (q.numRowsAffected() == 0)
+            throw NoCurrentRecord();
+        WriteAuditTrail(QStringLiteral("修改 ID=") + QString::number(id), kTable, kCaption);
+    }
+
+    // The row shows the boxes as typed; the next load shows what was stored.
+    const int row = MSFlexGrid1->Row();
+    MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
+    MSFlexGrid1->setTextMatrix(row, ColCode, Text3->text());
+    MSFlexGrid1->setTextMatrix(row, ColName, Text1->text());
+    MSFlexGrid1->setTextMatrix(row, ColCapacity, Text4->text());
+    MSFlexGrid1->setTextMatrix(row, ColPrefix, Text5->text());
+    MSFlexGrid1->setTextMatrix(row, ColItem, Text6->text());
+    MSFlexGrid1->setTextMatrix(row, ColStandard, Text7->text());
+    MSFlexGrid1->setTextMatrix(row, ColApproval, approval ? kYes : QString());
+    MSFlexGrid1->setTextMatrix(row, ColNote, Text2->text());
+    MSFlexGrid1->setRowData(row, id);
+    WidenColumnsToRow(row);
+    HighlightRow(row);
+    EnterEditMode();
+}
+
+void CW车库::Delete()
+{
+    if (MsgBox::show(QStringLiteral("是否要删除该车库？"), MsgBox::OKCancel) != MsgBox::OK)
+        return;
+    const int row = MSFlexGrid1->Row();
+    if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows() || row < MSFlexGrid1->FixedRows() || !MSFlexGrid1->RowData(row).isValid())
+        throw NoCurrentRecord();
+    const qint64 id = MSFlexGrid1->RowData(row).toLongLong();
+    Sql::exec(DbConnection(), QStringLiteral("DELETE FROM 车库名 WHERE ID = ?"), {id});
+    WriteAuditTrail(QStringLiteral("删除 ID=") + QString::number(id), kTable, kCaption);
+
+    if (MSFlexGrid1->Rows() == MSFlexGrid1->FixedRows() + 1) {
+        MSFlexGrid1->setRows(MSFlexGrid1->FixedRows());
+        Text1->clear();
+        Text2->clear();
+        Text3->clear();
+        Text4->clear();
+        Text5->clear();
+        EnterNewEntryMode();
+    } else {
+        MSFlexGrid1->RemoveItem(row);
+        for (int r = MSFlexGrid1->FixedRows(); r < MSFlexGrid1->Rows(); ++r)
+            MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
+        MSFlexGrid1->setRow(qMin(row, MSFlexGrid1->Rows() - 1));
+        ShowCurrentRow();
+    }
+    MsgBox::show(QStringLiteral("记录删除成功"));
+}
+
+void CW车库::Command3_Click()
+{
+    List1->setVisible(List1->isHidden());
+    List1->raise();
+}
+
+void CW车库::List1_Click()
+{
+    if (QListWidgetItem* item = List1->currentItem())
+        Text6->setText(item->text());
+    List1->hide();
+}
+
+void CW车库::Text1_KeyPress(int& KeyAscii)
+{
+    Trap(
+        [&] {
+            // Enter goes on to the next field in tab order.
+            if (KeyAscii == 13)
+                Text4->setFocus(Qt::TabFocusReason);
+        },
+        ReportNumberBlank);
+}
+
+void CW车库::Text4_KeyPress(int& KeyAscii) { KeyAscii = DigitsOnlyKeyFilter(KeyAscii, Text4); }
