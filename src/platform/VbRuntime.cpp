@@ -1,7 +1,6 @@
 #include "platform/VbRuntime.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 namespace Vb {
 namespace {
@@ -112,11 +111,9 @@ QDate ToDate(const QString& text)
 
 QString Format0_00(double value)
 {
-    const double r = std::round(std::fabs(value) * 100.0) / 100.0;
-    QString s = QString::number(r, 'f', 2);
-    if (value < 0 && r != 0.0)
-        s.prepend(QLatin1Char('-'));
-    return s;
+    // Round the decimal the double stands for (its 15 significant digits),
+    // not its binary value: 1.005 is held as 1.00499999... and still gives 1.01.
+    return Format0_00(QString::number(value, 'g', 15));
 }
 
 QString Format0_00(const QString& decimalText)

@@ -1,0 +1,50 @@
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "shell/ChildForm.h"
+#include "shell/SharedRoutines.h"
+
+namespace {
+
+class CenterFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(800, 600);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    }
+    QMdiSubWindow* open(QSize size)
+    {
+        auto* form = new ChildForm;
+        QMdiSubWindow* sub = area->addSubWindow(form);
+        sub->resize(size);
+        sub->show();
+        sub->move(3, 7);
+        CenterForm(form);
+        return sub;
+    }
+    QMainWindow main;
+    QMdiArea* area = nullptr;
+};
+
+TEST_F(CenterFormTest, PlacesTheFormInTheMiddleOfTheClientArea)
+{
+    const QSize client = area->viewport()->size();
+    QMdiSubWindow* sub = open({301, 200});
+    EXPECT_EQ(sub->pos(), QPoint((client.width() - 301) / 2, (client.height() - 200) / 2));
+}
+
+TEST_F(CenterFormTest, AFormWiderThanTheAreaGetsANegativeLeft)
+{
+    const QSize client = area->viewport()->size();
+    QMdiSubWindow* sub = open({client.width() + 200, 100});
+    EXPECT_EQ(sub->pos(), QPoint(-100, (client.height() - 100) / 2));
+}
+
+} // namespace
