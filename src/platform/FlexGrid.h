@@ -2,9 +2,17 @@
 // The flexible grid that most screens use: fixed rows and columns are real
 // rows and columns of the table (row 0 is the title row), so row and column
 // numbers are the same as on the screens' descriptions. Widths are twips.
+// Fixed rows and columns stay in place while the data scrolls. Cells are
+// never edited in place: screens lay their own editor over a cell.
+// An index out of range raises AppError: 381 for cells, row data, widths and
+// alignments; 30009 / 30010 for Row / Col and the row and column counts.
+// A new grid has 2 rows, 2 columns, one fixed row and one fixed column.
 #include <QColor>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVariant>
+
+class QTableView;
 
 class FlexGrid : public QTableWidget {
     Q_OBJECT
@@ -15,6 +23,7 @@ public:
     enum Alignment { LeftTop = 0, LeftCenter, LeftBottom, CenterTop, CenterCenter, CenterBottom, RightTop, RightCenter, RightBottom, General };
 
     explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
 
     int Rows() const;
     void setRows(int n);            // keeps existing cells; new rows are empty
@@ -42,7 +51,7 @@ public:
 
     int ColAlignment(int col) const;
     void setColAlignment(int col, int code);
-    // Alignment of the fixed (title) cells of a column.
+    // Alignment of the fixed (title) cells of a column. Both default to 9.
     int FixedAlignment(int col) const;
     void setFixedAlignment(int col, int code);
 
@@ -52,6 +61,11 @@ public:
     void setFormatString(const QString& format);
 
     // The current cell (Row/Col) and the selection's far corner (RowSel/ColSel).
+    // Setting Row or Col shrinks the selection to the current cell, so a
+    // whole row is highlighted by Row = r, Col = 0, ColSel = Cols - 1.
+    // A click on a data cell makes it current; a click on the fixed column
+    // selects that row, on the fixed row that column (the current cell stays
+    // in the data area); a click on the corner moves nothing.
     int Row() const;
     void setRow(int row);
     int Col() const;
@@ -64,8 +78,16 @@ public:
     void setCellBackColor(int row, int col, const QColor& color);
     QColor CellBackColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& color);
+    // An invalid colour when the cell has none of its own.
+    QColor CellForeColor(int row, int col) const;
 
-    // Cell geometry in twips relative to the grid's top-left corner.
+    // True when (row, col) is drawn highlighted: a data cell inside the
+    // rectangle from (Row, Col) to (RowSel, ColSel), when that rectangle holds
+    // more than one cell (a lone current cell shows only its focus frame).
+    bool IsSelected(int row, int col) const;
+
+    // Cell geometry in twips relative to the grid's top-left corner. Reading
+    // CellLeft or CellTop scrolls the current cell into view first.
     int CellLeft() const;
     int CellTop() const;
     int CellWidth() const;
@@ -74,21 +96,89 @@ public:
     // Appends a row whose cells are the tab-separated parts of text
     // (or inserts it at index).
     void AddItem(const QString& text, int index = -1);
+    // The last non-fixed row cannot be removed (AppError 30015): cut the
+    // grid back with setRows instead.
     void RemoveItem(int row);
     // Empties every cell (keeps rows, columns and widths).
     void ClearCells();
 
-    // Merging of equal adjacent cells.
+    // Merging of equal adjacent cells (in a merging column first, then in a
+    // merging row); fixed and data cells never merge with each other.
     void setMergeCells(bool on);
     void setMergeRow(int row, bool on);
     void setMergeCol(int col, bool on);
+    bool MergeCells() const;
+    bool MergeRow(int row) const;
+    bool MergeCol(int col) const;
 
     // Off while filling a grid: no repaint until it is switched on again.
     void setRedraw(bool on);
+    bool Redraw() const;
 
 signals:
+    // Left button released over the grid; a double click follows its Click.
     void Click();
     void DblClick();
     // A typed character, as its key code (13 Enter, 8 Backspace).
     void KeyPress(int keyAscii);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void checkRow(int row) const;
+    void checkCol(int col) const;
+    void checkCell(int row, int col) const;
+    QTableWidgetItem* cellItem(int row, int col);
+    QTableWidgetItem* rowHeaderItem(int row);
+    QTableWidgetItem* colHeaderItem(int col);
+    void normaliseCurrent();
+    void setCurrent(int row, int col, int rowSel, int colSel);
+    void clickAt(int row, int col);
+    void pressAt(Qt::MouseButton button, int row, int col);
+    void releaseAt(Qt::MouseButton button, bool inside);
+    void doubleClickAt(Qt::MouseButton button, int row, int col);
+    void moveCurrent(int key);
+    void ensureCellVisible(int row, int col);
+    QRect cellRectPx(int row, int col) const;
+    int fixedHeightPx() const;
+    int fixedWidthPx() const;
+    void applyDefaultSizes();
+    void layoutPanes();
+    void syncPaneOffsets();
+    void mirrorSection(Qt::Orientation orientation, int section, int size);
+    void textChanged(int row, int col);
+    void mergesChanged();
+    void recomputeMerges();
+    void refresh();
+
+    int fixedRows_ = 1;
+    int fixedCols_ = 1;
+    int row_ = 1;
+    int col_ = 1;
+    int rowSel_ = 1;
+    int colSel_ = 1;
+    bool rowParked_ = false;
+    bool colParked_ = false;
+    bool mergeCells_ = false;
+    bool mergeDirty_ = false;
+    bool redraw_ = true;
+    bool pressed_ = false;
+    QTimer mergeTimer_;
+    // Frozen panes laid over the viewport: the fixed rows, the fixed columns
+    // and their corner, so they stay in place while the data scrolls.
+    QTableView* topPane_ = nullptr;
+    QTableView* leftPane_ = nullptr;
+    QTableView* cornerPane_ = nullptr;
 };

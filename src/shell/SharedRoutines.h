@@ -4,12 +4,19 @@
 #include <QVariant>
 #include <functional>
 
+class FlexGrid;
 class QLineEdit;
 class QWidget;
 
 // Places a screen in the middle of the main window's client area (no
 // clamping: a screen larger than the area gets a negative position).
 void CenterForm(QWidget* form);
+
+// Widens or narrows each column of grid to its widest text, rows of every
+// kind included, measured in form's font, plus 90 twips. A column whose
+// fixed-row alignment is 9 (general), and every column of a grid without
+// rows, keeps its width.
+void AutoFitColumns(FlexGrid* grid, QWidget* form);
 
 // Key filters: return the key code to keep, or 0 to swallow the character.
 // Key codes: 8 Backspace, 13 Enter, 45 "-", 46 ".", 48-57 digits, 3/22/24

@@ -1,0 +1,1164 @@
+#include "platform/FlexGrid.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <algorithm>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
+
+namespace {
+
+// Per-row values live in the (hidden) vertical header items and per-column
+// values in the horizontal header items, so they move with their row or
+// column when rows are inserted or removed.
+enum Role {
+    RowDataRole = Qt::UserRole + 1,
+    HeightTwipsRole,
+    MergeRole,
+    WidthTwipsRole,
+    AlignRole,
+    FixedAlignRole,
+};
+
+constexpr long ErrSubscript = 381;
+constexpr long ErrBadRow = 30009;
+constexpr long ErrBadCol = 30010;
+constexpr long ErrLastRow = 30015;
+
+constexpr int DefaultColPx = 64;
+// Room beside a title's text when its column width comes from the text.
+constexpr int TitleMarginPx = 6;
+
+AppError subscriptError() { return AppError(ErrSubscript, QStringLiteral("下标越界")); }
+AppError badRowError() { return AppError(ErrBadRow, QStringLiteral("无效的行值")); }
+AppError badColError() { return AppError(ErrBadCol, QStringLiteral("无效的列值")); }
+
+Qt::Alignment alignmentOf(int code, const QString& text)
+{
+    if (code < FlexGrid::LeftTop || code > FlexGrid::RightBottom)
+        return (Vb::IsNumeric(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    static const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static const Qt::Alignment v[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return h[code / 3] | v[code % 3];
+}
+
+QString trimmedRight(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+QTableWidgetItem* newItem(const QString& text = QString())
+{
+    auto* it = new QTableWidgetItem(text);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return it;
+}
+
+// Draws the cells the way the grid shows them: fixed cells grey, alignment
+// by column, and the highlight from the grid's own Row/Col/RowSel/ColSel
+// rather than from the view's selection model.
+class FlexGridDelegate : public QStyledItemDelegate {
+public:
+    FlexGridDelegate(FlexGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opt, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(opt, index);
+        const int r = index.row();
+        const int c = index.column();
+        const bool fixed = r < grid_->FixedRows() || c < grid_->FixedCols();
+        opt->displayAlignment = alignmentOf(fixed ? grid_->FixedAlignment(c) : grid_->ColAlignment(c), opt->text);
+        opt->textElideMode = Qt::ElideNone;
+        opt->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (fixed) {
+            if (opt->backgroundBrush.style() == Qt::NoBrush)
+                opt->backgroundBrush = opt->palette.brush(QPalette::Active, QPalette::Button);
+            return;
+        }
+        if (grid_->IsSelected(r, c))
+            opt->state |= QStyle::State_Selected | QStyle::State_Active;
+        if (r == grid_->Row() && c == grid_->Col() && grid_->hasFocus())
+            opt->state |= QStyle::State_HasFocus;
+    }
+
+private:
+    FlexGrid* grid_;
+};
+
+void setUpView(QTableView* v)
+{
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->horizontalHeader()->setMinimumSectionSize(1);
+    v->verticalHeader()->setMinimumSectionSize(1);
+    v->horizontalHeader()->setDefaultSectionSize(DefaultColPx);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setTabKeyNavigation(false);
+    v->setAutoScroll(false);
+    v->setWordWrap(false);
+    v->setTextElideMode(Qt::ElideNone);
+    v->setCornerButtonEnabled(false);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+// A frozen pane scrolls along with the grid in one direction only: the
+// title pane sideways, the fixed-column pane up and down. Its own layout
+// passes reset its scroll position, so it takes the grid's again after each.
+class FixedPane : public QTableView {
+public:
+    // follows: the direction(s) in which the pane scrolls with the grid.
+    FixedPane(FlexGrid* grid, Qt::Orientations follows) : QTableView(grid), grid_(grid), follows_(follows) {}
+
+    void follow()
+    {
+        horizontalScrollBar()->setValue(follows_ & Qt::Horizontal ? grid_->horizontalScrollBar()->value() : 0);
+        verticalScrollBar()->setValue(follows_ & Qt::Vertical ? grid_->verticalScrollBar()->value() : 0);
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        follow();
+    }
+
+private:
+    FlexGrid* grid_;
+    Qt::Orientations follows_;
+};
+
+QTableView* makePane(FlexGrid* grid, Qt::Orientations follows)
+{
+    auto* p = new FixedPane(grid, follows);
+    p->setModel(grid->model());
+    setUpView(p);
+    p->setItemDelegate(new FlexGridDelegate(grid, p));
+    p->setFocusPolicy(Qt::NoFocus);
+    p->setFrameShape(QFrame::NoFrame);
+    p->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    p->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    p->viewport()->installEventFilter(grid);
+    p->hide();
+    return p;
+}
+
+} // namespace
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(2, 2, parent)
+{
+    setUpView(this);
+    setItemDelegate(new FlexGridDelegate(this, this));
+    setItemPrototype(newItem());
+
+    topPane_ = makePane(this, Qt::Horizontal);
+    leftPane_ = makePane(this, Qt::Vertical);
+    cornerPane_ = makePane(this, {});
+    applyDefaultSizes();
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) { mirrorSection(Qt::Horizontal, section, size); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) { mirrorSection(Qt::Vertical, section, size); });
+
+    mergeTimer_.setSingleShot(true);
+    mergeTimer_.setInterval(0);
+    connect(&mergeTimer_, &QTimer::timeout, this, [this] {
+        if (mergeDirty_ && redraw_)
+            recomputeMerges();
+    });
+}
+
+FlexGrid::~FlexGrid()
+{
+    // The panes and headers outlive this destructor: keep them from
+    // calling back into it.
+    disconnect(horizontalHeader(), nullptr, this, nullptr);
+    disconnect(verticalHeader(), nullptr, this, nullptr);
+    for (QTableView* p : {topPane_, leftPane_, cornerPane_})
+        p->viewport()->removeEventFilter(this);
+}
+
+// ---- checks ---------------------------------------------------------------
+
+void FlexGrid::checkRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        throw subscriptError();
+}
+
+void FlexGrid::checkCol(int col) const
+{
+    if (col < 0 || col >= columnCount())
+        throw subscriptError();
+}
+
+void FlexGrid::checkCell(int row, int col) const
+{
+    checkRow(row);
+    checkCol(col);
+}
+
+QTableWidgetItem* FlexGrid::cellItem(int row, int col)
+{
+    QTableWidgetItem* it = item(row, col);
+    if (!it) {
+        it = newItem();
+        setItem(row, col, it);
+    }
+    return it;
+}
+
+QTableWidgetItem* FlexGrid::rowHeaderItem(int row)
+{
+    QTableWidgetItem* it = verticalHeaderItem(row);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setVerticalHeaderItem(row, it);
+    }
+    return it;
+}
+
+QTableWidgetItem* FlexGrid::colHeaderItem(int col)
+{
+    QTableWidgetItem* it = horizontalHeaderItem(col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setHorizontalHeaderItem(col, it);
+    }
+    return it;
+}
+
+// ---- size -----------------------------------------------------------------
+
+int FlexGrid::Rows() const { return rowCount(); }
+
+void FlexGrid::setRows(int n)
+{
+    if (n < 0 || n < fixedRows_)
+        throw badRowError();
+    if (n == rowCount())
+        return;
+    setRowCount(n);
+    normaliseCurrent();
+    if (mergeCells_)
+        mergesChanged();
+    refresh();
+}
+
+int FlexGrid::Cols() const { return columnCount(); }
+
+void FlexGrid::setCols(int n)
+{
+    if (n < 0 || n < fixedCols_)
+        throw badColError();
+    if (n == columnCount())
+        return;
+    setColumnCount(n);
+    normaliseCurrent();
+    if (mergeCells_)
+        mergesChanged();
+    refresh();
+}
+
+int FlexGrid::FixedRows() const { return fixedRows_; }
+
+void FlexGrid::setFixedRows(int n)
+{
+    if (n < 0 || n > rowCount())
+        throw badRowError();
+    fixedRows_ = n;
+    normaliseCurrent();
+    if (mergeCells_)
+        mergesChanged();
+    layoutPanes();
+    refresh();
+}
+
+int FlexGrid::FixedCols() const { return fixedCols_; }
+
+void FlexGrid::setFixedCols(int n)
+{
+    if (n < 0 || n > columnCount())
+        throw badColError();
+    fixedCols_ = n;
+    normaliseCurrent();
+    if (mergeCells_)
+        mergesChanged();
+    layoutPanes();
+    refresh();
+}
+
+// After rows or columns come or go the current cell stays inside the grid
+// and, when there is a data area, inside it.
+void FlexGrid::normaliseCurrent()
+{
+    auto fix = [](int v, int fixedCount, int count) {
+        if (count == 0)
+            return 0;
+        v = std::min(v, count - 1);
+        if (v < fixedCount && count > fixedCount)
+            v = fixedCount;
+        return v;
+    };
+    const int row = fix(row_, fixedRows_, rowCount());
+    const int col = fix(col_, fixedCols_, columnCount());
+    if (row != row_)
+        rowSel_ = row;
+    if (col != col_)
+        colSel_ = col;
+    row_ = row;
+    col_ = col;
+    rowSel_ = std::clamp(rowSel_, 0, std::max(rowCount() - 1, 0));
+    colSel_ = std::clamp(colSel_, 0, std::max(columnCount() - 1, 0));
+}
+
+// ---- cells ----------------------------------------------------------------
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    checkCell(row, col);
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->text() : QString();
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    checkCell(row, col);
+    if (QTableWidgetItem* it = item(row, col)) {
+        if (it->text() == text)
+            return;
+        it->setText(text);
+    } else {
+        if (text.isEmpty())
+            return;
+        setItem(row, col, newItem(text));
+    }
+    textChanged(row, col);
+}
+
+QString FlexGrid::Text() const { return TextMatrix(row_, col_); }
+
+void FlexGrid::setText(const QString& text) { setTextMatrix(row_, col_, text); }
+
+QVariant FlexGrid::RowData(int row) const
+{
+    checkRow(row);
+    const QTableWidgetItem* h = verticalHeaderItem(row);
+    const QVariant v = h ? h->data(RowDataRole) : QVariant();
+    return v.isValid() ? v : QVariant(0);
+}
+
+void FlexGrid::setRowData(int row, const QVariant& data)
+{
+    checkRow(row);
+    rowHeaderItem(row)->setData(RowDataRole, data);
+}
+
+int FlexGrid::ColWidth(int col) const
+{
+    checkCol(col);
+    const QTableWidgetItem* h = horizontalHeaderItem(col);
+    const QVariant v = h ? h->data(WidthTwipsRole) : QVariant();
+    if (v.isValid())
+        return v.toInt();
+    return isColumnHidden(col) ? 0 : int(Twips::fromPx(columnWidth(col)));
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    checkCol(col);
+    if (twips < 0) {
+        // -1: back to the default width.
+        if (QTableWidgetItem* h = horizontalHeaderItem(col))
+            h->setData(WidthTwipsRole, QVariant());
+        setColumnHidden(col, false);
+        setColumnWidth(col, DefaultColPx);
+    } else {
+        colHeaderItem(col)->setData(WidthTwipsRole, twips);
+        const int px = Twips::toPx(twips);
+        if (px <= 0) {
+            setColumnHidden(col, true);
+        } else {
+            setColumnHidden(col, false);
+            setColumnWidth(col, px);
+        }
+    }
+    layoutPanes();
+}
+
+int FlexGrid::RowHeight(int row) const
+{
+    checkRow(row);
+    const QTableWidgetItem* h = verticalHeaderItem(row);
+    const QVariant v = h ? h->data(HeightTwipsRole) : QVariant();
+    if (v.isValid())
+        return v.toInt();
+    return isRowHidden(row) ? 0 : int(Twips::fromPx(rowHeight(row)));
+}
+
+void FlexGrid::setRowHeight(int row, int twips)
+{
+    checkRow(row);
+    if (twips < 0) {
+        if (QTableWidgetItem* h = verticalHeaderItem(row))
+            h->setData(HeightTwipsRole, QVariant());
+        setRowHidden(row, false);
+        QTableView::setRowHeight(row, verticalHeader()->defaultSectionSize());
+    } else {
+        rowHeaderItem(row)->setData(HeightTwipsRole, twips);
+        const int px = Twips::toPx(twips);
+        if (px <= 0) {
+            setRowHidden(row, true);
+        } else {
+            setRowHidden(row, false);
+            QTableView::setRowHeight(row, px);
+        }
+    }
+    layoutPanes();
+}
+
+int FlexGrid::ColAlignment(int col) const
+{
+    checkCol(col);
+    const QTableWidgetItem* h = horizontalHeaderItem(col);
+    const QVariant v = h ? h->data(AlignRole) : QVariant();
+    return v.isValid() ? v.toInt() : int(General);
+}
+
+void FlexGrid::setColAlignment(int col, int code)
+{
+    checkCol(col);
+    colHeaderItem(col)->setData(AlignRole, code);
+    refresh();
+}
+
+int FlexGrid::FixedAlignment(int col) const
+{
+    checkCol(col);
+    const QTableWidgetItem* h = horizontalHeaderItem(col);
+    const QVariant v = h ? h->data(FixedAlignRole) : QVariant();
+    return v.isValid() ? v.toInt() : int(General);
+}
+
+void FlexGrid::setFixedAlignment(int col, int code)
+{
+    checkCol(col);
+    colHeaderItem(col)->setData(FixedAlignRole, code);
+    refresh();
+}
+
+void FlexGrid::setFormatString(const QString& format)
+{
+    const QStringList parts = format.split(QLatin1Char('|'));
+    setRows(std::max({rowCount(), fixedRows_, 1}));
+    setCols(int(parts.size()));
+    const QFontMetrics fm(font());
+    for (int c = 0; c < parts.size(); ++c) {
+        QString title = parts[c];
+        int code = -1;
+        if (!title.isEmpty()) {
+            switch (title.front().unicode()) {
+            case '<': code = LeftCenter; break;
+            case '^': code = CenterCenter; break;
+            case '>': code = RightCenter; break;
+            default: break;
+            }
+        }
+        if (code >= 0) {
+            title.remove(0, 1);
+            setColAlignment(c, code);
+            setFixedAlignment(c, code);
+        }
+        setTextMatrix(0, c, trimmedRight(title));
+        // The blanks after a title widen its column.
+        setColWidth(c, int(Twips::fromPx(fm.horizontalAdvance(title) + TitleMarginPx)));
+    }
+}
+
+// ---- current cell and selection -------------------------------------------
+
+int FlexGrid::Row() const { return row_; }
+
+void FlexGrid::setRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        throw badRowError();
+    setCurrent(row, col_, row, col_);
+}
+
+int FlexGrid::Col() const { return col_; }
+
+void FlexGrid::setCol(int col)
+{
+    if (col < 0 || col >= columnCount())
+        throw badColError();
+    setCurrent(row_, col, row_, col);
+}
+
+int FlexGrid::RowSel() const { return rowSel_; }
+
+void FlexGrid::setRowSel(int row)
+{
+    if (row < 0 || row >= rowCount())
+        throw badRowError();
+    rowSel_ = row;
+    refresh();
+}
+
+int FlexGrid::ColSel() const { return colSel_; }
+
+void FlexGrid::setColSel(int col)
+{
+    if (col < 0 || col >= columnCount())
+        throw badColError();
+    colSel_ = col;
+    refresh();
+}
+
+void FlexGrid::setCurrent(int row, int col, int rowSel, int colSel)
+{
+    row_ = row;
+    col_ = col;
+    rowSel_ = rowSel;
+    colSel_ = colSel;
+    refresh();
+}
+
+bool FlexGrid::IsSelected(int row, int col) const
+{
+    if (row < fixedRows_ || col < fixedCols_ || row >= rowCount() || col >= columnCount())
+        return false;
+    if (row_ == rowSel_ && col_ == colSel_)
+        return false;
+    return row >= std::min(row_, rowSel_) && row <= std::max(row_, rowSel_) && col >= std::min(col_, colSel_)
+           && col <= std::max(col_, colSel_);
+}
+
+// ---- colours --------------------------------------------------------------
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
+{
+    checkCell(row, col);
+    cellItem(row, col)->setBackground(color.isValid() ? QBrush(color) : QBrush());
+}
+
+QColor FlexGrid::CellBackColor(int row, int col) const
+{
+    checkCell(row, col);
+    const QTableWidgetItem* it = item(row, col);
+    return it && it->background().style() != Qt::NoBrush ? it->background().color() : QColor();
+}
+
+void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
+{
+    checkCell(row, col);
+    cellItem(row, col)->setForeground(color.isValid() ? QBrush(color) : QBrush());
+}
+
+QColor FlexGrid::CellForeColor(int row, int col) const
+{
+    checkCell(row, col);
+    const QTableWidgetItem* it = item(row, col);
+    return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+}
+
+// ---- geometry -------------------------------------------------------------
+
+QRect FlexGrid::cellRectPx(int row, int col) const
+{
+    // Fixed rows and columns stand still in their panes; data cells scroll.
+    const int x = col < fixedCols_ ? horizontalHeader()->sectionPosition(col) : columnViewportPosition(col);
+    const int y = row < fixedRows_ ? verticalHeader()->sectionPosition(row) : rowViewportPosition(row);
+    const QPoint origin = viewport()->geometry().topLeft();
+    return QRect(origin.x() + x, origin.y() + y, columnWidth(col), rowHeight(row));
+}
+
+int FlexGrid::CellLeft() const
+{
+    if (rowCount() == 0 || columnCount() == 0)
+        return 0;
+    const_cast<FlexGrid*>(this)->ensureCellVisible(row_, col_);
+    return int(Twips::fromPx(cellRectPx(row_, col_).x()));
+}
+
+int FlexGrid::CellTop() const
+{
+    if (rowCount() == 0 || columnCount() == 0)
+        return 0;
+    const_cast<FlexGrid*>(this)->ensureCellVisible(row_, col_);
+    return int(Twips::fromPx(cellRectPx(row_, col_).y()));
+}
+
+int FlexGrid::CellWidth() const
+{
+    if (rowCount() == 0 || columnCount() == 0)
+        return 0;
+    return int(Twips::fromPx(columnWidth(col_)));
+}
+
+int FlexGrid::CellHeight() const
+{
+    if (rowCount() == 0 || columnCount() == 0)
+        return 0;
+    return int(Twips::fromPx(rowHeight(row_)));
+}
+
+int FlexGrid::fixedHeightPx() const
+{
+    int h = 0;
+    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
+        h += rowHeight(r);
+    return h;
+}
+
+int FlexGrid::fixedWidthPx() const
+{
+    int w = 0;
+    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c)
+        w += columnWidth(c);
+    return w;
+}
+
+// Scrolls so that a data cell is clear of the frozen panes and inside the
+// viewport. Fixed rows and columns are always in view.
+void FlexGrid::ensureCellVisible(int row, int col)
+{
+    executeDelayedItemsLayout();
+    if (row >= fixedRows_ && row < rowCount() && !isRowHidden(row)) {
+        const int top = fixedHeightPx();
+        const int y = rowViewportPosition(row);
+        const int h = rowHeight(row);
+        QScrollBar* sb = verticalScrollBar();
+        if (y < top)
+            sb->setValue(sb->value() - (top - y));
+        else if (y + h > viewport()->height())
+            sb->setValue(sb->value() + std::min(y + h - viewport()->height(), y - top));
+    }
+    if (col >= fixedCols_ && col < columnCount() && !isColumnHidden(col)) {
+        const int left = fixedWidthPx();
+        const int x = columnViewportPosition(col);
+        const int w = columnWidth(col);
+        QScrollBar* sb = horizontalScrollBar();
+        if (x < left)
+            sb->setValue(sb->value() - (left - x));
+        else if (x + w > viewport()->width())
+            sb->setValue(sb->value() + std::min(x + w - viewport()->width(), x - left));
+    }
+}
+
+void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint)
+{
+    if (index.isValid())
+        ensureCellVisible(index.row(), index.column());
+}
+
+// ---- rows -----------------------------------------------------------------
+
+void FlexGrid::AddItem(const QString& text, int index)
+{
+    const int rows = rowCount();
+    if (index == -1)
+        index = rows;
+    if (index < 0 || index > rows)
+        throw badRowError();
+    insertRow(index);
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (int c = 0; c < std::min(int(parts.size()), columnCount()); ++c)
+        if (!parts[c].isEmpty())
+            setItem(index, c, newItem(parts[c]));
+    normaliseCurrent();
+    if (mergeCells_)
+        mergesChanged();
+    refresh();
+}
+
+void FlexGrid::RemoveItem(int row)
+{
+    if (row < fixedRows_ || row >= rowCount())
+        throw badRowError();
+    if (rowCount() - fixedRows_ == 1)
+        throw AppError(ErrLastRow, QStringLiteral("不能删除最后一个非固定行"));
+    removeRow(row);
+    normaliseCurrent();
+    if (mergeCells_)
+        mergesChanged();
+    refresh();
+}
+
+void FlexGrid::ClearCells()
+{
+    clearContents();
+    if (mergeCells_)
+        mergesChanged();
+    refresh();
+}
+
+// ---- merging --------------------------------------------------------------
+
+void FlexGrid::setMergeCells(bool on)
+{
+    mergeCells_ = on;
+    mergesChanged();
+    if (redraw_)
+        recomputeMerges();
+}
+
+void FlexGrid::setMergeRow(int row, bool on)
+{
+    checkRow(row);
+    rowHeaderItem(row)->setData(MergeRole, on);
+    mergesChanged();
+    if (redraw_)
+        recomputeMerges();
+}
+
+void FlexGrid::setMergeCol(int col, bool on)
+{
+    checkCol(col);
+    colHeaderItem(col)->setData(MergeRole, on);
+    mergesChanged();
+    if (redraw_)
+        recomputeMerges();
+}
+
+bool FlexGrid::MergeCells() const { return mergeCells_; }
+
+bool FlexGrid::MergeRow(int row) const
+{
+    checkRow(row);
+    const QTableWidgetItem* h = verticalHeaderItem(row);
+    return h && h->data(MergeRole).toBool();
+}
+
+bool FlexGrid::MergeCol(int col) const
+{
+    checkCol(col);
+    const QTableWidgetItem* h = horizontalHeaderItem(col);
+    return h && h->data(MergeRole).toBool();
+}
+
+void FlexGrid::textChanged(int row, int col)
+{
+    if (mergeCells_ && (MergeRow(row) || MergeCol(col)))
+        mergesChanged();
+}
+
+// Spans are worked out again once the current burst of changes is over
+// (or when drawing is switched back on), not after every cell.
+void FlexGrid::mergesChanged()
+{
+    mergeDirty_ = true;
+    if (redraw_)
+        mergeTimer_.start();
+}
+
+// Equal neighbours in a merging column become one tall cell; then equal
+// neighbours in a merging row, among the cells not merged already, become
+// one wide cell. Fixed and data areas never merge with each other.
+void FlexGrid::recomputeMerges()
+{
+    mergeDirty_ = false;
+    mergeTimer_.stop();
+    clearSpans();
+    for (QTableView* p : {topPane_, leftPane_, cornerPane_})
+        p->clearSpans();
+    if (!mergeCells_)
+        return;
+
+    const int rows = rowCount();
+    const int cols = columnCount();
+    const int fr = std::min(fixedRows_, rows);
+    const int fc = std::min(fixedCols_, cols);
+    auto text = [this](int r, int c) {
+        const QTableWidgetItem* it = item(r, c);
+        return it ? it->text() : QString();
+    };
+    auto span = [&](int r, int c, int rs, int cs) {
+        setSpan(r, c, rs, cs);
+        if (r < fr)
+            topPane_->setSpan(r, c, rs, cs);
+        if (c < fc)
+            leftPane_->setSpan(r, c, rs, cs);
+        if (r < fr && c < fc)
+            cornerPane_->setSpan(r, c, rs, cs);
+    };
+    std::vector<char> covered;
+    const std::pair<int, int> rowAreas[] = {{0, fr}, {fr, rows}};
+    const std::pair<int, int> colAreas[] = {{0, fc}, {fc, cols}};
+
+    for (int c = 0; c < cols; ++c) {
+        if (!MergeCol(c))
+            continue;
+        for (const auto& [lo, hi] : rowAreas) {
+            for (int r = lo; r < hi;) {
+                const QString t = text(r, c);
+                int e = r + 1;
+                while (e < hi && text(e, c) == t)
+                    ++e;
+                if (e - r > 1) {
+                    span(r, c, e - r, 1);
+                    if (covered.empty())
+                        covered.assign(size_t(rows) * size_t(cols), 0);
+                    for (int k = r; k < e; ++k)
+                        covered[size_t(k) * cols + c] = 1;
+                }
+                r = e;
+            }
+        }
+    }
+    auto isCovered = [&](int r, int c) { return !covered.empty() && covered[size_t(r) * cols + c]; };
+    for (int r = 0; r < rows; ++r) {
+        if (!MergeRow(r))
+            continue;
+        for (const auto& [lo, hi] : colAreas) {
+            for (int c = lo; c < hi;) {
+                if (isCovered(r, c)) {
+                    ++c;
+                    continue;
+                }
+                const QString t = text(r, c);
+                int e = c + 1;
+                while (e < hi && !isCovered(r, e) && text(r, e) == t)
+                    ++e;
+                if (e - c > 1)
+                    span(r, c, 1, e - c);
+                c = e;
+            }
+        }
+    }
+}
+
+// ---- drawing --------------------------------------------------------------
+
+void FlexGrid::setRedraw(bool on)
+{
+    redraw_ = on;
+    setUpdatesEnabled(on);
+    if (on) {
+        if (mergeDirty_)
+            recomputeMerges();
+        layoutPanes();
+        refresh();
+    }
+}
+
+bool FlexGrid::Redraw() const { return redraw_; }
+
+void FlexGrid::refresh()
+{
+    viewport()->update();
+}
+
+void FlexGrid::paintEvent(QPaintEvent* event)
+{
+    if (mergeDirty_ && redraw_)
+        recomputeMerges();
+    QTableWidget::paintEvent(event);
+}
+
+void FlexGrid::applyDefaultSizes()
+{
+    const int rowPx = std::max(QFontMetrics(font()).height() + 4, 16);
+    for (QTableView* v : {static_cast<QTableView*>(this), topPane_, leftPane_, cornerPane_})
+        v->verticalHeader()->setDefaultSectionSize(rowPx);
+    // The default size applies to every row: rows given a height keep it.
+    for (int r = 0; r < rowCount(); ++r) {
+        const QTableWidgetItem* h = verticalHeaderItem(r);
+        if (h && h->data(HeightTwipsRole).isValid() && !isRowHidden(r))
+            QTableView::setRowHeight(r, std::max(Twips::toPx(h->data(HeightTwipsRole).toInt()), 1));
+    }
+}
+
+void FlexGrid::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && topPane_)
+        applyDefaultSizes();
+}
+
+void FlexGrid::mirrorSection(Qt::Orientation orientation, int section, int size)
+{
+    for (QTableView* p : {topPane_, leftPane_, cornerPane_}) {
+        if (orientation == Qt::Horizontal) {
+            p->setColumnHidden(section, size == 0);
+            if (size > 0)
+                p->setColumnWidth(section, size);
+        } else {
+            p->setRowHidden(section, size == 0);
+            if (size > 0)
+                p->setRowHeight(section, size);
+        }
+    }
+    if ((orientation == Qt::Horizontal && section < fixedCols_) || (orientation == Qt::Vertical && section < fixedRows_))
+        layoutPanes();
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    layoutPanes();
+}
+
+void FlexGrid::layoutPanes()
+{
+    if (!topPane_)
+        return;
+    const QRect vp = viewport()->geometry();
+    const int h = std::min(fixedHeightPx(), vp.height());
+    const int w = std::min(fixedWidthPx(), vp.width());
+    const bool top = fixedRows_ > 0 && h > 0;
+    const bool left = fixedCols_ > 0 && w > 0;
+    if (top)
+        topPane_->setGeometry(vp.x(), vp.y(), vp.width(), h);
+    if (left)
+        leftPane_->setGeometry(vp.x(), vp.y(), w, vp.height());
+    if (top && left)
+        cornerPane_->setGeometry(vp.x(), vp.y(), w, h);
+    topPane_->setVisible(top);
+    leftPane_->setVisible(left);
+    cornerPane_->setVisible(top && left);
+    topPane_->raise();
+    leftPane_->raise();
+    cornerPane_->raise();
+    syncPaneOffsets();
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    syncPaneOffsets();
+}
+
+void FlexGrid::syncPaneOffsets()
+{
+    for (QTableView* p : {topPane_, leftPane_, cornerPane_})
+        static_cast<FixedPane*>(p)->follow();
+}
+
+// ---- mouse and keys ---------------------------------------------------------
+
+// A click on a data cell makes it the current cell. A click on a fixed
+// column cell selects that row, a click on a fixed row cell selects that
+// column; the current cell stays in the data area either way.
+void FlexGrid::clickAt(int row, int col)
+{
+    if (row < 0 || col < 0)
+        return;
+    const int rows = rowCount();
+    const int cols = columnCount();
+    const bool inFixedRows = row < fixedRows_;
+    const bool inFixedCols = col < fixedCols_;
+    if (!inFixedRows && !inFixedCols) {
+        setCurrent(row, col, row, col);
+        ensureCellVisible(row, col);
+    } else if (!inFixedRows) {
+        if (cols > fixedCols_)
+            setCurrent(row, fixedCols_, row, cols - 1);
+        else
+            setCurrent(row, col_, row, col_);
+    } else if (!inFixedCols) {
+        if (rows > fixedRows_)
+            setCurrent(fixedRows_, col, rows - 1, col);
+        else
+            setCurrent(row_, col, row_, col);
+    }
+}
+
+void FlexGrid::pressAt(Qt::MouseButton button, int row, int col)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (button != Qt::LeftButton)
+        return;
+    pressed_ = true;
+    clickAt(row, col);
+}
+
+void FlexGrid::releaseAt(Qt::MouseButton button, bool inside)
+{
+    if (button != Qt::LeftButton)
+        return;
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (wasPressed && inside)
+        emit Click();
+}
+
+// The click that begins a double click has already been reported.
+void FlexGrid::doubleClickAt(Qt::MouseButton button, int row, int col)
+{
+    if (button != Qt::LeftButton)
+        return;
+    pressed_ = false;
+    clickAt(row, col);
+    emit DblClick();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    pressAt(event->button(), rowAt(p.y()), columnAt(p.x()));
+    event->accept();
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    releaseAt(event->button(), viewport()->rect().contains(event->position().toPoint()));
+    event->accept();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    doubleClickAt(event->button(), rowAt(p.y()), columnAt(p.x()));
+    event->accept();
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    QTableView* pane = nullptr;
+    for (QTableView* p : {topPane_, leftPane_, cornerPane_})
+        if (p && watched == p->viewport())
+            pane = p;
+    if (!pane)
+        return QTableWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = me->position().toPoint();
+        pressAt(me->button(), pane->rowAt(p.y()), pane->columnAt(p.x()));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        releaseAt(me->button(), pane->viewport()->rect().contains(me->position().toPoint()));
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = me->position().toPoint();
+        doubleClickAt(me->button(), pane->rowAt(p.y()), pane->columnAt(p.x()));
+        return true;
+    }
+    case QEvent::MouseMove:
+        return true;
+    case QEvent::Wheel:
+        QCoreApplication::sendEvent(viewport(), event);
+        return true;
+    default:
+        return QTableWidget::eventFilter(watched, event);
+    }
+}
+
+void FlexGrid::moveCurrent(int key)
+{
+    const int rows = rowCount();
+    const int cols = columnCount();
+    if (rows <= fixedRows_ || cols <= fixedCols_)
+        return;
+    auto nextRow = [&](int r, int step) {
+        for (int k = r + step; k >= fixedRows_ && k < rows; k += step)
+            if (!isRowHidden(k))
+                return k;
+        return r;
+    };
+    auto nextCol = [&](int c, int step) {
+        for (int k = c + step; k >= fixedCols_ && k < cols; k += step)
+            if (!isColumnHidden(k))
+                return k;
+        return c;
+    };
+    int r = std::max(row_, fixedRows_);
+    int c = std::max(col_, fixedCols_);
+    const int page = std::max(1, (viewport()->height() - fixedHeightPx()) / std::max(1, rowHeight(r)) - 1);
+    switch (key) {
+    case Qt::Key_Up: r = nextRow(r, -1); break;
+    case Qt::Key_Down: r = nextRow(r, 1); break;
+    case Qt::Key_Left: c = nextCol(c, -1); break;
+    case Qt::Key_Right: c = nextCol(c, 1); break;
+    case Qt::Key_PageUp:
+        for (int i = 0; i < page; ++i)
+            r = nextRow(r, -1);
+        break;
+    case Qt::Key_PageDown:
+        for (int i = 0; i < page; ++i)
+            r = nextRow(r, 1);
+        break;
+    case Qt::Key_Home: c = nextCol(fixedCols_ - 1, 1); break;
+    case Qt::Key_End: c = nextCol(cols, -1); break;
+    default: return;
+    }
+    setCurrent(r, c, r, c);
+    ensureCellVisible(r, c);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        moveCurrent(event->key());
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit KeyPress(13);
+        event->accept();
+        return;
+    case Qt::Key_Backspace:
+        emit KeyPress(8);
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        // Reported, and left for the window too (a dialog closes on it).
+        emit KeyPress(27);
+        event->ignore();
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        event->ignore();
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    for (const QChar ch : text)
+        emit KeyPress(ch.unicode());
+    event->accept();
+}
+
+void FlexGrid::inputMethodEvent(QInputMethodEvent* event)
+{
+    for (const QChar ch : event->commitString())
+        emit KeyPress(ch.unicode());
+    event->accept();
+}

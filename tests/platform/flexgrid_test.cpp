@@ -1,0 +1,418 @@
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+
+namespace {
+
+// A shown grid of 400 x 300 pixels in a window of its own.
+class FlexGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(500, 400);
+        grid = new FlexGrid(&window);
+        grid->setGeometry(10, 10, 400, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Rows 1..n: "r<row>c<col>" in every cell, RowData = 100 + row.
+    void fill(int rows, int cols)
+    {
+        grid->setCols(cols);
+        grid->setRows(rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 0; c < cols; ++c)
+                grid->setTextMatrix(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+            grid->setRowData(r, 100 + r);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // Centre of the cell as shown, in the grid's coordinates.
+    QPoint cellCentre(int row, int col)
+    {
+        grid->setRow(row);
+        grid->setCol(col);
+        const QRect r(Twips::toPx(grid->CellLeft()), Twips::toPx(grid->CellTop()), Twips::toPx(grid->CellWidth()),
+                      Twips::toPx(grid->CellHeight()));
+        return r.center();
+    }
+
+    // Clicks whatever widget shows the point of the grid (the frozen title
+    // and fixed-column panes included), as the user's mouse would.
+    void clickAt(QPoint gridPos, bool doubleClick = false)
+    {
+        QWidget* target = grid->childAt(gridPos);
+        ASSERT_NE(target, nullptr);
+        const QPoint p = target->mapFrom(grid, gridPos);
+        QTest::mouseClick(target, Qt::LeftButton, {}, p);
+        if (doubleClick) {
+            QTest::mouseDClick(target, Qt::LeftButton, {}, p);
+            QTest::mouseRelease(target, Qt::LeftButton, {}, p);
+        }
+    }
+
+    QWidget window;
+    FlexGrid* grid = nullptr;
+};
+
+TEST_F(FlexGridTest, StartsLikeTheClassicControl)
+{
+    EXPECT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->Cols(), 2);
+    EXPECT_EQ(grid->FixedRows(), 1);
+    EXPECT_EQ(grid->FixedCols(), 1);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(grid->horizontalHeader()->isHidden());
+    EXPECT_TRUE(grid->verticalHeader()->isHidden());
+    EXPECT_EQ(grid->RowData(1), QVariant(0));
+}
+
+TEST_F(FlexGridTest, FormatStringSetsTitlesAlignmentsAndWidths)
+{
+    grid->setFormatString(QStringLiteral("<序 |>车位数 |^主管审批|plain|"));
+    EXPECT_EQ(grid->Cols(), 5) << "the text after the last | is a column of its own";
+    const QStringList titles{"序", "车位数", "主管审批", "plain", ""};
+    const int align[] = {FlexGrid::LeftCenter, FlexGrid::RightCenter, FlexGrid::CenterCenter, FlexGrid::General,
+                         FlexGrid::General};
+    const QStringList untrimmed{"序 ", "车位数 ", "主管审批", "plain", ""};
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(grid->TextMatrix(0, c), titles[c]);
+        EXPECT_EQ(grid->ColAlignment(c), align[c]);
+        EXPECT_EQ(grid->FixedAlignment(c), align[c]);
+        EXPECT_EQ(grid->ColWidth(c), int(Twips::fromPx(fm.horizontalAdvance(untrimmed[c]) + 6)));
+    }
+    // Blanks after a title widen its column.
+    grid->setFormatString(QStringLiteral("<a|<a          "));
+    EXPECT_GT(grid->ColWidth(1), grid->ColWidth(0));
+    EXPECT_EQ(grid->TextMatrix(0, 1), "a");
+}
+
+TEST_F(FlexGridTest, FormatStringKeepsRowsAndData)
+{
+    fill(4, 3);
+    grid->setFormatString(QStringLiteral("<序|<名称|>金额"));
+    EXPECT_EQ(grid->Rows(), 5);
+    EXPECT_EQ(grid->TextMatrix(3, 2), "r3c2");
+    EXPECT_EQ(grid->RowData(3), QVariant(103));
+
+    // A grid without rows gets its title row.
+    grid->setFixedRows(0);
+    grid->setRows(0);
+    grid->setFormatString(QStringLiteral("a|b"));
+    EXPECT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(grid->TextMatrix(0, 1), "b");
+}
+
+TEST_F(FlexGridTest, RowsGrowKeepingCellsAndRowData)
+{
+    fill(3, 3);
+    grid->setRows(10);
+    EXPECT_EQ(grid->TextMatrix(2, 1), "r2c1");
+    EXPECT_EQ(grid->RowData(3), QVariant(103));
+    EXPECT_EQ(grid->TextMatrix(9, 1), "");
+    EXPECT_EQ(grid->RowData(9), QVariant(0));
+
+    // Cutting back to the title row and growing again gives empty rows.
+    grid->setRows(1);
+    EXPECT_EQ(grid->Row(), 0);
+    grid->setRows(3);
+    EXPECT_EQ(grid->TextMatrix(1, 1), "");
+    EXPECT_EQ(grid->RowData(1), QVariant(0));
+    EXPECT_EQ(grid->Row(), 1) << "the current cell goes back into the data area";
+
+    EXPECT_THROW(grid->setRows(0), AppError) << "fewer rows than fixed rows";
+}
+
+TEST_F(FlexGridTest, OutOfRangeCellsRaiseErrors)
+{
+    fill(2, 2);
+    const auto number = [](auto f) {
+        try {
+            f();
+        } catch (const AppError& e) {
+            return e.number();
+        }
+        return 0L;
+    };
+    EXPECT_EQ(number([&] { grid->TextMatrix(3, 0); }), 381);
+    EXPECT_EQ(number([&] { grid->setTextMatrix(0, 2, "x"); }), 381);
+    EXPECT_EQ(number([&] { grid->RowData(-1); }), 381);
+    EXPECT_EQ(number([&] { grid->setRow(3); }), 30009);
+    EXPECT_EQ(number([&] { grid->setCol(2); }), 30010);
+}
+
+TEST_F(FlexGridTest, ZeroWidthHidesAColumnThatKeepsItsTexts)
+{
+    fill(3, 4);
+    grid->setColWidth(3, 0);
+    EXPECT_TRUE(grid->isColumnHidden(3));
+    EXPECT_EQ(grid->ColWidth(3), 0);
+    EXPECT_EQ(grid->TextMatrix(2, 3), "r2c3");
+
+    grid->setColWidth(3, 1000);
+    EXPECT_FALSE(grid->isColumnHidden(3));
+    EXPECT_EQ(grid->ColWidth(3), 1000) << "the twips as set, not rounded to pixels";
+    EXPECT_EQ(grid->columnWidth(3), Twips::toPx(1000));
+}
+
+TEST_F(FlexGridTest, SettingRowOrColCollapsesTheSelection)
+{
+    fill(5, 4);
+    grid->setRow(3);
+    grid->setCol(0);
+    grid->setColSel(3);
+    for (int c = 1; c < 4; ++c)
+        EXPECT_TRUE(grid->IsSelected(3, c)) << c;
+    EXPECT_FALSE(grid->IsSelected(3, 0)) << "fixed cells are never highlighted";
+    EXPECT_FALSE(grid->IsSelected(2, 1));
+    EXPECT_EQ(grid->RowSel(), 3);
+
+    grid->setRow(4);
+    EXPECT_EQ(grid->RowSel(), 4);
+    EXPECT_EQ(grid->ColSel(), 0);
+    EXPECT_FALSE(grid->IsSelected(4, 1)) << "a lone current cell is not filled";
+
+    grid->setRowSel(5);
+    grid->setColSel(2);
+    EXPECT_TRUE(grid->IsSelected(5, 2));
+    EXPECT_TRUE(grid->IsSelected(4, 1));
+    EXPECT_FALSE(grid->IsSelected(4, 3));
+
+    grid->setText("t");
+    EXPECT_EQ(grid->TextMatrix(4, 0), "t");
+    EXPECT_EQ(grid->Text(), "t");
+}
+
+TEST_F(FlexGridTest, ClickOnADataCellMakesItCurrent)
+{
+    fill(5, 4);
+    QSignalSpy click(grid, &FlexGrid::Click);
+    clickAt(cellCentre(3, 2));
+    EXPECT_EQ(click.count(), 1);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->RowSel(), 3);
+    EXPECT_EQ(grid->ColSel(), 2);
+    EXPECT_TRUE(grid->hasFocus());
+}
+
+TEST_F(FlexGridTest, DoubleClickComesAfterItsClick)
+{
+    fill(5, 4);
+    QStringList events;
+    QObject::connect(grid, &FlexGrid::Click, [&] { events << "Click"; });
+    QObject::connect(grid, &FlexGrid::DblClick, [&] { events << "DblClick"; });
+    clickAt(cellCentre(2, 1), true);
+    EXPECT_EQ(events, QStringList({"Click", "DblClick"}));
+    EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST_F(FlexGridTest, ClicksOnFixedCellsKeepTheCurrentCellInTheDataArea)
+{
+    fill(5, 4);
+    QSignalSpy click(grid, &FlexGrid::Click);
+
+    // The fixed column selects its row.
+    clickAt(cellCentre(4, 0));
+    EXPECT_EQ(click.count(), 1);
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->ColSel(), 3);
+
+    // A title selects its column; row 1 becomes current.
+    clickAt(cellCentre(0, 2));
+    EXPECT_EQ(click.count(), 2);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->RowSel(), 5);
+
+    // The corner and the empty space below the rows move nothing.
+    const QPoint corner = cellCentre(0, 0);
+    grid->setRow(3);
+    grid->setCol(3);
+    clickAt(corner);
+    clickAt(QPoint(200, 290));
+    EXPECT_EQ(click.count(), 4);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Col(), 3);
+}
+
+TEST_F(FlexGridTest, TitleRowStaysInPlaceWhileTheDataScrolls)
+{
+    fill(200, 4);
+    grid->setRow(150);
+    grid->setCol(1);
+    const int top = grid->CellTop();
+    const int titleBottom = Twips::toPx(grid->RowHeight(0)) + grid->viewport()->y();
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_GE(Twips::toPx(top), titleBottom) << "the cell is not under the title row";
+    EXPECT_LE(Twips::toPx(top + grid->CellHeight()), grid->viewport()->geometry().bottom() + 1);
+
+    // The cell found at that place is the one reported.
+    QSignalSpy click(grid, &FlexGrid::Click);
+    const QPoint at(Twips::toPx(grid->CellLeft()) + 5, Twips::toPx(top) + 5);
+    grid->setRow(1);
+    clickAt(at);
+    EXPECT_EQ(grid->Row(), 150);
+
+    // The title row still answers at the top, drawn over the scrolled rows.
+    const QPoint title = cellCentre(0, 3);
+    EXPECT_NE(grid->childAt(title), grid->viewport());
+    clickAt(title);
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->RowSel(), 200);
+    EXPECT_EQ(click.count(), 2);
+}
+
+TEST_F(FlexGridTest, CellGeometryIsInTwipsFromTheGridCorner)
+{
+    fill(5, 4);
+    grid->setColWidth(0, 600);
+    grid->setColWidth(1, 1500);
+    grid->setColWidth(2, 750);
+    grid->setRowHeight(0, 300);
+    grid->setRowHeight(1, 450);
+    grid->setRow(2);
+    grid->setCol(2);
+    const QPoint origin = grid->viewport()->geometry().topLeft();
+    EXPECT_EQ(grid->CellLeft(), int(Twips::fromPx(origin.x() + 40 + 100)));
+    EXPECT_EQ(grid->CellTop(), int(Twips::fromPx(origin.y() + 20 + 30)));
+    EXPECT_EQ(grid->CellWidth(), 750);
+    EXPECT_EQ(grid->CellHeight(), grid->RowHeight(2));
+    EXPECT_EQ(grid->RowHeight(1), 450);
+
+    // A new font changes the default row height, not the rows given one.
+    QFont big = grid->font();
+    big.setPointSize(big.pointSize() * 3);
+    grid->setFont(big);
+    EXPECT_EQ(grid->rowHeight(1), 30);
+    EXPECT_GT(grid->rowHeight(2), 30);
+}
+
+TEST_F(FlexGridTest, TypedCharactersAreReportedAsKeyCodes)
+{
+    fill(5, 3);
+    QSignalSpy key(grid, &FlexGrid::KeyPress);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A);
+    QTest::keyClick(grid, Qt::Key_5);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    ASSERT_EQ(key.count(), 4);
+    EXPECT_EQ(key[0][0].toInt(), 'a');
+    EXPECT_EQ(key[1][0].toInt(), '5');
+    EXPECT_EQ(key[2][0].toInt(), 13);
+    EXPECT_EQ(key[3][0].toInt(), 8);
+
+    grid->setRow(2);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Col(), 2);
+    QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(grid->Col(), 1) << "the arrows stay out of the fixed column";
+    EXPECT_EQ(key.count(), 4);
+}
+
+TEST_F(FlexGridTest, AddItemAndRemoveItem)
+{
+    fill(2, 3);
+    grid->AddItem(QStringLiteral("a\tb\tc\textra"));
+    EXPECT_EQ(grid->Rows(), 4);
+    EXPECT_EQ(grid->TextMatrix(3, 0), "a");
+    EXPECT_EQ(grid->TextMatrix(3, 2), "c");
+
+    grid->AddItem(QStringLiteral("\tx"), 1);
+    EXPECT_EQ(grid->TextMatrix(1, 0), "");
+    EXPECT_EQ(grid->TextMatrix(1, 1), "x");
+    EXPECT_EQ(grid->RowData(1), QVariant(0));
+    EXPECT_EQ(grid->TextMatrix(2, 1), "r1c1");
+    EXPECT_EQ(grid->RowData(2), QVariant(101)) << "row data moves with its row";
+
+    grid->setRow(4);
+    grid->RemoveItem(2);
+    EXPECT_EQ(grid->Rows(), 4);
+    EXPECT_EQ(grid->TextMatrix(2, 1), "r2c1");
+    EXPECT_EQ(grid->RowData(2), QVariant(102));
+    grid->RemoveItem(3);
+    EXPECT_EQ(grid->Row(), 2) << "a current row past the end moves to the last row";
+
+    // The last data row cannot be removed; the grid is cut back with Rows.
+    grid->RemoveItem(1);
+    try {
+        grid->RemoveItem(1);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 30015);
+    }
+    EXPECT_THROW(grid->RemoveItem(0), AppError);
+}
+
+TEST_F(FlexGridTest, ClearCellsEmptiesTextsOnly)
+{
+    fill(3, 3);
+    grid->setColWidth(1, 2000);
+    grid->setCellBackColor(2, 2, Qt::red);
+    EXPECT_EQ(grid->CellBackColor(2, 2), QColor(Qt::red));
+    EXPECT_FALSE(grid->CellBackColor(2, 1).isValid());
+    grid->ClearCells();
+    EXPECT_EQ(grid->Rows(), 4);
+    EXPECT_EQ(grid->TextMatrix(2, 2), "");
+    EXPECT_EQ(grid->RowData(2), QVariant(102));
+    EXPECT_EQ(grid->ColWidth(1), 2000);
+}
+
+TEST_F(FlexGridTest, MergingShowsEqualNeighboursAsOneCell)
+{
+    grid->setCols(3);
+    grid->setRows(5);
+    const char* col1[] = {"库", "A", "A", "A", "B"};
+    for (int r = 0; r < 5; ++r)
+        grid->setTextMatrix(r, 1, QString::fromUtf8(col1[r]));
+    grid->setTextMatrix(0, 2, QString::fromUtf8("库"));
+    grid->setMergeCells(true);
+    grid->setMergeCol(1, true);
+    EXPECT_EQ(grid->rowSpan(1, 1), 3);
+    EXPECT_EQ(grid->rowSpan(4, 1), 1);
+    EXPECT_EQ(grid->rowSpan(0, 1), 1) << "the title does not merge into the data";
+
+    grid->setMergeRow(0, true);
+    EXPECT_EQ(grid->columnSpan(0, 1), 2);
+    EXPECT_EQ(grid->columnSpan(0, 0), 1) << "fixed column and data columns stay apart";
+
+    // Text changes are merged again once the changes are over.
+    grid->setTextMatrix(2, 1, "C");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->rowSpan(1, 1), 1);
+    EXPECT_EQ(grid->rowSpan(3, 1), 1);
+
+    // With drawing off, nothing is merged until it is switched on.
+    grid->setRedraw(false);
+    EXPECT_FALSE(grid->updatesEnabled());
+    grid->setTextMatrix(2, 1, "A");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->rowSpan(1, 1), 1);
+    grid->setRedraw(true);
+    EXPECT_TRUE(grid->updatesEnabled());
+    EXPECT_EQ(grid->rowSpan(1, 1), 3);
+
+    grid->setMergeCells(false);
+    EXPECT_EQ(grid->rowSpan(1, 1), 1);
+}
+
+} // namespace
