@@ -100,8 +100,8 @@ void Frm临停计费标准设置::buildControls()
     MSFlexGrid1->setColWidth(ColNo, 450);
     MSFlexGrid1->setColWidth(ColMinutes, 1000);
     MSFlexGrid1->setColWidth(ColCharge, 1000);
-    // "说明" takes the rest of the grid's width (borders and a scroll bar aside).
-    MSFlexGrid1->setColWidth(ColNote, 6720 - 450 - 1000 - 1000 - 360);
+    // "说明" takes the rest of the grid's width (its border aside).
+    MSFlexGrid1->setColWidth(ColNote, 6720 - 450 - 1000 - 1000 - 90);
 
     Text4 = new QLineEdit(this);
     Text4->setObjectName(QStringLiteral("Text4"));

@@ -97,6 +97,17 @@ void choose(QComboBox* combo, int index)
     emit combo->activated(index);
 }
 
+// Types text key by key, as the keyboard would (characters beyond ASCII too).
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(w, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 QStringList entries(const QComboBox* combo)
 {
     QStringList out;
@@ -153,7 +164,7 @@ protected:
     void enter(const QString& text)
     {
         form->Text4->clear();
-        QTest::keyClicks(form->Text4, text);
+        typeText(form->Text4, text);
         QTest::keyClick(form->Text4, Qt::Key_Return);
     }
     QStringList gridRows() const
@@ -369,7 +380,7 @@ TEST_F(TariffScreen, EditingCellsWithEnter)
     EXPECT_TRUE(form->Command2->isEnabled());
     // Letters are dropped in the number columns.
     form->Text4->clear();
-    QTest::keyClicks(form->Text4, "3a0");
+    typeText(form->Text4, "3a0");
     EXPECT_EQ(form->Text4->text(), "30");
     QTest::keyClick(form->Text4, Qt::Key_Return);
     EXPECT_EQ(grid()->Col(), 2);
