@@ -1,0 +1,487 @@
+#include "facilities/Tariffs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include "common/Dialect.h"
+#include "common/Sql.h"
+#include "facilities/TariffBands.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
+#include "shell/Connection.h"
+#include "shell/Offices.h"
+#include "shell/SharedRoutines.h"
+
+namespace {
+
+// Errors of the screen: "<number> <description>", titled "Bersala".
+void report(const AppError& e) { ShowErrNumberBlank(e); }
+
+void message(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
+
+// Key of a tree node: "L" + category for a category, "X" + DH for an item.
+constexpr int NodeKeyRole = Qt::UserRole;
+
+QString numberText(const QVariant& v) { return v.isNull() ? QStringLiteral("0") : v.toString(); }
+
+} // namespace
+
+Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : ChildForm(parent)
+{
+    buildControls();
+}
+
+void Frm临停计费标准设置::buildControls()
+{
+    setWindowTitle(QStringLiteral("临停计费标准设置"));
+    setObjectName(QStringLiteral("Frm临停计费标准设置"));
+
+    auto label = [this](int index, const QString& caption, double left, double top, double width) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(QStringLiteral("Label1(%1)").arg(index));
+        Twips::place(l, left, top, width, 255);
+        Label1[index] = l;
+        return l;
+    };
+    auto numberBox = [this](const QString& name, double left, double top) {
+        auto* t = new QLineEdit(QStringLiteral("0"), this);
+        t->setObjectName(name);
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Twips::place(t, left, top, 900, 300);
+        return t;
+    };
+    auto button = [this](const QString& name, const QString& caption, double left, double top) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        Twips::place(b, left, top, 1200, 375);
+        return b;
+    };
+
+    label(0, QStringLiteral("管理项目"), 120, 180, 900);
+    for (int i = 0; i < 2; ++i) {
+        Combo2[i] = new QComboBox(this);
+        Combo2[i]->setObjectName(QStringLiteral("Combo2(%1)").arg(i));
+        connect(Combo2[i], &QComboBox::activated, this, [this, i] { Combo2_Click(i); });
+    }
+    Twips::place(Combo2[0], 1080, 120, 2400, 300);
+    label(1, QStringLiteral("车库名"), 3600, 180, 700);
+    Twips::place(Combo2[1], 4320, 120, 2520, 300);
+
+    label(2, QStringLiteral("免费时间"), 120, 600, 900);
+    Text1 = numberBox(QStringLiteral("Text1"), 1080, 560);
+    label(3, QStringLiteral("分钟"), 2040, 600, 500);
+
+    label(4, QStringLiteral("对应收费项目"), 2760, 600, 1200);
+    Text5 = new QLineEdit(this);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Twips::place(Text5, 3960, 560, 2580, 300);
+    Command5 = new QPushButton(this);
+    Command5->setObjectName(QStringLiteral("Command5"));
+    Command5->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Twips::place(Command5, 6540, 560, 300, 300);
+
+    label(5, QStringLiteral("时段收费标准"), 120, 1020, 1500);
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    Twips::place(MSFlexGrid1, 120, 1300, 6720, 2600);
+    MSFlexGrid1->setFormatString(QStringLiteral("^序|>时长(分)|>标准(元)|<说明"));
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setColWidth(ColNo, 450);
+    MSFlexGrid1->setColWidth(ColMinutes, 1000);
+    MSFlexGrid1->setColWidth(ColCharge, 1000);
+    // "说明" takes the rest of the grid's width (its border aside).
+    MSFlexGrid1->setColWidth(ColNote, 6720 - 450 - 1000 - 1000 - 90);
+
+    Text4 = new QLineEdit(this);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    Text4->setFrame(false);
+    {
+        QPalette p = Text4->palette();
+        p.setColor(QPalette::Base, VbColor(0x00F7F1E6));
+        Text4->setPalette(p);
+        Text4->setAutoFillBackground(true);
+    }
+    Text4->hide();
+    OnKeyPress(Text4, [this](int& KeyAscii) { Text4_KeyPress(KeyAscii); });
+
+    // The item tree drops below Text5 over the grid.
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    Twips::place(TreeView1, 3960, 860, 2880, 3000);
+    TreeView1->hide();
+
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("添加时段"), 120, 4000);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("删除时段"), 1440, 4000);
+
+    Check1 = new QCheckBox(QStringLiteral("过零点重新计费"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Twips::place(Check1, 120, 4540, 2200, 255);
+    label(6, QStringLiteral("忽略零点时长"), 2520, 4560, 1200);
+    Text2 = numberBox(QStringLiteral("Text2"), 3720, 4520);
+    label(7, QStringLiteral("分钟"), 4680, 4560, 500);
+
+    label(8, QStringLiteral("封顶金额"), 120, 5000, 900);
+    Text3 = numberBox(QStringLiteral("Text3"), 1080, 4960);
+    label(9, QStringLiteral("元"), 2040, 5000, 300);
+    QLabel* hint = label(10, QStringLiteral("0元表示没有封顶金额"), 2400, 5000, 2400);
+    {
+        QPalette p = hint->palette();
+        p.setColor(QPalette::WindowText, VbColor(0x000000FF));
+        hint->setPalette(p);
+    }
+
+    Frame1 = new QGroupBox(QStringLiteral("说明"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Twips::place(Frame1, 120, 5400, 6720, 1620);
+    const QStringList note = {
+        QStringLiteral("1、过零点重新计费是指停车时间跨过零时，停车费将重新开"),
+        QStringLiteral("始计费。如到零时停车费15元，零点后10元，则收25元。"),
+        QStringLiteral("如未设该选项，将按实际停车时间计算停车费。"),
+        QStringLiteral("2、忽略零点时长是指虽然停车时间跨过零时，但总停车时间"),
+        QStringLiteral("少于设置时间，不重新计费，仍按实计费。"),
+    };
+    for (int i = 0; i < note.size(); ++i) {
+        auto* l = new QLabel(note[i], Frame1);
+        l->setObjectName(QStringLiteral("Label1(%1)").arg(12 + i));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, VbColor(0x00FF0000));
+        l->setPalette(p);
+        Twips::place(l, 120, 300 + i * 255, 6480, 255);
+        Label1[12 + i] = l;
+    }
+
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("保存"), 4320, 7140);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), 5640, 7140);
+
+    Twips::resize(this, 6960, 7680);
+    setFixedSize(size());
+
+    connect(Command1, &QPushButton::clicked, this, &Frm临停计费标准设置::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Frm临停计费标准设置::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Frm临停计费标准设置::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Frm临停计费标准设置::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &Frm临停计费标准设置::Command5_Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, &Frm临停计费标准设置::TreeView1_NodeClick);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &Frm临停计费标准设置::MSFlexGrid1_Click);
+
+    // Initial state: the title row and one empty row, no record, only 添加时段 usable.
+    resetGrid();
+    setGridTag(QString());
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+}
+
+void Frm临停计费标准设置::Form_Load()
+{
+    Trap(
+        [this] {
+            Combo2[0]->clear();
+            Combo2[0]->addItems(OfficeEntries());
+            Combo2[0]->setCurrentIndex(-1);
+        },
+        report);
+    Trap([this] { 收费项目设置刷新(); }, report);
+}
+
+void Frm临停计费标准设置::收费项目设置刷新()
+{
+    收费项目列表.clear();
+    TreeView1->clear();
+    QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT DH, XM, 收费类别 FROM SETUPSFXM WHERE 终止日期 IS NULL "
+                                                           "ORDER BY 收费类别, DH"));
+    QTreeWidgetItem* category = nullptr;
+    QString previous;
+    while (q.next()) {
+        const QString dh = Sql::text(q, 0).trimmed();
+        const QString xm = Sql::text(q, 1);
+        // A Null category groups with the empty one.
+        const QString kind = Sql::text(q, 2).trimmed();
+        if (!category || kind != previous) {
+            category = new QTreeWidgetItem(TreeView1, QStringList{kind});
+            category->setData(0, NodeKeyRole, QStringLiteral("L") + kind);
+            previous = kind;
+        }
+        auto* item = new QTreeWidgetItem(category, QStringList{dh + QLatin1Char(' ') + xm});
+        item->setData(0, NodeKeyRole, QStringLiteral("X") + dh);
+        收费项目列表.append({dh, xm});
+    }
+}
+
+void Frm临停计费标准设置::Combo2_Click(int index)
+{
+    Trap(
+        [this, index] {
+            ReopenDbConnection();
+            if (index == 0) {
+                Combo2[1]->clear();
+                if (Combo2[0]->currentIndex() < 0)
+                    return;
+                const QString office = Vb::CodeBeforeBlank(Combo2[0]->currentText().trimmed());
+                // 管理处 is matched as the server compares text: ignoring case and trailing blanks.
+                QSqlQuery q = Sql::exec(DbConnection(),
+                                        QStringLiteral("SELECT ID, 车库编号, 车库名 FROM 车库名 WHERE ")
+                                            + Dialect::textEquals(DbConnection(), QStringLiteral("管理处"))
+                                            + QStringLiteral(" ORDER BY LEN(车库编号), 车库编号"),
+                                        {office});
+                while (q.next())
+                    Combo2[1]->addItem(QStringLiteral("[") + Sql::text(q, 1).trimmed() + QStringLiteral("] ") + Sql::text(q, 2),
+                                       q.value(0));
+                Combo2[1]->setCurrentIndex(-1);
+                MSFlexGrid1->setRows(1);
+                Command1->setEnabled(false);
+                Command2->setEnabled(false);
+                Command3->setEnabled(false);
+                TreeView1->hide();
+                Text4->hide();
+            } else {
+                if (Combo2[1]->currentIndex() < 0)
+                    return;
+                读取设置();
+                Command1->setEnabled(true);
+                Command3->setEnabled(true);
+            }
+        },
+        report);
+}
+
+void Frm临停计费标准设置::读取设置()
+{
+    Command2->setEnabled(false);
+    Text4->hide();
+    if (Combo2[1]->currentIndex() < 0)
+        return;
+    QSqlQuery q = Sql::exec(DbConnection(),
+                            QStringLiteral("SELECT ID, 车库ID, 免费时间, 零点计费, 上限额, 计零点时间, 时段计费标准, 收费项目"
+                                           " FROM 车库临停计费标准 WHERE 车库ID = ? ORDER BY ID"),
+                            {Combo2[1]->currentData()});
+    if (!q.next()) {
+        // No tariff yet: start from the empty tariff, so that nothing shown for
+        // the garage before is saved for this one.
+        Text1->setText(QStringLiteral("0"));
+        Text2->setText(QStringLiteral("0"));
+        Text3->setText(QStringLiteral("0"));
+        Check1->setChecked(false);
+        Text5->clear();
+        resetGrid();
+        setGridTag(QString());
+        MSFlexGrid1->setRow(1);
+        MSFlexGrid1->setCol(ColMinutes);
+        placeEditor();
+        return;
+    }
+    Text1->setText(numberText(q.value(QStringLiteral("免费时间"))));
+    Text2->setText(numberText(q.value(QStringLiteral("计零点时间"))));
+    Text3->setText(numberText(q.value(QStringLiteral("上限额"))));
+    const QVariant midnight = q.value(QStringLiteral("零点计费"));
+    Check1->setChecked(!midnight.isNull() && midnight.toDouble() != 0);
+
+    MSFlexGrid1->setRows(1);
+    setGridTag(q.value(QStringLiteral("ID")).toString());
+    const QList<TariffBands::Band> bands = TariffBands::parse(Sql::text(q, QStringLiteral("时段计费标准")));
+    for (const TariffBands::Band& b : bands) {
+        const int r = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(r + 1);
+        MSFlexGrid1->setTextMatrix(r, ColMinutes, b.minutes);
+        MSFlexGrid1->setTextMatrix(r, ColCharge, b.charge);
+        MSFlexGrid1->setTextMatrix(r, ColNote, b.note);
+        markRow(r);
+    }
+    MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
+    MSFlexGrid1->setRowData(MSFlexGrid1->Rows() - 1, 0);
+
+    Text5->clear();
+    const QVariant item = q.value(QStringLiteral("收费项目"));
+    if (!item.isNull()) {
+        const QString code = item.toString().trimmed();
+        for (const auto& [dh, xm] : 收费项目列表) {
+            if (dh == code) {
+                Text5->setText(dh + QLatin1Char(' ') + xm);
+                break;
+            }
+        }
+    }
+}
+
+void Frm临停计费标准设置::Command5_Click()
+{
+    TreeView1->setVisible(TreeView1->isHidden());
+    TreeView1->raise();
+}
+
+void Frm临停计费标准设置::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node || !node->data(0, NodeKeyRole).toString().startsWith(QLatin1Char('X')))
+        return;
+    Text5->setText(node->text(0));
+    TreeView1->hide();
+}
+
+void Frm临停计费标准设置::placeEditor()
+{
+    FlexGrid* g = MSFlexGrid1;
+    Twips::place(Text4, Twips::fromPx(g->x()) + g->CellLeft(), Twips::fromPx(g->y()) + g->CellTop(), g->CellWidth(),
+                 g->CellHeight());
+    Text4->setText(g->Text());
+    Text4->show();
+    Text4->raise();
+    Text4->setFocus();
+}
+
+void Frm临停计费标准设置::openEditor()
+{
+    placeEditor();
+    Command2->setEnabled(true);
+}
+
+void Frm临停计费标准设置::MSFlexGrid1_Click()
+{
+    if (MSFlexGrid1->Rows() == 1) {
+        MSFlexGrid1->setRows(2);
+        MSFlexGrid1->setRowData(1, 0);
+        MSFlexGrid1->setRow(1);
+    }
+    openEditor();
+}
+
+void Frm临停计费标准设置::Text4_KeyPress(int& KeyAscii)
+{
+    const int col = MSFlexGrid1->Col();
+    if (KeyAscii == 13) {
+        const int row = MSFlexGrid1->Row();
+        MSFlexGrid1->setTextMatrix(row, col, Text4->text());
+        if (col == ColMinutes || col == ColCharge) {
+            MSFlexGrid1->setCol(col + 1);
+            openEditor();
+        }
+        if (!rowMarked(row))
+            markRow(row);
+        return;
+    }
+    if (col == ColMinutes || col == ColCharge)
+        KeyAscii = NumericKeyFilter(KeyAscii, Text4);
+}
+
+void Frm临停计费标准设置::Command1_Click()
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (g->Rows() == 1) {
+        g->setRows(2);
+        g->setRowData(1, 0);
+        g->setRow(1);
+    } else if (rowMarked(g->Rows() - 1)) {
+        g->setRows(g->Rows() + 1);
+        g->setRowData(g->Rows() - 1, 0);
+        g->setRow(g->Rows() - 1);
+    } else {
+        g->setRow(g->Rows() - 1);
+    }
+    g->setCol(ColMinutes);
+    openEditor();
+}
+
+void Frm临停计费标准设置::Command2_Click()
+{
+    FlexGrid* g = MSFlexGrid1;
+    const int row = g->Row();
+    if (MsgBox::show(QStringLiteral("确认要删除第") + QString::number(row) + QStringLiteral("行时段收费标准设置？"),
+                     MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle)
+        != MsgBox::Yes)
+        return;
+    Command2->setEnabled(false);
+    Text4->hide();
+    if (g->Rows() > 2) {
+        g->RemoveItem(row);
+        for (int r = row; r < g->Rows(); ++r)
+            if (rowMarked(r))
+                g->setTextMatrix(r, ColNo, QString::number(r));
+    } else {
+        for (int c = 0; c < g->Cols(); ++c)
+            g->setTextMatrix(1, c, QString());
+        g->setRowData(1, 0);
+    }
+}
+
+void Frm临停计费标准设置::Command3_Click()
+{
+    Trap([this] { 保存(); }, report);
+}
+
+void Frm临停计费标准设置::保存()
+{
+    const QString item = Text5->text().trimmed();
+    if (item.isEmpty()) {
+        message(QStringLiteral("请选择对应收费项目"));
+        return;
+    }
+    QList<TariffBands::Row> rows;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        rows << TariffBands::Row{rowMarked(r),
+                                 {MSFlexGrid1->TextMatrix(r, ColMinutes), MSFlexGrid1->TextMatrix(r, ColCharge),
+                                  MSFlexGrid1->TextMatrix(r, ColNote)}};
+    const QString refused = TariffBands::refusal(rows);
+    if (!refused.isEmpty()) {
+        message(refused);
+        return;
+    }
+    const QString bandText = TariffBands::build(TariffBands::markedBands(rows));
+    const QString freeMinutes = Vb::ValText(Text1->text());
+    const QString ignoredMinutes = Vb::ValText(Text2->text());
+    const QString cap = Vb::ValText(Text3->text());
+    const int midnight = Check1->isChecked() ? 1 : 0;
+    const QString code = Vb::CodeBeforeBlank(item);
+
+    const QSqlDatabase db = DbConnection();
+    const QString update = QStringLiteral("UPDATE 车库临停计费标准 SET 免费时间 = ?, 零点计费 = ?, 计零点时间 = ?, 上限额 = ?, "
+                                          "时段计费标准 = ?, 收费项目 = ? WHERE ID = ?");
+    Sql::Transaction tx(db);
+    QVariant id = gridTag().isEmpty() ? QVariant() : QVariant(gridTag());
+    if (!id.isValid()) {
+        // One tariff per garage: a record written meanwhile (by another
+        // screen) is updated rather than joined by a second one.
+        id = Sql::scalar(db, QStringLiteral("SELECT ID FROM 车库临停计费标准 WHERE 车库ID = ? ORDER BY ID"),
+                         {Combo2[1]->currentData()});
+    }
+    if (id.isValid()) {
+        Sql::exec(db, update, {freeMinutes, midnight, ignoredMinutes, cap, bandText, code, id});
+    } else {
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO 车库临停计费标准 (车库ID, 免费时间, 零点计费, 上限额, 计零点时间, 时段计费标准, 收费项目)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {Combo2[1]->currentData(), freeMinutes, midnight, cap, ignoredMinutes, bandText, code});
+    }
+    tx.commit();
+    读取设置();
+}
+
+void Frm临停计费标准设置::Command4_Click() { Unload(); }
+
+bool Frm临停计费标准设置::rowMarked(int row) const { return MSFlexGrid1->RowData(row).toInt() == 1; }
+
+void Frm临停计费标准设置::markRow(int row)
+{
+    MSFlexGrid1->setRowData(row, 1);
+    MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
+}
+
+QString Frm临停计费标准设置::gridTag() const { return MSFlexGrid1->property("Tag").toString(); }
+
+void Frm临停计费标准设置::setGridTag(const QString& tag) { MSFlexGrid1->setProperty("Tag", tag); }
+
+void Frm临停计费标准设置::resetGrid()
+{
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRows(2);
+    MSFlexGrid1->setRowData(1, 0);
+}
