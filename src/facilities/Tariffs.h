@@ -24,6 +24,7 @@ class Frm临停计费标准设置 : public ChildForm {
 public:
     explicit Frm临停计费标准设置(QWidget* parent = nullptr);
     void Form_Load() override;
+    bool FixedSize() const override { return true; }
 
     // Fills the item tree and the item list with the active fee items.
     void 收费项目设置刷新();

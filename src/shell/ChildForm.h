@@ -14,4 +14,7 @@ public:
     virtual void Form_Activate() {}
     // Closes the screen and its child window.
     void Unload();
+    // A fixed-size screen: its child window has no minimise and maximise
+    // buttons and cannot be resized.
+    virtual bool FixedSize() const { return false; }
 };
