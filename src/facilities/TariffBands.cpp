@@ -35,13 +35,18 @@ QString refusal(const QList<Row>& rows)
         anyMarked = anyMarked || r.marked;
     if (!anyMarked)
         return QStringLiteral("请设置时段收费标准");
+    // Empty number cells first, over all rows: a row with a faulty content
+    // above an incomplete one does not hide the incomplete one.
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        if (r.marked && (r.band.charge.isEmpty() || r.band.minutes.isEmpty()))
+            return QStringLiteral("第") + QString::number(i + 1) + QStringLiteral("行的时段收费标准设置数据不完整，请核对！");
+    }
     for (int i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         if (!r.marked)
             continue;
         const QString n = QString::number(i + 1);
-        if (r.band.charge.isEmpty() || r.band.minutes.isEmpty())
-            return QStringLiteral("第") + n + QStringLiteral("行的时段收费标准设置数据不完整，请核对！");
         if (!Vb::IsNumeric(r.band.minutes) || !Vb::IsNumeric(r.band.charge))
             return QStringLiteral("第") + n + QStringLiteral("行的时段收费标准设置数据不正确，请核对！");
         if (r.band.note.contains(PartSeparator) || r.band.note.contains(BandSeparator))

@@ -33,9 +33,10 @@ struct Row {
 };
 
 // Why a save is refused, or an empty text when the rows may be saved.
-// Refusals, in this order: no marked row; then, for the first faulty marked
-// row from the top (numbered from 1): an empty number cell, a number cell
-// that is not a number, a description holding "|" or "{}".
+// Refusals, in this order (rows numbered from 1, the first faulty marked row
+// from the top named): no marked row; a marked row with an empty number cell;
+// then a marked row whose number cell is not a number or whose description
+// holds "|" or "{}".
 QString refusal(const QList<Row>& rows);
 
 // The bands of the marked rows, in order.

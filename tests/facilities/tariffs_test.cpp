@@ -80,7 +80,9 @@ TEST(TariffBandText, RefusalOfRows)
         {"two minus signs", {{true, {"1-2-", "5", ""}}}, wrong(1)},
         {"bar in note", {{true, {"30", "5", "a|b"}}}, separator(1)},
         {"braces in note", {{true, {"30", "5", "a{}b"}}}, separator(1)},
-        {"first faulty row wins", {{true, {"30", "5", "{}"}}, {true, {"", "", ""}}}, separator(1)},
+        {"first faulty row wins", {{true, {"30", "5", "{}"}}, {true, {"1-2", "5", ""}}}, separator(1)},
+        {"incomplete row below a faulty note", {{true, {"30", "5", "{}"}}, {true, {"", "", ""}}}, incomplete(2)},
+        {"incomplete row below a faulty number", {{true, {"1-2", "5", ""}}, {true, {"60", "", ""}}}, incomplete(2)},
         {"empty before not numeric", {{true, {"x", "", ""}}}, incomplete(1)},
     };
     for (const Case& c : cases)
