@@ -224,12 +224,17 @@ void CW车库::LoadGarageList()
         [&] {
             const QSqlDatabase db = DbConnection();
             // The suite's server compares codes ignoring letter case and
-            // trailing blanks; Dialect::textEquals does the same on SQLite.
+            // trailing blanks; Dialect::textEquals does the same on SQLite,
+            // and so does the item join there (the pick list trims the item
+            // code, the item box takes any typed case).
+            const QString itemJoin = Dialect::isSqlite(db) ? QStringLiteral("UPPER(RTRIM(g.收费项目)) = UPPER(RTRIM(s.DH))")
+                                                           : QStringLiteral("g.收费项目 = s.DH");
             QSqlQuery q = Sql::exec(
                 db,
                 QStringLiteral("SELECT g.ID, g.车库编号, g.车库名, g.容量, g.车位编号字, s.DH, s.XM, g.无固定车位收费标准, g.主管审批, g.说明 "
-                               "FROM 车库名 g LEFT JOIN SETUPSFXM s ON g.收费项目 = s.DH WHERE ")
-                    + Dialect::textEquals(db, QStringLiteral("g.管理处")) + QStringLiteral(" AND g.Sc = 0 ORDER BY g.车库编号"),
+                               "FROM 车库名 g LEFT JOIN SETUPSFXM s ON ")
+                    + itemJoin + QStringLiteral(" WHERE ") + Dialect::textEquals(db, QStringLiteral("g.管理处"))
+                    + QStringLiteral(" AND g.Sc = 0 ORDER BY g.车库编号"),
                 {OfficeCode()});
 
             MSFlexGrid1->setVisible(false);

@@ -207,6 +207,32 @@ TEST_F(GaragesTest, ChoosingAnOfficeListsItsGaragesInTextOrder)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
+TEST_F(GaragesTest, StoredItemFindsItsFeeItemAsTheServerCompares)
+{
+    // The suite's fee codes may carry trailing blanks; the pick list shows
+    // the code trimmed, and a typed code may differ in letter case.
+    exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('B02  ', '地下月租', '停车收费', NULL), "
+         "('A01', '地面月租', '停车收费', NULL)");
+    open();
+    chooseOffice("01");
+    const QList<QListWidgetItem*> found = form->List1->findItems("B02 ", Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->text(), "B02 地下月租");
+    form->Command3->click();
+    QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, form->List1->visualItemRect(found[0]).center());
+    fill("1", "一号库", "10", {}, form->Text6->text());
+    save();
+    form->Command2->click();
+    fill("2", "二号库", "10", {}, "a01");
+    save();
+    ASSERT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join(',').toStdString();
+
+    form->Combo1->setCurrentIndex(-1);
+    chooseOffice("01");
+    EXPECT_EQ(grid->TextMatrix(1, 5), "B02 地下月租");
+    EXPECT_EQ(grid->TextMatrix(2, 5), "A01 地面月租");
+}
+
 TEST_F(GaragesTest, ColumnsWidenToTheirLongestTextOnly)
 {
     open();
