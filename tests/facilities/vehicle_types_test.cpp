@@ -166,6 +166,24 @@ TEST_F(VehicleTypesTest, OpeningShowsFirstTypeWithItsOwnColourAndTicks)
     EXPECT_EQ(f.Combo1->currentText(), QStringLiteral("蓝色"));
 }
 
+TEST_F(VehicleTypesTest, NameBoxTakesFocusForANewEntry)
+{
+    // As the main window opens the screen: load before it is shown, activation after.
+    form = std::make_unique<CW车型设置>();
+    form->Form_Load();
+    EXPECT_NE(form->focusWidget(), form->Text1);
+    form->show();
+    form->Form_Activate();
+    EXPECT_EQ(form->focusWidget(), form->Text1);
+
+    form->Text1->setText("轿车");
+    form->Command3->click();
+    form->Command3->setFocus();
+    form->Command1->click(); // edit mode -> new entry
+    EXPECT_EQ(form->Command1->text(), QStringLiteral("取消新增"));
+    EXPECT_EQ(form->focusWidget(), form->Text1);
+}
+
 TEST_F(VehicleTypesTest, AddWritesRowOwnTickedEntryAndAuditRow)
 {
     const qint64 other = addType("轿车", kMotor, "轿车,", "蓝色");
