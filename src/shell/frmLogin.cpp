@@ -44,11 +44,14 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     Twips::place(TxtUser, 2070, 1050, 1755, 254);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
     Twips::place(txtPassword, 2070, 1440, 1755, 254);
+    // The password shows as "*", not as the style's own mask character (its
+    // one style sheet must be in place before the echo mode is set).
+    TxtUser->setStyleSheet(QStringLiteral("background: white;"));
+    txtPassword->setStyleSheet(QStringLiteral("background: white; lineedit-password-character: 42;"));
+    txtPassword->setEchoMode(QLineEdit::Password);
     for (QLineEdit* box : {TxtUser, txtPassword}) {
         box->setFrame(false);
-        box->setStyleSheet(QStringLiteral("background: white;"));
         box->installEventFilter(this);
     }
 
@@ -61,6 +64,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {cmdOK, cmdCancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
+        // Neither is the default button, but Enter on the focused one presses it.
+        b->installEventFilter(this);
     }
 
     Label1 = new QLabel(this);
@@ -154,6 +159,13 @@ bool frmLogin::HandOverChecksOut() const
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == cmdOK || watched == cmdCancel) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && (box == TxtUser || box == txtPassword)) {
         if (event->type() == QEvent::KeyPress) {
@@ -252,6 +264,8 @@ void frmLogin::Login()
         r.DeptCategoryName = notNull(2);
         r.PostCategoryCode = notNull(3);
         r.PostCategoryName = notNull(4);
+        if (q.value(9).isNull())
+            throw AppError(94, QStringLiteral("无效使用 Null"));
         const bool main = q.value(9).toInt() != 0;
         entries << r.DeptName + QLatin1Char(' ') + r.PostName + QLatin1Char('(')
                 + (main ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')');

@@ -252,14 +252,24 @@ TEST_F(LoginTest, EmployeeWithoutActivePost)
 
 TEST_F(LoginTest, NullInAPostRowStopsTheLoginWithTheErrorBox)
 {
-    ConnectDatabase();
-    exec("UPDATE 岗位信息new SET 岗位名称 = NULL WHERE 岗位代号 = 'P01'");
-    CloseDbConnection();
-    ASSERT_TRUE(start());
-    type("1001", "1234");
-    EXPECT_EQ(boxes.texts(), QStringList{"94 无效使用 Null"});
-    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
-    EXPECT_FALSE(mainWindowOpen());
+    // Any of the post row's columns, the main-post flag included.
+    for (const char* update : {"UPDATE 岗位信息new SET 岗位名称 = NULL WHERE 岗位代号 = 'P01'",
+                               "UPDATE 岗位员工new SET 主要岗位 = NULL WHERE 岗位代号 = 'P01'"}) {
+        ConnectDatabase();
+        exec("UPDATE 岗位信息new SET 岗位名称 = '东区收费员' WHERE 岗位代号 = 'P01'");
+        exec("UPDATE 岗位员工new SET 主要岗位 = 1 WHERE 岗位代号 = 'P01'");
+        exec(update);
+        CloseDbConnection();
+        ASSERT_TRUE(start());
+        boxes.clear();
+        type("1001", "1234");
+        EXPECT_EQ(boxes.texts(), QStringList{"94 无效使用 Null"}) << update;
+        ASSERT_FALSE(boxes.boxes.isEmpty());
+        EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+        EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
+        EXPECT_FALSE(mainWindowOpen()) << update;
+        delete login.data();
+    }
 }
 
 TEST_F(LoginTest, QuotesInUserOrPasswordDoNoHarm)
@@ -283,7 +293,7 @@ TEST_F(LoginTest, CancelAndEscEndTheProgram)
     EXPECT_TRUE(programEnded);
 }
 
-TEST_F(LoginTest, EnterMovesToTheNextBox)
+TEST_F(LoginTest, EnterMovesToTheNextBoxAndPressesAFocusedButton)
 {
     ASSERT_TRUE(start());
     login->show();
@@ -293,7 +303,14 @@ TEST_F(LoginTest, EnterMovesToTheNextBox)
     QTest::keyClick(login->TxtUser, Qt::Key_Return);
     EXPECT_TRUE(login->txtPassword->hasFocus());
     EXPECT_EQ(login->TxtUser->text(), "1001");
+    QTest::keyClicks(login->txtPassword, "1234");
+    EXPECT_EQ(login->txtPassword->displayText(), "****");
+    QTest::keyClick(login->txtPassword, Qt::Key_Enter);
+    EXPECT_TRUE(login->cmdOK->hasFocus());
     EXPECT_FALSE(mainWindowOpen());
+    QTest::keyClick(login->cmdOK, Qt::Key_Return);
+    EXPECT_TRUE(mainWindowOpen());
+    EXPECT_EQ(LoginState.PostCode, "P01");
 }
 
 TEST_F(LoginTest, ReLoginDoesNotOpenASecondMainWindow)
