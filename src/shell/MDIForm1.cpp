@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -187,13 +188,16 @@ void MDIForm1::权限设置()
         if (!alwaysEnabled(name) && !action->isSeparator())
             action->setEnabled(false);
     try {
+        const QSqlDatabase db = DbConnection();
+        // The post code is matched as the suite's server matches it (letter
+        // case and trailing blanks ignored), also on the embedded database.
         QSqlQuery q = Sql::exec(
-            DbConnection(),
+            db,
             QStringLiteral("SELECT DISTINCT 岗位权限设置.id , 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权, "
                            "GroupPrivilege.FormName, GroupPrivilege.Popedom"
                            " FROM  岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
-                           " Where 授权 = 1 AND 岗位代号=?"
-                           " ORDER BY GroupPrivilege.Popedom"),
+                           " Where 授权 = 1 AND ")
+                + Dialect::textEquals(db, QStringLiteral("岗位代号")) + QStringLiteral(" ORDER BY GroupPrivilege.Popedom"),
             {LoginState.PostCode});
         QList<QPair<QString, bool>> rights;
         while (q.next())
@@ -212,7 +216,9 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
         auto* form = qobject_cast<ChildForm*>(sub->widget());
         if (form && form->property("menuName").toString() == menuName) {
-            sub->showNormal();
+            // Only to the front: a maximised window stays maximised.
+            if (sub->isMinimized())
+                sub->showNormal();
             mdiArea_->setActiveSubWindow(sub);
             sub->raise();
             return form;

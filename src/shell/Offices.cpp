@@ -2,15 +2,21 @@
 
 #include <QSqlQuery>
 
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 
 QStringList OfficeEntries()
 {
+    const QSqlDatabase db = DbConnection();
+    // The department code is matched as the suite's server matches it
+    // (letter case and trailing blanks ignored), also on the embedded database.
     QSqlQuery q = SpecialAuditRight
-        ? Sql::exec(DbConnection(), QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 ORDER BY GYD_dh"))
-        : Sql::exec(DbConnection(), QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_dh"),
+        ? Sql::exec(db, QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 ORDER BY GYD_dh"))
+        : Sql::exec(db,
+                    QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE ") + Dialect::textEquals(db, QStringLiteral("对应部门代号"))
+                        + QStringLiteral(" ORDER BY GYD_dh"),
                     {LoginState.DeptCode});
     QStringList out;
     while (q.next())

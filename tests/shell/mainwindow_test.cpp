@@ -14,6 +14,7 @@
 #include "shell/ChildForm.h"
 #include "shell/MDIForm1.h"
 #include "shell/Offices.h"
+#include "shell/SpecialAudit.h"
 #include "shell/frmLogin.h"
 #include "support/DbFixture.h"
 #include "support/FakeWindowActivator.h"
@@ -116,6 +117,23 @@ TEST_F(MainWindowTest, RightsFollowThePostAndAnEnablingRowWins)
     EXPECT_FALSE(main->MenuControl("TolvaneT")->isEnabled());
 }
 
+TEST_F(MainWindowTest, CodesMatchAsOnTheServerIgnoringCaseAndTrailingBlanks)
+{
+    // The suite hands the codes over as they stand, here in other letter case
+    // and with a trailing blank.
+    grant("G_A", "P01", "设置", 1);
+    grant("G_A", "P01", "车库设置", 1);
+    loginAs("1001", "d01 ", "p01 ");
+    open();
+    EXPECT_EQ(enabledMenus(), kAlwaysOn + QStringList({"设置", "车库设置"}));
+    EXPECT_FALSE(SpecialAuditRight);
+    EXPECT_EQ(OfficeEntries(), QStringList{"01 东区管理处"});
+
+    exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('Tolvane', 'D01', 'P01')");
+    LoadSpecialAuditRight();
+    EXPECT_TRUE(SpecialAuditRight);
+}
+
 TEST_F(MainWindowTest, ARuleCanSwitchOffAnAlwaysOnMenu)
 {
     grant("G_A", "P01", "其它模块", 0);
@@ -162,6 +180,12 @@ TEST_F(MainWindowTest, ScreensAreSingleInstances)
     EXPECT_EQ(static_cast<Probe*>(a)->loads, 1);
     EXPECT_EQ(main->OpenScreens().size(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Brought to the front as it stands: a maximised window stays maximised.
+    auto* sub = qobject_cast<QMdiSubWindow*>(a->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->showMaximized();
+    EXPECT_EQ(main->OpenScreen("车库设置"), a);
+    EXPECT_TRUE(sub->isMaximized());
     EXPECT_EQ(main->OpenScreen("停车费收费"), nullptr); // not built: opens nothing
     a->Unload();
     QApplication::processEvents();
