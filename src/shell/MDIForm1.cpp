@@ -27,7 +27,7 @@
 #include "shell/ChildForm.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/SpecialAudit.h"
+#include "shell/AuditRight.h"
 #include "shell/frmLogin.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "shell/ChildForm.h"
 #include "shell/MDIForm1.h"
 #include "shell/Offices.h"
-#include "shell/SpecialAudit.h"
+#include "shell/AuditRight.h"
 #include "shell/frmLogin.h"
 #include "support/DbFixture.h"
 #include "support/FakeWindowActivator.h"

@@ -1,4 +1,4 @@
-#include "shell/SpecialAudit.h"
+#include "shell/AuditRight.h"
 
 #include "common/Dialect.h"
 #include "common/Sql.h"
