@@ -1,6 +1,5 @@
 #include "shell/Connection.h"
 
-#include <QFileInfo>
 #include <QSqlError>
 
 #include "common/Dialect.h"
