@@ -1,0 +1,52 @@
+#pragma once
+// One way to build a screen: every named control is created, named (its
+// objectName is the name the system gives it, a control array's index in
+// brackets: "Command1(2)"), captioned and placed in twips by these helpers.
+//
+//   Command1[i] = Ui::make<QPushButton>(this, Ui::indexed("Command1", i), kCaption, left, top, width, height);
+//   Text1 = Ui::make<QLineEdit>(this, "Text1", {}, 1140, 660, 1800, 300);
+//   Ui::label(this, "Label3", "车库编号", 120, 660, 960, 300);
+//
+// A caption is set with setText where the control has one (labels, buttons,
+// check and option boxes, line edits), as the window title of a frame
+// (QGroupBox), and ignored otherwise.
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+#include <type_traits>
+
+#include "platform/Twips.h"
+
+namespace Ui {
+
+// "Name(i)": the objectName of element i of a control array.
+inline QString indexed(const QString& name, int i) { return QStringLiteral("%1(%2)").arg(name).arg(i); }
+
+template <class W>
+W* make(QWidget* parent, const QString& name, const QString& caption, double left, double top, double width,
+        double height)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W> ||
+                  std::is_base_of_v<QLineEdit, W>) {
+        if (!caption.isEmpty())
+            w->setText(caption);
+    } else if constexpr (std::is_base_of_v<QGroupBox, W>) {
+        w->setTitle(caption);
+    }
+    Twips::place(w, left, top, width, height);
+    return w;
+}
+
+// A label; names may be empty for the labels the system leaves unnamed.
+inline QLabel* label(QWidget* parent, const QString& name, const QString& caption, double left, double top,
+                     double width, double height = 300)
+{
+    return make<QLabel>(parent, name, caption, left, top, width, height);
+}
+
+} // namespace Ui
