@@ -248,6 +248,11 @@ void CW车型设置::Command3_Click()
                 MsgBox::show(QStringLiteral("请输入车型和种类"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
             }
+            // "," separates the names in 限停: a name holding it would read back as other names.
+            if (Text1->text().contains(QLatin1Char(','))) {
+                MsgBox::show(QStringLiteral("车型不能包含“,”，请修改！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                return;
+            }
             if (InNewEntryMode())
                 SaveNew();
             else
