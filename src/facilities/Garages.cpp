@@ -334,12 +334,13 @@ void CW车库::Command1_Click(int index)
 
 void CW车库::Save()
 {
-    if (Text3->text().isEmpty()) {
+    // A code or name of blanks only counts as none, as the capacity does.
+    if (Text3->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入车库编号"));
         Text3->setFocus();
         return;
     }
-    if (Text1->text().isEmpty()) {
+    if (Text1->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入车库名"));
         Text1->setFocus();
         return;
