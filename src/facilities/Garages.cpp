@@ -15,6 +15,7 @@
 
 #include "common/Dialect.h"
 #include "common/Sql.h"
+#include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -50,14 +51,6 @@ AppError NoCurrentRecord()
 void ReportChuXian(const AppError& e) { ShowErrChuXian(e); }
 void ReportNumberBlank(const AppError& e) { ShowErrNumberBlank(e); }
 
-QLabel* AddLabel(QWidget* parent, const QString& caption, double left, double top, double width)
-{
-    auto* l = new QLabel(caption, parent);
-    Twips::place(l, left, top, width, 300);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 } // namespace
 
 namespace Garages {
@@ -85,66 +78,50 @@ CW车库::CW车库(QWidget* parent) : ChildForm(parent)
     const double labelA = 120, boxA = 1140, labelB = 3060, boxB = 4440, labelC = 7020, boxC = 9060;
     const double row1 = 180, row2 = 660, row3 = 1140, row4 = 1620, row5 = 2100;
 
-    AddLabel(this, QStringLiteral("管理处"), labelA, row1, 960);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    // The captions stand right-aligned before their boxes and carry no names.
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    Ui::label(this, {}, QStringLiteral("管理处"), labelA, row1, 960)->setAlignment(right);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, boxA, row1, 3300, 300);
     Combo1->setEditable(false);
-    Twips::place(Combo1, boxA, row1, 3300, 300);
 
-    auto makeBox = [this](QLineEdit*& box, const char* name, double left, double top, double width) {
-        box = new QLineEdit(this);
-        box->setObjectName(QString::fromLatin1(name));
-        Twips::place(box, left, top, width, 300);
-    };
-    AddLabel(this, QStringLiteral("车库编号"), labelA, row2, 960);
-    makeBox(Text3, "Text3", boxA, row2, 1800);
-    AddLabel(this, QStringLiteral("车库名"), labelB, row2, 1320);
-    makeBox(Text1, "Text1", boxB, row2, 2520);
-    AddLabel(this, QStringLiteral("车位数"), labelC, row2, 1980);
-    makeBox(Text4, "Text4", boxC, row2, 1440);
+    Ui::label(this, {}, QStringLiteral("车库编号"), labelA, row2, 960)->setAlignment(right);
+    Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), {}, boxA, row2, 1800, 300);
+    Ui::label(this, {}, QStringLiteral("车库名"), labelB, row2, 1320)->setAlignment(right);
+    Text1 = Ui::make<QLineEdit>(this, QStringLiteral("Text1"), {}, boxB, row2, 2520, 300);
+    Ui::label(this, {}, QStringLiteral("车位数"), labelC, row2, 1980)->setAlignment(right);
+    Text4 = Ui::make<QLineEdit>(this, QStringLiteral("Text4"), {}, boxC, row2, 1440, 300);
 
-    AddLabel(this, QStringLiteral("车位编号字"), labelA, row3, 960);
-    makeBox(Text5, "Text5", boxA, row3, 1800);
-    AddLabel(this, QStringLiteral("月租收费项目"), labelB, row3, 1320);
-    makeBox(Text6, "Text6", boxB, row3, 2190);
-    Command3 = new QPushButton(this);
-    Command3->setObjectName(QStringLiteral("Command3"));
+    Ui::label(this, {}, QStringLiteral("车位编号字"), labelA, row3, 960)->setAlignment(right);
+    Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, boxA, row3, 1800, 300);
+    Ui::label(this, {}, QStringLiteral("月租收费项目"), labelB, row3, 1320)->setAlignment(right);
+    Text6 = Ui::make<QLineEdit>(this, QStringLiteral("Text6"), {}, boxB, row3, 2190, 300);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), {}, boxB + 2190, row3, 330, 300);
     Command3->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Twips::place(Command3, boxB + 2190, row3, 330, 300);
-    AddLabel(this, QStringLiteral("无固定车位收费标准"), labelC, row3, 1980);
-    makeBox(Text7, "Text7", boxC, row3, 1440);
+    Ui::label(this, {}, QStringLiteral("无固定车位收费标准"), labelC, row3, 1980)->setAlignment(right);
+    Text7 = Ui::make<QLineEdit>(this, QStringLiteral("Text7"), {}, boxC, row3, 1440, 300);
 
-    AddLabel(this, QStringLiteral("说明"), labelA, row4, 960);
-    makeBox(Text2, "Text2", boxA, row4, 5820);
-    Check1 = new QCheckBox(QStringLiteral("月租调整项目主管初审"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Twips::place(Check1, labelC + 300, row4, 3000, 300);
+    Ui::label(this, {}, QStringLiteral("说明"), labelA, row4, 960)->setAlignment(right);
+    Text2 = Ui::make<QLineEdit>(this, QStringLiteral("Text2"), {}, boxA, row4, 5820, 300);
+    Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("月租调整项目主管初审"), labelC + 300, row4, 3000, 300);
 
-    Command2 = new QPushButton(kAdd, this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Twips::place(Command2, 5400, row5, 1200, 390);
-    const char* captions[3] = {"确定", "删除", "退出"};
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), kAdd, 5400, row5, 1200, 390);
+    const QString captions[3] = {QStringLiteral("确定"), QStringLiteral("删除"), QStringLiteral("退出")};
     for (int i = 0; i < 3; ++i) {
-        Command1[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        Twips::place(Command1[i], 6720 + i * 1320, row5, 1200, 390);
+        Command1[i] = Ui::make<QPushButton>(this, Ui::indexed(QStringLiteral("Command1"), i), captions[i], 6720 + i * 1320,
+                                            row5, 1200, 390);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Command1[1]->setEnabled(false);
 
-    MSFlexGrid1 = new FlexGrid(this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 2640, 10440, 4920);
     MSFlexGrid1->setFormatString(kFormat);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
-    Twips::place(MSFlexGrid1, 120, 2640, 10440, 4920);
 
     // The pick list lies over the boxes below the item box, hidden until the
     // picture button shows it.
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    Twips::place(List1, boxB, row3 + 300, 2520, 1800);
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, boxB, row3 + 300, 2520, 1800);
     List1->hide();
 
     setTabOrder(Combo1, Text3);
@@ -357,12 +334,13 @@ void CW车库::Command1_Click(int index)
 
 void CW车库::Save()
 {
-    if (Text3->text().isEmpty()) {
+    // A code or name of blanks only counts as none, as the capacity does.
+    if (Text3->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入车库编号"));
         Text3->setFocus();
         return;
     }
-    if (Text1->text().isEmpty()) {
+    if (Text1->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入车库名"));
         Text1->setFocus();
         return;

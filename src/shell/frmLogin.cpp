@@ -13,6 +13,7 @@
 
 #include "common/Dialect.h"
 #include "common/Sql.h"
+#include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
@@ -39,12 +40,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     Twips::resize(this, 5115, 3420);
 
-    TxtUser = new QLineEdit(this);
-    TxtUser->setObjectName(QStringLiteral("TxtUser"));
-    Twips::place(TxtUser, 2070, 1050, 1755, 254);
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    Twips::place(txtPassword, 2070, 1440, 1755, 254);
+    TxtUser = Ui::make<QLineEdit>(this, QStringLiteral("TxtUser"), {}, 2070, 1050, 1755, 254);
+    txtPassword = Ui::make<QLineEdit>(this, QStringLiteral("txtPassword"), {}, 2070, 1440, 1755, 254);
     // The password shows as "*", not as the style's own mask character (its
     // one style sheet must be in place before the echo mode is set).
     TxtUser->setStyleSheet(QStringLiteral("background: white;"));
@@ -55,12 +52,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
         box->installEventFilter(this);
     }
 
-    cmdOK = new QPushButton(QStringLiteral("登录"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    Twips::place(cmdOK, 2130, 1860, 746, 300);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    Twips::place(cmdCancel, 3060, 1860, 746, 300);
+    cmdOK = Ui::make<QPushButton>(this, QStringLiteral("cmdOK"), QStringLiteral("登录"), 2130, 1860, 746, 300);
+    cmdCancel = Ui::make<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"), 3060, 1860, 746, 300);
     for (QPushButton* b : {cmdOK, cmdCancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -78,9 +71,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     Label2->setStyleSheet(QStringLiteral("color: #ff8000; background: transparent;"));
     Twips::place(Label2, 1200, 1800, 885, 585);
     Label2->hide();
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    Twips::place(List1, 2070, 1800, 2895, 930);
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 2070, 1800, 2895, 930);
     List1->hide();
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
