@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "common/Dialect.h"
+#include "common/Decimal.h"
 #include "common/Sql.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -356,7 +357,7 @@ void CW车库::Save()
     const QVariant prefix = Sql::nullIfEmpty(Text5->text());
     // The standard is a floating-point column: the box's number goes in as
     // exact decimal text and the column takes its value.
-    const QString standard = Vb::ValText(Text7->text());
+    const QVariant standard = Decimal::val(Text7->text()).toSql();
     const int approval = Check1->isChecked() ? 1 : 0;
 
     qint64 id = 0;

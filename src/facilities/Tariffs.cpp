@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "common/Dialect.h"
+#include "common/Decimal.h"
 #include "common/Sql.h"
 #include "facilities/TariffBands.h"
 #include "platform/Controls.h"
@@ -402,7 +403,7 @@ void Frm临停计费标准设置::保存()
     const QString bandText = TariffBands::build(TariffBands::markedBands(rows));
     const QString freeMinutes = Vb::ValText(Text1->text());
     const QString ignoredMinutes = Vb::ValText(Text2->text());
-    const QString cap = Vb::ValText(Text3->text());
+    const QVariant cap = Decimal::val(Text3->text()).toSql();
     const int midnight = Check1->isChecked() ? 1 : 0;
     const QString code = Vb::CodeBeforeBlank(item);
 
