@@ -1,7 +1,6 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
-#include "common/Dialect.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
 #include "support/DbFixture.h"
@@ -45,9 +44,9 @@ TEST_F(SchemaTest, SqliteGetsLenAndGetDate)
 TEST_F(SchemaTest, ServerTextComparisonIgnoresCaseAndTrailingBlanks)
 {
     exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('ab01  ', 'x')");
-    const QString sql = "SELECT XM FROM SETUPSFXM WHERE " + Dialect::textEquals(db(), "DH");
-    EXPECT_EQ(Sql::scalar(db(), sql, {"AB01"}).toString(), "x");
-    EXPECT_FALSE(Sql::scalar(db(), sql, {" AB01"}).isValid());
+    const QString sql = "SELECT XM FROM SETUPSFXM WHERE DH = ?";
+    EXPECT_EQ(Sql::scalar(db(), sql, {Sql::code("AB01")}).toString(), "x");
+    EXPECT_FALSE(Sql::scalar(db(), sql, {Sql::code(" AB01")}).isValid());
 }
 
 TEST_F(SchemaTest, TransactionRollsBackUnlessCommitted)
