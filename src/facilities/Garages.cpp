@@ -13,7 +13,6 @@
 #include <QStyle>
 #include <cmath>
 
-#include "common/Dialect.h"
 #include "common/Decimal.h"
 #include "common/Sql.h"
 #include "platform/Controls.h"
@@ -65,6 +64,11 @@ qint16 CapacityValue(const QString& text)
     if (v < -32768.0 || v > 32767.0)
         throw AppError(ErrNo::Overflow, QStringLiteral("溢出"));
     return static_cast<qint16>(v);
+}
+
+QString DuplicateCodeQuery()
+{
+    return QStringLiteral("SELECT ID FROM 车库名 WHERE 管理处 = ? AND 车库编号 = ? AND Sc = 0");
 }
 
 } // namespace Garages
@@ -202,18 +206,14 @@ void CW车库::LoadGarageList()
         [&] {
             const QSqlDatabase db = DbConnection();
             // The suite's server compares codes ignoring letter case and
-            // trailing blanks; Dialect::textEquals does the same on SQLite,
-            // and so does the item join there (the pick list trims the item
-            // code, the item box takes any typed case).
-            const QString itemJoin = Dialect::isSqlite(db) ? QStringLiteral("UPPER(RTRIM(g.收费项目)) = UPPER(RTRIM(s.DH))")
-                                                           : QStringLiteral("g.收费项目 = s.DH");
+            // trailing blanks, and so does the embedded schema, also in the
+            // item join (the pick list trims the item code, the item box
+            // takes any typed case).
             QSqlQuery q = Sql::exec(
                 db,
                 QStringLiteral("SELECT g.ID, g.车库编号, g.车库名, g.容量, g.车位编号字, s.DH, s.XM, g.无固定车位收费标准, g.主管审批, g.说明 "
-                               "FROM 车库名 g LEFT JOIN SETUPSFXM s ON ")
-                    + itemJoin + QStringLiteral(" WHERE ") + Dialect::textEquals(db, QStringLiteral("g.管理处"))
-                    + QStringLiteral(" AND g.Sc = 0 ORDER BY g.车库编号"),
-                {OfficeCode()});
+                               "FROM 车库名 g LEFT JOIN SETUPSFXM s ON g.收费项目 = s.DH WHERE g.管理处 = ? AND g.Sc = 0 ORDER BY g.车库编号"),
+                {Sql::code(OfficeCode())});
 
             MSFlexGrid1->setVisible(false);
             MSFlexGrid1->setRows(1);
@@ -370,21 +370,17 @@ void CW车库::Save()
             Sql::Transaction tx(db);
             // Matched as the server compares text: letter case and trailing
             // blanks do not count.
-            duplicate = Sql::exists(db,
-                                    QStringLiteral("SELECT ID FROM 车库名 WHERE ") + Dialect::textEquals(db, QStringLiteral("管理处"))
-                                        + QStringLiteral(" AND ") + Dialect::textEquals(db, QStringLiteral("车库编号"))
-                                        + QStringLiteral(" AND Sc = 0"),
-                                    {office, code});
+            duplicate = Sql::exists(db, Garages::DuplicateCodeQuery(), {Sql::code(office), Sql::code(code)});
             if (!duplicate) {
                 const qint16 capacity = Garages::CapacityValue(Text4->text());
                 QString columns = QStringLiteral("管理处, 车库编号, 车库名, 说明, 容量, 车位编号字");
                 QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
-                QVariantList params{office, code, Text1->text(), note, int(capacity), prefix};
+                QVariantList params{Sql::code(office), Sql::code(code), Text1->text(), note, int(capacity), prefix};
                 // An empty item box leaves the column unset.
                 if (!Text6->text().isEmpty()) {
                     columns += QStringLiteral(", 收费项目");
                     marks += QStringLiteral(", ?");
-                    params << Vb::CodeBeforeBlank(Text6->text());
+                    params << Sql::code(Vb::CodeBeforeBlank(Text6->text()));
                 }
                 columns += QStringLiteral(", 无固定车位收费标准, 主管审批, updatedate, interacted, Sc, CZY_ID");
                 marks += QStringLiteral(", ?, ?, ?, 0, 0, ?");
@@ -409,7 +405,7 @@ void CW车库::Save()
             throw NoCurrentRecord();
         id = MSFlexGrid1->RowData(row).toLongLong();
         const qint16 capacity = Garages::CapacityValue(Text4->text());
-        const QVariant item = Text6->text().isEmpty() ? Sql::null() : QVariant(Vb::CodeBeforeBlank(Text6->text()));
+        const QVariant item = Text6->text().isEmpty() ? Sql::null() : QVariant(Sql::code(Vb::CodeBeforeBlank(Text6->text())));
         QSqlQuery q = Sql::exec(db,
                                 QStringLiteral("UPDATE 车库名 SET 车库名 = ?, 说明 = ?, 容量 = ?, 车位编号字 = ?, 收费项目 = ?, "
                                                "无固定车位收费标准 = ?, 主管审批 = ?, updatedate = ?, interacted = 0, Sc = 0, CZY_ID = ? "

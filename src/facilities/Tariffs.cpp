@@ -10,7 +10,6 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include "common/Dialect.h"
 #include "common/Decimal.h"
 #include "common/Sql.h"
 #include "facilities/TariffBands.h"
@@ -196,10 +195,9 @@ void Frm临停计费标准设置::Combo2_Click(int index)
                 const QString office = Vb::CodeBeforeBlank(Combo2[0]->currentText().trimmed());
                 // 管理处 is matched as the server compares text: ignoring case and trailing blanks.
                 QSqlQuery q = Sql::exec(DbConnection(),
-                                        QStringLiteral("SELECT ID, 车库编号, 车库名 FROM 车库名 WHERE ")
-                                            + Dialect::textEquals(DbConnection(), QStringLiteral("管理处"))
-                                            + QStringLiteral(" ORDER BY LEN(车库编号), 车库编号"),
-                                        {office});
+                                        QStringLiteral("SELECT ID, 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ?"
+                                                       " ORDER BY LEN(车库编号), 车库编号"),
+                                        {Sql::code(office)});
                 while (q.next())
                     Combo2[1]->addItem(QStringLiteral("[") + Sql::text(q, 1).trimmed() + QStringLiteral("] ") + Sql::text(q, 2),
                                        q.value(0));
@@ -405,7 +403,7 @@ void Frm临停计费标准设置::保存()
     const QString ignoredMinutes = Vb::ValText(Text2->text());
     const QVariant cap = Decimal::val(Text3->text()).toSql();
     const int midnight = Check1->isChecked() ? 1 : 0;
-    const QString code = Vb::CodeBeforeBlank(item);
+    const QString code = Sql::code(Vb::CodeBeforeBlank(item));
 
     const QSqlDatabase db = DbConnection();
     const QString update = QStringLiteral("UPDATE 车库临停计费标准 SET 免费时间 = ?, 零点计费 = ?, 计零点时间 = ?, 上限额 = ?, "

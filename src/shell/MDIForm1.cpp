@@ -16,7 +16,6 @@
 #include <QStyle>
 #include <QUrl>
 
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -190,15 +189,14 @@ void MDIForm1::权限设置()
     try {
         const QSqlDatabase db = DbConnection();
         // The post code is matched as the suite's server matches it (letter
-        // case and trailing blanks ignored), also on the embedded database.
+        // case and trailing blanks ignored); the embedded schema does the same.
         QSqlQuery q = Sql::exec(
             db,
             QStringLiteral("SELECT DISTINCT 岗位权限设置.id , 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权, "
                            "GroupPrivilege.FormName, GroupPrivilege.Popedom"
                            " FROM  岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
-                           " Where 授权 = 1 AND ")
-                + Dialect::textEquals(db, QStringLiteral("岗位代号")) + QStringLiteral(" ORDER BY GroupPrivilege.Popedom"),
-            {LoginState.PostCode});
+                           " Where 授权 = 1 AND 岗位代号 = ? ORDER BY GroupPrivilege.Popedom"),
+            {Sql::code(LoginState.PostCode)});
         QList<QPair<QString, bool>> rights;
         while (q.next())
             rights.append({Sql::text(q, 4), q.value(5).toInt() != 0});

@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -138,11 +137,9 @@ bool frmLogin::HandOverChecksOut() const
         return Sql::exists(db,
                            QStringLiteral("SELECT 岗位员工new.员工代号 FROM 岗位员工new"
                                           " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                                          " WHERE ")
-                               + Dialect::textEquals(db, QStringLiteral("岗位员工new.员工代号")) + QStringLiteral(" AND ")
-                               + Dialect::textEquals(db, QStringLiteral("岗位员工new.岗位代号"))
-                               + QStringLiteral(" AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
-                           {LoginState.UserCode.trimmed(), LoginState.PostCode.trimmed()});
+                                          " WHERE 岗位员工new.员工代号 = ? AND 岗位员工new.岗位代号 = ?"
+                                          " AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
+                           {Sql::code(LoginState.UserCode.trimmed()), Sql::code(LoginState.PostCode.trimmed())});
     } catch (const AppError&) {
         return false;
     }
@@ -213,11 +210,9 @@ void frmLogin::Login()
     }
     const QSqlDatabase db = DbConnection();
     // The suite's server compares these ignoring letter case and trailing
-    // blanks; textEquals does the same on the embedded database.
-    if (!Sql::exists(db,
-                     QStringLiteral("Select * From 员工档案 Where ") + Dialect::textEquals(db, QStringLiteral("工号"))
-                         + QStringLiteral(" and ") + Dialect::textEquals(db, QStringLiteral("帐号密码")),
-                     {user, password.trimmed()})) {
+    // blanks; the embedded schema does the same.
+    if (!Sql::exists(db, QStringLiteral("Select * From 员工档案 Where 工号 = ? and 帐号密码 = ?"),
+                     {Sql::code(user), Sql::code(password.trimmed())})) {
         MsgBox::show(QStringLiteral("用户名或密码不正确,请重新输入!"), MsgBox::OKOnly, MsgBox::Information);
         return;
     }
@@ -231,10 +226,9 @@ void frmLogin::Login()
                        " Inner joIn 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
                        " Inner joIn 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
                        " Inner joIn 员工档案 on 岗位员工new.员工代号 = 员工档案.工号"
-                       " Where ")
-            + Dialect::textEquals(db, QStringLiteral("岗位员工new.员工代号"))
-            + QStringLiteral(" and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)"),
-        {user});
+                       " Where 岗位员工new.员工代号 = ?"
+                       " and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)"),
+        {Sql::code(user)});
     QList<LoginStateFields> found;
     QStringList entries;
     auto notNull = [&q](int column) {
