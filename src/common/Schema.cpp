@@ -13,7 +13,7 @@ QString readResource(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(ErrNo::FileNotFound, QStringLiteral("找不到文件 ") + path);
+        throw Err::FileNotFound(path);
     return QString::fromUtf8(f.readAll());
 }
 

@@ -23,7 +23,7 @@ AppError errorOf(const QSqlError& e)
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     if (!db.isOpen())
-        throw AppError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+        throw Err::ObjectClosed();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))

@@ -45,7 +45,7 @@ const QString kFormat = QStringLiteral(
 // (or no garage is shown), as the record-set layer words it.
 AppError NoCurrentRecord()
 {
-    return AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所要求的操作要求一个当前的记录。"));
+    return Err::NoCurrentRecord();
 }
 
 void ReportChuXian(const AppError& e) { ShowErrChuXian(e); }
@@ -58,11 +58,11 @@ namespace Garages {
 qint16 CapacityValue(const QString& text)
 {
     if (!Vb::IsNumeric(text))
-        throw AppError(ErrNo::TypeMismatch, QStringLiteral("类型不匹配"));
+        throw Err::TypeMismatch();
     // Halves go to the even neighbour, as the runtime's integer conversion.
     const double v = std::nearbyint(Vb::Val(text));
     if (v < -32768.0 || v > 32767.0)
-        throw AppError(ErrNo::Overflow, QStringLiteral("溢出"));
+        throw Err::Overflow();
     return static_cast<qint16>(v);
 }
 
@@ -180,7 +180,7 @@ void CW车库::Form_Load()
 QString CW车库::OfficeCode() const
 {
     if (Combo1->currentIndex() < 0)
-        throw AppError(ErrNo::InvalidUse, QStringLiteral("无效的过程调用或参数"));
+        throw Err::InvalidProcedureCall();
     return Vb::CodeBeforeBlank(Combo1->currentText()).trimmed();
 }
 

@@ -42,7 +42,7 @@ const QString kModify = QStringLiteral("修正");
 const QString kTable = QStringLiteral("车型");
 
 // The runtime's error for a list index that points at no entry.
-AppError NoEntrySelected() { return AppError(381, QStringLiteral("无效的属性数组索引")); }
+AppError NoEntrySelected() { return Err::InvalidPropertyArrayIndex(); }
 
 // The colour box's text; without a choice, empty text (not Null).
 QVariant ColourText(const QComboBox* box)
@@ -303,7 +303,7 @@ void CW车型设置::SaveModified()
                             {name, Combo2->currentText(), ColourText(Combo1), VehicleTypeRules::XianTingValue(ticked),
                              QDateTime::currentDateTime(), LoginState.UserCode, id});
     if (q.numRowsAffected() == 0)
-        throw AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所需的操作要求一个当前的记录。"));
+        throw Err::NoCurrentRecord();
 
     List2->item(row)->setText(name);
     List1->item(row)->setText(name);

@@ -15,12 +15,14 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QUrl>
+#include <optional>
 
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WaitCursor.h"
 #include "platform/Settings.h"
 #include "platform/WindowActivator.h"
 #include "shell/ChildForm.h"
@@ -131,10 +133,9 @@ QMenu* MDIForm1::AddTopMenu(const QString& name, const QString& caption)
 
 QAction* MDIForm1::AddEntry(QMenu* menu, const QString& name)
 {
+    // A separator is a plain line: a caption would stand beside it.
     QAction* a = isSeparatorName(name) ? menu->addSeparator() : menu->addAction(name);
     a->setObjectName(name);
-    if (isSeparatorName(name))
-        a->setText(QStringLiteral("-"));
     controls_.append({name, a});
     return a;
 }
@@ -157,16 +158,16 @@ void MDIForm1::BuildMenus()
             QAction* a = AddEntry(m, entry);
             if (isSeparatorName(entry))
                 continue;
-            if (entry == QLatin1String("退出"))
+            if (entry == QStringLiteral("退出"))
                 connect(a, &QAction::triggered, this, &MDIForm1::退出_Click);
-            else if (entry == QLatin1String("注销"))
+            else if (entry == QStringLiteral("注销"))
                 connect(a, &QAction::triggered, this, &MDIForm1::注销_Click);
-            else if (entry == QLatin1String("联系我们"))
+            else if (entry == QStringLiteral("联系我们"))
                 connect(a, &QAction::triggered, this, &MDIForm1::联系我们_Click);
             else
                 connect(a, &QAction::triggered, this, [this, entry] { OpenScreen(entry, opensWithHourglass(entry)); });
         }
-        if (name == QLatin1String("关于")) {
+        if (name == QStringLiteral("关于")) {
             aboutMenu_ = m;
             connect(m, &QMenu::aboutToShow, this, &MDIForm1::WindowList_Refresh);
         }
@@ -225,8 +226,9 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
     const auto it = factories().constFind(menuName);
     if (it == factories().constEnd())
         return nullptr;
+    std::optional<WaitCursor> wait;
     if (hourglass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wait.emplace();
     ChildForm* form = (*it)();
     form->setProperty("menuName", menuName);
     // Screens are laid out at a fixed size; the child window wraps that size
@@ -246,7 +248,14 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));
-    form->Form_Load();
+    QPointer<QMdiSubWindow> created(sub);
+    try {
+        form->Form_Load();
+    } catch (...) {
+        // A load that fails leaves no half-built screen behind.
+        delete created.data();
+        throw;
+    }
     // The load may have closed the screen again.
     QPointer<ChildForm> alive(form);
     if (alive) {
@@ -254,8 +263,6 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
         mdiArea_->setActiveSubWindow(sub);
         sub->raise();
     }
-    if (hourglass)
-        QApplication::restoreOverrideCursor();
     return alive;
 }
 
@@ -292,7 +299,10 @@ void MDIForm1::WindowList_Refresh()
         QAction* a = aboutMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == mdiArea_->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+        connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
+            if (window)
+                mdiArea_->setActiveSubWindow(window);
+        });
         windowListActions_ << a;
     }
 }

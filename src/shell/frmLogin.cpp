@@ -68,7 +68,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
     Label2->setStyleSheet(QStringLiteral("color: #ff8000; background: transparent;"));
-    Twips::place(Label2, 1200, 1800, 885, 585);
+    // Three lines beside the post list: the prompt shows whole.
+    Twips::place(Label2, 1200, 1800, 885, 930);
     Label2->hide();
     List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 2070, 1800, 2895, 930);
     List1->hide();
@@ -91,16 +92,19 @@ void frmLogin::paintEvent(QPaintEvent*)
     g.setColorAt(1, QColor(0xf4, 0xf8, 0xfc));
     p.fillRect(rect(), g);
     p.setPen(Qt::white);
+    // The title five points larger than the dialog's font, whichever unit
+    // that font was given in.
     QFont f = font();
-    f.setPointSize(f.pointSize() + 5);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() + 5);
+    else
+        f.setPixelSize(f.pixelSize() + qRound(5 * logicalDpiY() / 72.0));
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(Twips::toPx(240), Twips::toPx(150), width(), Twips::toPx(450)), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("DomivarMIS系统 · Tolvane"));
     p.setPen(QColor(0x33, 0x33, 0x33));
-    f.setPointSize(font().pointSize());
-    f.setBold(false);
-    p.setFont(f);
+    p.setFont(font());
     p.drawText(QRect(Twips::toPx(1200), Twips::toPx(1050), Twips::toPx(850), Twips::toPx(254)), Qt::AlignVCenter,
                QStringLiteral("用户名"));
     p.drawText(QRect(Twips::toPx(1200), Twips::toPx(1440), Twips::toPx(850), Twips::toPx(254)), Qt::AlignVCenter,
@@ -234,7 +238,7 @@ void frmLogin::Login()
     auto notNull = [&q](int column) {
         const QVariant v = q.value(column);
         if (v.isNull())
-            throw AppError(94, QStringLiteral("无效使用 Null"));
+            throw Err::InvalidUseOfNull();
         return v.toString();
     };
     while (q.next()) {
@@ -250,7 +254,7 @@ void frmLogin::Login()
         r.PostCategoryCode = notNull(3);
         r.PostCategoryName = notNull(4);
         if (q.value(9).isNull())
-            throw AppError(94, QStringLiteral("无效使用 Null"));
+            throw Err::InvalidUseOfNull();
         const bool main = q.value(9).toInt() != 0;
         entries << r.DeptName + QLatin1Char(' ') + r.PostName + QLatin1Char('(')
                 + (main ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')');

@@ -555,6 +555,7 @@ TEST_F(GaragesTest, DeletingTheOnlyGarageReturnsToNewEntry)
     EXPECT_TRUE(inEditMode());
 
     boxes.clear();
+    boxes.answer(MsgBox::OK);
     form->Command1[1]->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要删除该车库？", "记录删除成功"}));
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKCancel);
@@ -592,6 +593,7 @@ TEST_F(GaragesTest, DeletingAnotherGarageRenumbersAndShowsTheNextOne)
         chooseOffice("01");
         clickRow(c.clicked);
         const qint64 id = grid->RowData(c.clicked).toLongLong();
+        boxes.answer(MsgBox::OK);
         form->Command1[1]->click();
         EXPECT_FALSE(scalar("SELECT ID FROM 车库名 WHERE ID = ?", {id}).isValid());
         QStringList left;

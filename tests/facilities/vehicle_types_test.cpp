@@ -401,6 +401,7 @@ TEST_F(VehicleTypesTest, DeleteAsksFirst)
     // Deleting the last one leaves the new-entry caption.
     f.List1->setCurrentRow(0);
     EXPECT_EQ(f.Text1->text(), QStringLiteral("轿车"));
+    boxes.answer(MsgBox::Yes);
     f.Command2->click();
     EXPECT_EQ(f.List1->count(), 0);
     EXPECT_EQ(f.Command1->text(), QStringLiteral("取消新增"));
@@ -412,7 +413,8 @@ TEST_F(VehicleTypesTest, SaveInEditModeAfterDeleteWritesNothing)
     addType("轿车", kMotor, "轿车,", "蓝色");
     addType("货车", kMotor, "货车,", "黄色");
     CW车型设置& f = open();
-    f.Command2->click(); // Yes
+    boxes.answer(MsgBox::Yes);
+    f.Command2->click();
     boxes.clear();
     const QStringList before = rows("SELECT * FROM 车型");
     const QStringList auditBefore = audit();
