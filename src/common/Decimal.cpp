@@ -11,7 +11,6 @@ using i128 = __int128;
 
 constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-AppError OverflowError() { return AppError(ErrNo::Overflow, QStringLiteral("溢出")); }
 
 bool fits(i128 v) { return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max(); }
 
@@ -87,7 +86,7 @@ Decimal Decimal::val(const QString& text)
 {
     const auto units = fromPlainText(Vb::ValText(text));
     if (!units)
-        throw OverflowError();
+        throw Err::Overflow();
     return fromUnits(*units);
 }
 
@@ -119,7 +118,7 @@ Decimal Decimal::operator+(Decimal o) const
 {
     const i128 r = i128(units_) + o.units_;
     if (!fits(r))
-        throw OverflowError();
+        throw Err::Overflow();
     return fromUnits(qint64(r));
 }
 
@@ -127,7 +126,7 @@ Decimal Decimal::operator-(Decimal o) const
 {
     const i128 r = i128(units_) - o.units_;
     if (!fits(r))
-        throw OverflowError();
+        throw Err::Overflow();
     return fromUnits(qint64(r));
 }
 
@@ -138,19 +137,19 @@ Decimal Decimal::mul(Decimal o, int places) const
     const i128 step = i128(One) * kPow10[Places - clampPlaces(places)];
     const i128 r = divRound(product, step) * kPow10[Places - clampPlaces(places)];
     if (!fits(r))
-        throw OverflowError();
+        throw Err::Overflow();
     return fromUnits(qint64(r));
 }
 
 Decimal Decimal::div(Decimal o, int places) const
 {
     if (o.units_ == 0)
-        throw AppError(11, QStringLiteral("除数为零"));
+        throw Err::DivisionByZero();
     const int p = clampPlaces(places);
     // this / o with p decimals: units_ * 10^p / o.units_, then back to units.
     const i128 q = divRound(i128(units_) * kPow10[p], o.units_) * kPow10[Places - p];
     if (!fits(q))
-        throw OverflowError();
+        throw Err::Overflow();
     return fromUnits(qint64(q));
 }
 

@@ -80,7 +80,7 @@ QHash<QString, int>& depths()
 void control(const QSqlDatabase& db, const QString& sql)
 {
     if (!db.isOpen())
-        throw AppError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+        throw Err::ObjectClosed();
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw errorOf(q.lastError());

@@ -21,6 +21,7 @@ private:
 
 // Numbers for the errors we raise ourselves.
 namespace ErrNo {
+constexpr long DivisionByZero = 11;
 constexpr long InvalidUse = 5;
 constexpr long Overflow = 6;
 constexpr long TypeMismatch = 13;
@@ -43,6 +44,8 @@ namespace Err {
 AppError InvalidProcedureCall();
 // 6 "溢出"
 AppError Overflow();
+// 11 "除数为零"
+AppError DivisionByZero();
 // 13 "类型不匹配"
 AppError TypeMismatch();
 // 53 "找不到文件 <path>"
