@@ -139,22 +139,18 @@ public:
     }
 
     // A new row at r whose cells are the parts (the surplus is dropped).
-    void insertRow(int r, const QStringList& parts)
+    void insertRow(int r, QStringList parts)
     {
         if (frozen_)
             beginShapeChange();
         else
             beginInsertRows(QModelIndex(), r, r);
-        const auto first = text_.begin() + std::ptrdiff_t(at(r, 0));
-        if (r == rows_) {
-            // Appending: no blank cells to overwrite.
-            for (int c = 0; c < cols_; ++c)
-                text_.push_back(c < parts.size() ? parts[c] : QString());
-        } else {
-            text_.insert(first, size_t(cols_), QString());
-            for (int c = 0; c < std::min(int(parts.size()), cols_); ++c)
-                text_[at(r, c)] = parts[c];
-        }
+        if (r == rows_)
+            text_.resize(text_.size() + size_t(cols_));
+        else
+            text_.insert(text_.begin() + std::ptrdiff_t(at(r, 0)), size_t(cols_), QString());
+        for (int c = 0; c < std::min(int(parts.size()), cols_); ++c)
+            text_[at(r, c)] = std::move(parts[c]);
         if (!style_.empty())
             style_.insert(style_.begin() + std::ptrdiff_t(at(r, 0)), size_t(cols_), CellStyle());
         rowRecs_.insert(rowRecs_.begin() + r, RowRec());
