@@ -1,9 +1,14 @@
 // Filling grids the way the list screens do: rows appended with the grid
-// hidden, and a garage list read from the database.
+// hidden, and a garage list read from the database. The grid's fills run
+// beside the same cells put into a bare QStandardItemModel and into a
+// minimal table model of our own, as the yardsticks for its storage.
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QSqlDatabase>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 #include "common/Dialect.h"
 #include "common/Schema.h"
@@ -24,7 +29,115 @@ static void FillGridByAddItem(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(FillGridByAddItem)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillGridByAddItem)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+constexpr int FillCols = 9;
+
+QString cellText(int r, int c) { return QString::number(r * 10 + c); }
+
+// The least a table model can be: one flat array of texts, filled between
+// a begin and an end of a reset.
+class PlainTableModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : FillCols;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        return text_[size_t(index.row()) * FillCols + size_t(index.column())];
+    }
+    void fill(int rows)
+    {
+        beginResetModel();
+        rows_ = rows;
+        text_.assign(size_t(rows) * FillCols, QString());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < FillCols; ++c)
+                text_[size_t(r) * FillCols + size_t(c)] = cellText(r + 1, c);
+        endResetModel();
+    }
+
+private:
+    int rows_ = 0;
+    std::vector<QString> text_;
+};
+
+} // namespace
+
+// Rows data rows of nine columns under one title row, through TextMatrix
+// with drawing off: the way a report fills its list.
+static void Fill9ColsFlexGrid(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        FlexGrid grid;
+        grid.setCols(FillCols);
+        grid.setRedraw(false);
+        grid.setRows(rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 0; c < FillCols; ++c)
+                grid.setTextMatrix(r, c, cellText(r, c));
+        grid.setRedraw(true);
+        benchmark::DoNotOptimize(grid.Rows());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(Fill9ColsFlexGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same, on a grid that is shown and drawn once the fill is over.
+static void Fill9ColsShownFlexGrid(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        FlexGrid grid;
+        grid.resize(800, 600);
+        grid.show();
+        grid.setCols(FillCols);
+        grid.setRedraw(false);
+        grid.setRows(rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 0; c < FillCols; ++c)
+                grid.setTextMatrix(r, c, cellText(r, c));
+        grid.setRedraw(true);
+        grid.repaint();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(grid.Rows());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(Fill9ColsShownFlexGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+static void Fill9ColsStandardItemModel(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        QStandardItemModel model(rows + 1, FillCols);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 0; c < FillCols; ++c)
+                model.setItem(r, c, new QStandardItem(cellText(r, c)));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(Fill9ColsStandardItemModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+static void Fill9ColsPlainTableModel(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        PlainTableModel model;
+        model.fill(rows);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(Fill9ColsPlainTableModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 static void FillGridByTextMatrix(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QAbstractTableModel>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,19 +17,308 @@
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 
-namespace {
 
-// Per-row values live in the (hidden) vertical header items and per-column
-// values in the horizontal header items, so they move with their row or
-// column when rows are inserted or removed.
-enum Role {
-    RowDataRole = Qt::UserRole + 1,
-    HeightTwipsRole,
-    MergeRole,
-    WidthTwipsRole,
-    AlignRole,
-    FixedAlignRole,
+// The cells of one grid. Texts are one flat row-major array; colours sit in
+// a second array of the same shape that exists only once a cell has a
+// colour. Per-row values (row data, height, merging) and per-column values
+// (width, alignments, merging) are records that move with their row or
+// column.
+//
+// While frozen (drawing off) nothing is signalled per cell or per row: the
+// first change of shape opens a model reset, and thawing closes it (or, when
+// only texts or colours changed, reports one change over the whole table).
+class FlexGridModel : public QAbstractTableModel {
+public:
+    struct RowRec {
+        QVariant data;
+        int heightTwips = -1; // -1: the default height
+        bool merge = false;
+    };
+    struct ColRec {
+        int widthTwips = -1; // -1: the default width
+        int align = FlexGrid::General;
+        int fixedAlign = FlexGrid::General;
+        bool merge = false;
+    };
+
+    FlexGridModel(int rows, int cols, QObject* parent) : QAbstractTableModel(parent)
+    {
+        rows_ = rows;
+        cols_ = cols;
+        text_.resize(cellCount(rows, cols));
+        rowRecs_.resize(size_t(rows));
+        colRecs_.resize(size_t(cols));
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int r = index.row();
+        const int c = index.column();
+        if (r < 0 || c < 0 || r >= rows_ || c >= cols_)
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+            return text_[at(r, c)];
+        case Qt::BackgroundRole:
+            if (!style_.empty() && (style_[at(r, c)].has & HasBack))
+                return QBrush(QColor::fromRgba(style_[at(r, c)].back));
+            return QVariant();
+        case Qt::ForegroundRole:
+            if (!style_.empty() && (style_[at(r, c)].has & HasFore))
+                return QBrush(QColor::fromRgba(style_[at(r, c)].fore));
+            return QVariant();
+        default:
+            return QVariant();
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    const QString& text(int r, int c) const { return text_[at(r, c)]; }
+    RowRec& rowRec(int r) { return rowRecs_[size_t(r)]; }
+    const RowRec& rowRec(int r) const { return rowRecs_[size_t(r)]; }
+    ColRec& colRec(int c) { return colRecs_[size_t(c)]; }
+    const ColRec& colRec(int c) const { return colRecs_[size_t(c)]; }
+
+    void setRows(int n)
+    {
+        if (n == rows_)
+            return;
+        const bool grow = n > rows_;
+        if (frozen_)
+            beginShapeChange();
+        else if (grow)
+            beginInsertRows(QModelIndex(), rows_, n - 1);
+        else
+            beginRemoveRows(QModelIndex(), n, rows_ - 1);
+        text_.resize(cellCount(n, cols_));
+        if (!style_.empty())
+            style_.resize(cellCount(n, cols_));
+        rowRecs_.resize(size_t(n));
+        rows_ = n;
+        if (!grow)
+            releaseSpare();
+        if (!frozen_) {
+            if (grow)
+                endInsertRows();
+            else
+                endRemoveRows();
+        }
+    }
+
+    void setCols(int n)
+    {
+        if (n == cols_)
+            return;
+        const bool grow = n > cols_;
+        if (frozen_)
+            beginShapeChange();
+        else if (grow)
+            beginInsertColumns(QModelIndex(), cols_, n - 1);
+        else
+            beginRemoveColumns(QModelIndex(), n, cols_ - 1);
+        text_ = reshaped(std::move(text_), n);
+        if (!style_.empty())
+            style_ = reshaped(std::move(style_), n);
+        colRecs_.resize(size_t(n));
+        cols_ = n;
+        if (!frozen_) {
+            if (grow)
+                endInsertColumns();
+            else
+                endRemoveColumns();
+        }
+    }
+
+    // A new row at r whose cells are the parts (the surplus is dropped).
+    void insertRow(int r, QStringList parts)
+    {
+        if (frozen_)
+            beginShapeChange();
+        else
+            beginInsertRows(QModelIndex(), r, r);
+        if (r == rows_)
+            text_.resize(text_.size() + size_t(cols_));
+        else
+            text_.insert(text_.begin() + std::ptrdiff_t(at(r, 0)), size_t(cols_), QString());
+        for (int c = 0; c < std::min(int(parts.size()), cols_); ++c)
+            text_[at(r, c)] = std::move(parts[c]);
+        if (!style_.empty())
+            style_.insert(style_.begin() + std::ptrdiff_t(at(r, 0)), size_t(cols_), CellStyle());
+        rowRecs_.insert(rowRecs_.begin() + r, RowRec());
+        ++rows_;
+        if (!frozen_)
+            endInsertRows();
+    }
+
+    void removeRow(int r)
+    {
+        if (frozen_)
+            beginShapeChange();
+        else
+            beginRemoveRows(QModelIndex(), r, r);
+        const auto first = std::ptrdiff_t(at(r, 0));
+        text_.erase(text_.begin() + first, text_.begin() + first + cols_);
+        if (!style_.empty())
+            style_.erase(style_.begin() + first, style_.begin() + first + cols_);
+        rowRecs_.erase(rowRecs_.begin() + r);
+        --rows_;
+        if (!frozen_)
+            endRemoveRows();
+    }
+
+    // False when the cell already held that text.
+    bool setText(int r, int c, const QString& text)
+    {
+        QString& cell = text_[at(r, c)];
+        if (cell == text)
+            return false;
+        cell = text;
+        cellChanged(r, c);
+        return true;
+    }
+
+    QColor color(int r, int c, bool back) const
+    {
+        if (style_.empty())
+            return QColor();
+        const CellStyle& s = style_[at(r, c)];
+        if (!(s.has & (back ? HasBack : HasFore)))
+            return QColor();
+        return QColor::fromRgba(back ? s.back : s.fore);
+    }
+
+    void setColor(int r, int c, bool back, const QColor& color)
+    {
+        if (style_.empty()) {
+            if (!color.isValid())
+                return;
+            style_.resize(text_.size());
+        }
+        CellStyle& s = style_[at(r, c)];
+        const quint8 flag = back ? HasBack : HasFore;
+        if (color.isValid()) {
+            s.has |= flag;
+            (back ? s.back : s.fore) = color.rgba();
+        } else {
+            s.has &= quint8(~flag);
+        }
+        cellChanged(r, c);
+    }
+
+    // Empties every cell's text and colours.
+    void clearCells()
+    {
+        std::fill(text_.begin(), text_.end(), QString());
+        std::vector<CellStyle>().swap(style_);
+        allChanged();
+    }
+
+    // Drawing off: changes are gathered and reported once by thaw().
+    void freeze() { frozen_ = true; }
+    bool frozen() const { return frozen_; }
+
+    // Brings the views up to date with what changed while frozen; true when
+    // that was a reset (the views' sections start afresh).
+    bool flush()
+    {
+        if (resetting_) {
+            resetting_ = false;
+            dataDirty_ = false;
+            endResetModel();
+            return true;
+        }
+        if (dataDirty_) {
+            dataDirty_ = false;
+            if (rows_ > 0 && cols_ > 0)
+                emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+        }
+        return false;
+    }
+
+    bool thaw()
+    {
+        frozen_ = false;
+        return flush();
+    }
+
+private:
+    enum : quint8 { HasBack = 1, HasFore = 2 };
+    struct CellStyle {
+        QRgb back = 0;
+        QRgb fore = 0;
+        quint8 has = 0;
+    };
+
+    static size_t cellCount(int rows, int cols) { return size_t(rows) * size_t(cols); }
+    size_t at(int r, int c) const { return size_t(r) * size_t(cols_) + size_t(c); }
+
+    template <class T> std::vector<T> reshaped(std::vector<T> old, int newCols) const
+    {
+        std::vector<T> out(cellCount(rows_, newCols));
+        const int keep = std::min(cols_, newCols);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < keep; ++c)
+                out[size_t(r) * size_t(newCols) + size_t(c)] = std::move(old[at(r, c)]);
+        return out;
+    }
+
+    // A grid cut down from a long list gives its memory back.
+    void releaseSpare()
+    {
+        if (text_.capacity() > 4 * text_.size() + 1024) {
+            text_.shrink_to_fit();
+            style_.shrink_to_fit();
+            rowRecs_.shrink_to_fit();
+        }
+    }
+
+    void beginShapeChange()
+    {
+        if (!resetting_) {
+            beginResetModel();
+            resetting_ = true;
+        }
+    }
+
+    void cellChanged(int r, int c)
+    {
+        if (frozen_) {
+            dataDirty_ = true;
+            return;
+        }
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i);
+    }
+
+    void allChanged()
+    {
+        if (frozen_)
+            dataDirty_ = true;
+        else if (rows_ > 0 && cols_ > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+    }
+
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<QString> text_;
+    std::vector<CellStyle> style_;
+    std::vector<RowRec> rowRecs_;
+    std::vector<ColRec> colRecs_;
+    bool frozen_ = false;
+    bool resetting_ = false;
+    bool dataDirty_ = false;
 };
+
+namespace {
 
 constexpr int DefaultColPx = 64;
 // Room beside a title's text when its column width comes from the text.
@@ -52,13 +342,6 @@ QString trimmedRight(QString s)
     while (!s.isEmpty() && s.back().isSpace())
         s.chop(1);
     return s;
-}
-
-QTableWidgetItem* newItem(const QString& text = QString())
-{
-    auto* it = new QTableWidgetItem(text);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return it;
 }
 
 // Draws the cells the way the grid shows them: fixed cells grey, alignment
@@ -156,11 +439,12 @@ QTableView* makePane(FlexGrid* grid, Qt::Orientations follows)
 
 } // namespace
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(2, 2, parent)
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
 {
+    model_ = new FlexGridModel(2, 2, this);
+    setModel(model_);
     setUpView(this);
     setItemDelegate(new FlexGridDelegate(this, this));
-    setItemPrototype(newItem());
 
     topPane_ = makePane(this, Qt::Horizontal);
     leftPane_ = makePane(this, Qt::Vertical);
@@ -194,13 +478,13 @@ FlexGrid::~FlexGrid()
 
 void FlexGrid::checkRow(int row) const
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= model_->rows())
         throw subscriptError();
 }
 
 void FlexGrid::checkCol(int col) const
 {
-    if (col < 0 || col >= columnCount())
+    if (col < 0 || col >= model_->cols())
         throw subscriptError();
 }
 
@@ -210,62 +494,32 @@ void FlexGrid::checkCell(int row, int col) const
     checkCol(col);
 }
 
-QTableWidgetItem* FlexGrid::cellItem(int row, int col)
-{
-    QTableWidgetItem* it = item(row, col);
-    if (!it) {
-        it = newItem();
-        setItem(row, col, it);
-    }
-    return it;
-}
-
-QTableWidgetItem* FlexGrid::rowHeaderItem(int row)
-{
-    QTableWidgetItem* it = verticalHeaderItem(row);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setVerticalHeaderItem(row, it);
-    }
-    return it;
-}
-
-QTableWidgetItem* FlexGrid::colHeaderItem(int col)
-{
-    QTableWidgetItem* it = horizontalHeaderItem(col);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setHorizontalHeaderItem(col, it);
-    }
-    return it;
-}
-
 // ---- size -----------------------------------------------------------------
 
-int FlexGrid::Rows() const { return rowCount(); }
+int FlexGrid::Rows() const { return model_->rows(); }
 
 void FlexGrid::setRows(int n)
 {
     if (n < 0 || n < fixedRows_)
         throw badRowError();
-    if (n == rowCount())
+    if (n == model_->rows())
         return;
-    setRowCount(n);
+    model_->setRows(n);
     normaliseCurrent();
     if (mergeCells_)
         mergesChanged();
     refresh();
 }
 
-int FlexGrid::Cols() const { return columnCount(); }
+int FlexGrid::Cols() const { return model_->cols(); }
 
 void FlexGrid::setCols(int n)
 {
     if (n < 0 || n < fixedCols_)
         throw badColError();
-    if (n == columnCount())
+    if (n == model_->cols())
         return;
-    setColumnCount(n);
+    model_->setCols(n);
     normaliseCurrent();
     if (mergeCells_)
         mergesChanged();
@@ -276,7 +530,7 @@ int FlexGrid::FixedRows() const { return fixedRows_; }
 
 void FlexGrid::setFixedRows(int n)
 {
-    if (n < 0 || n > rowCount())
+    if (n < 0 || n > Rows())
         throw badRowError();
     fixedRows_ = n;
     normaliseCurrent();
@@ -290,7 +544,7 @@ int FlexGrid::FixedCols() const { return fixedCols_; }
 
 void FlexGrid::setFixedCols(int n)
 {
-    if (n < 0 || n > columnCount())
+    if (n < 0 || n > Cols())
         throw badColError();
     fixedCols_ = n;
     normaliseCurrent();
@@ -312,16 +566,16 @@ void FlexGrid::normaliseCurrent()
             v = fixedCount;
         return v;
     };
-    const int row = fix(row_, fixedRows_, rowCount());
-    const int col = fix(col_, fixedCols_, columnCount());
+    const int row = fix(row_, fixedRows_, Rows());
+    const int col = fix(col_, fixedCols_, Cols());
     if (row != row_)
         rowSel_ = row;
     if (col != col_)
         colSel_ = col;
     row_ = row;
     col_ = col;
-    rowSel_ = std::clamp(rowSel_, 0, std::max(rowCount() - 1, 0));
-    colSel_ = std::clamp(colSel_, 0, std::max(columnCount() - 1, 0));
+    rowSel_ = std::clamp(rowSel_, 0, std::max(Rows() - 1, 0));
+    colSel_ = std::clamp(colSel_, 0, std::max(Cols() - 1, 0));
 }
 
 // ---- cells ----------------------------------------------------------------
@@ -329,23 +583,14 @@ void FlexGrid::normaliseCurrent()
 QString FlexGrid::TextMatrix(int row, int col) const
 {
     checkCell(row, col);
-    const QTableWidgetItem* it = item(row, col);
-    return it ? it->text() : QString();
+    return model_->text(row, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);
-    if (QTableWidgetItem* it = item(row, col)) {
-        if (it->text() == text)
-            return;
-        it->setText(text);
-    } else {
-        if (text.isEmpty())
-            return;
-        setItem(row, col, newItem(text));
-    }
-    textChanged(row, col);
+    if (model_->setText(row, col, text))
+        textChanged(row, col);
 }
 
 QString FlexGrid::Text() const { return TextMatrix(row_, col_); }
@@ -355,114 +600,137 @@ void FlexGrid::setText(const QString& text) { setTextMatrix(row_, col_, text); }
 QVariant FlexGrid::RowData(int row) const
 {
     checkRow(row);
-    const QTableWidgetItem* h = verticalHeaderItem(row);
-    const QVariant v = h ? h->data(RowDataRole) : QVariant();
+    const QVariant& v = model_->rowRec(row).data;
     return v.isValid() ? v : QVariant(0);
 }
 
 void FlexGrid::setRowData(int row, const QVariant& data)
 {
     checkRow(row);
-    rowHeaderItem(row)->setData(RowDataRole, data);
+    model_->rowRec(row).data = data;
 }
 
 int FlexGrid::ColWidth(int col) const
 {
     checkCol(col);
-    const QTableWidgetItem* h = horizontalHeaderItem(col);
-    const QVariant v = h ? h->data(WidthTwipsRole) : QVariant();
-    if (v.isValid())
-        return v.toInt();
-    return isColumnHidden(col) ? 0 : int(Twips::fromPx(columnWidth(col)));
+    const int twips = model_->colRec(col).widthTwips;
+    return twips >= 0 ? twips : int(Twips::fromPx(horizontalHeader()->defaultSectionSize()));
 }
 
 void FlexGrid::setColWidth(int col, int twips)
 {
     checkCol(col);
-    if (twips < 0) {
-        // -1: back to the default width.
-        if (QTableWidgetItem* h = horizontalHeaderItem(col))
-            h->setData(WidthTwipsRole, QVariant());
-        setColumnHidden(col, false);
-        setColumnWidth(col, DefaultColPx);
-    } else {
-        colHeaderItem(col)->setData(WidthTwipsRole, twips);
-        const int px = Twips::toPx(twips);
-        if (px <= 0) {
-            setColumnHidden(col, true);
-        } else {
-            setColumnHidden(col, false);
-            setColumnWidth(col, px);
-        }
-    }
+    model_->colRec(col).widthTwips = std::max(twips, -1); // -1: back to the default width
+    applyColSize(col);
     layoutPanes();
 }
 
 int FlexGrid::RowHeight(int row) const
 {
     checkRow(row);
-    const QTableWidgetItem* h = verticalHeaderItem(row);
-    const QVariant v = h ? h->data(HeightTwipsRole) : QVariant();
-    if (v.isValid())
-        return v.toInt();
-    return isRowHidden(row) ? 0 : int(Twips::fromPx(rowHeight(row)));
+    const int twips = model_->rowRec(row).heightTwips;
+    return twips >= 0 ? twips : int(Twips::fromPx(verticalHeader()->defaultSectionSize()));
 }
 
 void FlexGrid::setRowHeight(int row, int twips)
 {
     checkRow(row);
-    if (twips < 0) {
-        if (QTableWidgetItem* h = verticalHeaderItem(row))
-            h->setData(HeightTwipsRole, QVariant());
-        setRowHidden(row, false);
-        QTableView::setRowHeight(row, verticalHeader()->defaultSectionSize());
-    } else {
-        rowHeaderItem(row)->setData(HeightTwipsRole, twips);
-        const int px = Twips::toPx(twips);
-        if (px <= 0) {
-            setRowHidden(row, true);
-        } else {
-            setRowHidden(row, false);
-            QTableView::setRowHeight(row, px);
-        }
-    }
+    model_->rowRec(row).heightTwips = std::max(twips, -1); // -1: back to the default height
+    if (twips >= 0)
+        customRowHeights_ = true;
+    applyRowSize(row);
     layoutPanes();
+}
+
+// The view's section for a column or row as its record says (0 twips hides
+// it). Views that are behind the model (drawing off) skip what they do not
+// have yet; applyAllSizes() catches up after their reset.
+void FlexGrid::applyColSize(int col)
+{
+    if (col >= horizontalHeader()->count())
+        return;
+    const int twips = model_->colRec(col).widthTwips;
+    const int px = twips < 0 ? DefaultColPx : Twips::toPx(twips);
+    if (px <= 0) {
+        setColumnHidden(col, true);
+    } else {
+        setColumnHidden(col, false);
+        setColumnWidth(col, px);
+    }
+}
+
+void FlexGrid::applyRowSize(int row)
+{
+    if (row >= verticalHeader()->count())
+        return;
+    const int twips = model_->rowRec(row).heightTwips;
+    const int px = twips < 0 ? verticalHeader()->defaultSectionSize() : Twips::toPx(twips);
+    if (px <= 0) {
+        setRowHidden(row, true);
+    } else {
+        setRowHidden(row, false);
+        QTableView::setRowHeight(row, px);
+    }
+}
+
+// After a reset the views' sections sit where they were by number, not
+// with their rows: every column, and every row when some row has a height
+// of its own, takes its size from its record again.
+void FlexGrid::applyAllSizes()
+{
+    for (int c = 0; c < Cols(); ++c)
+        applyColSize(c);
+    if (customRowHeights_) {
+        bool custom = false;
+        for (int r = 0; r < Rows(); ++r) {
+            applyRowSize(r);
+            custom = custom || model_->rowRec(r).heightTwips >= 0;
+        }
+        customRowHeights_ = custom;
+    }
+}
+
+// Brings the views up to date before their geometry is read (the model
+// gathers its changes while drawing is off).
+void FlexGrid::syncView() const
+{
+    auto* self = const_cast<FlexGrid*>(this);
+    if (model_->flush()) {
+        self->applyAllSizes();
+        self->layoutPanes();
+    }
 }
 
 int FlexGrid::ColAlignment(int col) const
 {
     checkCol(col);
-    const QTableWidgetItem* h = horizontalHeaderItem(col);
-    const QVariant v = h ? h->data(AlignRole) : QVariant();
-    return v.isValid() ? v.toInt() : int(General);
+    return model_->colRec(col).align;
 }
 
 void FlexGrid::setColAlignment(int col, int code)
 {
     checkCol(col);
-    colHeaderItem(col)->setData(AlignRole, code);
+    model_->colRec(col).align = code;
     refresh();
 }
 
 int FlexGrid::FixedAlignment(int col) const
 {
     checkCol(col);
-    const QTableWidgetItem* h = horizontalHeaderItem(col);
-    const QVariant v = h ? h->data(FixedAlignRole) : QVariant();
-    return v.isValid() ? v.toInt() : int(General);
+    return model_->colRec(col).fixedAlign;
 }
 
 void FlexGrid::setFixedAlignment(int col, int code)
 {
     checkCol(col);
-    colHeaderItem(col)->setData(FixedAlignRole, code);
+    model_->colRec(col).fixedAlign = code;
     refresh();
 }
 
 void FlexGrid::setFormatString(const QString& format)
 {
     const QStringList parts = format.split(QLatin1Char('|'));
-    setRows(std::max({rowCount(), fixedRows_, 1}));
+    setRows(std::max({Rows(), fixedRows_, 1}));
     setCols(int(parts.size()));
     const QFontMetrics fm(font());
     for (int c = 0; c < parts.size(); ++c) {
@@ -493,7 +761,7 @@ int FlexGrid::Row() const { return row_; }
 
 void FlexGrid::setRow(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= Rows())
         throw badRowError();
     setCurrent(row, col_, row, col_);
 }
@@ -502,7 +770,7 @@ int FlexGrid::Col() const { return col_; }
 
 void FlexGrid::setCol(int col)
 {
-    if (col < 0 || col >= columnCount())
+    if (col < 0 || col >= Cols())
         throw badColError();
     setCurrent(row_, col, row_, col);
 }
@@ -511,7 +779,7 @@ int FlexGrid::RowSel() const { return rowSel_; }
 
 void FlexGrid::setRowSel(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= Rows())
         throw badRowError();
     rowSel_ = row;
     refresh();
@@ -521,7 +789,7 @@ int FlexGrid::ColSel() const { return colSel_; }
 
 void FlexGrid::setColSel(int col)
 {
-    if (col < 0 || col >= columnCount())
+    if (col < 0 || col >= Cols())
         throw badColError();
     colSel_ = col;
     refresh();
@@ -538,7 +806,7 @@ void FlexGrid::setCurrent(int row, int col, int rowSel, int colSel)
 
 bool FlexGrid::IsSelected(int row, int col) const
 {
-    if (row < fixedRows_ || col < fixedCols_ || row >= rowCount() || col >= columnCount())
+    if (row < fixedRows_ || col < fixedCols_ || row >= Rows() || col >= Cols())
         return false;
     if (row_ == rowSel_ && col_ == colSel_)
         return false;
@@ -551,27 +819,25 @@ bool FlexGrid::IsSelected(int row, int col) const
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
 {
     checkCell(row, col);
-    cellItem(row, col)->setBackground(color.isValid() ? QBrush(color) : QBrush());
+    model_->setColor(row, col, true, color);
 }
 
 QColor FlexGrid::CellBackColor(int row, int col) const
 {
     checkCell(row, col);
-    const QTableWidgetItem* it = item(row, col);
-    return it && it->background().style() != Qt::NoBrush ? it->background().color() : QColor();
+    return model_->color(row, col, true);
 }
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
 {
     checkCell(row, col);
-    cellItem(row, col)->setForeground(color.isValid() ? QBrush(color) : QBrush());
+    model_->setColor(row, col, false, color);
 }
 
 QColor FlexGrid::CellForeColor(int row, int col) const
 {
     checkCell(row, col);
-    const QTableWidgetItem* it = item(row, col);
-    return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+    return model_->color(row, col, false);
 }
 
 // ---- geometry -------------------------------------------------------------
@@ -587,7 +853,7 @@ QRect FlexGrid::cellRectPx(int row, int col) const
 
 int FlexGrid::CellLeft() const
 {
-    if (rowCount() == 0 || columnCount() == 0)
+    if (Rows() == 0 || Cols() == 0)
         return 0;
     const_cast<FlexGrid*>(this)->ensureCellVisible(row_, col_);
     return int(Twips::fromPx(cellRectPx(row_, col_).x()));
@@ -595,7 +861,7 @@ int FlexGrid::CellLeft() const
 
 int FlexGrid::CellTop() const
 {
-    if (rowCount() == 0 || columnCount() == 0)
+    if (Rows() == 0 || Cols() == 0)
         return 0;
     const_cast<FlexGrid*>(this)->ensureCellVisible(row_, col_);
     return int(Twips::fromPx(cellRectPx(row_, col_).y()));
@@ -603,22 +869,24 @@ int FlexGrid::CellTop() const
 
 int FlexGrid::CellWidth() const
 {
-    if (rowCount() == 0 || columnCount() == 0)
+    if (Rows() == 0 || Cols() == 0)
         return 0;
+    syncView();
     return int(Twips::fromPx(columnWidth(col_)));
 }
 
 int FlexGrid::CellHeight() const
 {
-    if (rowCount() == 0 || columnCount() == 0)
+    if (Rows() == 0 || Cols() == 0)
         return 0;
+    syncView();
     return int(Twips::fromPx(rowHeight(row_)));
 }
 
 int FlexGrid::fixedHeightPx() const
 {
     int h = 0;
-    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
+    for (int r = 0; r < std::min(fixedRows_, Rows()); ++r)
         h += rowHeight(r);
     return h;
 }
@@ -626,7 +894,7 @@ int FlexGrid::fixedHeightPx() const
 int FlexGrid::fixedWidthPx() const
 {
     int w = 0;
-    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c)
+    for (int c = 0; c < std::min(fixedCols_, Cols()); ++c)
         w += columnWidth(c);
     return w;
 }
@@ -635,8 +903,9 @@ int FlexGrid::fixedWidthPx() const
 // viewport. Fixed rows and columns are always in view.
 void FlexGrid::ensureCellVisible(int row, int col)
 {
+    syncView();
     executeDelayedItemsLayout();
-    if (row >= fixedRows_ && row < rowCount() && !isRowHidden(row)) {
+    if (row >= fixedRows_ && row < Rows() && !isRowHidden(row)) {
         const int top = fixedHeightPx();
         const int y = rowViewportPosition(row);
         const int h = rowHeight(row);
@@ -646,7 +915,7 @@ void FlexGrid::ensureCellVisible(int row, int col)
         else if (y + h > viewport()->height())
             sb->setValue(sb->value() + std::min(y + h - viewport()->height(), y - top));
     }
-    if (col >= fixedCols_ && col < columnCount() && !isColumnHidden(col)) {
+    if (col >= fixedCols_ && col < Cols() && !isColumnHidden(col)) {
         const int left = fixedWidthPx();
         const int x = columnViewportPosition(col);
         const int w = columnWidth(col);
@@ -668,16 +937,12 @@ void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint)
 
 void FlexGrid::AddItem(const QString& text, int index)
 {
-    const int rows = rowCount();
+    const int rows = Rows();
     if (index == -1)
         index = rows;
     if (index < 0 || index > rows)
         throw badRowError();
-    insertRow(index);
-    const QStringList parts = text.split(QLatin1Char('\t'));
-    for (int c = 0; c < std::min(int(parts.size()), columnCount()); ++c)
-        if (!parts[c].isEmpty())
-            setItem(index, c, newItem(parts[c]));
+    model_->insertRow(index, text.split(QLatin1Char('\t')));
     normaliseCurrent();
     if (mergeCells_)
         mergesChanged();
@@ -686,11 +951,11 @@ void FlexGrid::AddItem(const QString& text, int index)
 
 void FlexGrid::RemoveItem(int row)
 {
-    if (row < fixedRows_ || row >= rowCount())
+    if (row < fixedRows_ || row >= Rows())
         throw badRowError();
-    if (rowCount() - fixedRows_ == 1)
+    if (Rows() - fixedRows_ == 1)
         throw Err::GridLastRow();
-    removeRow(row);
+    model_->removeRow(row);
     normaliseCurrent();
     if (mergeCells_)
         mergesChanged();
@@ -699,7 +964,7 @@ void FlexGrid::RemoveItem(int row)
 
 void FlexGrid::ClearCells()
 {
-    clearContents();
+    model_->clearCells();
     if (mergeCells_)
         mergesChanged();
     refresh();
@@ -718,7 +983,7 @@ void FlexGrid::setMergeCells(bool on)
 void FlexGrid::setMergeRow(int row, bool on)
 {
     checkRow(row);
-    rowHeaderItem(row)->setData(MergeRole, on);
+    model_->rowRec(row).merge = on;
     mergesChanged();
     if (redraw_)
         recomputeMerges();
@@ -727,7 +992,7 @@ void FlexGrid::setMergeRow(int row, bool on)
 void FlexGrid::setMergeCol(int col, bool on)
 {
     checkCol(col);
-    colHeaderItem(col)->setData(MergeRole, on);
+    model_->colRec(col).merge = on;
     mergesChanged();
     if (redraw_)
         recomputeMerges();
@@ -738,15 +1003,13 @@ bool FlexGrid::MergeCells() const { return mergeCells_; }
 bool FlexGrid::MergeRow(int row) const
 {
     checkRow(row);
-    const QTableWidgetItem* h = verticalHeaderItem(row);
-    return h && h->data(MergeRole).toBool();
+    return model_->rowRec(row).merge;
 }
 
 bool FlexGrid::MergeCol(int col) const
 {
     checkCol(col);
-    const QTableWidgetItem* h = horizontalHeaderItem(col);
-    return h && h->data(MergeRole).toBool();
+    return model_->colRec(col).merge;
 }
 
 void FlexGrid::textChanged(int row, int col)
@@ -777,14 +1040,12 @@ void FlexGrid::recomputeMerges()
     if (!mergeCells_)
         return;
 
-    const int rows = rowCount();
-    const int cols = columnCount();
+    const int rows = Rows();
+    const int cols = Cols();
     const int fr = std::min(fixedRows_, rows);
     const int fc = std::min(fixedCols_, cols);
-    auto text = [this](int r, int c) {
-        const QTableWidgetItem* it = item(r, c);
-        return it ? it->text() : QString();
-    };
+    const FlexGridModel& m = *model_;
+    auto text = [&m](int r, int c) -> const QString& { return m.text(r, c); };
     auto span = [&](int r, int c, int rs, int cs) {
         setSpan(r, c, rs, cs);
         if (r < fr)
@@ -799,11 +1060,11 @@ void FlexGrid::recomputeMerges()
     const std::pair<int, int> colAreas[] = {{0, fc}, {fc, cols}};
 
     for (int c = 0; c < cols; ++c) {
-        if (!MergeCol(c))
+        if (!m.colRec(c).merge)
             continue;
         for (const auto& [lo, hi] : rowAreas) {
             for (int r = lo; r < hi;) {
-                const QString t = text(r, c);
+                const QString& t = text(r, c);
                 int e = r + 1;
                 while (e < hi && text(e, c) == t)
                     ++e;
@@ -820,7 +1081,7 @@ void FlexGrid::recomputeMerges()
     }
     auto isCovered = [&](int r, int c) { return !covered.empty() && covered[size_t(r) * cols + c]; };
     for (int r = 0; r < rows; ++r) {
-        if (!MergeRow(r))
+        if (!m.rowRec(r).merge)
             continue;
         for (const auto& [lo, hi] : colAreas) {
             for (int c = lo; c < hi;) {
@@ -828,7 +1089,7 @@ void FlexGrid::recomputeMerges()
                     ++c;
                     continue;
                 }
-                const QString t = text(r, c);
+                const QString& t = text(r, c);
                 int e = c + 1;
                 while (e < hi && !isCovered(r, e) && text(r, e) == t)
                     ++e;
@@ -845,13 +1106,20 @@ void FlexGrid::recomputeMerges()
 void FlexGrid::setRedraw(bool on)
 {
     redraw_ = on;
-    setUpdatesEnabled(on);
-    if (on) {
-        if (mergeDirty_)
-            recomputeMerges();
-        layoutPanes();
-        refresh();
+    if (!on) {
+        model_->freeze();
+        setUpdatesEnabled(false);
+        return;
     }
+    // One reset (or one change over the whole table) for everything done
+    // while drawing was off.
+    if (model_->thaw())
+        applyAllSizes();
+    setUpdatesEnabled(true);
+    if (mergeDirty_)
+        recomputeMerges();
+    layoutPanes();
+    refresh();
 }
 
 bool FlexGrid::Redraw() const { return redraw_; }
@@ -865,31 +1133,37 @@ void FlexGrid::paintEvent(QPaintEvent* event)
 {
     if (mergeDirty_ && redraw_)
         recomputeMerges();
-    QTableWidget::paintEvent(event);
+    QTableView::paintEvent(event);
 }
 
 void FlexGrid::applyDefaultSizes()
 {
     const int rowPx = std::max(QFontMetrics(font()).height() + 4, 16);
+    // Every view takes the new default itself: nothing to mirror row by row.
+    sizingAll_ = true;
     for (QTableView* v : {static_cast<QTableView*>(this), topPane_, leftPane_, cornerPane_})
         v->verticalHeader()->setDefaultSectionSize(rowPx);
+    sizingAll_ = false;
     // The default size applies to every row: rows given a height keep it.
-    for (int r = 0; r < rowCount(); ++r) {
-        const QTableWidgetItem* h = verticalHeaderItem(r);
-        if (h && h->data(HeightTwipsRole).isValid() && !isRowHidden(r))
-            QTableView::setRowHeight(r, std::max(Twips::toPx(h->data(HeightTwipsRole).toInt()), 1));
+    if (customRowHeights_) {
+        for (int r = 0; r < Rows(); ++r)
+            if (model_->rowRec(r).heightTwips >= 0)
+                applyRowSize(r);
     }
+    layoutPanes();
 }
 
 void FlexGrid::changeEvent(QEvent* event)
 {
-    QTableWidget::changeEvent(event);
+    QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange && topPane_)
         applyDefaultSizes();
 }
 
 void FlexGrid::mirrorSection(Qt::Orientation orientation, int section, int size)
 {
+    if (sizingAll_)
+        return;
     for (QTableView* p : {topPane_, leftPane_, cornerPane_}) {
         if (orientation == Qt::Horizontal) {
             p->setColumnHidden(section, size == 0);
@@ -907,7 +1181,7 @@ void FlexGrid::mirrorSection(Qt::Orientation orientation, int section, int size)
 
 void FlexGrid::updateGeometries()
 {
-    QTableWidget::updateGeometries();
+    QTableView::updateGeometries();
     layoutPanes();
 }
 
@@ -937,7 +1211,7 @@ void FlexGrid::layoutPanes()
 
 void FlexGrid::scrollContentsBy(int dx, int dy)
 {
-    QTableWidget::scrollContentsBy(dx, dy);
+    QTableView::scrollContentsBy(dx, dy);
     syncPaneOffsets();
 }
 
@@ -956,8 +1230,8 @@ void FlexGrid::clickAt(int row, int col)
 {
     if (row < 0 || col < 0)
         return;
-    const int rows = rowCount();
-    const int cols = columnCount();
+    const int rows = Rows();
+    const int cols = Cols();
     const bool inFixedRows = row < fixedRows_;
     const bool inFixedCols = col < fixedCols_;
     if (!inFixedRows && !inFixedCols) {
@@ -1007,6 +1281,7 @@ void FlexGrid::doubleClickAt(Qt::MouseButton button, int row, int col)
 
 void FlexGrid::mousePressEvent(QMouseEvent* event)
 {
+    syncView();
     const QPoint p = event->position().toPoint();
     pressAt(event->button(), rowAt(p.y()), columnAt(p.x()));
     event->accept();
@@ -1020,6 +1295,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    syncView();
     const QPoint p = event->position().toPoint();
     doubleClickAt(event->button(), rowAt(p.y()), columnAt(p.x()));
     event->accept();
@@ -1034,7 +1310,9 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         if (p && watched == p->viewport())
             pane = p;
     if (!pane)
-        return QTableWidget::eventFilter(watched, event);
+        return QTableView::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        syncView();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -1059,14 +1337,15 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         QCoreApplication::sendEvent(viewport(), event);
         return true;
     default:
-        return QTableWidget::eventFilter(watched, event);
+        return QTableView::eventFilter(watched, event);
     }
 }
 
 void FlexGrid::moveCurrent(int key)
 {
-    const int rows = rowCount();
-    const int cols = columnCount();
+    syncView();
+    const int rows = Rows();
+    const int cols = Cols();
     if (rows <= fixedRows_ || cols <= fixedCols_)
         return;
     auto nextRow = [&](int r, int step) {

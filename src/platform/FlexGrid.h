@@ -4,17 +4,21 @@
 // numbers are the same as on the screens' descriptions. Widths are twips.
 // Fixed rows and columns stay in place while the data scrolls. Cells are
 // never edited in place: screens lay their own editor over a cell.
+// The cells live in one table model (texts in one flat row-major array,
+// colours beside them once any cell has one, one record per row and per
+// column), shown with a fixed row height, so a list of a hundred thousand
+// rows fills in linear time.
 // An index out of range raises AppError: 381 for cells, row data, widths and
 // alignments; 30009 / 30010 for Row / Col and the row and column counts.
 // A new grid has 2 rows, 2 columns, one fixed row and one fixed column.
 #include <QColor>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVariant>
 
-class QTableView;
+class FlexGridModel;
 
-class FlexGrid : public QTableWidget {
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     // Alignment codes: 0 left-top, 1 left-centre, 2 left-bottom, 3 centre-top,
@@ -111,7 +115,8 @@ public:
     bool MergeRow(int row) const;
     bool MergeCol(int col) const;
 
-    // Off while filling a grid: no repaint until it is switched on again.
+    // Off while filling a grid: no repaint and no per-cell or per-row model
+    // signals until it is switched on again, which resets the views once.
     void setRedraw(bool on);
     bool Redraw() const;
 
@@ -140,9 +145,10 @@ private:
     void checkRow(int row) const;
     void checkCol(int col) const;
     void checkCell(int row, int col) const;
-    QTableWidgetItem* cellItem(int row, int col);
-    QTableWidgetItem* rowHeaderItem(int row);
-    QTableWidgetItem* colHeaderItem(int col);
+    void syncView() const;
+    void applyColSize(int col);
+    void applyRowSize(int row);
+    void applyAllSizes();
     void normaliseCurrent();
     void setCurrent(int row, int col, int rowSel, int colSel);
     void clickAt(int row, int col);
@@ -175,6 +181,11 @@ private:
     bool mergeDirty_ = false;
     bool redraw_ = true;
     bool pressed_ = false;
+    // Some row has a height of its own (set since the last full pass).
+    bool customRowHeights_ = false;
+    // Section sizes are being set on every view at once: no mirroring.
+    bool sizingAll_ = false;
+    FlexGridModel* model_ = nullptr;
     QTimer mergeTimer_;
     // Frozen panes laid over the viewport: the fixed rows, the fixed columns
     // and their corner, so they stay in place while the data scrolls.

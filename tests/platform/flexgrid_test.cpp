@@ -415,4 +415,134 @@ TEST_F(FlexGridTest, MergingShowsEqualNeighboursAsOneCell)
     EXPECT_EQ(grid->rowSpan(1, 1), 1);
 }
 
+// Cutting the grid down and growing it again, in rows and in columns,
+// keeps every surviving cell's text, colour and row data where it was.
+TEST_F(FlexGridTest, ShapeChangesKeepEachCellInItsPlace)
+{
+    fill(5, 4);
+    grid->setCellBackColor(2, 3, Qt::red);
+    grid->setCellForeColor(4, 1, Qt::blue);
+
+    grid->setCols(3);
+    EXPECT_EQ(grid->TextMatrix(2, 2), "r2c2");
+    EXPECT_EQ(grid->TextMatrix(5, 0), "r5c0");
+    EXPECT_EQ(grid->CellForeColor(4, 1), QColor(Qt::blue));
+    grid->setCols(6);
+    EXPECT_EQ(grid->TextMatrix(5, 2), "r5c2");
+    EXPECT_EQ(grid->TextMatrix(3, 1), "r3c1");
+    EXPECT_EQ(grid->TextMatrix(3, 5), "");
+    EXPECT_FALSE(grid->CellBackColor(2, 3).isValid()) << "a column cut away takes its colours with it";
+    EXPECT_EQ(grid->CellForeColor(4, 1), QColor(Qt::blue));
+
+    grid->setRows(4);
+    EXPECT_EQ(grid->TextMatrix(3, 2), "r3c2");
+    EXPECT_EQ(grid->RowData(3), QVariant(103));
+    grid->setRows(6);
+    EXPECT_EQ(grid->TextMatrix(3, 2), "r3c2");
+    EXPECT_EQ(grid->TextMatrix(4, 1), "");
+    EXPECT_FALSE(grid->CellForeColor(4, 1).isValid()) << "a row cut away comes back empty";
+    EXPECT_EQ(grid->RowData(5), QVariant(0));
+    EXPECT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(grid->model()->columnCount(), 6);
+    EXPECT_EQ(grid->model()->index(3, 1).data().toString(), "r3c1");
+}
+
+// Rows inserted or removed in the middle carry their texts, colours, row
+// data and heights along, whether drawing is on or off meanwhile.
+TEST_F(FlexGridTest, RowsInsertedAndRemovedInTheMiddleCarryTheirCells)
+{
+    for (const bool drawing : {true, false}) {
+        SCOPED_TRACE(drawing ? "drawing on" : "drawing off");
+        grid->setRows(1);
+        fill(5, 3);
+        grid->setCellBackColor(3, 1, Qt::red);
+        grid->setRowHeight(4, 600);
+        grid->setRedraw(drawing);
+
+        grid->RemoveItem(2);
+        grid->RemoveItem(1);
+        grid->AddItem(QStringLiteral("a\tb"), 1);
+        grid->setRedraw(true);
+        QCoreApplication::processEvents();
+
+        const QStringList col1{"", "b", "r3c1", "r4c1", "r5c1"};
+        ASSERT_EQ(grid->Rows(), 5);
+        for (int r = 1; r < 5; ++r)
+            EXPECT_EQ(grid->TextMatrix(r, 1), col1[r]) << r;
+        EXPECT_EQ(grid->RowData(2), QVariant(103));
+        EXPECT_EQ(grid->CellBackColor(2, 1), QColor(Qt::red));
+        EXPECT_FALSE(grid->CellBackColor(3, 1).isValid());
+        EXPECT_EQ(grid->RowHeight(3), 600);
+        EXPECT_EQ(grid->rowHeight(3), Twips::toPx(600)) << "the view's row keeps its height";
+        EXPECT_EQ(grid->rowHeight(4), grid->verticalHeader()->defaultSectionSize());
+        EXPECT_EQ(grid->verticalHeader()->count(), 5);
+        EXPECT_EQ(grid->model()->index(3, 1).data().toString(), "r4c1");
+        grid->setRowHeight(3, -1);
+    }
+}
+
+// With drawing off a fill sends the views nothing; switching it on resets
+// them once, with widths, merges and geometry as if drawn all along.
+TEST_F(FlexGridTest, AFillWithDrawingOffReachesTheViewsOnceItIsOn)
+{
+    fill(2, 2);
+    grid->setMergeCells(true);
+    grid->setMergeCol(1, true);
+    QAbstractItemModel* m = grid->model();
+    QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+    QSignalSpy rowsIn(m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy rowsOut(m, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy colsIn(m, &QAbstractItemModel::columnsInserted);
+    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+
+    grid->setRedraw(false);
+    grid->setCols(5);
+    grid->setColWidth(4, 900);
+    grid->setRows(1);
+    grid->setRows(1001);
+    for (int r = 1; r <= 1000; ++r) {
+        grid->setTextMatrix(r, 0, QString::number(r));
+        grid->setTextMatrix(r, 1, r <= 600 ? QStringLiteral("A") : QStringLiteral("B"));
+    }
+    grid->AddItem(QStringLiteral("1001\tB"));
+    grid->setCellBackColor(5, 1, Qt::yellow);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count() + rowsIn.count() + rowsOut.count() + colsIn.count() + reset.count(), 0);
+    EXPECT_EQ(grid->rowSpan(1, 1), 1) << "nothing merged while drawing is off";
+
+    grid->setRedraw(true);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(changed.count() + rowsIn.count() + rowsOut.count() + colsIn.count(), 0);
+    EXPECT_EQ(grid->verticalHeader()->count(), 1002);
+    EXPECT_EQ(grid->horizontalHeader()->count(), 5);
+    EXPECT_EQ(grid->columnWidth(4), Twips::toPx(900));
+    EXPECT_EQ(grid->ColWidth(4), 900);
+    EXPECT_EQ(grid->rowSpan(1, 1), 600);
+    EXPECT_EQ(grid->rowSpan(601, 1), 401);
+    EXPECT_EQ(m->index(5, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+
+    // Texts alone changed with drawing off come back as one change.
+    grid->setRedraw(false);
+    grid->setTextMatrix(700, 1, "A");
+    grid->setTextMatrix(701, 1, "C");
+    EXPECT_EQ(changed.count(), 0);
+    grid->setRedraw(true);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(grid->rowSpan(601, 1), 99);
+
+    // Geometry read with drawing off is that of the grid as it will be drawn.
+    grid->setRedraw(false);
+    grid->AddItem(QStringLiteral("x\ty"), 1);
+    grid->setRow(900);
+    grid->setCol(1);
+    const int top = grid->CellTop();
+    const int left = grid->CellLeft();
+    EXPECT_EQ(grid->rowViewportPosition(900) + grid->viewport()->y(), Twips::toPx(top));
+    grid->setRedraw(true);
+    EXPECT_EQ(grid->CellTop(), top);
+    EXPECT_EQ(grid->CellLeft(), left);
+    EXPECT_EQ(grid->TextMatrix(900, 0), "899");
+}
+
 } // namespace
