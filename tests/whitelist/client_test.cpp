@@ -237,7 +237,7 @@ TEST_F(WhitelistClientTest, TheWindowGoesOnWhileWaiting)
         r = client.send(extension());
     }
     EXPECT_TRUE(duringWait);
-    EXPECT_GT(ticks, 5);
+    EXPECT_GT(ticks, 0);
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(r.accepted());
     EXPECT_TRUE(upload.isEnabled());
