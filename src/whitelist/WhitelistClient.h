@@ -1,0 +1,115 @@
+#pragma once
+// The exchange with the parking-cloud whitelist gateway: one TCP connection
+// per message. The message goes out as soon as the connection stands; the
+// gateway answers with a text holding "SUCCESS" (accepted) or "FAIL"
+// (refused), or with exactly "Hello" to have the message sent again on the
+// same connection. A reply may arrive in pieces: they are gathered until
+// the text can be classified, "SUCCESS" tested before "FAIL".
+//
+// send() waits in a local event loop, so the window keeps painting and
+// handling input meanwhile; each window (registration, cashier) keeps its own
+// client, and one client runs one exchange at a time. Both waits, for the
+// connection and for the reply, are bounded, and so are the resends on
+// "Hello"; a connection the gateway closes without a reply is a failure too.
+//
+// The gateway's address is an installation setting: group "Tolvane", keys
+// "WhitelistHost" (no default: without it nothing is sent) and
+// "WhitelistPort" (default 6272).
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <initializer_list>
+
+#include "whitelist/WhitelistMessage.h"
+
+class QWidget;
+
+enum class WhitelistOutcome { Accepted, Refused, Failed };
+
+enum class WhitelistFailure {
+    None,
+    NoHost,             // no gateway host set; nothing was sent
+    BadPort,            // the port setting is no port; nothing was sent
+    BadMessage,         // the message holds a value that cannot travel; nothing was sent
+    Busy,               // this client's exchange is still in flight; nothing was sent
+    SocketError,        // the socket failed (refused, unreachable, reset ...)
+    ConnectTimeout,     // no connection within the time allowed
+    ReplyTimeout,       // no classifiable reply within the time allowed
+    ClosedWithoutReply, // the gateway closed the connection without a classifiable reply
+    TooManyHello,       // the gateway kept asking for the message again
+    Abandoned,          // the client was destroyed while waiting
+};
+
+struct WhitelistResult {
+    WhitelistOutcome outcome = WhitelistOutcome::Failed;
+    WhitelistFailure failure = WhitelistFailure::None;
+    // The gateway's reply, decoded from GBK (accepted or refused).
+    QString reply;
+    // For a failure: what went wrong, for the operator (the socket's own
+    // error text for a socket error).
+    QString detail;
+    bool accepted() const { return outcome == WhitelistOutcome::Accepted; }
+    bool refused() const { return outcome == WhitelistOutcome::Refused; }
+};
+
+// The gateway's address from the settings store; problem holds the failure
+// text when no message can be sent there.
+struct WhitelistGateway {
+    QString host;
+    quint16 port = 0;
+    WhitelistFailure failure = WhitelistFailure::None;
+    QString problem;
+
+    static constexpr quint16 DefaultPort = 6272;
+    static WhitelistGateway fromSettings();
+};
+
+class WhitelistClient : public QObject {
+    Q_OBJECT
+public:
+    struct Timing {
+        int connectTimeoutMs = 10000;
+        // Counted from each send (the first one and each resend).
+        int replyTimeoutMs = 20000;
+        int maxHelloResends = 5;
+    };
+    // The pause after the message goes out on connecting, before a reply is
+    // looked at; it paces messages sent one after the other.
+    static constexpr int PauseAfterSendMs = 100;
+
+    explicit WhitelistClient(QObject* parent = nullptr);
+
+    void setTiming(const Timing& timing) { m_timing = timing; }
+    Timing timing() const { return m_timing; }
+
+    // Sends one message to the gateway of the settings and returns when it
+    // is accepted, refused or has failed; window events are handled
+    // meanwhile. While an exchange is in flight a further send returns a
+    // Busy failure at once and leaves the exchange in flight alone.
+    WhitelistResult send(const WhitelistMessage& message);
+    bool isBusy() const { return m_busy; }
+
+    // The operator's text for a value that cannot travel.
+    static QString describe(const WhitelistFieldError& error);
+
+private:
+    Timing m_timing;
+    bool m_busy = false;
+};
+
+// Disables a window's controls that start exchanges (those enabled when it is
+// made) for as long as it lives, and enables them again afterwards, so that
+// a click during the wait cannot start a second exchange. Controls destroyed
+// meanwhile are skipped.
+class WhitelistExchangeGuard {
+public:
+    explicit WhitelistExchangeGuard(std::initializer_list<QWidget*> controls);
+    explicit WhitelistExchangeGuard(const QList<QWidget*>& controls);
+    ~WhitelistExchangeGuard();
+    WhitelistExchangeGuard(const WhitelistExchangeGuard&) = delete;
+    WhitelistExchangeGuard& operator=(const WhitelistExchangeGuard&) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_disabled;
+};
