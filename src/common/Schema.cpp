@@ -60,20 +60,31 @@ int version(const QSqlDatabase& db)
     return Sql::scalar(db, QStringLiteral("SELECT version FROM schema_version")).toInt();
 }
 
-void upgrade(const QSqlDatabase& db) { upgradeTo(db, int(steps().size())); }
+int stepNumber(const QString& file) { return file.section(QLatin1Char('_'), 0, 0).toInt(); }
+
+int latest()
+{
+    const QStringList all = steps();
+    return all.isEmpty() ? 0 : stepNumber(all.last());
+}
+
+void upgrade(const QSqlDatabase& db) { upgradeTo(db, latest()); }
 
 void upgradeTo(const QSqlDatabase& db, int target)
 {
-    const QStringList all = steps();
-    const int last = qMin(target, int(all.size()));
-    for (int i = version(db); i < last; ++i) {
+    // A step is known by the number its file name begins with, so a database
+    // records the last step it has, whatever steps lie before it.
+    for (const QString& file : steps()) {
+        const int n = stepNumber(file);
+        if (n <= version(db) || n > target)
+            continue;
         Sql::Transaction tx(db);
-        runScript(db, readResource(QStringLiteral(":/db/schema/") + all[i]));
-        if (i == 0 && !db.tables().contains(QStringLiteral("schema_version"))) {
+        runScript(db, readResource(QStringLiteral(":/db/schema/") + file));
+        if (!db.tables().contains(QStringLiteral("schema_version"))) {
             Sql::exec(db, QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
             Sql::exec(db, QStringLiteral("INSERT INTO schema_version (version) VALUES (0)"));
         }
-        Sql::exec(db, QStringLiteral("UPDATE schema_version SET version = ?"), {i + 1});
+        Sql::exec(db, QStringLiteral("UPDATE schema_version SET version = ?"), {n});
         tx.commit();
     }
 }

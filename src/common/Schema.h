@@ -9,12 +9,16 @@ namespace Schema {
 
 // Step file names in the order they apply.
 QStringList steps();
-// Applied steps of this database (0 when it has none).
+// The number of the last step applied to this database (0 when none).
 int version(const QSqlDatabase& db);
 // Applies the missing steps, each in one transaction. Throws AppError.
 void upgrade(const QSqlDatabase& db);
-// Applies the missing steps up to and including step number target (1 for
-// the first); a database at or past it is left alone.
+// A step's number: the digits its file name begins with ("003_nocase.sql" is 3).
+int stepNumber(const QString& file);
+// The number of the last step: the version of a current database.
+int latest();
+// Applies the steps numbered up to target that the database lacks; a
+// database at or past it is left alone.
 void upgradeTo(const QSqlDatabase& db, int target);
 // Loads the demo data set into a database that has the full schema.
 void loadDemo(const QSqlDatabase& db);

@@ -10,7 +10,7 @@ using SchemaTest = DbTest;
 
 TEST_F(SchemaTest, FreshDatabaseHasEveryStepApplied)
 {
-    EXPECT_EQ(Schema::version(db()), Schema::steps().size());
+    EXPECT_EQ(Schema::version(db()), Schema::latest());
     EXPECT_GE(Schema::steps().size(), 2);
     for (const char* t : {"员工档案", "岗位员工new", "岗位信息new", "职能部门new", "岗位类别", "职能部门类别", "岗位权限设置",
                           "GroupPrivilege", "专项审核权限表", "设置管理处", "SETUPSFXM", "事务记录", "车型", "车库名",
@@ -21,7 +21,7 @@ TEST_F(SchemaTest, FreshDatabaseHasEveryStepApplied)
 TEST_F(SchemaTest, UpgradeIsIdempotent)
 {
     Schema::upgrade(db());
-    EXPECT_EQ(Schema::version(db()), Schema::steps().size());
+    EXPECT_EQ(Schema::version(db()), Schema::latest());
 }
 
 TEST_F(SchemaTest, DemoDataLoadsIntoAFreshDatabase)
@@ -125,7 +125,7 @@ TEST_F(OldDatabaseTest, OpeningMovesItToTheCurrentVersionKeepingItsRows)
 {
     createAtFirstVersion();
     ASSERT_TRUE(OpenDatabase("", "", oldPath(), ""));
-    EXPECT_EQ(Schema::version(db()), Schema::steps().size());
+    EXPECT_EQ(Schema::version(db()), Schema::latest());
     EXPECT_TRUE(db().tables().contains("车库名"));
 
     EXPECT_EQ(rows("SELECT '[' || 工号 || ']', 姓名, '[' || 帐号密码 || ']' FROM 员工档案"), QStringList({"[e01]|张丽|[1234]"}));
@@ -165,7 +165,7 @@ TEST_F(OldDatabaseTest, CodesThatTheServerWouldTakeForOneKeyStopTheCodeStepUntou
     EXPECT_FALSE(OpenDatabase("", "", oldPath(), ""));
     EXPECT_EQ(boxes.boxes.size(), 1);
     // Each step is all or nothing: the steps before the failing one stay.
-    EXPECT_EQ(Schema::version(db()), Schema::steps().size() - 1);
+    EXPECT_EQ(Schema::version(db()), 2);
     EXPECT_EQ(rows("SELECT DH FROM SETUPSFXM ORDER BY DH"), QStringList({"AB01", "ab01 "}));
     EXPECT_EQ(rows("SELECT 工号 FROM 员工档案"), QStringList({"e01  "}));
 }
