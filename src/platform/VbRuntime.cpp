@@ -109,13 +109,6 @@ QDate ToDate(const QString& text)
     return d;
 }
 
-QString Format0_00(double value)
-{
-    // Round the decimal the double stands for (its 15 significant digits),
-    // not its binary value: 1.005 is held as 1.00499999... and still gives 1.01.
-    return Format0_00(QString::number(value, 'g', 15));
-}
-
 QString Format0_00(const QString& decimalText)
 {
     Parsed p = parse(decimalText);

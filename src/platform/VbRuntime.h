@@ -26,9 +26,8 @@ bool IsNumeric(const QString& text);
 QDate ToDate(const QString& text);
 inline bool IsDate(const QString& text) { return ToDate(text).isValid(); }
 
-// "#0.00": two decimals, rounded half away from zero, no thousands separator.
-QString Format0_00(double value);
-// "#0.00" applied to decimal text, exactly (no double in between).
+// "#0.00" applied to decimal text, exactly: two decimals, rounded half away
+// from zero, no thousands separator. Amounts held as Decimal use toString(2).
 QString Format0_00(const QString& decimalText);
 // "000": at least three digits.
 QString Format000(long long value);

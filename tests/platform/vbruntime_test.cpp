@@ -43,19 +43,6 @@ TEST(VbRuntime, ValReadsTheNumberTheTextBeginsWith)
 
 TEST(VbRuntime, Format0_00RoundsHalfAwayFromZero)
 {
-    struct DoubleCase {
-        double value;
-        const char* text;
-    };
-    const DoubleCase doubles[] = {
-        {0, "0.00"},          {1, "1.00"},          {12.345, "12.35"},    {0.125, "0.13"},
-        {1.005, "1.01"},      {2.675, "2.68"},      {-2.675, "-2.68"},    {-0.125, "-0.13"},
-        {-0.004, "0.00"},     {-0.005, "-0.01"},    {0.1 + 0.2, "0.30"},  {1234567.891, "1234567.89"},
-        {99.995, "100.00"},   {-1.5, "-1.50"},      {1e-7, "0.00"},       {123456789012.345, "123456789012.35"},
-    };
-    for (const DoubleCase& c : doubles)
-        EXPECT_EQ(Vb::Format0_00(c.value), QString::fromUtf8(c.text)) << c.value;
-
     struct TextCase {
         const char* value;
         const char* text;
