@@ -31,7 +31,7 @@ protected:
 TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
 {
     const QList<std::pair<QString, QString>> menus = {
-        {"车型设置", "车型设置"}, {"车库设置", "车库设置"}, {"临停计费标准设置", "临停计费标准设置"}};
+        {"车型设置", "车型设置"}, {"车库设置", "车库设置"}, {"临停计费标准设置", "临停计费标准设置"}, {"车位设置", "车位设置"}};
     for (const auto& [menu, caption] : menus) {
         main->MenuControl(menu)->setEnabled(true);
         main->MenuControl(menu)->trigger();
@@ -48,6 +48,28 @@ TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
     QMdiSubWindow* tariff = main->mdiArea()->activeSubWindow();
     EXPECT_FALSE(tariff->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(tariff->minimumSize(), tariff->maximumSize());
+}
+
+TEST_F(ScreensTest, SpaceScreenOpensMaximisedFromItsMenu)
+{
+    QAction* menu = nullptr;
+    for (QAction* a : main->findChildren<QAction*>())
+        if (a->objectName() == "车位设置")
+            menu = a;
+    ASSERT_TRUE(menu);
+    menu->setEnabled(true);
+    menu->trigger();
+    QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->widget()->objectName(), "CW车位设置");
+    EXPECT_EQ(sub->windowTitle(), "车位设置");
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    // Once open, the menu only brings it to the front, still maximised.
+    menu->trigger();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(main->mdiArea()->activeSubWindow()->isMaximized());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
 } // namespace
