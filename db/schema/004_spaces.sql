@@ -1,7 +1,8 @@
 -- Parking spaces of the garages and the ownership categories that colour them.
 -- Codes compare as the suite's server compares them (letter case and trailing
--- blanks ignored): the columns are NOCASE and the program binds codes
--- right-trimmed, so a lookup is a plain "col = ?".
+-- blanks ignored): the columns and their index are NOCASE, the program writes
+-- and binds codes right-trimmed, and a trigger trims whatever another writer
+-- leaves, so a lookup is a plain "col = ?".
 
 CREATE TABLE 车位说明表 (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -29,7 +30,13 @@ CREATE TABLE 车位说明表 (
     Sc INTEGER DEFAULT 0,
     CZY_ID TEXT COLLATE NOCASE
 );
-CREATE INDEX ix_车位说明表_车库 ON 车位说明表 (管理处, 车库编号);
+CREATE INDEX ix_车位说明表_车库 ON 车位说明表 (管理处 COLLATE NOCASE, 车库编号 COLLATE NOCASE);
+CREATE TRIGGER tr_车位说明表_trim_insert AFTER INSERT ON 车位说明表
+WHEN length(NEW.管理处) <> length(RTRIM(NEW.管理处)) OR length(NEW.车库编号) <> length(RTRIM(NEW.车库编号)) OR length(NEW.车位编号) <> length(RTRIM(NEW.车位编号)) OR length(NEW.收费项目) <> length(RTRIM(NEW.收费项目)) OR length(NEW.CZY_ID) <> length(RTRIM(NEW.CZY_ID))
+BEGIN UPDATE 车位说明表 SET 管理处 = RTRIM(管理处), 车库编号 = RTRIM(车库编号), 车位编号 = RTRIM(车位编号), 收费项目 = RTRIM(收费项目), CZY_ID = RTRIM(CZY_ID) WHERE rowid = NEW.rowid; END;
+CREATE TRIGGER tr_车位说明表_trim_update AFTER UPDATE OF 管理处, 车库编号, 车位编号, 收费项目, CZY_ID ON 车位说明表
+WHEN length(NEW.管理处) <> length(RTRIM(NEW.管理处)) OR length(NEW.车库编号) <> length(RTRIM(NEW.车库编号)) OR length(NEW.车位编号) <> length(RTRIM(NEW.车位编号)) OR length(NEW.收费项目) <> length(RTRIM(NEW.收费项目)) OR length(NEW.CZY_ID) <> length(RTRIM(NEW.CZY_ID))
+BEGIN UPDATE 车位说明表 SET 管理处 = RTRIM(管理处), 车库编号 = RTRIM(车库编号), 车位编号 = RTRIM(车位编号), 收费项目 = RTRIM(收费项目), CZY_ID = RTRIM(CZY_ID) WHERE rowid = NEW.rowid; END;
 
 CREATE TABLE 车位产权类别 (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

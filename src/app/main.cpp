@@ -1,19 +1,12 @@
-#include <QApplication>
-#include <QFont>
-#include <QPointer>
-
 #include "app/screens.h"
+#include "platform/Application.h"
 #include "shell/LoginState.h"
 #include "shell/frmLogin.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bersala"));
-    // The screens are laid out in twips for a 9-point font.
-    QFont font = QApplication::font();
-    font.setPixelSize(12);
-    QApplication::setFont(font);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     ProgramArguments = args.join(QLatin1Char(' '));

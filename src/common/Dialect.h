@@ -1,22 +1,53 @@
 #pragma once
 // What the embedded SQLite database and the suite's SQL Server spell
 // differently. Statements are written in the subset both accept; the few
-// differences go through here.
+// differences go through here. Each text is a pure function of the kind of
+// database and the statement; the overloads taking a connection look the
+// kind up from its driver.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace Dialect {
 
+enum Kind { Sqlite, SqlServer };
+
+// Sqlite for the QSQLITE driver, SqlServer for any other.
+Kind kindOf(const QSqlDatabase& db);
 bool isSqlite(const QSqlDatabase& db);
 
-// "SELECT TOP n <rest>" on the server, "SELECT <rest> LIMIT n" on SQLite.
-// rest must not end in a semicolon.
+// "SELECT TOP n <rest>" on the server ("SELECT DISTINCT TOP n ..." when rest
+// starts with DISTINCT), "SELECT <rest> LIMIT n" on SQLite. rest must not
+// end in a semicolon.
+QString selectTop(Kind kind, int n, const QString& rest);
 QString selectTop(const QSqlDatabase& db, int n, const QString& rest);
 
-// A comparison of column with one bound parameter as the server makes it:
-// its default collation ignores letter case and trailing blanks. SQLite
-// does neither, so there both sides are upper-cased and right-trimmed.
-QString textEquals(const QSqlDatabase& db, const QString& column);
+// An "INSERT INTO t (...) VALUES (...)" (or "... SELECT ...", "... DEFAULT
+// VALUES") that also returns the new row's key: on the server the same
+// statement yields it as a one-column row ("OUTPUT INSERTED.<idColumn>"
+// before VALUES/SELECT/DEFAULT); on SQLite the text stays as it is and the
+// key is the connection's last insert id. Throws AppError when the text is
+// no such insert.
+QString insertReturningId(Kind kind, const QString& insert, const QString& idColumn = QStringLiteral("ID"));
+QString insertReturningId(const QSqlDatabase& db, const QString& insert, const QString& idColumn = QStringLiteral("ID"));
+
+// Transaction control: the outermost guard begins, commits and rolls back;
+// a guard inside it works on a savepoint of that name. The release and the
+// rollback to a savepoint are lists: SQLite keeps a savepoint rolled back to
+// until it is released, and the server has no release at all.
+QString beginTransaction(Kind kind);
+QString commitTransaction(Kind kind);
+QString rollbackTransaction(Kind kind);
+QString savepoint(Kind kind, const QString& name);
+QStringList releaseSavepoint(Kind kind, const QString& name);
+QStringList rollbackToSavepoint(Kind kind, const QString& name);
+
+QString beginTransaction(const QSqlDatabase& db);
+QString commitTransaction(const QSqlDatabase& db);
+QString rollbackTransaction(const QSqlDatabase& db);
+QString savepoint(const QSqlDatabase& db, const QString& name);
+QStringList releaseSavepoint(const QSqlDatabase& db, const QString& name);
+QStringList rollbackToSavepoint(const QSqlDatabase& db, const QString& name);
 
 // Registers LEN (length without trailing blanks) and GETDATE (local time,
 // ISO text) on an open SQLite connection. No-op on the server.

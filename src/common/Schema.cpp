@@ -13,7 +13,7 @@ QString readResource(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(ErrNo::FileNotFound, QStringLiteral("找不到文件 ") + path);
+        throw Err::FileNotFound(path);
     return QString::fromUtf8(f.readAll());
 }
 
@@ -60,11 +60,13 @@ int version(const QSqlDatabase& db)
     return Sql::scalar(db, QStringLiteral("SELECT version FROM schema_version")).toInt();
 }
 
-void upgrade(const QSqlDatabase& db)
+void upgrade(const QSqlDatabase& db) { upgradeTo(db, int(steps().size())); }
+
+void upgradeTo(const QSqlDatabase& db, int target)
 {
     const QStringList all = steps();
-    int applied = version(db);
-    for (int i = applied; i < all.size(); ++i) {
+    const int last = qMin(target, int(all.size()));
+    for (int i = version(db); i < last; ++i) {
         Sql::Transaction tx(db);
         runScript(db, readResource(QStringLiteral(":/db/schema/") + all[i]));
         if (i == 0 && !db.tables().contains(QStringLiteral("schema_version"))) {

@@ -13,6 +13,9 @@ QStringList steps();
 int version(const QSqlDatabase& db);
 // Applies the missing steps, each in one transaction. Throws AppError.
 void upgrade(const QSqlDatabase& db);
+// Applies the missing steps up to and including step number target (1 for
+// the first); a database at or past it is left alone.
+void upgradeTo(const QSqlDatabase& db, int target);
 // Loads the demo data set into a database that has the full schema.
 void loadDemo(const QSqlDatabase& db);
 // Splits a script into statements at semicolons that end a line.

@@ -1,7 +1,10 @@
 #include "common/Sql.h"
 
 #include <QSqlDriver>
+#include <QHash>
 #include <QSqlError>
+
+#include "common/Dialect.h"
 
 namespace Sql {
 
@@ -20,7 +23,7 @@ AppError errorOf(const QSqlError& e)
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     if (!db.isOpen())
-        throw AppError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+        throw Err::ObjectClosed();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -44,42 +47,115 @@ bool exists(const QSqlDatabase& db, const QString& sql, const QVariantList& para
     return q.next();
 }
 
-qint64 insert(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+qint64 insert(const QSqlDatabase& db, const QString& sql, const QVariantList& params, const QString& idColumn)
 {
-    QSqlQuery q = exec(db, sql, params);
-    QVariant id = q.lastInsertId();
-    if (!id.isValid() && db.driverName() == QLatin1String("QODBC")) {
-        QSqlQuery s = exec(db, QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS BIGINT)"));
-        if (s.next())
-            id = s.value(0);
-    }
-    return id.toLongLong();
+    const Dialect::Kind kind = Dialect::kindOf(db);
+    QSqlQuery q = exec(db, Dialect::insertReturningId(kind, sql, idColumn), params);
+    if (kind == Dialect::Sqlite)
+        return q.lastInsertId().toLongLong();
+    if (!q.next())
+        throw AppError(ErrNo::SqlFailure, QStringLiteral("插入语句没有返回新记录的标识。"));
+    return q.value(0).toLongLong();
 }
 
-Transaction::Transaction(const QSqlDatabase& db) : db_(db)
+QString code(const QString& value)
 {
-    if (!db_.transaction())
-        throw errorOf(db_.lastError());
+    qsizetype n = value.size();
+    while (n > 0 && value[n - 1] == QLatin1Char(' '))
+        --n;
+    return value.left(n);
+}
+
+namespace {
+
+// Open guards per connection name. A connection lives in one thread.
+QHash<QString, int>& depths()
+{
+    thread_local QHash<QString, int> open;
+    return open;
+}
+
+// Transaction control runs unprepared: on the server a prepared statement
+// runs inside a procedure, which must not change the transaction count.
+void control(const QSqlDatabase& db, const QString& sql)
+{
+    if (!db.isOpen())
+        throw AppError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw errorOf(q.lastError());
+}
+
+void control(const QSqlDatabase& db, const QStringList& sqls)
+{
+    for (const QString& sql : sqls)
+        control(db, sql);
+}
+
+QString savepointName(int level) { return QStringLiteral("tolvane_sp") + QString::number(level); }
+
+} // namespace
+
+int Transaction::depth(const QString& connectionName) { return depths().value(connectionName); }
+
+Transaction::Transaction(const QSqlDatabase& db) : db_(db), connection_(db.connectionName())
+{
+    level_ = depths().value(connection_);
+    if (level_ == 0)
+        control(db_, Dialect::beginTransaction(db_));
+    else
+        control(db_, Dialect::savepoint(db_, savepointName(level_)));
+    depths()[connection_] = level_ + 1;
     open_ = true;
 }
 
 Transaction::~Transaction()
 {
-    if (open_)
-        db_.rollback();
+    if (!open_)
+        return;
+    try {
+        if (level_ == 0)
+            control(db_, Dialect::rollbackTransaction(db_));
+        else
+            control(db_, Dialect::rollbackToSavepoint(db_, savepointName(level_)));
+    } catch (const AppError&) {
+        // Nothing to report to from here; a failed rollback leaves the
+        // outer guard (or the server, on a dropped connection) to end it.
+    }
+    close();
+}
+
+void Transaction::close()
+{
+    open_ = false;
+    if (level_ == 0)
+        depths().remove(connection_);
+    else
+        depths()[connection_] = level_;
 }
 
 void Transaction::commit()
 {
     if (!open_)
         return;
-    if (!db_.commit()) {
-        const QSqlError e = db_.lastError();
-        db_.rollback();
-        open_ = false;
-        throw errorOf(e);
+    if (depths().value(connection_) != level_ + 1)
+        throw AppError(ErrNo::SqlFailure, QStringLiteral("内层事务尚未结束。"));
+    if (level_ > 0) {
+        control(db_, Dialect::releaseSavepoint(db_, savepointName(level_)));
+        close();
+        return;
     }
-    open_ = false;
+    try {
+        control(db_, Dialect::commitTransaction(db_));
+    } catch (const AppError&) {
+        try {
+            control(db_, Dialect::rollbackTransaction(db_));
+        } catch (const AppError&) {
+        }
+        close();
+        throw;
+    }
+    close();
 }
 
 } // namespace Sql

@@ -20,8 +20,18 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 // True when the statement returns at least one row.
 bool exists(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 
-// Runs an INSERT and returns the key the database assigned to the new row.
-qint64 insert(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+// Runs an INSERT and returns the key the database assigned to the new row:
+// on the server the statement itself returns it (Dialect::insertReturningId),
+// on SQLite it is the connection's last insert id.
+qint64 insert(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {},
+              const QString& idColumn = QStringLiteral("ID"));
+
+// A code (office, department, post, employee, garage, fee item, user) as it
+// is written and bound: trailing blanks removed. The server ignores them
+// when it compares; the embedded schema compares codes ignoring letter case
+// (COLLATE NOCASE) and keeps them right-trimmed, so a lookup is a plain
+// "col = ?" with the bound code passed through here.
+QString code(const QString& value);
 
 // A text column as the screens show it: Null reads as empty text.
 inline QString text(const QSqlQuery& q, const QString& column) { return q.value(column).toString(); }
@@ -37,6 +47,14 @@ AppError errorOf(const QSqlError& e);
 
 // Statements that belong together: commit is explicit; leaving the scope
 // without commit() (an exception, an early return) rolls back.
+//
+// Guards compose. The first guard on a connection begins the transaction;
+// a guard opened while another is open on the same connection joins it
+// through a savepoint: its commit() keeps its statements for the outer
+// guard to commit, its rollback undoes only its own statements, and the
+// outer guard's rollback undoes everything. Guards end in the reverse
+// order of their opening (commit() of a guard with one still open inside
+// it throws AppError).
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);
@@ -44,9 +62,16 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    // True for a guard that joined an open transaction through a savepoint.
+    bool nested() const { return level_ > 0; }
+    // Open guards on the connection of that name.
+    static int depth(const QString& connectionName);
 
 private:
+    void close();
     QSqlDatabase db_;
+    QString connection_;
+    int level_ = 0;
     bool open_ = false;
 };
 

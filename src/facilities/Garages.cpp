@@ -13,8 +13,9 @@
 #include <QStyle>
 #include <cmath>
 
-#include "common/Dialect.h"
+#include "common/Decimal.h"
 #include "common/Sql.h"
+#include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -44,19 +45,11 @@ const QString kFormat = QStringLiteral(
 // (or no garage is shown), as the record-set layer words it.
 AppError NoCurrentRecord()
 {
-    return AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所要求的操作要求一个当前的记录。"));
+    return Err::NoCurrentRecord();
 }
 
 void ReportChuXian(const AppError& e) { ShowErrChuXian(e); }
 void ReportNumberBlank(const AppError& e) { ShowErrNumberBlank(e); }
-
-QLabel* AddLabel(QWidget* parent, const QString& caption, double left, double top, double width)
-{
-    auto* l = new QLabel(caption, parent);
-    Twips::place(l, left, top, width, 300);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 } // namespace
 
@@ -65,12 +58,17 @@ namespace Garages {
 qint16 CapacityValue(const QString& text)
 {
     if (!Vb::IsNumeric(text))
-        throw AppError(ErrNo::TypeMismatch, QStringLiteral("类型不匹配"));
+        throw Err::TypeMismatch();
     // Halves go to the even neighbour, as the runtime's integer conversion.
     const double v = std::nearbyint(Vb::Val(text));
     if (v < -32768.0 || v > 32767.0)
-        throw AppError(ErrNo::Overflow, QStringLiteral("溢出"));
+        throw Err::Overflow();
     return static_cast<qint16>(v);
+}
+
+QString DuplicateCodeQuery()
+{
+    return QStringLiteral("SELECT ID FROM 车库名 WHERE 管理处 = ? AND 车库编号 = ? AND Sc = 0");
 }
 
 } // namespace Garages
@@ -85,66 +83,50 @@ CW车库::CW车库(QWidget* parent) : ChildForm(parent)
     const double labelA = 120, boxA = 1140, labelB = 3060, boxB = 4440, labelC = 7020, boxC = 9060;
     const double row1 = 180, row2 = 660, row3 = 1140, row4 = 1620, row5 = 2100;
 
-    AddLabel(this, QStringLiteral("管理处"), labelA, row1, 960);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    // The captions stand right-aligned before their boxes and carry no names.
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    Ui::label(this, {}, QStringLiteral("管理处"), labelA, row1, 960)->setAlignment(right);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, boxA, row1, 3300, 300);
     Combo1->setEditable(false);
-    Twips::place(Combo1, boxA, row1, 3300, 300);
 
-    auto makeBox = [this](QLineEdit*& box, const char* name, double left, double top, double width) {
-        box = new QLineEdit(this);
-        box->setObjectName(QString::fromLatin1(name));
-        Twips::place(box, left, top, width, 300);
-    };
-    AddLabel(this, QStringLiteral("车库编号"), labelA, row2, 960);
-    makeBox(Text3, "Text3", boxA, row2, 1800);
-    AddLabel(this, QStringLiteral("车库名"), labelB, row2, 1320);
-    makeBox(Text1, "Text1", boxB, row2, 2520);
-    AddLabel(this, QStringLiteral("车位数"), labelC, row2, 1980);
-    makeBox(Text4, "Text4", boxC, row2, 1440);
+    Ui::label(this, {}, QStringLiteral("车库编号"), labelA, row2, 960)->setAlignment(right);
+    Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), {}, boxA, row2, 1800, 300);
+    Ui::label(this, {}, QStringLiteral("车库名"), labelB, row2, 1320)->setAlignment(right);
+    Text1 = Ui::make<QLineEdit>(this, QStringLiteral("Text1"), {}, boxB, row2, 2520, 300);
+    Ui::label(this, {}, QStringLiteral("车位数"), labelC, row2, 1980)->setAlignment(right);
+    Text4 = Ui::make<QLineEdit>(this, QStringLiteral("Text4"), {}, boxC, row2, 1440, 300);
 
-    AddLabel(this, QStringLiteral("车位编号字"), labelA, row3, 960);
-    makeBox(Text5, "Text5", boxA, row3, 1800);
-    AddLabel(this, QStringLiteral("月租收费项目"), labelB, row3, 1320);
-    makeBox(Text6, "Text6", boxB, row3, 2190);
-    Command3 = new QPushButton(this);
-    Command3->setObjectName(QStringLiteral("Command3"));
+    Ui::label(this, {}, QStringLiteral("车位编号字"), labelA, row3, 960)->setAlignment(right);
+    Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, boxA, row3, 1800, 300);
+    Ui::label(this, {}, QStringLiteral("月租收费项目"), labelB, row3, 1320)->setAlignment(right);
+    Text6 = Ui::make<QLineEdit>(this, QStringLiteral("Text6"), {}, boxB, row3, 2190, 300);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), {}, boxB + 2190, row3, 330, 300);
     Command3->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Twips::place(Command3, boxB + 2190, row3, 330, 300);
-    AddLabel(this, QStringLiteral("无固定车位收费标准"), labelC, row3, 1980);
-    makeBox(Text7, "Text7", boxC, row3, 1440);
+    Ui::label(this, {}, QStringLiteral("无固定车位收费标准"), labelC, row3, 1980)->setAlignment(right);
+    Text7 = Ui::make<QLineEdit>(this, QStringLiteral("Text7"), {}, boxC, row3, 1440, 300);
 
-    AddLabel(this, QStringLiteral("说明"), labelA, row4, 960);
-    makeBox(Text2, "Text2", boxA, row4, 5820);
-    Check1 = new QCheckBox(QStringLiteral("月租调整项目主管初审"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Twips::place(Check1, labelC + 300, row4, 3000, 300);
+    Ui::label(this, {}, QStringLiteral("说明"), labelA, row4, 960)->setAlignment(right);
+    Text2 = Ui::make<QLineEdit>(this, QStringLiteral("Text2"), {}, boxA, row4, 5820, 300);
+    Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("月租调整项目主管初审"), labelC + 300, row4, 3000, 300);
 
-    Command2 = new QPushButton(kAdd, this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Twips::place(Command2, 5400, row5, 1200, 390);
-    const char* captions[3] = {"确定", "删除", "退出"};
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), kAdd, 5400, row5, 1200, 390);
+    const QString captions[3] = {QStringLiteral("确定"), QStringLiteral("删除"), QStringLiteral("退出")};
     for (int i = 0; i < 3; ++i) {
-        Command1[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        Twips::place(Command1[i], 6720 + i * 1320, row5, 1200, 390);
+        Command1[i] = Ui::make<QPushButton>(this, Ui::indexed(QStringLiteral("Command1"), i), captions[i], 6720 + i * 1320,
+                                            row5, 1200, 390);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Command1[1]->setEnabled(false);
 
-    MSFlexGrid1 = new FlexGrid(this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 2640, 10440, 4920);
     MSFlexGrid1->setFormatString(kFormat);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
-    Twips::place(MSFlexGrid1, 120, 2640, 10440, 4920);
 
     // The pick list lies over the boxes below the item box, hidden until the
     // picture button shows it.
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    Twips::place(List1, boxB, row3 + 300, 2520, 1800);
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, boxB, row3 + 300, 2520, 1800);
     List1->hide();
 
     setTabOrder(Combo1, Text3);
@@ -198,7 +180,7 @@ void CW车库::Form_Load()
 QString CW车库::OfficeCode() const
 {
     if (Combo1->currentIndex() < 0)
-        throw AppError(ErrNo::InvalidUse, QStringLiteral("无效的过程调用或参数"));
+        throw Err::InvalidProcedureCall();
     return Vb::CodeBeforeBlank(Combo1->currentText()).trimmed();
 }
 
@@ -224,18 +206,14 @@ void CW车库::LoadGarageList()
         [&] {
             const QSqlDatabase db = DbConnection();
             // The suite's server compares codes ignoring letter case and
-            // trailing blanks; Dialect::textEquals does the same on SQLite,
-            // and so does the item join there (the pick list trims the item
-            // code, the item box takes any typed case).
-            const QString itemJoin = Dialect::isSqlite(db) ? QStringLiteral("UPPER(RTRIM(g.收费项目)) = UPPER(RTRIM(s.DH))")
-                                                           : QStringLiteral("g.收费项目 = s.DH");
+            // trailing blanks, and so does the embedded schema, also in the
+            // item join (the pick list trims the item code, the item box
+            // takes any typed case).
             QSqlQuery q = Sql::exec(
                 db,
                 QStringLiteral("SELECT g.ID, g.车库编号, g.车库名, g.容量, g.车位编号字, s.DH, s.XM, g.无固定车位收费标准, g.主管审批, g.说明 "
-                               "FROM 车库名 g LEFT JOIN SETUPSFXM s ON ")
-                    + itemJoin + QStringLiteral(" WHERE ") + Dialect::textEquals(db, QStringLiteral("g.管理处"))
-                    + QStringLiteral(" AND g.Sc = 0 ORDER BY g.车库编号"),
-                {OfficeCode()});
+                               "FROM 车库名 g LEFT JOIN SETUPSFXM s ON g.收费项目 = s.DH WHERE g.管理处 = ? AND g.Sc = 0 ORDER BY g.车库编号"),
+                {Sql::code(OfficeCode())});
 
             MSFlexGrid1->setVisible(false);
             MSFlexGrid1->setRows(1);
@@ -357,12 +335,13 @@ void CW车库::Command1_Click(int index)
 
 void CW车库::Save()
 {
-    if (Text3->text().isEmpty()) {
+    // A code or name of blanks only counts as none, as the capacity does.
+    if (Text3->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入车库编号"));
         Text3->setFocus();
         return;
     }
-    if (Text1->text().isEmpty()) {
+    if (Text1->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入车库名"));
         Text1->setFocus();
         return;
@@ -378,7 +357,7 @@ void CW车库::Save()
     const QVariant prefix = Sql::nullIfEmpty(Text5->text());
     // The standard is a floating-point column: the box's number goes in as
     // exact decimal text and the column takes its value.
-    const QString standard = Vb::ValText(Text7->text());
+    const QVariant standard = Decimal::val(Text7->text()).toSql();
     const int approval = Check1->isChecked() ? 1 : 0;
 
     qint64 id = 0;
@@ -391,21 +370,17 @@ void CW车库::Save()
             Sql::Transaction tx(db);
             // Matched as the server compares text: letter case and trailing
             // blanks do not count.
-            duplicate = Sql::exists(db,
-                                    QStringLiteral("SELECT ID FROM 车库名 WHERE ") + Dialect::textEquals(db, QStringLiteral("管理处"))
-                                        + QStringLiteral(" AND ") + Dialect::textEquals(db, QStringLiteral("车库编号"))
-                                        + QStringLiteral(" AND Sc = 0"),
-                                    {office, code});
+            duplicate = Sql::exists(db, Garages::DuplicateCodeQuery(), {Sql::code(office), Sql::code(code)});
             if (!duplicate) {
                 const qint16 capacity = Garages::CapacityValue(Text4->text());
                 QString columns = QStringLiteral("管理处, 车库编号, 车库名, 说明, 容量, 车位编号字");
                 QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
-                QVariantList params{office, code, Text1->text(), note, int(capacity), prefix};
+                QVariantList params{Sql::code(office), Sql::code(code), Text1->text(), note, int(capacity), prefix};
                 // An empty item box leaves the column unset.
                 if (!Text6->text().isEmpty()) {
                     columns += QStringLiteral(", 收费项目");
                     marks += QStringLiteral(", ?");
-                    params << Vb::CodeBeforeBlank(Text6->text());
+                    params << Sql::code(Vb::CodeBeforeBlank(Text6->text()));
                 }
                 columns += QStringLiteral(", 无固定车位收费标准, 主管审批, updatedate, interacted, Sc, CZY_ID");
                 marks += QStringLiteral(", ?, ?, ?, 0, 0, ?");
@@ -430,7 +405,7 @@ void CW车库::Save()
             throw NoCurrentRecord();
         id = MSFlexGrid1->RowData(row).toLongLong();
         const qint16 capacity = Garages::CapacityValue(Text4->text());
-        const QVariant item = Text6->text().isEmpty() ? Sql::null() : QVariant(Vb::CodeBeforeBlank(Text6->text()));
+        const QVariant item = Text6->text().isEmpty() ? Sql::null() : QVariant(Sql::code(Vb::CodeBeforeBlank(Text6->text())));
         QSqlQuery q = Sql::exec(db,
                                 QStringLiteral("UPDATE 车库名 SET 车库名 = ?, 说明 = ?, 容量 = ?, 车位编号字 = ?, 收费项目 = ?, "
                                                "无固定车位收费标准 = ?, 主管审批 = ?, updatedate = ?, interacted = 0, Sc = 0, CZY_ID = ? "

@@ -24,6 +24,10 @@ namespace Garages {
 // number and 6 "溢出" for a value outside -32768..32767.
 qint16 CapacityValue(const QString& text);
 
+// The duplicate test of a new garage: a listed garage (Sc = 0) of the office
+// with the code. Parameters: office code, garage code, both through Sql::code.
+QString DuplicateCodeQuery();
+
 } // namespace Garages
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside

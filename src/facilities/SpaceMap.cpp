@@ -25,7 +25,7 @@ Geometry layout(int capacity, double widthTwips)
         throw AppError(DivisionByZero, QStringLiteral("除数为零"));
     const long long rows = capacity / columns + (capacity % columns != 0 ? 1 : 0);
     if (rows * columns > 32767)
-        throw AppError(ErrNo::Overflow, QStringLiteral("溢出"));
+        throw Err::Overflow();
     g.columns = int(columns);
     g.rows = int(rows);
     return g;

@@ -60,16 +60,6 @@ const QString kHistoryFormat = QStringLiteral(
     "<序 |<变更日期   |<计费日期   |<产权人       |^自用|<收费项目        |>金额     |<车牌号|<联系电话            |<结账日期|");
 const QString kSettlementFormat = QStringLiteral("<序 |<收费项目        |<月份    |>金额      |<收款日期    |^处理|");
 
-// Codes are bound right-trimmed: the code columns ignore letter case, and
-// trailing blanks never reach them.
-QString code(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-
 // Mouse press, release and click of a widget that is no button.
 class MouseHooks : public QObject {
 public:
@@ -453,13 +443,13 @@ void CW车位设置::Form_Activate()
 
 QString CW车位设置::officeCode() const
 {
-    return Combo1_0->currentIndex() < 0 ? QString() : code(Vb::CodeBeforeBlank(Combo1_0->currentText()).trimmed());
+    return Combo1_0->currentIndex() < 0 ? QString() : Sql::code(Vb::CodeBeforeBlank(Combo1_0->currentText()).trimmed());
 }
 
 QString CW车位设置::garageCode() const
 {
     const int i = Combo1_1->currentRow();
-    return i >= 0 && i < garageCodes.size() ? code(garageCodes[i]) : QString();
+    return i >= 0 && i < garageCodes.size() ? Sql::code(garageCodes[i]) : QString();
 }
 
 void CW车位设置::Combo1_Click(int index)
@@ -550,7 +540,7 @@ void CW车位设置::LoadGarageMap()
 
     Label5_1->setText(g.value(1).isNull() ? QString() : QStringLiteral("车位编号以：“") + Sql::text(g, 1) + QStringLiteral("”字开头"));
     if (g.value(0).isNull())
-        throw AppError(94, QStringLiteral("无效使用 Null"));
+        throw Err::InvalidUseOfNull();
     capacity = qint16(g.value(0).toInt());
     const SpaceMap::Geometry geometry = SpaceMap::layout(capacity, Twips::fromPx(MSFlexGrid1->width()));
 
@@ -674,7 +664,7 @@ void CW车位设置::selectCell()
 
     QSqlQuery q = Sql::exec(DbConnection(),
                             QStringLiteral("SELECT * FROM 车位说明表 WHERE 车位编号 = ? AND Sc = 0 AND 车库编号 = ? AND 管理处 = ? ORDER BY ID"),
-                            {code(look.searchNumber), garageCode(), officeCode()});
+                            {Sql::code(look.searchNumber), garageCode(), officeCode()});
     if (!q.next()) {
         Command8->setText(kCancel);
         return;
@@ -701,7 +691,7 @@ void CW车位设置::fillEditPanel(const QSqlQuery& q)
     setSwatch(ToVbColor(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
     Check1->setChecked(!v("自用").isNull() && v("自用").toLongLong() != 0);
     if (!v("收费项目").isNull()) {
-        const QString item = code(textOf(v("收费项目")));
+        const QString item = Sql::code(textOf(v("收费项目")));
         for (int i = 0; i < Combo3->count(); ++i)
             if (Vb::CodeBeforeBlank(Combo3->itemText(i)) == item) {
                 Combo3->setCurrentIndex(i);

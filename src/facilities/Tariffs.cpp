@@ -10,9 +10,10 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include "common/Dialect.h"
+#include "common/Decimal.h"
 #include "common/Sql.h"
 #include "facilities/TariffBands.h"
+#include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -38,62 +39,29 @@ QString numberText(const QVariant& v) { return v.isNull() ? QStringLiteral("0") 
 
 Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : ChildForm(parent)
 {
-    buildControls();
-}
-
-void Frm临停计费标准设置::buildControls()
-{
     setWindowTitle(QStringLiteral("临停计费标准设置"));
     setObjectName(QStringLiteral("Frm临停计费标准设置"));
 
-    auto label = [this](int index, const QString& caption, double left, double top, double width) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QStringLiteral("Label1(%1)").arg(index));
-        Twips::place(l, left, top, width, 255);
-        Label1[index] = l;
-        return l;
-    };
-    auto numberBox = [this](const QString& name, double left, double top) {
-        auto* t = new QLineEdit(QStringLiteral("0"), this);
-        t->setObjectName(name);
-        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Twips::place(t, left, top, 900, 300);
-        return t;
-    };
-    auto button = [this](const QString& name, const QString& caption, double left, double top) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        Twips::place(b, left, top, 1200, 375);
-        return b;
-    };
+    const QString label1 = QStringLiteral("Label1");
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-    label(0, QStringLiteral("管理项目"), 120, 180, 900);
-    for (int i = 0; i < 2; ++i) {
-        Combo2[i] = new QComboBox(this);
-        Combo2[i]->setObjectName(QStringLiteral("Combo2(%1)").arg(i));
-        connect(Combo2[i], &QComboBox::activated, this, [this, i] { Combo2_Click(i); });
-    }
-    Twips::place(Combo2[0], 1080, 120, 2400, 300);
-    label(1, QStringLiteral("车库名"), 3600, 180, 700);
-    Twips::place(Combo2[1], 4320, 120, 2520, 300);
+    Label1[0] = Ui::label(this, Ui::indexed(label1, 0), QStringLiteral("管理项目"), 120, 180, 900, 255);
+    Combo2[0] = Ui::make<QComboBox>(this, Ui::indexed(QStringLiteral("Combo2"), 0), {}, 1080, 120, 2400, 300);
+    Label1[1] = Ui::label(this, Ui::indexed(label1, 1), QStringLiteral("车库名"), 3600, 180, 700, 255);
+    Combo2[1] = Ui::make<QComboBox>(this, Ui::indexed(QStringLiteral("Combo2"), 1), {}, 4320, 120, 2520, 300);
 
-    label(2, QStringLiteral("免费时间"), 120, 600, 900);
-    Text1 = numberBox(QStringLiteral("Text1"), 1080, 560);
-    label(3, QStringLiteral("分钟"), 2040, 600, 500);
+    Label1[2] = Ui::label(this, Ui::indexed(label1, 2), QStringLiteral("免费时间"), 120, 600, 900, 255);
+    Text1 = Ui::make<QLineEdit>(this, QStringLiteral("Text1"), QStringLiteral("0"), 1080, 560, 900, 300);
+    Text1->setAlignment(right);
+    Label1[3] = Ui::label(this, Ui::indexed(label1, 3), QStringLiteral("分钟"), 2040, 600, 500, 255);
 
-    label(4, QStringLiteral("对应收费项目"), 2760, 600, 1200);
-    Text5 = new QLineEdit(this);
-    Text5->setObjectName(QStringLiteral("Text5"));
-    Twips::place(Text5, 3960, 560, 2580, 300);
-    Command5 = new QPushButton(this);
-    Command5->setObjectName(QStringLiteral("Command5"));
+    Label1[4] = Ui::label(this, Ui::indexed(label1, 4), QStringLiteral("对应收费项目"), 2760, 600, 1200, 255);
+    Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, 3960, 560, 2580, 300);
+    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), {}, 6540, 560, 300, 300);
     Command5->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Twips::place(Command5, 6540, 560, 300, 300);
 
-    label(5, QStringLiteral("时段收费标准"), 120, 1020, 1500);
-    MSFlexGrid1 = new FlexGrid(this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    Twips::place(MSFlexGrid1, 120, 1300, 6720, 2600);
+    Label1[5] = Ui::label(this, Ui::indexed(label1, 5), QStringLiteral("时段收费标准"), 120, 1020, 1500, 255);
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 1300, 6720, 2600);
     MSFlexGrid1->setFormatString(QStringLiteral("^序|>时长(分)|>标准(元)|<说明"));
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
@@ -103,8 +71,8 @@ void Frm临停计费标准设置::buildControls()
     // "说明" takes the rest of the grid's width (its border aside).
     MSFlexGrid1->setColWidth(ColNote, 6720 - 450 - 1000 - 1000 - 90);
 
-    Text4 = new QLineEdit(this);
-    Text4->setObjectName(QStringLiteral("Text4"));
+    // The cell editor: placed over the current cell when it opens.
+    Text4 = Ui::make<QLineEdit>(this, QStringLiteral("Text4"), {}, 0, 0, 0, 0);
     Text4->setFrame(false);
     {
         QPalette p = Text4->palette();
@@ -113,38 +81,33 @@ void Frm临停计费标准设置::buildControls()
         Text4->setAutoFillBackground(true);
     }
     Text4->hide();
-    OnKeyPress(Text4, [this](int& KeyAscii) { Text4_KeyPress(KeyAscii); });
 
     // The item tree drops below Text5 over the grid.
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView1"), {}, 3960, 860, 2880, 3000);
     TreeView1->setHeaderHidden(true);
-    Twips::place(TreeView1, 3960, 860, 2880, 3000);
     TreeView1->hide();
 
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("添加时段"), 120, 4000);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("删除时段"), 1440, 4000);
+    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("添加时段"), 120, 4000, 1200, 375);
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("删除时段"), 1440, 4000, 1200, 375);
 
-    Check1 = new QCheckBox(QStringLiteral("过零点重新计费"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Twips::place(Check1, 120, 4540, 2200, 255);
-    label(6, QStringLiteral("忽略零点时长"), 2520, 4560, 1200);
-    Text2 = numberBox(QStringLiteral("Text2"), 3720, 4520);
-    label(7, QStringLiteral("分钟"), 4680, 4560, 500);
+    Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("过零点重新计费"), 120, 4540, 2200, 255);
+    Label1[6] = Ui::label(this, Ui::indexed(label1, 6), QStringLiteral("忽略零点时长"), 2520, 4560, 1200, 255);
+    Text2 = Ui::make<QLineEdit>(this, QStringLiteral("Text2"), QStringLiteral("0"), 3720, 4520, 900, 300);
+    Text2->setAlignment(right);
+    Label1[7] = Ui::label(this, Ui::indexed(label1, 7), QStringLiteral("分钟"), 4680, 4560, 500, 255);
 
-    label(8, QStringLiteral("封顶金额"), 120, 5000, 900);
-    Text3 = numberBox(QStringLiteral("Text3"), 1080, 4960);
-    label(9, QStringLiteral("元"), 2040, 5000, 300);
-    QLabel* hint = label(10, QStringLiteral("0元表示没有封顶金额"), 2400, 5000, 2400);
+    Label1[8] = Ui::label(this, Ui::indexed(label1, 8), QStringLiteral("封顶金额"), 120, 5000, 900, 255);
+    Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), QStringLiteral("0"), 1080, 4960, 900, 300);
+    Text3->setAlignment(right);
+    Label1[9] = Ui::label(this, Ui::indexed(label1, 9), QStringLiteral("元"), 2040, 5000, 300, 255);
+    Label1[10] = Ui::label(this, Ui::indexed(label1, 10), QStringLiteral("0元表示没有封顶金额"), 2400, 5000, 2400, 255);
     {
-        QPalette p = hint->palette();
+        QPalette p = Label1[10]->palette();
         p.setColor(QPalette::WindowText, VbColor(0x000000FF));
-        hint->setPalette(p);
+        Label1[10]->setPalette(p);
     }
 
-    Frame1 = new QGroupBox(QStringLiteral("说明"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Twips::place(Frame1, 120, 5400, 6720, 1620);
+    Frame1 = Ui::make<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("说明"), 120, 5400, 6720, 1620);
     const QStringList note = {
         QStringLiteral("1、过零点重新计费是指停车时间跨过零时，停车费将重新开"),
         QStringLiteral("始计费。如到零时停车费15元，零点后10元，则收25元。"),
@@ -153,21 +116,21 @@ void Frm临停计费标准设置::buildControls()
         QStringLiteral("少于设置时间，不重新计费，仍按实计费。"),
     };
     for (int i = 0; i < note.size(); ++i) {
-        auto* l = new QLabel(note[i], Frame1);
-        l->setObjectName(QStringLiteral("Label1(%1)").arg(12 + i));
+        QLabel* l = Ui::label(Frame1, Ui::indexed(label1, 12 + i), note[i], 120, 300 + i * 255, 6480, 255);
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, VbColor(0x00FF0000));
         l->setPalette(p);
-        Twips::place(l, 120, 300 + i * 255, 6480, 255);
         Label1[12 + i] = l;
     }
 
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("保存"), 4320, 7140);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), 5640, 7140);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("保存"), 4320, 7140, 1200, 375);
+    Command4 = Ui::make<QPushButton>(this, QStringLiteral("Command4"), QStringLiteral("退出"), 5640, 7140, 1200, 375);
 
     Twips::resize(this, 6960, 7680);
     setFixedSize(size());
 
+    for (int i = 0; i < 2; ++i)
+        connect(Combo2[i], &QComboBox::activated, this, [this, i] { Combo2_Click(i); });
     connect(Command1, &QPushButton::clicked, this, &Frm临停计费标准设置::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Frm临停计费标准设置::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Frm临停计费标准设置::Command3_Click);
@@ -175,6 +138,7 @@ void Frm临停计费标准设置::buildControls()
     connect(Command5, &QPushButton::clicked, this, &Frm临停计费标准设置::Command5_Click);
     connect(TreeView1, &QTreeWidget::itemClicked, this, &Frm临停计费标准设置::TreeView1_NodeClick);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &Frm临停计费标准设置::MSFlexGrid1_Click);
+    OnKeyPress(Text4, [this](int& KeyAscii) { Text4_KeyPress(KeyAscii); });
 
     // Initial state: the title row and one empty row, no record, only 添加时段 usable.
     resetGrid();
@@ -231,10 +195,9 @@ void Frm临停计费标准设置::Combo2_Click(int index)
                 const QString office = Vb::CodeBeforeBlank(Combo2[0]->currentText().trimmed());
                 // 管理处 is matched as the server compares text: ignoring case and trailing blanks.
                 QSqlQuery q = Sql::exec(DbConnection(),
-                                        QStringLiteral("SELECT ID, 车库编号, 车库名 FROM 车库名 WHERE ")
-                                            + Dialect::textEquals(DbConnection(), QStringLiteral("管理处"))
-                                            + QStringLiteral(" ORDER BY LEN(车库编号), 车库编号"),
-                                        {office});
+                                        QStringLiteral("SELECT ID, 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ?"
+                                                       " ORDER BY LEN(车库编号), 车库编号"),
+                                        {Sql::code(office)});
                 while (q.next())
                     Combo2[1]->addItem(QStringLiteral("[") + Sql::text(q, 1).trimmed() + QStringLiteral("] ") + Sql::text(q, 2),
                                        q.value(0));
@@ -438,9 +401,9 @@ void Frm临停计费标准设置::保存()
     const QString bandText = TariffBands::build(TariffBands::markedBands(rows));
     const QString freeMinutes = Vb::ValText(Text1->text());
     const QString ignoredMinutes = Vb::ValText(Text2->text());
-    const QString cap = Vb::ValText(Text3->text());
+    const QVariant cap = Decimal::val(Text3->text()).toSql();
     const int midnight = Check1->isChecked() ? 1 : 0;
-    const QString code = Vb::CodeBeforeBlank(item);
+    const QString code = Sql::code(Vb::CodeBeforeBlank(item));
 
     const QSqlDatabase db = DbConnection();
     const QString update = QStringLiteral("UPDATE 车库临停计费标准 SET 免费时间 = ?, 零点计费 = ?, 计零点时间 = ?, 上限额 = ?, "

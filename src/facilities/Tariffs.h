@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <array>
 
 #include "shell/ChildForm.h"
 
@@ -31,7 +32,7 @@ public:
     // Loads the tariff of the garage chosen in Combo2(1) into the fields.
     void 读取设置();
 
-    QComboBox* Combo2[2] = {};
+    std::array<QComboBox*, 2> Combo2{};
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QLineEdit* Text3 = nullptr;
@@ -47,7 +48,7 @@ public:
     FlexGrid* MSFlexGrid1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     // Captions Label1(0)..Label1(10); the note in the frame Label1(12)..Label1(16).
-    QLabel* Label1[17] = {};
+    std::array<QLabel*, 17> Label1{};
 
 private:
     // Event handlers.
@@ -65,7 +66,6 @@ private:
     // Grid columns.
     enum { ColNo = 0, ColMinutes = 1, ColCharge = 2, ColNote = 3 };
 
-    void buildControls();
     // Lays the cell editor over the current cell with the cell's text, shows
     // and focuses it.
     void placeEditor();

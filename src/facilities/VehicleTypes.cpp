@@ -10,6 +10,7 @@
 #include <QStatusBar>
 
 #include "common/Sql.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "shell/AuditTrail.h"
@@ -41,27 +42,13 @@ const QString kModify = QStringLiteral("修正");
 const QString kTable = QStringLiteral("车型");
 
 // The runtime's error for a list index that points at no entry.
-AppError NoEntrySelected() { return AppError(381, QStringLiteral("无效的属性数组索引")); }
+AppError NoEntrySelected() { return Err::InvalidPropertyArrayIndex(); }
 
 // The colour box's text; without a choice, empty text (not Null).
 QVariant ColourText(const QComboBox* box)
 {
     const QString t = box->currentText();
     return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 } // namespace
@@ -71,60 +58,44 @@ CW车型设置::CW车型设置(QWidget* parent) : ChildForm(parent)
     setWindowTitle(QStringLiteral("车型设置"));
     Twips::resize(this, 6900, 5700);
 
-    Twips::place(label(this, QStringLiteral("Label1"), QStringLiteral("车种")), 240, 240, 600, 300);
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Ui::label(this, QStringLiteral("Label1"), QStringLiteral("车种"), 240, 240, 600);
+    Combo2 = Ui::make<QComboBox>(this, QStringLiteral("Combo2"), {}, 900, 180, 1800, 315);
     Combo2->addItems({QStringLiteral("机动车"), QStringLiteral("非机动车")});
     Combo2->setCurrentIndex(-1);
-    Twips::place(Combo2, 900, 180, 1800, 315);
 
-    Twips::place(label(this, QStringLiteral("Label2"), QStringLiteral("车型列表")), 240, 660, 1200, 300);
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    Twips::place(List1, 240, 960, 2460, 3000);
+    Ui::label(this, QStringLiteral("Label2"), QStringLiteral("车型列表"), 240, 660, 1200);
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 240, 960, 2460, 3000);
 
-    Twips::place(label(this, QStringLiteral("Label3"), QStringLiteral("车型")), 2940, 240, 1300, 300);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Twips::place(Text1, 4260, 180, 2400, 315);
+    Ui::label(this, QStringLiteral("Label3"), QStringLiteral("车型"), 2940, 240, 1300);
+    Text1 = Ui::make<QLineEdit>(this, QStringLiteral("Text1"), {}, 4260, 180, 2400, 315);
 
-    Twips::place(label(this, QStringLiteral("Label4"), QStringLiteral("对应牌照颜色")), 2940, 660, 1300, 300);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Ui::label(this, QStringLiteral("Label4"), QStringLiteral("对应牌照颜色"), 2940, 660, 1300);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 4260, 600, 2400, 315);
     Combo1->addItems({QStringLiteral("蓝色"), QStringLiteral("黄色"), QStringLiteral("白色"), QStringLiteral("黑色"),
                       QStringLiteral("绿色")});
     Combo1->setCurrentIndex(-1);
-    Twips::place(Combo1, 4260, 600, 2400, 315);
 
-    Twips::place(label(this, QStringLiteral("Label5"), QStringLiteral("车位限停车型")), 2940, 1080, 1800, 300);
-    List2 = new QListWidget(this);
-    List2->setObjectName(QStringLiteral("List2"));
-    Twips::place(List2, 2940, 1380, 3720, 2580);
+    Ui::label(this, QStringLiteral("Label5"), QStringLiteral("车位限停车型"), 2940, 1080, 1800);
+    List2 = Ui::make<QListWidget>(this, QStringLiteral("List2"), {}, 2940, 1380, 3720, 2580);
 
-    QLabel* note = label(this, QStringLiteral("Label6"),
-                         QStringLiteral("车型是指日常生活中对不同车的习惯分类。如轿车、面包车、卡车、摩托车等等。"));
-    note->setWordWrap(true);
-    Twips::place(note, 240, 4080, 6420, 480);
+    Ui::label(this, QStringLiteral("Label6"),
+              QStringLiteral("车型是指日常生活中对不同车的习惯分类。如轿车、面包车、卡车、摩托车等等。"), 240, 4080, 6420, 480)
+        ->setWordWrap(true);
 
-    Command1 = button(this, QStringLiteral("Command1"), kAdd);
-    Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("确定"));
-    Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("删除"));
-    Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("退出"));
-    Twips::place(Command1, 240, 4680, 1500, 420);
-    Twips::place(Command3, 1880, 4680, 1500, 420);
-    Twips::place(Command2, 3520, 4680, 1500, 420);
-    Twips::place(Command4, 5160, 4680, 1500, 420);
+    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), kAdd, 240, 4680, 1500, 420);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("确定"), 1880, 4680, 1500, 420);
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("删除"), 3520, 4680, 1500, 420);
+    Command4 = Ui::make<QPushButton>(this, QStringLiteral("Command4"), QStringLiteral("退出"), 5160, 4680, 1500, 420);
     Command2->setEnabled(false);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = Ui::make<QStatusBar>(this, QStringLiteral("StatusBar1"), {}, 0, 5280, 6900, 420);
     StatusBar1->setSizeGripEnabled(false);
+    // The panels are laid out by the status bar itself.
     for (int i = 1; i <= 2; ++i) {
         Panels[i] = new QLabel(StatusBar1);
-        Panels[i]->setObjectName(QStringLiteral("StatusBar1.Panels(%1)").arg(i));
+        Panels[i]->setObjectName(Ui::indexed(QStringLiteral("StatusBar1.Panels"), i));
         StatusBar1->addPermanentWidget(Panels[i], i == 1 ? 1 : 0);
     }
-    Twips::place(StatusBar1, 0, 5280, 6900, 420);
 
     connect(Combo2, &QComboBox::currentIndexChanged, this, &CW车型设置::Combo2_Click);
     connect(List1, &QListWidget::currentRowChanged, this, &CW车型设置::List1_Click);
@@ -277,6 +248,11 @@ void CW车型设置::Command3_Click()
                 MsgBox::show(QStringLiteral("请输入车型和种类"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
             }
+            // "," separates the names in 限停: a name holding it would read back as other names.
+            if (Text1->text().contains(QLatin1Char(','))) {
+                MsgBox::show(QStringLiteral("车型不能包含“,”，请修改！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                return;
+            }
             if (InNewEntryMode())
                 SaveNew();
             else
@@ -327,7 +303,7 @@ void CW车型设置::SaveModified()
                             {name, Combo2->currentText(), ColourText(Combo1), VehicleTypeRules::XianTingValue(ticked),
                              QDateTime::currentDateTime(), LoginState.UserCode, id});
     if (q.numRowsAffected() == 0)
-        throw AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所需的操作要求一个当前的记录。"));
+        throw Err::NoCurrentRecord();
 
     List2->item(row)->setText(name);
     List1->item(row)->setText(name);

@@ -21,13 +21,51 @@ private:
 
 // Numbers for the errors we raise ourselves.
 namespace ErrNo {
-constexpr long TypeMismatch = 13;
-constexpr long Overflow = 6;
-constexpr long FileNotFound = 53;
 constexpr long InvalidUse = 5;
+constexpr long Overflow = 6;
+constexpr long TypeMismatch = 13;
+constexpr long FileNotFound = 53;
+constexpr long InvalidUseOfNull = 94;
+constexpr long InvalidPropertyArrayIndex = 381;
 constexpr long ObjectRequired = 424;
+constexpr long NoCurrentRecord = 3021;
+constexpr long ObjectClosed = 3704;
+constexpr long GridSubscript = 381;
+constexpr long GridBadRow = 30009;
+constexpr long GridBadCol = 30010;
+constexpr long GridLastRow = 30015;
 constexpr long SqlFailure = -2147217900;
 }
+
+// The errors we raise ourselves, each with its number and its one wording.
+namespace Err {
+// 5 "无效的过程调用或参数"
+AppError InvalidProcedureCall();
+// 6 "溢出"
+AppError Overflow();
+// 13 "类型不匹配"
+AppError TypeMismatch();
+// 53 "找不到文件 <path>"
+AppError FileNotFound(const QString& path);
+// 94 "无效使用 Null"
+AppError InvalidUseOfNull();
+// 381 "无效的属性数组索引"
+AppError InvalidPropertyArrayIndex();
+// 424 "要求对象"
+AppError ObjectRequired();
+// 3021: the record-set has no current record.
+AppError NoCurrentRecord();
+// 3704 "对象关闭时，不允许操作。"
+AppError ObjectClosed();
+// The grid's errors: 381 "下标越界", 30009 "无效的行值", 30010 "无效的列值",
+// 30015 "不能删除最后一个非固定行".
+AppError GridSubscript();
+AppError GridBadRow();
+AppError GridBadCol();
+AppError GridLastRow();
+// The embedded database is named by no file.
+AppError NoDatabaseFile();
+} // namespace Err
 
 // "<number> <description>", information icon, titled "Bersala".
 void ShowErrNumberBlank(long number, const QString& description);

@@ -30,18 +30,13 @@ enum Role {
     FixedAlignRole,
 };
 
-constexpr long ErrSubscript = 381;
-constexpr long ErrBadRow = 30009;
-constexpr long ErrBadCol = 30010;
-constexpr long ErrLastRow = 30015;
-
 constexpr int DefaultColPx = 64;
 // Room beside a title's text when its column width comes from the text.
 constexpr int TitleMarginPx = 6;
 
-AppError subscriptError() { return AppError(ErrSubscript, QStringLiteral("下标越界")); }
-AppError badRowError() { return AppError(ErrBadRow, QStringLiteral("无效的行值")); }
-AppError badColError() { return AppError(ErrBadCol, QStringLiteral("无效的列值")); }
+AppError subscriptError() { return Err::GridSubscript(); }
+AppError badRowError() { return Err::GridBadRow(); }
+AppError badColError() { return Err::GridBadCol(); }
 
 Qt::Alignment alignmentOf(int code, const QString& text)
 {
@@ -694,7 +689,7 @@ void FlexGrid::RemoveItem(int row)
     if (row < fixedRows_ || row >= rowCount())
         throw badRowError();
     if (rowCount() - fixedRows_ == 1)
-        throw AppError(ErrLastRow, QStringLiteral("不能删除最后一个非固定行"));
+        throw Err::GridLastRow();
     removeRow(row);
     normaliseCurrent();
     if (mergeCells_)

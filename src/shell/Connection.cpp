@@ -37,7 +37,7 @@ void openWith(QSqlDatabase& db, const Params& p)
 {
     if (p.svr.isEmpty()) {
         if (p.dbName.isEmpty())
-            throw AppError(ErrNo::SqlFailure, QStringLiteral("未指定数据库文件。"));
+            throw Err::NoDatabaseFile();
         db.setDatabaseName(p.dbName);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     } else {
@@ -116,7 +116,7 @@ bool ConnectDatabase()
 void ReopenDbConnection()
 {
     if (g_current.isEmpty())
-        throw AppError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+        throw Err::ObjectClosed();
     QSqlDatabase db = QSqlDatabase::database(g_current, false);
     db.close();
     openWith(db, g_params);

@@ -15,13 +15,14 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QUrl>
+#include <optional>
 
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WaitCursor.h"
 #include "platform/Settings.h"
 #include "platform/WindowActivator.h"
 #include "shell/ChildForm.h"
@@ -132,10 +133,9 @@ QMenu* MDIForm1::AddTopMenu(const QString& name, const QString& caption)
 
 QAction* MDIForm1::AddEntry(QMenu* menu, const QString& name)
 {
+    // A separator is a plain line: a caption would stand beside it.
     QAction* a = isSeparatorName(name) ? menu->addSeparator() : menu->addAction(name);
     a->setObjectName(name);
-    if (isSeparatorName(name))
-        a->setText(QStringLiteral("-"));
     controls_.append({name, a});
     return a;
 }
@@ -158,16 +158,16 @@ void MDIForm1::BuildMenus()
             QAction* a = AddEntry(m, entry);
             if (isSeparatorName(entry))
                 continue;
-            if (entry == QLatin1String("退出"))
+            if (entry == QStringLiteral("退出"))
                 connect(a, &QAction::triggered, this, &MDIForm1::退出_Click);
-            else if (entry == QLatin1String("注销"))
+            else if (entry == QStringLiteral("注销"))
                 connect(a, &QAction::triggered, this, &MDIForm1::注销_Click);
-            else if (entry == QLatin1String("联系我们"))
+            else if (entry == QStringLiteral("联系我们"))
                 connect(a, &QAction::triggered, this, &MDIForm1::联系我们_Click);
             else
                 connect(a, &QAction::triggered, this, [this, entry] { OpenScreen(entry, opensWithHourglass(entry)); });
         }
-        if (name == QLatin1String("关于")) {
+        if (name == QStringLiteral("关于")) {
             aboutMenu_ = m;
             connect(m, &QMenu::aboutToShow, this, &MDIForm1::WindowList_Refresh);
         }
@@ -190,15 +190,14 @@ void MDIForm1::权限设置()
     try {
         const QSqlDatabase db = DbConnection();
         // The post code is matched as the suite's server matches it (letter
-        // case and trailing blanks ignored), also on the embedded database.
+        // case and trailing blanks ignored); the embedded schema does the same.
         QSqlQuery q = Sql::exec(
             db,
             QStringLiteral("SELECT DISTINCT 岗位权限设置.id , 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权, "
                            "GroupPrivilege.FormName, GroupPrivilege.Popedom"
                            " FROM  岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
-                           " Where 授权 = 1 AND ")
-                + Dialect::textEquals(db, QStringLiteral("岗位代号")) + QStringLiteral(" ORDER BY GroupPrivilege.Popedom"),
-            {LoginState.PostCode});
+                           " Where 授权 = 1 AND 岗位代号 = ? ORDER BY GroupPrivilege.Popedom"),
+            {Sql::code(LoginState.PostCode)});
         QList<QPair<QString, bool>> rights;
         while (q.next())
             rights.append({Sql::text(q, 4), q.value(5).toInt() != 0});
@@ -227,8 +226,9 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
     const auto it = factories().constFind(menuName);
     if (it == factories().constEnd())
         return nullptr;
+    std::optional<WaitCursor> wait;
     if (hourglass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wait.emplace();
     ChildForm* form = (*it)();
     form->setProperty("menuName", menuName);
     // Screens are laid out at a fixed size; the child window wraps that size
@@ -248,7 +248,14 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));
-    form->Form_Load();
+    QPointer<QMdiSubWindow> created(sub);
+    try {
+        form->Form_Load();
+    } catch (...) {
+        // A load that fails leaves no half-built screen behind.
+        delete created.data();
+        throw;
+    }
     // The load may have closed the screen again.
     QPointer<ChildForm> alive(form);
     if (alive) {
@@ -256,8 +263,6 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
         mdiArea_->setActiveSubWindow(sub);
         sub->raise();
     }
-    if (hourglass)
-        QApplication::restoreOverrideCursor();
     return alive;
 }
 
@@ -294,7 +299,10 @@ void MDIForm1::WindowList_Refresh()
         QAction* a = aboutMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == mdiArea_->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+        connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
+            if (window)
+                mdiArea_->setActiveSubWindow(window);
+        });
         windowListActions_ << a;
     }
 }

@@ -11,8 +11,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include "common/Dialect.h"
 #include "common/Sql.h"
+#include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
@@ -39,12 +39,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     Twips::resize(this, 5115, 3420);
 
-    TxtUser = new QLineEdit(this);
-    TxtUser->setObjectName(QStringLiteral("TxtUser"));
-    Twips::place(TxtUser, 2070, 1050, 1755, 254);
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    Twips::place(txtPassword, 2070, 1440, 1755, 254);
+    TxtUser = Ui::make<QLineEdit>(this, QStringLiteral("TxtUser"), {}, 2070, 1050, 1755, 254);
+    txtPassword = Ui::make<QLineEdit>(this, QStringLiteral("txtPassword"), {}, 2070, 1440, 1755, 254);
     // The password shows as "*", not as the style's own mask character (its
     // one style sheet must be in place before the echo mode is set).
     TxtUser->setStyleSheet(QStringLiteral("background: white;"));
@@ -55,12 +51,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
         box->installEventFilter(this);
     }
 
-    cmdOK = new QPushButton(QStringLiteral("登录"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    Twips::place(cmdOK, 2130, 1860, 746, 300);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    Twips::place(cmdCancel, 3060, 1860, 746, 300);
+    cmdOK = Ui::make<QPushButton>(this, QStringLiteral("cmdOK"), QStringLiteral("登录"), 2130, 1860, 746, 300);
+    cmdCancel = Ui::make<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"), 3060, 1860, 746, 300);
     for (QPushButton* b : {cmdOK, cmdCancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -76,11 +68,10 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
     Label2->setStyleSheet(QStringLiteral("color: #ff8000; background: transparent;"));
-    Twips::place(Label2, 1200, 1800, 885, 585);
+    // Three lines beside the post list: the prompt shows whole.
+    Twips::place(Label2, 1200, 1800, 885, 930);
     Label2->hide();
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    Twips::place(List1, 2070, 1800, 2895, 930);
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 2070, 1800, 2895, 930);
     List1->hide();
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
@@ -101,16 +92,19 @@ void frmLogin::paintEvent(QPaintEvent*)
     g.setColorAt(1, QColor(0xf4, 0xf8, 0xfc));
     p.fillRect(rect(), g);
     p.setPen(Qt::white);
+    // The title five points larger than the dialog's font, whichever unit
+    // that font was given in.
     QFont f = font();
-    f.setPointSize(f.pointSize() + 5);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() + 5);
+    else
+        f.setPixelSize(f.pixelSize() + qRound(5 * logicalDpiY() / 72.0));
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(Twips::toPx(240), Twips::toPx(150), width(), Twips::toPx(450)), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("DomivarMIS系统 · Tolvane"));
     p.setPen(QColor(0x33, 0x33, 0x33));
-    f.setPointSize(font().pointSize());
-    f.setBold(false);
-    p.setFont(f);
+    p.setFont(font());
     p.drawText(QRect(Twips::toPx(1200), Twips::toPx(1050), Twips::toPx(850), Twips::toPx(254)), Qt::AlignVCenter,
                QStringLiteral("用户名"));
     p.drawText(QRect(Twips::toPx(1200), Twips::toPx(1440), Twips::toPx(850), Twips::toPx(254)), Qt::AlignVCenter,
@@ -147,11 +141,9 @@ bool frmLogin::HandOverChecksOut() const
         return Sql::exists(db,
                            QStringLiteral("SELECT 岗位员工new.员工代号 FROM 岗位员工new"
                                           " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                                          " WHERE ")
-                               + Dialect::textEquals(db, QStringLiteral("岗位员工new.员工代号")) + QStringLiteral(" AND ")
-                               + Dialect::textEquals(db, QStringLiteral("岗位员工new.岗位代号"))
-                               + QStringLiteral(" AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
-                           {LoginState.UserCode.trimmed(), LoginState.PostCode.trimmed()});
+                                          " WHERE 岗位员工new.员工代号 = ? AND 岗位员工new.岗位代号 = ?"
+                                          " AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
+                           {Sql::code(LoginState.UserCode.trimmed()), Sql::code(LoginState.PostCode.trimmed())});
     } catch (const AppError&) {
         return false;
     }
@@ -222,11 +214,9 @@ void frmLogin::Login()
     }
     const QSqlDatabase db = DbConnection();
     // The suite's server compares these ignoring letter case and trailing
-    // blanks; textEquals does the same on the embedded database.
-    if (!Sql::exists(db,
-                     QStringLiteral("Select * From 员工档案 Where ") + Dialect::textEquals(db, QStringLiteral("工号"))
-                         + QStringLiteral(" and ") + Dialect::textEquals(db, QStringLiteral("帐号密码")),
-                     {user, password.trimmed()})) {
+    // blanks; the embedded schema does the same.
+    if (!Sql::exists(db, QStringLiteral("Select * From 员工档案 Where 工号 = ? and 帐号密码 = ?"),
+                     {Sql::code(user), Sql::code(password.trimmed())})) {
         MsgBox::show(QStringLiteral("用户名或密码不正确,请重新输入!"), MsgBox::OKOnly, MsgBox::Information);
         return;
     }
@@ -240,16 +230,15 @@ void frmLogin::Login()
                        " Inner joIn 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
                        " Inner joIn 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
                        " Inner joIn 员工档案 on 岗位员工new.员工代号 = 员工档案.工号"
-                       " Where ")
-            + Dialect::textEquals(db, QStringLiteral("岗位员工new.员工代号"))
-            + QStringLiteral(" and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)"),
-        {user});
+                       " Where 岗位员工new.员工代号 = ?"
+                       " and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)"),
+        {Sql::code(user)});
     QList<LoginStateFields> found;
     QStringList entries;
     auto notNull = [&q](int column) {
         const QVariant v = q.value(column);
         if (v.isNull())
-            throw AppError(94, QStringLiteral("无效使用 Null"));
+            throw Err::InvalidUseOfNull();
         return v.toString();
     };
     while (q.next()) {
@@ -265,7 +254,7 @@ void frmLogin::Login()
         r.PostCategoryCode = notNull(3);
         r.PostCategoryName = notNull(4);
         if (q.value(9).isNull())
-            throw AppError(94, QStringLiteral("无效使用 Null"));
+            throw Err::InvalidUseOfNull();
         const bool main = q.value(9).toInt() != 0;
         entries << r.DeptName + QLatin1Char(' ') + r.PostName + QLatin1Char('(')
                 + (main ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')');

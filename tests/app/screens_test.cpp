@@ -1,9 +1,16 @@
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
 #include "app/screens.h"
+#include "facilities/Garages.h"
+#include "facilities/Spaces.h"
+#include "facilities/Tariffs.h"
+#include "facilities/VehicleTypes.h"
 #include "shell/ChildForm.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
@@ -25,26 +32,50 @@ protected:
         delete main.data();
         DbTest::TearDown();
     }
+    // A menu entry's action as the menu bar holds it.
+    QAction* menuEntry(const QString& top, const QString& entry) const
+    {
+        for (QAction* t : main->menuBar()->actions())
+            if (t->objectName() == top && t->menu())
+                for (QAction* a : t->menu()->actions())
+                    if (a->objectName() == entry)
+                        return a;
+        return nullptr;
+    }
     QPointer<MDIForm1> main;
 };
 
 TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
 {
-    const QList<std::pair<QString, QString>> menus = {
-        {"车型设置", "车型设置"}, {"车库设置", "车库设置"}, {"临停计费标准设置", "临停计费标准设置"}, {"车位设置", "车位设置"}};
-    for (const auto& [menu, caption] : menus) {
-        main->MenuControl(menu)->setEnabled(true);
-        main->MenuControl(menu)->trigger();
-        main->MenuControl(menu)->trigger();
+    struct Screen {
+        QString menu;
+        QString caption;
+        std::function<bool(QWidget*)> isTheScreen;
+    };
+    const QList<Screen> menus = {
+        {"车型设置", "车型设置", [](QWidget* w) { return dynamic_cast<CW车型设置*>(w) != nullptr; }},
+        {"车库设置", "车库设置", [](QWidget* w) { return dynamic_cast<CW车库*>(w) != nullptr; }},
+        {"临停计费标准设置", "临停计费标准设置", [](QWidget* w) { return dynamic_cast<Frm临停计费标准设置*>(w) != nullptr; }},
+        {"车位设置", "车位设置", [](QWidget* w) { return dynamic_cast<CW车位设置*>(w) != nullptr; }}};
+    for (const Screen& s : menus) {
+        SCOPED_TRACE(s.menu.toStdString());
+        QAction* entry = menuEntry("设置", s.menu);
+        ASSERT_TRUE(entry);
+        entry->setEnabled(true);
+        entry->trigger();
+        entry->trigger();
         QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
-        ASSERT_TRUE(active) << menu.toStdString();
-        EXPECT_EQ(active->windowTitle(), caption);
+        ASSERT_TRUE(active);
+        EXPECT_EQ(active->windowTitle(), s.caption);
+        EXPECT_TRUE(s.isTheScreen(active->widget()));
+        EXPECT_TRUE(active->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), menus.size());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 
     // The tariff screen's window is fixed-size, without minimise and maximise buttons.
-    main->MenuControl("临停计费标准设置")->trigger();
+    menuEntry("设置", "临停计费标准设置")->trigger();
     QMdiSubWindow* tariff = main->mdiArea()->activeSubWindow();
     EXPECT_FALSE(tariff->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(tariff->minimumSize(), tariff->maximumSize());
@@ -52,21 +83,18 @@ TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
 
 TEST_F(ScreensTest, SpaceScreenOpensMaximisedFromItsMenu)
 {
-    QAction* menu = nullptr;
-    for (QAction* a : main->findChildren<QAction*>())
-        if (a->objectName() == "车位设置")
-            menu = a;
-    ASSERT_TRUE(menu);
-    menu->setEnabled(true);
-    menu->trigger();
+    QAction* entry = menuEntry("设置", "车位设置");
+    ASSERT_TRUE(entry);
+    entry->setEnabled(true);
+    entry->trigger();
     QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
     ASSERT_TRUE(sub);
-    EXPECT_EQ(sub->widget()->objectName(), "CW车位设置");
+    EXPECT_TRUE(dynamic_cast<CW车位设置*>(sub->widget()));
     EXPECT_EQ(sub->windowTitle(), "车位设置");
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_TRUE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
     // Once open, the menu only brings it to the front, still maximised.
-    menu->trigger();
+    entry->trigger();
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(main->mdiArea()->activeSubWindow()->isMaximized());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();

@@ -1,9 +1,9 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
-#include "common/Dialect.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "shell/Connection.h"
 #include "support/DbFixture.h"
 
 using SchemaTest = DbTest;
@@ -45,9 +45,9 @@ TEST_F(SchemaTest, SqliteGetsLenAndGetDate)
 TEST_F(SchemaTest, ServerTextComparisonIgnoresCaseAndTrailingBlanks)
 {
     exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('ab01  ', 'x')");
-    const QString sql = "SELECT XM FROM SETUPSFXM WHERE " + Dialect::textEquals(db(), "DH");
-    EXPECT_EQ(Sql::scalar(db(), sql, {"AB01"}).toString(), "x");
-    EXPECT_FALSE(Sql::scalar(db(), sql, {" AB01"}).isValid());
+    const QString sql = "SELECT XM FROM SETUPSFXM WHERE DH = ?";
+    EXPECT_EQ(Sql::scalar(db(), sql, {Sql::code("AB01")}).toString(), "x");
+    EXPECT_FALSE(Sql::scalar(db(), sql, {Sql::code(" AB01")}).isValid());
 }
 
 TEST_F(SchemaTest, TransactionRollsBackUnlessCommitted)
@@ -78,4 +78,94 @@ TEST(SchemaScript, SplitsAtLineEndSemicolons)
     const QStringList s = Schema::splitStatements("-- note\nCREATE TABLE a (x TEXT);\n\nINSERT INTO a VALUES ('a;b');\nSELECT 1");
     ASSERT_EQ(s.size(), 3);
     EXPECT_EQ(s[1], "INSERT INTO a VALUES ('a;b')");
+}
+
+namespace {
+
+// A database file left at the first schema version with rows as the suite
+// wrote them then: codes in mixed letter case and with trailing blanks.
+class OldDatabaseTest : public DbTest {
+protected:
+    QString oldPath() const { return dir.path() + "/old.db"; }
+    void createAtFirstVersion(const QStringList& extraRows = {})
+    {
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "old-database");
+            old.setDatabaseName(oldPath());
+            ASSERT_TRUE(old.open());
+            Schema::upgradeTo(old, 1);
+            ASSERT_EQ(Schema::version(old), 1);
+            ASSERT_FALSE(old.tables().contains("车库名"));
+            QStringList rows{
+                "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('01 ', '管理处')",
+                "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('g1', '收费员')",
+                "INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('e01  ', '张丽', '1234 ')",
+                "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号) VALUES ('d01', '东区管理处', '01')",
+                "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES ('p01 ', '东区收费员', 'D01 ', 'G1', 'E01')",
+                "INSERT INTO 岗位员工new (ID, 员工代号, 岗位代号, 主要岗位) VALUES (1, 'E01', 'P01', 1)",
+                "INSERT INTO 岗位员工new (ID, 员工代号, 岗位代号, 主要岗位) VALUES (7, 'E02', 'P02', 1)",
+                "DELETE FROM 岗位员工new WHERE ID = 7",
+                "INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('grp', '车库设置', 1)",
+                "INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('GRP ', 'P01', 1)",
+                "INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01 ', '东区管理处', 'd01 ')",
+                "INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('ab01 ', '月租停车费', '停车收费')",
+            };
+            rows << extraRows;
+            for (const QString& sql : rows)
+                Sql::exec(old, sql);
+            old.close();
+        }
+        QSqlDatabase::removeDatabase("old-database");
+    }
+};
+
+} // namespace
+
+TEST_F(OldDatabaseTest, OpeningMovesItToTheCurrentVersionKeepingItsRows)
+{
+    createAtFirstVersion();
+    ASSERT_TRUE(OpenDatabase("", "", oldPath(), ""));
+    EXPECT_EQ(Schema::version(db()), Schema::steps().size());
+    EXPECT_TRUE(db().tables().contains("车库名"));
+
+    EXPECT_EQ(rows("SELECT '[' || 工号 || ']', 姓名, '[' || 帐号密码 || ']' FROM 员工档案"), QStringList({"[e01]|张丽|[1234]"}));
+    EXPECT_EQ(rows("SELECT '[' || 岗位代号 || ']', 岗位名称, '[' || 职能部门代号 || ']' FROM 岗位信息new"),
+              QStringList({"[p01]|东区收费员|[D01]"}));
+    EXPECT_EQ(rows("SELECT ID, 员工代号, 岗位代号 FROM 岗位员工new"), QStringList({"1|E01|P01"}));
+    EXPECT_EQ(rows("SELECT GYD_DH, GYD_Name, 对应部门代号 FROM 设置管理处"), QStringList({"01|东区管理处|d01"}));
+
+    // The codes now match as the server matches them.
+    struct Lookup {
+        const char* sql;
+        QString bound;
+    };
+    const Lookup lookups[] = {
+        {"SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?", "E01 "},
+        {"SELECT COUNT(*) FROM 员工档案 WHERE 帐号密码 = ?", "1234"},
+        {"SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = ?", "P01"},
+        {"SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = ?", "e01"},
+        {"SELECT COUNT(*) FROM 设置管理处 WHERE 对应部门代号 = ?", "D01"},
+        {"SELECT COUNT(*) FROM SETUPSFXM WHERE DH = ?", "AB01"},
+        {"SELECT COUNT(*) FROM 岗位权限设置 p INNER JOIN GroupPrivilege g ON p.组代号 = g.GroupID WHERE p.岗位代号 = ?", "p01 "},
+        {"SELECT COUNT(*) FROM 岗位员工new e INNER JOIN 岗位信息new p ON e.岗位代号 = p.岗位代号"
+         " INNER JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 INNER JOIN 员工档案 s ON e.员工代号 = s.工号 WHERE e.员工代号 = ?",
+         "E01"},
+    };
+    for (const Lookup& l : lookups)
+        EXPECT_EQ(scalar(l.sql, {Sql::code(l.bound)}).toInt(), 1) << l.sql;
+
+    // A deleted row's key is not handed out again.
+    exec("INSERT INTO 岗位员工new (员工代号, 岗位代号) VALUES ('E03', 'P03')");
+    EXPECT_EQ(scalar("SELECT MAX(ID) FROM 岗位员工new").toInt(), 8);
+}
+
+TEST_F(OldDatabaseTest, CodesThatTheServerWouldTakeForOneKeyStopTheCodeStepUntouched)
+{
+    createAtFirstVersion({"INSERT INTO SETUPSFXM (DH, XM) VALUES ('AB01', '重复')"});
+    EXPECT_FALSE(OpenDatabase("", "", oldPath(), ""));
+    EXPECT_EQ(boxes.boxes.size(), 1);
+    // Each step is all or nothing: the steps before the failing one stay.
+    EXPECT_EQ(Schema::version(db()), Schema::steps().indexOf(QStringLiteral("003_nocase.sql")));
+    EXPECT_EQ(rows("SELECT DH FROM SETUPSFXM ORDER BY DH"), QStringList({"AB01", "ab01 "}));
+    EXPECT_EQ(rows("SELECT 工号 FROM 员工档案"), QStringList({"e01  "}));
 }

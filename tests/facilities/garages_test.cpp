@@ -441,6 +441,44 @@ TEST_F(GaragesTest, ValidationsStopInOrderAndFocusTheirBox)
     EXPECT_TRUE(auditRows().isEmpty());
 }
 
+TEST_F(GaragesTest, BlankOnlyCodeOrNameIsRefusedAsAnEmptyOne)
+{
+    const qint64 id = addGarage("01", "1", "一号库");
+    open();
+    chooseOffice("01");
+    for (const QString blank : {QString(""), QString(" "), QString("  \t")}) {
+        const std::string what = "blank \"" + blank.toStdString() + "\"";
+        struct Case {
+            bool adding;
+            QString code, name, message;
+            const char* box;
+        };
+        const Case cases[] = {{true, blank, "库", "请输入车库编号", "Text3"},
+                              {true, "5", blank, "请输入车库名", "Text1"},
+                              {false, "1", blank, "请输入车库名", "Text1"}};
+        for (const Case& c : cases) {
+            if (c.adding) {
+                if (!inNewEntryMode())
+                    form->Command2->click();
+            } else {
+                clickRow(1);
+            }
+            boxes.clear();
+            form->Command1[2]->setFocus();
+            fill(c.code, c.name, "5");
+            save();
+            ASSERT_EQ(boxes.boxes.size(), 1) << what;
+            EXPECT_EQ(boxes.boxes[0].text, c.message) << what;
+            EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+            EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
+            EXPECT_EQ(focused()->objectName(), c.box) << what;
+        }
+    }
+    EXPECT_EQ(garageCount(), 1);
+    EXPECT_EQ(scalar("SELECT 车库名 FROM 车库名 WHERE ID = ?", {id}).toString(), "一号库");
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
 TEST_F(GaragesTest, CapacityOutsideTheColumnStopsInTheErrorBox)
 {
     const qint64 id = addGarage("01", "1", "一号库", 0, QVariant(), QVariant(), 0, QVariant(), 40);
@@ -517,6 +555,7 @@ TEST_F(GaragesTest, DeletingTheOnlyGarageReturnsToNewEntry)
     EXPECT_TRUE(inEditMode());
 
     boxes.clear();
+    boxes.answer(MsgBox::OK);
     form->Command1[1]->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要删除该车库？", "记录删除成功"}));
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKCancel);
@@ -554,6 +593,7 @@ TEST_F(GaragesTest, DeletingAnotherGarageRenumbersAndShowsTheNextOne)
         chooseOffice("01");
         clickRow(c.clicked);
         const qint64 id = grid->RowData(c.clicked).toLongLong();
+        boxes.answer(MsgBox::OK);
         form->Command1[1]->click();
         EXPECT_FALSE(scalar("SELECT ID FROM 车库名 WHERE ID = ?", {id}).isValid());
         QStringList left;

@@ -164,15 +164,19 @@ TEST_F(SpacesTest, OfficeListsItsGaragesAndAGarageDrawsItsNumberedColouredMap)
     EXPECT_EQ(form->Combo1_1->item(0)->text(), "[1] 西区车库");
 }
 
-TEST_F(SpacesTest, GarageCodesMatchIgnoringLetterCase)
+TEST_F(SpacesTest, CodesMatchIgnoringCaseAndTrailingBlanks)
 {
-    exec("UPDATE 车库名 SET 车库编号 = 'g1' WHERE 管理处 = '01' AND 车库编号 = '1'");
-    addSpace("01", "G1", "002", {}, "业主产权");
+    // Another writer left blanks after the codes and another letter case.
+    exec("UPDATE 车库名 SET 车库编号 = 'g1 ' WHERE 管理处 = '01' AND 车库编号 = '1'");
+    addSpace("01 ", "G1  ", "002 ", {}, "业主产权");
     open();
     chooseOffice("01");
     ASSERT_EQ(form->garageCodes, (QStringList{"2", "g1"}));
     chooseGarage(1);
     EXPECT_EQ(cellColour(0, 1), Green);
+    clickCell(0, 1);
+    EXPECT_EQ(form->Text2->toPlainText(), "编号:002\n名称:\n车型:\n产权类别:业主产权\n产权人:\n自用车位:否");
+    EXPECT_EQ(rows("SELECT 管理处 || '|' || 车库编号 || '|' || 车位编号 FROM 车位说明表"), QStringList{"01|G1|002"});
 }
 
 TEST_F(SpacesTest, SpacesWithoutACellAreNamedAfterTheRestIsDrawn)

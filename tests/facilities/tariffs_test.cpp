@@ -453,7 +453,8 @@ TEST_F(TariffScreen, DeletingRows)
     EXPECT_EQ(grid()->Rows(), 5);
     EXPECT_TRUE(form->Command2->isEnabled());
 
-    form->Command2->click(); // answered Yes
+    boxes.answer(MsgBox::Yes);
+    form->Command2->click();
     EXPECT_EQ(gridRows(), (QStringList{"1|30|5|a|1", "2|90|2|c|1", "||||0"}));
     EXPECT_FALSE(form->Command2->isEnabled());
     EXPECT_TRUE(form->Text4->isHidden());
@@ -463,6 +464,7 @@ TEST_F(TariffScreen, DeletingRows)
     enter("45");
     enter("4");
     EXPECT_EQ(gridRows(), QStringList{"1|45|4||1"});
+    boxes.answer(MsgBox::Yes);
     form->Command2->click();
     EXPECT_EQ(gridRows(), QStringList{"||||0"});
     EXPECT_EQ(grid()->Rows(), 2);

@@ -344,6 +344,29 @@ TEST_F(VehicleTypesTest, EmptyNameIsRefused)
     EXPECT_TRUE(audit().isEmpty());
 }
 
+// "," separates the names in 限停: "a,b" would be stored as "a,b," and read
+// back as the types "a" and "b".
+TEST_F(VehicleTypesTest, NameWithListSeparatorIsRefused)
+{
+    addType("轿车", kMotor, "轿车,", "蓝色");
+    CW车型设置& f = open();
+    for (bool adding : {false, true}) {
+        if (adding)
+            f.Command1->click();
+        boxes.clear();
+        f.Text1->setText("a,b");
+        f.Command3->click();
+        ASSERT_EQ(boxes.boxes.size(), 1) << (adding ? "adding" : "modifying");
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("车型不能包含“,”，请修改！"));
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Bersala"));
+        EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
+        EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
+    }
+    EXPECT_EQ(rows("SELECT 车型, 限停 FROM 车型"), QStringList{"轿车|轿车,"});
+    EXPECT_EQ(types(), QStringList{"轿车"});
+    EXPECT_TRUE(audit().isEmpty());
+}
+
 TEST_F(VehicleTypesTest, DeleteAsksFirst)
 {
     const qint64 a = addType("轿车", kMotor, "轿车,货车,", "蓝色");
@@ -378,6 +401,7 @@ TEST_F(VehicleTypesTest, DeleteAsksFirst)
     // Deleting the last one leaves the new-entry caption.
     f.List1->setCurrentRow(0);
     EXPECT_EQ(f.Text1->text(), QStringLiteral("轿车"));
+    boxes.answer(MsgBox::Yes);
     f.Command2->click();
     EXPECT_EQ(f.List1->count(), 0);
     EXPECT_EQ(f.Command1->text(), QStringLiteral("取消新增"));
@@ -389,7 +413,8 @@ TEST_F(VehicleTypesTest, SaveInEditModeAfterDeleteWritesNothing)
     addType("轿车", kMotor, "轿车,", "蓝色");
     addType("货车", kMotor, "货车,", "黄色");
     CW车型设置& f = open();
-    f.Command2->click(); // Yes
+    boxes.answer(MsgBox::Yes);
+    f.Command2->click();
     boxes.clear();
     const QStringList before = rows("SELECT * FROM 车型");
     const QStringList auditBefore = audit();

@@ -59,6 +59,52 @@ protected:
     QPointer<frmLogin> login;
 };
 
+// Collects the warnings Qt prints while it lives.
+class WarningLog {
+public:
+    WarningLog() { previous_ = qInstallMessageHandler(&WarningLog::record); }
+    ~WarningLog() { qInstallMessageHandler(previous_); }
+    static inline QStringList lines;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            lines << text;
+    }
+    QtMessageHandler previous_;
+};
+
+TEST_F(LoginTest, TextIsDrawnInARealFontSizeWhateverUnitTheFontHas)
+{
+    // The program's font is given in points: the size the screens are laid out for.
+    EXPECT_EQ(QApplication::font().pointSize(), 9);
+    ASSERT_TRUE(start());
+    for (const bool pixelFont : {false, true}) {
+        if (pixelFont) {
+            QFont f = login->font();
+            f.setPixelSize(12);
+            login->setFont(f);
+        }
+        WarningLog::lines.clear();
+        {
+            WarningLog log;
+            login->grab();
+        }
+        EXPECT_TRUE(WarningLog::lines.isEmpty()) << pixelFont << ": " << WarningLog::lines.join("; ").toStdString();
+    }
+}
+
+TEST_F(LoginTest, ThePostPromptShowsWhole)
+{
+    ASSERT_TRUE(start());
+    type("1002", "1234");
+    ASSERT_FALSE(login->Label2->isHidden());
+    EXPECT_EQ(login->Label2->text(), "请您选择要登录的岗位");
+    EXPECT_TRUE(login->Label2->wordWrap());
+    EXPECT_LE(login->Label2->heightForWidth(login->Label2->width()), login->Label2->height());
+}
+
 TEST_F(LoginTest, HandOverKeepsTheTenFieldsAsGivenAndIgnoresAnEleventh)
 {
     const bool shown = start(" 1001 , 张丽 ,D01,东区管理处, P01 ,东区收费员,01,管理处,G1,收费员 ,extra");

@@ -1,16 +1,23 @@
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <stdexcept>
 
+#include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
 #include "shell/ChildForm.h"
 #include "shell/MDIForm1.h"
 #include "shell/Offices.h"
@@ -28,9 +35,28 @@ const QStringList kRightsMenus = {"TolvaneT", "停车费收费", "定期用户�
 
 class Probe : public ChildForm {
 public:
-    Probe() { setWindowTitle("探针"); }
+    explicit Probe(const QString& title = "探针") { setWindowTitle(title); }
     void Form_Load() override { ++loads; }
     int loads = 0;
+};
+
+// A screen whose load fails.
+class FailingProbe : public ChildForm {
+public:
+    explicit FailingProbe(std::function<void()> fail) : fail_(std::move(fail)) {}
+    void Form_Load() override { fail_(); }
+
+private:
+    std::function<void()> fail_;
+};
+
+// Records the web addresses the program opens.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
 };
 
 class MainWindowTest : public DbTest {
@@ -62,6 +88,23 @@ protected:
         main = new MDIForm1;
         main->show();
         return main;
+    }
+    // A menu entry's action as the menu bar holds it; an empty entry names
+    // the top menu's own action.
+    QAction* menuEntry(const QString& top, const QString& entry = {}) const
+    {
+        for (QAction* t : main->menuBar()->actions()) {
+            if (t->objectName() != top)
+                continue;
+            if (entry.isEmpty())
+                return t;
+            if (t->menu())
+                for (QAction* a : t->menu()->actions())
+                    if (a->objectName() == entry)
+                        return a;
+        }
+        ADD_FAILURE() << "no menu entry " << top.toStdString() << "/" << entry.toStdString();
+        return nullptr;
     }
     QStringList enabledMenus() const
     {
@@ -95,10 +138,12 @@ TEST_F(MainWindowTest, MenusStandInOrderWithTheirCaptions)
     QStringList entries;
     for (QAction* a : main->findChild<QMenu*>("TolvaneT")->actions())
         entries << a->objectName() + "=" + a->text();
-    EXPECT_EQ(entries, QStringList({"停车费收费=停车费收费", "定期用户登记=定期用户登记", "H3=-", "停车费用应收生成=停车费用应收生成",
-                                    "停车费优惠签报=停车费优惠签报", "H20110829=-", "停车费结帐处理=停车费结帐处理", "H20170622=-",
+    // The separators are plain lines, without a caption beside them.
+    EXPECT_EQ(entries, QStringList({"停车费收费=停车费收费", "定期用户登记=定期用户登记", "H3=", "停车费用应收生成=停车费用应收生成",
+                                    "停车费优惠签报=停车费优惠签报", "H20110829=", "停车费结帐处理=停车费结帐处理", "H20170622=",
                                     "停车费优惠签报审批=停车费优惠签报审批"}));
-    EXPECT_TRUE(main->MenuControl("H3")->isSeparator());
+    for (const char* separator : {"H3", "H20110829", "H20170622"})
+        EXPECT_TRUE(main->MenuControl(separator)->isSeparator()) << separator;
 }
 
 TEST_F(MainWindowTest, RightsFollowThePostAndAnEnablingRowWins)
@@ -196,7 +241,7 @@ TEST_F(MainWindowTest, OtherModulesStandaloneSaysSoAndSuiteLaunchedActivatesTheS
 {
     FakeWindowActivator activator;
     open();
-    main->其它模块_Click();
+    menuEntry("其它模块")->trigger();
     ASSERT_EQ(boxes.texts(), QStringList{"对不起，您不属于多模块系统。"});
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");
@@ -204,7 +249,7 @@ TEST_F(MainWindowTest, OtherModulesStandaloneSaysSoAndSuiteLaunchedActivatesTheS
 
     LaunchCommandLine = "1001,张丽,D01,东区管理处,P01,东区收费员,01,管理处,G1,收费员";
     boxes.clear();
-    main->其它模块_Click();
+    menuEntry("其它模块")->trigger();
     EXPECT_TRUE(boxes.boxes.isEmpty());
     EXPECT_EQ(activator.activated, QStringList{"DomivarMIS系统2011版"});
 }
@@ -223,7 +268,7 @@ TEST_F(MainWindowTest, SuiteLogoutWritesCommandDllClosesChildrenAndKeepsRunning)
     open();
     main->OpenScreen("车型设置");
     main->OpenScreen("车库设置");
-    main->注销_Click();
+    menuEntry("退出系统", "注销")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     QFile f(dir.path() + "/Command.Dll");
@@ -249,7 +294,7 @@ TEST_F(MainWindowTest, StandaloneLogoutReLogsInAndAppliesTheNewPost)
     main->OpenScreen("车库设置");
 
     reLoginLater("1002", "1234");
-    main->注销_Click();
+    menuEntry("退出系统", "注销")->trigger();
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(LoginState.PostCode, "P02");
     EXPECT_EQ(enabledMenus(), kAlwaysOn + QStringList({"TolvaneT", "停车费收费"}));
@@ -265,7 +310,7 @@ TEST_F(MainWindowTest, ReLoginAsSuperUserLeavesOnlyTheAlwaysOnMenus)
     loginAs("1001", "D01", "P01");
     open();
     reLoginLater("kelPo", "brivat");
-    main->注销_Click();
+    menuEntry("退出系统", "注销")->trigger();
     EXPECT_EQ(LoginState.UserCode, "超级用户");
     EXPECT_EQ(enabledMenus(), kAlwaysOn);
     EXPECT_FALSE(SpecialAuditRight);
@@ -275,15 +320,115 @@ TEST_F(MainWindowTest, CancelOnTheReLoginEndsTheProgram)
 {
     open();
     QTimer::singleShot(0, [] { qobject_cast<frmLogin*>(QApplication::activeModalWidget())->cmdCancel->click(); });
-    main->注销_Click();
+    menuEntry("退出系统", "注销")->trigger();
     EXPECT_TRUE(programEnded);
 }
 
 TEST_F(MainWindowTest, ExitAndClosingEndTheProgram)
 {
     open();
-    main->退出_Click();
+    menuEntry("退出系统", "退出")->trigger();
+    EXPECT_TRUE(programEnded);
+    programEnded = false;
+    main->close();
     EXPECT_TRUE(programEnded);
 }
 
+TEST_F(MainWindowTest, ContactUsOpensTheContactAddress)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("http", &recorder, "open");
+    open();
+    menuEntry("关于", "联系我们")->trigger();
+    Settings::put("Tolvane", "ContactUrl", "http://example.test/kontakt");
+    menuEntry("关于", "联系我们")->trigger();
+    QDesktopServices::unsetUrlHandler("http");
+    EXPECT_EQ(recorder.opened, QList<QUrl>({QUrl("http://www.domivar.com"), QUrl("http://example.test/kontakt")}));
+    EXPECT_FALSE(programEnded);
+}
+
+TEST_F(MainWindowTest, TheWindowListOfAboutBringsAScreenToTheFront)
+{
+    MDIForm1::RegisterScreen("车型设置", [] { return new Probe("甲"); });
+    MDIForm1::RegisterScreen("车库设置", [] { return new Probe("乙"); });
+    open();
+    QMenu* about = menuEntry("关于")->menu();
+    ASSERT_TRUE(about);
+    about->popup({0, 0});
+    about->close();
+    EXPECT_EQ(about->actions().size(), 2); // no screen open: no list
+
+    main->OpenScreen("车型设置");
+    main->OpenScreen("车库设置");
+    about->popup({0, 0});
+    about->close();
+    QStringList list;
+    for (QAction* a : about->actions())
+        list << a->text() + (a->isChecked() ? "*" : "");
+    ASSERT_EQ(list, QStringList({"关于软件", "联系我们", "", "&1 甲", "&2 乙*"}));
+
+    about->actions()[3]->trigger();
+    ASSERT_TRUE(main->mdiArea()->activeSubWindow());
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->windowTitle(), "甲");
+
+    // Shown again, the list follows the windows.
+    main->mdiArea()->activeSubWindow()->close();
+    QApplication::processEvents();
+    about->popup({0, 0});
+    about->close();
+    list.clear();
+    for (QAction* a : about->actions())
+        list << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(list, QStringList({"关于软件", "联系我们", "", "&1 乙*"}));
+}
+
+// Whatever a handler does not trap is shown by the application, in the
+// system's wording, and the program goes on; a screen whose load fails
+// leaves neither the hourglass nor a half-built window behind.
+TEST_F(MainWindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"AppError", [] { throw Err::NoCurrentRecord(); },
+         "3021 BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"},
+        {"other exception", [] { throw std::runtime_error("磁盘已满"); }, "5 磁盘已满"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MDIForm1::RegisterScreen("车库设置", [fail = c.fail] { return new FailingProbe(fail); });
+        QPushButton button("打开", main);
+        QObject::connect(&button, &QPushButton::clicked, main, [this] { main->OpenScreen("车库设置", true); });
+        button.show();
+        boxes.clear();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0].text, c.text);
+        EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+        EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
+        EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+        EXPECT_TRUE(main);
+        EXPECT_FALSE(programEnded);
+        EXPECT_FALSE(button.isDown());
+    }
+    // The program goes on: the next click works.
+    MDIForm1::RegisterScreen("车库设置", [] { return new Probe; });
+    QPushButton button("打开", main);
+    QObject::connect(&button, &QPushButton::clicked, main, [this] { main->OpenScreen("车库设置", true); });
+    button.show();
+    boxes.clear();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(main->OpenScreens().size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 } // namespace
+
+#include "mainwindow_test.moc"

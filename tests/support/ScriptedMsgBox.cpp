@@ -1,5 +1,28 @@
 #include "support/ScriptedMsgBox.h"
 
+#include <gtest/gtest.h>
+
+void ScriptedMsgBox::uninstall()
+{
+    if (!installed_)
+        return;
+    installed_ = false;
+    if (MsgBox::backend() == this)
+        MsgBox::setBackend(nullptr);
+    QStringList unused;
+    for (MsgBox::Result r : answers)
+        unused << QStringLiteral("box answer %1").arg(int(r));
+    for (const auto& [text, ok] : inputs)
+        unused << QStringLiteral("input \"%1\"%2").arg(text, ok ? QString() : QStringLiteral(" (cancel)"));
+    for (const QString& f : files)
+        unused << QStringLiteral("file \"%1\"").arg(f);
+    if (!unused.isEmpty())
+        ADD_FAILURE() << "scripted answers left unused: " << unused.join(QStringLiteral("; ")).toStdString();
+    answers.clear();
+    inputs.clear();
+    files.clear();
+}
+
 QStringList ScriptedMsgBox::texts() const
 {
     QStringList out;
@@ -19,6 +42,8 @@ MsgBox::Result ScriptedMsgBox::show(const QString& text, MsgBox::Buttons buttons
     }
     if (!answers.isEmpty())
         return answers.dequeue();
+    if (buttons != MsgBox::OKOnly)
+        ADD_FAILURE() << "unscripted question: \"" << text.toStdString() << "\" titled \"" << title.toStdString() << '"';
     switch (buttons) {
     case MsgBox::OKOnly:
     case MsgBox::OKCancel: return MsgBox::OK;
@@ -44,6 +69,7 @@ QString ScriptedMsgBox::inputBox(const QString& prompt, const QString& title, co
 {
     boxes << RecordedBox{prompt, title, MsgBox::NoIcon, MsgBox::OKCancel};
     if (inputs.isEmpty()) {
+        ADD_FAILURE() << "unscripted input box: \"" << prompt.toStdString() << "\" titled \"" << title.toStdString() << '"';
         *ok = false;
         return {};
     }

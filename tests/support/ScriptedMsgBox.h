@@ -1,5 +1,8 @@
 #pragma once
 // A message-box backend for tests: records every box and answers from a queue.
+// A question (a box with more than one button, or an input box) that the
+// test did not script fails the test, and so do scripted answers that are
+// still unused when the backend is uninstalled or destroyed.
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -17,13 +20,17 @@ struct RecordedBox {
 class ScriptedMsgBox final : public MsgBox::Backend {
 public:
     ScriptedMsgBox() { MsgBox::setBackend(this); }
-    ~ScriptedMsgBox() override { MsgBox::setBackend(nullptr); }
+    ~ScriptedMsgBox() override { uninstall(); }
+    // Restores the real backend; fails the test for answers left unused.
+    void uninstall();
 
-    // Answers for the next boxes, in order. With the queue empty a box is
-    // answered with its first button (OK, Yes, Abort or Retry).
+    // Answers for the next boxes, in order. With the queue empty a box of
+    // one button is answered OK; a question fails the test and is answered
+    // with its first button (OK, Yes, Abort or Retry).
     void answer(MsgBox::Result r) { answers.enqueue(r); }
     // Paths for the next file dialogs; empty text answers a cancel.
     void answerFile(const QString& path) { files.enqueue(path); }
+    // Answers for the next input boxes; ok false answers a cancel.
     void answerInput(const QString& text, bool ok = true) { inputs.enqueue({text, ok}); }
     // Runs once, when the next box is shown (before it is answered).
     std::function<void(const RecordedBox&)> onShow;
@@ -38,6 +45,7 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override;
 
 private:
+    bool installed_ = true;
     QQueue<MsgBox::Result> answers;
     QQueue<QString> files;
     QQueue<QPair<QString, bool>> inputs;

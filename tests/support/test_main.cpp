@@ -1,12 +1,14 @@
-// Every test program starts here: an offscreen QApplication, then GoogleTest.
-#include <QApplication>
+// Every test program starts here: the program's own application object
+// (offscreen), then GoogleTest.
+#include "platform/Application.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

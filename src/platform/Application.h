@@ -1,0 +1,18 @@
+#pragma once
+// The program's application object (the tests create it too). Whatever an
+// event handler does not trap itself is caught here, at the event dispatch:
+// it is shown in the system's wording ("<number> <description>", titled
+// "Bersala") and the program goes on.
+#include <QApplication>
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    // Also sets the font the screens are laid out for.
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The screens are laid out in twips for a 9-point font.
+    static constexpr int FontPointSize = 9;
+};
