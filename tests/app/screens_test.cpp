@@ -8,6 +8,7 @@
 
 #include "app/screens.h"
 #include "facilities/Garages.h"
+#include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
 #include "facilities/VehicleTypes.h"
 #include "shell/ChildForm.h"
@@ -54,7 +55,8 @@ TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
     const QList<Screen> menus = {
         {"车型设置", "车型设置", [](QWidget* w) { return dynamic_cast<CW车型设置*>(w) != nullptr; }},
         {"车库设置", "车库设置", [](QWidget* w) { return dynamic_cast<CW车库*>(w) != nullptr; }},
-        {"临停计费标准设置", "临停计费标准设置", [](QWidget* w) { return dynamic_cast<Frm临停计费标准设置*>(w) != nullptr; }}};
+        {"临停计费标准设置", "临停计费标准设置", [](QWidget* w) { return dynamic_cast<Frm临停计费标准设置*>(w) != nullptr; }},
+        {"车位设置", "车位设置", [](QWidget* w) { return dynamic_cast<CW车位设置*>(w) != nullptr; }}};
     for (const Screen& s : menus) {
         SCOPED_TRACE(s.menu.toStdString());
         QAction* entry = menuEntry("设置", s.menu);
@@ -77,6 +79,25 @@ TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
     QMdiSubWindow* tariff = main->mdiArea()->activeSubWindow();
     EXPECT_FALSE(tariff->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(tariff->minimumSize(), tariff->maximumSize());
+}
+
+TEST_F(ScreensTest, SpaceScreenOpensMaximisedFromItsMenu)
+{
+    QAction* entry = menuEntry("设置", "车位设置");
+    ASSERT_TRUE(entry);
+    entry->setEnabled(true);
+    entry->trigger();
+    QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(dynamic_cast<CW车位设置*>(sub->widget()));
+    EXPECT_EQ(sub->windowTitle(), "车位设置");
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    // Once open, the menu only brings it to the front, still maximised.
+    entry->trigger();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(main->mdiArea()->activeSubWindow()->isMaximized());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
 } // namespace

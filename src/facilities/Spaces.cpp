@@ -1,0 +1,951 @@
+#include "facilities/Spaces.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
+#include <optional>
+
+#include "common/Decimal.h"
+#include "common/Sql.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
+#include "shell/Connection.h"
+#include "shell/Offices.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("车位设置");
+const QString kAdd = QStringLiteral("新增");
+const QString kCancelAdd = QStringLiteral("取消新增");
+const QString kNewOwner = QStringLiteral("新产权人");
+const QString kCancel = QStringLiteral("取消");
+const QString kYes = QStringLiteral("是");
+
+constexpr quint32 DarkBlue = 0x00C00000;
+constexpr quint32 LabelBlue = 0x00FF8080;
+constexpr double BarHeight = 495;
+constexpr double ListLeft = 60, ListTop = 855, ListWidth = 3525;
+constexpr double MapLeft = ListLeft + ListWidth + 60, MapTop = ListTop;
+constexpr double InfoWidth = 2955, InfoHeight = 2235;
+
+// Category grid columns.
+enum CatCol { CatNo = 0, CatName, CatColour, CatShown, CatId, CatCols };
+
+const QString kHistoryFormat = QStringLiteral(
+    "<序 |<变更日期   |<计费日期   |<产权人       |^自用|<收费项目        |>金额     |<车牌号|<联系电话            |<结账日期|");
+const QString kSettlementFormat = QStringLiteral("<序 |<收费项目        |<月份    |>金额      |<收款日期    |^处理|");
+
+// Mouse press, release and click of a widget that is no button.
+class MouseHooks : public QObject {
+public:
+    MouseHooks(QWidget* w, std::function<void()> press, std::function<void()> release, std::function<void()> click)
+        : QObject(w), press_(std::move(press)), release_(std::move(release)), click_(std::move(click))
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (press_)
+                press_();
+        } else if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (release_)
+                release_();
+            if (click_ && w->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                click_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> press_, release_, click_;
+};
+
+void setBack(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QFrame* panel(QWidget* parent, const QString& name, double left, double top, double width, double height)
+{
+    auto* f = Ui::make<QFrame>(parent, name, {}, left, top, width, height);
+    f->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setBack(f, QApplication::palette().color(QPalette::Button));
+    f->hide();
+    return f;
+}
+
+QLabel* title(QWidget* parent, const QString& caption, double width)
+{
+    auto* l = Ui::label(parent, {}, caption, 30, 30, width - 60 - 300, 285);
+    l->setStyleSheet(QStringLiteral("color: #0000C0; font-weight: bold;"));
+    return l;
+}
+
+QToolButton* closeIcon(QWidget* parent, const QString& name, double parentWidth)
+{
+    auto* b = Ui::make<QToolButton>(parent, name, {}, parentWidth - 300, 30, 255, 255);
+    b->setIcon(b->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    b->setAutoRaise(true);
+    return b;
+}
+
+QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width)
+{
+    auto* l = Ui::label(parent, {}, caption, left, top, width, 300);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton* pictureButton(QWidget* parent, const QString& name, double left, double top, QStyle::StandardPixmap icon)
+{
+    auto* b = Ui::make<QPushButton>(parent, name, {}, left, top, 330, 300);
+    b->setIcon(b->style()->standardIcon(icon));
+    return b;
+}
+
+void ReportNumberBlank(const AppError& e) { ShowErrNumberBlank(e); }
+void ReportChuXian(const AppError& e) { ShowErrChuXian(e); }
+// The category panel's wording: the description alone.
+void ReportDescription(const AppError& e) { MsgBox::show(e.description(), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle); }
+
+// The hourglass for as long as the guard lives.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// An amount in its plain form ("12.5", "200").
+QString amountOf(const QVariant& v) { return Decimal::fromSql(v).toPlain(); }
+
+} // namespace
+
+namespace Spaces {
+QString tag(const QObject* o) { return o->property("Tag").toString(); }
+void setTag(QObject* o, const QString& value) { o->setProperty("Tag", value); }
+} // namespace Spaces
+
+using Spaces::setTag;
+using Spaces::tag;
+
+CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("CW车位设置"));
+    setWindowTitle(kCaption);
+    Twips::resize(this, 15360, 9600);
+
+    buildTopBar();
+
+    // The line under the bar.
+    Ui::label(this, {}, QStringLiteral("车库名"), ListLeft, 555, 1000);
+    Check4 = Ui::make<QCheckBox>(this, QStringLiteral("Check4"), QStringLiteral("按车位名称显示"), 1500, 555, 2000, 270);
+    Ui::label(this, {}, QStringLiteral("车库车位平面图"), MapLeft, 555, 1800);
+    Label5_1 = Ui::label(this, QStringLiteral("Label5(1)"), QStringLiteral("车位编号以：“”字开头"), MapLeft + 1900, 555, 4000);
+
+    Combo1_1 = Ui::make<QListWidget>(this, QStringLiteral("Combo1(1)"), {}, ListLeft, ListTop, ListWidth, 7800);
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, MapLeft, MapTop, 15360 - MapLeft - 60, 7800);
+    MSFlexGrid1->setFixedRows(0);
+    MSFlexGrid1->setFixedCols(0);
+    MSFlexGrid1->setRows(0);
+    MSFlexGrid1->setCols(0);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    buildInfoPanel();
+    buildEditPanel();
+    buildCategoryPanel();
+    buildCopyPanel();
+    buildSettlementPanel();
+
+    connect(Combo1_0, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(0); });
+    connect(Combo1_1, &QListWidget::currentRowChanged, this, [this](int row) {
+        ++garageRowChanges_;
+        if (row >= 0)
+            Combo1_Click(1);
+    });
+    // A click on the item that is already current loads it again.
+    new MouseHooks(Combo1_1->viewport(), [this] { garageRowChangesAtPress_ = garageRowChanges_; }, nullptr, nullptr);
+    connect(Combo1_1, &QListWidget::itemClicked, this, [this] {
+        if (garageRowChanges_ == garageRowChangesAtPress_)
+            Combo1_Click(1);
+    });
+    connect(Check4, &QCheckBox::clicked, this, &CW车位设置::Check4_Click);
+    connect(Command10, &QPushButton::clicked, this, &CW车位设置::Command10_Click);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid1_Click);
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CW车位设置::MSFlexGrid1_Scroll);
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &CW车位设置::MSFlexGrid1_Scroll);
+    connect(Command11, &QPushButton::clicked, this, &CW车位设置::Command11_Click);
+    connect(Picture2, &QToolButton::clicked, this, &CW车位设置::Picture2_Click);
+    connect(Command6, &QPushButton::clicked, this, &CW车位设置::Command6_Click);
+    for (int i = 0; i < int(Image2.size()); ++i)
+        connect(Image2[i], &QToolButton::clicked, this, [this, i] { Image2_Click(i); });
+    connect(MSFlexGrid2, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid2_Click);
+    connect(Command3, &QPushButton::clicked, this, &CW车位设置::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &CW车位设置::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &CW车位设置::Command5_Click);
+    connect(ImageCombo1, &QComboBox::activated, this, &CW车位设置::ImageCombo1_Click);
+}
+
+void CW车位设置::buildTopBar()
+{
+    Picture9 = Ui::make<QFrame>(this, QStringLiteral("Picture9"), {}, 0, 0, 15360, BarHeight);
+    Picture9->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Ui::label(Picture9, {}, QStringLiteral("管理项目"), 60, 105, 840, 285);
+    Combo1_0 = Ui::make<QComboBox>(Picture9, QStringLiteral("Combo1(0)"), {}, 900, 75, 3400, 330);
+    Combo1_0->setEditable(false);
+
+    Label8 = Ui::label(Picture9, QStringLiteral("Label8"), QStringLiteral("编辑产权类别"), 4530, 105, 1365, 285);
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; }").arg(VbColor(LabelBlue).name()));
+    Label8->setCursor(Qt::PointingHandCursor);
+    new MouseHooks(
+        Label8, [this] { Label8->setFrameStyle(QFrame::Box | QFrame::Plain); }, [this] { Label8->setFrameStyle(QFrame::NoFrame); },
+        [this] { Label8_Click(); });
+
+    Label1_20 = Ui::label(Picture9, QStringLiteral("Label1(20)"), QStringLiteral("产权类别："), 6600, 105, 1100, 285);
+    Label1_20->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* none = Ui::label(Picture9, Ui::indexed("Label6", 0), QStringLiteral("产权不明确"), SpaceMap::LegendLeft, SpaceMap::LegendTop,
+                           SpaceMap::LegendWidth, SpaceMap::LegendHeight);
+    none->setAlignment(Qt::AlignCenter);
+    none->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setBack(none, QApplication::palette().color(QPalette::Base));
+    Label6 << none;
+
+    Command10 = Ui::make<QPushButton>(Picture9, QStringLiteral("Command10"), QStringLiteral("退出"), 15360 - 100 - 900, 60, 900, 360);
+}
+
+void CW车位设置::buildInfoPanel()
+{
+    Picture1 = panel(this, QStringLiteral("Picture1"), 0, 0, InfoWidth, InfoHeight);
+    Label3 = Ui::label(Picture1, QStringLiteral("Label3"), QStringLiteral("车位信息"), 15, 15, InfoWidth - 30, 285);
+    Label3->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; }")
+                              .arg(VbColor(DarkBlue).name(), QApplication::palette().color(QPalette::Base).name()));
+    Picture2 = Ui::make<QToolButton>(Picture1, QStringLiteral("Picture2"), {}, InfoWidth - 15 - 195 - 30, 60, 195, 195);
+    Picture2->setIcon(Picture2->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    Picture2->setAutoRaise(true);
+    Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 60, 330, InfoWidth - 120, 1380);
+    Text2->setReadOnly(true);
+    Command9 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command9"), QStringLiteral("车位信息修改"), 60, 1770, 1500, 375);
+    Command11 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command11"), QStringLiteral("关闭"), InfoWidth - 60 - 1000, 1770, 1000, 375);
+    setTag(Command9, QString());
+
+    Image1 = Ui::make<QLabel>(this, QStringLiteral("Image1"), {}, 0, 0, SpaceMap::CellTwips, SpaceMap::CellTwips);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Image1->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border: 1px solid black; }")
+                              .arg(VbColor(0x00FFFFFF).name(), VbColor(DarkBlue).name()));
+    Image1->hide();
+}
+
+void CW车位设置::buildEditPanel()
+{
+    const double w = 12000, h = 5460;
+    Picture8 = panel(this, QStringLiteral("Picture8"), (15360 - w) / 2, 1500, w, h);
+    title(Picture8, kCaption, w);
+    Image2[0] = closeIcon(Picture8, Ui::indexed("Image2", 0), w);
+
+    // Left column: the space; middle column: the owner; right: the history.
+    const double la = 60, ba = 1500, lb = 4260, bb = 5460, top = 420, step = 390;
+    auto row = [&](int i) { return top + i * step; };
+    const char* spaceLabels[4] = {"车位编号", "位置说明", "车位名称", "停车费收费标准"};
+    const int spaceRows[4] = {0, 3, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        fieldLabel(Picture8, QString::fromUtf8(spaceLabels[i]), la, row(spaceRows[i]), 1380);
+        Text1[i] = Ui::make<QLineEdit>(Picture8, Ui::indexed("Text1", i), {}, ba, row(spaceRows[i]), 2580, 300);
+    }
+    fieldLabel(Picture8, QStringLiteral("车型"), la, row(4), 1380);
+    Combo2 = Ui::make<QComboBox>(Picture8, QStringLiteral("Combo2"), {}, ba, row(4), 2580, 300);
+    Combo2->setEditable(true);
+    fieldLabel(Picture8, QStringLiteral("产权类别"), la, row(5), 1380);
+    ImageCombo1 = Ui::make<QComboBox>(Picture8, QStringLiteral("ImageCombo1"), {}, ba, row(5), 2580, 300);
+    ImageCombo1->setEditable(true);
+    fieldLabel(Picture8, QStringLiteral("对应颜色"), la, row(6), 1380);
+    Picture4 = Ui::make<QFrame>(Picture8, QStringLiteral("Picture4"), {}, ba, row(6), 2580, 300);
+    Picture4->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setSwatchDefault();
+
+    fieldLabel(Picture8, QStringLiteral("产权人"), lb, row(0), 1140);
+    Text6 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text6"), {}, bb, row(0), 2070, 300);
+    setTag(Text6, QString());
+    Command7 = pictureButton(Picture8, QStringLiteral("Command7"), bb + 2070, row(0), QStyle::SP_FileDialogContentsView);
+    Check1 = Ui::make<QCheckBox>(Picture8, QStringLiteral("Check1"), QStringLiteral("产权人自用"), bb, row(1), 2400, 300);
+    fieldLabel(Picture8, QStringLiteral("收费项目"), lb, row(2), 1140);
+    Combo3 = Ui::make<QComboBox>(Picture8, QStringLiteral("Combo3"), {}, bb, row(2), 2400, 300);
+    Combo3->setEditable(false);
+    fieldLabel(Picture8, QStringLiteral("金额"), lb, row(3), 1140);
+    Text4 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text4"), {}, bb, row(3), 2400, 300);
+    fieldLabel(Picture8, QStringLiteral("车牌号"), lb, row(4), 1140);
+    Text5 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text5"), {}, bb, row(4), 2400, 300);
+    fieldLabel(Picture8, QStringLiteral("拥有日期"), lb, row(5), 1140);
+    Text7 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text7"), {}, bb, row(5), 2070, 300);
+    Command12 = pictureButton(Picture8, QStringLiteral("Command12"), bb + 2070, row(5), QStyle::SP_ArrowDown);
+    fieldLabel(Picture8, QStringLiteral("计费日期"), lb, row(6), 1140);
+    Text8 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text8"), {}, bb, row(6), 2070, 300);
+    Command13 = pictureButton(Picture8, QStringLiteral("Command13"), bb + 2070, row(6), QStyle::SP_ArrowDown);
+    fieldLabel(Picture8, QStringLiteral("联系电话"), lb, row(7), 1140);
+    Text13 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text13"), {}, bb, row(7), 2400, 300);
+    fieldLabel(Picture8, QStringLiteral("结账日期"), lb, row(8), 1140);
+    Text12 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text12"), {}, bb, row(8), 2070, 300);
+    Command18 = pictureButton(Picture8, QStringLiteral("Command18"), bb + 2070, row(8), QStyle::SP_ArrowDown);
+
+    MSFlexGrid3 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid3"), {}, 8100, top, w - 8100 - 60, row(8) + 300 - top);
+    MSFlexGrid3->setFormatString(kHistoryFormat);
+    MSFlexGrid3->setFixedCols(0);
+    MSFlexGrid3->setRows(1);
+    setTag(MSFlexGrid3, QString());
+
+    const double buttons = h - 540;
+    Command2 = Ui::make<QPushButton>(Picture8, QStringLiteral("Command2"), QStringLiteral("车位产权复制"), 120, buttons, 1500, 390);
+    Command2->setToolTip(QStringLiteral("选择管理处和车库后批量生成车位信息"));
+    Command6 = Ui::make<QPushButton>(Picture8, QStringLiteral("Command6"), QStringLiteral("全车库统一收费标准"), 1740, buttons, 2100, 390);
+    Command8 = Ui::make<QPushButton>(Picture8, QStringLiteral("Command8"), kNewOwner, 5460, buttons, 1200, 390);
+    Command1[1] = Ui::make<QPushButton>(Picture8, Ui::indexed("Command1", 1), QStringLiteral("删除"), 6780, buttons, 1200, 390);
+    Command1[2] = Ui::make<QPushButton>(Picture8, Ui::indexed("Command1", 2), QStringLiteral("确定"), 8100, buttons, 1200, 390);
+    Command16 = Ui::make<QPushButton>(Picture8, QStringLiteral("Command16"), QStringLiteral("结账"), 9420, buttons, 1140, 390);
+    Command17 = Ui::make<QPushButton>(Picture8, QStringLiteral("Command17"), QStringLiteral("结账确定"), 10680, buttons, 1200, 390);
+    Command16->hide();
+    Command17->hide();
+
+    TreeView1 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView1"), {}, 0, 0, 2400, 3000);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->hide();
+    MonthView1 = Ui::make<QCalendarWidget>(this, QStringLiteral("MonthView1"), {}, 0, 0, 4200, 3000);
+    MonthView1->hide();
+}
+
+void CW车位设置::buildCategoryPanel()
+{
+    const double w = 6600, h = 4320;
+    Picture3 = panel(this, QStringLiteral("Picture3"), 4530, BarHeight, w, h);
+    title(Picture3, QStringLiteral("车位产权类别设置"), w);
+    Image2[1] = closeIcon(Picture3, Ui::indexed("Image2", 1), w);
+
+    MSFlexGrid2 = Ui::make<FlexGrid>(Picture3, QStringLiteral("MSFlexGrid2"), {}, 60, 390, 3300, h - 450);
+    MSFlexGrid2->setFormatString(QStringLiteral("^序 |<类别        |^颜色  |^显示|"));
+    MSFlexGrid2->setRows(1);
+
+    fieldLabel(Picture3, QStringLiteral("类别"), 3420, 420, 600);
+    Text3 = Ui::make<QLineEdit>(Picture3, QStringLiteral("Text3"), {}, 4080, 420, 2400, 300);
+    Frame1 = Ui::make<QGroupBox>(Picture3, QStringLiteral("Frame1"), QStringLiteral("颜色选择"), 3480, 870, 3000, 660);
+    for (int i = 0; i < int(Option1.size()); ++i) {
+        Option1[i] = Ui::make<QRadioButton>(Frame1, Ui::indexed("Option1", i), {}, 90 + i * 405, 270, 360, 300);
+        setBack(Option1[i], VbColor(SpaceMap::OptionColours[i]));
+    }
+    Check2 = Ui::make<QCheckBox>(Picture3, QStringLiteral("Check2"), QStringLiteral("显示"), 3480, 1650, 1200, 300);
+    Command3 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command3"), kAdd, 3480, h - 540, 960, 390);
+    Command4 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command4"), QStringLiteral("保存"), 4500, h - 540, 960, 390);
+    Command5 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command5"), QStringLiteral("删除"), 5520, h - 540, 960, 390);
+}
+
+void CW车位设置::buildCopyPanel()
+{
+    const double w = 3900, h = 2220;
+    Picture5 = panel(this, QStringLiteral("Picture5"), (15360 - w) / 2, (9600 - h) / 2, w, h);
+    title(Picture5, QStringLiteral("车位产权复制"), w);
+    Image2[3] = closeIcon(Picture5, Ui::indexed("Image2", 3), w);
+    fieldLabel(Picture5, QStringLiteral("起始车位"), 60, 420, 1020);
+    Text9 = Ui::make<QLineEdit>(Picture5, QStringLiteral("Text9"), {}, 1140, 420, 900, 300);
+    fieldLabel(Picture5, QStringLiteral("终止车位"), 2040, 420, 900);
+    Text10 = Ui::make<QLineEdit>(Picture5, QStringLiteral("Text10"), {}, 2940, 420, 900, 300);
+    Check3 = Ui::make<QCheckBox>(Picture5, QStringLiteral("Check3"), QStringLiteral("只复制产权类别"), 240, 870, 1800, 300);
+    Check5 = Ui::make<QCheckBox>(Picture5, QStringLiteral("Check5"), QStringLiteral("忽略已有类别"), 2040, 870, 1800, 300);
+    Command14 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command14"), QStringLiteral("确定"), 720, 1470, 1080, 390);
+    Command15 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command15"), kCancel, 2100, 1470, 1080, 390);
+}
+
+void CW车位设置::buildSettlementPanel()
+{
+    const double w = 7800, h = 3000;
+    Picture7 = panel(this, QStringLiteral("Picture7"), (15360 - w) / 2, 1500, w, h);
+    Image2[2] = closeIcon(Picture7, Ui::indexed("Image2", 2), w);
+    MSFlexGrid4 = Ui::make<FlexGrid>(Picture7, QStringLiteral("MSFlexGrid4"), {}, 60, 390, w - 120, h - 450);
+    MSFlexGrid4->setFormatString(kSettlementFormat);
+    MSFlexGrid4->setFixedCols(0);
+    MSFlexGrid4->setRows(1);
+}
+
+void CW车位设置::Form_Load()
+{
+    Trap(
+        [&] {
+            {
+                // Filling the list must not count as choosing an office.
+                const QSignalBlocker block(Combo1_0);
+                Combo1_0->clear();
+                Combo1_0->addItems(OfficeEntries());
+                Combo1_0->setCurrentIndex(-1);
+            }
+            const QSqlDatabase db = DbConnection();
+            Combo2->clear();
+            QSqlQuery types = Sql::exec(db, QStringLiteral("SELECT 车型 FROM 车型"));
+            while (types.next())
+                Combo2->addItem(Sql::text(types, 0));
+            Combo2->setCurrentIndex(-1);
+
+            显示产权颜色();
+            LoadOwnershipCategories();
+
+            Combo3->clear();
+            QSqlQuery items = Sql::exec(db, QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
+                                        {QStringLiteral("停车收费")});
+            while (items.next())
+                Combo3->addItem(Sql::text(items, 0) + QLatin1Char(' ') + Sql::text(items, 1));
+            Combo3->setCurrentIndex(-1);
+
+            for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4}) {
+                for (int c = 0; c < g->Cols(); ++c)
+                    g->setFixedAlignment(c, FlexGrid::CenterCenter);
+                g->setColWidth(g->Cols() - 1, 0);
+            }
+        },
+        ReportChuXian);
+}
+
+void CW车位设置::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
+        sub->showMaximized();
+}
+
+QString CW车位设置::officeCode() const
+{
+    return Combo1_0->currentIndex() < 0 ? QString() : Sql::code(Vb::CodeBeforeBlank(Combo1_0->currentText()).trimmed());
+}
+
+QString CW车位设置::garageCode() const
+{
+    const int i = Combo1_1->currentRow();
+    return i >= 0 && i < garageCodes.size() ? Sql::code(garageCodes[i]) : QString();
+}
+
+void CW车位设置::Combo1_Click(int index)
+{
+    Trap(
+        [&] {
+            hideInfo();
+            if (index == 0) {
+                MSFlexGrid1->setRows(0);
+                MSFlexGrid1->setCols(0);
+                shownOffice_.clear();
+                shownGarage_.clear();
+                {
+                    const QSignalBlocker block(Combo1_1);
+                    Combo1_1->clear();
+                }
+                garageCodes.clear();
+                Text1[0]->clear();
+                Text1[1]->clear();
+                if (Combo1_0->currentIndex() < 0)
+                    return;
+                QSqlQuery q = Sql::exec(DbConnection(),
+                                        QStringLiteral("SELECT 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? ORDER BY 车库编号"),
+                                        {officeCode()});
+                const QSignalBlocker block(Combo1_1);
+                while (q.next()) {
+                    Combo1_1->addItem(QLatin1Char('[') + Sql::text(q, 0) + QStringLiteral("] ") + Sql::text(q, 1));
+                    garageCodes << Sql::text(q, 0);
+                }
+            } else {
+                LoadGarageMap();
+            }
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::Check4_Click()
+{
+    if (Combo1_0->currentIndex() >= 0 && Combo1_1->currentRow() >= 0)
+        Combo1_Click(1);
+}
+
+void CW车位设置::Command10_Click() { Unload(); }
+
+void CW车位设置::Image2_Click(int index)
+{
+    switch (index) {
+    case 0:
+        Picture8->hide();
+        TreeView1->hide();
+        Picture1->show();
+        Picture1->raise();
+        break;
+    case 1: Picture3->hide(); break;
+    case 2: Picture7->hide(); break;
+    case 3:
+        Picture5->hide();
+        Picture8->setEnabled(true);
+        break;
+    }
+}
+
+void CW车位设置::LoadGarageMap()
+{
+    if (Combo1_1->currentRow() < 0)
+        return;
+    Text1[0]->clear();
+    Text1[1]->clear();
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEditText(QString());
+
+    std::optional<Hourglass> hourglass(std::in_place);
+    const QSqlDatabase db = DbConnection();
+    const QString office = officeCode();
+    const QString garage = garageCode();
+    QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 容量, 车位编号字 FROM 车库名 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
+                            {garage, office});
+    capacity = 0;
+    lastSpaceIndex = 0;
+    shownOffice_.clear();
+    shownGarage_.clear();
+    MSFlexGrid1->setRows(0);
+    MSFlexGrid1->setCols(0);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setCols(1);
+    if (!g.next())
+        return;
+
+    Label5_1->setText(g.value(1).isNull() ? QString() : QStringLiteral("车位编号以：“") + Sql::text(g, 1) + QStringLiteral("”字开头"));
+    if (g.value(0).isNull())
+        throw Err::InvalidUseOfNull();
+    capacity = qint16(g.value(0).toInt());
+    const SpaceMap::Geometry geometry = SpaceMap::layout(capacity, Twips::fromPx(MSFlexGrid1->width()));
+
+    // Read the spaces before drawing, so a failing read leaves no half map.
+    QList<SpaceMap::SpaceRow> rows;
+    QSqlQuery s = Sql::exec(db,
+                            QStringLiteral("SELECT s.ID, s.车位编号, s.车位名称, c.颜色 FROM 车位说明表 s "
+                                           "LEFT JOIN 车位产权类别 c ON c.类别 = s.产权类别 "
+                                           "WHERE s.Sc = 0 AND s.车库编号 = ? AND s.管理处 = ? ORDER BY s.ID"),
+                            {garage, office});
+    while (s.next())
+        rows.append({s.value(0).toLongLong(), Sql::text(s, 1), Sql::text(s, 2), s.value(3)});
+    const SpaceMap::Plan plan = SpaceMap::place(rows, geometry, Check4->isChecked());
+
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setRows(geometry.rows);
+    MSFlexGrid1->setCols(geometry.columns);
+    const QColor white = VbColor(SpaceMap::White);
+    const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
+    for (int c = 0; c < geometry.columns; ++c) {
+        MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
+        MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
+    }
+    for (int r = 0; r < geometry.rows; ++r) {
+        MSFlexGrid1->setRowHeight(r, SpaceMap::CellTwips);
+        for (int c = 0; c < geometry.columns; ++c) {
+            const int number = r * geometry.columns + c + 1;
+            MSFlexGrid1->setCellBackColor(r, c, white);
+            if (number <= capacity) {
+                MSFlexGrid1->setTextMatrix(r, c, SpaceMap::cellText(number, capacity));
+                MSFlexGrid1->setCellForeColor(r, c, buttonText);
+            }
+        }
+    }
+    spaces = plan.entries;
+    lastSpaceIndex = plan.lastIndex;
+    for (const SpaceMap::Placed& p : plan.placed) {
+        MSFlexGrid1->setTextMatrix(p.row, p.col, p.text);
+        MSFlexGrid1->setCellBackColor(p.row, p.col, VbColor(p.colour));
+    }
+    MSFlexGrid1->setRow(0);
+    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setRedraw(true);
+    shownOffice_ = office;
+    shownGarage_ = garage;
+
+    Picture8->hide();
+    hideInfo();
+    hourglass.reset();
+    if (!plan.skipped.isEmpty())
+        MsgBox::show(SpaceMap::skippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
+}
+
+void CW车位设置::hideInfo()
+{
+    Picture1->hide();
+    Image1->hide();
+}
+
+void CW车位设置::MSFlexGrid1_Scroll() { hideInfo(); }
+void CW车位设置::Command11_Click() { hideInfo(); }
+void CW车位设置::Picture2_Click() { hideInfo(); }
+
+void CW车位设置::MSFlexGrid1_Click() { Trap([&] { selectCell(); }, ReportNumberBlank); }
+
+void CW车位设置::clearEditPanel()
+{
+    Text1[0]->clear();
+    Text1[1]->clear();
+    Text1[2]->clear();
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEditText(QString());
+    ImageCombo1->setCurrentIndex(-1);
+    ImageCombo1->setEditText(QString());
+    setSwatchDefault();
+    Check1->setChecked(false);
+    Combo3->setCurrentIndex(-1);
+    for (QLineEdit* box : {Text4, Text6, Text5, Text7, Text8, Text12, Text13})
+        box->clear();
+}
+
+void CW车位设置::selectCell()
+{
+    hideInfo();
+    Picture8->hide();
+    TreeView1->hide();
+    setTag(Text6, QString());
+    if (MSFlexGrid1->Rows() == 0 || MSFlexGrid1->Cols() == 0)
+        return;
+    const QString cellText = MSFlexGrid1->Text();
+    if (cellText.isEmpty())
+        return;
+    clearEditPanel();
+
+    // The highlight box over the cell.
+    const int cellLeft = MSFlexGrid1->CellLeft();
+    const int cellTop = MSFlexGrid1->CellTop();
+    const int cellWidth = MSFlexGrid1->CellWidth();
+    const int cellHeight = MSFlexGrid1->CellHeight();
+    const double mapLeft = Twips::fromPx(MSFlexGrid1->x()), mapTop = Twips::fromPx(MSFlexGrid1->y());
+    Twips::place(Image1, mapLeft + cellLeft, mapTop + cellTop, cellWidth, cellHeight);
+    Image1->setText(cellText);
+    Image1->show();
+    Image1->raise();
+
+    const SpaceMap::Point at = SpaceMap::panelPosition(
+        {int(mapLeft), int(mapTop), int(Twips::fromPx(MSFlexGrid1->width())), int(Twips::fromPx(MSFlexGrid1->height()))},
+        {cellLeft, cellTop, cellWidth, cellHeight}, int(InfoWidth), int(InfoHeight));
+    Twips::place(Picture1, at.left, at.top, InfoWidth, InfoHeight);
+    Picture1->show();
+    Picture1->raise();
+
+    Text1[0]->setText(cellText);
+    setTag(Command9, QString());
+    MSFlexGrid3->setRows(1);
+    setTag(MSFlexGrid3, QString());
+
+    const int k = MSFlexGrid1->Row() * MSFlexGrid1->Cols() + MSFlexGrid1->Col();
+    const SpaceMap::Lookup look = SpaceMap::lookup(spaces, lastSpaceIndex, k, cellText);
+    Text2->setPlainText(look.info);
+
+    QSqlQuery q = Sql::exec(DbConnection(),
+                            QStringLiteral("SELECT * FROM 车位说明表 WHERE 车位编号 = ? AND Sc = 0 AND 车库编号 = ? AND 管理处 = ? ORDER BY ID"),
+                            {Sql::code(look.searchNumber), garageCode(), officeCode()});
+    if (!q.next()) {
+        Command8->setText(kCancel);
+        return;
+    }
+    Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
+                                                       q.value(QStringLiteral("产权人")), q.value(QStringLiteral("自用"))}));
+    fillEditPanel(q);
+    setTag(Command9, q.value(QStringLiteral("ID")).toString());
+}
+
+void CW车位设置::fillEditPanel(const QSqlQuery& q)
+{
+    auto v = [&](const char* column) { return q.value(QString::fromUtf8(column)); };
+    Text1[0]->setText(textOf(v("车位编号")));
+    Text1[1]->setText(textOf(v("位置说明")));
+    Text1[2]->setText(textOf(v("车位名称")));
+    Text1[3]->setText(v("收费标准").isNull() ? QStringLiteral("0") : amountOf(v("收费标准")));
+    if (!v("车型").isNull()) {
+        const int i = Combo2->findText(textOf(v("车型")), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i >= 0)
+            Combo2->setCurrentIndex(i);
+    }
+    ImageCombo1->setEditText(textOf(v("产权类别")));
+    setSwatch(ToVbColor(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
+    Check1->setChecked(!v("自用").isNull() && v("自用").toLongLong() != 0);
+    if (!v("收费项目").isNull()) {
+        const QString item = Sql::code(textOf(v("收费项目")));
+        for (int i = 0; i < Combo3->count(); ++i)
+            if (Vb::CodeBeforeBlank(Combo3->itemText(i)) == item) {
+                Combo3->setCurrentIndex(i);
+                break;
+            }
+    }
+    Text4->setText(v("费用").isNull() ? QString() : amountOf(v("费用")));
+    Text6->setText(textOf(v("产权人")));
+    setTag(Text6, textOf(v("ZH_ID")));
+    Text5->setText(textOf(v("车牌号")));
+    Text7->setText(textOf(v("购买时间")));
+    Text8->setText(textOf(v("计费日期")));
+    Text13->setText(textOf(v("联系电话")));
+    setTag(MSFlexGrid3, textOf(v("产权人ID")));
+}
+
+void CW车位设置::setSwatch(quint32 colour) { setBack(Picture4, VbColor(colour)); }
+void CW车位设置::setSwatchDefault() { setBack(Picture4, QApplication::palette().color(QPalette::Button)); }
+
+void CW车位设置::Command6_Click()
+{
+    Trap(
+        [&] {
+            // Only the garage the map shows: after another office is chosen
+            // the map is empty and there is nothing to set.
+            if (shownGarage_.isEmpty()) {
+                MsgBox::show(QStringLiteral("请先选择车库"), MsgBox::OKOnly, MsgBox::Information);
+                return;
+            }
+            const std::optional<Decimal> fee = Decimal::parse(Text1[3]->text());
+            if (!fee) {
+                MsgBox::show(QStringLiteral("停车费收费标准必须是数字"), MsgBox::OKOnly, MsgBox::Information);
+                Text1[3]->setFocus();
+                return;
+            }
+            const QSqlDatabase db = DbConnection();
+            Sql::Transaction tx(db);
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("UPDATE 车位说明表 SET 收费标准 = ? WHERE ID = ? AND 管理处 = ? AND 车库编号 = ?")))
+                throw Sql::errorOf(q.lastError());
+            for (const SpaceMap::Entry& e : spaces) {
+                if (e.id == 0)
+                    continue;
+                q.bindValue(0, fee->rounded(2).toSql());
+                q.bindValue(1, e.id);
+                q.bindValue(2, shownOffice_);
+                q.bindValue(3, shownGarage_);
+                if (!q.exec())
+                    throw Sql::errorOf(q.lastError());
+            }
+            tx.commit();
+            MsgBox::show(QStringLiteral("收费标准统一设置完成"), MsgBox::OKOnly, MsgBox::NoIcon);
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::resizeEvent(QResizeEvent* event)
+{
+    ChildForm::resizeEvent(event);
+    const double innerW = Twips::fromPx(width()), innerH = Twips::fromPx(height());
+    const int barPx = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, height() - barPx, width(), barPx);
+    const double status = Twips::fromPx(barPx);
+    Picture9->resize(width(), Picture9->height());
+    const double mapW = innerW - MapLeft - 60, mapH = innerH - status - MapTop - 60;
+    if (mapW >= 0 && mapH >= 0)
+        Twips::resize(MSFlexGrid1, mapW, mapH);
+    const double listH = innerH - ListTop - status - 60;
+    if (listH >= 0)
+        Twips::resize(Combo1_1, ListWidth, listH);
+    Picture5->move((width() - Picture5->width()) / 2, (height() - Picture5->height()) / 2);
+    Command10->move(width() - Command10->width() - Twips::toPx(100), Command10->y());
+}
+
+// --- Ownership categories and the legend ---------------------------------
+
+void CW车位设置::显示产权颜色()
+{
+    while (Label6.size() > 1)
+        delete Label6.takeLast();
+    QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT 类别, 颜色 FROM 车位产权类别 ORDER BY ID"));
+    QLabel* first = Label6[0];
+    int a = 0;
+    while (q.next()) {
+        ++a;
+        auto* l = Ui::label(Picture9, Ui::indexed("Label6", a), Sql::text(q, 0), SpaceMap::legendLeft(a), SpaceMap::LegendTop,
+                            SpaceMap::LegendWidth, SpaceMap::LegendHeight);
+        l->setFont(first->font());
+        l->setFrameStyle(first->frameStyle());
+        l->setAlignment(first->alignment());
+        setBack(l, VbColor(quint32(q.value(1).toLongLong())));
+        l->show();
+        Label6 << l;
+    }
+}
+
+void CW车位设置::LoadOwnershipCategories()
+{
+    Trap(
+        [&] {
+            QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT ID, 类别, 颜色, 显示 FROM 车位产权类别 ORDER BY ID"));
+            ImageCombo1->clear();
+            MSFlexGrid2->setRows(1);
+            const QFontMetrics fm(font());
+            while (q.next()) {
+                const int row = MSFlexGrid2->Rows();
+                MSFlexGrid2->setRows(row + 1);
+                MSFlexGrid2->setRow(row);
+                const quint32 colour = quint32(q.value(2).toLongLong());
+                MSFlexGrid2->setTextMatrix(row, CatNo, QString::number(row));
+                MSFlexGrid2->setTextMatrix(row, CatName, Sql::text(q, 1));
+                MSFlexGrid2->setCellBackColor(row, CatColour, VbColor(colour));
+                MSFlexGrid2->setTextMatrix(row, CatShown, SpaceMap::shownText(q.value(3)));
+                MSFlexGrid2->setTextMatrix(row, CatId, Sql::text(q, 0));
+                for (int c = CatNo; c <= CatColour; ++c) {
+                    const int needed = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid2->TextMatrix(row, c)))) + 90;
+                    if (needed > MSFlexGrid2->ColWidth(c))
+                        MSFlexGrid2->setColWidth(c, needed);
+                }
+                ImageCombo1->addItem(Sql::text(q, 1), colour);
+            }
+            ImageCombo1->setCurrentIndex(-1);
+            MSFlexGrid2->setColWidth(CatId, 0);
+        },
+        ReportDescription);
+}
+
+void CW车位设置::Label8_Click()
+{
+    Command3->setText(kAdd);
+    Picture3->setVisible(Picture3->isHidden());
+    Picture3->raise();
+}
+
+void CW车位设置::clearCategoryEditor()
+{
+    Text3->clear();
+    for (QRadioButton* o : Option1)
+        o->setAutoExclusive(false);
+    for (QRadioButton* o : Option1)
+        o->setChecked(false);
+    for (QRadioButton* o : Option1)
+        o->setAutoExclusive(true);
+    Check2->setChecked(false);
+}
+
+void CW车位设置::showCategoryRow()
+{
+    const int row = MSFlexGrid2->Row();
+    if (row >= 1 && row < MSFlexGrid2->Rows()) {
+        Text3->setText(MSFlexGrid2->TextMatrix(row, CatName));
+        Check2->setChecked(MSFlexGrid2->TextMatrix(row, CatShown) == kYes);
+        // Without a matching option the one ticked before stays ticked.
+        const int option = SpaceMap::optionOf(ToVbColor(MSFlexGrid2->CellBackColor(row, CatColour)));
+        if (option >= 0)
+            Option1[option]->setChecked(true);
+        MSFlexGrid2->setRow(row);
+        MSFlexGrid2->setCol(0);
+        MSFlexGrid2->setRowSel(row);
+        MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
+    }
+}
+
+void CW车位设置::MSFlexGrid2_Click()
+{
+    try {
+        showCategoryRow();
+    } catch (const AppError&) {
+        // The grid click goes on regardless.
+    }
+    Command3->setText(kAdd);
+}
+
+void CW车位设置::Command3_Click()
+{
+    clearCategoryEditor();
+    if (Command3->text() == kAdd) {
+        Command3->setText(kCancelAdd);
+        Text3->setFocus();
+        return;
+    }
+    Command3->setText(kAdd);
+    if (MSFlexGrid2->Rows() > 1) {
+        MSFlexGrid2->setRow(MSFlexGrid2->Rows() - 1);
+        MSFlexGrid2_Click();
+    }
+}
+
+void CW车位设置::Command4_Click()
+{
+    Trap(
+        [&] {
+            const QString name = Text3->text().trimmed();
+            if (name.isEmpty()) {
+                MsgBox::show(QStringLiteral("请输入类别！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                Text3->setFocus();
+                return;
+            }
+            int option = -1;
+            for (int i = 0; i < int(Option1.size()) && option < 0; ++i)
+                if (Option1[i]->isChecked())
+                    option = i;
+            if (option < 0) {
+                MsgBox::show(QStringLiteral("请选择颜色！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                return;
+            }
+            const QSqlDatabase db = DbConnection();
+            const qint64 colour = SpaceMap::OptionColours[option];
+            const int shown = Check2->isChecked() ? 1 : 0;
+            if (Command3->text() == kCancelAdd) {
+                Sql::exec(db, QStringLiteral("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES (?, ?, ?)"), {name, colour, shown});
+            } else {
+                const int row = MSFlexGrid2->Row();
+                if (row < 1 || row >= MSFlexGrid2->Rows())
+                    return;
+                bool numeric = false;
+                const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
+                if (!numeric)
+                    return;
+                Sql::exec(db, QStringLiteral("UPDATE 车位产权类别 SET 类别 = ?, 颜色 = ?, 显示 = ? WHERE ID = ?"), {name, colour, shown, id});
+            }
+            LoadOwnershipCategories();
+            显示产权颜色();
+            Command3->setText(kAdd);
+        },
+        ReportDescription);
+}
+
+void CW车位设置::Command5_Click()
+{
+    Trap(
+        [&] {
+            const int row = MSFlexGrid2->Row();
+            if (row < 1 || row >= MSFlexGrid2->Rows())
+                return;
+            bool numeric = false;
+            const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
+            if (!numeric)
+                return;
+            Sql::exec(DbConnection(), QStringLiteral("DELETE FROM 车位产权类别 WHERE ID = ?"), {id});
+            // The grid, the picker and the legend no longer offer the category.
+            LoadOwnershipCategories();
+            显示产权颜色();
+            if (MSFlexGrid2->Rows() > 1) {
+                MSFlexGrid2->setRow(MSFlexGrid2->Rows() - 1);
+                MSFlexGrid2_Click();
+            }
+            clearCategoryEditor();
+        },
+        ReportDescription);
+}
+
+void CW车位设置::ImageCombo1_Click(int index)
+{
+    if (index >= 0)
+        setSwatch(quint32(ImageCombo1->itemData(index).toLongLong()));
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The space screen: an office's garages drawn as numbered maps of their
+// parking spaces, each space painted in the colour of its ownership category;
+// a click selects a cell and shows its information panel; the space edit
+// panel, the category panel with the colour legend, the copy panel and the
+// owner-settlement panel float over the map.
+//
+// Values the panels hand each other are kept in the dynamic property "Tag"
+// (QString) of their carriers: Command9 (the shown space's ID), MSFlexGrid3
+// (the current ownership period's ID) and Text6 (the owner's ZH_ID).
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "facilities/SpaceMap.h"
+#include "shell/ChildForm.h"
+
+class FlexGrid;
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace Spaces {
+// A carrier's Tag.
+QString tag(const QObject* o);
+void setTag(QObject* o, const QString& value);
+} // namespace Spaces
+
+// No Q_OBJECT: the meta-object compiler cannot read a class name outside
+// ASCII. Handlers are connected as member-function pointers and lambdas.
+class CW车位设置 : public ChildForm {
+public:
+    explicit CW车位设置(QWidget* parent = nullptr);
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Top bar.
+    QFrame* Picture9;
+    QComboBox* Combo1_0;   // "Combo1(0)": the office list
+    QLabel* Label8;        // "编辑产权类别"
+    QLabel* Label1_20;     // "Label1(20)": "产权类别："
+    QList<QLabel*> Label6; // the colour legend; Label6[0] "产权不明确"
+    QPushButton* Command10; // 退出
+    // Line under the bar, garage list, map, status bar.
+    QListWidget* Combo1_1; // "Combo1(1)": the garage list
+    QCheckBox* Check4;     // 按车位名称显示
+    QLabel* Label5_1;      // "Label5(1)": the number prefix
+    FlexGrid* MSFlexGrid1; // the garage map
+    QStatusBar* StatusBar1;
+
+    // Information panel and highlight box.
+    QFrame* Picture1;
+    QLabel* Label3;
+    QToolButton* Picture2;
+    QPlainTextEdit* Text2;
+    QPushButton* Command9;  // 车位信息修改
+    QPushButton* Command11; // 关闭
+    QLabel* Image1;
+
+    // Space edit panel "车位设置".
+    QFrame* Picture8;
+    std::array<QLineEdit*, 4> Text1; // 车位编号, 位置说明, 车位名称, 停车费收费标准
+    QComboBox* Combo2;               // 车型
+    QComboBox* ImageCombo1;          // 产权类别; item data = colour number
+    QFrame* Picture4;                // 对应颜色
+    QCheckBox* Check1;               // 产权人自用
+    QComboBox* Combo3;               // 收费项目
+    QLineEdit* Text4;                // 金额
+    QLineEdit* Text6;                // 产权人
+    QPushButton* Command7;           // owner picker
+    QLineEdit* Text5;                // 车牌号
+    QLineEdit* Text7;                // 拥有日期
+    QPushButton* Command12;
+    QLineEdit* Text8;                // 计费日期
+    QPushButton* Command13;
+    QLineEdit* Text13;               // 联系电话
+    QLineEdit* Text12;               // 结账日期
+    QPushButton* Command18;
+    FlexGrid* MSFlexGrid3;           // ownership history
+    QPushButton* Command8;           // 新产权人 / 取消
+    std::array<QPushButton*, 3> Command1{}; // (1) 删除, (2) 确定
+    QPushButton* Command2;           // 车位产权复制
+    QPushButton* Command6;           // 全车库统一收费标准
+    QPushButton* Command16;          // 结账
+    QPushButton* Command17;          // 结账确定
+    std::array<QToolButton*, 4> Image2; // close icons: edit, category, settlement, copy panel
+    QTreeWidget* TreeView1;
+    QCalendarWidget* MonthView1;
+
+    // Category panel "车位产权类别设置".
+    QFrame* Picture3;
+    FlexGrid* MSFlexGrid2;
+    QLineEdit* Text3;
+    QGroupBox* Frame1; // 颜色选择
+    std::array<QRadioButton*, 7> Option1;
+    QCheckBox* Check2;    // 显示
+    QPushButton* Command3; // 新增 / 取消新增
+    QPushButton* Command4; // 保存
+    QPushButton* Command5; // 删除
+
+    // Copy panel "车位产权复制".
+    QFrame* Picture5;
+    QLineEdit* Text9;
+    QLineEdit* Text10;
+    QCheckBox* Check3;
+    QCheckBox* Check5;
+    QPushButton* Command14;
+    QPushButton* Command15;
+
+    // Owner-settlement panel.
+    QFrame* Picture7;
+    FlexGrid* MSFlexGrid4;
+
+    // Screen state shared by the panels.
+    QStringList garageCodes;        // 车库编号 at each position of the garage list
+    qint16 capacity = 0;            // 容量 of the loaded garage
+    QList<SpaceMap::Entry> spaces;  // the space array, index = cell index
+    int lastSpaceIndex = 0;
+
+    // Rebuilds the map of the chosen garage.
+    void LoadGarageMap();
+    // The colour legend and the category grid and picker.
+    void 显示产权颜色();
+    void LoadOwnershipCategories();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private: // event handlers
+    void Combo1_Click(int index);
+    void Check4_Click();
+    void Command10_Click();
+    void Image2_Click(int index);
+    void MSFlexGrid1_Click();
+    void MSFlexGrid1_Scroll();
+    void Command11_Click();
+    void Picture2_Click();
+    void Command6_Click();
+    void Label8_Click();
+    void MSFlexGrid2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void ImageCombo1_Click(int index);
+
+private:
+    void buildTopBar();
+    void buildInfoPanel();
+    void buildEditPanel();
+    void buildCategoryPanel();
+    void buildCopyPanel();
+    void buildSettlementPanel();
+    // The office code (text before the first blank of the office entry,
+    // trimmed) and the chosen garage's code; empty when none is chosen.
+    QString officeCode() const;
+    QString garageCode() const;
+    void hideInfo();
+    void selectCell();
+    void clearEditPanel();
+    void fillEditPanel(const class QSqlQuery& q);
+    void clearCategoryEditor();
+    void showCategoryRow();
+    void setSwatch(quint32 colour);
+    void setSwatchDefault();
+
+    // The garage the map shows (office, code); empty while none is shown.
+    QString shownOffice_;
+    QString shownGarage_;
+    // Changes of the garage list's current row, to tell a click on the
+    // current item from one that changed it.
+    int garageRowChanges_ = 0;
+    int garageRowChangesAtPress_ = 0;
+};
