@@ -3,6 +3,7 @@
 #include "facilities/Garages.h"
 #include "facilities/Tariffs.h"
 #include "facilities/VehicleTypes.h"
+#include "registration/Registration.h"
 #include "shell/MDIForm1.h"
 
 void RegisterScreens()
@@ -10,4 +11,5 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("车型设置"), [] { return new CW车型设置; });
     MDIForm1::RegisterScreen(QStringLiteral("车库设置"), [] { return new CW车库; });
     MDIForm1::RegisterScreen(QStringLiteral("临停计费标准设置"), [] { return new Frm临停计费标准设置; });
+    MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
 }
