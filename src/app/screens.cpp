@@ -4,6 +4,7 @@
 #include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
 #include "facilities/VehicleTypes.h"
+#include "registration/Registration.h"
 #include "shell/MDIForm1.h"
 
 void RegisterScreens()
@@ -12,4 +13,5 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("车位设置"), [] { return new CW车位设置; });
     MDIForm1::RegisterScreen(QStringLiteral("车库设置"), [] { return new CW车库; });
     MDIForm1::RegisterScreen(QStringLiteral("临停计费标准设置"), [] { return new Frm临停计费标准设置; });
+    MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
 }

@@ -10,7 +10,6 @@ namespace SpaceMap {
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
-constexpr long DivisionByZero = 11;
 } // namespace
 
 Geometry layout(int capacity, double widthTwips)
@@ -22,7 +21,7 @@ Geometry layout(int capacity, double widthTwips)
     const long long width = std::llround(widthTwips);
     const long long columns = width / CellTwips;
     if (columns <= 0)
-        throw AppError(DivisionByZero, QStringLiteral("除数为零"));
+        throw Err::DivisionByZero();
     const long long rows = capacity / columns + (capacity % columns != 0 ? 1 : 0);
     if (rows * columns > 32767)
         throw Err::Overflow();

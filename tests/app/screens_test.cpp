@@ -100,4 +100,21 @@ TEST_F(ScreensTest, SpaceScreenOpensMaximisedFromItsMenu)
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
+TEST_F(ScreensTest, RegistrationMenuOpensTheRegistrationWindowMaximised)
+{
+    QAction* action = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>())
+        if (a->objectName() == "定期用户登记")
+            action = a;
+    ASSERT_TRUE(action);
+    action->setEnabled(true);
+    action->trigger();
+    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->windowTitle(), "定期车位登记");
+    EXPECT_EQ(active->widget()->objectName(), "CW定期车位登记");
+    EXPECT_TRUE(active->isMaximized());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
 } // namespace

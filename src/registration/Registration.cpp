@@ -1,0 +1,638 @@
+#include "registration/Registration.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStatusBar>
+
+#include "common/Sql.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
+#include "shell/Connection.h"
+#include "shell/Offices.h"
+
+using namespace RegistrationMap;
+
+namespace {
+
+const QString kCaption = QStringLiteral("定期车位登记");
+
+// Codes are bound right-trimmed: the code columns ignore trailing blanks.
+QString rtrim(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+void setBackColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QColor backColor(const QWidget* w) { return w->palette().color(QPalette::Window); }
+
+void setForeColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+QFrame* makePanel(QWidget* parent, const QString& name, double left, double top, double width, double height)
+{
+    auto* f = Ui::make<QFrame>(parent, name, {}, left, top, width, height);
+    f->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    f->setAutoFillBackground(true);
+    f->hide();
+    return f;
+}
+
+// The close picture of a panel: a small cross that closes it on a double click.
+QLabel* makeClosePicture(QWidget* parent, const QString& name, double left, double top)
+{
+    auto* l = Ui::make<QLabel>(parent, name, QStringLiteral("×"), left, top, 240, 240);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    return l;
+}
+
+void report(const AppError& e) { ShowErrNumberBlank(e); }
+
+// Shows the hourglass while it lives.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+RegistrationColumns registrationColumns(const QSqlQuery& q, const QString& prefix)
+{
+    auto v = [&](const char* col) { return q.value(prefix + QString::fromUtf8(col)); };
+    RegistrationColumns r;
+    r.停车证编号 = v("停车证编号");
+    r.车型 = v("车型");
+    r.车主姓名 = v("车主姓名");
+    r.联系人 = v("联系人");
+    r.联系电话 = v("联系电话");
+    r.地址 = v("地址");
+    r.身份证 = v("身份证");
+    r.牌照号 = v("牌照号");
+    r.登记日期 = v("登记日期");
+    r.用户类型 = v("用户类型");
+    r.ZH_ID = v("ZH_ID");
+    r.ZL_ID = v("ZL_ID");
+    r.客户编号 = v("客户编号");
+    r.备注 = v("备注");
+    r.车位名称 = v("车位名称");
+    return r;
+}
+
+const char* const kRegColumns[] = {"停车证编号", "车型", "车主姓名", "联系人", "联系电话", "地址", "身份证", "牌照号",
+                                   "登记日期", "用户类型", "ZH_ID", "ZL_ID", "客户编号", "备注", "车位名称"};
+
+// "车位申请登记表.X AS rX, ..." for the registration columns.
+QString registrationSelect(const QString& alias)
+{
+    QStringList parts;
+    for (const char* c : kRegColumns)
+        parts << QStringLiteral("车位申请登记表.%1 AS %2%1").arg(QString::fromUtf8(c), alias);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("CW定期车位登记"));
+    setWindowTitle(kCaption);
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    Twips::resize(this, 15240, 9900);
+
+    // ---- choosers and buttons along the top ----
+    Label3[0] = Ui::label(this, Ui::indexed("Label3", 0), QStringLiteral("管理项目"), 120, 150, 840);
+    Combo2[0] = Ui::make<QComboBox>(this, Ui::indexed("Combo2", 0), {}, 960, 120, 2520, 300);
+    Label3[1] = Ui::label(this, Ui::indexed("Label3", 1), QStringLiteral("车库名"), 3600, 150, 660);
+    Combo2[1] = Ui::make<QComboBox>(this, Ui::indexed("Combo2", 1), {}, 4260, 120, 2760, 300);
+    Label3[5] = Ui::label(this, Ui::indexed("Label3", 5), QStringLiteral("单元格尺寸：宽"), 7140, 150, 1320);
+    Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), QStringLiteral("600"), 8460, 120, 600, 300);
+    Check2 = Ui::make<QCheckBox>(this, QStringLiteral("Check2"), QStringLiteral("按车位名称显示"), 9180, 120, 1800, 300);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("非固定车位登记"), 11040, 90, 1500, 360);
+    Command10 = Ui::make<QPushButton>(this, QStringLiteral("Command10"), QStringLiteral("登记一栏表"), 12600, 90, 1140, 360);
+    Command16 = Ui::make<QPushButton>(this, QStringLiteral("Command16"), QStringLiteral("Quorvel白名单同步"), 11040, 510, 1800, 360);
+    Command9 = Ui::make<QPushButton>(this, QStringLiteral("Command9"), QStringLiteral("退出"), 12930, 510, 810, 360);
+    Command3->setEnabled(false);
+    Command10->setEnabled(false);
+    Command16->setEnabled(false);
+
+    // ---- heading, legend and counts ----
+    Label3[4] = Ui::label(this, Ui::indexed("Label3", 4), QStringLiteral("车库"), 120, 570, 3600);
+    QFont bold = Label3[4]->font();
+    bold.setBold(true);
+    Label3[4]->setFont(bold);
+    setForeColor(Label3[4], Qt::blue);
+    const struct { int index; const char* caption; QColor colour; } legend[] = {
+        {0, "不可出租的车位", QColor(192, 192, 192)}, {2, "可出租的车位", QColor(192, 255, 255)},
+        {1, "已登记过的车位", QColor(255, 192, 128)}, {3, "保留车位", QColor(255, 255, 255)},
+        {4, "非固定车位登记", QColor(255, 192, 255)}};
+    double legendLeft = 3840;
+    for (const auto& l : legend) {
+        auto* label = Ui::label(this, Ui::indexed("Label2", l.index), QString::fromUtf8(l.caption), legendLeft, 570, 1380);
+        label->setAlignment(Qt::AlignCenter);
+        setBackColor(label, l.colour);
+        setForeColor(label, QColor(128, 128, 128));
+        Label2[l.index] = label;
+        legendLeft += 1440;
+    }
+    Label4[0] = Ui::label(this, Ui::indexed("Label4", 0), QStringLiteral("车位总数"), 120, 960, 7200);
+    Label4[1] = Ui::label(this, Ui::indexed("Label4", 1), QStringLiteral("已登记数"), 7440, 960, 3480);
+    setForeColor(Label4[0], Qt::blue);
+    setForeColor(Label4[1], Qt::blue);
+
+    // ---- the map ----
+    MSFlexGrid2 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid2"), {}, 120, 1320, 15000, 7920);
+    MSFlexGrid2->setFixedRows(0);
+    MSFlexGrid2->setFixedCols(0);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setCols(1);
+
+    Image1 = Ui::make<QLabel>(this, QStringLiteral("Image1"), {}, 0, 0, 600, 600);
+    Image1->setAlignment(Qt::AlignCenter);
+    setBackColor(Image1, QColor(0, 0, 192));
+    setForeColor(Image1, Qt::white);
+    Image1->hide();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    // ---- space information popup ----
+    Picture1 = makePanel(this, QStringLiteral("Picture1"), 0, 0, 3060, 2760);
+    setBackColor(Picture1, QColor(255, 224, 192));
+    Label3[3] = Ui::label(Picture1, Ui::indexed("Label3", 3), QStringLiteral("车位登记信息"), 90, 45, 2400);
+    Picture2 = makeClosePicture(Picture1, QStringLiteral("Picture2"), 2730, 45);
+    Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 90, 360, 2880, 1860);
+    Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("登记"), 540, 2295, 960, 360);
+    Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
+
+    // ---- registration entry panel ----
+    Picture3 = makePanel(this, QStringLiteral("Picture3"), 0, 0, 9240, 6960);
+    Label3[2] = Ui::label(Picture3, Ui::indexed("Label3", 2), QStringLiteral("修改/注销处理"), 120, 60, 6000);
+    Label3[2]->setFont(bold);
+    Picture5 = makeClosePicture(Picture3, QStringLiteral("Picture5"), 8880, 60);
+    const double labelA = 120, boxA = 1680, labelB = 4680, boxB = 6240, widthA = 2760, widthB = 2760;
+    auto rowTop = [](int r) { return 480.0 + r * 390.0; };
+    auto field = [&](int index, const char* caption, bool right, int row) {
+        Ui::label(Picture3, {}, QString::fromUtf8(caption), right ? labelB : labelA, rowTop(row) + 30, 1500)
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Text1[index] = Ui::make<QLineEdit>(Picture3, Ui::indexed("Text1", index), {}, right ? boxB : boxA, rowTop(row),
+                                           right ? widthB : widthA, 300);
+    };
+    field(0, "停车证编号", false, 0);
+    field(1, "车牌号", true, 0);
+    Ui::label(Picture3, {}, QStringLiteral("车主类型"), labelA, rowTop(1) + 30, 1500)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Combo3 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo3"), {}, boxA, rowTop(1), widthA, 300);
+    field(2, "车主姓名（单位）", true, 1);
+    field(9, "联系人", false, 2);
+    field(3, "联系电话", true, 2);
+    field(4, "身份证号", false, 3);
+    field(5, "车主地址", true, 3);
+    Ui::label(Picture3, {}, QStringLiteral("车型"), labelA, rowTop(4) + 30, 1500)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Combo1 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo1"), {}, boxA, rowTop(4), widthA, 300);
+    field(6, "登记日期", true, 4);
+    field(8, "车位编号", false, 5);
+    field(10, "名称", true, 5);
+    field(7, "备注", false, 6);
+    Text1[7]->resize(Twips::toPx(boxB + widthB - boxA), Text1[7]->height());
+    for (int i : {8, 10}) {
+        Text1[i]->setReadOnly(true);
+        setForeColor(Text1[i], Qt::blue);
+    }
+    Label1_15 = Ui::label(Picture3, Ui::indexed("Label1", 15),
+                          QStringLiteral("【注】车位名称在使用Quorvel停车系统的车库中表示为Quorvel的车位编号"), 120, rowTop(7) + 30, 8880);
+    Frame2 = Ui::make<QGroupBox>(Picture3, QStringLiteral("Frame2"), QStringLiteral("收费设置"), 120, rowTop(8), 8880, 3000);
+    MSFlexGrid3 = Ui::make<FlexGrid>(Frame2, QStringLiteral("MSFlexGrid3"), {}, 120, 300, 5520, 2520);
+    MSFlexGrid3->setFormatString(QStringLiteral("序 |<项目") + QString(34, QLatin1Char(' ')) + QStringLiteral("|>金额")
+                                 + QString(7, QLatin1Char(' ')) + QStringLiteral("||"));
+    MSFlexGrid3->setRows(2);
+    List2 = Ui::make<QListWidget>(Frame2, QStringLiteral("List2"), {}, 1200, 600, 2760, 1800);
+    List2->hide();
+    Ui::label(Frame2, {}, QStringLiteral("调整或删除日期"), 5820, 330, 1500);
+    DTPicker1 = Ui::make<QDateEdit>(Frame2, QStringLiteral("DTPicker1"), {}, 5820, 660, 1680, 300);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+
+    // ---- registration list ----
+    Picture4 = makePanel(this, QStringLiteral("Picture4"), 0, 0, 15240, 9000);
+    MSFlexGrid1 = Ui::make<FlexGrid>(Picture4, QStringLiteral("MSFlexGrid1"), {}, 120, 540, 15000, 8340);
+    {
+        const struct { const char* heading; int blanks; } cols[] = {
+            {"序", 2}, {"车型", 5}, {"车位编号", 5}, {"停车证编号", 3}, {"车牌", 9}, {"车主", 31}, {"联系人", 4},
+            {"联系电话", 12}, {"身份证", 20}, {"地址", 41}, {"登记日期", 7}, {"注销日期", 6}, {"备注", 21}, {"用户类型", 6}};
+        QStringList segments;
+        for (const auto& c : cols)
+            segments << QStringLiteral("<") + QString::fromUtf8(c.heading) + QString(c.blanks, QLatin1Char(' '));
+        for (int i = 0; i < 4; ++i)
+            segments << QString();
+        MSFlexGrid1->setFormatString(segments.join(QLatin1Char('|')));
+    }
+    Command11 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command11"), QStringLiteral("退出"), 13800, 90, 1020, 360);
+
+    // ---- further panels ----
+    Picture6 = makePanel(this, QStringLiteral("Picture6"), 0, 0, 6000, 3000);
+    Picture8 = makePanel(this, QStringLiteral("Picture8"), 3000, 1500, 3600, 4200);
+    Ui::label(Picture8, {}, QStringLiteral("分组车辆"), 120, 60, 2400);
+    MSFlexGrid5 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid5"), {}, 120, 420, 3360, 3600);
+    MSFlexGrid5->setFormatString(QStringLiteral("序 |车牌号        |取消 |"));
+    Picture9 = makePanel(this, QStringLiteral("Picture9"), 3000, 1500, 6000, 4500);
+
+    connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
+    connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
+    connect(Check2, &QCheckBox::toggled, this, &CW定期车位登记::Check2_Click);
+    connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
+    connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
+    connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
+}
+
+void CW定期车位登记::Form_Load()
+{
+    Trap(
+        [&] {
+            const QSqlDatabase db = DbConnection();
+            // Offices.
+            {
+                const QSignalBlocker block(Combo2[0]);
+                Combo2[0]->clear();
+                OfficeCodes.clear();
+                for (const QString& entry : OfficeEntries()) {
+                    Combo2[0]->addItem(entry);
+                    OfficeCodes << Vb::CodeBeforeBlank(entry);
+                }
+                Combo2[0]->setCurrentIndex(-1);
+            }
+            // Registration list: the heading row only, the last three columns hidden.
+            MSFlexGrid1->setRows(1);
+            for (int c = MSFlexGrid1->Cols() - 3; c < MSFlexGrid1->Cols(); ++c)
+                MSFlexGrid1->setColWidth(c, 0);
+            // Fee-item grid: the last two columns hidden.
+            for (int c = MSFlexGrid3->Cols() - 2; c < MSFlexGrid3->Cols(); ++c)
+                MSFlexGrid3->setColWidth(c, 0);
+            // Fee items.
+            List2->clear();
+            FeeItemCodes.clear();
+            QSqlQuery items = Sql::exec(db,
+                                        QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
+                                        {QStringLiteral("停车收费")});
+            while (items.next()) {
+                List2->addItem(Sql::text(items, 1));
+                FeeItemCodes << Sql::text(items, 0);
+            }
+            // Vehicle types with their plate colour codes.
+            Combo1->clear();
+            QSqlQuery types = Sql::exec(db, QStringLiteral("SELECT 车型, 车牌颜色 FROM 车型 ORDER BY 车型"));
+            while (types.next())
+                Combo1->addItem(Sql::text(types, 0), plateColourCode(types.value(1)));
+            Combo1->setCurrentIndex(-1);
+            // Vehicle groups: the ID column hidden, headings centred.
+            MSFlexGrid5->setColWidth(MSFlexGrid5->Cols() - 1, 0);
+            for (int c = 0; c < MSFlexGrid5->Cols(); ++c)
+                MSFlexGrid5->setFixedAlignment(c, FlexGrid::CenterCenter);
+            DTPicker1->setDate(QDate::currentDate());
+        },
+        report);
+}
+
+void CW定期车位登记::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
+        sub->showMaximized();
+}
+
+void CW定期车位登记::resizeEvent(QResizeEvent* event)
+{
+    ChildForm::resizeEvent(event);
+    Layout();
+}
+
+void CW定期车位登记::Layout()
+{
+    // Each step on its own: a size that would be negative skips that step.
+    const int inW = width(), inH = height();
+    const int status = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, inH - status, inW, status);
+    const int gw = inW - 2 * MSFlexGrid2->x();
+    const int gh = inH - MSFlexGrid2->y() - status - Twips::toPx(60);
+    if (gw >= 0 && gh >= 0)
+        MSFlexGrid2->resize(gw, gh);
+    for (QFrame* f : {Picture3, Picture6})
+        f->move((inW - f->width()) / 2, (inH - f->height()) / 2);
+    Command9->move(Command16->x() + Command16->width() + Twips::toPx(90), Command16->y());
+    const int ph = inH - status - Twips::toPx(30);
+    if (ph >= 0)
+        Picture4->setGeometry(0, 0, inW, ph);
+    const int lw = Picture4->width() - 2 * MSFlexGrid1->x();
+    const int lh = Picture4->height() - MSFlexGrid1->y() - Twips::toPx(60);
+    if (lw >= 0 && lh >= 0)
+        MSFlexGrid1->resize(lw, lh);
+    Command11->move(Picture4->width() - Command11->width() - Twips::toPx(400), Command11->y());
+}
+
+QString CW定期车位登记::OfficeCode() const
+{
+    const int i = Combo2[0]->currentIndex();
+    return i >= 0 && i < OfficeCodes.size() ? rtrim(OfficeCodes[i]) : QString();
+}
+
+void CW定期车位登记::ClearEntryFields()
+{
+    Trap(
+        [&] {
+            for (int i = 1; i <= 10; ++i)
+                Text1[i]->clear();
+            Combo3->setCurrentIndex(-1);
+        },
+        report);
+}
+
+void CW定期车位登记::Combo2_Click(int index)
+{
+    Trap(
+        [&] {
+            Picture1->hide();
+            Image1->hide();
+            Picture4->hide();
+            MapCells = {MapCell{}};
+            ReopenDbConnection();
+            if (index == 0)
+                OfficeChosen();
+            else
+                GarageChosen();
+        },
+        report);
+}
+
+void CW定期车位登记::OfficeChosen()
+{
+    {
+        const QSignalBlocker block(Combo2[1]);
+        Combo2[1]->clear();
+    }
+    GarageLinks.clear();
+    Command16->setEnabled(false);
+    if (Combo2[0]->currentIndex() < 0)
+        return;
+    const QSqlDatabase db = DbConnection();
+    const QString office = OfficeCode();
+    QSqlQuery o = Sql::exec(db, QStringLiteral("SELECT 商用物业 FROM 设置管理处 WHERE GYD_DH = ?"), {office});
+    if (o.next()) {
+        Combo3->clear();
+        Combo3->addItems(userTypes(o.value(0)));
+        Combo3->setCurrentIndex(-1);
+    }
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 车库名.ID, 车库名.车库编号, 车库名.车库名, 车库名.收费项目, 车库名.无固定车位收费标准, "
+                                           "车库接口设置.系统, 车库接口设置.服务器, 车库接口设置.数据库 "
+                                           "FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID "
+                                           "WHERE 车库名.管理处 = ? ORDER BY LEN(车库名.车库编号), 车库名.车库编号, 车库名.ID, 车库接口设置.ID"),
+                            {office});
+    QList<GarageRow> rows;
+    while (q.next())
+        rows << GarageRow{q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)};
+    const GarageList list = garageList(rows);
+    {
+        const QSignalBlocker block(Combo2[1]);
+        Combo2[1]->addItems(list.items);
+        Combo2[1]->setCurrentIndex(-1);
+    }
+    GarageLinks = list.links;
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setCols(1);
+    MSFlexGrid2->setTextMatrix(0, 0, QString());
+    ClearEntryFields();
+    Command10->setEnabled(false);
+    Command3->setEnabled(false);
+}
+
+void CW定期车位登记::GarageChosen()
+{
+    LoadGrid();
+    Command10->setEnabled(true);
+    Command3->setEnabled(true);
+    Command16->setEnabled(true);
+}
+
+void CW定期车位登记::Check2_Click()
+{
+    if (Combo2[0]->currentIndex() >= 0 && Combo2[1]->currentIndex() >= 0)
+        Combo2_Click(1);
+}
+
+void CW定期车位登记::LoadGrid()
+{
+    const int gi = Combo2[1]->currentIndex();
+    if (Combo2[0]->currentIndex() < 0 || gi < 0 || gi >= GarageLinks.size())
+        return;
+    Hourglass hourglass;
+    const QSqlDatabase db = DbConnection();
+    const QString office = OfficeCode();
+    const QString garage = rtrim(GarageLinks[gi].车库编号);
+
+    MapInput in;
+    QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 车位编号字, 容量 FROM 车库名 WHERE sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
+                            {garage, office});
+    in.garageFound = g.next();
+    if (in.garageFound) {
+        in.prefix = g.value(0);
+        in.capacity = g.value(1).toInt();
+    }
+    in.cellWidthText = Text5->text();
+    in.gridWidth = Twips::fromPx(MSFlexGrid2->width());
+    in.previousColumns = MSFlexGrid2->Cols();
+    in.showNames = Check2->isChecked();
+
+    if (in.garageFound) {
+        QSqlQuery s = Sql::exec(
+            db,
+            QStringLiteral("SELECT 车位说明表.车位编号, 车位说明表.DJ_ID, 车位说明表.车型, 车位说明表.产权类别, 车位说明表.自用, "
+                           "车位说明表.车牌号, 车位说明表.收费标准, 车位说明表.车位名称, ")
+                + registrationSelect(QStringLiteral("r"))
+                + QStringLiteral(" FROM 车位说明表 LEFT JOIN 车位申请登记表 ON 车位说明表.DJ_ID = 车位申请登记表.登记ID "
+                                 "WHERE 车位说明表.车库编号 = ? AND 车位说明表.管理处 = ? ORDER BY CAST(车位说明表.车位编号 AS INT)"),
+            {garage, office});
+        while (s.next()) {
+            SpaceRow r;
+            r.车位编号 = Sql::text(s, 0);
+            r.DJ_ID = s.value(1);
+            r.车型 = s.value(2);
+            r.产权类别 = s.value(3);
+            r.自用 = s.value(4);
+            r.车牌号 = s.value(5);
+            r.收费标准 = s.value(6);
+            r.车位名称 = s.value(7);
+            r.reg = registrationColumns(s, QStringLiteral("r"));
+            in.spaces << r;
+        }
+        QSqlQuery n = Sql::exec(db,
+                                QStringLiteral("SELECT 车位申请登记表.登记ID, ") + registrationSelect(QStringLiteral("r"))
+                                    + QStringLiteral(" FROM 车位申请登记表 WHERE 管理处 = ? AND 注销日期 IS NULL AND 车库编号 = ? "
+                                                     "AND 车位编号 IS NULL"),
+                                {office, garage});
+        while (n.next())
+            in.nonFixed << NonFixedRow{qint32(n.value(0).toLongLong()), registrationColumns(n, QStringLiteral("r"))};
+    }
+
+    const MapPlan plan = planMap(in);
+    Text5->setText(plan.cellWidthText);
+    MSFlexGrid2->setRows(0);
+    MSFlexGrid2->hide();
+    MapCapacity = 0;
+    MapCells = plan.mapCells;
+    SkippedSpaces = plan.skipped;
+    if (!plan.garageFound)
+        return;
+    CellRegistrationIds = plan.cellRegistrationIds;
+    Label3[4]->setText(plan.caption);
+    MapCapacity = qint16(plan.mapCapacity);
+
+    const QColor windowColour = QApplication::palette().color(QPalette::Base);
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    auto colourOf = [&](Colour c) -> QColor {
+        switch (c) {
+        case Colour::WindowBackground: return windowColour;
+        case Colour::ButtonFace: return buttonFace;
+        case Colour::NotRentable: return backColor(Label2[0]);
+        case Colour::Registered: return backColor(Label2[1]);
+        case Colour::Free: return backColor(Label2[2]);
+        case Colour::Reserved: return backColor(Label2[3]);
+        case Colour::NonFixed: return backColor(Label2[4]);
+        case Colour::Default: break;
+        }
+        return QColor();
+    };
+    MSFlexGrid2->setRedraw(false);
+    MSFlexGrid2->setCols(plan.columns);
+    MSFlexGrid2->setRows(plan.rows);
+    if (plan.mapCapacity != 0)
+        for (int c = 0; c < plan.columns; ++c)
+            MSFlexGrid2->setColWidth(c, plan.cellWidth);
+    for (int c = 0; c < plan.columns; ++c)
+        MSFlexGrid2->setColAlignment(c, FlexGrid::CenterCenter);
+    for (int r = 0; r <= plan.lastNumberedRow; ++r)
+        MSFlexGrid2->setRowHeight(r, 600);
+    for (int r = 0; r < plan.rows; ++r)
+        for (int c = 0; c < plan.columns; ++c) {
+            const Cell& cell = plan.cell(r, c);
+            MSFlexGrid2->setTextMatrix(r, c, cell.text);
+            const QColor colour = colourOf(cell.colour);
+            if (colour.isValid())
+                MSFlexGrid2->setCellBackColor(r, c, colour);
+        }
+    LastNumberedRow = qint16(plan.lastNumberedRow);
+    Label4[0]->setText(plan.totals);
+    Label4[1]->setText(plan.nonFixedCount);
+    MSFlexGrid2->setRedraw(true);
+    MSFlexGrid2->show();
+}
+
+CellState CW定期车位登记::StateOf(int row, int col) const
+{
+    const QColor c = MSFlexGrid2->CellBackColor(row, col);
+    if (c == backColor(Label2[1]))
+        return CellState::Registered;
+    if (c == backColor(Label2[2]))
+        return CellState::Free;
+    if (c == backColor(Label2[4]))
+        return CellState::NonFixed;
+    return CellState::Other;
+}
+
+void CW定期车位登记::SelectByText(QComboBox* combo, const QString& text)
+{
+    combo->setCurrentIndex(-1);
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == text) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+}
+
+void CW定期车位登记::MSFlexGrid2_Click()
+{
+    Text2->clear();
+    Image1->hide();
+    Picture1->hide();
+    const int row = MSFlexGrid2->Row(), col = MSFlexGrid2->Col();
+    const QString text = MSFlexGrid2->TextMatrix(row, col);
+    if (text.isEmpty())
+        return;
+
+    // Highlight box and popup, still hidden.
+    const int cellLeft = MSFlexGrid2->CellLeft(), cellTop = MSFlexGrid2->CellTop();
+    const int cellWidth = MSFlexGrid2->CellWidth(), cellHeight = MSFlexGrid2->CellHeight();
+    const double gridLeft = Twips::fromPx(MSFlexGrid2->x()), gridTop = Twips::fromPx(MSFlexGrid2->y());
+    Image1->setFrameStyle(QFrame::NoFrame);
+    Image1->setText(text);
+    Twips::place(Image1, gridLeft + cellLeft, gridTop + cellTop, cellWidth, cellHeight);
+    const QPoint at = popupPosition(
+        QRect(int(gridLeft), int(gridTop), int(Twips::fromPx(MSFlexGrid2->width())), int(Twips::fromPx(MSFlexGrid2->height()))),
+        QRect(cellLeft, cellTop, cellWidth, cellHeight),
+        QSize(int(Twips::fromPx(Picture1->width())), int(Twips::fromPx(Picture1->height()))));
+    Picture1->move(Twips::toPx(at.x()), Twips::toPx(at.y()));
+    Command6->show();
+
+    const int index = row * MSFlexGrid2->Cols() + col;
+    const ClickResult r = cellClick(text, index, MapCells, StateOf(row, col), QDate::currentDate());
+    if (r.kind == ClickResult::NotSet) {
+        Command6->hide();
+        MsgBox::show(r.message, MsgBox::OKOnly);
+        return;
+    }
+    Text2->setPlainText(r.text2);
+    if (r.kind != ClickResult::Shown)
+        return;
+    for (int i = 0; i < 11; ++i)
+        Text1[i]->setText(r.text1.value(i));
+    Text1[2]->setProperty("Tag", r.text1_2Tag);
+    Text1[5]->setProperty("Tag", r.text1_5Tag);
+    SelectByText(Combo1, r.combo1Text);
+    Combo1->setProperty("Tag", r.combo1Tag);
+    if (r.combo3Text.isEmpty())
+        Combo3->setCurrentIndex(-1);
+    else
+        SelectByText(Combo3, r.combo3Text);
+    Text2->setProperty("Tag", r.text2Tag);
+    Command6->setText(r.command6Caption);
+    Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Image1->show();
+    Image1->raise();
+    Picture1->show();
+    Picture1->raise();
+    if (r.enableCommand6)
+        Command6->setEnabled(true);
+}
+
+void CW定期车位登记::Command7_Click()
+{
+    Picture1->hide();
+    Image1->hide();
+}
+
+void CW定期车位登记::Command9_Click() { Unload(); }

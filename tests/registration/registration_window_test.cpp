@@ -1,0 +1,219 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "platform/FlexGrid.h"
+#include "registration/Registration.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+
+namespace {
+
+class RegistrationWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) VALUES ('01', '东区', 'D01', 0), "
+             "('02', '西区', 'D02', NULL), ('03', '北区', 'd01 ', 1)");
+        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('0501', '月租停车费', '停车收费', NULL), "
+             "('0502', '临时停车费', '停车收费', NULL), ('0101', '物业管理费', '物业收费', NULL), "
+             "('0599', '旧停车费', '停车收费', '2020-01-01')");
+        exec("INSERT INTO 车型 (车型, 车牌颜色) VALUES ('越野车', '蓝色'), ('小型轿车', '黄色'), ('自行车', NULL)");
+        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, 车位编号字, 收费项目, 无固定车位收费标准, Sc) VALUES "
+             "(1, '01', '10', '十号库', 8, 'A', '0501', 300, 0), (2, '01', '2', '二号库', 16, NULL, NULL, NULL, 0)");
+        exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (1, 'Quorvel', 'P1', 'J1'), (1, 'Quorvel', 'P1', 'J1')");
+        exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 车位名称, 车型, 产权类别, 自用, 车牌号, DJ_ID) VALUES "
+             "('01', '2', '1', 'N1', '越野车', '业主产权', 1, NULL, NULL), "
+             "('01', '2', '2', 'N2', '越野车', '长期租赁', 0, '粤A0', NULL), "
+             "('01', '2', '3', 'N3', '小型轿车', '长期租赁', 0, NULL, 1), "
+             "('01', '2', '8', NULL, NULL, NULL, 0, NULL, NULL)");
+        exec("INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 车型, 牌照号, 车主姓名, 地址, 登记日期, 用户类型, 联系人, ZL_ID) VALUES "
+             "(1, '01', '2', '3', '越野车', '粤B1', '张三', '1栋', '2024-03-05', '非小区业户', '李四', 77), "
+             "(2, '01', '2', NULL, '自行车', '粤C2', '王五', '2栋', '2024-04-01', '本小区租赁户', NULL, NULL), "
+             "(3, '01', '2', NULL, '自行车', '粤C3', '赵六', '3栋', '2024-04-01', NULL, NULL, NULL)");
+        exec("UPDATE 车位申请登记表 SET 注销日期 = '2024-05-01' WHERE 登记ID = 3");
+        LoginState.UserCode = "E01";
+        LoginState.DeptCode = "D01";
+        SpecialAuditRight = false;
+        form = new CW定期车位登记;
+        form->Form_Load();
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        SpecialAuditRight = false;
+        DbTest::TearDown();
+    }
+    void chooseGarage(const QString& office, const QString& garage)
+    {
+        form->Combo2[0]->setCurrentText(office);
+        form->Combo2[1]->setCurrentText(garage);
+    }
+    void click(int row, int col)
+    {
+        form->MSFlexGrid2->setRow(row);
+        form->MSFlexGrid2->setCol(col);
+        emit form->MSFlexGrid2->Click();
+    }
+    QStringList fields() const
+    {
+        QStringList out;
+        for (QLineEdit* t : form->Text1)
+            out << t->text();
+        return out;
+    }
+    QPointer<CW定期车位登记> form;
+};
+
+TEST_F(RegistrationWindowTest, OpeningLoadsOfficesFeeItemsAndVehicleTypes)
+{
+    QStringList offices;
+    for (int i = 0; i < form->Combo2[0]->count(); ++i)
+        offices << form->Combo2[0]->itemText(i);
+    EXPECT_EQ(offices, QStringList({"01 东区", "03 北区"}));
+    EXPECT_EQ(form->OfficeCodes, QStringList({"01", "03"}));
+    EXPECT_EQ(form->Combo2[0]->currentIndex(), -1);
+    EXPECT_EQ(form->FeeItemCodes, QStringList({"0501", "0502"}));
+    EXPECT_EQ(form->List2->item(1)->text(), "临时停车费");
+    ASSERT_EQ(form->Combo1->count(), 3);
+    EXPECT_EQ(form->Combo1->itemText(0), "小型轿车");
+    EXPECT_EQ(form->Combo1->itemData(0).toInt(), 2);
+    EXPECT_EQ(form->Combo1->itemData(1).toInt(), 0);
+    EXPECT_EQ(form->Combo1->itemData(2).toInt(), 1);
+    EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(form->MSFlexGrid1->ColWidth(17), 0);
+    EXPECT_EQ(form->MSFlexGrid3->ColWidth(3), 0);
+    EXPECT_FALSE(form->Command3->isEnabled());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(RegistrationWindowTest, OfficeChoiceListsUserTypesAndEachGarageOnce)
+{
+    form->Combo2[0]->setCurrentIndex(0);
+    QStringList garages, types;
+    for (int i = 0; i < form->Combo2[1]->count(); ++i)
+        garages << form->Combo2[1]->itemText(i);
+    for (int i = 0; i < form->Combo3->count(); ++i)
+        types << form->Combo3->itemText(i);
+    EXPECT_EQ(garages, QStringList({"[2] 二号库", "[10] 十号库"}));
+    EXPECT_EQ(types, QStringList({"本小区业户", "本小区租赁户", "非小区业户"}));
+    ASSERT_EQ(form->GarageLinks.size(), 2);
+    EXPECT_EQ(form->GarageLinks[1].ParkID, "P1");
+    EXPECT_EQ(form->GarageLinks[1].ProjectID, "J1");
+    EXPECT_EQ(form->GarageLinks[1].无固定车位收费标准, Decimal::fromInt(300));
+    EXPECT_EQ(form->GarageLinks[0].ParkID, "");
+}
+
+TEST_F(RegistrationWindowTest, GarageChoiceDrawsTheMap)
+{
+    chooseGarage("01 东区", "[2] 二号库");
+    const int C = form->MSFlexGrid2->Cols();
+    ASSERT_EQ(C, 25) << "15000 twips wide, 600 a cell";
+    EXPECT_EQ(form->MSFlexGrid2->Rows(), 2) << "one numbered row and one row of non-fixed registrations";
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(0, 3), "004");
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(0, 2), "3");
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(0, 16), "");
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 0), "2");
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 0), QColor(192, 192, 192));
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 1), QColor(192, 255, 255));
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 2), QColor(255, 192, 128));
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(1, 0), QColor(255, 192, 255));
+    EXPECT_EQ(form->Label3[4]->text(), "车位列表");
+    EXPECT_EQ(form->Label4[0]->text(), "固定车位总数：16    可出租数：2    已登记：1   可使用数：1");
+    EXPECT_EQ(form->Label4[1]->text(), "非固定车位登记数:1");
+    EXPECT_EQ(form->MapCapacity, 16);
+    EXPECT_EQ(form->LastNumberedRow, 0);
+    EXPECT_EQ(form->CellRegistrationIds[2], 1);
+    EXPECT_EQ(form->MapCells.size(), 26);
+    EXPECT_TRUE(form->Command3->isEnabled());
+    EXPECT_TRUE(form->Command10->isEnabled());
+    EXPECT_TRUE(form->Command16->isEnabled());
+
+    form->Check2->setChecked(true);
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(0, 1), "N2");
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(0, 7), "") << "a space without a name";
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(0, 3), "004");
+
+    form->Text5->setText("abc");
+    form->Combo2[1]->setCurrentIndex(-1);
+    form->Combo2[1]->setCurrentIndex(0);
+    EXPECT_EQ(form->Text5->text(), "600");
+}
+
+TEST_F(RegistrationWindowTest, CellClicksShowThePopupAndPrefillTheFields)
+{
+    chooseGarage("01 东区", "[2] 二号库");
+
+    click(0, 2); // registered
+    EXPECT_TRUE(form->Picture1->isVisibleTo(form));
+    EXPECT_TRUE(form->Image1->isVisibleTo(form));
+    EXPECT_EQ(form->Text2->toPlainText(), "车位编号:3\n车位名称:N3\n车牌号:粤B1\n登记日期:2024/3/5\n姓名:张三\n地址:1栋\n车型:越野车");
+    EXPECT_EQ(fields(), QStringList({"", "粤B1", "张三", "", "", "1栋", "2024/3/5", "", "3", "李四", "N3"}));
+    EXPECT_EQ(form->Text1[2]->property("Tag").toString(), "77");
+    EXPECT_EQ(form->Combo1->currentText(), "越野车");
+    EXPECT_EQ(form->Combo1->property("Tag").toString(), "小型轿车");
+    EXPECT_EQ(form->Combo3->currentText(), "非小区业户");
+    EXPECT_EQ(form->Text2->property("Tag").toString(), "1");
+    EXPECT_EQ(form->Command6->text(), "注销/查看");
+
+    click(0, 1); // free
+    EXPECT_EQ(form->Text2->toPlainText(), "车位编号:2\n车位名称:N2\n还未登记过");
+    const QString today = QDate::currentDate().toString("yyyy/MM/dd");
+    EXPECT_EQ(fields(), QStringList({"", "", "", "", "", "", today, "", "2", "", "N2"}));
+    EXPECT_EQ(form->Combo3->currentIndex(), -1);
+    EXPECT_EQ(form->Combo1->currentText(), "越野车");
+    EXPECT_EQ(form->Text2->property("Tag").toString(), "");
+    EXPECT_EQ(form->Command6->text(), "登记");
+
+    click(1, 0); // non-fixed
+    EXPECT_TRUE(form->Text2->toPlainText().startsWith("车位编号: <非固定车位>\n车牌号:粤C2"));
+    EXPECT_EQ(form->Text1[8]->text(), "<非固定车位>");
+    EXPECT_EQ(form->Text1[10]->text(), "");
+    EXPECT_EQ(form->Combo1->currentText(), "自行车");
+    EXPECT_EQ(form->Text2->property("Tag").toString(), "2");
+
+    click(0, 0); // not rentable: popup closed, nothing shown
+    EXPECT_FALSE(form->Picture1->isVisibleTo(form));
+    EXPECT_FALSE(form->Image1->isVisibleTo(form));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+
+    form->Command7->click();
+    click(1, 1); // empty cell
+    EXPECT_FALSE(form->Picture1->isVisibleTo(form));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(RegistrationWindowTest, ClickPastTheLastFilledCellReportsIt)
+{
+    chooseGarage("01 东区", "[10] 十号库"); // no spaces, no non-fixed registrations
+    click(0, 4);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, "005尚未设置车位产权属性");
+    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+    EXPECT_FALSE(form->Picture1->isVisibleTo(form));
+    EXPECT_FALSE(form->Command6->isVisibleTo(form->Picture1));
+    EXPECT_EQ(form->Label3[4]->text(), "车位编号以：“A”字开头");
+}
+
+TEST_F(RegistrationWindowTest, SpecialAuditRightOffersEveryOffice)
+{
+    delete form.data();
+    SpecialAuditRight = true;
+    form = new CW定期车位登记;
+    form->Form_Load();
+    EXPECT_EQ(form->OfficeCodes, QStringList({"01", "02", "03"}));
+    form->Combo2[0]->setCurrentIndex(1);
+    EXPECT_EQ(form->Combo3->itemText(0), "本管理处客户");
+    EXPECT_EQ(form->Combo2[1]->count(), 0);
+}
+
+} // namespace
