@@ -6,10 +6,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
-#include <zlib.h>
+#include <QtGui/private/qzipreader_p.h>
+#include <QtGui/private/qzipwriter_p.h>
 
 #include "platform/Errors.h"
 
@@ -382,23 +380,14 @@ Entries ReadZip(const QByteArray& bytes)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
-        fail(QStringLiteral("文件不是可以读取的工作簿"));
+    buffer.open(QIODevice::ReadOnly);
+    QZipReader zip(&buffer);
     Entries out;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("文件不是可以读取的工作簿"));
-        const QByteArray data = f.readAll();
-        f.close();
-        if (f.getZipError() != UNZ_OK)
-            fail(QStringLiteral("文件不是可以读取的工作簿"));
-        out.emplace_back(zip.getCurrentFileName(), data);
-    }
-    if (zip.getZipError() != UNZ_OK)
+    for (const QZipReader::FileInfo& info : zip.fileInfoList())
+        if (info.isFile)
+            out.emplace_back(info.filePath, zip.fileData(info.filePath));
+    if (zip.status() != QZipReader::NoError || out.empty())
         fail(QStringLiteral("文件不是可以读取的工作簿"));
-    zip.close();
     return out;
 }
 
@@ -406,20 +395,13 @@ QByteArray WriteZip(const Entries& entries)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        fail(QStringLiteral("不能写入工作簿"));
-    for (const auto& [name, data] : entries) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)
-            || f.write(data) != data.size())
-            fail(QStringLiteral("不能写入工作簿"));
-        f.close();
-        if (f.getZipError() != ZIP_OK)
-            fail(QStringLiteral("不能写入工作簿"));
-    }
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    zip.setCompressionPolicy(QZipWriter::AlwaysCompress);
+    for (const auto& [name, data] : entries)
+        zip.addFile(name, data);
     zip.close();
-    if (zip.getZipError() != ZIP_OK)
+    if (zip.status() != QZipWriter::NoError)
         fail(QStringLiteral("不能写入工作簿"));
     return bytes;
 }
