@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -94,7 +95,12 @@ void frmToExcel::Form_Load()
         move(area.center() - rect().center());
 }
 
-void frmToExcel::reject() {}
+void frmToExcel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
 
 void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString& title)
 {

@@ -55,7 +55,7 @@ public:
     void Command3_Click();
 
 protected:
-    void reject() override; // no Esc: only 退出 closes the dialog
+    void keyPressEvent(QKeyEvent* event) override; // Esc does not close the dialog
 
 private:
     frmToExcel();
