@@ -50,4 +50,18 @@ TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
     EXPECT_EQ(tariff->minimumSize(), tariff->maximumSize());
 }
 
+TEST_F(ScreensTest, AboutSoftwareOpensTheAboutBoxOnce)
+{
+    QAction* menu = main->MenuControl("关于软件");
+    ASSERT_TRUE(menu->isEnabled());
+    menu->trigger();
+    menu->trigger();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->widget()->objectName(), "frmAbout");
+    EXPECT_EQ(active->windowTitle(), "关于DomivarMIS系统2011版");
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
 } // namespace
