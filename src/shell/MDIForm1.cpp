@@ -29,6 +29,7 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/AuditRight.h"
+#include "shell/Banner.h"
 #include "shell/frmLogin.h"
 
 namespace {
@@ -105,6 +106,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
     mdiArea_->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(mdiArea_);
+    InstallBannerAndBackground(this, mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::SubWindow_Activated);
     BuildMenus();
     if (!g_main)

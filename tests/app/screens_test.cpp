@@ -117,4 +117,18 @@ TEST_F(ScreensTest, RegistrationMenuOpensTheRegistrationWindowMaximised)
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
+TEST_F(ScreensTest, AboutSoftwareOpensTheAboutBoxOnce)
+{
+    QAction* menu = main->MenuControl("关于软件");
+    ASSERT_TRUE(menu->isEnabled());
+    menu->trigger();
+    menu->trigger();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->widget()->objectName(), "frmAbout");
+    EXPECT_EQ(active->windowTitle(), "关于DomivarMIS系统2011版");
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The package side of an .xlsx workbook: its zip entries, and putting the
+// one sheet of a freshly written workbook into an existing workbook without
+// touching the existing workbook's other parts.
+#include <QByteArray>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace Xlsx::Package {
+
+// Zip entries in their order: name and uncompressed bytes.
+using Entries = std::vector<std::pair<QString, QByteArray>>;
+
+// Raises AppError (1004) when bytes are no readable zip archive.
+Entries ReadZip(const QByteArray& bytes);
+QByteArray WriteZip(const Entries& entries);
+
+// Puts the only worksheet of the workbook fresh into the workbook existing
+// under sheetName: a sheet of exactly that name is replaced where it stands
+// (its drawings and other relations are dropped, and it is made visible), a
+// new one is added after the last. The new sheet's styles are added to the
+// existing style sheet and its texts written inline, so the existing shared
+// strings and styles stay as they are; the calculation chain is dropped so
+// that the spreadsheet rebuilds it. Raises AppError (1004) when a sheet's
+// name differs from sheetName only in letter case, or either workbook lacks
+// a part it needs.
+Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString& sheetName);
+
+} // namespace Xlsx::Package
