@@ -15,6 +15,7 @@
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -384,7 +385,7 @@ void CW车库::Save()
                 }
                 columns += QStringLiteral(", 无固定车位收费标准, 主管审批, updatedate, interacted, Sc, CZY_ID");
                 marks += QStringLiteral(", ?, ?, ?, 0, 0, ?");
-                params << standard << approval << QDateTime::currentDateTime() << LoginState.UserCode;
+                params << standard << approval << Clock::now() << LoginState.UserCode;
                 id = Sql::insert(db, QStringLiteral("INSERT INTO 车库名 (") + columns + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'),
                                  params);
                 tx.commit();
@@ -410,7 +411,7 @@ void CW车库::Save()
                                 QStringLiteral("UPDATE 车库名 SET 车库名 = ?, 说明 = ?, 容量 = ?, 车位编号字 = ?, 收费项目 = ?, "
                                                "无固定车位收费标准 = ?, 主管审批 = ?, updatedate = ?, interacted = 0, Sc = 0, CZY_ID = ? "
                                                "WHERE ID = ?"),
-                                {Text1->text(), note, int(capacity), prefix, item, standard, approval, QDateTime::currentDateTime(),
+                                {Text1->text(), note, int(capacity), prefix, item, standard, approval, Clock::now(),
                                  LoginState.UserCode, id});
         if (q.numRowsAffected() == 0)
             throw NoCurrentRecord();

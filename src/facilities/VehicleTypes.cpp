@@ -10,6 +10,7 @@
 #include <QStatusBar>
 
 #include "common/Sql.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
@@ -269,7 +270,7 @@ void CW车型设置::SaveNew()
         QStringLiteral("INSERT INTO 车型 (车型, 种类, 限停, 车牌颜色, updatedate, interacted, Sc, CZY_ID) "
                        "VALUES (?, ?, ?, ?, ?, 0, 0, ?)"),
         {name, Combo2->currentText(), VehicleTypeRules::XianTingValue({name}), ColourText(Combo1),
-         QDateTime::currentDateTime(), LoginState.UserCode});
+         Clock::now(), LoginState.UserCode});
 
     auto* item = new QListWidgetItem(name, List1);
     item->setData(Qt::UserRole, id);
@@ -301,7 +302,7 @@ void CW车型设置::SaveModified()
                             QStringLiteral("UPDATE 车型 SET 车型 = ?, 种类 = ?, 车牌颜色 = ?, 限停 = ?, updatedate = ?, "
                                            "interacted = 0, CZY_ID = ? WHERE ID = ?"),
                             {name, Combo2->currentText(), ColourText(Combo1), VehicleTypeRules::XianTingValue(ticked),
-                             QDateTime::currentDateTime(), LoginState.UserCode, id});
+                             Clock::now(), LoginState.UserCode, id});
     if (q.numRowsAffected() == 0)
         throw Err::NoCurrentRecord();
 

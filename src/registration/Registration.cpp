@@ -18,6 +18,7 @@
 #include <QStatusBar>
 
 #include "common/Sql.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -315,7 +316,7 @@ void CW定期车位登记::Form_Load()
             MSFlexGrid5->setColWidth(MSFlexGrid5->Cols() - 1, 0);
             for (int c = 0; c < MSFlexGrid5->Cols(); ++c)
                 MSFlexGrid5->setFixedAlignment(c, FlexGrid::CenterCenter);
-            DTPicker1->setDate(QDate::currentDate());
+            DTPicker1->setDate(Clock::today());
         },
         report);
 }
@@ -599,7 +600,7 @@ void CW定期车位登记::MSFlexGrid2_Click()
     Command6->show();
 
     const int index = row * MSFlexGrid2->Cols() + col;
-    const ClickResult r = cellClick(text, index, MapCells, StateOf(row, col), QDate::currentDate());
+    const ClickResult r = cellClick(text, index, MapCells, StateOf(row, col), Clock::today());
     if (r.kind == ClickResult::NotSet) {
         Command6->hide();
         MsgBox::show(r.message, MsgBox::OKOnly);

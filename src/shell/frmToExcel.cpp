@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/Errors.h"
@@ -207,7 +208,7 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
                     row << grid->TextMatrix(r, c);
                 source.cells << row;
             }
-            const Xlsx::Sheet sheet = BuildExportSheet(source, exported, title, Tag, QDate::currentDate());
+            const Xlsx::Sheet sheet = BuildExportSheet(source, exported, title, Tag, Clock::today());
             Xlsx::SaveSheet(path, sheetName, sheet);
             if (Check1->isChecked())
                 Desktop::OpenFile(QFileInfo(path).absoluteFilePath());
