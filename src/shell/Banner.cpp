@@ -40,7 +40,9 @@ QPixmap BannerArtwork()
         f.setPixelSize(13);
         f.setBold(false);
         g.setFont(f);
-        g.drawText(QRect(600, 0, 410, 50), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DomivarMIS系统2011版"));
+        // Everything right of x 590 (8850 twips) is repeated and squeezed to
+        // fill the banner's width, so the artwork holds no text there.
+        g.drawText(QRect(300, 0, 280, 50), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DomivarMIS系统2011版"));
         return p;
     }();
     return art;
