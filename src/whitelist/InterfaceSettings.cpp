@@ -38,7 +38,7 @@ frm停车场系统接口设置::frm停车场系统接口设置(QWidget* parent) 
 {
     setObjectName(QStringLiteral("frm停车场系统接口设置"));
     setWindowTitle(kCaption);
-    Twips::resize(this, 9900, 6060);
+    Twips::resize(this, 9900, 5700);
 
     Ui::label(this, {}, QStringLiteral("接口一览表"), 120, 120, 3000);
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 480, 9660, 4500);
