@@ -7,6 +7,7 @@
 #include "registration/Registration.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
+#include "whitelist/InterfaceSettings.h"
 
 void RegisterScreens()
 {
@@ -15,5 +16,6 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("车库设置"), [] { return new CW车库; });
     MDIForm1::RegisterScreen(QStringLiteral("临停计费标准设置"), [] { return new Frm临停计费标准设置; });
     MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
+    MDIForm1::RegisterScreen(QStringLiteral("接口设置"), [] { return new frm停车场系统接口设置; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiArea>
@@ -11,9 +12,11 @@
 #include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
 #include "facilities/VehicleTypes.h"
+#include "platform/FlexGrid.h"
 #include "shell/ChildForm.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
+#include "whitelist/InterfaceSettings.h"
 
 namespace {
 
@@ -129,6 +132,25 @@ TEST_F(ScreensTest, AboutSoftwareOpensTheAboutBoxOnce)
     EXPECT_EQ(active->widget()->objectName(), "frmAbout");
     EXPECT_EQ(active->windowTitle(), "关于DomivarMIS系统2011版");
     EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(ScreensTest, InterfaceSettingsMenuOpensTheInterfaceScreenOnce)
+{
+    QAction* entry = menuEntry("设置", "接口设置");
+    ASSERT_TRUE(entry);
+    entry->setEnabled(true);
+    entry->trigger();
+    entry->trigger();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active);
+    auto* screen = dynamic_cast<frm停车场系统接口设置*>(active->widget());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(active->windowTitle(), "Quorvel停车场系统接口设置");
+    EXPECT_TRUE(active->isVisible());
+    EXPECT_TRUE(screen->Picture1->isHidden());
+    EXPECT_EQ(screen->MSFlexGrid1->Rows(), 1);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
 } // namespace
