@@ -179,6 +179,33 @@ TEST_F(SpaceEditTest, ANewSpaceIsSavedWithItsFirstOwnerAndTheCellRepainted)
     EXPECT_EQ(grid->TextMatrix(1, 7), "京C3");
 }
 
+TEST_F(SpaceEditTest, AFailedSaveLeavesNoSpaceWithoutItsPeriod)
+{
+    open();
+    edit(1, 1);
+    form->Combo2->setCurrentIndex(0);
+    chooseCategory();
+    fillNewOwner("张伟", "2024-03-01");
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON 车位产权 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ok();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("出现错误 (")) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+    EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 0);
+    EXPECT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(Spaces::tag(form->Command9), "");
+    EXPECT_EQ(form->Command8->text(), "取消");
+
+    // Once the database takes it, the same panel saves the space and its period.
+    exec("DROP TRIGGER refuse");
+    boxes.clear();
+    ok();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT 产权人ID FROM 车位说明表").toLongLong(), scalar("SELECT ID FROM 车位产权").toLongLong());
+}
+
 TEST_F(SpaceEditTest, ANewOwnerOnlyAfterEveryPeriodIsSettled)
 {
     const qint64 space = addSpace();
