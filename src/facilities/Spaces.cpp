@@ -23,11 +23,15 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QKeyEvent>
+#include <QHash>
 #include <functional>
 #include <optional>
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -35,7 +39,9 @@
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
+#include "shell/LoginState.h"
 #include "shell/Offices.h"
+#include "shell/SharedRoutines.h"
 
 namespace {
 
@@ -56,8 +62,6 @@ constexpr double InfoWidth = 2955, InfoHeight = 2235;
 // Category grid columns.
 enum CatCol { CatNo = 0, CatName, CatColour, CatShown, CatId, CatCols };
 
-const QString kHistoryFormat = QStringLiteral(
-    "<序 |<变更日期   |<计费日期   |<产权人       |^自用|<收费项目        |>金额     |<车牌号|<联系电话            |<结账日期|");
 const QString kSettlementFormat = QStringLiteral("<序 |<收费项目        |<月份    |>金额      |<收款日期    |^处理|");
 
 // Mouse press, release and click of a widget that is no button.
@@ -218,6 +222,23 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     connect(Command4, &QPushButton::clicked, this, &CW车位设置::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &CW车位设置::Command5_Click);
     connect(ImageCombo1, &QComboBox::activated, this, &CW车位设置::ImageCombo1_Click);
+    connect(Command9, &QPushButton::clicked, this, &CW车位设置::Command9_Click);
+    connect(MSFlexGrid3, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid3_Click);
+    connect(Command8, &QPushButton::clicked, this, &CW车位设置::Command8_Click);
+    for (int i : {1, 2})
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Command7, &QPushButton::clicked, this, &CW车位设置::Command7_Click);
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &CW车位设置::TreeView1_DblClick);
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, &CW车位设置::TreeView1_Collapse);
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, &CW车位设置::TreeView1_Expand);
+    connect(Text6, &QLineEdit::textChanged, this, &CW车位设置::Text6_Change);
+    connect(Command12, &QPushButton::clicked, this, &CW车位设置::Command12_Click);
+    connect(Command13, &QPushButton::clicked, this, &CW车位设置::Command13_Click);
+    connect(Command18, &QPushButton::clicked, this, &CW车位设置::Command18_Click);
+    connect(MonthView1, &QCalendarWidget::clicked, this, &CW车位设置::MonthView1_DateClick);
+    for (int i = 0; i < int(Text1.size()); ++i)
+        OnKeyPress(Text1[i], [this, i](int& k) { Text1_KeyPress(i, k); });
+    OnKeyPress(Combo2->lineEdit(), [this](int& k) { Combo2_KeyPress(k); });
 }
 
 void CW车位设置::buildTopBar()
@@ -290,6 +311,7 @@ void CW车位设置::buildEditPanel()
     fieldLabel(Picture8, QStringLiteral("车型"), la, row(4), 1380);
     Combo2 = Ui::make<QComboBox>(Picture8, QStringLiteral("Combo2"), {}, ba, row(4), 2580, 300);
     Combo2->setEditable(true);
+    Combo2->setInsertPolicy(QComboBox::NoInsert);
     fieldLabel(Picture8, QStringLiteral("产权类别"), la, row(5), 1380);
     ImageCombo1 = Ui::make<QComboBox>(Picture8, QStringLiteral("ImageCombo1"), {}, ba, row(5), 2580, 300);
     ImageCombo1->setEditable(true);
@@ -323,7 +345,7 @@ void CW车位设置::buildEditPanel()
     Command18 = pictureButton(Picture8, QStringLiteral("Command18"), bb + 2070, row(8), QStyle::SP_ArrowDown);
 
     MSFlexGrid3 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid3"), {}, 8100, top, w - 8100 - 60, row(8) + 300 - top);
-    MSFlexGrid3->setFormatString(kHistoryFormat);
+    MSFlexGrid3->setFormatString(Ownership::HistoryFormat);
     MSFlexGrid3->setFixedCols(0);
     MSFlexGrid3->setRows(1);
     setTag(MSFlexGrid3, QString());
@@ -479,6 +501,7 @@ void CW车位设置::Combo1_Click(int index)
                     Combo1_1->addItem(QLatin1Char('[') + Sql::text(q, 0) + QStringLiteral("] ") + Sql::text(q, 1));
                     garageCodes << Sql::text(q, 0);
                 }
+                LoadOwnerTree();
             } else {
                 LoadGarageMap();
             }
@@ -949,3 +972,437 @@ void CW车位设置::ImageCombo1_Click(int index)
     if (index >= 0)
         setSwatch(quint32(ImageCombo1->itemData(index).toLongLong()));
 }
+
+// --- Space edit panel: history, saving, deleting ------------------------------
+
+namespace {
+
+// "出现错误 (<number>) <description>", the wording of the panel's save and delete.
+void ReportChuXianSpaced(const AppError& e)
+{
+    MsgBox::show(QStringLiteral("出现错误 (") + QString::number(e.number()) + QStringLiteral(") ") + e.description(), MsgBox::OKOnly,
+                 MsgBox::Information, MsgBox::AppTitle);
+}
+
+// "<number>| <description>" with the error icon: the owner tree's wording.
+void ReportTreeError(const AppError& e)
+{
+    MsgBox::show(QString::number(e.number()) + QStringLiteral("| ") + e.description(), MsgBox::OKOnly, MsgBox::Critical,
+                 MsgBox::AppTitle);
+}
+
+qint64 idOf(const QString& tagText) { return qint64(Vb::Val(tagText)); }
+
+// Tree items keep their key and image number.
+constexpr int KeyRole = Qt::UserRole;
+constexpr int ImageRole = Qt::UserRole + 1;
+
+QIcon treeImage(const QWidget* w, int image)
+{
+    switch (image) {
+    case 1: return w->style()->standardIcon(QStyle::SP_FileIcon);
+    case 3: return w->style()->standardIcon(QStyle::SP_DirOpenIcon);
+    default: return w->style()->standardIcon(QStyle::SP_DirClosedIcon);
+    }
+}
+
+void setImage(QTreeWidgetItem* node, int image)
+{
+    node->setData(0, ImageRole, image);
+    if (node->treeWidget())
+        node->setIcon(0, treeImage(node->treeWidget(), image));
+}
+
+} // namespace
+
+Ownership::Fields CW车位设置::panelFields() const
+{
+    Ownership::Fields f;
+    f.number = Text1[0]->text();
+    f.location = Text1[1]->text();
+    f.name = Text1[2]->text();
+    f.feeStandard = Text1[3]->text();
+    f.vehicleType = Combo2->currentText();
+    f.category = ImageCombo1->currentText();
+    f.owner = Text6->text();
+    f.zhId = tag(Text6);
+    f.selfUse = Check1->isChecked();
+    f.feeItem = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
+    f.amount = Text4->text();
+    f.bought = Text7->text();
+    f.billed = Text8->text();
+    f.plate = Text5->text();
+    f.phone = Text13->text();
+    return f;
+}
+
+bool CW车位设置::CheckData()
+{
+    bool result = false;
+    // An error while checking fails the check: nothing is saved on it.
+    Trap(
+        [&] {
+            const Ownership::Check c = Ownership::check(panelFields());
+            if (c.ok()) {
+                result = true;
+                return;
+            }
+            MsgBox::show(c.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+            switch (c.focus) {
+            case Ownership::Focus::Number: Text1[0]->setFocus(); break;
+            case Ownership::Focus::Category: ImageCombo1->setFocus(); break;
+            case Ownership::Focus::Amount: Text4->setFocus(); break;
+            case Ownership::Focus::Bought: Text7->setFocus(); break;
+            case Ownership::Focus::Billed: Text8->setFocus(); break;
+            case Ownership::Focus::None: break;
+            }
+        },
+        ReportNumberBlank);
+    return result;
+}
+
+void CW车位设置::selectHistoryRow(int row)
+{
+    MSFlexGrid3->setRow(row);
+    MSFlexGrid3->setCol(0);
+    MSFlexGrid3->setRowSel(row);
+    MSFlexGrid3->setColSel(MSFlexGrid3->Cols() - 1);
+}
+
+void CW车位设置::setHistoryCells(int row, const QStringList& cells)
+{
+    for (int c = Ownership::ColBought; c < Ownership::HistoryCols; ++c)
+        if (c != Ownership::ColSettled)
+            MSFlexGrid3->setTextMatrix(row, c, cells[c]);
+}
+
+void CW车位设置::Command9_Click()
+{
+    Trap(
+        [&] {
+            if (tag(Command9).isEmpty()) {
+                Command8->setText(kCancel);
+            } else {
+                const Hourglass hourglass;
+                const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Command9)));
+                const qint64 current = idOf(tag(MSFlexGrid3));
+                MSFlexGrid3->setRedraw(false);
+                MSFlexGrid3->setRows(1);
+                int shown = 0;
+                for (const Ownership::Period& p : periods) {
+                    const int row = MSFlexGrid3->Rows();
+                    MSFlexGrid3->setRows(row + 1);
+                    MSFlexGrid3->setTextMatrix(row, Ownership::ColNo, QString::number(row));
+                    setHistoryCells(row, p.cells);
+                    MSFlexGrid3->setTextMatrix(row, Ownership::ColSettled, p.cells[Ownership::ColSettled]);
+                    MSFlexGrid3->setRowData(row, p.id);
+                    if (p.id == current)
+                        shown = row;
+                }
+                MSFlexGrid3->setRedraw(true);
+                if (MSFlexGrid3->Rows() == 1) {
+                    Command8->setText(kCancel);
+                } else {
+                    if (shown == 0)
+                        shown = MSFlexGrid3->Rows() - 1;
+                    Command8->setText(kNewOwner);
+                    selectHistoryRow(shown);
+                    showPeriod();
+                }
+            }
+            // The panel in the middle of the form, level with the map's middle.
+            Picture8->move((width() - Picture8->width()) / 2, MSFlexGrid1->y() + (MSFlexGrid1->height() - Picture8->height()) / 2);
+            Picture8->show();
+            Picture8->raise();
+            Command16->hide();
+            Command17->hide();
+            Text12->clear();
+            Picture1->hide();
+            Picture7->hide();
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::showPeriod()
+{
+    const int row = MSFlexGrid3->Row();
+    if (MSFlexGrid3->Rows() <= 1 || row < 1)
+        return;
+    Command8->setText(kNewOwner);
+    Text6->setText(MSFlexGrid3->TextMatrix(row, Ownership::ColOwner));
+    setTag(Text6, MSFlexGrid3->TextMatrix(row, Ownership::ColZhId));
+    Check1->setChecked(MSFlexGrid3->TextMatrix(row, Ownership::ColSelfUse) == kYes);
+    const QString item = MSFlexGrid3->TextMatrix(row, Ownership::ColItem);
+    if (!item.isEmpty()) {
+        for (int i = 0; i < Combo3->count(); ++i)
+            if (Vb::CodeBeforeBlank(Combo3->itemText(i)) == item) {
+                Combo3->setCurrentIndex(i);
+                break;
+            }
+    }
+    Text4->setText(MSFlexGrid3->TextMatrix(row, Ownership::ColAmount));
+    Text7->setText(MSFlexGrid3->TextMatrix(row, Ownership::ColBought));
+    Text8->setText(MSFlexGrid3->TextMatrix(row, Ownership::ColBilled));
+    Text5->setText(MSFlexGrid3->TextMatrix(row, Ownership::ColPlate));
+    Text13->setText(MSFlexGrid3->TextMatrix(row, Ownership::ColPhone));
+    Text12->setText(MSFlexGrid3->TextMatrix(row, Ownership::ColSettled));
+    Command1[1]->setEnabled(true);
+}
+
+void CW车位设置::MSFlexGrid3_Click() { Trap([&] { showPeriod(); }, ReportNumberBlank); }
+
+void CW车位设置::Command8_Click()
+{
+    Trap(
+        [&] {
+            if (Command8->text() != kNewOwner) {
+                showPeriod();
+                return;
+            }
+            for (int row = 1; row < MSFlexGrid3->Rows(); ++row) {
+                if (!MSFlexGrid3->TextMatrix(row, Ownership::ColSettled).isEmpty())
+                    continue;
+                const QString owner = MSFlexGrid3->TextMatrix(row, Ownership::ColOwner);
+                if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+                    return;
+                // The owner settlement takes the open period from here.
+                selectHistoryRow(row);
+                showPeriod();
+                return;
+            }
+            Command8->setText(kCancel);
+            for (QLineEdit* box : {Text4, Text5, Text6, Text7, Text8})
+                box->clear();
+            Command1[1]->setEnabled(false);
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::Command1_Click(int index)
+{
+    Picture1->hide();
+    if (index == 1)
+        Trap([&] { deletePeriod(); }, ReportChuXianSpaced);
+    else if (index == 2)
+        Trap([&] { saveSpace(); }, ReportChuXianSpaced);
+}
+
+void CW车位设置::saveSpace()
+{
+    if (!CheckData())
+        return;
+    const int row = MSFlexGrid3->Row();
+    const bool hasRow = MSFlexGrid3->Rows() > 1 && row >= 1;
+    Ownership::Context c;
+    c.spaceId = idOf(tag(Command9));
+    c.periodId = hasRow ? MSFlexGrid3->RowData(row).toLongLong() : 0;
+    c.office = officeCode();
+    c.garage = garageCode();
+    c.userCode = LoginState.UserCode;
+    c.now = Clock::now();
+    const Ownership::Kind kind = Ownership::kindOf(Command8->text(), tag(MSFlexGrid3), c.periodId);
+    if (kind == Ownership::Kind::NewOwner && c.spaceId == 0 && (c.office.isEmpty() || c.garage.isEmpty())) {
+        // A new space belongs to the chosen office and garage.
+        MsgBox::show(QStringLiteral("请先选择车库"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    const QSqlDatabase db = DbConnection();
+    const Ownership::Saved saved = Ownership::write(db, Ownership::plan(kind, panelFields(), c));
+    const Ownership::Period period = Ownership::period(db, saved.periodId);
+
+    if (kind == Ownership::Kind::NewOwner) {
+        setTag(Command9, QString::number(saved.spaceId));
+        const int added = MSFlexGrid3->Rows();
+        MSFlexGrid3->setRows(added + 1);
+        MSFlexGrid3->setTextMatrix(added, Ownership::ColNo, QString::number(added));
+        MSFlexGrid3->setRowData(added, saved.periodId);
+        setHistoryCells(added, period.cells);
+        selectHistoryRow(added);
+        setTag(MSFlexGrid3, QString::number(saved.periodId));
+    } else {
+        setHistoryCells(row, period.cells);
+    }
+    Command8->setText(kNewOwner);
+    Command1[1]->setEnabled(true);
+    // Only the selected cell is repainted: the number and the category's colour.
+    if (MSFlexGrid1->Rows() > 0 && MSFlexGrid1->Cols() > 0) {
+        const int r = MSFlexGrid1->Row(), col = MSFlexGrid1->Col();
+        MSFlexGrid1->setTextMatrix(r, col, Text1[0]->text());
+        MSFlexGrid1->setCellBackColor(r, col, Picture4->palette().color(QPalette::Window));
+    }
+}
+
+void CW车位设置::deletePeriod()
+{
+    if (MsgBox::show(QStringLiteral("是否要删除产权人信息？"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+        return;
+    const int row = MSFlexGrid3->Row();
+    const qint64 periodId = MSFlexGrid3->Rows() > 1 && row >= 1 ? MSFlexGrid3->RowData(row).toLongLong() : 0;
+    if (idOf(tag(MSFlexGrid3)) == periodId) {
+        MsgBox::show(Text6->text() + QStringLiteral("是当前的产权人，不能删除"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        return;
+    }
+    if (!Ownership::deletePeriod(DbConnection(), periodId)) {
+        MsgBox::show(Ownership::HasReceivables, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        return;
+    }
+    if (MSFlexGrid3->Rows() > 2) {
+        MSFlexGrid3->RemoveItem(row);
+        for (int r = row; r < MSFlexGrid3->Rows(); ++r)
+            MSFlexGrid3->setTextMatrix(r, Ownership::ColNo, QString::number(r));
+    } else {
+        MSFlexGrid3->setRows(1);
+        Command8->setText(kCancel);
+        Command1[1]->setEnabled(false);
+    }
+}
+
+// --- Calendar and key handling -------------------------------------------------
+
+void CW车位设置::toggleCalendar(QLineEdit* box, const QString& which)
+{
+    const QPoint at = Picture8->pos() + box->pos();
+    MonthView1->move(at.x(), at.y() - Twips::toPx(15) - MonthView1->height());
+    const bool opening = MonthView1->isHidden();
+    MonthView1->setVisible(opening);
+    setTag(MonthView1, which);
+    if (opening) {
+        // A box that holds no date opens the calendar on today.
+        const QDate shown = Vb::ToDate(box->text());
+        MonthView1->setSelectedDate(shown.isValid() ? shown : Clock::today());
+    }
+    MonthView1->raise();
+}
+
+void CW车位设置::Command12_Click() { toggleCalendar(Text7, QStringLiteral("7")); }
+void CW车位设置::Command13_Click() { toggleCalendar(Text8, QStringLiteral("8")); }
+void CW车位设置::Command18_Click() { toggleCalendar(Text12, QStringLiteral("12")); }
+
+void CW车位设置::MonthView1_DateClick(const QDate& date)
+{
+    const QString which = tag(MonthView1);
+    QLineEdit* box = which == QStringLiteral("7") ? Text7 : which == QStringLiteral("8") ? Text8 : which == QStringLiteral("12") ? Text12 : nullptr;
+    if (box) {
+        box->setText(date.toString(Qt::ISODate));
+        box->setFocus();
+    }
+    MonthView1->hide();
+}
+
+namespace {
+// Enter moves on as a Tab would.
+void sendTab(QWidget* from)
+{
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(from, &tab);
+}
+} // namespace
+
+void CW车位设置::Text1_KeyPress(int index, int& KeyAscii)
+{
+    Trap(
+        [&] {
+            Picture1->hide();
+            if (KeyAscii == 13)
+                sendTab(Text1[index]);
+            if (index == 3) {
+                const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
+                if (KeyAscii == '.') {
+                    if (Text1[3]->text().contains(QLatin1Char('.')))
+                        KeyAscii = 0;
+                } else if (!digit && KeyAscii != 8 && KeyAscii != 13) {
+                    KeyAscii = 0;
+                }
+            }
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::Combo2_KeyPress(int& KeyAscii)
+{
+    Trap(
+        [&] {
+            if (KeyAscii == 13)
+                sendTab(Combo2->lineEdit());
+        },
+        ReportNumberBlank);
+}
+
+// --- Owner picker -------------------------------------------------------------
+
+void CW车位设置::LoadOwnerTree()
+{
+    const Hourglass hourglass;
+    Trap(
+        [&] {
+            const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), officeCode()));
+            TreeView1->clear();
+            QHash<QString, QTreeWidgetItem*> byKey;
+            for (const Ownership::Node& n : nodes) {
+                if (byKey.contains(n.key))
+                    throw Err::KeyNotUnique();
+                QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
+                auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+                item->setText(0, n.text);
+                item->setData(0, KeyRole, n.key);
+                setImage(item, n.image);
+                byKey.insert(n.key, item);
+            }
+            if (TreeView1->topLevelItemCount() > 0)
+                TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+        },
+        ReportTreeError);
+}
+
+void CW车位设置::Command7_Click()
+{
+    Trap(
+        [&] {
+            // Over the panel, from the map's top down to the owner box.
+            const int top = MSFlexGrid1->y();
+            TreeView1->setGeometry(Picture8->x() + Text6->x(), top, Text6->width(), Picture8->y() + Text6->y() - top);
+            QList<QTreeWidgetItem*> all;
+            for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+                all << *it;
+            for (QTreeWidgetItem* node : all)
+                node->setExpanded(false);
+            const QString wanted = tag(Text6) + QStringLiteral(" Z");
+            for (QTreeWidgetItem* node : all)
+                if (node->data(0, KeyRole).toString() == wanted) {
+                    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+                        p->setExpanded(true);
+                    TreeView1->setCurrentItem(node);
+                    TreeView1->scrollToItem(node);
+                    break;
+                }
+            TreeView1->setVisible(TreeView1->isHidden());
+            TreeView1->raise();
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::TreeView1_DblClick()
+{
+    Trap(
+        [&] {
+            QTreeWidgetItem* node = TreeView1->currentItem();
+            if (!node)
+                return;
+            const QString account = Ownership::occupantAccount(node->data(0, KeyRole).toString());
+            if (account.isEmpty())
+                return;
+            QTreeWidgetItem* room = node->parent();
+            QTreeWidgetItem* building = room ? room->parent() : nullptr;
+            if (!building)
+                throw Err::ObjectRequired();
+            Text6->setText(building->text(0) + room->text(0) + QStringLiteral("室 ") + node->text(0));
+            setTag(Text6, account);
+            TreeView1->hide();
+        },
+        ReportDescription);
+}
+
+void CW车位设置::TreeView1_Collapse(QTreeWidgetItem* node) { setImage(node, 2); }
+void CW车位设置::TreeView1_Expand(QTreeWidgetItem* node) { setImage(node, 3); }
+
+void CW车位设置::Text6_Change() { setTag(Text6, QString()); }

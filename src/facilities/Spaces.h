@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 
+#include "facilities/Ownership.h"
 #include "facilities/SpaceMap.h"
 #include "shell/ChildForm.h"
 
@@ -20,6 +21,7 @@ class FlexGrid;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
+class QDate;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -31,6 +33,7 @@ class QRadioButton;
 class QStatusBar;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace Spaces {
 // A carrier's Tag.
@@ -134,6 +137,10 @@ public:
     // The colour legend and the category grid and picker.
     void 显示产权颜色();
     void LoadOwnershipCategories();
+    // True when the edit panel may be saved; otherwise its message is shown.
+    bool CheckData();
+    // Rebuilds the owner tree for the chosen office.
+    void LoadOwnerTree();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -154,6 +161,21 @@ private: // event handlers
     void Command4_Click();
     void Command5_Click();
     void ImageCombo1_Click(int index);
+    void Command9_Click();
+    void MSFlexGrid3_Click();
+    void Command8_Click();
+    void Command1_Click(int index);
+    void Command7_Click();
+    void TreeView1_DblClick();
+    void TreeView1_Collapse(QTreeWidgetItem* node);
+    void TreeView1_Expand(QTreeWidgetItem* node);
+    void Text6_Change();
+    void Command12_Click();
+    void Command13_Click();
+    void Command18_Click();
+    void MonthView1_DateClick(const QDate& date);
+    void Text1_KeyPress(int index, int& KeyAscii);
+    void Combo2_KeyPress(int& KeyAscii);
 
 private:
     void buildTopBar();
@@ -174,6 +196,14 @@ private:
     void showCategoryRow();
     void setSwatch(quint32 colour);
     void setSwatchDefault();
+    // The space edit panel.
+    Ownership::Fields panelFields() const;
+    void saveSpace();
+    void deletePeriod();
+    void selectHistoryRow(int row);
+    void setHistoryCells(int row, const QStringList& cells);
+    void showPeriod();
+    void toggleCalendar(QLineEdit* box, const QString& which);
 
     // The garage the map shows (office, code); empty while none is shown.
     QString shownOffice_;

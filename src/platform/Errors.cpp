@@ -25,6 +25,7 @@ AppError GridSubscript() { return AppError(ErrNo::GridSubscript, QStringLiteral(
 AppError GridBadRow() { return AppError(ErrNo::GridBadRow, QStringLiteral("无效的行值")); }
 AppError GridBadCol() { return AppError(ErrNo::GridBadCol, QStringLiteral("无效的列值")); }
 AppError GridLastRow() { return AppError(ErrNo::GridLastRow, QStringLiteral("不能删除最后一个非固定行")); }
+AppError KeyNotUnique() { return AppError(ErrNo::KeyNotUnique, QStringLiteral("集合中的关键字不是唯一的")); }
 AppError NoDatabaseFile() { return AppError(ErrNo::SqlFailure, QStringLiteral("未指定数据库文件。")); }
 
 } // namespace Err

@@ -35,6 +35,7 @@ constexpr long GridSubscript = 381;
 constexpr long GridBadRow = 30009;
 constexpr long GridBadCol = 30010;
 constexpr long GridLastRow = 30015;
+constexpr long KeyNotUnique = 35602;
 constexpr long SqlFailure = -2147217900;
 }
 
@@ -66,6 +67,8 @@ AppError GridSubscript();
 AppError GridBadRow();
 AppError GridBadCol();
 AppError GridLastRow();
+// 35602 "集合中的关键字不是唯一的": a tree node's key is taken.
+AppError KeyNotUnique();
 // The embedded database is named by no file.
 AppError NoDatabaseFile();
 } // namespace Err

@@ -1,0 +1,321 @@
+#include "facilities/Ownership.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "common/Decimal.h"
+#include "common/Sql.h"
+#include "platform/VbRuntime.h"
+
+namespace Ownership {
+
+namespace {
+
+QVariant nullInt() { return Sql::null(QMetaType::LongLong); }
+
+// An amount as it is stored: the exact number, two decimals.
+QVariant amount(const QString& text)
+{
+    const std::optional<Decimal> d = Decimal::parse(text);
+    if (!d)
+        throw Err::TypeMismatch();
+    return d->rounded(2).toSql();
+}
+
+QVariant date(const QString& text)
+{
+    if (text.isEmpty())
+        return Sql::null();
+    const QDate d = Vb::ToDate(text);
+    if (!d.isValid())
+        throw Err::TypeMismatch();
+    return d.toString(Qt::ISODate);
+}
+
+QString plainAmount(const QVariant& v) { return v.isNull() ? QString() : Decimal::fromSql(v).toPlain(); }
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+Check check(const Fields& f)
+{
+    if (f.number.isEmpty())
+        return {QStringLiteral("请输入车位编号"), Focus::Number};
+    if (f.vehicleType.isEmpty())
+        return {QStringLiteral("请输入车型"), Focus::None};
+    if (f.category.isEmpty())
+        return {QStringLiteral("请输入产权类别"), Focus::Category};
+    const QString amountText = f.amount.trimmed();
+    if (!amountText.isEmpty() && !Decimal::parse(amountText))
+        return {QStringLiteral("请输入金额"), Focus::Amount};
+    if (!f.bought.isEmpty() && !Vb::IsDate(f.bought))
+        return {QStringLiteral("日期非法"), Focus::Bought};
+    if (!f.billed.isEmpty() && !Vb::IsDate(f.billed))
+        return {QStringLiteral("日期非法"), Focus::Billed};
+    return {};
+}
+
+Kind kindOf(const QString& newOwnerCaption, const QString& currentPeriodTag, qint64 selectedPeriodId)
+{
+    if (newOwnerCaption != QStringLiteral("新产权人"))
+        return Kind::NewOwner;
+    const auto current = qint64(Vb::Val(currentPeriodTag));
+    return current == selectedPeriodId ? Kind::CurrentOwner : Kind::FormerOwner;
+}
+
+Columns ownerColumns(const Fields& f)
+{
+    QVariant zhId = nullInt();
+    if (!f.zhId.isEmpty()) {
+        bool ok = false;
+        const qint64 id = f.zhId.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw Err::TypeMismatch();
+        zhId = id;
+    }
+    const QString owner = f.owner.trimmed();
+    const QString amountText = f.amount.trimmed();
+    const QString plate = f.plate.trimmed();
+    return {
+        {QStringLiteral("自用"), f.selfUse ? 1 : 0},
+        {QStringLiteral("收费项目"), f.feeItem.isEmpty() ? Sql::null() : QVariant(Sql::code(Vb::CodeBeforeBlank(f.feeItem)))},
+        {QStringLiteral("费用"), amountText.isEmpty() ? Sql::null() : amount(amountText)},
+        {QStringLiteral("产权人"), Sql::nullIfEmpty(owner)},
+        {QStringLiteral("ZH_ID"), zhId},
+        {QStringLiteral("车牌号"), Sql::nullIfEmpty(plate)},
+        {QStringLiteral("购买时间"), date(f.bought)},
+        {QStringLiteral("计费日期"), date(f.billed)},
+        {QStringLiteral("联系电话"), Sql::nullIfEmpty(f.phone)},
+    };
+}
+
+Columns spaceColumns(const Fields& f)
+{
+    return {
+        {QStringLiteral("车位名称"), Sql::nullIfEmpty(f.name)},
+        {QStringLiteral("车型"), f.vehicleType},
+        {QStringLiteral("位置说明"), Sql::nullIfEmpty(f.location)},
+        {QStringLiteral("产权类别"), f.category},
+        {QStringLiteral("收费标准"), Decimal::val(f.feeStandard).rounded(2).toSql()},
+    };
+}
+
+Plan plan(Kind kind, const Fields& f, const Context& c)
+{
+    Plan p;
+    p.kind = kind;
+    p.spaceId = c.spaceId;
+    p.periodId = c.periodId;
+    const Columns owner = ownerColumns(f);
+    const Columns stamp{{QStringLiteral("updatedate"), c.now}, {QStringLiteral("interacted"), 0}};
+    const Columns operatorCode{{QStringLiteral("CZY_ID"), c.userCode}};
+    switch (kind) {
+    case Kind::NewOwner:
+        p.insertSpace = c.spaceId == 0;
+        if (p.insertSpace)
+            p.space = {{QStringLiteral("管理处"), c.office}, {QStringLiteral("车库编号"), c.garage}, {QStringLiteral("车位编号"), f.number}};
+        p.space += spaceColumns(f) + owner + stamp + Columns{{QStringLiteral("Sc"), 0}} + operatorCode;
+        p.insertPeriod = true;
+        p.periodId = 0;
+        p.period = owner;
+        p.pointAtPeriod = true;
+        break;
+    case Kind::CurrentOwner:
+        p.space = spaceColumns(f) + owner + stamp + operatorCode;
+        p.period = owner;
+        break;
+    case Kind::FormerOwner:
+        p.space = spaceColumns(f) + stamp + operatorCode;
+        p.period = owner;
+        break;
+    }
+    return p;
+}
+
+namespace {
+
+qint64 insertRow(const QSqlDatabase& db, const QString& table, const Columns& columns)
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+        names << name;
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    return Sql::insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                       values);
+}
+
+void updateRow(const QSqlDatabase& db, const QString& table, qint64 id, const Columns& columns)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+        sets << name + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << id;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))), values);
+    if (q.numRowsAffected() != 1)
+        throw Err::NoCurrentRecord();
+}
+
+} // namespace
+
+Saved write(const QSqlDatabase& db, const Plan& p)
+{
+    Sql::Transaction tx(db);
+    Saved saved{p.spaceId, p.periodId};
+    if (p.insertSpace)
+        saved.spaceId = insertRow(db, QStringLiteral("车位说明表"), p.space);
+    else
+        updateRow(db, QStringLiteral("车位说明表"), p.spaceId, p.space);
+    if (p.insertPeriod)
+        saved.periodId = insertRow(db, QStringLiteral("车位产权"), Columns{{QStringLiteral("车位ID"), saved.spaceId}} + p.period);
+    else
+        updateRow(db, QStringLiteral("车位产权"), p.periodId, p.period);
+    if (p.pointAtPeriod)
+        updateRow(db, QStringLiteral("车位说明表"), saved.spaceId, {{QStringLiteral("产权人ID"), saved.periodId}});
+    tx.commit();
+    return saved;
+}
+
+QString dateText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    const QString s = v.toString();
+    const QDate d = Vb::ToDate(s);
+    return d.isValid() ? d.toString(Qt::ISODate) : s;
+}
+
+Period periodOf(const QSqlRecord& r)
+{
+    auto v = [&](const char* column) { return r.value(QString::fromUtf8(column)); };
+    Period p;
+    p.id = v("ID").toLongLong();
+    p.cells.resize(HistoryCols);
+    p.cells[ColBought] = dateText(v("购买时间"));
+    p.cells[ColBilled] = dateText(v("计费日期"));
+    p.cells[ColOwner] = text(v("产权人"));
+    const QVariant selfUse = v("自用");
+    p.cells[ColSelfUse] = selfUse.isNull() ? QString() : selfUse.toLongLong() != 0 ? QStringLiteral("是") : QStringLiteral("否");
+    p.cells[ColItem] = text(v("收费项目"));
+    p.cells[ColAmount] = plainAmount(v("费用"));
+    p.cells[ColPlate] = text(v("车牌号"));
+    p.cells[ColPhone] = text(v("联系电话"));
+    p.cells[ColSettled] = dateText(v("结账日期"));
+    p.cells[ColZhId] = text(v("ZH_ID"));
+    return p;
+}
+
+namespace {
+const QString kPeriodColumns =
+    QStringLiteral("SELECT ID, 车位ID, 产权类别, 自用, 收费项目, 费用, 产权人, ZH_ID, 车牌号, 购买时间, 计费日期, 结账日期, 联系电话 FROM 车位产权 ");
+}
+
+QList<Period> history(const QSqlDatabase& db, qint64 spaceId)
+{
+    QSqlQuery q = Sql::exec(db, kPeriodColumns + QStringLiteral("WHERE 车位ID = ? ORDER BY 购买时间, ID"), {spaceId});
+    QList<Period> out;
+    while (q.next())
+        out << periodOf(q.record());
+    return out;
+}
+
+Period period(const QSqlDatabase& db, qint64 periodId)
+{
+    QSqlQuery q = Sql::exec(db, kPeriodColumns + QStringLiteral("WHERE ID = ?"), {periodId});
+    if (!q.next())
+        throw Err::NoCurrentRecord();
+    return periodOf(q.record());
+}
+
+QString openPeriodQuestion(const QString& owner)
+{
+    return QStringLiteral("目前，还有") + owner + QStringLiteral("还未结账，不能添加新的产权人\r\n是否要对") + owner
+        + QStringLiteral("进行结账处理？");
+}
+
+bool deletePeriod(const QSqlDatabase& db, qint64 periodId)
+{
+    Sql::Transaction tx(db);
+    if (Sql::exists(db, QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE CW_ID = ?"), {periodId}))
+        return false;
+    Sql::exec(db, QStringLiteral("DELETE FROM 车位产权 WHERE ID = ?"), {periodId});
+    tx.commit();
+    return true;
+}
+
+QString address(const QVariantList& parts)
+{
+    QString out;
+    for (const QVariant& p : parts)
+        out += text(p);
+    return out;
+}
+
+QList<OwnerRow> ownerRows(const QSqlDatabase& db, const QString& office)
+{
+    QSqlQuery q = Sql::exec(
+        db,
+        QStringLiteral("SELECT L.L_ID, L.地址1, L.字1, L.地址2, L.字2, L.地址3, L.字3, L.地址4, L.字4, "
+                       "SHI.S_ID, SHI.室, SHI.ZH_ID, SHI.姓名, SHI.说明 "
+                       "FROM 楼表 L INNER JOIN (SELECT S.室, S.S_ID, Z.ZH_ID, Z.姓名, Z.说明, S.L_ID, Z.进户日期 "
+                       "FROM 室表 S LEFT JOIN 业主表 Z ON S.S_ID = Z.S_ID) SHI ON L.L_ID = SHI.L_ID "
+                       "WHERE L.管理处 = ? "
+                       "ORDER BY LEN(L.地址1), L.地址1, LEN(L.地址2), L.地址2, LEN(L.地址3), L.地址3, LEN(L.地址4), L.地址4, "
+                       "LEN(SHI.室), SHI.室, SHI.进户日期 DESC"),
+        {Sql::code(office)});
+    QList<OwnerRow> rows;
+    while (q.next()) {
+        OwnerRow r;
+        r.buildingId = q.value(0).toLongLong();
+        QVariantList parts;
+        for (int i = 1; i <= 8; ++i)
+            parts << q.value(i);
+        r.address = address(parts);
+        r.roomId = q.value(9).toLongLong();
+        r.room = text(q.value(10));
+        r.zhId = q.value(11);
+        r.name = text(q.value(12));
+        r.note = q.value(13);
+        rows << r;
+    }
+    return rows;
+}
+
+QList<Node> ownerTree(const QList<OwnerRow>& rows)
+{
+    QList<Node> nodes;
+    qint64 building = 0, room = 0;
+    for (const OwnerRow& r : rows) {
+        const QString buildingKey = QStringLiteral("ID") + QString::number(r.buildingId);
+        const QString roomKey = QString::number(r.roomId) + QStringLiteral("S");
+        if (r.buildingId != building) {
+            nodes << Node{buildingKey, r.address, {}, 2};
+            building = r.buildingId;
+        }
+        if (r.roomId != room) {
+            nodes << Node{roomKey, r.room, buildingKey, 2};
+            room = r.roomId;
+        }
+        if (!r.zhId.isNull()) {
+            const bool current = text(r.note) == QStringLiteral("新进户");
+            nodes << Node{r.zhId.toString() + QStringLiteral(" Z"), r.name + (current ? QString() : QStringLiteral("已迁出")), roomKey, 1};
+        }
+    }
+    return nodes;
+}
+
+QString occupantAccount(const QString& key)
+{
+    const qsizetype blank = key.indexOf(QLatin1Char(' '));
+    if (blank < 0 || key.mid(blank + 1) != QStringLiteral("Z"))
+        return {};
+    return key.left(blank);
+}
+
+} // namespace Ownership
