@@ -855,8 +855,8 @@ void CW定期车位登记::Command1_Click(int index)
 
 void CW定期车位登记::Command12_Click()
 {
-    MonthView1->setVisible(!MonthView1->isVisible());
-    if (!MonthView1->isVisible())
+    MonthView1->setVisible(MonthView1->isHidden());
+    if (MonthView1->isHidden())
         return;
     MonthView1->raise();
     // A box whose text is no date (only a paste puts one there) opens on today.
@@ -1111,8 +1111,8 @@ void CW定期车位登记::Command8_Click()
     const double top = buttonTop + buttonHeight + listHeight > Twips::fromPx(Frame2->height()) ? buttonTop - listHeight
                                                                                                : buttonTop + buttonHeight;
     List2->move(Twips::toPx(left), Twips::toPx(top));
-    List2->setVisible(!List2->isVisible());
-    if (!List2->isVisible())
+    List2->setVisible(List2->isHidden());
+    if (List2->isHidden())
         return;
     List2->raise();
     List2->clearSelection();
