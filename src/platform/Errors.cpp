@@ -5,6 +5,7 @@
 namespace Err {
 
 AppError InvalidProcedureCall() { return AppError(ErrNo::InvalidUse, QStringLiteral("无效的过程调用或参数")); }
+AppError SubscriptOutOfRange() { return AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("下标越界")); }
 AppError DivisionByZero() { return AppError(ErrNo::DivisionByZero, QStringLiteral("除数为零")); }
 AppError Overflow() { return AppError(ErrNo::Overflow, QStringLiteral("溢出")); }
 AppError TypeMismatch() { return AppError(ErrNo::TypeMismatch, QStringLiteral("类型不匹配")); }

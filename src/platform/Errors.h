@@ -21,6 +21,7 @@ private:
 
 // Numbers for the errors we raise ourselves.
 namespace ErrNo {
+constexpr long SubscriptOutOfRange = 9;
 constexpr long DivisionByZero = 11;
 constexpr long InvalidUse = 5;
 constexpr long Overflow = 6;
@@ -45,6 +46,8 @@ namespace Err {
 AppError InvalidProcedureCall();
 // 6 "溢出"
 AppError Overflow();
+// 9 "下标越界": an index outside a list.
+AppError SubscriptOutOfRange();
 // 11 "除数为零"
 AppError DivisionByZero();
 // 13 "类型不匹配"

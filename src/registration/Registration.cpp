@@ -1,6 +1,10 @@
 #include "registration/Registration.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QStyle>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,10 +29,14 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "registration/RegistrationEntry.h"
+#include "registration/RegistrationFees.h"
 #include "shell/Connection.h"
+#include "shell/LoginState.h"
 #include "shell/Offices.h"
 
 using namespace RegistrationMap;
+using namespace Registering;
 
 namespace {
 
@@ -79,6 +87,23 @@ QLabel* makeClosePicture(QWidget* parent, const QString& name, double left, doub
 }
 
 void report(const AppError& e) { ShowErrNumberBlank(e); }
+// The fee items report an error by its description alone.
+void reportDescription(const AppError& e) { MsgBox::show(e.description()); }
+
+QString tag(const QObject* o) { return o->property("Tag").toString(); }
+void setTag(QObject* o, const QString& value) { o->setProperty("Tag", value); }
+
+// Hands the events of a widget to a function; true from it swallows the event.
+class EventHook : public QObject {
+public:
+    EventHook(QWidget* w, std::function<bool(QEvent*)> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return f_(event); }
+
+private:
+    std::function<bool(QEvent*)> f_;
+};
 
 // Shows the hourglass while it lives.
 struct Hourglass {
@@ -196,30 +221,35 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
 
     // ---- registration entry panel ----
-    Picture3 = makePanel(this, QStringLiteral("Picture3"), 0, 0, 9240, 6960);
+    Picture3 = makePanel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7560);
     Label3[2] = Ui::label(Picture3, Ui::indexed("Label3", 2), QStringLiteral("修改/注销处理"), 120, 60, 6000);
     Label3[2]->setFont(bold);
     Picture5 = makeClosePicture(Picture3, QStringLiteral("Picture5"), 8880, 60);
     const double labelA = 120, boxA = 1680, labelB = 4680, boxB = 6240, widthA = 2760, widthB = 2760;
     auto rowTop = [](int r) { return 480.0 + r * 390.0; };
-    auto field = [&](int index, const char* caption, bool right, int row) {
-        Ui::label(Picture3, {}, QString::fromUtf8(caption), right ? labelB : labelA, rowTop(row) + 30, 1500)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto field = [&](int index, const char* caption, bool right, int row, double width = 0, const QString& labelName = {}) {
+        QLabel* l = Ui::label(Picture3, labelName, QString::fromUtf8(caption), right ? labelB : labelA, rowTop(row) + 30, 1500);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Text1[index] = Ui::make<QLineEdit>(Picture3, Ui::indexed("Text1", index), {}, right ? boxB : boxA, rowTop(row),
-                                           right ? widthB : widthA, 300);
+                                           width > 0 ? width : (right ? widthB : widthA), 300);
+        return l;
     };
     field(0, "停车证编号", false, 0);
     field(1, "车牌号", true, 0);
     Ui::label(Picture3, {}, QStringLiteral("车主类型"), labelA, rowTop(1) + 30, 1500)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Combo3 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo3"), {}, boxA, rowTop(1), widthA, 300);
-    field(2, "车主姓名（单位）", true, 1);
+    field(2, "车主姓名（单位）", true, 1, widthB - 360);
+    Command2 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command2"), QStringLiteral("…"), boxB + widthB - 330, rowTop(1), 330, 300);
+    Command2->hide();
     field(9, "联系人", false, 2);
     field(3, "联系电话", true, 2);
     field(4, "身份证号", false, 3);
     field(5, "车主地址", true, 3);
     Ui::label(Picture3, {}, QStringLiteral("车型"), labelA, rowTop(4) + 30, 1500)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Combo1 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo1"), {}, boxA, rowTop(4), widthA, 300);
-    field(6, "登记日期", true, 4);
+    Label1_5 = field(6, "登记日期", true, 4, widthB - 360, Ui::indexed("Label1", 5));
+    Command12 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command12"), {}, boxB + widthB - 330, rowTop(4), 330, 300);
+    Command12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     field(8, "车位编号", false, 5);
     field(10, "名称", true, 5);
     field(7, "备注", false, 6);
@@ -235,11 +265,32 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     MSFlexGrid3->setFormatString(QStringLiteral("序 |<项目") + QString(34, QLatin1Char(' ')) + QStringLiteral("|>金额")
                                  + QString(7, QLatin1Char(' ')) + QStringLiteral("||"));
     MSFlexGrid3->setRows(2);
-    List2 = Ui::make<QListWidget>(Frame2, QStringLiteral("List2"), {}, 1200, 600, 2760, 1800);
-    List2->hide();
     Ui::label(Frame2, {}, QStringLiteral("调整或删除日期"), 5820, 330, 1500);
     DTPicker1 = Ui::make<QDateEdit>(Frame2, QStringLiteral("DTPicker1"), {}, 5820, 660, 1680, 300);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    Command5 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command5"), QStringLiteral("删除收费标准"), 5820, 1110, 1680, 360);
+    Command4 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command4"), QStringLiteral("调整收费标准"), 5820, 1560, 1680, 360);
+    Command5->setEnabled(false);
+    Command4->setEnabled(false);
+    // The grid's editors, hidden until a cell is edited.
+    Command8 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command8"), {}, 0, 0, 240, 240);
+    Command8->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Command8->hide();
+    Text3 = Ui::make<QLineEdit>(Frame2, QStringLiteral("Text3"), {}, 0, 0, 1200, 300);
+    Text3->hide();
+    List2 = Ui::make<QListWidget>(Frame2, QStringLiteral("List2"), {}, 1200, 600, 2760, 1800);
+    List2->hide();
+    Command13 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command13"), QStringLiteral("收费项目及金额复制到其他车主"), 120,
+                                      rowTop(8) + 3090, 3120, 360);
+    Command17 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command17"), QStringLiteral("分组车辆"), 3360, rowTop(8) + 3090, 1080, 360);
+    Command17->setEnabled(false);
+    Command1[0] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 0), QStringLiteral("登记"), 5640, rowTop(8) + 3090, 1080, 360);
+    Command1[3] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 3), QStringLiteral("注销"), 6780, rowTop(8) + 3090, 1080, 360);
+    Command1[2] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 2), QStringLiteral("关闭"), 7920, rowTop(8) + 3090, 1080, 360);
+    Command1[3]->hide();
+    // The calendar of the date box, in front of the fields below it.
+    MonthView1 = Ui::make<QCalendarWidget>(Picture3, QStringLiteral("MonthView1"), {}, 4680, rowTop(4) + 330, 4440, 3000);
+    MonthView1->hide();
 
     // ---- registration list ----
     Picture4 = makePanel(this, QStringLiteral("Picture4"), 0, 0, 15240, 9000);
@@ -256,9 +307,21 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
         MSFlexGrid1->setFormatString(segments.join(QLatin1Char('|')));
     }
     Command11 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command11"), QStringLiteral("退出"), 13800, 90, 1020, 360);
+    Command1[1] = Ui::make<QPushButton>(Picture4, Ui::indexed("Command1", 1), QStringLiteral("输出一栏表"), 12600, 90, 1080, 360);
 
     // ---- further panels ----
     Picture6 = makePanel(this, QStringLiteral("Picture6"), 0, 0, 6000, 3000);
+    Ui::label(Picture6, {}, QStringLiteral("收费项目及金额复制"), 120, 60, 4800)->setFont(bold);
+    Picture7 = makeClosePicture(Picture6, QStringLiteral("Picture7"), 5640, 60);
+    Picture7->resize(Twips::toPx(195), Twips::toPx(195)); // 13 x 13 pixels
+    Ui::label(Picture6, {}, QStringLiteral("起始车位"), 240, 630, 900);
+    Text9 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text9"), {}, 1200, 600, 1200, 300);
+    Ui::label(Picture6, {}, QStringLiteral("终止车位"), 2640, 630, 900);
+    Text10 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text10"), {}, 3600, 600, 1200, 300);
+    Check3 = Ui::make<QCheckBox>(Picture6, QStringLiteral("Check3"), QStringLiteral("采用覆盖方法复制"), 240, 1110, 3000, 300);
+    setForeColor(Ui::label(Picture6, {}, QStringLiteral("原有的收费项目和金额将被覆盖"), 240, 1500, 5000), Qt::red);
+    Command14 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command14"), QStringLiteral("确定"), 1800, 2340, 1080, 360);
+    Command15 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command15"), QStringLiteral("取消"), 3120, 2340, 1080, 360);
     Picture8 = makePanel(this, QStringLiteral("Picture8"), 3000, 1500, 3600, 4200);
     Ui::label(Picture8, {}, QStringLiteral("分组车辆"), 120, 60, 2400);
     MSFlexGrid5 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid5"), {}, 120, 420, 3360, 3600);
@@ -271,6 +334,49 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
     connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
     connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
+    connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
+    connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
+    for (int i = 0; i < int(Command1.size()); ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    new EventHook(Picture5, [this](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick && (Picture5_DblClick(), true); });
+    new EventHook(Picture2, [this](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick && (Picture2_DblClick(), true); });
+    new EventHook(Picture7, [this](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick && (Picture7_DblClick(), true); });
+    connect(Command12, &QPushButton::clicked, this, &CW定期车位登记::Command12_Click);
+    connect(MonthView1, &QCalendarWidget::clicked, this, &CW定期车位登记::MonthView1_DateClick);
+    for (int i = 0; i < int(Text1.size()); ++i)
+        new EventHook(Text1[i], [this, i](QEvent* e) {
+            return e->type() == QEvent::KeyPress && Text1_KeyPress(i, static_cast<QKeyEvent*>(e));
+        });
+    connect(Combo3, &QComboBox::currentIndexChanged, this, &CW定期车位登记::Combo3_Click);
+    connect(MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
+    connect(Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
+    connect(List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
+    new EventHook(List2, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        List2_Pick();
+        return true;
+    });
+    new EventHook(Text3, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusIn) {
+            Text3->selectAll();
+        } else if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Text3_KeyPress(13);
+                return true;
+            }
+        }
+        return false;
+    });
+    connect(Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
+    connect(Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
+    connect(Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
+    connect(Command14, &QPushButton::clicked, this, &CW定期车位登记::Command14_Click);
+    connect(Command15, &QPushButton::clicked, this, &CW定期车位登记::Command15_Click);
 }
 
 void CW定期车位登记::Form_Load()
@@ -637,3 +743,518 @@ void CW定期车位登记::Command7_Click()
 }
 
 void CW定期车位登记::Command9_Click() { Unload(); }
+
+// ---- entry panel ----
+
+void CW定期车位登记::ShowEntryPanel()
+{
+    Picture3->show();
+    Picture3->raise();
+    MSFlexGrid2->setEnabled(false);
+    Combo2[0]->setEnabled(false);
+    Combo2[1]->setEnabled(false);
+    Picture1->hide();
+}
+
+void CW定期车位登记::Command6_Click()
+{
+    Trap(
+        [&] {
+            const bool nonFixedCell =
+                MSFlexGrid2->CellBackColor(MSFlexGrid2->Row(), MSFlexGrid2->Col()) == backColor(Label2[4]);
+            if (Command6->text() != QStringLiteral("注销/查看")) {
+                Text1[1]->setReadOnly(false);
+                Label3[2]->setText(nonFixedCell ? QStringLiteral("非固定车位登记处理") : QStringLiteral("新车主登记处理"));
+                Frame2->setEnabled(false);
+                PrepareDefaultFeeRow(true);
+                Command17->setEnabled(false);
+                Command1[0]->setText(QStringLiteral("登记"));
+                Command1[3]->hide();
+                ShowEntryPanel();
+                return;
+            }
+            Label3[2]->setText(nonFixedCell ? QStringLiteral("非固定车位登记修改/注销处理") : QStringLiteral("修改/注销处理"));
+            Text1[1]->setReadOnly(true);
+            LoadFeeItems();
+            Command1[0]->setText(QStringLiteral("修改"));
+            Command1[3]->show();
+            ShowEntryPanel();
+            Frame2->setEnabled(true);
+            Command17->setEnabled(true);
+        },
+        report);
+}
+
+void CW定期车位登记::Command3_Click()
+{
+    Trap(
+        [&] {
+            Label3[2]->setText(QStringLiteral("非固定车位登记处理"));
+            Frame2->setEnabled(false);
+            PrepareDefaultFeeRow(false);
+            Command1[0]->setText(QStringLiteral("登记"));
+            Command1[3]->hide();
+            ShowEntryPanel();
+            Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
+            Text1[0]->clear();
+            Text1[8]->setText(NonFixedNumber);
+            Combo3->setCurrentIndex(-1);
+            Combo1->setCurrentIndex(-1);
+            setTag(Combo1, QString());
+            for (int i : {1, 2, 5, 3, 4, 7, 9, 10})
+                Text1[i]->clear();
+            setTag(Text1[5], QString());
+            setTag(Text1[2], QString());
+            setTag(Text2, QString());
+            Text1[1]->setReadOnly(false);
+            Command17->setEnabled(false);
+            Command6->setText(QStringLiteral("登记"));
+            Command6->setEnabled(true);
+            Image1->hide();
+            Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+            Picture1->move(0, Picture1->y());
+        },
+        report);
+}
+
+void CW定期车位登记::CloseEntryPanel()
+{
+    Picture3->hide();
+    MSFlexGrid2->setEnabled(true);
+    Combo2[0]->setEnabled(true);
+    Combo2[1]->setEnabled(true);
+    if (Picture1->x() != 0) {
+        Picture1->show();
+        Picture1->raise();
+    }
+}
+
+void CW定期车位登记::Picture5_DblClick() { CloseEntryPanel(); }
+
+void CW定期车位登记::Picture2_DblClick()
+{
+    Picture1->hide();
+    Image1->hide();
+}
+
+void CW定期车位登记::Command1_Click(int index)
+{
+    switch (index) {
+    case 0:
+        // Modifying the shown registration comes with the modify command.
+        if (Command1[0]->text() != QStringLiteral("修改"))
+            登记处理();
+        break;
+    case 2:
+        CloseEntryPanel();
+        break;
+    default:
+        break;
+    }
+}
+
+void CW定期车位登记::Command12_Click()
+{
+    MonthView1->setVisible(MonthView1->isHidden());
+    if (MonthView1->isHidden())
+        return;
+    MonthView1->raise();
+    // A box whose text is no date (only a paste puts one there) opens on today.
+    const QDate shown = Vb::ToDate(Text1[6]->text());
+    MonthView1->setSelectedDate(shown.isValid() ? shown : Clock::today());
+}
+
+void CW定期车位登记::MonthView1_DateClick(const QDate& date)
+{
+    Text1[6]->setText(date.toString(QStringLiteral("yyyy/M/d")));
+    Text1[6]->setFocus();
+    MonthView1->hide();
+}
+
+bool CW定期车位登记::Text1_KeyPress(int index, QKeyEvent* event)
+{
+    if (index != 6)
+        return false;
+    if (event->key() == Qt::Key_Backspace) {
+        Text1[6]->clear();
+        return false;
+    }
+    // Only the calendar fills the date box: no typed character reaches it.
+    const bool character = !event->text().isEmpty() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+    return character;
+}
+
+void CW定期车位登记::Combo3_Click()
+{
+    if (Combo3->currentIndex() < 0)
+        return;
+    const QString type = Combo3->currentText();
+    if (type == QStringLiteral("本小区业户")) {
+        Text1[5]->setEnabled(false);
+        Command2->show();
+        return;
+    }
+    Text1[5]->setEnabled(true);
+    Command2->setVisible(type == QStringLiteral("本管理处客户"));
+}
+
+// ---- registering ----
+
+bool CW定期车位登记::登记处理()
+{
+    bool stored = false;
+    Trap(
+        [&] {
+            const QSqlDatabase db = DbConnection();
+            RegistrationEntry e;
+            e.停车证编号 = Text1[0]->text();
+            e.牌照号 = Text1[1]->text();
+            e.车主姓名 = Text1[2]->text();
+            e.联系电话 = Text1[3]->text();
+            e.身份证 = Text1[4]->text();
+            e.地址 = Text1[5]->text();
+            e.登记日期 = Text1[6]->text();
+            e.备注 = Text1[7]->text();
+            e.车位编号 = Text1[8]->text();
+            e.联系人 = Text1[9]->text();
+            e.车位名称 = Text1[10]->text();
+            e.ownerKey = tag(Text1[2]);
+            e.zhId = tag(Text1[5]);
+            e.车型 = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
+            e.spaceType = tag(Combo1);
+            e.用户类型 = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
+            e.管理处 = OfficeCode();
+            const int gi = Combo2[1]->currentIndex();
+            e.车库编号 = gi >= 0 && gi < GarageLinks.size() ? GarageLinks[gi].车库编号 : QString();
+
+            const auto refusal = check(e, [&db](const QString& type) {
+                QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 限停 FROM 车型 WHERE 车型 = ?"), {type});
+                return q.next() ? q.value(0) : QVariant();
+            });
+            if (refusal) {
+                MsgBox::show(refusal->message);
+                switch (refusal->focus) {
+                case Focus::UserType: Combo3->setFocus(); break;
+                case Focus::DateBox: Text1[6]->setFocus(); break;
+                case Focus::VehicleType: Combo1->setFocus(); break;
+                case Focus::None: break;
+                }
+                return;
+            }
+            if (MsgBox::show(confirmation(e), MsgBox::YesNo) != MsgBox::Yes)
+                return;
+
+            const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
+            const int feeRow = MSFlexGrid3->Row();
+            std::optional<FirstFeeItem> fee;
+            if (!MSFlexGrid3->TextMatrix(feeRow, 1).isEmpty())
+                fee = FirstFeeItem{MSFlexGrid3->TextMatrix(feeRow, 3), MSFlexGrid3->TextMatrix(feeRow, 2)};
+            const StoreResult result = store(db, row, fee, Clock::today());
+            if (result.spaceTaken) {
+                MsgBox::show(SpaceTakenMessage);
+                return;
+            }
+
+            // The new registration is the one shown from here on.
+            Text2->setPlainText(summary(e, row));
+            setTag(Text2, QString::number(result.id));
+
+            if (e.fixed()) {
+                const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
+                MSFlexGrid2->setCellBackColor(r, c, backColor(Label2[1]));
+                const int index = r * MSFlexGrid2->Cols() + c;
+                while (MapCells.size() <= index)
+                    MapCells.append(MapCell{});
+                applyToCell(MapCells[index], row, result.id);
+                Label3[2]->setText(QStringLiteral("修改/注销处理"));
+            } else {
+                QStringList lastRow;
+                if (MSFlexGrid2->Rows() > 0)
+                    for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+                        lastRow << MSFlexGrid2->TextMatrix(MSFlexGrid2->Rows() - 1, c);
+                const NonFixedPlace place = placeNonFixed(MSFlexGrid2->Rows(), LastNumberedRow, lastRow);
+                if (place.newRow)
+                    MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
+                MSFlexGrid2->setRow(place.row);
+                MSFlexGrid2->setCol(place.col);
+                const int index = place.row * MSFlexGrid2->Cols() + place.col;
+                while (MapCells.size() <= index)
+                    MapCells.append(MapCell{});
+                applyToCell(MapCells[index], row, result.id);
+                MSFlexGrid2->setCellBackColor(place.row, place.col, backColor(Label2[4]));
+                MSFlexGrid2->setTextMatrix(place.row, place.col, QString::number(result.id));
+                Label3[2]->setText(QStringLiteral("非固定车位登记修改/注销处理"));
+            }
+
+            Command1[0]->setText(QStringLiteral("修改"));
+            Command1[3]->show();
+            Frame2->setEnabled(true);
+            Command6->setText(QStringLiteral("注销/查看"));
+            if (fee)
+                FeeRowSaved(feeRow, result.feeItemId);
+            else
+                SaveFeeItemRow(); // asks for the fee item
+            Text1[1]->setReadOnly(true);
+            stored = true;
+        },
+        report);
+    return stored;
+}
+
+// ---- fee items ----
+
+void CW定期车位登记::PrepareDefaultFeeRow(bool fixed)
+{
+    MSFlexGrid3->setRows(1);
+    MSFlexGrid3->setRows(2);
+    for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
+        MSFlexGrid3->setTextMatrix(1, c, QString());
+    MSFlexGrid3->setRowData(1, 0);
+    setTag(Command8, QString());
+    Command8->hide();
+    List2->hide();
+    Text3->hide();
+    const int gi = Combo2[1]->currentIndex();
+    const GarageLink link = gi >= 0 && gi < GarageLinks.size() ? GarageLinks[gi] : GarageLink{};
+    QString standard;
+    if (fixed) {
+        const int index = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
+        standard = MapCells.value(index).收费标准;
+    }
+    const RegistrationFees::DefaultRow d =
+        RegistrationFees::defaultRow(fixed, link.收费项目, FeeItemCodes, [&] {
+            QStringList names;
+            for (int i = 0; i < List2->count(); ++i)
+                names << List2->item(i)->text();
+            return names;
+        }(), standard, link.无固定车位收费标准);
+    MSFlexGrid3->setTextMatrix(1, 1, d.name);
+    MSFlexGrid3->setTextMatrix(1, 2, d.amount);
+    MSFlexGrid3->setTextMatrix(1, 3, d.code);
+    MSFlexGrid3->setRowData(1, d.marked ? 1 : 0);
+    setTag(Command8, d.itemLock ? RegistrationFees::Locked : QString());
+    setTag(Text3, d.amountLock ? RegistrationFees::Locked : QString());
+    MSFlexGrid3->setRow(1);
+}
+
+void CW定期车位登记::LoadFeeItems()
+{
+    const QList<RegistrationFees::LoadedItem> items =
+        RegistrationFees::activeItems(DbConnection(), qint32(tag(Text2).toLongLong()));
+    MSFlexGrid3->setRows(1);
+    for (const RegistrationFees::LoadedItem& item : items) {
+        const int r = MSFlexGrid3->Rows();
+        MSFlexGrid3->setRows(r + 1);
+        MSFlexGrid3->setRow(r);
+        MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid3->setTextMatrix(r, 1, item.name);
+        MSFlexGrid3->setTextMatrix(r, 2, item.amount);
+        MSFlexGrid3->setTextMatrix(r, 3, item.code);
+        MSFlexGrid3->setTextMatrix(r, 4, QString::number(item.id));
+        MSFlexGrid3->setRowData(r, 1);
+        setTag(Command8, RegistrationFees::Locked);
+        setTag(Text3, RegistrationFees::Locked);
+    }
+    const int blank = MSFlexGrid3->Rows();
+    MSFlexGrid3->setRows(blank + 1);
+    for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
+        MSFlexGrid3->setTextMatrix(blank, c, QString());
+    MSFlexGrid3->setRowData(blank, 0);
+    MSFlexGrid3->setRow(blank);
+    MSFlexGrid3->setCol(1);
+    MSFlexGrid3_Click();
+}
+
+void CW定期车位登记::MSFlexGrid3_Click()
+{
+    Command5->setEnabled(false);
+    Command4->setEnabled(false);
+    if (MSFlexGrid3->Rows() <= 1)
+        return;
+    Command8->hide();
+    List2->hide();
+    Text3->hide();
+    const int row = MSFlexGrid3->Row();
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+        MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
+    MSFlexGrid3->setTextMatrix(row, 0, QStringLiteral(">"));
+    const bool marked = MSFlexGrid3->RowData(row).toInt() == 1;
+    const double gridLeft = Twips::fromPx(MSFlexGrid3->x()), gridTop = Twips::fromPx(MSFlexGrid3->y());
+    if (MSFlexGrid3->Col() == 1) {
+        if (!(marked && tag(Command8) == RegistrationFees::Locked)) {
+            const double w = Twips::fromPx(Command8->width());
+            Twips::place(Command8, gridLeft + MSFlexGrid3->CellLeft() + MSFlexGrid3->CellWidth() - w,
+                         gridTop + MSFlexGrid3->CellTop(), w, Twips::fromPx(Command8->height()));
+            Command8->show();
+            Command8->raise();
+        }
+    } else if (!(marked && tag(Text3) == RegistrationFees::Locked)) {
+        Twips::place(Text3, gridLeft + MSFlexGrid3->CellLeft(), gridTop + MSFlexGrid3->CellTop(), MSFlexGrid3->CellWidth(),
+                     MSFlexGrid3->CellHeight());
+        Text3->setText(MSFlexGrid3->TextMatrix(row, MSFlexGrid3->Col()));
+        Text3->show();
+        Text3->raise();
+        Text3->setFocus();
+    }
+    const int gi = Combo2[1]->currentIndex();
+    const QString garageItem = gi >= 0 && gi < GarageLinks.size() ? GarageLinks[gi].收费项目 : QString();
+    Command5->setEnabled(row != MSFlexGrid3->Rows() - 1 && MSFlexGrid3->TextMatrix(row, 3) != garageItem);
+    Command4->setEnabled(true);
+}
+
+void CW定期车位登记::Command8_Click()
+{
+    const double buttonTop = Twips::fromPx(Command8->y()), buttonHeight = Twips::fromPx(Command8->height());
+    const double listHeight = Twips::fromPx(List2->height());
+    const double left = Twips::fromPx(MSFlexGrid3->x()) + MSFlexGrid3->CellLeft();
+    const double top = buttonTop + buttonHeight + listHeight > Twips::fromPx(Frame2->height()) ? buttonTop - listHeight
+                                                                                               : buttonTop + buttonHeight;
+    List2->move(Twips::toPx(left), Twips::toPx(top));
+    List2->setVisible(List2->isHidden());
+    if (List2->isHidden())
+        return;
+    List2->raise();
+    List2->clearSelection();
+    List2->setCurrentRow(-1);
+    const int row = MSFlexGrid3->Row();
+    if (row != MSFlexGrid3->Rows() - 1) {
+        const qsizetype i = FeeItemCodes.indexOf(MSFlexGrid3->TextMatrix(row, 3));
+        if (i >= 0)
+            List2->setCurrentRow(int(i));
+    }
+    List2->setFocus();
+}
+
+void CW定期车位登记::List2_Pick()
+{
+    const int i = List2->currentRow();
+    if (i < 0 || !List2->item(i)->isSelected())
+        return;
+    const int row = MSFlexGrid3->Row();
+    MSFlexGrid3->setTextMatrix(row, 1, List2->item(i)->text());
+    MSFlexGrid3->setTextMatrix(row, 3, FeeItemCodes.value(i));
+    if (tag(Text3) == RegistrationFees::Locked) {
+        SaveFeeItemRow();
+        setTag(Command8, RegistrationFees::Locked);
+    }
+    MSFlexGrid3->setCol(2);
+    MSFlexGrid3_Click();
+}
+
+void CW定期车位登记::Text3_KeyPress(int keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    Trap(
+        [&] {
+            MSFlexGrid3->setTextMatrix(MSFlexGrid3->Row(), 2, Decimal::val(Text3->text()).toString(2));
+            SaveFeeItemRow();
+            Text3->hide();
+        },
+        reportDescription);
+}
+
+void CW定期车位登记::SaveFeeItemRow()
+{
+    Trap(
+        [&] {
+            const int row = MSFlexGrid3->Row();
+            if (MSFlexGrid3->TextMatrix(row, 1).isEmpty()) {
+                MsgBox::show(QStringLiteral("请确定收费项目"));
+                MSFlexGrid3->setCol(1);
+                MSFlexGrid3_Click();
+                return;
+            }
+            const bool last = row == MSFlexGrid3->Rows() - 1;
+            const qint64 id = RegistrationFees::save(DbConnection(), qint32(tag(Text2).toLongLong()),
+                                                     last ? QString() : MSFlexGrid3->TextMatrix(row, 4),
+                                                     MSFlexGrid3->TextMatrix(row, 3), MSFlexGrid3->TextMatrix(row, 2),
+                                                     Clock::today());
+            FeeRowSaved(row, id);
+        },
+        reportDescription);
+}
+
+void CW定期车位登记::FeeRowSaved(int row, qint64 id)
+{
+    MSFlexGrid3->setTextMatrix(row, 4, QString::number(id));
+    if (row == MSFlexGrid3->Rows() - 1) {
+        const int blank = MSFlexGrid3->Rows();
+        MSFlexGrid3->setRows(blank + 1);
+        MSFlexGrid3->setRowData(blank, 0);
+    }
+    MSFlexGrid3->setRow(MSFlexGrid3->Rows() - 1);
+    MSFlexGrid3->setCol(1);
+    MSFlexGrid3_Click();
+}
+
+void CW定期车位登记::Command5_Click()
+{
+    Trap(
+        [&] {
+            const int row = MSFlexGrid3->Row();
+            const QString idText = MSFlexGrid3->TextMatrix(row, 4);
+            if (!Vb::IsNumeric(idText))
+                return;
+            RegistrationFees::end(DbConnection(), qint64(Vb::Val(idText)), DTPicker1->date());
+            if (MSFlexGrid3->Rows() > 2) {
+                MSFlexGrid3->RemoveItem(row);
+                for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+                    MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
+            } else {
+                MSFlexGrid3->setRows(1);
+                MSFlexGrid3->setRows(2);
+                for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
+                    MSFlexGrid3->setTextMatrix(1, c, QString());
+                MSFlexGrid3->setRowData(1, 0);
+            }
+        },
+        reportDescription);
+}
+
+// The discount request screen comes with the discount subsystem; until then
+// the button opens nothing.
+void CW定期车位登记::Command4_Click() {}
+
+void CW定期车位登记::Command13_Click()
+{
+    Picture6->show();
+    Picture6->raise();
+    Picture3->setEnabled(false);
+}
+
+void CW定期车位登记::CloseCopyPanel()
+{
+    Picture6->hide();
+    Picture3->setEnabled(true);
+}
+
+void CW定期车位登记::Command15_Click() { CloseCopyPanel(); }
+
+void CW定期车位登记::Picture7_DblClick() { CloseCopyPanel(); }
+
+void CW定期车位登记::Command14_Click()
+{
+    Trap(
+        [&] {
+            if (MSFlexGrid3->Rows() == 2) {
+                MsgBox::show(QStringLiteral("当前的登记车主没有设置收费项目，无法复制"));
+                return;
+            }
+            if (Check3->isChecked()
+                && MsgBox::show(QStringLiteral("您选择采用覆盖复制，原有的收费项目和金额将被覆盖\r\n是否继续"), MsgBox::YesNo)
+                    == MsgBox::No)
+                return;
+            Text10->setText(RegistrationFees::lastSpaceText(Text10->text(), MapCapacity));
+            const int source = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
+            const RegistrationFees::CopyRange range =
+                RegistrationFees::copyRange(Text9->text(), Text10->text(), MapCapacity, source, CellRegistrationIds);
+            QList<RegistrationFees::CopyItem> items;
+            for (int j = 1; j <= MSFlexGrid3->Rows() - 2; ++j)
+                items << RegistrationFees::CopyItem{MSFlexGrid3->TextMatrix(j, 3), MSFlexGrid3->TextMatrix(j, 2)};
+            RegistrationFees::copy(DbConnection(), range.targets, items, Check3->isChecked(), Clock::now(), Clock::today());
+            CloseCopyPanel();
+        },
+        reportDescription);
+}

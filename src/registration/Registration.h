@@ -16,6 +16,8 @@ class FlexGrid;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
+class QDate;
+class QKeyEvent;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
@@ -38,6 +40,17 @@ public:
     void ClearEntryFields();
     // Draws the map of the chosen office and garage.
     void LoadGrid();
+
+    // Checks and stores a new registration from the entry fields, links its
+    // space, updates the map and switches the entry panel to the new
+    // registration. True when it was stored.
+    bool 登记处理();
+    // The fee grid: the default line of a new registration (fixed: on the
+    // map's current space), the active items of the shown registration, and
+    // storing the grid's current row.
+    void PrepareDefaultFeeRow(bool fixed);
+    void LoadFeeItems();
+    void SaveFeeItemRow();
 
     // ---- window surface ----
     std::array<QLabel*, 6> Label3{};     // 0 管理项目, 1 车库名, 2 panel title, 3 popup title, 4 车库, 5 单元格尺寸：宽
@@ -65,6 +78,10 @@ public:
     QFrame* Picture3 = nullptr;
     QLabel* Picture5 = nullptr;          // close picture
     std::array<QLineEdit*, 11> Text1{};  // entry fields; Tags as property "Tag"
+    QLabel* Label1_5 = nullptr;          // objectName "Label1(5)": the date box's caption
+    QPushButton* Command2 = nullptr;     // owner lookup "…"
+    QPushButton* Command12 = nullptr;    // calendar button beside the date box
+    QCalendarWidget* MonthView1 = nullptr;
     QComboBox* Combo1 = nullptr;         // vehicle type; item data: plate colour code; Tag: the space's type
     QComboBox* Combo3 = nullptr;         // user type
     QLabel* Label1_15 = nullptr;         // objectName "Label1(15)"
@@ -72,12 +89,25 @@ public:
     FlexGrid* MSFlexGrid3 = nullptr;     // fee items
     QListWidget* List2 = nullptr;        // fee-item pick list
     QDateEdit* DTPicker1 = nullptr;
+    QPushButton* Command8 = nullptr;     // drop button of the item cell; Tag: the item lock
+    QLineEdit* Text3 = nullptr;          // amount editor; Tag: the amount lock
+    QPushButton* Command5 = nullptr;     // 删除收费标准
+    QPushButton* Command4 = nullptr;     // 调整收费标准
+    QPushButton* Command13 = nullptr;    // 收费项目及金额复制到其他车主
+    QPushButton* Command17 = nullptr;    // 分组车辆
+    std::array<QPushButton*, 4> Command1{}; // 0 登记/修改, 1 输出一栏表 (list panel), 2 关闭, 3 注销
 
     // ---- other panels ----
     QFrame* Picture4 = nullptr;          // registration list
     FlexGrid* MSFlexGrid1 = nullptr;
     QPushButton* Command11 = nullptr;
     QFrame* Picture6 = nullptr;          // fee-item copy
+    QLineEdit* Text9 = nullptr;          // 起始车位
+    QLineEdit* Text10 = nullptr;         // 终止车位
+    QCheckBox* Check3 = nullptr;
+    QPushButton* Command14 = nullptr;    // 确定
+    QPushButton* Command15 = nullptr;    // 取消
+    QLabel* Picture7 = nullptr;          // close picture
     QFrame* Picture8 = nullptr;          // vehicle groups
     FlexGrid* MSFlexGrid5 = nullptr;
     QFrame* Picture9 = nullptr;          // customer picker
@@ -99,6 +129,27 @@ private: // event handlers
     void MSFlexGrid2_Click();
     void Command7_Click();
     void Command9_Click();
+    // Entry panel.
+    void Command6_Click();
+    void Command3_Click();
+    void Command1_Click(int index);
+    void Picture5_DblClick();
+    void Picture2_DblClick();
+    void Command12_Click();
+    void MonthView1_DateClick(const QDate& date);
+    bool Text1_KeyPress(int index, QKeyEvent* event);
+    void Combo3_Click();
+    // Fee items.
+    void MSFlexGrid3_Click();
+    void Command8_Click();
+    void List2_Pick();
+    void Text3_KeyPress(int keyAscii);
+    void Command5_Click();
+    void Command4_Click();
+    void Command13_Click();
+    void Command14_Click();
+    void Command15_Click();
+    void Picture7_DblClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -111,4 +162,9 @@ private:
     QString OfficeCode() const;
     RegistrationMap::CellState StateOf(int row, int col) const;
     void SelectByText(QComboBox* combo, const QString& text);
+    void ShowEntryPanel();
+    void CloseEntryPanel();
+    void CloseCopyPanel();
+    // The fee row just stored as table row id: the grid moves on to a blank row.
+    void FeeRowSaved(int row, qint64 id);
 };

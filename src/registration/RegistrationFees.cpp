@@ -1,0 +1,157 @@
+#include "registration/RegistrationFees.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+#include "common/Sql.h"
+#include "platform/Errors.h"
+#include "platform/VbRuntime.h"
+
+namespace RegistrationFees {
+namespace {
+
+// A whole number read from a box: the number the text begins with, rounded
+// to the nearest whole (halves to even).
+qint64 wholeNumber(const QString& text)
+{
+    const double v = std::nearbyint(Vb::Val(text));
+    if (v > 2147483647.0 || v < -2147483648.0)
+        throw Err::Overflow();
+    return qint64(v);
+}
+
+Decimal amountOf(const QString& text)
+{
+    const std::optional<Decimal> d = Decimal::parse(text);
+    if (!d)
+        throw Err::TypeMismatch();
+    return *d;
+}
+
+qint64 insertRow(const QSqlDatabase& db, qint32 registrationId, const QString& code, Decimal amount, const QDate& today)
+{
+    return Sql::insert(db,
+                       QStringLiteral("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (?, ?, ?, ?)"),
+                       {registrationId, Sql::code(code), amount.toSql(), today});
+}
+
+} // namespace
+
+DefaultRow defaultRow(bool fixed, const QString& garageItem, const QStringList& codes, const QStringList& names,
+                      const QString& spaceStandard, Decimal nonFixedStandard)
+{
+    DefaultRow r;
+    auto fillItem = [&] {
+        if (garageItem.isEmpty())
+            return;
+        const qsizetype i = codes.indexOf(garageItem);
+        if (i < 0)
+            return;
+        r.name = names.value(i);
+        r.code = codes.at(i);
+        r.itemLock = true;
+        r.marked = true;
+    };
+    if (fixed) {
+        fillItem();
+        const Decimal standard = Decimal::val(spaceStandard);
+        if (!standard.isZero()) {
+            r.amount = standard.toString(2);
+            r.amountLock = true;
+            r.marked = true;
+        }
+    } else if (!nonFixedStandard.isZero()) {
+        r.amount = nonFixedStandard.toString(2);
+        r.amountLock = true;
+        fillItem();
+    }
+    return r;
+}
+
+QList<LoadedItem> activeItems(const QSqlDatabase& db, qint32 registrationId)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 车位收费项目表.实收金额, 车位收费项目表.项目代号, SETUPSFXM.XM, 车位收费项目表.ID "
+                                           "FROM 车位收费项目表 INNER JOIN SETUPSFXM ON 车位收费项目表.项目代号 = SETUPSFXM.DH "
+                                           "WHERE 车位收费项目表.登记ID = ? AND 车位收费项目表.终止日期 IS NULL"),
+                            {registrationId});
+    QList<LoadedItem> out;
+    while (q.next())
+        out << LoadedItem{Sql::text(q, 2), Decimal::fromSql(q.value(0)).toString(2), Sql::text(q, 1),
+                          q.value(3).toLongLong()};
+    return out;
+}
+
+qint64 save(const QSqlDatabase& db, qint32 registrationId, const QString& existingId, const QString& code,
+            const QString& amount, const QDate& today)
+{
+    const Decimal value = amountOf(amount);
+    bool isId = false;
+    const qint64 id = existingId.trimmed().toLongLong(&isId);
+    if (isId) {
+        QSqlQuery u = Sql::exec(db, QStringLiteral("UPDATE 车位收费项目表 SET 项目代号 = ?, 实收金额 = ?, 开始日期 = ? WHERE ID = ?"),
+                                {Sql::code(code), value.toSql(), today, id});
+        if (u.numRowsAffected() > 0)
+            return id;
+    }
+    return insertRow(db, registrationId, code, value, today);
+}
+
+void end(const QSqlDatabase& db, qint64 id, const QDate& date)
+{
+    Sql::exec(db, QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE ID = ?"), {date, id});
+}
+
+QString lastSpaceText(const QString& lastText, int capacity)
+{
+    return Vb::Val(lastText) > capacity ? QString::number(capacity) : lastText;
+}
+
+CopyRange copyRange(const QString& firstText, const QString& lastText, int capacity, int sourceIndex,
+                    const QList<qint32>& cellRegistrationIds)
+{
+    CopyRange r;
+    r.lastText = lastSpaceText(lastText, capacity);
+    const qint64 last = wholeNumber(r.lastText);
+    const qint64 first = wholeNumber(firstText);
+    if (first < 1)
+        throw Err::SubscriptOutOfRange();
+    r.first = int(first);
+    r.last = int(last);
+    for (qint64 n = first; n <= last; ++n) {
+        const qint64 k = n - 1;
+        if (k >= cellRegistrationIds.size())
+            throw Err::SubscriptOutOfRange();
+        if (k == sourceIndex)
+            continue;
+        if (cellRegistrationIds.at(k) == 0)
+            continue;
+        r.targets << cellRegistrationIds.at(k);
+    }
+    return r;
+}
+
+void copy(const QSqlDatabase& db, const QList<qint32>& targets, const QList<CopyItem>& items, bool overwrite,
+          const QDateTime& now, const QDate& today)
+{
+    QList<Decimal> amounts;
+    for (const CopyItem& item : items)
+        amounts << amountOf(item.amount);
+    Sql::Transaction tx(db);
+    for (qint32 target : targets) {
+        if (overwrite)
+            Sql::exec(db, QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE 登记ID = ? AND 终止日期 IS NULL"),
+                      {now, target});
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            const QString code = Sql::code(items[j].code);
+            if (Sql::exists(db,
+                            QStringLiteral("SELECT ID FROM 车位收费项目表 WHERE 登记ID = ? AND 项目代号 = ? AND 终止日期 IS NULL"),
+                            {target, code}))
+                continue;
+            insertRow(db, target, code, amounts[j], today);
+        }
+    }
+    tx.commit();
+}
+
+} // namespace RegistrationFees

@@ -1,0 +1,509 @@
+// The entry panel of the registration window: its modes, the date box and its
+// calendar, registering on a space and without one, and the fee grid with its
+// editors and the copy panel.
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/Clock.h"
+#include "platform/FlexGrid.h"
+#include "registration/Registration.h"
+#include "registration/RegistrationEntry.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+
+namespace {
+
+const QColor Registered(255, 192, 128), Free(192, 255, 255), NonFixed(255, 192, 255);
+
+class RegistrationEntryWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Clock::set(QDateTime(QDate(2024, 5, 6), QTime(10, 30)));
+        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) VALUES ('01', '东区', 'D01', 0)");
+        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('0501', '月租停车费', '停车收费', NULL), "
+             "('0502', '临时停车费', '停车收费', NULL)");
+        exec("INSERT INTO 车型 (车型, 限停, 车牌颜色) VALUES ('越野车', '小型轿车,越野车,', '蓝色'), ('小型轿车', NULL, '蓝色'), "
+             "('面包车', NULL, '蓝色')");
+        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, 车位编号字, 收费项目, 无固定车位收费标准, Sc) VALUES "
+             "(1, '01', '2', '二号库', 16, NULL, '0501', 200, 0), (2, '01', '5', '五号库', 4, NULL, NULL, 0, 0)");
+        exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 车位名称, 车型, 产权类别, 自用, 收费标准, DJ_ID) VALUES "
+             "('01', '2', '1', 'N1', '越野车', '长期租赁', 0, 150, NULL), "
+             "('01', '2', '2', 'N2', '小型轿车', '长期租赁', 0, 0, NULL), "
+             "('01', '2', '3', 'N3', '越野车', '长期租赁', 0, 150, 1), "
+             "('01', '2', '4', NULL, '越野车', '长期租赁', 0, 150, 3), "
+             "('01', '5', '1', NULL, NULL, '长期租赁', 0, NULL, NULL)");
+        exec("INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 车型, 牌照号, 车主姓名, 登记日期, 用户类型) VALUES "
+             "(1, '01', '2', '3', '越野车', '粤B1', '张三', '2024-03-05', '非小区业户'), "
+             "(2, '01', '2', NULL, '小型轿车', '粤C2', '王五', '2024-04-01', '本小区租赁户'), "
+             "(3, '01', '2', '4', '越野车', '粤D3', '赵六', '2024-04-01', '本小区业户')");
+        exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (1, '0501', 300, '2024-03-05'), "
+             "(1, '0502', 20, '2024-03-05'), (3, '0501', 100, '2024-04-01')");
+        LoginState.UserCode = "E01";
+        LoginState.DeptCode = "D01";
+        form = new CW定期车位登记;
+        form->Form_Load();
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        Clock::reset();
+        DbTest::TearDown();
+    }
+    void chooseGarage(const QString& garage = QStringLiteral("[2] 二号库"))
+    {
+        form->Combo2[0]->setCurrentText("01 东区");
+        form->Combo2[1]->setCurrentText(garage);
+    }
+    void click(int row, int col)
+    {
+        form->MSFlexGrid2->setRow(row);
+        form->MSFlexGrid2->setCol(col);
+        emit form->MSFlexGrid2->Click();
+    }
+    void clickFee(int row, int col)
+    {
+        form->MSFlexGrid3->setRow(row);
+        form->MSFlexGrid3->setCol(col);
+        emit form->MSFlexGrid3->Click();
+    }
+    bool visible(QWidget* w) const { return w->isVisibleTo(form); }
+    QString tagOf(QObject* o) const { return o->property("Tag").toString(); }
+    QStringList feeGrid() const
+    {
+        QStringList out;
+        for (int r = 1; r < form->MSFlexGrid3->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < form->MSFlexGrid3->Cols(); ++c)
+                cells << form->MSFlexGrid3->TextMatrix(r, c);
+            out << cells.join("|");
+        }
+        return out;
+    }
+    // Opens the panel on the free space 1 and fills what registering needs.
+    void enterOnSpace(int col = 0)
+    {
+        chooseGarage();
+        click(0, col);
+        form->Command6->click();
+        form->Combo3->setCurrentText("本小区租赁户");
+        form->Text1[1]->setText("粤E5");
+    }
+    int registrations() { return scalar("SELECT COUNT(*) FROM 车位申请登记表").toInt(); }
+    QPointer<CW定期车位登记> form;
+};
+
+TEST_F(RegistrationEntryWindowTest, NewRegistrationOnAFreeSpaceOpensTheRegisterMode)
+{
+    chooseGarage();
+    click(0, 0);
+    ASSERT_EQ(form->Command6->text(), "登记");
+    form->Command6->click();
+    EXPECT_EQ(form->Label3[2]->text(), "新车主登记处理");
+    EXPECT_EQ(form->Command1[0]->text(), "登记");
+    EXPECT_FALSE(visible(form->Command1[3]));
+    EXPECT_FALSE(form->Frame2->isEnabled());
+    EXPECT_FALSE(form->Command17->isEnabled());
+    EXPECT_FALSE(form->Text1[1]->isReadOnly());
+    EXPECT_TRUE(visible(form->Picture3));
+    EXPECT_FALSE(visible(form->Picture1));
+    EXPECT_FALSE(form->MSFlexGrid2->isEnabled());
+    EXPECT_FALSE(form->Combo2[0]->isEnabled());
+    EXPECT_FALSE(form->Combo2[1]->isEnabled());
+    EXPECT_EQ(feeGrid(), QStringList({"|月租停车费|150.00|0501|"}));
+    EXPECT_EQ(form->MSFlexGrid3->RowData(1).toInt(), 1);
+    EXPECT_EQ(tagOf(form->Command8), "不可修改");
+    EXPECT_EQ(tagOf(form->Text3), "不可修改");
+    EXPECT_EQ(form->Text1[6]->text(), "2024/05/06");
+    EXPECT_EQ(form->Combo1->currentText(), "越野车");
+
+    // Closing shows the popup again beside its cell.
+    QTest::mouseClick(form->Picture5, Qt::LeftButton);
+    EXPECT_TRUE(visible(form->Picture3)) << "a single click does nothing";
+    QTest::mouseDClick(form->Picture5, Qt::LeftButton);
+    EXPECT_FALSE(visible(form->Picture3));
+    EXPECT_TRUE(visible(form->Picture1));
+    EXPECT_TRUE(form->MSFlexGrid2->isEnabled());
+    EXPECT_TRUE(form->Combo2[1]->isEnabled());
+
+    // A space whose standard is 0 gets an editable 0.00.
+    click(0, 1);
+    form->Command6->click();
+    EXPECT_EQ(feeGrid(), QStringList({"|月租停车费|0.00|0501|"}));
+    EXPECT_EQ(tagOf(form->Text3), "");
+    form->Command1[2]->click();
+    EXPECT_FALSE(visible(form->Picture3));
+
+    QTest::mouseDClick(form->Picture2, Qt::LeftButton);
+    EXPECT_FALSE(visible(form->Picture1));
+    EXPECT_FALSE(visible(form->Image1));
+}
+
+TEST_F(RegistrationEntryWindowTest, ShownRegistrationsOpenTheModifyModeWithTheirFeeItems)
+{
+    chooseGarage();
+    click(0, 2);
+    ASSERT_EQ(form->Command6->text(), "注销/查看");
+    form->Command6->click();
+    EXPECT_EQ(form->Label3[2]->text(), "修改/注销处理");
+    EXPECT_EQ(form->Command1[0]->text(), "修改");
+    EXPECT_TRUE(visible(form->Command1[3]));
+    EXPECT_TRUE(form->Frame2->isEnabled());
+    EXPECT_TRUE(form->Command17->isEnabled());
+    EXPECT_TRUE(form->Text1[1]->isReadOnly());
+    ASSERT_EQ(form->MSFlexGrid3->Rows(), 4);
+    QStringList items;
+    for (int r = 1; r <= 2; ++r) {
+        items << QStringList({form->MSFlexGrid3->TextMatrix(r, 1), form->MSFlexGrid3->TextMatrix(r, 2),
+                              form->MSFlexGrid3->TextMatrix(r, 3)})
+                     .join("|");
+        EXPECT_EQ(form->MSFlexGrid3->RowData(r).toInt(), 1);
+        EXPECT_FALSE(form->MSFlexGrid3->TextMatrix(r, 4).isEmpty());
+    }
+    items.sort();
+    EXPECT_EQ(items, QStringList({"临时停车费|20.00|0502", "月租停车费|300.00|0501"}));
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(3, 1), "");
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(3, 0), ">");
+    EXPECT_EQ(form->MSFlexGrid3->Row(), 3);
+    EXPECT_TRUE(visible(form->Command8)) << "the blank row's item can be picked";
+    EXPECT_FALSE(form->Command5->isEnabled()) << "nothing to end on the blank row";
+    EXPECT_TRUE(form->Command4->isEnabled());
+    form->Command1[2]->click();
+
+    click(1, 0);
+    form->Command6->click();
+    EXPECT_EQ(form->Label3[2]->text(), "非固定车位登记修改/注销处理");
+}
+
+TEST_F(RegistrationEntryWindowTest, NonFixedEntryResetsTheFieldsAndLeavesThePopupClosed)
+{
+    chooseGarage();
+    click(0, 2);
+    form->Command6->click();
+    form->Text1[9]->setText("李四");
+    form->Command1[2]->click();
+
+    form->Command3->click();
+    EXPECT_EQ(form->Label3[2]->text(), "非固定车位登记处理");
+    EXPECT_EQ(form->Command1[0]->text(), "登记");
+    EXPECT_FALSE(visible(form->Command1[3]));
+    EXPECT_FALSE(form->Frame2->isEnabled());
+    EXPECT_FALSE(form->Command17->isEnabled());
+    EXPECT_FALSE(form->Text1[1]->isReadOnly());
+    QStringList fields;
+    for (QLineEdit* t : form->Text1)
+        fields << t->text();
+    EXPECT_EQ(fields, QStringList({"", "", "", "", "", "", "2024/05/06", "", "<非固定车位>", "", ""}));
+    EXPECT_EQ(form->Combo1->currentIndex(), -1);
+    EXPECT_EQ(form->Combo3->currentIndex(), -1);
+    EXPECT_EQ(tagOf(form->Combo1), "");
+    EXPECT_EQ(tagOf(form->Text2), "");
+    EXPECT_EQ(tagOf(form->Text1[2]), "");
+    EXPECT_EQ(form->Command6->text(), "登记");
+    EXPECT_FALSE(visible(form->Image1));
+    EXPECT_EQ(form->Picture1->x(), 0);
+    EXPECT_EQ(feeGrid(), QStringList({"|月租停车费|200.00|0501|"}));
+
+    form->Command1[2]->click();
+    EXPECT_FALSE(visible(form->Picture1)) << "opened by the non-fixed button";
+}
+
+TEST_F(RegistrationEntryWindowTest, TheDateBoxTakesItsDateOnlyFromTheCalendar)
+{
+    enterOnSpace();
+    QLineEdit* box = form->Text1[6];
+    QTest::keyClicks(box, "a1/");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), "2024/05/06");
+
+    form->Command12->click();
+    EXPECT_TRUE(visible(form->MonthView1));
+    EXPECT_EQ(form->MonthView1->selectedDate(), QDate(2024, 5, 6));
+    form->Command12->click();
+    EXPECT_FALSE(visible(form->MonthView1));
+
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "");
+    Clock::set(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
+    form->Command12->click();
+    EXPECT_EQ(form->MonthView1->selectedDate(), QDate(2024, 7, 1)) << "an empty box opens on today";
+    emit form->MonthView1->clicked(QDate(2024, 6, 3));
+    EXPECT_EQ(box->text(), "2024/6/3");
+    EXPECT_FALSE(visible(form->MonthView1));
+    form->Command12->click();
+    EXPECT_EQ(form->MonthView1->selectedDate(), QDate(2024, 6, 3));
+}
+
+TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsAndSwitchesToModify)
+{
+    enterOnSpace();
+    form->Text1[2]->setText("陈明");
+    form->Text1[2]->setProperty("Tag", "88");
+    form->Text1[5]->setProperty("Tag", "501");
+    boxes.answer(MsgBox::Yes);
+    form->Command1[0]->click();
+    ASSERT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?"}));
+    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
+
+    const int id = scalar("SELECT MAX(登记ID) FROM 车位申请登记表").toInt();
+    EXPECT_EQ(rows("SELECT 管理处, 车库编号, 车位编号, 车位名称, 车型, 牌照号, 停车证编号, 用户类型, 车主姓名, 联系人, 联系电话, 身份证, "
+                   "地址, ZH_ID, ZL_ID, 客户编号, 登记日期, 注销日期, 备注, 上传, updatedate, interacted, CZY_ID "
+                   "FROM 车位申请登记表 WHERE 登记ID = ?",
+                   {id}),
+              QStringList({"01|2|1|N1|越野车|粤E5|<null>|本小区租赁户|陈明|<null>|<null>|<null>|<null>|501|88|<null>|2024-05-06|"
+                           "<null>|<null>|0|2024-05-06T10:30:00.000|0|E01"}));
+    EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '1'").toInt(), id);
+    EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额, 开始日期, 终止日期 FROM 车位收费项目表 WHERE 登记ID = ?", {id}),
+              QStringList({form->MSFlexGrid3->TextMatrix(1, 4) + "|0501|150|2024-05-06|<null>"}));
+
+    EXPECT_EQ(form->Text2->toPlainText(), "车位编号:1\n车牌号:粤E5\n登记日期:2024/5/6\n姓名:陈明\n地址:\n车型:越野车");
+    EXPECT_EQ(tagOf(form->Text2), QString::number(id));
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 0), Registered);
+    EXPECT_EQ(form->MapCells[0].DJ_ID, id);
+    EXPECT_EQ(form->MapCells[0].ZL_ID, "88");
+    EXPECT_EQ(form->MapCells[0].车位名称, "N1");
+    EXPECT_EQ(form->Label3[2]->text(), "修改/注销处理");
+    EXPECT_EQ(form->Command1[0]->text(), "修改");
+    EXPECT_TRUE(visible(form->Command1[3]));
+    EXPECT_TRUE(form->Frame2->isEnabled());
+    EXPECT_EQ(form->Command6->text(), "注销/查看");
+    EXPECT_TRUE(form->Text1[1]->isReadOnly());
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 3) << "a blank row after the stored item";
+    EXPECT_EQ(form->MSFlexGrid3->Row(), 2);
+
+    // A second click modifies (later); it never inserts a second row.
+    boxes.clear();
+    form->Command1[0]->click();
+    EXPECT_EQ(registrations(), 4);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+
+    form->Command1[2]->click();
+    EXPECT_TRUE(visible(form->Picture1));
+}
+
+TEST_F(RegistrationEntryWindowTest, RegisteringWithoutAFixedSpaceTakesTheNextNonFixedCell)
+{
+    chooseGarage();
+    form->Command3->click();
+    form->Combo3->setCurrentText("非小区业户");
+    form->Combo1->setCurrentText("面包车");
+    form->Text1[9]->setText("何伟");
+    boxes.answer(MsgBox::Yes);
+    form->Command1[0]->click();
+    ASSERT_EQ(boxes.texts(), QStringList({"确定对<非固定车位>号车位进行登记吗?"}));
+    const int id = scalar("SELECT MAX(登记ID) FROM 车位申请登记表").toInt();
+    EXPECT_EQ(rows("SELECT 车位编号, 车位名称, 车型, 牌照号, 联系人, 用户类型 FROM 车位申请登记表 WHERE 登记ID = ?", {id}),
+              QStringList({"<null>|<null>|面包车|<null>|何伟|非小区业户"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表 WHERE DJ_ID = ?", {id}).toInt(), 0);
+    EXPECT_EQ(rows("SELECT 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ?", {id}), QStringList({"0501|200"}));
+
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), QString::number(id));
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(1, 1), NonFixed);
+    EXPECT_EQ(form->MSFlexGrid2->Row(), 1);
+    EXPECT_EQ(form->MSFlexGrid2->Col(), 1);
+    EXPECT_EQ(form->MapCells[form->MSFlexGrid2->Cols() + 1].DJ_ID, id);
+    EXPECT_EQ(form->Label3[2]->text(), "非固定车位登记修改/注销处理");
+    EXPECT_EQ(form->Text2->toPlainText().split("\n").first(), "车位编号:<非固定车位>");
+
+    // The panel's close leaves the popup hidden.
+    form->Command1[2]->click();
+    EXPECT_FALSE(visible(form->Picture1));
+}
+
+TEST_F(RegistrationEntryWindowTest, RefusalsAndADeclinedConfirmationWriteNothing)
+{
+    enterOnSpace();
+    struct Step {
+        std::function<void()> change;
+        const char* message;
+        QWidget* focus;
+    };
+    form->Combo3->setCurrentIndex(-1);
+    form->Combo1->setCurrentIndex(-1);
+    form->Text1[6]->clear();
+    const Step steps[] = {
+        {[] {}, "请选择用户类型!", form->Combo3},
+        {[this] { form->Combo3->setCurrentText("本小区租赁户"); }, "请输入登记日期", form->Text1[6]},
+        {[this] { form->Text1[6]->setText("2024/05/06"); }, "请选择车型", form->Combo1},
+        {[this] { form->Combo1->setCurrentText("面包车"); }, "该车位只能停下列车型\r\n小型轿车,越野车,", nullptr},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        boxes.clear();
+        form->Command1[0]->click();
+        ASSERT_EQ(boxes.texts(), QStringList({QString::fromUtf8(s.message)}));
+        EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+        EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
+        if (s.focus)
+            EXPECT_EQ(form->focusWidget(), s.focus) << s.message;
+    }
+    form->Combo1->setCurrentText("小型轿车");
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    form->Command1[0]->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?"}));
+    EXPECT_EQ(registrations(), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位收费项目表").toInt(), 3);
+    EXPECT_EQ(form->Command1[0]->text(), "登记");
+    EXPECT_FALSE(form->Text1[1]->isReadOnly());
+}
+
+TEST_F(RegistrationEntryWindowTest, ASpaceRegisteredMeanwhileIsRefusedWithNothingWritten)
+{
+    enterOnSpace();
+    // Another operator registers the space while this panel is open.
+    exec("INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 牌照号) VALUES (50, '01', '2', '1', '粤Z9')");
+    exec("UPDATE 车位说明表 SET DJ_ID = 50 WHERE 车库编号 = '2' AND 车位编号 = '1'");
+    boxes.answer(MsgBox::Yes);
+    form->Command1[0]->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?", Registering::SpaceTakenMessage}));
+    EXPECT_EQ(registrations(), 4);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位收费项目表").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '1'").toInt(), 50);
+    EXPECT_EQ(form->Command1[0]->text(), "登记");
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 0), Free);
+    EXPECT_EQ(tagOf(form->Text2), "");
+}
+
+TEST_F(RegistrationEntryWindowTest, FeeItemsAreEditedInTheGridAndEnded)
+{
+    enterOnSpace(1); // standard 0: the amount stays editable
+    form->Combo1->setCurrentText("小型轿车");
+    boxes.answer(MsgBox::Yes);
+    form->Command1[0]->click();
+    const int id = tagOf(form->Text2).toInt();
+    ASSERT_GT(id, 3);
+    EXPECT_EQ(rows("SELECT 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ?", {id}), QStringList({"0501|0"}));
+
+    // A second item on the blank row: pick it, type the amount, Enter.
+    clickFee(2, 1);
+    ASSERT_TRUE(visible(form->Command8));
+    form->Command8->click();
+    ASSERT_TRUE(visible(form->List2));
+    EXPECT_EQ(form->List2->currentRow(), -1) << "nothing chosen on the blank row";
+    form->List2->setCurrentRow(1);
+    QTest::keyClick(form->List2, Qt::Key_Return);
+    EXPECT_FALSE(visible(form->List2));
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(2, 1), "临时停车费");
+    ASSERT_TRUE(visible(form->Text3)) << "the amount editor opens on the new row";
+    form->Text3->setText("35.5");
+    QTest::keyClick(form->Text3, Qt::Key_Return);
+    EXPECT_FALSE(visible(form->Text3));
+    const QString second = form->MSFlexGrid3->TextMatrix(2, 4);
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(2, 2), "35.50");
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 4);
+    EXPECT_EQ(form->MSFlexGrid3->Row(), 3);
+
+    // Typing over a saved row updates it in place; text that is no number saves 0.00.
+    clickFee(2, 2);
+    form->Text3->setText("abc");
+    QTest::keyClick(form->Text3, Qt::Key_Return);
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(2, 2), "0.00");
+    EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ? ORDER BY ID", {id}).last(), second + "|0502|0");
+    clickFee(2, 2);
+    form->Text3->setText("40");
+    QTest::keyClick(form->Text3, Qt::Key_Return);
+    EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ? ORDER BY ID", {id}).last(), second + "|0502|40");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位收费项目表 WHERE 登记ID = ?", {id}).toInt(), 2);
+
+    // The garage's own item cannot be ended here; another one can.
+    clickFee(1, 2);
+    EXPECT_FALSE(form->Command5->isEnabled());
+    clickFee(2, 2);
+    EXPECT_TRUE(form->Command5->isEnabled());
+    form->DTPicker1->setDate(QDate(2024, 6, 30));
+    form->Command5->click();
+    EXPECT_EQ(scalar("SELECT 终止日期 FROM 车位收费项目表 WHERE ID = ?", {second}).toString(), "2024-06-30");
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 3);
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(2, 0), "2");
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(2, 1), "");
+    EXPECT_TRUE(boxes.texts() == QStringList({"确定对2号车位进行登记吗?"})) << boxes.texts().join(";").toStdString();
+}
+
+TEST_F(RegistrationEntryWindowTest, AGarageWithoutFeeItemAsksForTheItemAfterRegistering)
+{
+    chooseGarage("[5] 五号库");
+    click(0, 0);
+    form->Command6->click();
+    EXPECT_EQ(feeGrid(), QStringList({"||0.00||"}));
+    form->Combo3->setCurrentText("本小区业户");
+    form->Combo1->setCurrentText("面包车");
+    boxes.answer(MsgBox::Yes);
+    form->Command1[0]->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?", "请确定收费项目"}));
+    EXPECT_EQ(registrations(), 4) << "the registration stands";
+    EXPECT_EQ(form->Command1[0]->text(), "修改");
+    EXPECT_EQ(form->MSFlexGrid3->Col(), 1);
+    EXPECT_TRUE(visible(form->Command8)) << "the drop button stands on row 1";
+    EXPECT_FALSE(form->Text1[5]->isEnabled()) << "本小区业户 has its address from the lookup";
+    EXPECT_TRUE(visible(form->Command2));
+}
+
+TEST_F(RegistrationEntryWindowTest, CopyPanelCopiesTheItemsToTheRegisteredSpacesOfARange)
+{
+    chooseGarage();
+    click(0, 2); // registration 1 on space 3: 0501 300 and 0502 20
+    form->Command6->click();
+    form->Command13->click();
+    EXPECT_TRUE(visible(form->Picture6));
+    EXPECT_FALSE(form->Picture3->isEnabled());
+
+    form->Text9->setText("1");
+    form->Text10->setText("99");
+    form->Check3->setChecked(true);
+    boxes.answer(MsgBox::No);
+    form->Command14->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"您选择采用覆盖复制，原有的收费项目和金额将被覆盖\r\n是否继续"}));
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
+    EXPECT_TRUE(visible(form->Picture6));
+    EXPECT_EQ(rows("SELECT 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = 3"), QStringList({"0501|100"}));
+
+    boxes.answer(MsgBox::Yes);
+    form->Command14->click();
+    EXPECT_EQ(form->Text10->text(), "16");
+    EXPECT_FALSE(visible(form->Picture6));
+    EXPECT_TRUE(form->Picture3->isEnabled());
+    EXPECT_EQ(rows("SELECT 项目代号, 实收金额, 开始日期 FROM 车位收费项目表 WHERE 登记ID = 3 AND 终止日期 IS NULL ORDER BY 项目代号"),
+              QStringList({"0501|300|2024-05-06", "0502|20|2024-05-06"}));
+    EXPECT_EQ(rows("SELECT 实收金额 FROM 车位收费项目表 WHERE 登记ID = 3 AND 终止日期 IS NOT NULL"), QStringList({"100"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位收费项目表 WHERE 登记ID IN (1, 2)").toInt(), 2) << "source and non-fixed untouched";
+
+    // A first space below 1 fails at once; the panel stays open.
+    form->Command13->click();
+    form->Text9->setText("0");
+    form->Check3->setChecked(false);
+    boxes.clear();
+    form->Command14->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"下标越界"}));
+    EXPECT_TRUE(visible(form->Picture6));
+    QTest::mouseDClick(form->Picture7, Qt::LeftButton);
+    EXPECT_FALSE(visible(form->Picture6));
+
+    // Before a new registration is stored there is nothing to copy.
+    form->Command1[2]->click();
+    click(0, 0);
+    form->Command6->click();
+    form->Command13->click();
+    boxes.clear();
+    form->Command14->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"当前的登记车主没有设置收费项目，无法复制"}));
+    form->Command15->click();
+    EXPECT_FALSE(visible(form->Picture6));
+}
+
+} // namespace
