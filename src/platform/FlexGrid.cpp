@@ -750,8 +750,13 @@ void FlexGrid::setFormatString(const QString& format)
             setFixedAlignment(c, code);
         }
         setTextMatrix(0, c, trimmedRight(title));
-        // The blanks after a title widen its column.
-        setColWidth(c, int(Twips::fromPx(fm.horizontalAdvance(title) + TitleMarginPx)));
+        // The blanks after a title widen its column, each as wide as a digit:
+        // the layouts count them so, and a proportional font's narrow blank
+        // would cut off the dates and amounts the column was sized for.
+        const QString shown = trimmedRight(title);
+        const int blanks = int(title.size() - shown.size());
+        setColWidth(c, int(Twips::fromPx(fm.horizontalAdvance(shown) + blanks * fm.horizontalAdvance(QLatin1Char('0'))
+                                         + TitleMarginPx)));
     }
 }
 

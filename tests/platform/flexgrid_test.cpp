@@ -93,12 +93,18 @@ TEST_F(FlexGridTest, FormatStringSetsTitlesAlignmentsAndWidths)
         EXPECT_EQ(grid->TextMatrix(0, c), titles[c]);
         EXPECT_EQ(grid->ColAlignment(c), align[c]);
         EXPECT_EQ(grid->FixedAlignment(c), align[c]);
-        EXPECT_EQ(grid->ColWidth(c), int(Twips::fromPx(fm.horizontalAdvance(untrimmed[c]) + 6)));
+        // Each blank after a title counts as wide as a digit.
+        const int blanks = int(untrimmed[c].size() - titles[c].size());
+        EXPECT_EQ(grid->ColWidth(c), int(Twips::fromPx(fm.horizontalAdvance(titles[c])
+                                                       + blanks * fm.horizontalAdvance(QLatin1Char('0')) + 6)));
     }
     // Blanks after a title widen its column.
     grid->setFormatString(QStringLiteral("<a|<a          "));
     EXPECT_GT(grid->ColWidth(1), grid->ColWidth(0));
     EXPECT_EQ(grid->TextMatrix(0, 1), "a");
+    // A column sized by blanks for a date holds the date.
+    grid->setFormatString(QStringLiteral("<变更日期   |"));
+    EXPECT_GE(Twips::toPx(grid->ColWidth(0)), fm.horizontalAdvance(QStringLiteral("2019-04-01")));
 }
 
 TEST_F(FlexGridTest, FormatStringKeepsRowsAndData)
