@@ -15,7 +15,10 @@ bool isValid(const QString& text)
 
 int number(const QString& text) { return isValid(text) ? text.toInt() : 0; }
 
-QString text(int month) { return QStringLiteral("%1").arg(month, 6, 10, QLatin1Char('0')); }
+QString text(int month)
+{
+    return month >= 100000 ? QString::number(month) : QStringLiteral("%1").arg(month, 6, 10, QLatin1Char('0'));
+}
 
 int of(const QDate& date) { return date.isValid() ? date.year() * 100 + date.month() : 0; }
 

@@ -35,23 +35,33 @@ bool billed(const QDate& start, const QDate& end, int month)
     return from <= month && (!end.isValid() || Months::of(end) > month);
 }
 
-QString keyOf(int month, const QString& item) { return Months::text(month) + QLatin1Char('|') + Sql::code(item).toUpper(); }
+namespace {
+// The part of a key that stands for the item.
+QString itemKey(const QString& item) { return Sql::code(item).toUpper(); }
+QString keyOf(int month, const QString& itemKey, int) { return Months::text(month) + QLatin1Char('|') + itemKey; }
+} // namespace
+
+QString keyOf(int month, const QString& item) { return keyOf(month, itemKey(item), 0); }
 
 QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int first, int last)
 {
     QList<PlannedRow> out;
     if (payer.kind == PayerKind::None)
         return out;
-    QSet<QString> taken = existing;
-    const QList<int> months = Months::range(first, last);
+    QList<int> months;
+    for (int m : Months::range(first, last))
+        if (billed(payer.start, payer.end, m))
+            months << m;
+    // Keys planned here, for an item repeating an earlier item's code.
+    QSet<QString> planned;
     for (const FeeItem& item : payer.items) {
+        const QString ik = itemKey(item.code);
         for (int m : months) {
-            if (!billed(payer.start, payer.end, m))
+            const QString key = keyOf(m, ik, 0);
+            if (existing.contains(key) || planned.contains(key))
                 continue;
-            const QString key = keyOf(m, item.code);
-            if (taken.contains(key))
-                continue;
-            taken.insert(key);
+            if (payer.items.size() > 1)
+                planned.insert(key);
             out << PlannedRow{m, item.code, item.amount};
         }
     }
@@ -158,16 +168,17 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     const QVariant zl = idValue(payer.ZL_ID);
     const QVariant zh = idValue(payer.ZH_ID);
     int written = 0;
-    QString lastAmountText;
-    QString capitals;
+    // Rows come item by item: the item's texts are worked out once.
+    const PlannedRow* prev = nullptr;
+    QString amountText, capitals, item;
     for (const PlannedRow& r : rows) {
-        const QString amountText = r.amount.toPlain();
-        if (amountText != lastAmountText) {
-            lastAmountText = amountText;
+        if (!prev || r.item != prev->item || r.amount != prev->amount) {
+            amountText = r.amount.toPlain();
             capitals = AmountToCapitals(amountText);
+            item = Sql::code(r.item);
         }
+        prev = &r;
         const QString month = Months::text(r.month);
-        const QString item = Sql::code(r.item);
         insert.bindValue(0, customer);
         insert.bindValue(1, zl);
         insert.bindValue(2, zh);
