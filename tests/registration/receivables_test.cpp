@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Months.h"
+#include "common/Schema.h"
 #include "common/Sql.h"
 #include "platform/Clock.h"
 #include "registration/Receivables.h"
@@ -244,6 +245,31 @@ TEST_F(ReceivableWriterTest, InsideACallersTransactionAFailingPayerUndoesOnlyIts
     EXPECT_THROW(w.generate(p, 202401, 202402), AppError);
     outer.commit();
     EXPECT_EQ(ledger(), QStringList({"202401|0501|300|2|<null>", "202402|0501|300|2|<null>"}));
+}
+
+// The demo ledger holds exactly what generation writes for the demo
+// registrations up to June 2024: generating again adds nothing.
+TEST_F(DbTest, DemoLedgerIsWhatGenerationWrites)
+{
+    exec("DELETE FROM 职能部门类别");
+    exec("DELETE FROM 岗位类别");
+    Schema::loadDemo(db());
+    ReceivableWriter w(db(), "1001", QDateTime(QDate(2024, 6, 30), QTime(8, 0)));
+    QSqlQuery q = Sql::exec(db(), "SELECT 登记ID, 登记日期, 注销日期 FROM 车位申请登记表 ORDER BY 登记ID");
+    int payers = 0, written = 0;
+    while (q.next()) {
+        Payer p;
+        p.id = q.value(0).toLongLong();
+        p.start = QDate::fromString(q.value(1).toString(), Qt::ISODate);
+        p.end = QDate::fromString(q.value(2).toString(), Qt::ISODate);
+        p.items = w.activeFeeItems(p.id);
+        EXPECT_EQ(p.items.isEmpty(), p.end.isValid()) << p.id << ": the cancelled one has no active item";
+        written += w.generate(p, 202306, 202406);
+        ++payers;
+    }
+    EXPECT_EQ(payers, 9);
+    EXPECT_EQ(written, 0);
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_SKRQ IS NOT NULL").toInt(), 0);
 }
 
 } // namespace
