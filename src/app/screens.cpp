@@ -4,6 +4,7 @@
 #include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
 #include "facilities/VehicleTypes.h"
+#include "registration/ReceivableWindow.h"
 #include "registration/Registration.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
@@ -17,5 +18,6 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("临停计费标准设置"), [] { return new Frm临停计费标准设置; });
     MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
     MDIForm1::RegisterScreen(QStringLiteral("接口设置"), [] { return new frm停车场系统接口设置; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费用应收生成"), [] { return new CW表单生成; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }

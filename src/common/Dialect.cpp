@@ -128,6 +128,8 @@ QStringList rollbackToSavepoint(Kind kind, const QString& name)
     return {QStringLiteral("ROLLBACK TRANSACTION ") + name};
 }
 
+QString lockedRead(Kind kind) { return kind == Sqlite ? QString() : QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"); }
+
 QString beginTransaction(const QSqlDatabase& db) { return beginTransaction(kindOf(db)); }
 QString commitTransaction(const QSqlDatabase& db) { return commitTransaction(kindOf(db)); }
 QString rollbackTransaction(const QSqlDatabase& db) { return rollbackTransaction(kindOf(db)); }

@@ -49,6 +49,13 @@ QString savepoint(const QSqlDatabase& db, const QString& name);
 QStringList releaseSavepoint(const QSqlDatabase& db, const QString& name);
 QStringList rollbackToSavepoint(const QSqlDatabase& db, const QString& name);
 
+// A table hint that makes a read inside a transaction hold its rows (and
+// the range it scanned) against other writers until the transaction ends:
+// " WITH (UPDLOCK, HOLDLOCK)" after the table name on the server; empty on
+// SQLite, where the first write of a transaction takes the database's
+// write lock and a reader that lost the race gets SQLITE_BUSY.
+QString lockedRead(Kind kind);
+
 // Registers LEN (length without trailing blanks) and GETDATE (local time,
 // ISO text) on an open SQLite connection. No-op on the server.
 void registerFunctions(const QSqlDatabase& db);

@@ -49,6 +49,10 @@ void openWith(QSqlDatabase& db, const Params& p)
     if (p.svr.isEmpty()) {
         Dialect::registerFunctions(db);
         Sql::exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        // Savepoint and statement journals in memory: a run that keeps each
+        // payer's rows under a savepoint of its own inside one transaction
+        // (receivable generation) writes no temporary files.
+        Sql::exec(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
         Schema::upgrade(db);
     }
 }

@@ -13,6 +13,7 @@
 #include "facilities/Tariffs.h"
 #include "facilities/VehicleTypes.h"
 #include "platform/FlexGrid.h"
+#include "registration/ReceivableWindow.h"
 #include "shell/ChildForm.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
@@ -117,6 +118,27 @@ TEST_F(ScreensTest, RegistrationMenuOpensTheRegistrationWindowMaximised)
     EXPECT_EQ(active->windowTitle(), "定期车位登记");
     EXPECT_EQ(active->widget()->objectName(), "CW定期车位登记");
     EXPECT_TRUE(active->isMaximized());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(ScreensTest, ReceivableMenuOpensTheGenerationWindowOnce)
+{
+    QAction* action = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>())
+        if (a->objectName() == "停车费用应收生成")
+            action = a;
+    ASSERT_TRUE(action);
+    action->setEnabled(true);
+    action->trigger();
+    action->trigger();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->windowTitle(), "停车费用应收生成处理");
+    EXPECT_TRUE(dynamic_cast<CW表单生成*>(active->widget()));
+    EXPECT_TRUE(active->isMaximized());
+    // The hourglass of the loading is gone again.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 

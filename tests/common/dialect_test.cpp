@@ -98,3 +98,9 @@ TEST(Dialect, TransactionsAndSavepoints)
         EXPECT_EQ(Dialect::rollbackToSavepoint(c.kind, "sp1"), c.rollbackTo);
     }
 }
+
+TEST(Dialect, LockedReadHoldsTheRowsOnTheServerOnly)
+{
+    EXPECT_EQ(Dialect::lockedRead(Dialect::SqlServer), " WITH (UPDLOCK, HOLDLOCK)");
+    EXPECT_EQ(Dialect::lockedRead(Dialect::Sqlite), "");
+}

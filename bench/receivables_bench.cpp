@@ -1,0 +1,172 @@
+// Receivable generation for 5,000 registrations with two fee items each over
+// twelve months (120,000 rows), beside a plain insert of the same rows
+// through the same connection in one transaction: the yardstick for what
+// the guards, the per-payer transactions and the fee-item reads cost.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "common/Capitals.h"
+#include "common/Dialect.h"
+#include "common/Months.h"
+#include "common/Schema.h"
+#include "common/Sql.h"
+#include "registration/Receivables.h"
+
+namespace {
+
+constexpr int kPayers = 5000;
+constexpr int kFirst = 202401, kLast = 202412;
+
+// A fresh database with the registrations and their fee items.
+QSqlDatabase seeded(const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "receivables_bench");
+    db.setDatabaseName(path);
+    db.open();
+    Dialect::registerFunctions(db);
+    Schema::upgrade(db);
+    // As the program opens the embedded database.
+    Sql::exec(db, "PRAGMA foreign_keys = ON");
+    Sql::exec(db, "PRAGMA temp_store = MEMORY");
+    Sql::Transaction tx(db);
+    QSqlQuery reg(db), item(db);
+    reg.prepare("INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 用户类型, 车主姓名, 登记日期, 客户编号, ZL_ID, ZH_ID) "
+                "VALUES (?, '01', '1', ?, '本小区业户', '车主', '2023-06-01', NULL, ?, ?)");
+    item.prepare("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (?, ?, ?, '2023-06-01')");
+    for (int id = 1; id <= kPayers; ++id) {
+        reg.addBindValue(id);
+        reg.addBindValue(QString::number(id));
+        reg.addBindValue(id);
+        reg.addBindValue(10000 + id);
+        reg.exec();
+        for (const auto& [code, amount] : {std::pair{"0501", "250"}, std::pair{"0503", "50.5"}}) {
+            item.addBindValue(id);
+            item.addBindValue(QString::fromUtf8(code));
+            item.addBindValue(QString::fromUtf8(amount));
+            item.exec();
+        }
+    }
+    tx.commit();
+    return db;
+}
+
+void finish(QSqlDatabase& db)
+{
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("receivables_bench");
+}
+
+} // namespace
+
+// As the window runs it: one transaction for the run; per payer its active
+// fee items, its existing rows for the range in one read, and its missing
+// months under a savepoint of their own.
+static void GenerateReceivables12Months(benchmark::State& state)
+{
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        QSqlDatabase db = seeded(dir.path() + "/bench.db");
+        state.ResumeTiming();
+        {
+            Receivables::ReceivableWriter writer(db, "1001", QDateTime::currentDateTime());
+            Sql::Transaction run(db);
+            for (int id = 1; id <= kPayers; ++id) {
+                Receivables::Payer p;
+                p.id = id;
+                p.start = QDate(2023, 6, 1);
+                p.ZL_ID = id;
+                p.ZH_ID = 10000 + id;
+                p.items = writer.activeFeeItems(id);
+                rows += writer.generate(p, kFirst, kLast);
+            }
+            run.commit();
+        }
+        state.PauseTiming();
+        if (Sql::scalar(db, "SELECT COUNT(*) FROM WYZJ").toInt() != kPayers * 24)
+            state.SkipWithError("wrong number of rows");
+        finish(db);
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(GenerateReceivables12Months)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A rerun over months already generated: only the reads.
+static void RegenerateReceivablesNothingMissing(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QSqlDatabase db = seeded(dir.path() + "/bench.db");
+    {
+    Receivables::ReceivableWriter writer(db, "1001", QDateTime::currentDateTime());
+    auto runAll = [&] {
+        Sql::Transaction run(db);
+        qint64 n = 0;
+        for (int id = 1; id <= kPayers; ++id) {
+            Receivables::Payer p;
+            p.id = id;
+            p.start = QDate(2023, 6, 1);
+            p.items = writer.activeFeeItems(id);
+            n += writer.generate(p, kFirst, kLast);
+        }
+        run.commit();
+        return n;
+    };
+    runAll();
+    for (auto _ : state)
+        if (runAll() != 0)
+            state.SkipWithError("a rerun wrote rows");
+    state.counters["payers/s"] = benchmark::Counter(double(kPayers) * double(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    finish(db);
+}
+BENCHMARK(RegenerateReceivablesNothingMissing)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: the same 120,000 rows, one prepared insert, one transaction.
+static void PlainInsertOfTheSameRows(benchmark::State& state)
+{
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        QSqlDatabase db = seeded(dir.path() + "/bench.db");
+        state.ResumeTiming();
+        const QDateTime now = QDateTime::currentDateTime();
+        {
+        Sql::Transaction tx(db);
+        QSqlQuery q(db);
+        q.prepare("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, DJ_ID, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QString capitals[2] = {AmountToCapitals("250"), AmountToCapitals("50.5")};
+        for (int id = 1; id <= kPayers; ++id)
+            for (int i = 0; i < 2; ++i)
+                for (int m : Months::range(kFirst, kLast)) {
+                    q.bindValue(0, Sql::null());
+                    q.bindValue(1, id);
+                    q.bindValue(2, 10000 + id);
+                    q.bindValue(3, id);
+                    q.bindValue(4, i == 0 ? "250" : "50.5");
+                    q.bindValue(5, capitals[i]);
+                    q.bindValue(6, Months::text(m));
+                    q.bindValue(7, i == 0 ? "0501" : "0503");
+                    q.bindValue(8, now);
+                    q.bindValue(9, "1001");
+                    if (!q.exec())
+                        state.SkipWithError(q.lastError().text().toStdString().c_str());
+                    ++rows;
+                }
+        tx.commit();
+        }
+        state.PauseTiming();
+        finish(db);
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(PlainInsertOfTheSameRows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

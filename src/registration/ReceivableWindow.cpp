@@ -1,0 +1,537 @@
+#include "registration/ReceivableWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "common/Months.h"
+#include "common/Sql.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
+#include "platform/WaitCursor.h"
+#include "registration/Receivables.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/SharedRoutines.h"
+
+using namespace Receivables;
+
+namespace {
+
+const QString kCaption = QStringLiteral("停车费用应收生成处理");
+const QString kNoRange = QStringLiteral("请输入日期范围");
+const QString kBadRange = QStringLiteral("请输入正确的年月范围(例200512)");
+
+// Grid layouts; the last four columns carry the payer's ids.
+const QString kRegistrationLayout = QStringLiteral(
+    "<序 |^选择|<车库                     |<车位编号 |<车位          |<车主姓名                      |<地址                                   |<登记日期      |<注销日期     ||||");
+const QString kOwnershipLayout = QStringLiteral(
+    "<序 |^选择|<车库                     |<车位编号 |<产权人                     |<收费项目              |>金额      |<计费日期      |<注销日期     ||||");
+
+constexpr int kCols = 13;
+constexpr int kColGarage = 2, kColItem = 5, kColAmount = 6, kColStart = 7, kColEnd = 8, kColCustomer = 9, kColZl = 10,
+              kColZh = 11, kColId = 12;
+
+void report(const AppError& e) { ShowErrNumberBlank(e); }
+
+// The office choice reports an error as its number run into its description.
+void reportRunTogether(const AppError& e) { MsgBox::show(QString::number(e.number()) + e.description()); }
+
+// A date column in the workstation's short date form; Null as "".
+QString dateText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : Vb::ToDate(v.toString());
+    if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : v.toString();
+}
+
+// A date cell read back: empty is no date; anything else must be one.
+QDate cellDate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const QDate d = Vb::ToDate(text);
+    if (!d.isValid())
+        throw Err::TypeMismatch();
+    return d;
+}
+
+} // namespace
+
+CW表单生成::CW表单生成(QWidget* parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("CW表单生成"));
+    setWindowTitle(kCaption);
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    Twips::resize(this, 15240, 9900);
+
+    Label1[0] = Ui::label(this, Ui::indexed("Label1", 0), QStringLiteral("管理项目"), 120, 180, 840);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 960, 120, 3000, 300);
+    Label1[1] = Ui::label(this, Ui::indexed("Label1", 1), QStringLiteral("车主类型"), 4200, 180, 840);
+    Combo3 = Ui::make<QComboBox>(this, QStringLiteral("Combo3"), {}, 5040, 120, 2400, 300);
+    Combo3->addItems({QStringLiteral("本小区业户"), QStringLiteral("本小区租赁户"), QStringLiteral("非小区业户"),
+                      QStringLiteral("车位产权人")});
+    Combo3->setCurrentIndex(-1);
+
+    Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("选择全部车库"), 120, 540, 2400, 300);
+    Check2 = Ui::make<QCheckBox>(this, QStringLiteral("Check2"), QStringLiteral("选择全部车主"), 3000, 540, 2400, 300);
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 120, 900, 2760, 7800);
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 3000, 900, 12120, 6600);
+    MSFlexGrid1->setFormatString(kRegistrationLayout);
+    MSFlexGrid1->setRows(1);
+
+    Picture1 = Ui::make<QFrame>(this, QStringLiteral("Picture1"), {}, 3000, 7560, 12120, 1020);
+    Picture1->setFont(QFont(QStringLiteral("宋体"), 9));
+    Label1[2] = Ui::label(Picture1, Ui::indexed("Label1", 2), QStringLiteral("年月范围 从           到"), 120, 360, 2400);
+    Text2[0] = Ui::make<QLineEdit>(Picture1, Ui::indexed("Text2", 0), {}, 1140, 330, 840, 300);
+    Text2[1] = Ui::make<QLineEdit>(Picture1, Ui::indexed("Text2", 1), {}, 2460, 330, 840, 300);
+    for (int i = 0; i < 2; ++i) {
+        ProgressBar1[i] = Ui::make<QProgressBar>(Picture1, Ui::indexed("ProgressBar1", i), {}, 3600, 120 + i * 420, 5400, 300);
+        ProgressBar1[i]->setRange(0, 100);
+        ProgressBar1[i]->setValue(0);
+        ProgressBar1[i]->setTextVisible(false);
+    }
+    Command1[0] = Ui::make<QPushButton>(Picture1, Ui::indexed("Command1", 0), QStringLiteral("应收生成"), 9360, 300, 1200, 420);
+    Command2 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command2"), QStringLiteral("退出"), 10800, 300, 960, 420);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    // The tick marks a grid row carries in its column 1.
+    Image1[0] = Ui::make<QLabel>(this, Ui::indexed("Image1", 0), QStringLiteral("□"), 0, 0, 195, 180);
+    Image1[1] = Ui::make<QLabel>(this, Ui::indexed("Image1", 1), QStringLiteral("☑"), 0, 0, 195, 180);
+    for (QLabel* l : Image1)
+        l->hide();
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &CW表单生成::Combo1_Click);
+    connect(Combo3, &QComboBox::currentIndexChanged, this, &CW表单生成::Combo3_Click);
+    connect(List1, &QListWidget::itemChanged, this, &CW表单生成::List1_ItemCheck);
+    connect(Check1, &QCheckBox::clicked, this, &CW表单生成::Check1_Click);
+    connect(Check2, &QCheckBox::clicked, this, &CW表单生成::Check2_Click);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &CW表单生成::MSFlexGrid1_Click);
+    for (int i = 0; i < 2; ++i) {
+        Text2[i]->installEventFilter(this);
+        OnKeyPress(Text2[i], [this, i](int& k) { Text2_KeyPress(i, k); });
+    }
+    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    connect(Command2, &QPushButton::clicked, this, &CW表单生成::Command2_Click);
+}
+
+void CW表单生成::Form_Load()
+{
+    Trap(
+        [&] {
+            const QSqlDatabase db = DbConnection();
+            // Every office with the special-audit right, else the offices of
+            // the departments of the operator's posts.
+            QSqlQuery q = SpecialAuditRight
+                ? Sql::exec(db, QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 ORDER BY GYD_dh"))
+                : Sql::exec(db,
+                            QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 IN ("
+                                           "SELECT 职能部门代号 FROM 岗位信息New WHERE 工号 = ?) ORDER BY GYD_dh"),
+                            {Sql::code(LoginState.UserCode)});
+            {
+                const QSignalBlocker block(Combo1);
+                Combo1->clear();
+                OfficeCodes.clear();
+                while (q.next()) {
+                    Combo1->addItem(Sql::text(q, 0) + QLatin1Char(' ') + Sql::text(q, 1));
+                    OfficeCodes << Sql::code(Sql::text(q, 0));
+                }
+                Combo1->setCurrentIndex(-1);
+            }
+            const QString month = Months::textOf(Clock::today());
+            Text2[0]->setText(month);
+            Text2[1]->setText(month);
+            // The first owner type: an empty grid in the registration layout.
+            if (Combo3->currentIndex() == 0)
+                Combo3_Click();
+            else
+                Combo3->setCurrentIndex(0);
+            for (int c = kCols - 4; c < MSFlexGrid1->Cols(); ++c)
+                MSFlexGrid1->setColWidth(c, 0);
+        },
+        report);
+}
+
+void CW表单生成::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
+        sub->showMaximized();
+}
+
+void CW表单生成::resizeEvent(QResizeEvent* event)
+{
+    ChildForm::resizeEvent(event);
+    Layout();
+}
+
+void CW表单生成::Layout()
+{
+    // Each step on its own: a size that would be negative skips that step.
+    const int inW = width(), inH = height();
+    const int status = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, inH - status, inW, status);
+    const int lh = inH - status - List1->y() - Twips::toPx(45);
+    if (lh >= 0)
+        List1->resize(List1->width(), lh);
+    const int pt = inH - status - Picture1->height();
+    if (pt >= 0)
+        Picture1->move(Picture1->x(), pt);
+    const int gw = inW - MSFlexGrid1->x() - Twips::toPx(30);
+    if (gw >= 0) {
+        MSFlexGrid1->resize(gw, MSFlexGrid1->height());
+        Picture1->resize(gw, Picture1->height());
+    }
+    const int gh = Picture1->y() - MSFlexGrid1->y();
+    if (gh >= 0)
+        MSFlexGrid1->resize(MSFlexGrid1->width(), gh);
+}
+
+bool CW表单生成::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        for (int i = 0; i < 2; ++i)
+            if (watched == Text2[i])
+                Text2_GotFocus(i);
+    return ChildForm::eventFilter(watched, event);
+}
+
+QString CW表单生成::OfficeCode() const
+{
+    const int i = Combo1->currentIndex();
+    return i >= 0 && i < OfficeCodes.size() ? OfficeCodes[i] : QString();
+}
+
+void CW表单生成::Combo1_Click()
+{
+    WaitCursor wait;
+    Trap(
+        [&] {
+            if (Combo1->currentIndex() < 0)
+                return;
+            const QSqlDatabase db = DbConnection();
+            const QString office = Sql::code(Vb::CodeBeforeBlank(Combo1->currentText()));
+            QSqlQuery o = Sql::exec(db, QStringLiteral("SELECT 商用物业 FROM 设置管理处 WHERE GYD_DH = ?"), {office});
+            if (o.next()) {
+                const QSignalBlocker block(Combo3);
+                Combo3->clear();
+                Combo3->addItems(ownerTypes(o.value(0)));
+                Combo3->setCurrentIndex(-1);
+            }
+            QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? ORDER BY 车库编号"),
+                                    {office});
+            {
+                const QSignalBlocker block(List1);
+                List1->clear();
+                GarageCodes.clear();
+                MSFlexGrid1->setRows(1);
+                while (g.next()) {
+                    auto* item = new QListWidgetItem(QStringLiteral("[") + Sql::text(g, 0) + QStringLiteral("] ") + Sql::text(g, 1), List1);
+                    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                    item->setCheckState(Qt::Unchecked);
+                    GarageCodes << Sql::code(Sql::text(g, 0));
+                }
+            }
+        },
+        reportRunTogether);
+}
+
+void CW表单生成::Combo3_Click() { 车库变更(); }
+
+void CW表单生成::List1_ItemCheck(QListWidgetItem*) { 车库变更(); }
+
+void CW表单生成::车库变更()
+{
+    Trap(
+        [&] {
+            QString from = Text2[0]->text(), to = Text2[1]->text();
+            if (from.isEmpty() || to.isEmpty()) {
+                MsgBox::show(kNoRange, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
+            // The from-month selects the candidates: only real months.
+            if (!Months::isValid(from) || !Months::isValid(to)) {
+                MsgBox::show(kBadRange);
+                return;
+            }
+            if (from > to) {
+                Text2[0]->setText(to);
+                Text2[1]->setText(from);
+            }
+            MSFlexGrid1->setRows(1);
+            MSFlexGrid1->setCols(2);
+            if (Combo3->currentIndex() < 0)
+                return;
+            MSFlexGrid1->setFormatString(kindOf(Combo3->currentText()) == PayerKind::Ownership ? kOwnershipLayout
+                                                                                                : kRegistrationLayout);
+            for (int c = kCols - 4; c < kCols; ++c)
+                MSFlexGrid1->setColWidth(c, 0);
+            for (int i = 0; i < List1->count(); ++i)
+                if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
+                    LoadGenerationCandidates(GarageCodes[i]);
+        },
+        report);
+}
+
+void CW表单生成::LoadGenerationCandidates(const QString& garage)
+{
+    const PayerKind kind = kindOf(Combo3->currentText());
+    if (kind == PayerKind::None)
+        return;
+    WaitCursor wait;
+    const QSqlDatabase db = DbConnection();
+    const QString office = OfficeCode();
+    // Billable from the from-month: not ended, or ended in a later month.
+    const QDate endsAfter = Months::firstDay(Months::next(Months::number(Text2[0]->text())));
+    QSqlQuery q = kind == PayerKind::Registration
+        ? Sql::exec(db,
+                    QStringLiteral("SELECT 车位申请登记表.登记ID, 车位申请登记表.车库编号, 车位申请登记表.车位编号, 车位说明表.车位名称, "
+                                   "车位申请登记表.车主姓名, 车位申请登记表.地址, 车位申请登记表.登记日期, 车位申请登记表.注销日期, "
+                                   "车位申请登记表.客户编号, 车位申请登记表.ZL_ID, 车位申请登记表.ZH_ID"
+                                   " FROM 车位申请登记表 LEFT JOIN 车位说明表 ON 车位申请登记表.车位编号 = 车位说明表.车位编号"
+                                   " AND 车位申请登记表.车库编号 = 车位说明表.车库编号 AND 车位申请登记表.管理处 = 车位说明表.管理处"
+                                   " WHERE 车位申请登记表.用户类型 = ? AND 车位申请登记表.车库编号 = ? AND 车位申请登记表.管理处 = ?"
+                                   " AND (车位申请登记表.注销日期 IS NULL OR 车位申请登记表.注销日期 >= ?)"
+                                   " ORDER BY 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号), 车位申请登记表.车位编号"),
+                    {Combo3->currentText(), garage, office, endsAfter})
+        : Sql::exec(db,
+                    QStringLiteral("SELECT 车位产权.ID, 车位说明表.车库编号, 车位说明表.车位编号, 车位产权.产权人, "
+                                   "车位产权.收费项目, SETUPSFXM.XM, 车位产权.费用, 车位产权.计费日期, 车位产权.结账日期, 车位产权.ZH_ID"
+                                   " FROM 车位产权 INNER JOIN 车位说明表 ON 车位产权.车位ID = 车位说明表.ID"
+                                   " INNER JOIN SETUPSFXM ON 车位产权.收费项目 = SETUPSFXM.DH"
+                                   " WHERE (车位产权.结账日期 IS NULL OR 车位产权.结账日期 >= ?)"
+                                   " AND 车位说明表.管理处 = ? AND 车位说明表.车库编号 = ?"
+                                   " AND 车位产权.费用 > 0 AND 车位产权.收费项目 IS NOT NULL"
+                                   " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"),
+                    {endsAfter, office, garage});
+
+    MSFlexGrid1->hide();
+    MSFlexGrid1->setRedraw(false);
+    struct Shown {
+        FlexGrid* g;
+        ~Shown()
+        {
+            g->setRedraw(true);
+            g->show();
+        }
+    } shown{MSFlexGrid1};
+    while (q.next()) {
+        const int r = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(r + 1);
+        QStringList cells(kCols);
+        cells[0] = QString::number(r);
+        if (kind == PayerKind::Registration) {
+            const QString code = Sql::text(q, 1);
+            cells[2] = code;
+            const QString prefix = QStringLiteral("[") + code + QStringLiteral("]");
+            for (int i = 0; i < List1->count(); ++i)
+                if (Vb::CodeBeforeBlank(List1->item(i)->text()) == prefix) {
+                    cells[2] = List1->item(i)->text();
+                    break;
+                }
+            cells[3] = q.value(2).isNull() ? QStringLiteral("非固定车位") : Sql::text(q, 2);
+            cells[4] = Sql::text(q, 3);
+            cells[5] = Sql::text(q, 4);
+            cells[6] = Sql::text(q, 5);
+            cells[7] = dateText(q.value(6));
+            cells[8] = dateText(q.value(7));
+            cells[kColCustomer] = Sql::text(q, 8);
+            cells[kColZl] = Sql::text(q, 9);
+            cells[kColZh] = Sql::text(q, 10);
+            cells[kColId] = Sql::text(q, 0);
+        } else {
+            cells[2] = Sql::text(q, 1);
+            cells[3] = Sql::text(q, 2);
+            cells[4] = Sql::text(q, 3);
+            cells[kColItem] = Sql::text(q, 4) + QLatin1Char(' ') + Sql::text(q, 5);
+            cells[kColAmount] = q.value(6).isNull() ? QStringLiteral("0") : Decimal::fromSql(q.value(6)).toPlain();
+            cells[kColStart] = dateText(q.value(7));
+            cells[kColEnd] = dateText(q.value(8));
+            cells[kColZh] = Sql::text(q, 9);
+            cells[kColId] = Sql::text(q, 0);
+        }
+        for (int c = 0; c < kCols; ++c)
+            if (c != 1)
+                MSFlexGrid1->setTextMatrix(r, c, cells[c]);
+        SetTick(r, false);
+        WidenColumns(r);
+    }
+}
+
+void CW表单生成::WidenColumns(int row)
+{
+    const QFontMetrics fm(font());
+    for (int c = 0; c <= 8; ++c) {
+        const int w = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid1->TextMatrix(row, c)))) + 90;
+        if (w > MSFlexGrid1->ColWidth(c))
+            MSFlexGrid1->setColWidth(c, w);
+    }
+}
+
+void CW表单生成::SetTick(int row, bool ticked)
+{
+    MSFlexGrid1->setTextMatrix(row, 1, Image1[ticked ? 1 : 0]->text());
+    MSFlexGrid1->setCellForeColor(row, 1, Qt::red);
+}
+
+bool CW表单生成::Ticked(int row) const { return MSFlexGrid1->TextMatrix(row, 1) == Image1[1]->text(); }
+
+void CW表单生成::MSFlexGrid1_Click()
+{
+    const int r = MSFlexGrid1->Row();
+    if (r < 1 || r >= MSFlexGrid1->Rows() || MSFlexGrid1->Cols() < kCols)
+        return;
+    if (MSFlexGrid1->TextMatrix(r, kColGarage).isEmpty())
+        return;
+    SetTick(r, !Ticked(r));
+}
+
+void CW表单生成::Check1_Click()
+{
+    Trap(
+        [&] {
+            const bool all = Check1->isChecked();
+            if (all)
+                MSFlexGrid1->setRows(1);
+            // Each garage ticked or unticked rebuilds the grid as a single tick does.
+            for (int i = 0; i < List1->count(); ++i)
+                List1->item(i)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+            if (!all)
+                MSFlexGrid1->setRows(1);
+        },
+        report);
+}
+
+void CW表单生成::Check2_Click()
+{
+    Trap(
+        [&] {
+            if (MSFlexGrid1->Cols() < kCols)
+                return;
+            MSFlexGrid1->hide();
+            MSFlexGrid1->setRedraw(false);
+            for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+                SetTick(r, Check2->isChecked());
+            MSFlexGrid1->setRedraw(true);
+            MSFlexGrid1->show();
+        },
+        report);
+}
+
+void CW表单生成::Text2_GotFocus(int index)
+{
+    // After the focus change has placed the cursor.
+    QTimer::singleShot(0, Text2[index], [box = Text2[index]] { box->selectAll(); });
+}
+
+void CW表单生成::Text2_KeyPress(int index, int& KeyAscii)
+{
+    Trap(
+        [&] {
+            KeyAscii = NumericKeyFilter(KeyAscii, Text2[index]);
+            if (KeyAscii == 13) {
+                KeyAscii = 0;
+                if (index == 0)
+                    focusNextChild();
+            }
+        },
+        report);
+}
+
+void CW表单生成::Command1_Click(int)
+{
+    WaitCursor wait;
+    Trap(
+        [&] {
+            QString from = Text2[0]->text(), to = Text2[1]->text();
+            if (!Months::isValid(from) || !Months::isValid(to)) {
+                MsgBox::show(kBadRange);
+                return;
+            }
+            // A range typed backwards is taken the right way round, as the
+            // rebuild of the list takes it.
+            if (from > to) {
+                std::swap(from, to);
+                Text2[0]->setText(from);
+                Text2[1]->setText(to);
+            }
+            const int payers = MSFlexGrid1->Rows() - 1;
+            ProgressBar1[0]->setRange(0, qMax(payers, 0));
+            ProgressBar1[0]->setValue(0);
+            if (payers <= 0 || MSFlexGrid1->Cols() < kCols)
+                return;
+            // One transaction for the run; each payer's rows are written
+            // under a savepoint of their own, so a payer that fails leaves
+            // nothing behind and the run goes on with the next one.
+            const QSqlDatabase db = DbConnection();
+            ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
+            Sql::Transaction run(db);
+            int written = 0;
+            for (int r = 1; r <= payers; ++r) {
+                ProgressBar1[0]->setValue(MSFlexGrid1->Row());
+                MSFlexGrid1->setRow(r);
+                MSFlexGrid1->setCol(1);
+                if (Ticked(r))
+                    written += GenerateReceivables(r, writer);
+            }
+            run.commit();
+            MsgBox::show(written > 0 ? QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written)
+                                     : QStringLiteral("应收生成完成，没有需要生成的应收"));
+        },
+        report);
+}
+
+int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
+{
+    int written = 0;
+    Trap(
+        [&] {
+            Payer p;
+            p.kind = kindOf(Combo3->currentText());
+            if (p.kind == PayerKind::None)
+                return;
+            const int from = Months::number(Text2[0]->text());
+            const int to = Months::number(Text2[1]->text());
+            auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c); };
+            auto orNull = [](const QString& s) { return s.isEmpty() ? Sql::null() : QVariant(s); };
+            p.id = cell(kColId).toLongLong();
+            p.start = cellDate(cell(kColStart));
+            p.end = cellDate(cell(kColEnd));
+            p.客户编号 = orNull(cell(kColCustomer));
+            p.ZL_ID = orNull(cell(kColZl));
+            p.ZH_ID = orNull(cell(kColZh));
+            if (p.kind == PayerKind::Registration)
+                p.items = writer.activeFeeItems(p.id);
+            else
+                p.items = {FeeItem{Vb::CodeBeforeBlank(cell(kColItem)), Decimal::val(cell(kColAmount))}};
+            ProgressBar1[1]->setRange(0, to);
+            ProgressBar1[1]->setValue(0);
+            written = writer.generate(p, from, to, [this](int month) { ProgressBar1[1]->setValue(month); });
+        },
+        report);
+    return written;
+}
+
+void CW表单生成::Command2_Click() { Unload(); }

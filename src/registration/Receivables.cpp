@@ -1,0 +1,204 @@
+#include "registration/Receivables.h"
+
+#include <QSqlError>
+
+#include "common/Capitals.h"
+#include "common/Dialect.h"
+#include "common/Months.h"
+#include "common/Sql.h"
+#include "platform/Errors.h"
+
+namespace Receivables {
+
+QStringList ownerTypes(const QVariant& 商用物业)
+{
+    const bool residential = !商用物业.isNull() && 商用物业.toString().trimmed().toDouble() == 0.0;
+    if (residential)
+        return {QStringLiteral("本小区业户"), QStringLiteral("本小区租赁户"), QStringLiteral("非小区业户"), QStringLiteral("车位产权人")};
+    return {QStringLiteral("本管理处客户"), QStringLiteral("本管理处车主")};
+}
+
+PayerKind kindOf(const QString& ownerType)
+{
+    static const QStringList registrations = {QStringLiteral("本小区业户"), QStringLiteral("本小区租赁户"),
+                                              QStringLiteral("非小区业户"), QStringLiteral("本管理处客户")};
+    if (registrations.contains(ownerType))
+        return PayerKind::Registration;
+    if (ownerType == QStringLiteral("车位产权人"))
+        return PayerKind::Ownership;
+    return PayerKind::None;
+}
+
+bool billed(const QDate& start, const QDate& end, int month)
+{
+    const int from = start.isValid() ? Months::of(start) : 0;
+    return from <= month && (!end.isValid() || Months::of(end) > month);
+}
+
+namespace {
+// The part of a key that stands for the item.
+QString itemKey(const QString& item) { return Sql::code(item).toUpper(); }
+QString keyOf(int month, const QString& itemKey, int) { return Months::text(month) + QLatin1Char('|') + itemKey; }
+} // namespace
+
+QString keyOf(int month, const QString& item) { return keyOf(month, itemKey(item), 0); }
+
+QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int first, int last)
+{
+    QList<PlannedRow> out;
+    if (payer.kind == PayerKind::None)
+        return out;
+    QList<int> months;
+    for (int m : Months::range(first, last))
+        if (billed(payer.start, payer.end, m))
+            months << m;
+    // Keys planned here, for an item repeating an earlier item's code.
+    QSet<QString> planned;
+    for (const FeeItem& item : payer.items) {
+        const QString ik = itemKey(item.code);
+        for (int m : months) {
+            const QString key = keyOf(m, ik, 0);
+            if (existing.contains(key) || planned.contains(key))
+                continue;
+            if (payer.items.size() > 1)
+                planned.insert(key);
+            out << PlannedRow{m, item.code, item.amount};
+        }
+    }
+    return out;
+}
+
+ReceivableWriter::ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now)
+    : db_(db), userCode_(Sql::code(userCode)), now_(now), items_(db), keysDj_(db), keysCw_(db), insertDj_(db), insertCw_(db)
+{
+}
+
+QSqlQuery& ReceivableWriter::prepared(QSqlQuery& q, const QString& sql)
+{
+    if (!db_.isOpen())
+        throw Err::ObjectClosed();
+    if (q.lastQuery().isEmpty()) {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw Sql::errorOf(q.lastError());
+    }
+    return q;
+}
+
+namespace {
+
+void run(QSqlQuery& q)
+{
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        throw Sql::errorOf(e);
+    }
+}
+
+// An id cell as written: Null when empty, a whole number when it is one.
+QVariant idValue(const QVariant& v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return Sql::null(QMetaType::LongLong);
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : v;
+}
+
+} // namespace
+
+QList<FeeItem> ReceivableWriter::activeFeeItems(qint64 registrationId)
+{
+    QSqlQuery& q = prepared(items_, QStringLiteral("SELECT 项目代号, 实收金额 FROM 车位收费项目表 "
+                                                   "WHERE 登记ID = ? AND 终止日期 IS NULL ORDER BY ID"));
+    q.bindValue(0, registrationId);
+    run(q);
+    QList<FeeItem> out;
+    while (q.next()) {
+        if (q.value(1).isNull()) {
+            q.finish();
+            throw Err::InvalidUseOfNull();
+        }
+        out << FeeItem{Sql::code(q.value(0).toString()), Decimal::fromSql(q.value(1))};
+    }
+    q.finish();
+    return out;
+}
+
+QSet<QString> ReceivableWriter::existingKeys(PayerKind kind, qint64 id, int first, int last)
+{
+    const bool reg = kind == PayerKind::Registration;
+    const QString sql = QStringLiteral("SELECT ZJ_CNY, ZJ_LX FROM WYZJ") + Dialect::lockedRead(Dialect::kindOf(db_))
+                        + (reg ? QStringLiteral(" WHERE DJ_ID = ?") : QStringLiteral(" WHERE CW_ID = ?"))
+                        + QStringLiteral(" AND ZJ_CNY >= ? AND ZJ_CNY <= ?");
+    QSqlQuery& q = prepared(reg ? keysDj_ : keysCw_, sql);
+    q.bindValue(0, id);
+    q.bindValue(1, Months::text(first));
+    q.bindValue(2, Months::text(last));
+    run(q);
+    QSet<QString> out;
+    while (q.next()) {
+        const int m = Months::number(q.value(0).toString());
+        if (m != 0)
+            out.insert(keyOf(m, q.value(1).toString()));
+    }
+    q.finish();
+    return out;
+}
+
+int ReceivableWriter::generate(const Payer& payer, int first, int last, const std::function<void(int)>& progress)
+{
+    if (payer.kind == PayerKind::None || payer.items.isEmpty() || first > last)
+        return 0;
+    const bool reg = payer.kind == PayerKind::Registration;
+    const QString payerColumn = reg ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
+    QSqlQuery& insert = prepared(
+        reg ? insertDj_ : insertCw_,
+        QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+                       "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                       "WHERE NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = ? AND %1 = ? AND ZJ_LX = ?)")
+            .arg(payerColumn));
+
+    Sql::Transaction tx(db_);
+    const QList<PlannedRow> rows = plan(payer, existingKeys(payer.kind, payer.id, first, last), first, last);
+    const QVariant customer = payer.客户编号.isNull() || payer.客户编号.toString().isEmpty()
+                                  ? Sql::null()
+                                  : QVariant(Sql::code(payer.客户编号.toString()));
+    const QVariant zl = idValue(payer.ZL_ID);
+    const QVariant zh = idValue(payer.ZH_ID);
+    int written = 0;
+    // Rows come item by item: the item's texts are worked out once.
+    const PlannedRow* prev = nullptr;
+    QString amountText, capitals, item;
+    for (const PlannedRow& r : rows) {
+        if (!prev || r.item != prev->item || r.amount != prev->amount) {
+            amountText = r.amount.toPlain();
+            capitals = AmountToCapitals(amountText);
+            item = Sql::code(r.item);
+        }
+        prev = &r;
+        const QString month = Months::text(r.month);
+        insert.bindValue(0, customer);
+        insert.bindValue(1, zl);
+        insert.bindValue(2, zh);
+        insert.bindValue(3, payer.id);
+        insert.bindValue(4, amountText);
+        insert.bindValue(5, capitals);
+        insert.bindValue(6, month);
+        insert.bindValue(7, item);
+        insert.bindValue(8, now_);
+        insert.bindValue(9, userCode_);
+        insert.bindValue(10, month);
+        insert.bindValue(11, payer.id);
+        insert.bindValue(12, item);
+        run(insert);
+        written += insert.numRowsAffected() > 0 ? 1 : 0;
+        if (progress)
+            progress(r.month);
+    }
+    tx.commit();
+    return written;
+}
+
+} // namespace Receivables

@@ -1,0 +1,110 @@
+#pragma once
+// The monthly receivables of a payer (a periodic registration or an
+// ownership period of a space) and their generation into WYZJ.
+//
+// A payer is billed for month m when its start month is not after m and its
+// end month (if any) is after m: the month of the start date is billed, the
+// month of the end date is not. A receivable is identified by month, payer
+// and fee item; a month and item that already has a row (a collected one, a
+// discount's difference row, any row) is never written again, and existing
+// rows are never touched. plan() is that rule on plain values;
+// ReceivableWriter runs it against the database, one transaction per payer.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "common/Decimal.h"
+
+namespace Receivables {
+
+enum class PayerKind { None, Registration, Ownership };
+
+// The owner types of an office: residential offices (商用物业 = 0) have
+// 本小区业户, 本小区租赁户, 非小区业户, 车位产权人; the others (Null too)
+// 本管理处客户, 本管理处车主.
+QStringList ownerTypes(const QVariant& 商用物业);
+// Registration for 本小区业户, 本小区租赁户, 非小区业户 and 本管理处客户,
+// Ownership for 车位产权人, None for anything else (本管理处车主).
+PayerKind kindOf(const QString& ownerType);
+
+struct FeeItem {
+    QString code;
+    Decimal amount;
+};
+
+struct Payer {
+    PayerKind kind = PayerKind::Registration;
+    qint64 id = 0;       // 登记ID or 车位产权.ID
+    QVariant 客户编号;    // Null when none
+    QVariant ZL_ID;
+    QVariant ZH_ID;
+    QDate start;         // 登记日期 / 计费日期; invalid: billed from the range's first month
+    QDate end;           // 注销日期 / 结账日期; invalid: still open
+    QList<FeeItem> items; // in the order they are billed
+};
+
+// Whether the payer is billed for the month (a month number, 202403).
+bool billed(const QDate& start, const QDate& end, int month);
+
+// The identity of a receivable within one payer: month and fee item, the
+// item code compared as the database compares codes (trailing blanks and
+// letter case ignored).
+QString keyOf(int month, const QString& item);
+
+struct PlannedRow {
+    int month = 0;
+    QString item;
+    Decimal amount;
+    bool operator==(const PlannedRow&) const = default;
+};
+
+// The rows to write for the payer over the months first..last (month
+// numbers, both valid; nothing when first is after last): item by item in
+// the payer's order, within an item month by month, every billed month whose
+// key is not in existing. An item repeating an earlier item's code adds
+// nothing for months the earlier one already plans.
+QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int first, int last);
+
+// Writes the planned receivables of payers on one connection. Statements are
+// prepared once and reused for every payer.
+class ReceivableWriter {
+public:
+    // userCode goes into CZY_ID, now into updatedate.
+    ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now);
+
+    // The active fee items (终止日期 Null) of a registration in the order
+    // they were added. A Null 实收金额 throws AppError 94.
+    QList<FeeItem> activeFeeItems(qint64 registrationId);
+
+    // The keys (keyOf) of the payer's rows in WYZJ over first..last.
+    QSet<QString> existingKeys(PayerKind kind, qint64 id, int first, int last);
+
+    // Writes the payer's missing rows over first..last in one transaction
+    // (a savepoint inside a caller's): the payer's existing rows are read
+    // once, under a write lock on the server, and each insert carries its
+    // own existence guard. Returns the number of rows written. On failure
+    // throws AppError and nothing of the payer stays written. progress is
+    // called with each month as its row is written.
+    int generate(const Payer& payer, int first, int last, const std::function<void(int month)>& progress = {});
+
+private:
+    QSqlQuery& prepared(QSqlQuery& q, const QString& sql);
+
+    QSqlDatabase db_;
+    QString userCode_;
+    QDateTime now_;
+    QSqlQuery items_;
+    QSqlQuery keysDj_;
+    QSqlQuery keysCw_;
+    QSqlQuery insertDj_;
+    QSqlQuery insertCw_;
+};
+
+} // namespace Receivables
