@@ -2,10 +2,13 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
 #include "platform/VbRuntime.h"
+
+#include <QSqlError>
 
 namespace Ownership {
 
@@ -247,6 +250,174 @@ bool deletePeriod(const QSqlDatabase& db, qint64 periodId)
     Sql::exec(db, QStringLiteral("DELETE FROM 车位产权 WHERE ID = ?"), {periodId});
     tx.commit();
     return true;
+}
+
+// --- Copying over a range ---------------------------------------------------------
+
+CopyRange copyRange(const QString& startText, const QString& endText, int capacity)
+{
+    CopyRange r;
+    const double end = Vb::Val(endText);
+    if (end > capacity) {
+        r.message = QStringLiteral("车位最大编号为：") + Vb::Format000(capacity);
+        return r;
+    }
+    // The start as a 16-bit whole number, halves to the even neighbour.
+    const double start = Vb::IsNumeric(startText) ? std::nearbyint(Vb::Val(startText)) : 0;
+    if (start < 1 || start > 32767) {
+        r.message = QStringLiteral("起始车位非法");
+        return r;
+    }
+    r.start = int(start);
+    r.end = int(std::floor(end));
+    return r;
+}
+
+QList<CopyCell> copyCells(const QList<SpaceMap::Entry>& entries, const CopyRange& range)
+{
+    QList<CopyCell> cells;
+    for (int k = range.start - 1; k <= range.end - 1; ++k) {
+        const QString held = k < entries.size() ? entries[k].number : QString();
+        cells << CopyCell{k, held.isEmpty() ? Vb::Format000(k + 1) : held};
+    }
+    return cells;
+}
+
+QList<CopyTarget> copyTargets(const QSqlDatabase& db, const QString& office, const QString& garage, const QList<CopyCell>& cells)
+{
+    QSqlQuery space(db), period(db), billed(db);
+    auto prepare = [](QSqlQuery& q, const QString& sql) {
+        if (!q.prepare(sql))
+            throw Sql::errorOf(q.lastError());
+    };
+    auto run = [](QSqlQuery& q) {
+        if (!q.exec())
+            throw Sql::errorOf(q.lastError());
+    };
+    prepare(space, QStringLiteral("SELECT ID, 产权类别, 产权人ID FROM 车位说明表 WHERE 管理处 = ? AND 车库编号 = ? AND 车位编号 = ? ORDER BY ID"));
+    prepare(period, QStringLiteral("SELECT ID, 结账日期 FROM 车位产权 WHERE ID = ?"));
+    prepare(billed, QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE CW_ID = ?"));
+    QList<CopyTarget> targets;
+    for (const CopyCell& cell : cells) {
+        CopyTarget t;
+        t.cell = cell;
+        space.bindValue(0, Sql::code(office));
+        space.bindValue(1, Sql::code(garage));
+        space.bindValue(2, Sql::code(cell.number));
+        run(space);
+        if (space.next()) {
+            t.spaceId = space.value(0).toLongLong();
+            t.category = space.value(1);
+            const QVariant periodId = space.value(2);
+            space.finish();
+            if (!periodId.isNull()) {
+                period.bindValue(0, periodId.toLongLong());
+                run(period);
+                if (period.next()) {
+                    t.periodId = period.value(0).toLongLong();
+                    t.settled = !period.value(1).isNull() && !period.value(1).toString().isEmpty();
+                }
+                period.finish();
+                if (t.periodId != 0) {
+                    billed.bindValue(0, t.periodId);
+                    run(billed);
+                    t.billed = billed.next();
+                    billed.finish();
+                }
+            }
+        } else {
+            space.finish();
+        }
+        targets << t;
+    }
+    return targets;
+}
+
+namespace {
+Columns only(const Columns& all, const QStringList& names)
+{
+    Columns out;
+    for (const QString& name : names)
+        for (const auto& column : all)
+            if (column.first == name)
+                out << column;
+    return out;
+}
+} // namespace
+
+CopyPlan copyPlan(const Fields& f, const CopyOptions& o, const QList<CopyTarget>& targets, const Context& c)
+{
+    const Columns kind{{QStringLiteral("车型"), Sql::nullIfEmpty(f.vehicleType)}, {QStringLiteral("产权类别"), f.category}};
+    const Columns upkeep{{QStringLiteral("updatedate"), c.now},
+                         {QStringLiteral("interacted"), 0},
+                         {QStringLiteral("Sc"), 0},
+                         {QStringLiteral("CZY_ID"), c.userCode}};
+    Columns spaceOwner, periodOwner;
+    if (!o.categoryOnly) {
+        const Columns owner = ownerColumns(f);
+        spaceOwner = only(owner, {QStringLiteral("自用"), QStringLiteral("收费项目"), QStringLiteral("费用"), QStringLiteral("产权人"),
+                                  QStringLiteral("ZH_ID"), QStringLiteral("购买时间")});
+        periodOwner = only(owner, {QStringLiteral("自用"), QStringLiteral("收费项目"), QStringLiteral("费用"), QStringLiteral("产权人"),
+                                   QStringLiteral("ZH_ID"), QStringLiteral("计费日期"), QStringLiteral("购买时间")});
+    }
+    CopyPlan p;
+    for (const CopyTarget& t : targets) {
+        const bool exists = t.spaceId != 0;
+        if (exists && o.keepCategorised && !t.category.isNull())
+            continue;
+        if (exists && !o.categoryOnly && t.periodId != 0 && (t.settled || t.billed)) {
+            p.skipped << t.cell.number;
+            continue;
+        }
+        CopyStep s;
+        s.cell = t.cell;
+        s.insertSpace = !exists;
+        s.spaceId = t.spaceId;
+        if (s.insertSpace)
+            s.space = {{QStringLiteral("管理处"), Sql::code(c.office)},
+                       {QStringLiteral("车位编号"), Sql::code(t.cell.number)},
+                       {QStringLiteral("车库编号"), Sql::code(c.garage)}};
+        s.space += kind;
+        if (!o.categoryOnly) {
+            s.space += spaceOwner + upkeep;
+            s.writePeriod = true;
+            s.insertPeriod = t.periodId == 0;
+            s.periodId = t.periodId;
+            s.period = periodOwner;
+        } else if (s.insertSpace) {
+            s.space += upkeep;
+        }
+        p.steps << s;
+    }
+    return p;
+}
+
+QList<Saved> writeCopy(const QSqlDatabase& db, const CopyPlan& p)
+{
+    Sql::Transaction tx(db);
+    QList<Saved> saved;
+    for (const CopyStep& s : p.steps) {
+        Saved one{s.spaceId, s.periodId};
+        if (s.insertSpace)
+            one.spaceId = insertRow(db, QStringLiteral("车位说明表"), s.space);
+        else
+            updateRow(db, QStringLiteral("车位说明表"), s.spaceId, s.space);
+        if (s.writePeriod) {
+            if (s.insertPeriod)
+                one.periodId = insertRow(db, QStringLiteral("车位产权"), Columns{{QStringLiteral("车位ID"), one.spaceId}} + s.period);
+            else
+                updateRow(db, QStringLiteral("车位产权"), s.periodId, s.period);
+            updateRow(db, QStringLiteral("车位说明表"), one.spaceId, {{QStringLiteral("产权人ID"), one.periodId}});
+        }
+        saved << one;
+    }
+    tx.commit();
+    return saved;
+}
+
+QString copySkippedMessage(const QStringList& numbers)
+{
+    return QStringLiteral("以下车位的当前产权人已结账或已有应收款，未复制：") + numbers.join(QStringLiteral("、"));
 }
 
 QString address(const QVariantList& parts)

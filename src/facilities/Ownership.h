@@ -2,7 +2,8 @@
 // The rules of the space edit panel that need no widget: the check of the
 // panel's fields, which rows and columns a save writes (a new owner, the
 // current owner or a former one), the ownership history's rows, deleting a
-// period, and the owner tree of an office's buildings, rooms and occupants.
+// period, copying the panel's values over a range of spaces, and the owner
+// tree of an office's buildings, rooms and occupants.
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include "facilities/SpaceMap.h"
 
 class QSqlRecord;
 
@@ -143,6 +146,83 @@ inline const QString HasReceivables = QStringLiteral("该产权记录已有应�
 // Deletes the period in one transaction, unless receivables in WYZJ carry it
 // (CW_ID): then nothing is deleted and the result is false.
 bool deletePeriod(const QSqlDatabase& db, qint64 periodId);
+
+// --- Copying over a range ---------------------------------------------------------
+
+// The range of the copy panel, checked: the end (the value of its box, empty
+// reads as 0) may not exceed the capacity, "车位最大编号为：" with the capacity
+// as at least three digits; the start must be a whole number from 1 to 32767,
+// "起始车位非法". An end below the start is a range without cells.
+struct CopyRange {
+    int start = 0;
+    int end = 0;
+    QString message; // empty when the copy may run
+    bool ok() const { return message.isEmpty(); }
+    bool operator==(const CopyRange&) const = default;
+};
+CopyRange copyRange(const QString& startText, const QString& endText, int capacity);
+
+// A cell of the run and the space number the copy addresses it by.
+struct CopyCell {
+    int index = 0;  // cell index, number - 1
+    QString number; // the space array's 车位编号, else index + 1 as "000"
+    bool operator==(const CopyCell&) const = default;
+};
+QList<CopyCell> copyCells(const QList<SpaceMap::Entry>& entries, const CopyRange& range);
+
+// A cell's space as it is stored now.
+struct CopyTarget {
+    CopyCell cell;
+    qint64 spaceId = 0;  // 0 while the number has no space row
+    QVariant category;   // its 产权类别 (Null when none)
+    qint64 periodId = 0; // its current period (产权人ID), 0 when it has none
+    bool settled = false; // that period has a 结账日期
+    bool billed = false;  // receivables in WYZJ carry that period
+};
+
+// The cells' spaces of the office's garage: the first row of each number,
+// deleted (Sc) rows included, with the period its 产权人ID names.
+QList<CopyTarget> copyTargets(const QSqlDatabase& db, const QString& office, const QString& garage, const QList<CopyCell>& cells);
+
+struct CopyOptions {
+    bool categoryOnly = false;    // 只复制产权类别: only 车型 and 产权类别
+    bool keepCategorised = false; // 忽略已有类别: leave a space whose 产权类别 is not Null
+};
+
+// What the copy writes to one space.
+struct CopyStep {
+    CopyCell cell;
+    bool insertSpace = false; // insert the space row (else update spaceId)
+    qint64 spaceId = 0;
+    Columns space;
+    bool writePeriod = false;  // write the owner's period and point the space at it
+    bool insertPeriod = false; // insert a period (else update periodId)
+    qint64 periodId = 0;
+    Columns period;            // 车位ID is added on insert
+};
+
+struct CopyPlan {
+    QList<CopyStep> steps;
+    QStringList skipped; // numbers whose current period is settled or billed
+};
+
+// The copy of the panel's fields f over the targets, in their order. Every
+// processed space gets 车型 (Null when empty) and 产权类别 (the text, empty
+// included); a missing one is inserted with 管理处, 车库编号, 车位编号 and
+// updatedate, interacted 0, Sc 0 and CZY_ID. Unless categoryOnly, also
+// 自用, 收费项目, 费用, 产权人, ZH_ID, 购买时间 and the upkeep columns on the
+// space, and the same with 计费日期 on its current period (inserted when it
+// has none). With keepCategorised a space whose 产权类别 is not Null is left
+// alone. Unless categoryOnly, a space whose current period is settled or
+// billed is left alone and named in skipped: that period is history.
+CopyPlan copyPlan(const Fields& f, const CopyOptions& o, const QList<CopyTarget>& targets, const Context& c);
+
+// Writes the plan in one transaction (joining the caller's): on any failure
+// nothing of it stays. Returns the space and period of each step.
+QList<Saved> writeCopy(const QSqlDatabase& db, const CopyPlan& p);
+
+// The message after a copy that left spaces alone.
+QString copySkippedMessage(const QStringList& numbers);
 
 // --- Owner tree ----------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QKeyEvent>
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -239,6 +240,10 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     for (int i = 0; i < int(Text1.size()); ++i)
         OnKeyPress(Text1[i], [this, i](int& k) { Text1_KeyPress(i, k); });
     OnKeyPress(Combo2->lineEdit(), [this](int& k) { Combo2_KeyPress(k); });
+    connect(Command2, &QPushButton::clicked, this, &CW车位设置::Command2_Click);
+    connect(Command14, &QPushButton::clicked, this, &CW车位设置::Command14_Click);
+    connect(Command15, &QPushButton::clicked, this, &CW车位设置::Command15_Click);
+    OnKeyPress(Text10, [this](int& k) { Text10_KeyPress(k); });
 }
 
 void CW车位设置::buildTopBar()
@@ -528,10 +533,7 @@ void CW车位设置::Image2_Click(int index)
         break;
     case 1: Picture3->hide(); break;
     case 2: Picture7->hide(); break;
-    case 3:
-        Picture5->hide();
-        Picture8->setEnabled(true);
-        break;
+    case 3: closeCopyPanel(); break;
     }
 }
 
@@ -1084,31 +1086,7 @@ void CW车位设置::Command9_Click()
                 Command8->setText(kCancel);
             } else {
                 const Hourglass hourglass;
-                const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Command9)));
-                const qint64 current = idOf(tag(MSFlexGrid3));
-                MSFlexGrid3->setRedraw(false);
-                MSFlexGrid3->setRows(1);
-                int shown = 0;
-                for (const Ownership::Period& p : periods) {
-                    const int row = MSFlexGrid3->Rows();
-                    MSFlexGrid3->setRows(row + 1);
-                    MSFlexGrid3->setTextMatrix(row, Ownership::ColNo, QString::number(row));
-                    setHistoryCells(row, p.cells);
-                    MSFlexGrid3->setTextMatrix(row, Ownership::ColSettled, p.cells[Ownership::ColSettled]);
-                    MSFlexGrid3->setRowData(row, p.id);
-                    if (p.id == current)
-                        shown = row;
-                }
-                MSFlexGrid3->setRedraw(true);
-                if (MSFlexGrid3->Rows() == 1) {
-                    Command8->setText(kCancel);
-                } else {
-                    if (shown == 0)
-                        shown = MSFlexGrid3->Rows() - 1;
-                    Command8->setText(kNewOwner);
-                    selectHistoryRow(shown);
-                    showPeriod();
-                }
+                loadHistory();
             }
             // The panel in the middle of the form, level with the map's middle.
             Picture8->move((width() - Picture8->width()) / 2, MSFlexGrid1->y() + (MSFlexGrid1->height() - Picture8->height()) / 2);
@@ -1121,6 +1099,35 @@ void CW车位设置::Command9_Click()
             Picture7->hide();
         },
         ReportNumberBlank);
+}
+
+void CW车位设置::loadHistory()
+{
+    const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Command9)));
+    const qint64 current = idOf(tag(MSFlexGrid3));
+    MSFlexGrid3->setRedraw(false);
+    MSFlexGrid3->setRows(1);
+    int shown = 0;
+    for (const Ownership::Period& p : periods) {
+        const int row = MSFlexGrid3->Rows();
+        MSFlexGrid3->setRows(row + 1);
+        MSFlexGrid3->setTextMatrix(row, Ownership::ColNo, QString::number(row));
+        setHistoryCells(row, p.cells);
+        MSFlexGrid3->setTextMatrix(row, Ownership::ColSettled, p.cells[Ownership::ColSettled]);
+        MSFlexGrid3->setRowData(row, p.id);
+        if (p.id == current)
+            shown = row;
+    }
+    MSFlexGrid3->setRedraw(true);
+    if (MSFlexGrid3->Rows() == 1) {
+        Command8->setText(kCancel);
+    } else {
+        if (shown == 0)
+            shown = MSFlexGrid3->Rows() - 1;
+        Command8->setText(kNewOwner);
+        selectHistoryRow(shown);
+        showPeriod();
+    }
 }
 
 void CW车位设置::showPeriod()
@@ -1250,6 +1257,10 @@ void CW车位设置::deletePeriod()
         MSFlexGrid3->RemoveItem(row);
         for (int r = row; r < MSFlexGrid3->Rows(); ++r)
             MSFlexGrid3->setTextMatrix(r, Ownership::ColNo, QString::number(r));
+        // The fields follow the period now selected, as a click on it would:
+        // left on the deleted one, a save would write it over its neighbour.
+        selectHistoryRow(std::min(row, MSFlexGrid3->Rows() - 1));
+        showPeriod();
     } else {
         MSFlexGrid3->setRows(1);
         Command8->setText(kCancel);
@@ -1406,3 +1417,89 @@ void CW车位设置::TreeView1_Collapse(QTreeWidgetItem* node) { setImage(node, 
 void CW车位设置::TreeView1_Expand(QTreeWidgetItem* node) { setImage(node, 3); }
 
 void CW车位设置::Text6_Change() { setTag(Text6, QString()); }
+
+// --- Copy panel --------------------------------------------------------------
+
+void CW车位设置::Command2_Click()
+{
+    Trap(
+        [&] {
+            // The run starts after the shown space.
+            Text9->setText(QString::number(Vb::Val(Text1[0]->text()) + 1, 'g', 15));
+            Text10->clear();
+            const QPoint button = Command2->mapTo(this, QPoint(0, 0));
+            Picture5->move(button.x() + (Command2->width() - Picture5->width()) / 2, button.y() - Picture5->height());
+            Picture5->show();
+            Picture5->raise();
+            Picture8->setEnabled(false);
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::Command15_Click() { closeCopyPanel(); }
+
+void CW车位设置::closeCopyPanel()
+{
+    Picture5->hide();
+    Picture8->setEnabled(true);
+}
+
+void CW车位设置::Text10_KeyPress(int& KeyAscii) { KeyAscii = DigitsOnlyKeyFilter(KeyAscii, Text10); }
+
+void CW车位设置::Command14_Click() { Trap([&] { copyRange(); }, ReportNumberBlank); }
+
+void CW车位设置::copyRange()
+{
+    const Ownership::CopyRange range = Ownership::copyRange(Text9->text(), Text10->text(), capacity);
+    if (!range.ok()) {
+        MsgBox::show(range.message, MsgBox::OKOnly, MsgBox::NoIcon);
+        return;
+    }
+    const QList<Ownership::CopyCell> cells = Ownership::copyCells(spaces, range);
+    if (!cells.isEmpty() && shownGarage_.isEmpty()) {
+        MsgBox::show(QStringLiteral("请先选择车库"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    Ownership::CopyOptions options;
+    options.categoryOnly = Check3->isChecked();
+    options.keepCategorised = Check5->isChecked();
+    Ownership::Context c;
+    c.office = shownOffice_;
+    c.garage = shownGarage_;
+    c.userCode = LoginState.UserCode;
+    c.now = Clock::now();
+
+    std::optional<Hourglass> hourglass(std::in_place);
+    const QSqlDatabase db = DbConnection();
+    // The whole run or nothing of it, read and written in one transaction.
+    Sql::Transaction tx(db);
+    const Ownership::CopyPlan plan =
+        Ownership::copyPlan(panelFields(), options, Ownership::copyTargets(db, shownOffice_, shownGarage_, cells), c);
+    const QList<Ownership::Saved> saved = Ownership::writeCopy(db, plan);
+    tx.commit();
+
+    const QColor colour = Picture4->palette().color(QPalette::Window);
+    const int columns = MSFlexGrid1->Cols();
+    const QString shownNumber = Sql::code(Text1[0]->text());
+    bool shownChanged = false;
+    for (int i = 0; i < plan.steps.size(); ++i) {
+        const Ownership::CopyStep& s = plan.steps[i];
+        if (columns > 0 && s.cell.index / columns < MSFlexGrid1->Rows())
+            MSFlexGrid1->setCellBackColor(s.cell.index / columns, s.cell.index % columns, colour);
+        // The space the edit panel shows: it now has this row and period, so
+        // a save there updates them instead of adding a second row.
+        const bool created = tag(Command9).isEmpty() && s.cell.number.compare(shownNumber, Qt::CaseInsensitive) == 0;
+        if (created || (s.writePeriod && idOf(tag(Command9)) == saved[i].spaceId)) {
+            setTag(Command9, QString::number(saved[i].spaceId));
+            if (s.writePeriod)
+                setTag(MSFlexGrid3, QString::number(saved[i].periodId));
+            shownChanged = true;
+        }
+    }
+    if (shownChanged)
+        loadHistory();
+    closeCopyPanel();
+    hourglass.reset();
+    if (!plan.skipped.isEmpty())
+        MsgBox::show(Ownership::copySkippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
+}

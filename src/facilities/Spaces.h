@@ -176,6 +176,10 @@ private: // event handlers
     void MonthView1_DateClick(const QDate& date);
     void Text1_KeyPress(int index, int& KeyAscii);
     void Combo2_KeyPress(int& KeyAscii);
+    void Command2_Click();
+    void Command14_Click();
+    void Command15_Click();
+    void Text10_KeyPress(int& KeyAscii);
 
 private:
     void buildTopBar();
@@ -203,6 +207,11 @@ private:
     void selectHistoryRow(int row);
     void setHistoryCells(int row, const QStringList& cells);
     void showPeriod();
+    // Fills the history grid with the shown space's periods and shows the
+    // current one (the last row when none is current).
+    void loadHistory();
+    void copyRange();
+    void closeCopyPanel();
     void toggleCalendar(QLineEdit* box, const QString& which);
 
     // The garage the map shows (office, code); empty while none is shown.

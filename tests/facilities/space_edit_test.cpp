@@ -345,6 +345,47 @@ TEST_F(SpaceEditTest, DeletingAFormerPeriodAndTheRefusals)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位产权").toInt(), 0);
 }
 
+TEST_F(SpaceEditTest, AfterADeleteTheFieldsShowThePeriodThenSelected)
+{
+    const qint64 space = addSpace();
+    const qint64 a = addPeriod(space, "甲", "2021-01-01", "2021-12-31", true);
+    addPeriod(space, "乙", "2022-01-01", "2022-12-31");
+    addPeriod(space, "丙", "2023-01-01", "2023-12-31");
+    exec("UPDATE 车位产权 SET 车牌号 = '京A' || ID");
+    const QString periods = "SELECT * FROM 车位产权 ORDER BY ID";
+    open();
+    edit(0, 2);
+    ASSERT_EQ(history().size(), 3);
+
+    // The middle row: its neighbour below moves up and is shown.
+    clickHistory(2);
+    boxes.answer(MsgBox::Yes);
+    form->Command1[1]->click();
+    ASSERT_EQ(boxes.texts(), QStringList{"是否要删除产权人信息？"});
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->TextMatrix(2, 3), "丙");
+    EXPECT_EQ(form->Text6->text(), "丙");
+    EXPECT_EQ(form->Text7->text(), "2023-01-01");
+    EXPECT_EQ(form->Text12->text(), "2023-12-31");
+    const QStringList before = rows(periods);
+    ok();
+    EXPECT_EQ(boxes.boxes.size(), 1) << boxes.texts().join("; ").toStdString();
+    EXPECT_EQ(rows(periods), before);
+
+    // The last row: the one above it is shown.
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form->Command1[1]->click();
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(form->Text6->text(), "甲");
+    EXPECT_EQ(form->Text5->text(), QString("京A%1").arg(a));
+    const QStringList remaining = rows(periods);
+    ASSERT_EQ(remaining.size(), 1);
+    ok();
+    EXPECT_EQ(rows(periods), remaining);
+    EXPECT_EQ(rows("SELECT 产权人, 产权人ID FROM 车位说明表"), QStringList{QString("甲|%1").arg(a)});
+}
+
 TEST_F(SpaceEditTest, CheckDataShowsItsMessagesInOrderAndSavesNothing)
 {
     open();
