@@ -174,9 +174,11 @@ void VehicleGroupPanel::MSFlexGrid5_Click()
 
 void VehicleGroupPanel::Text6_Change()
 {
+    // Only into the plate cell of an unsaved row, where the editor is placed.
     const int row = MSFlexGrid5->Row();
-    if (row >= 1 && row < MSFlexGrid5->Rows())
-        MSFlexGrid5->setTextMatrix(row, MSFlexGrid5->Col(), Text6->text());
+    if (row >= 1 && row < MSFlexGrid5->Rows() && MSFlexGrid5->Col() == PlateCol
+        && MSFlexGrid5->TextMatrix(row, IdCol).isEmpty())
+        MSFlexGrid5->setTextMatrix(row, PlateCol, Text6->text());
 }
 
 void VehicleGroupPanel::Text6_KeyPress(int keyAscii)
