@@ -31,6 +31,8 @@
 #include "platform/VbRuntime.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
+#include "registration/VehicleGroupPanel.h"
+#include "registration/WhitelistSync.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
@@ -322,10 +324,8 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     setForeColor(Ui::label(Picture6, {}, QStringLiteral("原有的收费项目和金额将被覆盖"), 240, 1500, 5000), Qt::red);
     Command14 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command14"), QStringLiteral("确定"), 1800, 2340, 1080, 360);
     Command15 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command15"), QStringLiteral("取消"), 3120, 2340, 1080, 360);
-    Picture8 = makePanel(this, QStringLiteral("Picture8"), 3000, 1500, 3600, 4200);
-    Ui::label(Picture8, {}, QStringLiteral("分组车辆"), 120, 60, 2400);
-    MSFlexGrid5 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid5"), {}, 120, 420, 3360, 3600);
-    MSFlexGrid5->setFormatString(QStringLiteral("序 |车牌号        |取消 |"));
+    Picture8 = new VehicleGroupPanel(this);
+    MSFlexGrid5 = Picture8->MSFlexGrid5;
     Picture9 = makePanel(this, QStringLiteral("Picture9"), 3000, 1500, 6000, 4500);
 
     connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
@@ -377,6 +377,8 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
     connect(Command14, &QPushButton::clicked, this, &CW定期车位登记::Command14_Click);
     connect(Command15, &QPushButton::clicked, this, &CW定期车位登记::Command15_Click);
+    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
+    connect(Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
 }
 
 void CW定期车位登记::Form_Load()
@@ -418,10 +420,6 @@ void CW定期车位登记::Form_Load()
             while (types.next())
                 Combo1->addItem(Sql::text(types, 0), plateColourCode(types.value(1)));
             Combo1->setCurrentIndex(-1);
-            // Vehicle groups: the ID column hidden, headings centred.
-            MSFlexGrid5->setColWidth(MSFlexGrid5->Cols() - 1, 0);
-            for (int c = 0; c < MSFlexGrid5->Cols(); ++c)
-                MSFlexGrid5->setFixedAlignment(c, FlexGrid::CenterCenter);
             DTPicker1->setDate(Clock::today());
         },
         report);
@@ -1258,3 +1256,21 @@ void CW定期车位登记::Command14_Click()
         },
         reportDescription);
 }
+
+void CW定期车位登记::Command16_Click()
+{
+    const int gi = Combo2[1]->currentIndex();
+    if (gi < 0 || gi >= GarageLinks.size() || GarageLinks[gi].ParkID.isEmpty())
+        return;
+    const WhitelistExchangeGuard guard{Command16, Picture8->Command18};
+    WhitelistSync::Outcome outcome;
+    Trap([&] {
+        Hourglass hourglass;
+        outcome = WhitelistSync::run(DbConnection(), OfficeCode(), GarageLinks[gi], WhitelistSync::vehicleTypesOf(Combo1),
+                                     WhitelistSync::clientOf(this));
+    }, report);
+    if (!outcome.message.isEmpty())
+        MsgBox::show(outcome.message);
+}
+
+void CW定期车位登记::Command17_Click() { Trap([&] { Picture8->Open(); }, report); }

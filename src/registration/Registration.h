@@ -27,6 +27,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class VehicleGroupPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
@@ -108,8 +109,8 @@ public:
     QPushButton* Command14 = nullptr;    // 确定
     QPushButton* Command15 = nullptr;    // 取消
     QLabel* Picture7 = nullptr;          // close picture
-    QFrame* Picture8 = nullptr;          // vehicle groups
-    FlexGrid* MSFlexGrid5 = nullptr;
+    VehicleGroupPanel* Picture8 = nullptr; // vehicle groups
+    FlexGrid* MSFlexGrid5 = nullptr;     // its grid
     QFrame* Picture9 = nullptr;          // customer picker
 
     // ---- window-level lists ----
@@ -150,6 +151,9 @@ private: // event handlers
     void Command14_Click();
     void Command15_Click();
     void Picture7_DblClick();
+    // Whitelist synchronisation and vehicle groups.
+    void Command16_Click();
+    void Command17_Click();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

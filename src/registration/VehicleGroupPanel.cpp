@@ -1,0 +1,250 @@
+#include "registration/VehicleGroupPanel.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <functional>
+
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Twips.h"
+#include "registration/Registration.h"
+#include "registration/WhitelistSync.h"
+#include "shell/Connection.h"
+
+namespace {
+
+constexpr int PlateCol = 1;
+constexpr int RemoveCol = 2;
+constexpr int IdCol = 3;
+
+// Hands the events of a widget to a function; true from it swallows the event.
+class EventHook : public QObject {
+public:
+    EventHook(QWidget* w, std::function<bool(QEvent*)> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return f_(event); }
+
+private:
+    std::function<bool(QEvent*)> f_;
+};
+
+void report(const AppError& e) { ShowErrNumberBlank(e); }
+
+} // namespace
+
+VehicleGroupPanel::VehicleGroupPanel(CW定期车位登记* window) : QFrame(window), m_window(window)
+{
+    setObjectName(QStringLiteral("Picture8"));
+    Twips::place(this, 3000, 1500, 3840, 4440);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setAutoFillBackground(true);
+    hide();
+
+    Ui::label(this, {}, QStringLiteral("分组车辆"), 120, 60, 2400);
+    Picture10 = Ui::make<QLabel>(this, QStringLiteral("Picture10"), QStringLiteral("×"), 3480, 60, 240, 240);
+    Picture10->setAlignment(Qt::AlignCenter);
+    Picture10->setFrameStyle(QFrame::Box | QFrame::Plain);
+    MSFlexGrid5 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid5"), {}, 120, 420, 3600, 3300);
+    MSFlexGrid5->setFormatString(QStringLiteral("序 |车牌号        |取消 |"));
+    MSFlexGrid5->setColWidth(IdCol, 0);
+    for (int c = 0; c < MSFlexGrid5->Cols(); ++c)
+        MSFlexGrid5->setFixedAlignment(c, FlexGrid::CenterCenter);
+    MSFlexGrid5->setRows(1);
+    Text6 = Ui::make<QLineEdit>(this, QStringLiteral("Text6"), {}, 0, 0, 1200, 300);
+    Text6->hide();
+    Command19 = Ui::make<QPushButton>(this, QStringLiteral("Command19"), QStringLiteral("X"), 0, 0, 300, 300);
+    Command19->hide();
+    Command18 = Ui::make<QPushButton>(this, QStringLiteral("Command18"), QStringLiteral("保存/上传"), 1200, 3840, 1200, 360);
+    Command20 = Ui::make<QPushButton>(this, QStringLiteral("Command20"), QStringLiteral("取消"), 2520, 3840, 1080, 360);
+
+    connect(MSFlexGrid5, &FlexGrid::Click, this, [this] { MSFlexGrid5_Click(); });
+    connect(Text6, &QLineEdit::textChanged, this, [this] { Text6_Change(); });
+    new EventHook(Text6, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        Text6_KeyPress(13);
+        return true;
+    });
+    connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
+    connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
+    connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
+    new EventHook(Picture10, [this](QEvent* e) {
+        return e->type() == QEvent::MouseButtonDblClick && (Picture10_DblClick(), true);
+    });
+}
+
+VehicleGroups::Context VehicleGroupPanel::Context() const
+{
+    const CW定期车位登记& w = *m_window;
+    VehicleGroups::Context c;
+    c.registrationId = w.Text2->property("Tag").toInt();
+    c.entry.ownerName = w.Text1[2]->text();
+    c.entry.address = w.Text1[5]->text();
+    c.entry.phone = w.Text1[3]->text();
+    c.entry.certificate = w.Text1[4]->text();
+    c.entry.spaceNumber = w.Text1[8]->text();
+    c.entry.spaceName = w.Text1[10]->text();
+    if (w.Combo1->currentIndex() >= 0)
+        c.entry.plateColor = w.Combo1->currentData().toInt();
+    const int gi = w.Combo2[1]->currentIndex();
+    if (gi >= 0 && gi < w.GarageLinks.size())
+        c.garage = WhitelistGarage{w.GarageLinks[gi].ProjectID, w.GarageLinks[gi].ParkID};
+    return c;
+}
+
+void VehicleGroupPanel::Open()
+{
+    const QWidget* over = m_window->Picture3;
+    move(over->x() + (over->width() - width()) / 2, over->y() + (over->height() - height()) / 2);
+    show();
+    raise();
+    分组车辆列表(Context().registrationId);
+}
+
+void VehicleGroupPanel::分组车辆列表(qint32 registrationId)
+{
+    ReopenDbConnection();
+    const QList<VehicleGroups::Plate> plates = VehicleGroups::activePlates(DbConnection(), registrationId);
+    Text6->hide();
+    Command19->hide();
+    MSFlexGrid5->setRedraw(false);
+    MSFlexGrid5->setRows(1);
+    MSFlexGrid5->setRows(int(plates.size()) + 2);
+    for (int i = 0; i < plates.size(); ++i) {
+        const int r = i + 1;
+        MSFlexGrid5->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid5->setTextMatrix(r, PlateCol, plates[i].plate);
+        MSFlexGrid5->setTextMatrix(r, RemoveCol, QStringLiteral("取消"));
+        MSFlexGrid5->setTextMatrix(r, IdCol, QString::number(plates[i].id));
+    }
+    MSFlexGrid5->setRedraw(true);
+    EditLastRow();
+}
+
+void VehicleGroupPanel::EditLastRow()
+{
+    MSFlexGrid5->setRow(MSFlexGrid5->Rows() - 1);
+    MSFlexGrid5->setCol(PlateCol);
+    MSFlexGrid5_Click();
+}
+
+void VehicleGroupPanel::ResetEntryRow()
+{
+    MSFlexGrid5->setRows(1);
+    MSFlexGrid5->setRows(2);
+    EditLastRow();
+}
+
+void VehicleGroupPanel::MSFlexGrid5_Click()
+{
+    Text6->hide();
+    Command19->hide();
+    const int row = MSFlexGrid5->Row();
+    if (row < 1 || row >= MSFlexGrid5->Rows())
+        return;
+    const double left = Twips::fromPx(MSFlexGrid5->x()) + MSFlexGrid5->CellLeft();
+    const double top = Twips::fromPx(MSFlexGrid5->y()) + MSFlexGrid5->CellTop();
+    const int col = MSFlexGrid5->Col();
+    if (col == PlateCol && MSFlexGrid5->TextMatrix(row, IdCol).isEmpty()) {
+        // Only a plate not yet saved can be edited.
+        Twips::place(Text6, left, top, MSFlexGrid5->CellWidth(), MSFlexGrid5->CellHeight());
+        Text6->setText(MSFlexGrid5->TextMatrix(row, PlateCol));
+        Text6->setCursorPosition(int(Text6->text().size()));
+        Text6->show();
+        Text6->raise();
+        Text6->setFocus();
+    } else if (col == RemoveCol && MSFlexGrid5->CellBackColor(row, PlateCol) != MarkedColor) {
+        Twips::place(Command19, left, top, MSFlexGrid5->CellWidth(), MSFlexGrid5->CellHeight());
+        Command19->show();
+        Command19->raise();
+    }
+}
+
+void VehicleGroupPanel::Text6_Change()
+{
+    // Only into the plate cell of an unsaved row, where the editor is placed.
+    const int row = MSFlexGrid5->Row();
+    if (row >= 1 && row < MSFlexGrid5->Rows() && MSFlexGrid5->Col() == PlateCol
+        && MSFlexGrid5->TextMatrix(row, IdCol).isEmpty())
+        MSFlexGrid5->setTextMatrix(row, PlateCol, Text6->text());
+}
+
+void VehicleGroupPanel::Text6_KeyPress(int keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    const int row = MSFlexGrid5->Row();
+    if (row == MSFlexGrid5->Rows() - 1) {
+        MSFlexGrid5->setTextMatrix(row, 0, QString::number(row));
+        MSFlexGrid5->setRows(MSFlexGrid5->Rows() + 1);
+    }
+    EditLastRow();
+}
+
+void VehicleGroupPanel::Command19_Click()
+{
+    const int row = MSFlexGrid5->Row();
+    if (row < 1 || row >= MSFlexGrid5->Rows())
+        return;
+    if (!MSFlexGrid5->TextMatrix(row, IdCol).isEmpty()) {
+        MSFlexGrid5->setCol(PlateCol);
+        MSFlexGrid5->setCellBackColor(row, PlateCol, MarkedColor);
+    } else if (MSFlexGrid5->Rows() < 3) {
+        ResetEntryRow();
+    } else {
+        MSFlexGrid5->RemoveItem(row);
+        for (int r = row; r < MSFlexGrid5->Rows() - 1; ++r)
+            MSFlexGrid5->setTextMatrix(r, 0, QString::number(r));
+    }
+}
+
+void VehicleGroupPanel::Command18_Click()
+{
+    Trap(
+        [&] {
+            ReopenDbConnection();
+            const VehicleGroups::Context context = Context();
+            QList<VehicleGroups::GridRow> rows;
+            for (int r = 1; r < MSFlexGrid5->Rows(); ++r)
+                rows << VehicleGroups::GridRow{MSFlexGrid5->TextMatrix(r, IdCol), MSFlexGrid5->TextMatrix(r, PlateCol),
+                                               MSFlexGrid5->CellBackColor(r, PlateCol) == MarkedColor};
+            try {
+                VehicleGroups::save(DbConnection(), context.registrationId, VehicleGroups::planSave(rows),
+                                    Clock::today());
+            } catch (const AppError& e) {
+                // The grid keeps the operator's changes for another try.
+                MsgBox::show(VehicleGroups::transactionFailure(e));
+                return;
+            }
+            分组车辆列表(context.registrationId);
+            if (!context.garage.parkId.isEmpty())
+                上传分组车辆信息(context.registrationId);
+        },
+        report);
+}
+
+void VehicleGroupPanel::上传分组车辆信息(qint32 registrationId)
+{
+    ReopenDbConnection();
+    VehicleGroups::Context context = Context();
+    context.registrationId = registrationId;
+    // No second exchange can start from this window while one is in flight.
+    const WhitelistExchangeGuard guard{Command18, m_window->Command16};
+    VehicleGroups::upload(DbConnection(), context, WhitelistSync::clientOf(m_window), Clock::now());
+}
+
+void VehicleGroupPanel::Command20_Click() { hide(); }
+
+void VehicleGroupPanel::Picture10_DblClick() { hide(); }

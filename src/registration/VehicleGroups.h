@@ -1,0 +1,89 @@
+#pragma once
+// The group vehicles of a registration without widgets: the further plates a
+// registration covers (车辆分组信息), their paid-until end, saving the group
+// panel's changes in one transaction, and sending what the parking cloud has
+// not yet accepted.
+//
+// A group plate is active from its insert until a save writes its 取消日期;
+// both set 上传 to 0, and an accepted message sets it to 1, so an upload sends
+// only what changed since the last one: an end for a removed plate, an add
+// for a new one and, when the gateway refuses the add (it holds the plate
+// already), an update of the plate's end.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "platform/Errors.h"
+#include "whitelist/WhitelistClient.h"
+#include "whitelist/WhitelistMessage.h"
+
+namespace VehicleGroups {
+
+// The end of a month given as "YYYYMM": "YYYY-MM-DD 23:59:59" on its last day
+// (from the calendar); empty for any other text.
+QString monthEnd(const QString& month);
+
+// The paid-until end of a registration: the end of its latest month with a
+// paid receivable (WYZJ rows with ZJ_SKRQ set, over all fee items); empty when
+// no month is paid.
+QString paidUntil(const QSqlDatabase& db, qint32 registrationId);
+
+// An active group plate as stored.
+struct Plate {
+    qint64 id = 0;
+    QString plate;
+    bool operator==(const Plate&) const = default;
+};
+// The active plates of a registration, oldest first.
+QList<Plate> activePlates(const QSqlDatabase& db, qint32 registrationId);
+
+// A row of the group panel's grid: the stored row's ID as text (empty for a
+// plate not yet saved), the plate as typed, and the removal mark.
+struct GridRow {
+    QString id;
+    QString plate;
+    bool marked = false;
+};
+
+// What a save writes: the stored rows to remove and the plates to add.
+struct SavePlan {
+    QList<qint64> removals;
+    QStringList inserts;
+    bool operator==(const SavePlan&) const = default;
+};
+// Rows with an empty plate cell are skipped; a stored row counts only when
+// marked; a plate of blanks is kept as typed.
+SavePlan planSave(const QList<GridRow>& rows);
+
+// Writes the plan for the registration in one transaction: the removals get
+// today as 取消日期, every written row 上传 = 0. All or nothing: an AppError
+// leaves nothing written.
+void save(const QSqlDatabase& db, qint32 registrationId, const SavePlan& plan, const QDate& today);
+
+// The report of a failed transaction: "<number>|<description>" CR LF
+// "请重新按[同意]或[确定]按钮".
+QString transactionFailure(const AppError& e);
+
+// The registration in hand and its garage at the cloud.
+struct Context {
+    qint32 registrationId = 0;
+    WhitelistEntry entry; // owner data, space number and name, plate colour
+    WhitelistGarage garage;
+};
+
+// The message shown after each accepted group message.
+inline const QString AcceptedMessage = QStringLiteral("Quorvel白名单上传成功");
+
+// Sends the registration's unsent plates through client, one message after
+// the other, and marks the accepted rows in one transaction at the end.
+// Each accepted message shows AcceptedMessage; a refusal shows nothing; a
+// failed exchange shows its detail and the upload goes on with the next
+// message, unless no message can be sent at all (no gateway set), which
+// ends it. A failure of the marks shows transactionFailure and leaves every
+// row unsent. Returns the IDs marked sent.
+QList<qint64> upload(const QSqlDatabase& db, const Context& context, WhitelistClient& client, const QDateTime& now);
+
+} // namespace VehicleGroups
