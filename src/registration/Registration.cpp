@@ -1,6 +1,8 @@
 #include "registration/Registration.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QStyle>
@@ -31,9 +33,12 @@
 #include "platform/VbRuntime.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
+#include "registration/RegistrationWhitelist.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
+#include "whitelist/WhitelistClient.h"
+#include "whitelist/WhitelistMessage.h"
 
 using namespace RegistrationMap;
 using namespace Registering;
@@ -327,6 +332,7 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     MSFlexGrid5 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid5"), {}, 120, 420, 3360, 3600);
     MSFlexGrid5->setFormatString(QStringLiteral("序 |车牌号        |取消 |"));
     Picture9 = makePanel(this, QStringLiteral("Picture9"), 3000, 1500, 6000, 4500);
+    Winsock1 = new WhitelistClient(this);
 
     connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
     connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
@@ -842,8 +848,8 @@ void CW定期车位登记::Command1_Click(int index)
     switch (index) {
     case 0:
         // Modifying the shown registration comes with the modify command.
-        if (Command1[0]->text() != QStringLiteral("修改"))
-            登记处理();
+        if (Command1[0]->text() != QStringLiteral("修改") && 登记处理() && !CurrentGarage().ParkID.isEmpty())
+            上传白名单();
         break;
     case 2:
         CloseEntryPanel();
@@ -901,32 +907,43 @@ void CW定期车位登记::Combo3_Click()
 
 // ---- registering ----
 
+GarageLink CW定期车位登记::CurrentGarage() const
+{
+    const int gi = Combo2[1]->currentIndex();
+    return gi >= 0 && gi < GarageLinks.size() ? GarageLinks[gi] : GarageLink{};
+}
+
+RegistrationEntry CW定期车位登记::CurrentEntry() const
+{
+    RegistrationEntry e;
+    e.停车证编号 = Text1[0]->text();
+    e.牌照号 = Text1[1]->text();
+    e.车主姓名 = Text1[2]->text();
+    e.联系电话 = Text1[3]->text();
+    e.身份证 = Text1[4]->text();
+    e.地址 = Text1[5]->text();
+    e.登记日期 = Text1[6]->text();
+    e.备注 = Text1[7]->text();
+    e.车位编号 = Text1[8]->text();
+    e.联系人 = Text1[9]->text();
+    e.车位名称 = Text1[10]->text();
+    e.ownerKey = tag(Text1[2]);
+    e.zhId = tag(Text1[5]);
+    e.车型 = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
+    e.spaceType = tag(Combo1);
+    e.用户类型 = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
+    e.管理处 = OfficeCode();
+    e.车库编号 = CurrentGarage().车库编号;
+    return e;
+}
+
 bool CW定期车位登记::登记处理()
 {
     bool stored = false;
     Trap(
         [&] {
             const QSqlDatabase db = DbConnection();
-            RegistrationEntry e;
-            e.停车证编号 = Text1[0]->text();
-            e.牌照号 = Text1[1]->text();
-            e.车主姓名 = Text1[2]->text();
-            e.联系电话 = Text1[3]->text();
-            e.身份证 = Text1[4]->text();
-            e.地址 = Text1[5]->text();
-            e.登记日期 = Text1[6]->text();
-            e.备注 = Text1[7]->text();
-            e.车位编号 = Text1[8]->text();
-            e.联系人 = Text1[9]->text();
-            e.车位名称 = Text1[10]->text();
-            e.ownerKey = tag(Text1[2]);
-            e.zhId = tag(Text1[5]);
-            e.车型 = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
-            e.spaceType = tag(Combo1);
-            e.用户类型 = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
-            e.管理处 = OfficeCode();
-            const int gi = Combo2[1]->currentIndex();
-            e.车库编号 = gi >= 0 && gi < GarageLinks.size() ? GarageLinks[gi].车库编号 : QString();
+            const RegistrationEntry e = CurrentEntry();
 
             const auto refusal = check(e, [&db](const QString& type) {
                 QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 限停 FROM 车型 WHERE 车型 = ?"), {type});
@@ -1257,4 +1274,57 @@ void CW定期车位登记::Command14_Click()
             CloseCopyPanel();
         },
         reportDescription);
+}
+
+// ---- whitelist ----
+
+void CW定期车位登记::closeEvent(QCloseEvent* event)
+{
+    // The exchange waits inside a handler of this window: the window stays
+    // until it has ended.
+    if (Winsock1->isBusy()) {
+        event->ignore();
+        return;
+    }
+    ChildForm::closeEvent(event);
+}
+
+bool CW定期车位登记::SendWhitelist(const WhitelistMessage& message, qint32 registrationId)
+{
+    const QPointer<CW定期车位登记> self(this);
+    WhitelistResult result;
+    {
+        const WhitelistExchangeGuard guard{Command1[0], Command1[3], Command16, Command17, Command9};
+        result = Winsock1->send(message);
+        if (!self)
+            return false;
+    }
+    Trap(
+        [&] {
+            if (result.accepted() && registrationId != 0)
+                RegistrationWhitelist::markSent(DbConnection(), registrationId);
+        },
+        report);
+    MsgBox::show(RegistrationWhitelist::outcomeText(result));
+    return true;
+}
+
+bool CW定期车位登记::上传白名单()
+{
+    const GarageLink link = CurrentGarage();
+    const std::optional<int> colour =
+        Combo1->currentIndex() < 0 ? std::nullopt : std::optional<int>(Combo1->currentData().toInt());
+    const WhitelistMessage message =
+        WhitelistMessage::add(RegistrationWhitelist::entryOf(CurrentEntry(), colour), {link.ProjectID, link.ParkID});
+    return SendWhitelist(message, qint32(tag(Text2).toLongLong()));
+}
+
+bool CW定期车位登记::白名单注销()
+{
+    const GarageLink link = CurrentGarage();
+    if (link.ParkID.isEmpty())
+        return true;
+    const WhitelistMessage message =
+        WhitelistMessage::end(RegistrationWhitelist::entryOf(CurrentEntry(), std::nullopt), {link.ProjectID, link.ParkID});
+    return SendWhitelist(message, qint32(tag(Text2).toLongLong()));
 }

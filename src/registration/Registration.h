@@ -9,8 +9,12 @@
 #include <QStringList>
 #include <array>
 
+#include "registration/RegistrationEntry.h"
 #include "registration/RegistrationMap.h"
 #include "shell/ChildForm.h"
+
+class WhitelistClient;
+class WhitelistMessage;
 
 class FlexGrid;
 class QCalendarWidget;
@@ -51,6 +55,15 @@ public:
     void PrepareDefaultFeeRow(bool fixed);
     void LoadFeeItems();
     void SaveFeeItemRow();
+
+    // The whitelist messages of the registration shown. The add goes out
+    // after a registration in a garage linked to the parking cloud; an
+    // accepted add marks the registration sent (上传 = 1). The end goes out
+    // after a cancellation; it sends nothing for a garage without a park
+    // number. Each returns when the exchange has ended, the window painting
+    // meanwhile; false when the window was closed during the wait.
+    bool 上传白名单();
+    bool 白名单注销();
 
     // ---- window surface ----
     std::array<QLabel*, 6> Label3{};     // 0 管理项目, 1 车库名, 2 panel title, 3 popup title, 4 车库, 5 单元格尺寸：宽
@@ -123,6 +136,9 @@ public:
     // 车位编号 of the spaces the last drawing could not place.
     QStringList SkippedSpaces;
 
+    // The window's exchange with the whitelist gateway.
+    WhitelistClient* Winsock1 = nullptr;
+
 private: // event handlers
     void Combo2_Click(int index);
     void Check2_Click();
@@ -153,6 +169,8 @@ private: // event handlers
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Refused while a whitelist exchange is in flight.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Layout();
@@ -160,6 +178,14 @@ private:
     void GarageChosen();
     // The code of the chosen office, "" without a choice.
     QString OfficeCode() const;
+    // The link of the chosen garage (empty without a choice).
+    RegistrationMap::GarageLink CurrentGarage() const;
+    // The entry boxes with the chosen office and garage.
+    Registering::RegistrationEntry CurrentEntry() const;
+    // Sends one message with the exchange buttons disabled; marks
+    // registrationId sent when it is not 0 and the gateway accepts, and shows
+    // the outcome. False when the window was closed meanwhile.
+    bool SendWhitelist(const WhitelistMessage& message, qint32 registrationId);
     RegistrationMap::CellState StateOf(int row, int col) const;
     void SelectByText(QComboBox* combo, const QString& text);
     void ShowEntryPanel();
