@@ -31,12 +31,14 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
 #include "registration/RegistrationWhitelist.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
+#include "shell/frmToExcel.h"
 #include "whitelist/WhitelistClient.h"
 #include "whitelist/WhitelistMessage.h"
 
@@ -846,13 +848,30 @@ void CW定期车位登记::Picture2_DblClick()
 void CW定期车位登记::Command1_Click(int index)
 {
     switch (index) {
-    case 0:
-        // Modifying the shown registration comes with the modify command.
-        if (Command1[0]->text() != QStringLiteral("修改") && 登记处理() && !CurrentGarage().ParkID.isEmpty())
+    case 0: {
+        if (const auto refusal = RegistrationCommands::check(CurrentEntry(), Label1_5->text())) {
+            MsgBox::show(*refusal);
+            return;
+        }
+        if (Command1[0]->text() == QStringLiteral("修改")) {
+            修改处理();
+            return;
+        }
+        if (登记处理() && !CurrentGarage().ParkID.isEmpty())
             上传白名单();
         break;
+    }
+    case 1: {
+        frmToExcel* dialog = frmToExcel::Instance();
+        dialog->Config(MSFlexGrid1, QStringLiteral("固定车位登记"), QStringLiteral("固定车位登记"));
+        dialog->show();
+        break;
+    }
     case 2:
         CloseEntryPanel();
+        break;
+    case 3:
+        注销处理();
         break;
     default:
         break;
@@ -1275,6 +1294,12 @@ void CW定期车位登记::Command14_Click()
         },
         reportDescription);
 }
+
+// ---- modifying and cancelling ----
+
+void CW定期车位登记::修改处理() {}
+
+void CW定期车位登记::注销处理() {}
 
 // ---- whitelist ----
 

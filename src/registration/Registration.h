@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
+#include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationMap.h"
 #include "shell/ChildForm.h"
@@ -64,6 +66,17 @@ public:
     // meanwhile; false when the window was closed during the wait.
     bool 上传白名单();
     bool 白名单注销();
+
+    // Saves the entry boxes into the shown registration (after its checks
+    // and confirmation) and updates the popup's summary and the map record.
+    void 修改处理();
+    // Cancels the shown registration once it is settled: stored with its
+    // space freed, the end told to the cloud, the map cell repainted. An
+    // unsettled registration is handed to settlement instead.
+    void 注销处理();
+    // Opens the settlement screen on an unsettled registration; nothing
+    // happens while it is not set.
+    std::function<void(const RegistrationCommands::SettlementRequest&)> OpenSettlement;
 
     // ---- window surface ----
     std::array<QLabel*, 6> Label3{};     // 0 管理项目, 1 车库名, 2 panel title, 3 popup title, 4 车库, 5 单元格尺寸：宽
