@@ -152,6 +152,13 @@ QString registrationSelect(const QString& alias)
     return parts.join(QStringLiteral(", "));
 }
 
+// 限停 of a vehicle type; invalid when the type has no row.
+QVariant limitOf(const QSqlDatabase& db, const QString& type)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 限停 FROM 车型 WHERE 车型 = ?"), {type});
+    return q.next() ? q.value(0) : QVariant();
+}
+
 } // namespace
 
 CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
@@ -964,10 +971,7 @@ bool CW定期车位登记::登记处理()
             const QSqlDatabase db = DbConnection();
             const RegistrationEntry e = CurrentEntry();
 
-            const auto refusal = check(e, [&db](const QString& type) {
-                QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 限停 FROM 车型 WHERE 车型 = ?"), {type});
-                return q.next() ? q.value(0) : QVariant();
-            });
+            const auto refusal = check(e, [&db](const QString& type) { return limitOf(db, type); });
             if (refusal) {
                 MsgBox::show(refusal->message);
                 switch (refusal->focus) {
@@ -1297,9 +1301,99 @@ void CW定期车位登记::Command14_Click()
 
 // ---- modifying and cancelling ----
 
-void CW定期车位登记::修改处理() {}
+void CW定期车位登记::修改处理()
+{
+    Trap(
+        [&] {
+            const QSqlDatabase db = DbConnection();
+            const RegistrationEntry e = CurrentEntry();
+            if (const auto refusal = check(e, [&db](const QString& type) { return limitOf(db, type); })) {
+                MsgBox::show(refusal->message);
+                switch (refusal->focus) {
+                case Focus::UserType: Combo3->setFocus(); break;
+                case Focus::DateBox: Text1[6]->setFocus(); break;
+                case Focus::VehicleType: Combo1->setFocus(); break;
+                case Focus::None: break;
+                }
+                return;
+            }
+            if (MsgBox::show(RegistrationCommands::modifyConfirmation(e.车位编号), MsgBox::YesNo, MsgBox::Exclamation,
+                             QStringLiteral("提醒"))
+                != MsgBox::Yes)
+                return;
+            const qint32 id = qint32(tag(Text2).toLongLong());
+            const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
+            RegistrationCommands::modify(db, id, row);
+            Text2->setPlainText(summary(e, row));
+            const int index = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
+            while (MapCells.size() <= index)
+                MapCells.append(MapCell{});
+            applyToCell(MapCells[index], row, id);
+        },
+        report);
+}
 
-void CW定期车位登记::注销处理() {}
+void CW定期车位登记::注销处理()
+{
+    Trap(
+        [&] {
+            const QString space = Text1[8]->text();
+            if (MsgBox::show(RegistrationCommands::cancelConfirmation(space), MsgBox::YesNo) != MsgBox::Yes)
+                return;
+            RegistrationCommands::CancelInput in;
+            in.id = qint32(tag(Text2).toLongLong());
+            in.office = OfficeCode();
+            in.dateText = Text1[6]->text();
+            in.remark = Text1[7]->text();
+            in.userCode = LoginState.UserCode;
+            in.now = Clock::now();
+            const RegistrationCommands::CancelResult result = RegistrationCommands::cancel(DbConnection(), in);
+            if (result.kind == RegistrationCommands::CancelResult::Unsettled) {
+                MsgBox::show(RegistrationCommands::unsettledMessage(Text1[2]->text()));
+                if (OpenSettlement)
+                    OpenSettlement(result.settlement);
+                return;
+            }
+            if (result.kind == RegistrationCommands::CancelResult::DateBeforeRegistration) {
+                MsgBox::show(RegistrationCommands::DateBeforeRegistrationMessage);
+                return;
+            }
+
+            // Stored, with the space freed: the cloud is told after.
+            setTag(Text2, QString());
+            if (!白名单注销())
+                return;
+            const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
+            if (Label3[2]->text() != QStringLiteral("非固定车位登记修改/注销处理")) {
+                MSFlexGrid2->setCellBackColor(r, c, backColor(Label2[2]));
+                Text2->setPlainText(QStringLiteral("车位编号:") + space + QStringLiteral("\r\n还未登记过"));
+                Command6->setText(QStringLiteral("登记"));
+                Command6->setEnabled(true);
+                Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+                Image1->show();
+                Image1->raise();
+                Picture1->show();
+                Picture1->raise();
+            } else {
+                MSFlexGrid2->setTextMatrix(r, c, QString());
+                Image1->hide();
+                Picture1->hide();
+            }
+            Picture3->hide();
+            MSFlexGrid2->setEnabled(true);
+            Combo2[0]->setEnabled(true);
+            Combo2[1]->setEnabled(true);
+
+            Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
+            for (int i : {0, 1, 2, 5, 3, 4, 7, 9})
+                Text1[i]->clear();
+            Combo3->setCurrentIndex(-1);
+            setTag(Text1[5], QString());
+            setTag(Text1[2], QString());
+            setTag(Text2, QString());
+        },
+        report);
+}
 
 // ---- whitelist ----
 

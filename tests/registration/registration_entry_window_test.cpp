@@ -293,11 +293,12 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
     EXPECT_EQ(form->MSFlexGrid3->Rows(), 3) << "a blank row after the stored item";
     EXPECT_EQ(form->MSFlexGrid3->Row(), 2);
 
-    // A second click modifies (later); it never inserts a second row.
+    // A second click modifies; it never inserts a second row.
     boxes.clear();
+    boxes.answer(MsgBox::No);
     form->Command1[0]->click();
     EXPECT_EQ(registrations(), 4);
-    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList({"注意:如果是更换车主必须先注销,再进行登记! 确定对[1]号车位登记信息进行修改?"}));
 
     form->Command1[2]->click();
     EXPECT_TRUE(visible(form->Picture1));
