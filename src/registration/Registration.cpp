@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -34,6 +35,7 @@
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
+#include "registration/RegistrationList.h"
 #include "registration/RegistrationWhitelist.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -320,6 +322,9 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
             segments << QString();
         MSFlexGrid1->setFormatString(segments.join(QLatin1Char('|')));
     }
+    Check1 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check1"), QStringLiteral("显示已注销信息"), 120, 120, 1800, 300);
+    Label1_12 = Ui::label(Picture4, Ui::indexed("Label1", 12), QStringLiteral("【红色表示已注销的登记】"), 2040, 150, 3000);
+    setForeColor(Label1_12, Qt::red);
     Command11 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command11"), QStringLiteral("退出"), 13800, 90, 1020, 360);
     Command1[1] = Ui::make<QPushButton>(Picture4, Ui::indexed("Command1", 1), QStringLiteral("输出一栏表"), 12600, 90, 1080, 360);
 
@@ -349,6 +354,9 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
     connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
     connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
+    connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
+    connect(Check1, &QCheckBox::clicked, this, &CW定期车位登记::Check1_Click);
+    connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
     connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
     connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
     for (int i = 0; i < int(Command1.size()); ++i)
@@ -1298,6 +1306,60 @@ void CW定期车位登记::Command14_Click()
         },
         reportDescription);
 }
+
+// ---- registration list ----
+
+void CW定期车位登记::LoadRegistrationList()
+{
+    const int height = MSFlexGrid1->height();
+    bool collapsed = false;
+    Trap(
+        [&] {
+            Hourglass hourglass;
+            const QList<RegistrationList::Row> rows =
+                RegistrationList::load(DbConnection(), OfficeCode(), CurrentGarage().车库编号, Check1->isChecked());
+            MSFlexGrid1->resize(MSFlexGrid1->width(), 0);
+            collapsed = true;
+            MSFlexGrid1->setRedraw(false);
+            MSFlexGrid1->setRows(1);
+            const QFontMetrics metrics(font());
+            const int last = MSFlexGrid1->Cols() - 1;
+            for (const RegistrationList::Row& row : rows) {
+                const int r = MSFlexGrid1->Rows();
+                MSFlexGrid1->setRows(r + 1);
+                for (int c = 0; c < last; ++c)
+                    MSFlexGrid1->setTextMatrix(r, c, row.cells.value(c));
+                MSFlexGrid1->setTextMatrix(r, last, row.cells.value(17));
+                if (row.cancelled)
+                    for (int c = 1; c <= last; ++c)
+                        MSFlexGrid1->setCellForeColor(r, c, RegistrationList::CancelledColour);
+                // Columns only grow to their widest text.
+                for (int c = 0; c <= MSFlexGrid1->Cols() - 5; ++c) {
+                    const int w = int(Twips::fromPx(metrics.horizontalAdvance(MSFlexGrid1->TextMatrix(r, c)))) + 90;
+                    if (w > MSFlexGrid1->ColWidth(c))
+                        MSFlexGrid1->setColWidth(c, w);
+                }
+            }
+        },
+        report);
+    MSFlexGrid1->setRedraw(true);
+    if (collapsed)
+        MSFlexGrid1->resize(MSFlexGrid1->width(), height);
+}
+
+void CW定期车位登记::Command10_Click()
+{
+    LoadRegistrationList();
+    Picture4->show();
+    Picture4->raise();
+    Image1->hide();
+    Picture1->hide();
+    Picture3->hide();
+}
+
+void CW定期车位登记::Check1_Click() { Command10_Click(); }
+
+void CW定期车位登记::Command11_Click() { Picture4->hide(); }
 
 // ---- modifying and cancelling ----
 

@@ -46,6 +46,8 @@ public:
     void ClearEntryFields();
     // Draws the map of the chosen office and garage.
     void LoadGrid();
+    // Fills the registration list with the chosen garage's registrations.
+    void LoadRegistrationList();
 
     // Checks and stores a new registration from the entry fields, links its
     // space, updates the map and switches the entry panel to the new
@@ -126,6 +128,8 @@ public:
     // ---- other panels ----
     QFrame* Picture4 = nullptr;          // registration list
     FlexGrid* MSFlexGrid1 = nullptr;
+    QCheckBox* Check1 = nullptr;         // 显示已注销信息
+    QLabel* Label1_12 = nullptr;         // objectName "Label1(12)": the red note
     QPushButton* Command11 = nullptr;
     QFrame* Picture6 = nullptr;          // fee-item copy
     QLineEdit* Text9 = nullptr;          // 起始车位
@@ -158,6 +162,10 @@ private: // event handlers
     void MSFlexGrid2_Click();
     void Command7_Click();
     void Command9_Click();
+    // Registration list.
+    void Command10_Click();
+    void Check1_Click();
+    void Command11_Click();
     // Entry panel.
     void Command6_Click();
     void Command3_Click();
