@@ -43,6 +43,12 @@ void ShowErrChuXian(long number, const QString& description)
                  MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
 }
 
+void ShowErrChuXianSpaced(long number, const QString& description)
+{
+    MsgBox::show(QStringLiteral("出现错误 (") + QString::number(number) + QStringLiteral(") ") + description,
+                 MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+}
+
 void ShowErrHaoMiaoShu(long number, const QString& description)
 {
     MsgBox::show(QStringLiteral("错误号：") + QString::number(number) + QStringLiteral("\r\n错误描述：") + description,

@@ -80,6 +80,9 @@ AppError NoDatabaseFile();
 void ShowErrNumberBlank(long number, const QString& description);
 // "出现错误(<number>) <description>", information icon, titled "Bersala".
 void ShowErrChuXian(long number, const QString& description);
+// "出现错误 (<number>) <description>" (a blank before the parenthesis),
+// information icon, titled "Bersala".
+void ShowErrChuXianSpaced(long number, const QString& description);
 // "错误号：<number>" CR LF "错误描述：<description>", information icon, titled "提示".
 void ShowErrHaoMiaoShu(long number, const QString& description);
 // "错误信息：<description>", information icon, titled "信息文本".
@@ -87,6 +90,7 @@ void ShowErrXinXi(const QString& description);
 
 inline void ShowErrNumberBlank(const AppError& e) { ShowErrNumberBlank(e.number(), e.description()); }
 inline void ShowErrChuXian(const AppError& e) { ShowErrChuXian(e.number(), e.description()); }
+inline void ShowErrChuXianSpaced(const AppError& e) { ShowErrChuXianSpaced(e.number(), e.description()); }
 inline void ShowErrHaoMiaoShu(const AppError& e) { ShowErrHaoMiaoShu(e.number(), e.description()); }
 inline void ShowErrXinXi(const AppError& e) { ShowErrXinXi(e.description()); }
 

@@ -927,6 +927,41 @@ void FlexGrid::ensureCellVisible(int row, int col)
     }
 }
 
+int FlexGrid::TopRow() const
+{
+    syncView();
+    const_cast<FlexGrid*>(this)->executeDelayedItemsLayout();
+    const int top = fixedHeightPx();
+    for (int r = fixedRows_; r < Rows(); ++r)
+        if (!isRowHidden(r) && rowViewportPosition(r) + rowHeight(r) > top)
+            return r;
+    return std::min(fixedRows_, std::max(Rows() - 1, 0));
+}
+
+void FlexGrid::setTopRow(int row)
+{
+    checkRow(row);
+    syncView();
+    executeDelayedItemsLayout();
+    if (row < fixedRows_)
+        return;
+    QScrollBar* sb = verticalScrollBar();
+    sb->setValue(sb->value() + rowViewportPosition(row) - fixedHeightPx());
+}
+
+bool FlexGrid::RowIsVisible(int row) const
+{
+    checkRow(row);
+    if (row < fixedRows_)
+        return true;
+    syncView();
+    const_cast<FlexGrid*>(this)->executeDelayedItemsLayout();
+    if (isRowHidden(row))
+        return false;
+    const int y = rowViewportPosition(row);
+    return y + rowHeight(row) > fixedHeightPx() && y < viewport()->height();
+}
+
 void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint)
 {
     if (index.isValid())

@@ -97,6 +97,13 @@ public:
     int CellWidth() const;
     int CellHeight() const;
 
+    // The first data row shown below the fixed rows; setting it scrolls so
+    // that row comes first (as far as the scroll range allows).
+    int TopRow() const;
+    void setTopRow(int row);
+    // True when some part of the row is shown (fixed rows always are).
+    bool RowIsVisible(int row) const;
+
     // Appends a row whose cells are the tab-separated parts of text
     // (or inserts it at index).
     void AddItem(const QString& text, int index = -1);
