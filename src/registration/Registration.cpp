@@ -32,6 +32,8 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "registration/AddressLookup.h"
+#include "registration/CustomerPicker.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
@@ -345,7 +347,7 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Ui::label(Picture8, {}, QStringLiteral("分组车辆"), 120, 60, 2400);
     MSFlexGrid5 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid5"), {}, 120, 420, 3360, 3600);
     MSFlexGrid5->setFormatString(QStringLiteral("序 |车牌号        |取消 |"));
-    Picture9 = makePanel(this, QStringLiteral("Picture9"), 3000, 1500, 6000, 4500);
+    Picture9 = new CustomerPicker(this, 3000, 1500);
     Winsock1 = new WhitelistClient(this);
 
     connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
@@ -359,6 +361,11 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
     connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
     connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
+    connect(Picture9, &CustomerPicker::Chosen, this, [this](const QString& code, const QString& name) {
+        Text1[2]->setText(name);
+        setTag(Text1[2], code);
+    });
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     new EventHook(Picture5, [this](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick && (Picture5_DblClick(), true); });
@@ -838,6 +845,30 @@ void CW定期车位登记::Command3_Click()
             Picture1->move(0, Picture1->y());
         },
         report);
+}
+
+void CW定期车位登记::Command2_Click()
+{
+    Trap(
+        [&] {
+            if (Combo3->currentIndex() < 0) {
+                MsgBox::show(QStringLiteral("请确定车主类型"));
+                return;
+            }
+            const QString type = Combo3->currentText();
+            if (type == QStringLiteral("本小区业户")) {
+                const std::optional<OwnerLookup::AddressChoice> choice = CW地址检索::Pick(OfficeCode(), this);
+                if (!choice)
+                    return;
+                if (choice->name)
+                    Text1[2]->setText(*choice->name);
+                Text1[5]->setText(choice->address);
+                setTag(Text1[5], choice->zhId);
+            } else if (type == QStringLiteral("本管理处客户")) {
+                Picture9->Open(Picture3);
+            }
+        },
+        [](const AppError& e) { ShowErrChuXianSpaced(e); });
 }
 
 void CW定期车位登记::CloseEntryPanel()

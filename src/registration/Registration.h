@@ -15,6 +15,7 @@
 #include "registration/RegistrationMap.h"
 #include "shell/ChildForm.h"
 
+class CustomerPicker;
 class WhitelistClient;
 class WhitelistMessage;
 
@@ -140,7 +141,7 @@ public:
     QLabel* Picture7 = nullptr;          // close picture
     QFrame* Picture8 = nullptr;          // vehicle groups
     FlexGrid* MSFlexGrid5 = nullptr;
-    QFrame* Picture9 = nullptr;          // customer picker
+    CustomerPicker* Picture9 = nullptr;  // customer picker
 
     // ---- window-level lists ----
     QStringList OfficeCodes;
@@ -169,6 +170,7 @@ private: // event handlers
     // Entry panel.
     void Command6_Click();
     void Command3_Click();
+    void Command2_Click();
     void Command1_Click(int index);
     void Picture5_DblClick();
     void Picture2_DblClick();
