@@ -1,6 +1,9 @@
 #include "registration/Registration.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QPointer>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QStyle>
@@ -29,13 +32,21 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "registration/AddressLookup.h"
+#include "registration/CustomerPicker.h"
+#include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
 #include "registration/VehicleGroupPanel.h"
 #include "registration/WhitelistSync.h"
+#include "registration/RegistrationList.h"
+#include "registration/RegistrationWhitelist.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
+#include "shell/frmToExcel.h"
+#include "whitelist/WhitelistClient.h"
+#include "whitelist/WhitelistMessage.h"
 
 using namespace RegistrationMap;
 using namespace Registering;
@@ -145,6 +156,13 @@ QString registrationSelect(const QString& alias)
     for (const char* c : kRegColumns)
         parts << QStringLiteral("车位申请登记表.%1 AS %2%1").arg(QString::fromUtf8(c), alias);
     return parts.join(QStringLiteral(", "));
+}
+
+// 限停 of a vehicle type; invalid when the type has no row.
+QVariant limitOf(const QSqlDatabase& db, const QString& type)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 限停 FROM 车型 WHERE 车型 = ?"), {type});
+    return q.next() ? q.value(0) : QVariant();
 }
 
 } // namespace
@@ -308,6 +326,9 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
             segments << QString();
         MSFlexGrid1->setFormatString(segments.join(QLatin1Char('|')));
     }
+    Check1 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check1"), QStringLiteral("显示已注销信息"), 120, 120, 1800, 300);
+    Label1_12 = Ui::label(Picture4, Ui::indexed("Label1", 12), QStringLiteral("【红色表示已注销的登记】"), 2040, 150, 3000);
+    setForeColor(Label1_12, Qt::red);
     Command11 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command11"), QStringLiteral("退出"), 13800, 90, 1020, 360);
     Command1[1] = Ui::make<QPushButton>(Picture4, Ui::indexed("Command1", 1), QStringLiteral("输出一栏表"), 12600, 90, 1080, 360);
 
@@ -326,7 +347,10 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Command15 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command15"), QStringLiteral("取消"), 3120, 2340, 1080, 360);
     Picture8 = new VehicleGroupPanel(this);
     MSFlexGrid5 = Picture8->MSFlexGrid5;
-    Picture9 = makePanel(this, QStringLiteral("Picture9"), 3000, 1500, 6000, 4500);
+    Picture9 = new CustomerPicker(this, 3000, 1500);
+    // The window's one gateway client: the single messages and the garage
+    // sync share it, so only one exchange runs at a time.
+    Winsock1 = &WhitelistSync::clientOf(this);
 
     connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
     connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
@@ -334,8 +358,16 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
     connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
     connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
+    connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
+    connect(Check1, &QCheckBox::clicked, this, &CW定期车位登记::Check1_Click);
+    connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
     connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
     connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
+    connect(Picture9, &CustomerPicker::Chosen, this, [this](const QString& code, const QString& name) {
+        Text1[2]->setText(name);
+        setTag(Text1[2], code);
+    });
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     new EventHook(Picture5, [this](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick && (Picture5_DblClick(), true); });
@@ -815,6 +847,30 @@ void CW定期车位登记::Command3_Click()
         report);
 }
 
+void CW定期车位登记::Command2_Click()
+{
+    Trap(
+        [&] {
+            if (Combo3->currentIndex() < 0) {
+                MsgBox::show(QStringLiteral("请确定车主类型"));
+                return;
+            }
+            const QString type = Combo3->currentText();
+            if (type == QStringLiteral("本小区业户")) {
+                const std::optional<OwnerLookup::AddressChoice> choice = CW地址检索::Pick(OfficeCode(), this);
+                if (!choice)
+                    return;
+                if (choice->name)
+                    Text1[2]->setText(*choice->name);
+                Text1[5]->setText(choice->address);
+                setTag(Text1[5], choice->zhId);
+            } else if (type == QStringLiteral("本管理处客户")) {
+                Picture9->Open(Picture3);
+            }
+        },
+        [](const AppError& e) { ShowErrChuXianSpaced(e); });
+}
+
 void CW定期车位登记::CloseEntryPanel()
 {
     Picture3->hide();
@@ -838,13 +894,30 @@ void CW定期车位登记::Picture2_DblClick()
 void CW定期车位登记::Command1_Click(int index)
 {
     switch (index) {
-    case 0:
-        // Modifying the shown registration comes with the modify command.
-        if (Command1[0]->text() != QStringLiteral("修改"))
-            登记处理();
+    case 0: {
+        if (const auto refusal = RegistrationCommands::check(CurrentEntry(), Label1_5->text())) {
+            MsgBox::show(*refusal);
+            return;
+        }
+        if (Command1[0]->text() == QStringLiteral("修改")) {
+            修改处理();
+            return;
+        }
+        if (登记处理() && !CurrentGarage().ParkID.isEmpty())
+            上传白名单();
         break;
+    }
+    case 1: {
+        frmToExcel* dialog = frmToExcel::Instance();
+        dialog->Config(MSFlexGrid1, QStringLiteral("固定车位登记"), QStringLiteral("固定车位登记"));
+        dialog->show();
+        break;
+    }
     case 2:
         CloseEntryPanel();
+        break;
+    case 3:
+        注销处理();
         break;
     default:
         break;
@@ -899,37 +972,45 @@ void CW定期车位登记::Combo3_Click()
 
 // ---- registering ----
 
+GarageLink CW定期车位登记::CurrentGarage() const
+{
+    const int gi = Combo2[1]->currentIndex();
+    return gi >= 0 && gi < GarageLinks.size() ? GarageLinks[gi] : GarageLink{};
+}
+
+RegistrationEntry CW定期车位登记::CurrentEntry() const
+{
+    RegistrationEntry e;
+    e.停车证编号 = Text1[0]->text();
+    e.牌照号 = Text1[1]->text();
+    e.车主姓名 = Text1[2]->text();
+    e.联系电话 = Text1[3]->text();
+    e.身份证 = Text1[4]->text();
+    e.地址 = Text1[5]->text();
+    e.登记日期 = Text1[6]->text();
+    e.备注 = Text1[7]->text();
+    e.车位编号 = Text1[8]->text();
+    e.联系人 = Text1[9]->text();
+    e.车位名称 = Text1[10]->text();
+    e.ownerKey = tag(Text1[2]);
+    e.zhId = tag(Text1[5]);
+    e.车型 = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
+    e.spaceType = tag(Combo1);
+    e.用户类型 = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
+    e.管理处 = OfficeCode();
+    e.车库编号 = CurrentGarage().车库编号;
+    return e;
+}
+
 bool CW定期车位登记::登记处理()
 {
     bool stored = false;
     Trap(
         [&] {
             const QSqlDatabase db = DbConnection();
-            RegistrationEntry e;
-            e.停车证编号 = Text1[0]->text();
-            e.牌照号 = Text1[1]->text();
-            e.车主姓名 = Text1[2]->text();
-            e.联系电话 = Text1[3]->text();
-            e.身份证 = Text1[4]->text();
-            e.地址 = Text1[5]->text();
-            e.登记日期 = Text1[6]->text();
-            e.备注 = Text1[7]->text();
-            e.车位编号 = Text1[8]->text();
-            e.联系人 = Text1[9]->text();
-            e.车位名称 = Text1[10]->text();
-            e.ownerKey = tag(Text1[2]);
-            e.zhId = tag(Text1[5]);
-            e.车型 = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
-            e.spaceType = tag(Combo1);
-            e.用户类型 = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
-            e.管理处 = OfficeCode();
-            const int gi = Combo2[1]->currentIndex();
-            e.车库编号 = gi >= 0 && gi < GarageLinks.size() ? GarageLinks[gi].车库编号 : QString();
+            const RegistrationEntry e = CurrentEntry();
 
-            const auto refusal = check(e, [&db](const QString& type) {
-                QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 限停 FROM 车型 WHERE 车型 = ?"), {type});
-                return q.next() ? q.value(0) : QVariant();
-            });
+            const auto refusal = check(e, [&db](const QString& type) { return limitOf(db, type); });
             if (refusal) {
                 MsgBox::show(refusal->message);
                 switch (refusal->focus) {
@@ -1262,7 +1343,7 @@ void CW定期车位登记::Command16_Click()
     const int gi = Combo2[1]->currentIndex();
     if (gi < 0 || gi >= GarageLinks.size() || GarageLinks[gi].ParkID.isEmpty())
         return;
-    const WhitelistExchangeGuard guard{Command16, Picture8->Command18};
+    const WhitelistExchangeGuard guard{Command16, Picture8->Command18, Command1[0], Command1[3], Command17, Command9};
     WhitelistSync::Outcome outcome;
     Trap([&] {
         Hourglass hourglass;
@@ -1274,3 +1355,205 @@ void CW定期车位登记::Command16_Click()
 }
 
 void CW定期车位登记::Command17_Click() { Trap([&] { Picture8->Open(); }, report); }
+// ---- registration list ----
+
+void CW定期车位登记::LoadRegistrationList()
+{
+    const int height = MSFlexGrid1->height();
+    bool collapsed = false;
+    Trap(
+        [&] {
+            Hourglass hourglass;
+            const QList<RegistrationList::Row> rows =
+                RegistrationList::load(DbConnection(), OfficeCode(), CurrentGarage().车库编号, Check1->isChecked());
+            MSFlexGrid1->resize(MSFlexGrid1->width(), 0);
+            collapsed = true;
+            MSFlexGrid1->setRedraw(false);
+            MSFlexGrid1->setRows(1);
+            const QFontMetrics metrics(font());
+            const int last = MSFlexGrid1->Cols() - 1;
+            for (const RegistrationList::Row& row : rows) {
+                const int r = MSFlexGrid1->Rows();
+                MSFlexGrid1->setRows(r + 1);
+                for (int c = 0; c < last; ++c)
+                    MSFlexGrid1->setTextMatrix(r, c, row.cells.value(c));
+                MSFlexGrid1->setTextMatrix(r, last, row.cells.value(17));
+                if (row.cancelled)
+                    for (int c = 1; c <= last; ++c)
+                        MSFlexGrid1->setCellForeColor(r, c, RegistrationList::CancelledColour);
+                // Columns only grow to their widest text.
+                for (int c = 0; c <= MSFlexGrid1->Cols() - 5; ++c) {
+                    const int w = int(Twips::fromPx(metrics.horizontalAdvance(MSFlexGrid1->TextMatrix(r, c)))) + 90;
+                    if (w > MSFlexGrid1->ColWidth(c))
+                        MSFlexGrid1->setColWidth(c, w);
+                }
+            }
+        },
+        report);
+    MSFlexGrid1->setRedraw(true);
+    if (collapsed)
+        MSFlexGrid1->resize(MSFlexGrid1->width(), height);
+}
+
+void CW定期车位登记::Command10_Click()
+{
+    LoadRegistrationList();
+    Picture4->show();
+    Picture4->raise();
+    Image1->hide();
+    Picture1->hide();
+    Picture3->hide();
+}
+
+void CW定期车位登记::Check1_Click() { Command10_Click(); }
+
+void CW定期车位登记::Command11_Click() { Picture4->hide(); }
+
+// ---- modifying and cancelling ----
+
+void CW定期车位登记::修改处理()
+{
+    Trap(
+        [&] {
+            const QSqlDatabase db = DbConnection();
+            const RegistrationEntry e = CurrentEntry();
+            if (const auto refusal = check(e, [&db](const QString& type) { return limitOf(db, type); })) {
+                MsgBox::show(refusal->message);
+                switch (refusal->focus) {
+                case Focus::UserType: Combo3->setFocus(); break;
+                case Focus::DateBox: Text1[6]->setFocus(); break;
+                case Focus::VehicleType: Combo1->setFocus(); break;
+                case Focus::None: break;
+                }
+                return;
+            }
+            if (MsgBox::show(RegistrationCommands::modifyConfirmation(e.车位编号), MsgBox::YesNo, MsgBox::Exclamation,
+                             QStringLiteral("提醒"))
+                != MsgBox::Yes)
+                return;
+            const qint32 id = qint32(tag(Text2).toLongLong());
+            const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
+            RegistrationCommands::modify(db, id, row);
+            Text2->setPlainText(summary(e, row));
+            const int index = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
+            while (MapCells.size() <= index)
+                MapCells.append(MapCell{});
+            applyToCell(MapCells[index], row, id);
+        },
+        report);
+}
+
+void CW定期车位登记::注销处理()
+{
+    Trap(
+        [&] {
+            const QString space = Text1[8]->text();
+            if (MsgBox::show(RegistrationCommands::cancelConfirmation(space), MsgBox::YesNo) != MsgBox::Yes)
+                return;
+            RegistrationCommands::CancelInput in;
+            in.id = qint32(tag(Text2).toLongLong());
+            in.office = OfficeCode();
+            in.dateText = Text1[6]->text();
+            in.remark = Text1[7]->text();
+            in.userCode = LoginState.UserCode;
+            in.now = Clock::now();
+            const RegistrationCommands::CancelResult result = RegistrationCommands::cancel(DbConnection(), in);
+            if (result.kind == RegistrationCommands::CancelResult::Unsettled) {
+                MsgBox::show(RegistrationCommands::unsettledMessage(Text1[2]->text()));
+                if (OpenSettlement)
+                    OpenSettlement(result.settlement);
+                return;
+            }
+            if (result.kind == RegistrationCommands::CancelResult::DateBeforeRegistration) {
+                MsgBox::show(RegistrationCommands::DateBeforeRegistrationMessage);
+                return;
+            }
+
+            // Stored, with the space freed: the cloud is told after.
+            setTag(Text2, QString());
+            if (!白名单注销())
+                return;
+            const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
+            if (Label3[2]->text() != QStringLiteral("非固定车位登记修改/注销处理")) {
+                MSFlexGrid2->setCellBackColor(r, c, backColor(Label2[2]));
+                Text2->setPlainText(QStringLiteral("车位编号:") + space + QStringLiteral("\r\n还未登记过"));
+                Command6->setText(QStringLiteral("登记"));
+                Command6->setEnabled(true);
+                Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+                Image1->show();
+                Image1->raise();
+                Picture1->show();
+                Picture1->raise();
+            } else {
+                MSFlexGrid2->setTextMatrix(r, c, QString());
+                Image1->hide();
+                Picture1->hide();
+            }
+            Picture3->hide();
+            MSFlexGrid2->setEnabled(true);
+            Combo2[0]->setEnabled(true);
+            Combo2[1]->setEnabled(true);
+
+            Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
+            for (int i : {0, 1, 2, 5, 3, 4, 7, 9})
+                Text1[i]->clear();
+            Combo3->setCurrentIndex(-1);
+            setTag(Text1[5], QString());
+            setTag(Text1[2], QString());
+            setTag(Text2, QString());
+        },
+        report);
+}
+
+// ---- whitelist ----
+
+void CW定期车位登记::closeEvent(QCloseEvent* event)
+{
+    // The exchange waits inside a handler of this window: the window stays
+    // until it has ended.
+    if (Winsock1->isBusy()) {
+        event->ignore();
+        return;
+    }
+    ChildForm::closeEvent(event);
+}
+
+bool CW定期车位登记::SendWhitelist(const WhitelistMessage& message, qint32 registrationId)
+{
+    const QPointer<CW定期车位登记> self(this);
+    WhitelistResult result;
+    {
+        const WhitelistExchangeGuard guard{Command1[0], Command1[3], Command16, Command17, Command9, Picture8->Command18};
+        result = Winsock1->send(message);
+        if (!self)
+            return false;
+    }
+    Trap(
+        [&] {
+            if (result.accepted() && registrationId != 0)
+                RegistrationWhitelist::markSent(DbConnection(), registrationId);
+        },
+        report);
+    MsgBox::show(RegistrationWhitelist::outcomeText(result));
+    return true;
+}
+
+bool CW定期车位登记::上传白名单()
+{
+    const GarageLink link = CurrentGarage();
+    const std::optional<int> colour =
+        Combo1->currentIndex() < 0 ? std::nullopt : std::optional<int>(Combo1->currentData().toInt());
+    const WhitelistMessage message =
+        WhitelistMessage::add(RegistrationWhitelist::entryOf(CurrentEntry(), colour), {link.ProjectID, link.ParkID});
+    return SendWhitelist(message, qint32(tag(Text2).toLongLong()));
+}
+
+bool CW定期车位登记::白名单注销()
+{
+    const GarageLink link = CurrentGarage();
+    if (link.ParkID.isEmpty())
+        return true;
+    const WhitelistMessage message =
+        WhitelistMessage::end(RegistrationWhitelist::entryOf(CurrentEntry(), std::nullopt), {link.ProjectID, link.ParkID});
+    return SendWhitelist(message, qint32(tag(Text2).toLongLong()));
+}

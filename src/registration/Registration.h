@@ -8,9 +8,16 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
+#include "registration/RegistrationCommands.h"
+#include "registration/RegistrationEntry.h"
 #include "registration/RegistrationMap.h"
 #include "shell/ChildForm.h"
+
+class CustomerPicker;
+class WhitelistClient;
+class WhitelistMessage;
 
 class FlexGrid;
 class QCalendarWidget;
@@ -41,6 +48,8 @@ public:
     void ClearEntryFields();
     // Draws the map of the chosen office and garage.
     void LoadGrid();
+    // Fills the registration list with the chosen garage's registrations.
+    void LoadRegistrationList();
 
     // Checks and stores a new registration from the entry fields, links its
     // space, updates the map and switches the entry panel to the new
@@ -52,6 +61,26 @@ public:
     void PrepareDefaultFeeRow(bool fixed);
     void LoadFeeItems();
     void SaveFeeItemRow();
+
+    // The whitelist messages of the registration shown. The add goes out
+    // after a registration in a garage linked to the parking cloud; an
+    // accepted add marks the registration sent (上传 = 1). The end goes out
+    // after a cancellation; it sends nothing for a garage without a park
+    // number. Each returns when the exchange has ended, the window painting
+    // meanwhile; false when the window was closed during the wait.
+    bool 上传白名单();
+    bool 白名单注销();
+
+    // Saves the entry boxes into the shown registration (after its checks
+    // and confirmation) and updates the popup's summary and the map record.
+    void 修改处理();
+    // Cancels the shown registration once it is settled: stored with its
+    // space freed, the end told to the cloud, the map cell repainted. An
+    // unsettled registration is handed to settlement instead.
+    void 注销处理();
+    // Opens the settlement screen on an unsettled registration; nothing
+    // happens while it is not set.
+    std::function<void(const RegistrationCommands::SettlementRequest&)> OpenSettlement;
 
     // ---- window surface ----
     std::array<QLabel*, 6> Label3{};     // 0 管理项目, 1 车库名, 2 panel title, 3 popup title, 4 车库, 5 单元格尺寸：宽
@@ -101,6 +130,8 @@ public:
     // ---- other panels ----
     QFrame* Picture4 = nullptr;          // registration list
     FlexGrid* MSFlexGrid1 = nullptr;
+    QCheckBox* Check1 = nullptr;         // 显示已注销信息
+    QLabel* Label1_12 = nullptr;         // objectName "Label1(12)": the red note
     QPushButton* Command11 = nullptr;
     QFrame* Picture6 = nullptr;          // fee-item copy
     QLineEdit* Text9 = nullptr;          // 起始车位
@@ -111,7 +142,7 @@ public:
     QLabel* Picture7 = nullptr;          // close picture
     VehicleGroupPanel* Picture8 = nullptr; // vehicle groups
     FlexGrid* MSFlexGrid5 = nullptr;     // its grid
-    QFrame* Picture9 = nullptr;          // customer picker
+    CustomerPicker* Picture9 = nullptr;  // customer picker
 
     // ---- window-level lists ----
     QStringList OfficeCodes;
@@ -124,15 +155,23 @@ public:
     // 车位编号 of the spaces the last drawing could not place.
     QStringList SkippedSpaces;
 
+    // The window's exchange with the whitelist gateway.
+    WhitelistClient* Winsock1 = nullptr;
+
 private: // event handlers
     void Combo2_Click(int index);
     void Check2_Click();
     void MSFlexGrid2_Click();
     void Command7_Click();
     void Command9_Click();
+    // Registration list.
+    void Command10_Click();
+    void Check1_Click();
+    void Command11_Click();
     // Entry panel.
     void Command6_Click();
     void Command3_Click();
+    void Command2_Click();
     void Command1_Click(int index);
     void Picture5_DblClick();
     void Picture2_DblClick();
@@ -157,6 +196,8 @@ private: // event handlers
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Refused while a whitelist exchange is in flight.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Layout();
@@ -164,6 +205,14 @@ private:
     void GarageChosen();
     // The code of the chosen office, "" without a choice.
     QString OfficeCode() const;
+    // The link of the chosen garage (empty without a choice).
+    RegistrationMap::GarageLink CurrentGarage() const;
+    // The entry boxes with the chosen office and garage.
+    Registering::RegistrationEntry CurrentEntry() const;
+    // Sends one message with the exchange buttons disabled; marks
+    // registrationId sent when it is not 0 and the gateway accepts, and shows
+    // the outcome. False when the window was closed meanwhile.
+    bool SendWhitelist(const WhitelistMessage& message, qint32 registrationId);
     RegistrationMap::CellState StateOf(int row, int col) const;
     void SelectByText(QComboBox* combo, const QString& text);
     void ShowEntryPanel();

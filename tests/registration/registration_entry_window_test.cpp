@@ -102,6 +102,13 @@ protected:
         form->Command6->click();
         form->Combo3->setCurrentText("本小区租赁户");
         form->Text1[1]->setText("粤E5");
+        passEntryChecks();
+    }
+    // A telephone and an identity card that the entry checks accept.
+    void passEntryChecks()
+    {
+        form->Text1[3]->setText("13912345678");
+        form->Text1[4]->setText("440101199001010011");
     }
     int registrations() { return scalar("SELECT COUNT(*) FROM 车位申请登记表").toInt(); }
     QPointer<CW定期车位登记> form;
@@ -265,7 +272,7 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
                    "地址, ZH_ID, ZL_ID, 客户编号, 登记日期, 注销日期, 备注, 上传, updatedate, interacted, CZY_ID "
                    "FROM 车位申请登记表 WHERE 登记ID = ?",
                    {id}),
-              QStringList({"01|2|1|N1|越野车|粤E5|<null>|本小区租赁户|陈明|<null>|<null>|<null>|<null>|501|88|<null>|2024-05-06|"
+              QStringList({"01|2|1|N1|越野车|粤E5|<null>|本小区租赁户|陈明|<null>|13912345678|440101199001010011|<null>|501|88|<null>|2024-05-06|"
                            "<null>|<null>|0|2024-05-06T10:30:00.000|0|E01"}));
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '1'").toInt(), id);
     EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额, 开始日期, 终止日期 FROM 车位收费项目表 WHERE 登记ID = ?", {id}),
@@ -286,11 +293,12 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
     EXPECT_EQ(form->MSFlexGrid3->Rows(), 3) << "a blank row after the stored item";
     EXPECT_EQ(form->MSFlexGrid3->Row(), 2);
 
-    // A second click modifies (later); it never inserts a second row.
+    // A second click modifies; it never inserts a second row.
     boxes.clear();
+    boxes.answer(MsgBox::No);
     form->Command1[0]->click();
     EXPECT_EQ(registrations(), 4);
-    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList({"注意:如果是更换车主必须先注销,再进行登记! 确定对[1]号车位登记信息进行修改?"}));
 
     form->Command1[2]->click();
     EXPECT_TRUE(visible(form->Picture1));
@@ -303,12 +311,14 @@ TEST_F(RegistrationEntryWindowTest, RegisteringWithoutAFixedSpaceTakesTheNextNon
     form->Combo3->setCurrentText("非小区业户");
     form->Combo1->setCurrentText("面包车");
     form->Text1[9]->setText("何伟");
+    form->Text1[1]->setText("粤F6");
+    passEntryChecks();
     boxes.answer(MsgBox::Yes);
     form->Command1[0]->click();
     ASSERT_EQ(boxes.texts(), QStringList({"确定对<非固定车位>号车位进行登记吗?"}));
     const int id = scalar("SELECT MAX(登记ID) FROM 车位申请登记表").toInt();
     EXPECT_EQ(rows("SELECT 车位编号, 车位名称, 车型, 牌照号, 联系人, 用户类型 FROM 车位申请登记表 WHERE 登记ID = ?", {id}),
-              QStringList({"<null>|<null>|面包车|<null>|何伟|非小区业户"}));
+              QStringList({"<null>|<null>|面包车|粤F6|何伟|非小区业户"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表 WHERE DJ_ID = ?", {id}).toInt(), 0);
     EXPECT_EQ(rows("SELECT 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ?", {id}), QStringList({"0501|200"}));
 
@@ -333,14 +343,17 @@ TEST_F(RegistrationEntryWindowTest, RefusalsAndADeclinedConfirmationWriteNothing
         const char* message;
         QWidget* focus;
     };
+    // The date box and the vehicle type are checked before (the entry
+    // command's checks); here what registering checks on its own.
     form->Combo3->setCurrentIndex(-1);
-    form->Combo1->setCurrentIndex(-1);
-    form->Text1[6]->clear();
+    form->Combo1->setCurrentText("越野车");
     const Step steps[] = {
         {[] {}, "请选择用户类型!", form->Combo3},
-        {[this] { form->Combo3->setCurrentText("本小区租赁户"); }, "请输入登记日期", form->Text1[6]},
-        {[this] { form->Text1[6]->setText("2024/05/06"); }, "请选择车型", form->Combo1},
-        {[this] { form->Combo1->setCurrentText("面包车"); }, "该车位只能停下列车型\r\n小型轿车,越野车,", nullptr},
+        {[this] {
+             form->Combo3->setCurrentText("本小区租赁户");
+             form->Combo1->setCurrentText("面包车");
+         },
+         "该车位只能停下列车型\r\n小型轿车,越野车,", nullptr},
     };
     for (const Step& s : steps) {
         s.change();
@@ -443,6 +456,8 @@ TEST_F(RegistrationEntryWindowTest, AGarageWithoutFeeItemAsksForTheItemAfterRegi
     EXPECT_EQ(feeGrid(), QStringList({"||0.00||"}));
     form->Combo3->setCurrentText("本小区业户");
     form->Combo1->setCurrentText("面包车");
+    form->Text1[1]->setText("粤G7");
+    passEntryChecks();
     boxes.answer(MsgBox::Yes);
     form->Command1[0]->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?", "请确定收费项目"}));

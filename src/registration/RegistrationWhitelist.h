@@ -1,0 +1,40 @@
+#pragma once
+// What the registration window tells the parking-cloud whitelist gateway
+// about the registration it shows, without widgets: the whitelist view of the
+// entry boxes, the refusal at entry of a box the message cannot carry (the
+// message has no escaping), the box shown after an exchange, and the mark
+// of a registration whose add the gateway accepted.
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+#include "registration/RegistrationEntry.h"
+#include "whitelist/WhitelistClient.h"
+#include "whitelist/WhitelistMessage.h"
+
+namespace RegistrationWhitelist {
+
+inline const QString AcceptedMessage = QStringLiteral("Quorvel白名单上传成功");
+inline const QString RefusedMessage = QStringLiteral("Quorvel白名单上传失败");
+
+// The entry boxes as the whitelist messages read them; plateColor is the
+// item data of the chosen vehicle type (nothing without a choice).
+WhitelistEntry entryOf(const Registering::RegistrationEntry& e, std::optional<int> plateColor);
+
+// The text of the OK box after an exchange: the success message, the
+// refusal with the gateway's reply after two line breaks, or what kept the
+// message from being answered.
+QString outcomeText(const WhitelistResult& result);
+
+// 上传 = 1 on the registration: the gateway holds its add.
+void markSent(const QSqlDatabase& db, qint32 registrationId);
+
+// The caption of the entry box a message key is read from.
+QString boxCaption(const QString& key);
+
+// A box whose text a whitelist message cannot carry ("‖", "{", "}", "=", a
+// line break, a character GBK cannot encode): the refusal naming the box;
+// nothing when every box can travel. The date box is checked elsewhere.
+std::optional<QString> fieldRefusal(const Registering::RegistrationEntry& e);
+
+} // namespace RegistrationWhitelist
