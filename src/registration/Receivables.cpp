@@ -168,35 +168,45 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     const QVariant zl = idValue(payer.ZL_ID);
     const QVariant zh = idValue(payer.ZH_ID);
     int written = 0;
-    // Rows come item by item: the item's texts are worked out once.
-    const PlannedRow* prev = nullptr;
+    // The month loop of each item, in the payer's order: every pass reports
+    // its month; a pass whose month and item are planned writes that row.
+    // Rows come item by item, so the item's texts are worked out once.
+    const QList<int> months = Months::range(first, last);
+    qsizetype next = 0;
     QString amountText, capitals, item;
-    for (const PlannedRow& r : rows) {
-        if (!prev || r.item != prev->item || r.amount != prev->amount) {
-            amountText = r.amount.toPlain();
-            capitals = AmountToCapitals(amountText);
-            item = Sql::code(r.item);
+    for (const FeeItem& fee : payer.items) {
+        bool texts = false;
+        for (int m : months) {
+            if (next < rows.size() && rows[next].month == m && rows[next].item == fee.code) {
+                const PlannedRow& r = rows[next++];
+                if (!texts) {
+                    amountText = r.amount.toPlain();
+                    capitals = AmountToCapitals(amountText);
+                    item = Sql::code(r.item);
+                    texts = true;
+                }
+                const QString month = Months::text(r.month);
+                insert.bindValue(0, customer);
+                insert.bindValue(1, zl);
+                insert.bindValue(2, zh);
+                insert.bindValue(3, payer.id);
+                insert.bindValue(4, amountText);
+                insert.bindValue(5, capitals);
+                insert.bindValue(6, month);
+                insert.bindValue(7, item);
+                insert.bindValue(8, now_);
+                insert.bindValue(9, userCode_);
+                insert.bindValue(10, month);
+                insert.bindValue(11, payer.id);
+                insert.bindValue(12, item);
+                run(insert);
+                written += insert.numRowsAffected() > 0 ? 1 : 0;
+            }
+            if (progress)
+                progress(m);
         }
-        prev = &r;
-        const QString month = Months::text(r.month);
-        insert.bindValue(0, customer);
-        insert.bindValue(1, zl);
-        insert.bindValue(2, zh);
-        insert.bindValue(3, payer.id);
-        insert.bindValue(4, amountText);
-        insert.bindValue(5, capitals);
-        insert.bindValue(6, month);
-        insert.bindValue(7, item);
-        insert.bindValue(8, now_);
-        insert.bindValue(9, userCode_);
-        insert.bindValue(10, month);
-        insert.bindValue(11, payer.id);
-        insert.bindValue(12, item);
-        run(insert);
-        written += insert.numRowsAffected() > 0 ? 1 : 0;
-        if (progress)
-            progress(r.month);
     }
+    Q_ASSERT(next == rows.size());
     tx.commit();
     return written;
 }

@@ -91,7 +91,8 @@ public:
     // once, under a write lock on the server, and each insert carries its
     // own existence guard. Returns the number of rows written. On failure
     // throws AppError and nothing of the payer stays written. progress is
-    // called with each month as its row is written.
+    // called with each month of the range, once per fee item in the payer's
+    // order (the month loop of each item), whether or not a row is written.
     int generate(const Payer& payer, int first, int last, const std::function<void(int month)>& progress = {});
 
 private:

@@ -181,6 +181,23 @@ TEST_F(ReceivableWriterTest, ExistingRowsStayAsTheyAreAndARerunWritesNothing)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ").toInt(), 5);
 }
 
+TEST_F(ReceivableWriterTest, ProgressPassesEveryMonthOfEachItemsLoop)
+{
+    // March of 0501 is already there and the payer starts in March: the
+    // months before the start and the month already present are passed too.
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202403', '0501', 250)");
+    ReceivableWriter w(db(), "E01", Clock::now());
+    Payer p = registration(1, "2024-03-10");
+    p.items = w.activeFeeItems(1);
+    QList<int> passes;
+    EXPECT_EQ(w.generate(p, 202402, 202404, [&](int m) { passes << m; }), 3);
+    EXPECT_EQ(passes, QList<int>({202402, 202403, 202404, 202402, 202403, 202404}));
+    // A rerun writes nothing and still passes every month.
+    passes.clear();
+    EXPECT_EQ(w.generate(p, 202402, 202404, [&](int m) { passes << m; }), 0);
+    EXPECT_EQ(passes, QList<int>({202402, 202403, 202404, 202402, 202403, 202404}));
+}
+
 TEST_F(ReceivableWriterTest, OwnershipRowsCarryTheOwnershipId)
 {
     ReceivableWriter w(db(), "E01", Clock::now());
