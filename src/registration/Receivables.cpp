@@ -1,6 +1,7 @@
 #include "registration/Receivables.h"
 
 #include <QSqlError>
+#include <algorithm>
 
 #include "common/Capitals.h"
 #include "common/Dialect.h"
@@ -116,11 +117,7 @@ QList<FeeItem> ReceivableWriter::activeFeeItems(qint64 registrationId)
     run(q);
     QList<FeeItem> out;
     while (q.next()) {
-        if (q.value(1).isNull()) {
-            q.finish();
-            throw Err::InvalidUseOfNull();
-        }
-        out << FeeItem{Sql::code(q.value(0).toString()), Decimal::fromSql(q.value(1))};
+        out << FeeItem{Sql::code(q.value(0).toString()), Decimal::fromSql(q.value(1)), q.value(1).isNull()};
     }
     q.finish();
     return out;
@@ -151,6 +148,12 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
 {
     if (payer.kind == PayerKind::None || payer.items.isEmpty() || first > last)
         return 0;
+    // An item without an amount cannot be billed: the payer fails before
+    // anything is written, as soon as the range bills a month at all.
+    const QList<int> months = Months::range(first, last);
+    const bool anyBilled = std::any_of(months.begin(), months.end(), [&](int m) { return billed(payer.start, payer.end, m); });
+    if (anyBilled && std::any_of(payer.items.begin(), payer.items.end(), [](const FeeItem& f) { return f.nullAmount; }))
+        throw Err::InvalidUseOfNull();
     const bool reg = payer.kind == PayerKind::Registration;
     const QString payerColumn = reg ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
     QSqlQuery& insert = prepared(
@@ -171,7 +174,6 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     // The month loop of each item, in the payer's order: every pass reports
     // its month; a pass whose month and item are planned writes that row.
     // Rows come item by item, so the item's texts are worked out once.
-    const QList<int> months = Months::range(first, last);
     qsizetype next = 0;
     QString amountText, capitals, item;
     for (const FeeItem& fee : payer.items) {
