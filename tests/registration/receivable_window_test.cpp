@@ -350,6 +350,9 @@ TEST_F(ReceivableWindowTest, NoPayerRowsStopsWithoutAMessage)
 {
     generate();
     EXPECT_TRUE(boxes.boxes.isEmpty());
+    // An empty bar, not a busy one.
+    EXPECT_LT(form->ProgressBar1[0]->minimum(), form->ProgressBar1[0]->maximum());
+    EXPECT_EQ(form->ProgressBar1[0]->value(), 0);
 }
 
 } // namespace
