@@ -70,7 +70,7 @@ QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int fi
 }
 
 ReceivableWriter::ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now)
-    : db_(db), userCode_(Sql::code(userCode)), now_(now), items_(db), keysDj_(db), keysCw_(db), insertDj_(db), insertCw_(db)
+    : db_(db), userCode_(Sql::code(userCode)), now_(now.addMSecs(-now.time().msec())), items_(db), keysDj_(db), keysCw_(db), insertDj_(db), insertCw_(db)
 {
 }
 

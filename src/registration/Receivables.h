@@ -77,7 +77,8 @@ QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int fi
 // prepared once and reused for every payer.
 class ReceivableWriter {
 public:
-    // userCode goes into CZY_ID, now into updatedate.
+    // userCode goes into CZY_ID, now into updatedate (to the whole second,
+    // as the workstation's date-and-time text gives it).
     ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now);
 
     // The active fee items (终止日期 Null) of a registration in the order

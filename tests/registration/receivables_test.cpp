@@ -136,7 +136,8 @@ protected:
 
 TEST_F(ReceivableWriterTest, WritesEachMissingMonthWithEveryColumn)
 {
-    ReceivableWriter w(db(), "E01 ", Clock::now());
+    // The moment goes in to the whole second.
+    ReceivableWriter w(db(), "E01 ", Clock::now().addMSecs(678));
     Payer p = registration(1, "2024-03-10");
     p.items = w.activeFeeItems(1);
     ASSERT_EQ(p.items.size(), 2);
