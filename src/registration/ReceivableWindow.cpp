@@ -478,7 +478,9 @@ void CW表单生成::Command1_Click(int)
                 Text2[1]->setText(to);
             }
             const int payers = MSFlexGrid1->Rows() - 1;
-            ProgressBar1[0]->setRange(0, qMax(payers, 0));
+            // A bar whose maximum equals its minimum shows a busy animation:
+            // with no payer row it stays an empty bar.
+            ProgressBar1[0]->setRange(0, qMax(payers, 1));
             ProgressBar1[0]->setValue(0);
             if (payers <= 0 || MSFlexGrid1->Cols() < kCols)
                 return;

@@ -1,6 +1,7 @@
 #include "registration/Receivables.h"
 
 #include <QSqlError>
+#include <algorithm>
 
 #include "common/Capitals.h"
 #include "common/Dialect.h"
@@ -69,7 +70,7 @@ QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int fi
 }
 
 ReceivableWriter::ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now)
-    : db_(db), userCode_(Sql::code(userCode)), now_(now), items_(db), keysDj_(db), keysCw_(db), insertDj_(db), insertCw_(db)
+    : db_(db), userCode_(Sql::code(userCode)), now_(now.addMSecs(-now.time().msec())), items_(db), keysDj_(db), keysCw_(db), insertDj_(db), insertCw_(db)
 {
 }
 
@@ -116,11 +117,7 @@ QList<FeeItem> ReceivableWriter::activeFeeItems(qint64 registrationId)
     run(q);
     QList<FeeItem> out;
     while (q.next()) {
-        if (q.value(1).isNull()) {
-            q.finish();
-            throw Err::InvalidUseOfNull();
-        }
-        out << FeeItem{Sql::code(q.value(0).toString()), Decimal::fromSql(q.value(1))};
+        out << FeeItem{Sql::code(q.value(0).toString()), Decimal::fromSql(q.value(1)), q.value(1).isNull()};
     }
     q.finish();
     return out;
@@ -151,6 +148,12 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
 {
     if (payer.kind == PayerKind::None || payer.items.isEmpty() || first > last)
         return 0;
+    // An item without an amount cannot be billed: the payer fails before
+    // anything is written, as soon as the range bills a month at all.
+    const QList<int> months = Months::range(first, last);
+    const bool anyBilled = std::any_of(months.begin(), months.end(), [&](int m) { return billed(payer.start, payer.end, m); });
+    if (anyBilled && std::any_of(payer.items.begin(), payer.items.end(), [](const FeeItem& f) { return f.nullAmount; }))
+        throw Err::InvalidUseOfNull();
     const bool reg = payer.kind == PayerKind::Registration;
     const QString payerColumn = reg ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
     QSqlQuery& insert = prepared(
@@ -168,35 +171,44 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     const QVariant zl = idValue(payer.ZL_ID);
     const QVariant zh = idValue(payer.ZH_ID);
     int written = 0;
-    // Rows come item by item: the item's texts are worked out once.
-    const PlannedRow* prev = nullptr;
+    // The month loop of each item, in the payer's order: every pass reports
+    // its month; a pass whose month and item are planned writes that row.
+    // Rows come item by item, so the item's texts are worked out once.
+    qsizetype next = 0;
     QString amountText, capitals, item;
-    for (const PlannedRow& r : rows) {
-        if (!prev || r.item != prev->item || r.amount != prev->amount) {
-            amountText = r.amount.toPlain();
-            capitals = AmountToCapitals(amountText);
-            item = Sql::code(r.item);
+    for (const FeeItem& fee : payer.items) {
+        bool texts = false;
+        for (int m : months) {
+            if (next < rows.size() && rows[next].month == m && rows[next].item == fee.code) {
+                const PlannedRow& r = rows[next++];
+                if (!texts) {
+                    amountText = r.amount.toPlain();
+                    capitals = AmountToCapitals(amountText);
+                    item = Sql::code(r.item);
+                    texts = true;
+                }
+                const QString month = Months::text(r.month);
+                insert.bindValue(0, customer);
+                insert.bindValue(1, zl);
+                insert.bindValue(2, zh);
+                insert.bindValue(3, payer.id);
+                insert.bindValue(4, amountText);
+                insert.bindValue(5, capitals);
+                insert.bindValue(6, month);
+                insert.bindValue(7, item);
+                insert.bindValue(8, now_);
+                insert.bindValue(9, userCode_);
+                insert.bindValue(10, month);
+                insert.bindValue(11, payer.id);
+                insert.bindValue(12, item);
+                run(insert);
+                written += insert.numRowsAffected() > 0 ? 1 : 0;
+            }
+            if (progress)
+                progress(m);
         }
-        prev = &r;
-        const QString month = Months::text(r.month);
-        insert.bindValue(0, customer);
-        insert.bindValue(1, zl);
-        insert.bindValue(2, zh);
-        insert.bindValue(3, payer.id);
-        insert.bindValue(4, amountText);
-        insert.bindValue(5, capitals);
-        insert.bindValue(6, month);
-        insert.bindValue(7, item);
-        insert.bindValue(8, now_);
-        insert.bindValue(9, userCode_);
-        insert.bindValue(10, month);
-        insert.bindValue(11, payer.id);
-        insert.bindValue(12, item);
-        run(insert);
-        written += insert.numRowsAffected() > 0 ? 1 : 0;
-        if (progress)
-            progress(r.month);
     }
+    Q_ASSERT(next == rows.size());
     tx.commit();
     return written;
 }

@@ -37,6 +37,7 @@ PayerKind kindOf(const QString& ownerType);
 struct FeeItem {
     QString code;
     Decimal amount;
+    bool nullAmount = false; // 实收金额 is Null: the payer cannot be billed
 };
 
 struct Payer {
@@ -76,11 +77,12 @@ QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int fi
 // prepared once and reused for every payer.
 class ReceivableWriter {
 public:
-    // userCode goes into CZY_ID, now into updatedate.
+    // userCode goes into CZY_ID, now into updatedate (to the whole second,
+    // as the workstation's date-and-time text gives it).
     ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now);
 
     // The active fee items (终止日期 Null) of a registration in the order
-    // they were added. A Null 实收金额 throws AppError 94.
+    // they were added; a Null 实收金额 is marked nullAmount.
     QList<FeeItem> activeFeeItems(qint64 registrationId);
 
     // The keys (keyOf) of the payer's rows in WYZJ over first..last.
@@ -90,8 +92,11 @@ public:
     // (a savepoint inside a caller's): the payer's existing rows are read
     // once, under a write lock on the server, and each insert carries its
     // own existence guard. Returns the number of rows written. On failure
-    // throws AppError and nothing of the payer stays written. progress is
-    // called with each month as its row is written.
+    // throws AppError and nothing of the payer stays written; a fee item
+    // without an amount is such a failure (AppError 94) once a month of the
+    // range is billed, and nothing when none is. progress is
+    // called with each month of the range, once per fee item in the payer's
+    // order (the month loop of each item), whether or not a row is written.
     int generate(const Payer& payer, int first, int last, const std::function<void(int month)>& progress = {});
 
 private:

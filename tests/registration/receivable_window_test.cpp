@@ -280,6 +280,9 @@ TEST_F(ReceivableWindowTest, GenerationWritesTheTickedPayersMissingMonths)
     generate();
     EXPECT_EQ(boxes.texts(), QStringList({"应收生成完成，没有需要生成的应收"}));
     EXPECT_EQ(ledger().size(), 4);
+    // The months bar passes every month of the range, written or not.
+    EXPECT_EQ(form->ProgressBar1[1]->maximum(), 202407);
+    EXPECT_EQ(form->ProgressBar1[1]->value(), 202407);
 
     // Ownership periods over the year's end.
     boxes.clear();
@@ -347,6 +350,9 @@ TEST_F(ReceivableWindowTest, NoPayerRowsStopsWithoutAMessage)
 {
     generate();
     EXPECT_TRUE(boxes.boxes.isEmpty());
+    // An empty bar, not a busy one.
+    EXPECT_LT(form->ProgressBar1[0]->minimum(), form->ProgressBar1[0]->maximum());
+    EXPECT_EQ(form->ProgressBar1[0]->value(), 0);
 }
 
 } // namespace

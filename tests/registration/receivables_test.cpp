@@ -136,7 +136,8 @@ protected:
 
 TEST_F(ReceivableWriterTest, WritesEachMissingMonthWithEveryColumn)
 {
-    ReceivableWriter w(db(), "E01 ", Clock::now());
+    // The moment goes in to the whole second.
+    ReceivableWriter w(db(), "E01 ", Clock::now().addMSecs(678));
     Payer p = registration(1, "2024-03-10");
     p.items = w.activeFeeItems(1);
     ASSERT_EQ(p.items.size(), 2);
@@ -181,6 +182,23 @@ TEST_F(ReceivableWriterTest, ExistingRowsStayAsTheyAreAndARerunWritesNothing)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ").toInt(), 5);
 }
 
+TEST_F(ReceivableWriterTest, ProgressPassesEveryMonthOfEachItemsLoop)
+{
+    // March of 0501 is already there and the payer starts in March: the
+    // months before the start and the month already present are passed too.
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202403', '0501', 250)");
+    ReceivableWriter w(db(), "E01", Clock::now());
+    Payer p = registration(1, "2024-03-10");
+    p.items = w.activeFeeItems(1);
+    QList<int> passes;
+    EXPECT_EQ(w.generate(p, 202402, 202404, [&](int m) { passes << m; }), 3);
+    EXPECT_EQ(passes, QList<int>({202402, 202403, 202404, 202402, 202403, 202404}));
+    // A rerun writes nothing and still passes every month.
+    passes.clear();
+    EXPECT_EQ(w.generate(p, 202402, 202404, [&](int m) { passes << m; }), 0);
+    EXPECT_EQ(passes, QList<int>({202402, 202403, 202404, 202402, 202403, 202404}));
+}
+
 TEST_F(ReceivableWriterTest, OwnershipRowsCarryTheOwnershipId)
 {
     ReceivableWriter w(db(), "E01", Clock::now());
@@ -197,15 +215,32 @@ TEST_F(ReceivableWriterTest, OwnershipRowsCarryTheOwnershipId)
         << "the month of the settlement date is not billed";
 }
 
-TEST_F(ReceivableWriterTest, NullAmountOfAnActiveItemIsAnError)
+TEST_F(ReceivableWriterTest, NullAmountFailsThePayerOnlyWhenAMonthIsBilled)
 {
-    exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (3, '0501', NULL)");
+    // Payer 3 has a good item and, after it, one without an amount.
+    exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (3, '0501', 100), (3, '0503', NULL)");
     ReceivableWriter w(db(), "E01", Clock::now());
-    try {
-        w.activeFeeItems(3);
-        FAIL() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), 94);
+    Payer p = registration(3, "2024-05-01", "2024-08-15");
+    p.items = w.activeFeeItems(3);
+    ASSERT_EQ(p.items.size(), 2);
+    EXPECT_FALSE(p.items[0].nullAmount);
+    EXPECT_TRUE(p.items[1].nullAmount);
+    struct Case { const char* name; int first, last; bool fails; };
+    const Case cases[] = {{"range before the start", 202401, 202404, false},
+                          {"range from the end month on", 202408, 202412, false},
+                          {"one billed month", 202404, 202405, true},
+                          {"billed months already present", 202406, 202406, true}};
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (3, '202406', '0501', 100), (3, '202406', '0503', 30)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(w.generate(p, c.first, c.last), 0);
+            EXPECT_FALSE(c.fails) << "no error";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(c.fails) << e.description().toStdString();
+            EXPECT_EQ(e.number(), 94);
+        }
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ").toInt(), 2) << "nothing of the payer is written";
     }
 }
 
