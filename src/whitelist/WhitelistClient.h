@@ -4,7 +4,8 @@
 // gateway answers with a text holding "SUCCESS" (accepted) or "FAIL"
 // (refused), or with exactly "Hello" to have the message sent again on the
 // same connection. A reply may arrive in pieces: they are gathered until
-// the text can be classified, "SUCCESS" tested before "FAIL".
+// the text can be classified, "SUCCESS" tested before "FAIL"; an arrival that
+// is exactly "Hello" asks again also after a text that was no reply.
 //
 // send() waits in a local event loop, so the window keeps painting and
 // handling input meanwhile; each window (registration, cashier) keeps its own
