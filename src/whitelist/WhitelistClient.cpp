@@ -192,6 +192,14 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
     return *result;
 }
 
+namespace WhitelistReplyText {
+
+QString accepted() { return QStringLiteral("Quorvel白名单上传成功"); }
+
+QString refused(const QString& reply) { return QStringLiteral("Quorvel白名单上传失败\r\n\r\n") + reply; }
+
+} // namespace WhitelistReplyText
+
 WhitelistExchangeGuard::WhitelistExchangeGuard(std::initializer_list<QWidget*> controls)
     : WhitelistExchangeGuard(QList<QWidget*>(controls))
 {

@@ -99,6 +99,15 @@ private:
     bool m_busy = false;
 };
 
+// What the operator is told of the gateway's answer, in every window that
+// talks to it.
+namespace WhitelistReplyText {
+// "Quorvel白名单上传成功"
+QString accepted();
+// "Quorvel白名单上传失败", two line breaks (CR LF each) and the reply.
+QString refused(const QString& reply);
+} // namespace WhitelistReplyText
+
 // Disables a window's controls that start exchanges (those enabled when it is
 // made) for as long as it lives, and enables them again afterwards, so that
 // a click during the wait cannot start a second exchange. Controls destroyed

@@ -121,6 +121,13 @@ TEST_F(WhitelistClientTest, RepliesAndTheirOutcome)
     EXPECT_EQ(gateway.connections, cases.size());
 }
 
+TEST(WhitelistReplyText, AcceptedAndRefused)
+{
+    EXPECT_EQ(WhitelistReplyText::accepted(), "Quorvel白名单上传成功");
+    EXPECT_EQ(WhitelistReplyText::refused("FAIL {msg:当前车辆已存在,result:101}"),
+              "Quorvel白名单上传失败\r\n\r\nFAIL {msg:当前车辆已存在,result:101}");
+}
+
 TEST_F(WhitelistClientTest, NothingIsSentWithoutAGateway)
 {
     Settings::put("Tolvane", "WhitelistHost", " ");
