@@ -75,7 +75,7 @@ struct Context {
 };
 
 // The message shown after each accepted group message.
-inline const QString AcceptedMessage = QStringLiteral("Quorvel白名单上传成功");
+inline const QString AcceptedMessage = WhitelistReplyText::accepted();
 
 // Sends the registration's unsent plates through client, one message after
 // the other, and marks the accepted rows in one transaction at the end.

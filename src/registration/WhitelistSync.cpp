@@ -71,7 +71,7 @@ QString doneMessage(int sent)
 
 QString refusalMessage(const QString& reply, const QString& detail)
 {
-    return QStringLiteral("Quorvel白名单上传失败") + kCrLf + kCrLf + reply + kCrLf + detail;
+    return WhitelistReplyText::refused(reply) + kCrLf + detail;
 }
 
 Outcome run(const QSqlDatabase& db, const QString& office, const RegistrationMap::GarageLink& garage,

@@ -95,6 +95,9 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
 
     std::optional<WhitelistResult> result;
     QByteArray received;
+    // The latest arrival on its own: a "Hello" after a text that was no
+    // reply still asks for the message again.
+    QByteArray latest;
     bool sent = false;
     bool peerClosed = false;
     int resends = 0;
@@ -110,7 +113,8 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
         if (result || !sent || pauseTimer.isActive())
             return;
         const QString text = WhitelistGbk::decode(received);
-        if (text == QLatin1String("Hello")) {
+        const bool hasAnswer = text.contains(QLatin1String("SUCCESS")) || text.contains(QLatin1String("FAIL"));
+        if (text == QLatin1String("Hello") || (!hasAnswer && WhitelistGbk::decode(latest) == QLatin1String("Hello"))) {
             if (peerClosed)
                 return finish(failed(WhitelistFailure::ClosedWithoutReply,
                                      QStringLiteral("白名单网关未答复即关闭了连接")));
@@ -119,6 +123,7 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
                                      QStringLiteral("白名单网关反复要求重发，已放弃上传")));
             ++resends;
             received.clear();
+            latest.clear();
             socket.write(bytes);
             replyTimer.start(timing.replyTimeoutMs);
             return;
@@ -139,13 +144,18 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
         replyTimer.start(timing.replyTimeoutMs);
     });
     QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-        received += socket.readAll();
+        latest = socket.readAll();
+        received += latest;
         classify();
     });
     const auto closedByPeer = [&] {
         if (!sent)
             return;
-        received += socket.readAll();
+        const QByteArray rest = socket.readAll();
+        if (!rest.isEmpty()) {
+            latest = rest;
+            received += rest;
+        }
         peerClosed = true;
         classify();
     };
@@ -181,6 +191,14 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
         m_busy = false;
     return *result;
 }
+
+namespace WhitelistReplyText {
+
+QString accepted() { return QStringLiteral("Quorvel白名单上传成功"); }
+
+QString refused(const QString& reply) { return QStringLiteral("Quorvel白名单上传失败\r\n\r\n") + reply; }
+
+} // namespace WhitelistReplyText
 
 WhitelistExchangeGuard::WhitelistExchangeGuard(std::initializer_list<QWidget*> controls)
     : WhitelistExchangeGuard(QList<QWidget*>(controls))

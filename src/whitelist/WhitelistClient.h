@@ -4,7 +4,8 @@
 // gateway answers with a text holding "SUCCESS" (accepted) or "FAIL"
 // (refused), or with exactly "Hello" to have the message sent again on the
 // same connection. A reply may arrive in pieces: they are gathered until
-// the text can be classified, "SUCCESS" tested before "FAIL".
+// the text can be classified, "SUCCESS" tested before "FAIL"; an arrival that
+// is exactly "Hello" asks again also after a text that was no reply.
 //
 // send() waits in a local event loop, so the window keeps painting and
 // handling input meanwhile; each window (registration, cashier) keeps its own
@@ -97,6 +98,15 @@ private:
     Timing m_timing;
     bool m_busy = false;
 };
+
+// What the operator is told of the gateway's answer, in every window that
+// talks to it.
+namespace WhitelistReplyText {
+// "Quorvel白名单上传成功"
+QString accepted();
+// "Quorvel白名单上传失败", two line breaks (CR LF each) and the reply.
+QString refused(const QString& reply);
+} // namespace WhitelistReplyText
 
 // Disables a window's controls that start exchanges (those enabled when it is
 // made) for as long as it lives, and enables them again afterwards, so that

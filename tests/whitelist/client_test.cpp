@@ -82,6 +82,10 @@ TEST_F(WhitelistClientTest, RepliesAndTheirOutcome)
          "当前 FAIL", 1},
         {"Hello in two pieces", {Answer::split("Hel", "lo", 250), Answer::reply("SUCCESS")}, O::Accepted, F::None,
          "SUCCESS", 2},
+        // A text that is no reply is passed over: a "Hello" after it still
+        // has the message sent again.
+        {"Hello after an unrecognised text", {Answer::split("OK", "Hello", 250), Answer::reply("SUCCESS")},
+         O::Accepted, F::None, "SUCCESS", 2},
         {"silence", {Answer::silence()}, O::Failed, F::ReplyTimeout, "", 1},
         {"unrecognised reply only", {Answer::reply("OK")}, O::Failed, F::ReplyTimeout, "", 1},
         {"closed without reply", {Answer::close()}, O::Failed, F::ClosedWithoutReply, "", 1},
@@ -115,6 +119,13 @@ TEST_F(WhitelistClientTest, RepliesAndTheirOutcome)
     }
     // One connection per message.
     EXPECT_EQ(gateway.connections, cases.size());
+}
+
+TEST(WhitelistReplyText, AcceptedAndRefused)
+{
+    EXPECT_EQ(WhitelistReplyText::accepted(), "Quorvel白名单上传成功");
+    EXPECT_EQ(WhitelistReplyText::refused("FAIL {msg:当前车辆已存在,result:101}"),
+              "Quorvel白名单上传失败\r\n\r\nFAIL {msg:当前车辆已存在,result:101}");
 }
 
 TEST_F(WhitelistClientTest, NothingIsSentWithoutAGateway)
