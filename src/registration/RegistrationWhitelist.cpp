@@ -22,8 +22,8 @@ WhitelistEntry entryOf(const Registering::RegistrationEntry& e, std::optional<in
 QString outcomeText(const WhitelistResult& result)
 {
     switch (result.outcome) {
-    case WhitelistOutcome::Accepted: return AcceptedMessage;
-    case WhitelistOutcome::Refused: return RefusedMessage + QStringLiteral("\r\n\r\n") + result.reply;
+    case WhitelistOutcome::Accepted: return WhitelistReplyText::accepted();
+    case WhitelistOutcome::Refused: return WhitelistReplyText::refused(result.reply);
     case WhitelistOutcome::Failed: break;
     }
     return result.detail;

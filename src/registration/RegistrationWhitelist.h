@@ -14,8 +14,6 @@
 
 namespace RegistrationWhitelist {
 
-inline const QString AcceptedMessage = QStringLiteral("Quorvel白名单上传成功");
-inline const QString RefusedMessage = QStringLiteral("Quorvel白名单上传失败");
 
 // The entry boxes as the whitelist messages read them; plateColor is the
 // item data of the chosen vehicle type (nothing without a choice).
