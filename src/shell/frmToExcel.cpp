@@ -159,8 +159,9 @@ void frmToExcel::Command1_Click()
 {
     Trap(
         [&] {
-            const QString file = MsgBox::openFileName(QString(), ProgramFolder(),
-                                                      QStringLiteral("Excel Flie *.xls (*.xls *.xlsx);;All flie *.* (*)"));
+            // The workbook to write need not exist yet.
+            const QString file = MsgBox::anyFileName(QString(), ProgramFolder(),
+                                                     QStringLiteral("Excel Flie *.xls (*.xls *.xlsx);;All flie *.* (*)"));
             if (!file.isEmpty())
                 Text1[0]->setText(file);
         },
