@@ -362,6 +362,30 @@ TEST_F(ToExcelTest, BrowseTakesTheNameOfAWorkbookNotWrittenYet)
     EXPECT_FALSE(QFile::exists(fresh));
 }
 
+TEST_F(ToExcelTest, EnterInABoxPressesNoButtonAndEnterOnAButtonPressesIt)
+{
+    fillOneHeaderRow();
+    frmToExcel* d = open();
+    QApplication::setActiveWindow(d);
+    boxes.answerFile(QStringLiteral("/tmp/x/报表"));
+    for (QLineEdit* box : d->Text1) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    EXPECT_EQ(d->Text1[0]->text(), file);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+    // Enter on the focused browse button does browse.
+    d->Command1->setFocus();
+    QTest::keyClick(d->Command1, Qt::Key_Return);
+    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("/tmp/x/报表"));
+    QPointer<frmToExcel> alive(d);
+    d->Command3->setFocus();
+    QTest::keyClick(d->Command3, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+}
+
 TEST_F(ToExcelTest, ASourceGridClosedMeanwhileFailsTheExport)
 {
     fillOneHeaderRow();
