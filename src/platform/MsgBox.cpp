@@ -54,6 +54,15 @@ public:
     {
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
     }
+    QString anyFileName(const QString& caption, const QString& dir, const QString& filter) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), caption, dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
+    }
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override
     {
         return QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, ok);
@@ -80,6 +89,11 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter)
 {
     return g_backend->saveFileName(caption, dir, filter);
+}
+
+QString anyFileName(const QString& caption, const QString& dir, const QString& filter)
+{
+    return g_backend->anyFileName(caption, dir, filter);
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok)

@@ -21,6 +21,12 @@ public:
     // Returns the chosen path, or empty text when the user cancelled.
     virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // An open-file dialog that also takes the name of a file that does not
+    // exist yet (and asks nothing about an existing one).
+    virtual QString anyFileName(const QString& caption, const QString& dir, const QString& filter)
+    {
+        return openFileName(caption, dir, filter);
+    }
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) = 0;
 };
 
@@ -28,6 +34,7 @@ public:
 Result show(const QString& text, Buttons buttons = OKOnly, Icon icon = NoIcon, const QString& title = QString());
 QString openFileName(const QString& caption, const QString& dir, const QString& filter);
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
+QString anyFileName(const QString& caption, const QString& dir, const QString& filter);
 QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(), bool* ok = nullptr);
 
 // Installs a backend (not owned); nullptr restores the real one.

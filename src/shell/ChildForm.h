@@ -17,4 +17,7 @@ public:
     // A fixed-size screen: its child window has no minimise and maximise
     // buttons and cannot be resized.
     virtual bool FixedSize() const { return false; }
+    // False for a screen without a control box: its child window's title
+    // bar has no system menu and no close button.
+    virtual bool ControlBox() const { return true; }
 };

@@ -242,10 +242,13 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
     const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
     const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
     sub->resize(design.width() + 2 * frame, design.height() + title + frame);
-    if (form->FixedSize()) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint);
-        sub->setFixedSize(sub->size());
+    if (form->FixedSize() || !form->ControlBox()) {
+        Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form->ControlBox())
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        sub->setWindowFlags(flags);
+        if (form->FixedSize())
+            sub->setFixedSize(sub->size());
     }
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);

@@ -13,6 +13,7 @@ public:
     explicit frmAbout(QWidget* parent = nullptr);
     void Form_Load() override;
     bool FixedSize() const override { return true; }
+    bool ControlBox() const override { return false; } // closed by 确定, Enter or Esc
 
     // Starts the desktop's system-information program, or says
     // "此时系统信息不可用".

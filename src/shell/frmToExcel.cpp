@@ -77,6 +77,13 @@ frmToExcel::frmToExcel() : QDialog(nullptr)
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, size.height() - Twips::toPx(300), size.width(), Twips::toPx(300));
 
+    // No default button: Enter in a box presses nothing; Enter on a
+    // focused button presses that button (keyPressEvent).
+    for (QPushButton* b : {Command1, Command2, Command3}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
     connect(Grid1, &FlexGrid::Click, this, &frmToExcel::Grid1_Click);
     connect(Grid1, &FlexGrid::DblClick, this, &frmToExcel::Grid1_DblClick);
     connect(Command1, &QPushButton::clicked, this, &frmToExcel::Command1_Click);
@@ -100,6 +107,11 @@ void frmToExcel::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -159,8 +171,9 @@ void frmToExcel::Command1_Click()
 {
     Trap(
         [&] {
-            const QString file = MsgBox::openFileName(QString(), ProgramFolder(),
-                                                      QStringLiteral("Excel Flie *.xls (*.xls *.xlsx);;All flie *.* (*)"));
+            // The workbook to write need not exist yet.
+            const QString file = MsgBox::anyFileName(QString(), ProgramFolder(),
+                                                     QStringLiteral("Excel Flie *.xls (*.xls *.xlsx);;All flie *.* (*)"));
             if (!file.isEmpty())
                 Text1[0]->setText(file);
         },

@@ -113,7 +113,7 @@ TEST_F(AboutTest, SystemInformationStartsTheDesktopProgramOrSaysItIsUnavailable)
     }
 }
 
-TEST_F(AboutTest, EscapeClosesTheBox)
+TEST_F(AboutTest, TheBoxHasNoControlBoxAndEscapeClosesIt)
 {
     loginAs("超级用户", "", "");
     main = new MDIForm1;
@@ -121,7 +121,13 @@ TEST_F(AboutTest, EscapeClosesTheBox)
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
     main->MenuControl(QStringLiteral("关于软件"))->trigger();
     ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
-    QPointer<QWidget> about = main->mdiArea()->subWindowList().first()->widget();
+    QMdiSubWindow* window = main->mdiArea()->subWindowList().first();
+    // A fixed dialog border without a control box: no buttons in the title bar.
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowTitleHint);
+    QPointer<QWidget> about = window->widget();
     QTest::keyClick(about, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(about);

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -6,7 +7,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFileDialog>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/FlexGrid.h"
@@ -328,6 +331,59 @@ TEST_F(ToExcelTest, BrowsePutsTheChosenFileInThePathBox)
     boxes.answerFile(QString());
     d->Command1->click();
     EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("/tmp/x/报表"));
+}
+
+TEST_F(ToExcelTest, BrowseTakesTheNameOfAWorkbookNotWrittenYet)
+{
+    fillOneHeaderRow();
+    frmToExcel* d = open();
+    MsgBox::Backend* scripted = MsgBox::backend();
+    MsgBox::setBackend(nullptr); // the real file dialog
+    const QString fresh = dir.filePath(QStringLiteral("新报表.xlsx"));
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        poll.stop();
+        mode = chooser->fileMode();
+        chooser->selectFile(fresh);
+        if (mode == QFileDialog::AnyFile)
+            QMetaObject::invokeMethod(chooser, "accept");
+        else
+            chooser->reject(); // it would refuse the new name
+    });
+    poll.start(10);
+    d->Command1->click();
+    MsgBox::setBackend(scripted);
+    EXPECT_EQ(mode, QFileDialog::AnyFile);
+    EXPECT_EQ(d->Text1[0]->text(), fresh);
+    EXPECT_FALSE(QFile::exists(fresh));
+}
+
+TEST_F(ToExcelTest, EnterInABoxPressesNoButtonAndEnterOnAButtonPressesIt)
+{
+    fillOneHeaderRow();
+    frmToExcel* d = open();
+    QApplication::setActiveWindow(d);
+    boxes.answerFile(QStringLiteral("/tmp/x/报表"));
+    for (QLineEdit* box : d->Text1) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    EXPECT_EQ(d->Text1[0]->text(), file);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+    // Enter on the focused browse button does browse.
+    d->Command1->setFocus();
+    QTest::keyClick(d->Command1, Qt::Key_Return);
+    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("/tmp/x/报表"));
+    QPointer<frmToExcel> alive(d);
+    d->Command3->setFocus();
+    QTest::keyClick(d->Command3, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(ToExcelTest, ASourceGridClosedMeanwhileFailsTheExport)
