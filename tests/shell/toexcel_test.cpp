@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/ToExcelSheet.h"
@@ -100,7 +101,7 @@ protected:
         }
     }
 
-    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")); }
+    static QString today() { return Clock::today().toString(QStringLiteral("yyyy年MM月dd日")); }
 
     QTemporaryDir dir;
     QWidget owner;
