@@ -1278,8 +1278,9 @@ void CW车位设置::toggleCalendar(QLineEdit* box, const QString& which)
     MonthView1->setVisible(opening);
     setTag(MonthView1, which);
     if (opening) {
-        // A box that holds no date opens the calendar on today.
-        const QDate shown = Vb::ToDate(box->text());
+        // A box that holds no date opens the calendar on today; the
+        // settlement date's calendar always opens on today.
+        const QDate shown = box == Text12 ? QDate() : Vb::ToDate(box->text());
         MonthView1->setSelectedDate(shown.isValid() ? shown : Clock::today());
     }
     MonthView1->raise();

@@ -506,6 +506,15 @@ TEST_F(SpaceEditTest, CalendarsAndKeys)
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_TRUE(form->Text8->hasFocus());
 
+    // The settlement date's calendar opens on today whatever its box holds.
+    form->Text12->setText("2023/2/3");
+    form->Command18->click();
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 6, 15));
+    EXPECT_EQ(Spaces::tag(calendar), "12");
+    emit calendar->clicked(QDate(2023, 5, 6));
+    EXPECT_EQ(form->Text12->text(), "2023-05-06");
+    EXPECT_FALSE(calendar->isVisible());
+
     // The fee box takes digits and one point; Enter moves on.
     QLineEdit* fee = form->Text1[3];
     fee->clear();
