@@ -1344,9 +1344,10 @@ void CW车位设置::Combo2_KeyPress(int& KeyAscii)
 
 void CW车位设置::LoadOwnerTree()
 {
-    const Hourglass hourglass;
+    // The pointer is normal again before an error is shown.
     Trap(
         [&] {
+            const Hourglass hourglass;
             const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), officeCode()));
             TreeView1->clear();
             QHash<QString, QTreeWidgetItem*> byKey;

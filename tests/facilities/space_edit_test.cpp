@@ -486,6 +486,21 @@ TEST_F(SpaceEditTest, OwnerPickerFillsTheOwnerAndItsAccountAndTypingDropsIt)
     EXPECT_EQ(rows("SELECT ZH_ID FROM 车位说明表"), QStringList{"<null>"});
 }
 
+TEST_F(SpaceEditTest, AFailingOwnerTreeShowsItsErrorWithTheNormalPointer)
+{
+    open();
+    exec("DROP TABLE 室表");
+    bool hourglass = true;
+    boxes.onShow = [&](const RecordedBox&) { hourglass = QApplication::overrideCursor() != nullptr; };
+    form->Combo1_0->setCurrentIndex(form->Combo1_0->findText("02 ", Qt::MatchStartsWith));
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.contains("| ")) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Critical);
+    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+    EXPECT_FALSE(hourglass);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(SpaceEditTest, CalendarsAndKeys)
 {
     open();
