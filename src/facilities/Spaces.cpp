@@ -980,11 +980,7 @@ void CW车位设置::ImageCombo1_Click(int index)
 namespace {
 
 // "出现错误 (<number>) <description>", the wording of the panel's save and delete.
-void ReportChuXianSpaced(const AppError& e)
-{
-    MsgBox::show(QStringLiteral("出现错误 (") + QString::number(e.number()) + QStringLiteral(") ") + e.description(), MsgBox::OKOnly,
-                 MsgBox::Information, MsgBox::AppTitle);
-}
+void ReportChuXianSpaced(const AppError& e) { ShowErrChuXianSpaced(e); }
 
 // "<number>| <description>" with the error icon: the owner tree's wording.
 void ReportTreeError(const AppError& e)
