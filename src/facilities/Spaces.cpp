@@ -980,11 +980,7 @@ void CW车位设置::ImageCombo1_Click(int index)
 namespace {
 
 // "出现错误 (<number>) <description>", the wording of the panel's save and delete.
-void ReportChuXianSpaced(const AppError& e)
-{
-    MsgBox::show(QStringLiteral("出现错误 (") + QString::number(e.number()) + QStringLiteral(") ") + e.description(), MsgBox::OKOnly,
-                 MsgBox::Information, MsgBox::AppTitle);
-}
+void ReportChuXianSpaced(const AppError& e) { ShowErrChuXianSpaced(e); }
 
 // "<number>| <description>" with the error icon: the owner tree's wording.
 void ReportTreeError(const AppError& e)
@@ -1278,8 +1274,9 @@ void CW车位设置::toggleCalendar(QLineEdit* box, const QString& which)
     MonthView1->setVisible(opening);
     setTag(MonthView1, which);
     if (opening) {
-        // A box that holds no date opens the calendar on today.
-        const QDate shown = Vb::ToDate(box->text());
+        // A box that holds no date opens the calendar on today; the
+        // settlement date's calendar always opens on today.
+        const QDate shown = box == Text12 ? QDate() : Vb::ToDate(box->text());
         MonthView1->setSelectedDate(shown.isValid() ? shown : Clock::today());
     }
     MonthView1->raise();
@@ -1343,9 +1340,10 @@ void CW车位设置::Combo2_KeyPress(int& KeyAscii)
 
 void CW车位设置::LoadOwnerTree()
 {
-    const Hourglass hourglass;
+    // The pointer is normal again before an error is shown.
     Trap(
         [&] {
+            const Hourglass hourglass;
             const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), officeCode()));
             TreeView1->clear();
             QHash<QString, QTreeWidgetItem*> byKey;

@@ -486,6 +486,21 @@ TEST_F(SpaceEditTest, OwnerPickerFillsTheOwnerAndItsAccountAndTypingDropsIt)
     EXPECT_EQ(rows("SELECT ZH_ID FROM 车位说明表"), QStringList{"<null>"});
 }
 
+TEST_F(SpaceEditTest, AFailingOwnerTreeShowsItsErrorWithTheNormalPointer)
+{
+    open();
+    exec("DROP TABLE 室表");
+    bool hourglass = true;
+    boxes.onShow = [&](const RecordedBox&) { hourglass = QApplication::overrideCursor() != nullptr; };
+    form->Combo1_0->setCurrentIndex(form->Combo1_0->findText("02 ", Qt::MatchStartsWith));
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.contains("| ")) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Critical);
+    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+    EXPECT_FALSE(hourglass);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(SpaceEditTest, CalendarsAndKeys)
 {
     open();
@@ -505,6 +520,15 @@ TEST_F(SpaceEditTest, CalendarsAndKeys)
     EXPECT_EQ(form->Text8->text(), "2023-03-04");
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_TRUE(form->Text8->hasFocus());
+
+    // The settlement date's calendar opens on today whatever its box holds.
+    form->Text12->setText("2023/2/3");
+    form->Command18->click();
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 6, 15));
+    EXPECT_EQ(Spaces::tag(calendar), "12");
+    emit calendar->clicked(QDate(2023, 5, 6));
+    EXPECT_EQ(form->Text12->text(), "2023-05-06");
+    EXPECT_FALSE(calendar->isVisible());
 
     // The fee box takes digits and one point; Enter moves on.
     QLineEdit* fee = form->Text1[3];
