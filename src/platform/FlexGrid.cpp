@@ -324,6 +324,9 @@ constexpr int DefaultColPx = 64;
 // Room beside a title's text when its column width comes from the text.
 constexpr int TitleMarginPx = 6;
 
+// The width a blank of a format-string title stands for.
+int BlankPx(const QFontMetrics& fm) { return (fm.horizontalAdvance(QChar(0x4E2D)) + 1) / 2; }
+
 AppError subscriptError() { return Err::GridSubscript(); }
 AppError badRowError() { return Err::GridBadRow(); }
 AppError badColError() { return Err::GridBadCol(); }
@@ -750,13 +753,13 @@ void FlexGrid::setFormatString(const QString& format)
             setFixedAlignment(c, code);
         }
         setTextMatrix(0, c, trimmedRight(title));
-        // The blanks after a title widen its column, each as wide as a digit:
-        // the layouts count them so, and a proportional font's narrow blank
-        // would cut off the dates and amounts the column was sized for.
+        // The blanks after a title widen its column, each as wide as half a
+        // Chinese character, as in the fonts the layouts were made for; a
+        // proportional font's narrow blank would cut off the dates and
+        // amounts the column was sized for.
         const QString shown = trimmedRight(title);
         const int blanks = int(title.size() - shown.size());
-        setColWidth(c, int(Twips::fromPx(fm.horizontalAdvance(shown) + blanks * fm.horizontalAdvance(QLatin1Char('0'))
-                                         + TitleMarginPx)));
+        setColWidth(c, int(Twips::fromPx(fm.horizontalAdvance(shown) + blanks * BlankPx(fm) + TitleMarginPx)));
     }
 }
 

@@ -93,10 +93,10 @@ TEST_F(FlexGridTest, FormatStringSetsTitlesAlignmentsAndWidths)
         EXPECT_EQ(grid->TextMatrix(0, c), titles[c]);
         EXPECT_EQ(grid->ColAlignment(c), align[c]);
         EXPECT_EQ(grid->FixedAlignment(c), align[c]);
-        // Each blank after a title counts as wide as a digit.
+        // Each blank after a title counts as half a Chinese character.
         const int blanks = int(untrimmed[c].size() - titles[c].size());
         EXPECT_EQ(grid->ColWidth(c), int(Twips::fromPx(fm.horizontalAdvance(titles[c])
-                                                       + blanks * fm.horizontalAdvance(QLatin1Char('0')) + 6)));
+                                                       + blanks * ((fm.horizontalAdvance(QChar(0x4E2D)) + 1) / 2) + 6)));
     }
     // Blanks after a title widen its column.
     grid->setFormatString(QStringLiteral("<a|<a          "));
