@@ -1,6 +1,9 @@
 #include "platform/Application.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 
 #include "platform/Errors.h"
@@ -12,6 +15,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     QFont font = QApplication::font();
     font.setPointSize(FontPointSize);
     QApplication::setFont(font);
+    // The program speaks Chinese: Qt's own texts (the buttons of message
+    // boxes, file dialogs, edit menus) too.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

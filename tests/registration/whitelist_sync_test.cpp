@@ -1,4 +1,5 @@
 // The garage-wide whitelist synchronisation against a fake gateway.
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -132,7 +133,7 @@ TEST_F(WhitelistSyncTest, ASocketErrorStopsTheRunWithItsText)
     const auto outcome = run();
     EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
     EXPECT_EQ(outcome.sent, 0);
-    EXPECT_EQ(outcome.message, "Connection refused");
+    EXPECT_EQ(outcome.message, QCoreApplication::translate("QAbstractSocket", "Connection refused"));
     EXPECT_EQ(marks(), QStringList({"1|0", "2|0", "3|0", "4|1", "5|0", "6|0", "7|0"}));
 }
 

@@ -1,4 +1,5 @@
 // The whitelist client against a fake gateway on loopback.
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -176,7 +177,8 @@ TEST_F(WhitelistClientTest, ConnectionRefusedReportsTheSocketsError)
     const WhitelistResult r = client.send(extension());
     EXPECT_EQ(r.outcome, WhitelistOutcome::Failed);
     EXPECT_EQ(r.failure, WhitelistFailure::SocketError);
-    EXPECT_EQ(r.detail, "Connection refused");
+    // The socket's own text, in the program's language.
+    EXPECT_EQ(r.detail, QCoreApplication::translate("QAbstractSocket", "Connection refused"));
     EXPECT_FALSE(client.isBusy());
 }
 
