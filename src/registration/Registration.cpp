@@ -28,6 +28,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
+#include "platform/EventHook.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
@@ -105,18 +106,6 @@ void reportDescription(const AppError& e) { MsgBox::show(e.description()); }
 
 QString tag(const QObject* o) { return o->property("Tag").toString(); }
 void setTag(QObject* o, const QString& value) { o->setProperty("Tag", value); }
-
-// Hands the events of a widget to a function; true from it swallows the event.
-class EventHook : public QObject {
-public:
-    EventHook(QWidget* w, std::function<bool(QEvent*)> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return f_(event); }
-
-private:
-    std::function<bool(QEvent*)> f_;
-};
 
 // Shows the hourglass while it lives.
 struct Hourglass {
