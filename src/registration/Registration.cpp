@@ -51,6 +51,8 @@
 
 using namespace RegistrationMap;
 using namespace Registering;
+using Ui::setTag;
+using Ui::tag;
 
 namespace {
 
@@ -103,9 +105,6 @@ QLabel* makeClosePicture(QWidget* parent, const QString& name, double left, doub
 void report(const AppError& e) { ShowErrNumberBlank(e); }
 // The fee items report an error by its description alone.
 void reportDescription(const AppError& e) { MsgBox::show(e.description()); }
-
-QString tag(const QObject* o) { return o->property("Tag").toString(); }
-void setTag(QObject* o, const QString& value) { o->setProperty("Tag", value); }
 
 // Shows the hourglass while it lives.
 struct Hourglass {
@@ -736,15 +735,15 @@ void CW定期车位登记::MSFlexGrid2_Click()
         return;
     for (int i = 0; i < 11; ++i)
         Text1[i]->setText(r.text1.value(i));
-    Text1[2]->setProperty("Tag", r.text1_2Tag);
-    Text1[5]->setProperty("Tag", r.text1_5Tag);
+    setTag(Text1[2], r.text1_2Tag);
+    setTag(Text1[5], r.text1_5Tag);
     SelectByText(Combo1, r.combo1Text);
-    Combo1->setProperty("Tag", r.combo1Tag);
+    setTag(Combo1, r.combo1Tag);
     if (r.combo3Text.isEmpty())
         Combo3->setCurrentIndex(-1);
     else
         SelectByText(Combo3, r.combo3Text);
-    Text2->setProperty("Tag", r.text2Tag);
+    setTag(Text2, r.text2Tag);
     Command6->setText(r.command6Caption);
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image1->show();
