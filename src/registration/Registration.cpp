@@ -84,6 +84,38 @@ void setForeColor(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+// Makes a text box take several lines: the box keeps the text (its text()
+// and setText() as for any box of the entry), and a multi-line editor with a
+// vertical scroll bar, laid over the whole box, shows and edits it.
+void makeMultiLine(QLineEdit* box)
+{
+    auto* editor = new QPlainTextEdit(box);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setTabChangesFocus(true);
+    editor->setGeometry(box->rect());
+    editor->setPlainText(box->text());
+    box->setFrame(false);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setFocusProxy(editor);
+    new EventHook(box, [box, editor](QEvent* e) {
+        if (e->type() == QEvent::Resize)
+            editor->setGeometry(box->rect());
+        return false;
+    });
+    QObject::connect(box, &QLineEdit::textChanged, editor, [editor](const QString& text) {
+        if (editor->toPlainText() != text) {
+            const QSignalBlocker block(editor);
+            editor->setPlainText(text);
+        }
+    });
+    QObject::connect(editor, &QPlainTextEdit::textChanged, box, [box, editor] {
+        const QString text = editor->toPlainText();
+        if (box->text() != text)
+            box->setText(text);
+    });
+}
+
 QFrame* makePanel(QWidget* parent, const QString& name, double left, double top, double width, double height)
 {
     auto* f = Ui::make<QFrame>(parent, name, {}, left, top, width, height);
@@ -229,7 +261,7 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
 
     // ---- registration entry panel ----
-    Picture3 = makePanel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7560);
+    Picture3 = makePanel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7920);
     Label3[2] = Ui::label(Picture3, Ui::indexed("Label3", 2), QStringLiteral("修改/注销处理"), 120, 60, 6000);
     Label3[2]->setFont(bold);
     Picture5 = makeClosePicture(Picture3, QStringLiteral("Picture5"), 8880, 60);
@@ -261,14 +293,16 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     field(8, "车位编号", false, 5);
     field(10, "名称", true, 5);
     field(7, "备注", false, 6);
-    Text1[7]->resize(Twips::toPx(boxB + widthB - boxA), Text1[7]->height());
+    // The remark takes several lines, two of them in view, with a vertical scroll bar.
+    Text1[7]->resize(Twips::toPx(boxB + widthB - boxA), Twips::toPx(300 + 390));
+    makeMultiLine(Text1[7]);
     for (int i : {8, 10}) {
         Text1[i]->setReadOnly(true);
         setForeColor(Text1[i], Qt::blue);
     }
     Label1_15 = Ui::label(Picture3, Ui::indexed("Label1", 15),
-                          QStringLiteral("【注】车位名称在使用Quorvel停车系统的车库中表示为Quorvel的车位编号"), 120, rowTop(7) + 30, 8880);
-    Frame2 = Ui::make<QGroupBox>(Picture3, QStringLiteral("Frame2"), QStringLiteral("收费设置"), 120, rowTop(8), 8880, 3000);
+                          QStringLiteral("【注】车位名称在使用Quorvel停车系统的车库中表示为Quorvel的车位编号"), 120, rowTop(8) + 30, 8880);
+    Frame2 = Ui::make<QGroupBox>(Picture3, QStringLiteral("Frame2"), QStringLiteral("收费设置"), 120, rowTop(9), 8880, 3000);
     MSFlexGrid3 = Ui::make<FlexGrid>(Frame2, QStringLiteral("MSFlexGrid3"), {}, 120, 300, 5520, 2520);
     MSFlexGrid3->setFormatString(QStringLiteral("序 |<项目") + QString(34, QLatin1Char(' ')) + QStringLiteral("|>金额")
                                  + QString(7, QLatin1Char(' ')) + QStringLiteral("||"));
@@ -289,12 +323,12 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     List2 = Ui::make<QListWidget>(Frame2, QStringLiteral("List2"), {}, 1200, 600, 2760, 1800);
     List2->hide();
     Command13 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command13"), QStringLiteral("收费项目及金额复制到其他车主"), 120,
-                                      rowTop(8) + 3090, 3120, 360);
-    Command17 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command17"), QStringLiteral("分组车辆"), 3360, rowTop(8) + 3090, 1080, 360);
+                                      rowTop(9) + 3090, 3120, 360);
+    Command17 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command17"), QStringLiteral("分组车辆"), 3360, rowTop(9) + 3090, 1080, 360);
     Command17->setEnabled(false);
-    Command1[0] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 0), QStringLiteral("登记"), 5640, rowTop(8) + 3090, 1080, 360);
-    Command1[3] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 3), QStringLiteral("注销"), 6780, rowTop(8) + 3090, 1080, 360);
-    Command1[2] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 2), QStringLiteral("关闭"), 7920, rowTop(8) + 3090, 1080, 360);
+    Command1[0] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 0), QStringLiteral("登记"), 5640, rowTop(9) + 3090, 1080, 360);
+    Command1[3] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 3), QStringLiteral("注销"), 6780, rowTop(9) + 3090, 1080, 360);
+    Command1[2] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 2), QStringLiteral("关闭"), 7920, rowTop(9) + 3090, 1080, 360);
     Command1[3]->hide();
     // The calendar of the date box, in front of the fields below it.
     MonthView1 = Ui::make<QCalendarWidget>(Picture3, QStringLiteral("MonthView1"), {}, 4680, rowTop(4) + 330, 4440, 3000);
