@@ -33,6 +33,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "platform/WaitCursor.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 #include "registration/RegistrationCommands.h"
@@ -137,12 +138,6 @@ QLabel* makeClosePicture(QWidget* parent, const QString& name, double left, doub
 void report(const AppError& e) { ShowErrNumberBlank(e); }
 // The fee items report an error by its description alone.
 void reportDescription(const AppError& e) { MsgBox::show(e.description()); }
-
-// Shows the hourglass while it lives.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 RegistrationColumns registrationColumns(const QSqlQuery& q, const QString& prefix)
 {
@@ -609,7 +604,7 @@ void CW定期车位登记::LoadGrid()
     const int gi = Combo2[1]->currentIndex();
     if (Combo2[0]->currentIndex() < 0 || gi < 0 || gi >= GarageLinks.size())
         return;
-    Hourglass hourglass;
+    WaitCursor hourglass;
     const QSqlDatabase db = DbConnection();
     const QString office = OfficeCode();
     const QString garage = rtrim(GarageLinks[gi].车库编号);
@@ -1368,7 +1363,7 @@ void CW定期车位登记::Command16_Click()
     const WhitelistExchangeGuard guard{Command16, Picture8->Command18, Command1[0], Command1[3], Command17, Command9};
     WhitelistSync::Outcome outcome;
     Trap([&] {
-        Hourglass hourglass;
+        WaitCursor hourglass;
         outcome = WhitelistSync::run(DbConnection(), OfficeCode(), GarageLinks[gi], WhitelistSync::vehicleTypesOf(Combo1),
                                      WhitelistSync::clientOf(this));
     }, report);
@@ -1385,7 +1380,7 @@ void CW定期车位登记::LoadRegistrationList()
     bool collapsed = false;
     Trap(
         [&] {
-            Hourglass hourglass;
+            WaitCursor hourglass;
             const QList<RegistrationList::Row> rows =
                 RegistrationList::load(DbConnection(), OfficeCode(), CurrentGarage().车库编号, Check1->isChecked());
             MSFlexGrid1->resize(MSFlexGrid1->width(), 0);
