@@ -104,14 +104,17 @@ void makeMultiLine(QLineEdit* box)
             editor->setGeometry(box->rect());
         return false;
     });
-    QObject::connect(box, &QLineEdit::textChanged, editor, [editor](const QString& text) {
+    // The box holds its lines broken by CR LF, as every multi-line text of
+    // the system; the editor breaks them by LF alone.
+    QObject::connect(box, &QLineEdit::textChanged, editor, [editor](QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (editor->toPlainText() != text) {
             const QSignalBlocker block(editor);
             editor->setPlainText(text);
         }
     });
     QObject::connect(editor, &QPlainTextEdit::textChanged, box, [box, editor] {
-        const QString text = editor->toPlainText();
+        const QString text = editor->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         if (box->text() != text)
             box->setText(text);
     });

@@ -317,15 +317,20 @@ TEST_F(RegistrationEntryWindowTest, TheRemarkTakesSeveralLinesWithAVerticalScrol
     QTest::keyClicks(editor, "first");
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClicks(editor, "second");
-    EXPECT_EQ(form->Text1[7]->text(), "first\nsecond") << "Enter starts a new line";
+    EXPECT_EQ(form->Text1[7]->text(), "first\r\nsecond") << "Enter starts a new line, broken by CR LF";
     boxes.answer(MsgBox::Yes);
     form->Command1[0]->click();
     ASSERT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?"}));
-    EXPECT_EQ(scalar("SELECT 备注 FROM 车位申请登记表 WHERE 车位编号 = '1'").toString(), "first\nsecond");
+    EXPECT_EQ(scalar("SELECT 备注 FROM 车位申请登记表 WHERE 车位编号 = '1'").toString(), "first\r\nsecond");
 
-    // The window's own writes show in the editor; emptying the box empties it.
-    form->Text1[7]->setText("a\nb");
+    // The window's own writes show in the editor and stay as written until
+    // edited; emptying the box empties it.
+    form->Text1[7]->setText("a\r\nb");
     EXPECT_EQ(editor->toPlainText(), "a\nb");
+    EXPECT_EQ(form->Text1[7]->text(), "a\r\nb");
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "c");
+    EXPECT_EQ(form->Text1[7]->text(), "a\r\nbc");
     form->Command3->click();
     EXPECT_EQ(editor->toPlainText(), "");
 }
