@@ -158,13 +158,8 @@ QString amountOf(const QVariant& v) { return Decimal::fromSql(v).toPlain(); }
 
 } // namespace
 
-namespace Spaces {
-QString tag(const QObject* o) { return o->property("Tag").toString(); }
-void setTag(QObject* o, const QString& value) { o->setProperty("Tag", value); }
-} // namespace Spaces
-
-using Spaces::setTag;
-using Spaces::tag;
+using Ui::setTag;
+using Ui::tag;
 
 CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
 {

@@ -35,12 +35,6 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace Spaces {
-// A carrier's Tag.
-QString tag(const QObject* o);
-void setTag(QObject* o, const QString& value);
-} // namespace Spaces
-
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII. Handlers are connected as member-function pointers and lambdas.
 class CW车位设置 : public ChildForm {

@@ -42,6 +42,11 @@ W* make(QWidget* parent, const QString& name, const QString& caption, double lef
     return w;
 }
 
+// The Tag of a control: a text the screen keeps on it (the dynamic property
+// "Tag"), "" until set.
+inline QString tag(const QObject* o) { return o->property("Tag").toString(); }
+inline void setTag(QObject* o, const QString& value) { o->setProperty("Tag", value); }
+
 // A label; names may be empty for the labels the system leaves unnamed.
 inline QLabel* label(QWidget* parent, const QString& name, const QString& caption, double left, double top,
                      double width, double height = 300)

@@ -109,6 +109,20 @@ QDate ToDate(const QString& text)
     return d;
 }
 
+QString ShortDate(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    QDate d;
+    if (value.typeId() == QMetaType::QDate)
+        d = value.toDate();
+    else if (value.typeId() == QMetaType::QDateTime)
+        d = value.toDateTime().date();
+    else
+        d = ToDate(value.toString());
+    return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : value.toString();
+}
+
 QString Format0_00(const QString& decimalText)
 {
     Parsed p = parse(decimalText);

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace Vb {
 
@@ -25,6 +26,11 @@ bool IsNumeric(const QString& text);
 // day), optionally followed by a time. Invalid QDate when it is no date.
 QDate ToDate(const QString& text);
 inline bool IsDate(const QString& text) { return ToDate(text).isValid(); }
+
+// A date column in the workstation's short date form "yyyy/M/d": a date, a
+// date and time (its day) or a date text; Null gives "", a text that is no
+// date stays as it is.
+QString ShortDate(const QVariant& value);
 
 // "#0.00" applied to decimal text, exactly: two decimals, rounded half away
 // from zero, no thousands separator. Amounts held as Decimal use toString(2).

@@ -54,17 +54,6 @@ void report(const AppError& e) { ShowErrNumberBlank(e); }
 // The office choice reports an error as its number run into its description.
 void reportRunTogether(const AppError& e) { MsgBox::show(QString::number(e.number()) + e.description()); }
 
-// A date column in the workstation's short date form; Null as "".
-QString dateText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : Vb::ToDate(v.toString());
-    if (v.typeId() == QMetaType::QDateTime)
-        d = v.toDateTime().date();
-    return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : v.toString();
-}
-
 // A date cell read back: empty is no date; anything else must be one.
 QDate cellDate(const QString& text)
 {
@@ -355,8 +344,8 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
             cells[4] = Sql::text(q, 3);
             cells[5] = Sql::text(q, 4);
             cells[6] = Sql::text(q, 5);
-            cells[7] = dateText(q.value(6));
-            cells[8] = dateText(q.value(7));
+            cells[7] = Vb::ShortDate(q.value(6));
+            cells[8] = Vb::ShortDate(q.value(7));
             cells[kColCustomer] = Sql::text(q, 8);
             cells[kColZl] = Sql::text(q, 9);
             cells[kColZh] = Sql::text(q, 10);
@@ -367,8 +356,8 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
             cells[4] = Sql::text(q, 3);
             cells[kColItem] = Sql::text(q, 4) + QLatin1Char(' ') + Sql::text(q, 5);
             cells[kColAmount] = q.value(6).isNull() ? QStringLiteral("0") : Decimal::fromSql(q.value(6)).toPlain();
-            cells[kColStart] = dateText(q.value(7));
-            cells[kColEnd] = dateText(q.value(8));
+            cells[kColStart] = Vb::ShortDate(q.value(7));
+            cells[kColEnd] = Vb::ShortDate(q.value(8));
             cells[kColZh] = Sql::text(q, 9);
             cells[kColId] = Sql::text(q, 0);
         }

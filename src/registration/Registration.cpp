@@ -28,10 +28,12 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
+#include "platform/EventHook.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "platform/WaitCursor.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 #include "registration/RegistrationCommands.h"
@@ -50,6 +52,8 @@
 
 using namespace RegistrationMap;
 using namespace Registering;
+using Ui::setTag;
+using Ui::tag;
 
 namespace {
 
@@ -81,6 +85,41 @@ void setForeColor(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+// Makes a text box take several lines: the box keeps the text (its text()
+// and setText() as for any box of the entry), and a multi-line editor with a
+// vertical scroll bar, laid over the whole box, shows and edits it.
+void makeMultiLine(QLineEdit* box)
+{
+    auto* editor = new QPlainTextEdit(box);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setTabChangesFocus(true);
+    editor->setGeometry(box->rect());
+    editor->setPlainText(box->text());
+    box->setFrame(false);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setFocusProxy(editor);
+    new EventHook(box, [box, editor](QEvent* e) {
+        if (e->type() == QEvent::Resize)
+            editor->setGeometry(box->rect());
+        return false;
+    });
+    // The box holds its lines broken by CR LF, as every multi-line text of
+    // the system; the editor breaks them by LF alone.
+    QObject::connect(box, &QLineEdit::textChanged, editor, [editor](QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (editor->toPlainText() != text) {
+            const QSignalBlocker block(editor);
+            editor->setPlainText(text);
+        }
+    });
+    QObject::connect(editor, &QPlainTextEdit::textChanged, box, [box, editor] {
+        const QString text = editor->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        if (box->text() != text)
+            box->setText(text);
+    });
+}
+
 QFrame* makePanel(QWidget* parent, const QString& name, double left, double top, double width, double height)
 {
     auto* f = Ui::make<QFrame>(parent, name, {}, left, top, width, height);
@@ -102,27 +141,6 @@ QLabel* makeClosePicture(QWidget* parent, const QString& name, double left, doub
 void report(const AppError& e) { ShowErrNumberBlank(e); }
 // The fee items report an error by its description alone.
 void reportDescription(const AppError& e) { MsgBox::show(e.description()); }
-
-QString tag(const QObject* o) { return o->property("Tag").toString(); }
-void setTag(QObject* o, const QString& value) { o->setProperty("Tag", value); }
-
-// Hands the events of a widget to a function; true from it swallows the event.
-class EventHook : public QObject {
-public:
-    EventHook(QWidget* w, std::function<bool(QEvent*)> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return f_(event); }
-
-private:
-    std::function<bool(QEvent*)> f_;
-};
-
-// Shows the hourglass while it lives.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 RegistrationColumns registrationColumns(const QSqlQuery& q, const QString& prefix)
 {
@@ -241,7 +259,7 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
 
     // ---- registration entry panel ----
-    Picture3 = makePanel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7560);
+    Picture3 = makePanel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7920);
     Label3[2] = Ui::label(Picture3, Ui::indexed("Label3", 2), QStringLiteral("修改/注销处理"), 120, 60, 6000);
     Label3[2]->setFont(bold);
     Picture5 = makeClosePicture(Picture3, QStringLiteral("Picture5"), 8880, 60);
@@ -273,14 +291,16 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     field(8, "车位编号", false, 5);
     field(10, "名称", true, 5);
     field(7, "备注", false, 6);
-    Text1[7]->resize(Twips::toPx(boxB + widthB - boxA), Text1[7]->height());
+    // The remark takes several lines, two of them in view, with a vertical scroll bar.
+    Text1[7]->resize(Twips::toPx(boxB + widthB - boxA), Twips::toPx(300 + 390));
+    makeMultiLine(Text1[7]);
     for (int i : {8, 10}) {
         Text1[i]->setReadOnly(true);
         setForeColor(Text1[i], Qt::blue);
     }
     Label1_15 = Ui::label(Picture3, Ui::indexed("Label1", 15),
-                          QStringLiteral("【注】车位名称在使用Quorvel停车系统的车库中表示为Quorvel的车位编号"), 120, rowTop(7) + 30, 8880);
-    Frame2 = Ui::make<QGroupBox>(Picture3, QStringLiteral("Frame2"), QStringLiteral("收费设置"), 120, rowTop(8), 8880, 3000);
+                          QStringLiteral("【注】车位名称在使用Quorvel停车系统的车库中表示为Quorvel的车位编号"), 120, rowTop(8) + 30, 8880);
+    Frame2 = Ui::make<QGroupBox>(Picture3, QStringLiteral("Frame2"), QStringLiteral("收费设置"), 120, rowTop(9), 8880, 3000);
     MSFlexGrid3 = Ui::make<FlexGrid>(Frame2, QStringLiteral("MSFlexGrid3"), {}, 120, 300, 5520, 2520);
     MSFlexGrid3->setFormatString(QStringLiteral("序 |<项目") + QString(34, QLatin1Char(' ')) + QStringLiteral("|>金额")
                                  + QString(7, QLatin1Char(' ')) + QStringLiteral("||"));
@@ -301,12 +321,12 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     List2 = Ui::make<QListWidget>(Frame2, QStringLiteral("List2"), {}, 1200, 600, 2760, 1800);
     List2->hide();
     Command13 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command13"), QStringLiteral("收费项目及金额复制到其他车主"), 120,
-                                      rowTop(8) + 3090, 3120, 360);
-    Command17 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command17"), QStringLiteral("分组车辆"), 3360, rowTop(8) + 3090, 1080, 360);
+                                      rowTop(9) + 3090, 3120, 360);
+    Command17 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command17"), QStringLiteral("分组车辆"), 3360, rowTop(9) + 3090, 1080, 360);
     Command17->setEnabled(false);
-    Command1[0] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 0), QStringLiteral("登记"), 5640, rowTop(8) + 3090, 1080, 360);
-    Command1[3] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 3), QStringLiteral("注销"), 6780, rowTop(8) + 3090, 1080, 360);
-    Command1[2] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 2), QStringLiteral("关闭"), 7920, rowTop(8) + 3090, 1080, 360);
+    Command1[0] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 0), QStringLiteral("登记"), 5640, rowTop(9) + 3090, 1080, 360);
+    Command1[3] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 3), QStringLiteral("注销"), 6780, rowTop(9) + 3090, 1080, 360);
+    Command1[2] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 2), QStringLiteral("关闭"), 7920, rowTop(9) + 3090, 1080, 360);
     Command1[3]->hide();
     // The calendar of the date box, in front of the fields below it.
     MonthView1 = Ui::make<QCalendarWidget>(Picture3, QStringLiteral("MonthView1"), {}, 4680, rowTop(4) + 330, 4440, 3000);
@@ -587,7 +607,7 @@ void CW定期车位登记::LoadGrid()
     const int gi = Combo2[1]->currentIndex();
     if (Combo2[0]->currentIndex() < 0 || gi < 0 || gi >= GarageLinks.size())
         return;
-    Hourglass hourglass;
+    WaitCursor hourglass;
     const QSqlDatabase db = DbConnection();
     const QString office = OfficeCode();
     const QString garage = rtrim(GarageLinks[gi].车库编号);
@@ -747,15 +767,15 @@ void CW定期车位登记::MSFlexGrid2_Click()
         return;
     for (int i = 0; i < 11; ++i)
         Text1[i]->setText(r.text1.value(i));
-    Text1[2]->setProperty("Tag", r.text1_2Tag);
-    Text1[5]->setProperty("Tag", r.text1_5Tag);
+    setTag(Text1[2], r.text1_2Tag);
+    setTag(Text1[5], r.text1_5Tag);
     SelectByText(Combo1, r.combo1Text);
-    Combo1->setProperty("Tag", r.combo1Tag);
+    setTag(Combo1, r.combo1Tag);
     if (r.combo3Text.isEmpty())
         Combo3->setCurrentIndex(-1);
     else
         SelectByText(Combo3, r.combo3Text);
-    Text2->setProperty("Tag", r.text2Tag);
+    setTag(Text2, r.text2Tag);
     Command6->setText(r.command6Caption);
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image1->show();
@@ -1346,7 +1366,7 @@ void CW定期车位登记::Command16_Click()
     const WhitelistExchangeGuard guard{Command16, Picture8->Command18, Command1[0], Command1[3], Command17, Command9};
     WhitelistSync::Outcome outcome;
     Trap([&] {
-        Hourglass hourglass;
+        WaitCursor hourglass;
         outcome = WhitelistSync::run(DbConnection(), OfficeCode(), GarageLinks[gi], WhitelistSync::vehicleTypesOf(Combo1),
                                      WhitelistSync::clientOf(this));
     }, report);
@@ -1363,7 +1383,7 @@ void CW定期车位登记::LoadRegistrationList()
     bool collapsed = false;
     Trap(
         [&] {
-            Hourglass hourglass;
+            WaitCursor hourglass;
             const QList<RegistrationList::Row> rows =
                 RegistrationList::load(DbConnection(), OfficeCode(), CurrentGarage().车库编号, Check1->isChecked());
             MSFlexGrid1->resize(MSFlexGrid1->width(), 0);

@@ -14,8 +14,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// The workstation's short date form.
-QString shortDate(const QDate& d) { return d.toString(QStringLiteral("yyyy/M/d")); }
 
 } // namespace
 
@@ -79,7 +77,7 @@ RegistrationRow planRow(const RegistrationEntry& e, const QString& userCode, con
 QString summary(const RegistrationEntry& e, const RegistrationRow& r)
 {
     return QStringList{QStringLiteral("车位编号:") + e.车位编号, QStringLiteral("车牌号:") + textOf(r.牌照号),
-                       QStringLiteral("登记日期:") + shortDate(r.登记日期), QStringLiteral("姓名:") + textOf(r.车主姓名),
+                       QStringLiteral("登记日期:") + Vb::ShortDate(r.登记日期), QStringLiteral("姓名:") + textOf(r.车主姓名),
                        QStringLiteral("地址:") + textOf(r.地址), QStringLiteral("车型:") + r.车型}
         .join(kCrLf);
 }
@@ -91,7 +89,7 @@ void applyToCell(RegistrationMap::MapCell& cell, const RegistrationRow& r, qint3
     cell.车主姓名 = textOf(r.车主姓名);
     cell.地址 = textOf(r.地址);
     cell.牌照号 = textOf(r.牌照号);
-    cell.登记日期 = shortDate(r.登记日期);
+    cell.登记日期 = Vb::ShortDate(r.登记日期);
     cell.用户类型 = r.用户类型;
     cell.停车证编号 = textOf(r.停车证编号);
     cell.联系人 = textOf(r.联系人);

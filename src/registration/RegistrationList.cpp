@@ -6,19 +6,6 @@
 #include "platform/VbRuntime.h"
 
 namespace RegistrationList {
-namespace {
-
-// A date column in the workstation's short date form.
-QString dateText(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    const QDate d = Vb::ToDate(v.toString());
-    return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : v.toString();
-}
-
-} // namespace
-
 QList<Row> load(const QSqlDatabase& db, const QString& office, const QString& garage, bool includeCancelled)
 {
     QSqlQuery q = Sql::exec(
@@ -37,7 +24,7 @@ QList<Row> load(const QSqlDatabase& db, const QString& office, const QString& ga
             if (c == 1 && v.isNull())
                 r.cells << QStringLiteral("非固定车位");
             else if (c == 9 || c == 10)
-                r.cells << dateText(v);
+                r.cells << Vb::ShortDate(v);
             else
                 r.cells << (v.isNull() ? QString() : v.toString());
         }

@@ -22,24 +22,13 @@ bool flagOf(const QVariant& v)
     return Vb::Val(v.toString()) != 0.0;
 }
 
-// A date column in the short date form of the workstation (yyyy/M/d).
-QString dateText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : Vb::ToDate(v.toString());
-    if (v.typeId() == QMetaType::QDateTime)
-        d = v.toDateTime().date();
-    return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : v.toString();
-}
-
 void fillRegistration(MapCell& c, const RegistrationColumns& r)
 {
     c.车型 = textOf(r.车型);
     c.车主姓名 = textOf(r.车主姓名);
     c.地址 = textOf(r.地址);
     c.牌照号 = textOf(r.牌照号);
-    c.登记日期 = dateText(r.登记日期);
+    c.登记日期 = Vb::ShortDate(r.登记日期);
     c.用户类型 = textOf(r.用户类型);
     c.停车证编号 = textOf(r.停车证编号);
     c.联系人 = textOf(r.联系人);

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
+#include "platform/EventHook.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
@@ -24,18 +25,6 @@ namespace {
 constexpr int PlateCol = 1;
 constexpr int RemoveCol = 2;
 constexpr int IdCol = 3;
-
-// Hands the events of a widget to a function; true from it swallows the event.
-class EventHook : public QObject {
-public:
-    EventHook(QWidget* w, std::function<bool(QEvent*)> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return f_(event); }
-
-private:
-    std::function<bool(QEvent*)> f_;
-};
 
 void report(const AppError& e) { ShowErrNumberBlank(e); }
 

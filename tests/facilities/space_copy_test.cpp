@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "facilities/Spaces.h"
+#include "platform/Controls.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -205,7 +206,7 @@ TEST_F(SpaceCopyTest, OnlyTheCategoryAndNewSpacesShowOnTheMap)
     form->LoadGarageMap();
     EXPECT_EQ(colourOf(7), Green);
     edit(7);
-    EXPECT_FALSE(Spaces::tag(form->Command9).isEmpty());
+    EXPECT_FALSE(Ui::tag(form->Command9).isEmpty());
     form->Text6->setText("乙");
     form->Command1[2]->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -326,7 +327,7 @@ TEST_F(SpaceCopyTest, TheShownSpaceCreatedByTheCopyIsSavedAgainNotAddedTwice)
     copy("5", "6");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     const qint64 space = scalar("SELECT ID FROM 车位说明表 WHERE 车位编号 = '005'").toLongLong();
-    EXPECT_EQ(Spaces::tag(form->Command9), QString::number(space));
+    EXPECT_EQ(Ui::tag(form->Command9), QString::number(space));
     EXPECT_EQ(form->MSFlexGrid3->Rows(), 2);
     EXPECT_EQ(form->Command8->text(), "新产权人");
 

@@ -12,6 +12,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "facilities/Spaces.h"
+#include "platform/Controls.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -163,8 +164,8 @@ TEST_F(SpaceEditTest, ANewSpaceIsSavedWithItsFirstOwnerAndTheCellRepainted)
     EXPECT_EQ(history(), QStringList{"1|2024-03-01|2024-04-01|张伟|否|0501|120|京B2|||"});
     EXPECT_EQ(grid->RowData(1).toLongLong(), period);
     EXPECT_EQ(grid->Row(), 1);
-    EXPECT_EQ(Spaces::tag(grid), QString::number(period));
-    EXPECT_EQ(Spaces::tag(form->Command9), QString::number(space));
+    EXPECT_EQ(Ui::tag(grid), QString::number(period));
+    EXPECT_EQ(Ui::tag(form->Command9), QString::number(space));
     EXPECT_EQ(form->Command8->text(), "新产权人");
     EXPECT_TRUE(form->Command1[1]->isEnabled());
     EXPECT_EQ(map->TextMatrix(1, 1), "005");
@@ -194,7 +195,7 @@ TEST_F(SpaceEditTest, AFailedSaveLeavesNoSpaceWithoutItsPeriod)
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 0);
     EXPECT_EQ(grid->Rows(), 1);
-    EXPECT_EQ(Spaces::tag(form->Command9), "");
+    EXPECT_EQ(Ui::tag(form->Command9), "");
     EXPECT_EQ(form->Command8->text(), "取消");
 
     // Once the database takes it, the same panel saves the space and its period.
@@ -460,7 +461,7 @@ TEST_F(SpaceEditTest, OwnerPickerFillsTheOwnerAndItsAccountAndTypingDropsIt)
     tree->setCurrentItem(movedOut);
     emit tree->itemDoubleClicked(movedOut, 0);
     EXPECT_EQ(form->Text6->text(), "3号楼101室 李娜已迁出");
-    EXPECT_EQ(Spaces::tag(form->Text6), "4");
+    EXPECT_EQ(Ui::tag(form->Text6), "4");
     EXPECT_FALSE(tree->isVisible());
 
     // Opening again selects the picked occupant with its building and room open.
@@ -480,7 +481,7 @@ TEST_F(SpaceEditTest, OwnerPickerFillsTheOwnerAndItsAccountAndTypingDropsIt)
     EXPECT_EQ(grid->TextMatrix(1, 10), "4");
     form->Text6->setFocus();
     QTest::keyClick(form->Text6, Qt::Key_X);
-    EXPECT_EQ(Spaces::tag(form->Text6), "");
+    EXPECT_EQ(Ui::tag(form->Text6), "");
     ok();
     EXPECT_EQ(rows("SELECT ZH_ID FROM 车位产权"), QStringList{"<null>"});
     EXPECT_EQ(rows("SELECT ZH_ID FROM 车位说明表"), QStringList{"<null>"});
@@ -509,7 +510,7 @@ TEST_F(SpaceEditTest, CalendarsAndKeys)
     form->Command12->click();
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 6, 15));
-    EXPECT_EQ(Spaces::tag(calendar), "7");
+    EXPECT_EQ(Ui::tag(calendar), "7");
     form->Command12->click();
     EXPECT_FALSE(calendar->isVisible());
 
@@ -525,7 +526,7 @@ TEST_F(SpaceEditTest, CalendarsAndKeys)
     form->Text12->setText("2023/2/3");
     form->Command18->click();
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 6, 15));
-    EXPECT_EQ(Spaces::tag(calendar), "12");
+    EXPECT_EQ(Ui::tag(calendar), "12");
     emit calendar->clicked(QDate(2023, 5, 6));
     EXPECT_EQ(form->Text12->text(), "2023-05-06");
     EXPECT_FALSE(calendar->isVisible());

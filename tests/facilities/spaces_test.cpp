@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "facilities/Spaces.h"
+#include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
@@ -228,13 +229,13 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
     EXPECT_EQ(form->Combo3->currentText(), "0502 临时停车费");
     EXPECT_EQ(form->Text4->text(), "80.5");
     EXPECT_EQ(form->Text6->text(), "张伟");
-    EXPECT_EQ(Spaces::tag(form->Text6), "77");
+    EXPECT_EQ(Ui::tag(form->Text6), "77");
     EXPECT_EQ(form->Text5->text(), "京A1");
     EXPECT_EQ(form->Text7->text(), "2024-03-01");
     EXPECT_EQ(form->Text8->text(), "2024-04-01");
     EXPECT_EQ(form->Text13->text(), "123");
-    EXPECT_EQ(Spaces::tag(form->Command9), QString::number(id));
-    EXPECT_EQ(Spaces::tag(form->MSFlexGrid3), "9");
+    EXPECT_EQ(Ui::tag(form->Command9), QString::number(id));
+    EXPECT_EQ(Ui::tag(form->MSFlexGrid3), "9");
     EXPECT_EQ(form->Command8->text(), "新产权人");
 
     // A numbered cell without a space: a new space; the fee box keeps its text.
@@ -244,8 +245,8 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
     EXPECT_EQ(form->Text1[2]->text(), "");
     EXPECT_EQ(form->Text1[3]->text(), "150");
     EXPECT_EQ(form->Text6->text(), "");
-    EXPECT_EQ(Spaces::tag(form->Text6), "");
-    EXPECT_EQ(Spaces::tag(form->Command9), "");
+    EXPECT_EQ(Ui::tag(form->Text6), "");
+    EXPECT_EQ(Ui::tag(form->Command9), "");
     EXPECT_FALSE(form->Check1->isChecked());
     EXPECT_EQ(form->Combo3->currentIndex(), -1);
     EXPECT_EQ(form->Command8->text(), "取消");

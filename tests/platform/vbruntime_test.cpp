@@ -81,4 +81,23 @@ TEST(VbRuntime, ToDateAcceptsOnlyRealDates)
     EXPECT_TRUE(Vb::IsDate("2023-02-28"));
 }
 
+TEST(VbRuntime, ShortDateWritesADateColumnAsYearMonthDayWithoutPadding)
+{
+    const struct {
+        QVariant value;
+        const char* expected;
+    } cases[] = {
+        {QVariant(QDate(2024, 3, 5)), "2024/3/5"},
+        {QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))), "2024/12/31"},
+        {QVariant(QStringLiteral("2024-03-05")), "2024/3/5"},
+        {QVariant(QStringLiteral("2024-03-05T08:30:00")), "2024/3/5"},
+        {QVariant(QStringLiteral("2024/11/20 00:00:00")), "2024/11/20"},
+        {QVariant(QStringLiteral("not a date")), "not a date"},
+        {QVariant(), ""},
+        {QVariant(QMetaType(QMetaType::QString)), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Vb::ShortDate(c.value), QString::fromUtf8(c.expected)) << c.value.toString().toStdString();
+}
+
 } // namespace

@@ -304,6 +304,37 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
     EXPECT_TRUE(visible(form->Picture1));
 }
 
+TEST_F(RegistrationEntryWindowTest, TheRemarkTakesSeveralLinesWithAVerticalScrollBar)
+{
+    enterOnSpace();
+    auto* editor = form->Text1[7]->findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(editor->geometry(), form->Text1[7]->rect()) << "the editor covers the whole box";
+    EXPECT_GT(form->Text1[7]->height(), form->Text1[0]->height());
+
+    form->Text1[7]->setFocus();
+    QTest::keyClicks(editor, "first");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "second");
+    EXPECT_EQ(form->Text1[7]->text(), "first\r\nsecond") << "Enter starts a new line, broken by CR LF";
+    boxes.answer(MsgBox::Yes);
+    form->Command1[0]->click();
+    ASSERT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?"}));
+    EXPECT_EQ(scalar("SELECT 备注 FROM 车位申请登记表 WHERE 车位编号 = '1'").toString(), "first\r\nsecond");
+
+    // The window's own writes show in the editor and stay as written until
+    // edited; emptying the box empties it.
+    form->Text1[7]->setText("a\r\nb");
+    EXPECT_EQ(editor->toPlainText(), "a\nb");
+    EXPECT_EQ(form->Text1[7]->text(), "a\r\nb");
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "c");
+    EXPECT_EQ(form->Text1[7]->text(), "a\r\nbc");
+    form->Command3->click();
+    EXPECT_EQ(editor->toPlainText(), "");
+}
+
 TEST_F(RegistrationEntryWindowTest, RegisteringWithoutAFixedSpaceTakesTheNextNonFixedCell)
 {
     chooseGarage();

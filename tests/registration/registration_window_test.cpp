@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -6,8 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 #include "platform/FlexGrid.h"
+#include "registration/AddressLookup.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
@@ -214,6 +217,31 @@ TEST_F(RegistrationWindowTest, SpecialAuditRightOffersEveryOffice)
     form->Combo2[0]->setCurrentIndex(1);
     EXPECT_EQ(form->Combo3->itemText(0), "本管理处客户");
     EXPECT_EQ(form->Combo2[1]->count(), 0);
+}
+
+// Every caption shows whole at the window's font (9 points): labels, buttons,
+// check and option boxes, in the window, its panels and the address dialog.
+TEST_F(RegistrationWindowTest, EveryCaptionFitsItsControl)
+{
+    CW地址检索 dialog;
+    for (QWidget* root : {static_cast<QWidget*>(form.data()), static_cast<QWidget*>(&dialog)}) {
+        for (QLabel* l : root->findChildren<QLabel*>()) {
+            // The close pictures show a cross, not a caption.
+            if (l->text().isEmpty() || l->wordWrap() || l->objectName().startsWith("Picture"))
+                continue;
+            const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() + 2 * l->margin();
+            EXPECT_LE(needed, l->width()) << l->objectName().toStdString() << " " << l->text().toStdString();
+        }
+        for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+            if (b->text().isEmpty() || b->objectName().startsWith("qt_"))
+                continue;
+            const bool box = qobject_cast<QCheckBox*>(b) || b->inherits("QRadioButton");
+            // A push button's caption has the button less its frame.
+            const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            const int needed = box ? b->sizeHint().width() : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame;
+            EXPECT_LE(needed, b->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
+        }
+    }
 }
 
 } // namespace
