@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "common/Months.h"
 #include "common/Sql.h"
 #include "platform/MsgBox.h"
 
@@ -9,17 +10,10 @@ namespace VehicleGroups {
 
 QString monthEnd(const QString& month)
 {
-    if (month.size() != 6)
-        return {};
-    for (const QChar c : month)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return {};
-    const int year = month.left(4).toInt();
-    const int m = month.right(2).toInt();
-    const QDate first(year, m, 1);
+    const QDate first = Months::firstDay(Months::number(month));
     if (!first.isValid())
         return {};
-    return QDate(year, m, first.daysInMonth()).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    return first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
 }
 
 QString paidUntil(const QSqlDatabase& db, qint32 registrationId)
