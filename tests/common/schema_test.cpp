@@ -232,3 +232,16 @@ TEST_F(SchemaTest, TwoDesksOpeningAnOldFileTogetherRunEachStepOnce)
     EXPECT_EQ(otherError, "");
     EXPECT_EQ(error, "") << "the waiting desk ran a step the other had applied";
 }
+
+// The payer indexes of the receivables hold only their own kind of row and
+// still serve a lookup by payer.
+TEST_F(SchemaTest, ReceivablesAreFoundByPayerThroughTheirOwnIndex)
+{
+    const auto plan = [&](const QString& sql) { return rows("EXPLAIN QUERY PLAN " + sql).join(" "); };
+    EXPECT_TRUE(plan("SELECT ZJ_CNY FROM WYZJ WHERE DJ_ID = 1 AND ZJ_CNY >= '202401'").contains("ix_WYZJ_登记"));
+    EXPECT_TRUE(plan("SELECT ZJ_CNY FROM WYZJ WHERE CW_ID = 1 AND ZJ_CNY >= '202401'").contains("ix_WYZJ_产权"));
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202401', '0501', 10)");
+    exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (2, '202401', '0502', 20)");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_登记 WHERE DJ_ID IS NOT NULL").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_产权 WHERE CW_ID IS NOT NULL").toInt(), 1);
+}
