@@ -1,16 +1,10 @@
--- The cashier's demo: payment methods, the east office's tax settings (the
+-- The cashier's demo: the east office's tax settings (the
 -- non-motor item has none, so it is taxed at 0), ticket types, and
 -- receivable months around the day the demo database is made, so the
 -- cashier shows paid, due and coming months.
 UPDATE SETUPSFXM SET 对应科目 = '600101' WHERE DH = '0501';
 UPDATE SETUPSFXM SET 对应科目 = '600102' WHERE DH = '0502';
 UPDATE SETUPSFXM SET 对应科目 = '600103' WHERE DH = '0503';
-
-INSERT INTO 收款方式列表 (收款方式) VALUES ('现金');
-INSERT INTO 收款方式列表 (收款方式) VALUES ('银行卡');
-INSERT INTO 收款方式列表 (收款方式) VALUES ('微信');
-INSERT INTO 收款方式列表 (收款方式) VALUES ('支付宝');
-INSERT INTO 收款方式列表 (收款方式) VALUES ('银行转账');
 
 INSERT INTO 税控盘收费项目设置 (管理处, DH, 应税科目, SKDH, SKXM, 税率) VALUES ('01', '0501', '222101', '3040502020200000000', '停车服务费', 6);
 INSERT INTO 税控盘收费项目设置 (管理处, DH, 应税科目, SKDH, SKXM, 税率) VALUES ('01', '0502', '222101', '3040502020200000000', '临时停车服务费', 6);

@@ -1,14 +1,9 @@
--- The tables the cashier reads besides the registrations and receivables:
--- the payment methods, each office's tax settings of the fee items (with
+-- The tables the cashier reads besides the registrations, receivables and
+-- payment methods: each office's tax settings of the fee items (with
 -- the codes of the tax-control disk), the ticket types, and the finance
 -- account of a fee item.
 
 ALTER TABLE SETUPSFXM ADD COLUMN 对应科目 TEXT;
-
-CREATE TABLE 收款方式列表 (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    收款方式 TEXT NOT NULL
-);
 
 CREATE TABLE 税控盘收费项目设置 (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
