@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,7 +42,7 @@ constexpr int kNoTicketKind = 99;
 
 const QString kFormatRegistration =
     QStringLiteral("^序|<牌照号|<车主|^登记日期|<地址（单位）|<联系电话|^项目（楼盘）|<车库|<车位|<备注||||");
-const int kWidthsRegistration[] = {420, 1200, 1300, 1100, 2200, 1300, 2000, 2100, 700, 1900, 0, 0, 0, 0};
+const int kWidthsRegistration[] = {420, 1200, 1100, 1100, 1800, 1500, 1800, 1900, 700, 1000, 0, 0, 0, 0};
 
 const QString kFormatReceivables = QStringLiteral("^序| |<楼盘|<车库|<车位|<收费项目|<年月|>金额|<缴费日期||");
 const int kWidthsReceivables[] = {500, 400, 2300, 2500, 800, 1800, 900, 1100, 1300, 0, 0};
@@ -117,6 +118,10 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     TreeView1 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView1"), {}, 60, 840, 3360, 9180);
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
+    // Long owner names scroll sideways instead of being cut.
+    TreeView1->setTextElideMode(Qt::ElideNone);
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
 
     // The registration row.
     Frame1[0] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 0), QStringLiteral("登记信息"), 3540, 30, 12720, 1230);
