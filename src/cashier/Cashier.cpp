@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/SharedRoutines.h"
 
 using Cashier::RowState;
 
@@ -259,6 +261,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Combo4, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo4_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费收费::MSFlexGrid1_Click);
     connect(Image4, &QToolButton::clicked, this, &frm停车费收费::Image4_Click);
+    OnKeyPress(Text4, [this](int& keyAscii) { keyAscii = NumericKeyFilter(keyAscii, Text4); });
 }
 
 void frm停车费收费::Form_Load()
@@ -313,6 +316,9 @@ void frm停车费收费::Combo9_Click()
         return;
     const QString office = officeCode();
     const QList<CashierStore::Garage> garages = CashierStore::garages(DbConnection(), office);
+    // A large office fills its tree in one repaint.
+    TreeView1->setUpdatesEnabled(false);
+    const auto repaint = qScopeGuard([this] { TreeView1->setUpdatesEnabled(true); });
     TreeView1->clear();
     LoadedRegistrations.clear();
     Garages.clear();
