@@ -25,6 +25,7 @@
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/PanelDrag.h"
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -174,6 +175,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Picture4 = Ui::make<QFrame>(this, QStringLiteral("Picture4"), {}, 1560, 720, 13200, 8400);
     Picture4->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Picture4->setAutoFillBackground(true);
+    Ui::makeDraggable(Picture4);
     Image4 = Ui::make<QToolButton>(Picture4, QStringLiteral("Image4"), {}, 12720, 60, 390, 360);
     Image4->setText(QStringLiteral("×"));
     Image4->setAutoRaise(true);

@@ -1,4 +1,6 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
@@ -370,4 +372,30 @@ TEST_F(CashierWindowTest, ExpandingAGarageChangesItsPicture)
     g->setExpanded(false);
     EXPECT_EQ(g->data(0, frm停车费收费::PictureRole).toInt(), 3);
     EXPECT_EQ(g->child(0)->data(0, frm停车费收费::PictureRole).toInt(), 5);
+}
+
+// Every caption shows whole at the window's font: labels, buttons, check
+// and option boxes, on the window and its panels.
+TEST_F(CashierWindowTest, EveryCaptionFitsItsControl)
+{
+    garage("01", "1", "一号车库");
+    const qint64 dj = registration("1", "1", "粤A1", "陈明");
+    receivable(dj, "202405", "300", "2024-05-02");
+    open();
+    click("粤A1");
+    form->TypeNote->setText("【注】自定义票据格式，将采用打印票据模式处理。");
+    for (QLabel* l : form->findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || l->wordWrap())
+            continue;
+        const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() + 2 * l->margin();
+        EXPECT_LE(needed, l->width()) << l->objectName().toStdString() << " " << l->text().toStdString();
+    }
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        if (b->text().isEmpty() || b->objectName().startsWith("qt_") || b->objectName() == "Image4")
+            continue;
+        const bool box = qobject_cast<QCheckBox*>(b) || b->inherits("QRadioButton");
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        const int needed = box ? b->sizeHint().width() : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame;
+        EXPECT_LE(needed, b->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
+    }
 }
