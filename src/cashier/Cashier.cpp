@@ -568,11 +568,9 @@ void frm停车费收费::Command22_Click()
     收费项目设置刷新();
     // Existing lines take the new codes; their rate and amounts stay.
     for (int i = 0; i < m_sheet.lines.count(); ++i) {
-        Cashier::InvoiceLine& l = m_sheet.lines.lines[i];
-        m_sheet.current = Cashier::查找当前税率(m_sheet.taxes, l.收费项目代号);
-        l.应税科目 = m_sheet.current.应税科目;
-        l.SKDH = m_sheet.current.SKDH;
-        l.SKXM = m_sheet.current.SKXM;
+        m_sheet.current = Cashier::查找当前税率(m_sheet.taxes, m_sheet.lines.lines[i].收费项目代号);
+        m_sheet.lines.增值税计算(i + 1, m_sheet.current);
+        const Cashier::InvoiceLine& l = m_sheet.lines.lines[i];
         MSFlexGrid3->setTextMatrix(i + 1, LTaxAccount, l.应税科目);
         MSFlexGrid3->setTextMatrix(i + 1, LSKDH, l.SKDH);
         MSFlexGrid3->setTextMatrix(i + 1, LSKXM, l.SKXM);

@@ -18,7 +18,7 @@ void CollectionSheet::handleListed(ReceivableRow& row, int currentMonth, QString
         return;
     }
     if (row.r.month.trimmed().toInt() <= currentMonth) {
-        const InvoiceLines::Result res = lines.adjust(row.onLine(), true, current);
+        const InvoiceLines::Result res = lines.AdjustInvoiceLines(row.onLine(), true, current);
         if (res.accepted) {
             row.state = RowState::Ticked;
             摘要处理(row.r.item, row.r.amount, res.line);
@@ -84,7 +84,7 @@ QStringList CollectionSheet::toggle(int i, bool bypassLines)
             row.state = RowState::Unticked;
             return refusals;
         }
-        const InvoiceLines::Result res = lines.adjust(row.onLine(), false, current);
+        const InvoiceLines::Result res = lines.AdjustInvoiceLines(row.onLine(), false, current);
         if (res.accepted) {
             row.state = RowState::Unticked;
             if (res.line > 0)
@@ -97,7 +97,7 @@ QStringList CollectionSheet::toggle(int i, bool bypassLines)
         row.state = RowState::Ticked;
         return refusals;
     }
-    const InvoiceLines::Result res = lines.adjust(row.onLine(), true, current);
+    const InvoiceLines::Result res = lines.AdjustInvoiceLines(row.onLine(), true, current);
     if (res.accepted) {
         row.state = RowState::Ticked;
         摘要处理(row.r.item, row.r.amount, res.line);
@@ -115,7 +115,7 @@ QStringList CollectionSheet::rebuildLines()
         if (row.state != RowState::Ticked)
             continue;
         current = 查找当前税率(taxes, row.r.code);
-        const InvoiceLines::Result res = lines.adjust(row.onLine(), true, current);
+        const InvoiceLines::Result res = lines.AdjustInvoiceLines(row.onLine(), true, current);
         if (res.accepted)
             摘要处理(row.r.item, row.r.amount, res.line);
         else

@@ -23,7 +23,7 @@ Decimal LineTax(const Decimal& rate, int quantity, const Decimal& netPrice)
     return rate.mul(Decimal::fromInt(quantity).mul(netPrice), 2);
 }
 
-InvoiceLines::Result InvoiceLines::adjust(const MonthOnLine& month, bool add, const CurrentTax& tax)
+InvoiceLines::Result InvoiceLines::AdjustInvoiceLines(const MonthOnLine& month, bool add, const CurrentTax& tax)
 {
     const Decimal amount = month.amount.rounded(2);
     int found = -1;
@@ -73,6 +73,16 @@ InvoiceLines::Result InvoiceLines::adjust(const MonthOnLine& month, bool add, co
     l.SKXM = tax.SKXM;
     lines.append(l);
     return {true, count()};
+}
+
+void InvoiceLines::增值税计算(int line, const CurrentTax& tax)
+{
+    if (line < 1 || line > count())
+        return;
+    InvoiceLine& l = lines[line - 1];
+    l.应税科目 = tax.应税科目;
+    l.SKDH = tax.SKDH;
+    l.SKXM = tax.SKXM;
 }
 
 int InvoiceLines::确定对应Row(const QString& item, const Decimal& amount) const

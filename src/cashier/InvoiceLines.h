@@ -96,7 +96,11 @@ public:
     };
     // Puts one month on the lines (add) or takes it off. Rate and codes of a
     // new line come from tax; a merged line keeps its own rate.
-    Result adjust(const MonthOnLine& month, bool add, const CurrentTax& tax);
+    Result AdjustInvoiceLines(const MonthOnLine& month, bool add, const CurrentTax& tax);
+
+    // Writes the codes of tax onto line (1-based): 应税科目, SKDH and SKXM;
+    // its rate and amounts stay.
+    void 增值税计算(int line, const CurrentTax& tax);
 
     // The first line of this item whose 单价 equals amount; 0 when none.
     int 确定对应Row(const QString& item, const Decimal& amount) const;

@@ -55,7 +55,7 @@ TEST(InvoiceLinesTest, MonthsOfOneItemAndAmountMergeAndSplitBack)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE((s.month.month + (s.add ? " add" : " remove")).toStdString());
-        const InvoiceLines::Result r = lines.adjust(s.month, s.add, t);
+        const InvoiceLines::Result r = lines.AdjustInvoiceLines(s.month, s.add, t);
         EXPECT_TRUE(r.accepted);
         EXPECT_EQ(r.line, s.line);
         EXPECT_EQ(lines.lines.isEmpty() ? QString() : Cells(lines.lines[0]), s.cells);
@@ -89,7 +89,7 @@ TEST(InvoiceLinesTest, NewLinesByItemAndAmount)
         InvoiceLines lines;
         lines.limit = 200;
         for (const MonthOnLine& m : c.months)
-            EXPECT_TRUE(lines.adjust(m, true, Tax("0.06")).accepted);
+            EXPECT_TRUE(lines.AdjustInvoiceLines(m, true, Tax("0.06")).accepted);
         QStringList got;
         for (const InvoiceLine& l : lines.lines)
             got << l.项目 + "|" + l.单价Text() + "|" + QString::number(l.数量);
@@ -117,7 +117,7 @@ TEST(InvoiceLinesTest, PrecisionAndRates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         InvoiceLines lines;
-        lines.adjust(Month("月租停车费", "202401", c.amount), true, Tax(c.rate));
+        lines.AdjustInvoiceLines(Month("月租停车费", "202401", c.amount), true, Tax(c.rate));
         ASSERT_EQ(lines.count(), 1);
         const InvoiceLine& l = lines.lines[0];
         EXPECT_EQ(l.不含税单价Text(), c.netPrice);
@@ -131,13 +131,13 @@ TEST(InvoiceLinesTest, TheLineLimitRefusesANewLineOnly)
 {
     InvoiceLines lines;
     lines.limit = 1;
-    EXPECT_TRUE(lines.adjust(Month("月租停车费", "202401", "300"), true, Tax("0.06")).accepted);
-    const InvoiceLines::Result refused = lines.adjust(Month("临时停车费", "202401", "50", "0502"), true, Tax("0.06"));
+    EXPECT_TRUE(lines.AdjustInvoiceLines(Month("月租停车费", "202401", "300"), true, Tax("0.06")).accepted);
+    const InvoiceLines::Result refused = lines.AdjustInvoiceLines(Month("临时停车费", "202401", "50", "0502"), true, Tax("0.06"));
     EXPECT_FALSE(refused.accepted);
     EXPECT_EQ(refused.line, 0);
     EXPECT_EQ(lines.limitMessage(), "您所选发票只能输入1个收费项目");
     // A month of the line already there still merges.
-    const InvoiceLines::Result merged = lines.adjust(Month("月租停车费", "202402", "300"), true, Tax("0.06"));
+    const InvoiceLines::Result merged = lines.AdjustInvoiceLines(Month("月租停车费", "202402", "300"), true, Tax("0.06"));
     EXPECT_TRUE(merged.accepted);
     EXPECT_EQ(lines.count(), 1);
     EXPECT_EQ(lines.lines[0].数量, 2);
@@ -148,8 +148,8 @@ TEST(InvoiceLinesTest, AMergedLineKeepsItsRateAndFindsItsRowByValue)
 {
     InvoiceLines lines;
     lines.limit = 10;
-    lines.adjust(Month("月租停车费", "202401", "150"), true, Tax("0.06"));
-    lines.adjust(Month("月租停车费", "202402", "150"), true, Tax("0.13"));
+    lines.AdjustInvoiceLines(Month("月租停车费", "202401", "150"), true, Tax("0.06"));
+    lines.AdjustInvoiceLines(Month("月租停车费", "202402", "150"), true, Tax("0.13"));
     EXPECT_EQ(lines.lines[0].税率Text(), "0.06");
     EXPECT_EQ(lines.lines[0].税额Text(), "16.98");
     EXPECT_EQ(lines.确定对应Row("月租停车费", D("150.000")), 1);
