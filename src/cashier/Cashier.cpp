@@ -45,7 +45,7 @@ constexpr int kNoTicketKind = 99;
 
 const QString kFormatRegistration =
     QStringLiteral("^序|<牌照号|<车主|^登记日期|<地址（单位）|<联系电话|^项目（楼盘）|<车库|<车位|<备注||||");
-const int kWidthsRegistration[] = {420, 1200, 1100, 1100, 1800, 1500, 1800, 1900, 700, 1000, 0, 0, 0, 0};
+const int kWidthsRegistration[] = {420, 1200, 1500, 1100, 1700, 1500, 1600, 1700, 700, 1000, 0, 0, 0, 0};
 
 const QString kFormatReceivables = QStringLiteral("^序| |<楼盘|<车库|<车位|<收费项目|<年月|>金额|<缴费日期||");
 const int kWidthsReceivables[] = {500, 400, 2300, 2500, 800, 1800, 900, 1100, 1300, 0, 0};
