@@ -1,19 +1,24 @@
-// The cashier's reads on a large office: 5,000 active registrations in one
-// garage, each with 20 months of receivables (100,000 rows), and one
-// registration with ten years of months. Times the garage's registration
-// list (the tree of an office click) and the listing of the long
-// registration (both selections and the ticks onto the invoice lines).
+// The cashier on a large office: 5,000 active registrations in one garage,
+// each with 20 months of receivables (100,000 rows), and one registration
+// with ten years of months. Times the garage's registration list, the
+// listing of the long registration (both selections and the ticks onto the
+// invoice lines), and the window itself: opening it on the office (the
+// tree filled) and clicking the long registration.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include "cashier/Cashier.h"
 #include "cashier/CashierStore.h"
 #include "cashier/CollectionSheet.h"
 #include "common/Dialect.h"
 #include "common/Months.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
 
 namespace {
 
@@ -31,6 +36,8 @@ struct Seeded {
         Dialect::registerFunctions(db);
         Schema::upgrade(db);
         Sql::Transaction tx(db);
+        Sql::exec(db, "INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01', '东区管理处', 'D01')");
+        Sql::exec(db, "INSERT INTO 车库名 (管理处, 车库编号, 车库名, 收费项目) VALUES ('01', '1', '一号车库', '0501')");
         Sql::exec(db, "INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0501', '月租停车费', '停车收费')");
         Sql::exec(db, "INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率) VALUES ('01', '0501', '304', '停车服务费', 6)");
         QSqlQuery reg(db), zj(db);
@@ -94,3 +101,33 @@ static void CashierListTenYearsOfMonths(benchmark::State& state)
     }
 }
 BENCHMARK(CashierListTenYearsOfMonths)->Unit(benchmark::kMillisecond);
+
+static void CashierWindowOpensOnTheOffice(benchmark::State& state)
+{
+    const QString path = seeded().db.databaseName();
+    OpenDatabase({}, {}, path, {});
+    LoginState.DeptCode = "D01";
+    for (auto _ : state) {
+        frm停车费收费 form;
+        form.Form_Load();
+        benchmark::DoNotOptimize(form.LoadedRegistrations.size());
+    }
+    CloseDbConnection();
+}
+BENCHMARK(CashierWindowOpensOnTheOffice)->Unit(benchmark::kMillisecond);
+
+static void CashierWindowListsTenYearsOfMonths(benchmark::State& state)
+{
+    const QString path = seeded().db.databaseName();
+    OpenDatabase({}, {}, path, {});
+    LoginState.DeptCode = "D01";
+    frm停车费收费 form;
+    form.Form_Load();
+    QTreeWidgetItem* node = form.nodeOf(int(form.LoadedRegistrations.size()));
+    for (auto _ : state) {
+        emit form.TreeView1->itemClicked(node, 0);
+        benchmark::DoNotOptimize(form.sheet().rows.size());
+    }
+    CloseDbConnection();
+}
+BENCHMARK(CashierWindowListsTenYearsOfMonths)->Unit(benchmark::kMillisecond);

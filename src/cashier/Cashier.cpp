@@ -342,16 +342,21 @@ void frm停车费收费::登记信息列表(const QString& office, const QString
 {
     const QList<CashierStore::Registration> list = CashierStore::registrations(DbConnection(), office, garage);
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(list.size());
     for (const CashierStore::Registration& r : list) {
         ++counter;
         LoadedRegistrations.append(r);
-        auto* node = new QTreeWidgetItem(garageNode, {r.车位编号 + QStringLiteral(" 【") + r.牌照号 + QStringLiteral("】  ") + r.车主姓名});
+        auto* node = new QTreeWidgetItem({r.车位编号 + QStringLiteral(" 【") + r.牌照号 + QStringLiteral("】  ") + r.车主姓名});
         node->setData(0, KeyRole, QStringLiteral("D") + QString::number(r.登记ID));
         node->setData(0, TagRole, counter);
         node->setData(0, PictureRole, int(RegistrationPicture));
         node->setIcon(0, icon);
         m_nodes.insert(counter, node);
+        nodes << node;
     }
+    // One insertion per garage, not one per registration.
+    garageNode->addChildren(nodes);
 }
 
 QTreeWidgetItem* frm停车费收费::nodeOf(int position) const { return m_nodes.value(position); }
