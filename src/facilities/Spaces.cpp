@@ -251,12 +251,7 @@ void CW车位设置::buildInfoPanel()
     Command11 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command11"), QStringLiteral("关闭"), InfoWidth - 60 - 1000, 1770, 1000, 375);
     setTag(Command9, QString());
 
-    Image1 = Ui::make<QLabel>(this, QStringLiteral("Image1"), {}, 0, 0, SpaceMap::CellTwips, SpaceMap::CellTwips);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Colours::setBackColor(Image1, Colours::DarkBlue);
-    Colours::setForeColor(Image1, Colours::White);
-    Image1->hide();
+    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
 }
 
 void CW车位设置::buildEditPanel()

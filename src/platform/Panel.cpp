@@ -1,6 +1,7 @@
 #include "platform/Panel.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 
 #include "platform/Colours.h"
@@ -21,6 +22,29 @@ void CloseBox::mouseDoubleClickEvent(QMouseEvent* event)
     }
     QToolButton::mouseDoubleClickEvent(event);
 }
+
+namespace {
+
+// White text on its background; framed, a black line around it (a frame of
+// the label itself would take the text's colour).
+class CellHighlight : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool framed = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (!framed)
+            return;
+        QPainter p(this);
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
 
 namespace Ui {
 
@@ -47,6 +71,19 @@ QLabel* panelTitle(QWidget* panel, const QString& name, const QString& caption, 
 CloseBox* closeBox(QWidget* panel, const QString& name, double left, double top, double size)
 {
     return make<CloseBox>(panel, name, {}, left, top, size, size);
+}
+
+QLabel* cellHighlight(QWidget* parent, const QString& name, double width, double height, bool framed)
+{
+    auto* l = make<CellHighlight>(parent, name, {}, 0, 0, width, height);
+    l->framed = framed;
+    if (framed)
+        l->setContentsMargins(1, 1, 1, 1);
+    l->setAlignment(Qt::AlignCenter);
+    Colours::setBackColor(l, Colours::DarkBlue);
+    Colours::setForeColor(l, Colours::White);
+    l->hide();
+    return l;
 }
 
 } // namespace Ui

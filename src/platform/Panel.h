@@ -45,4 +45,8 @@ QLabel* panelTitle(QWidget* panel, const QString& name, const QString& caption, 
 // The close box at (left, top), size twips square.
 CloseBox* closeBox(QWidget* panel, const QString& name, double left, double top, double size);
 
+// The highlight laid over the chosen cell of a map grid: the cell's text in
+// white on dark blue, hidden until placed; framed, with a black line around.
+QLabel* cellHighlight(QWidget* parent, const QString& name, double width, double height, bool framed);
+
 } // namespace Ui
