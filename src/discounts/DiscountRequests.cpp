@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +58,16 @@ QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double 
 
 QIcon icon(QWidget* w, QStyle::StandardPixmap p) { return w->style()->standardIcon(p); }
 
+// A tree whose long node texts scroll sideways instead of being cut short.
+void scrollSideways(QTreeWidget* tree)
+{
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->header()->setStretchLastSection(false);
+}
+
 } // namespace
 
 frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(parent)
@@ -80,8 +91,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     Command13 = Ui::make<QPushButton>(this, QStringLiteral("Command13"), QStringLiteral("刷新"), 3660, 870, 960, 360);
     Ui::label(this, {}, QStringLiteral("停车费优惠签报列表"), 120, 1290, 3000);
     TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 1590, 4500, 6810);
-    TreeView2->setHeaderHidden(true);
-    TreeView2->setColumnCount(1);
+    scrollSideways(TreeView2);
 
     // The request.
     Label2 = Ui::label(this, QStringLiteral("Label2"), {}, 4800, 120, 8880, 420);
@@ -197,7 +207,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     fieldLabel(Picture2, QStringLiteral("车库"), 120, 420, 600);
     Combo6 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo6"), {}, 780, 420, 5100, 300);
     TreeView1 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView1"), {}, 120, 810, 5760, 3900);
-    TreeView1->setHeaderHidden(true);
+    scrollSideways(TreeView1);
     TreeView1->setRootIsDecorated(false);
     fieldLabel(Picture2, QStringLiteral("车牌号"), 120, 4830, 720);
     Text2 = Ui::make<QLineEdit>(Picture2, QStringLiteral("Text2"), {}, 900, 4830, 2580, 300);
@@ -773,6 +783,9 @@ void frm停车费优惠签报::VoidSelected()
     SetVoidStamp(true);
     for (QPushButton* b : {Command4, Command9, Command1, Command12, Command3, Command7})
         b->setEnabled(false);
+    // A voided request's fee item is not chosen again.
+    Command5->hide();
+    List1->hide();
 }
 
 void frm停车费优惠签报::Command2_Click() { Unload(); }

@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QHeaderView>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 
 #include "DiscountFixture.h"
 #include "app/screens.h"
+#include "common/Schema.h"
 #include "discounts/DiscountRequests.h"
 #include "platform/FlexGrid.h"
 #include "platform/PrivateFolder.h"
@@ -84,7 +87,9 @@ protected:
     {
         ASSERT_TRUE(node);
         tree->scrollToItem(node);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        // Near the start of the text: a long node reaches past the viewport.
+        const QRect r = tree->visualItemRect(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
     }
     static QStringList children(QTreeWidget* tree, const QString& rootKey)
     {
@@ -529,6 +534,93 @@ TEST_F(RequestScreenTest, TheTreeListsByStateAndShowsEachWithItsButtons)
     f->Command13->click();
     EXPECT_EQ(children(f->TreeView2, "ZF"), QStringList{});
     EXPECT_EQ(children(f->TreeView2, "CG"), QStringList{"Y|TY2026-00000001"});
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The demo data set, as the program's first start loads it.
+class DemoRequestScreenTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("DELETE FROM 职能部门类别");
+        exec("DELETE FROM 岗位类别");
+        Schema::loadDemo(db());
+        loginAs("1002", "D01", "P02");
+        LoginState.UserName = QStringLiteral("王强");
+        RegisterScreens();
+        main = new MDIForm1;
+        main->resize(1600, 1000);
+        main->show();
+    }
+    void TearDown() override
+    {
+        delete main.data();
+        DbTest::TearDown();
+    }
+    QPointer<MDIForm1> main;
+};
+
+TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
+{
+    QAction* entry = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>())
+        if (a->objectName() == "停车费优惠签报")
+            entry = a;
+    ASSERT_TRUE(entry);
+    entry->setEnabled(true);
+    entry->trigger();
+    auto* f = dynamic_cast<frm停车费优惠签报*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(f);
+    f->Combo1->setCurrentIndex(0);
+    ASSERT_EQ(f->TreeView2->topLevelItemCount(), 6);
+    QStringList keys;
+    for (int i = 0; i < f->TreeView2->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* root = f->TreeView2->topLevelItem(i);
+        EXPECT_GT(root->childCount(), 0) << root->text(0).toStdString();
+        for (int c = 0; c < root->childCount(); ++c)
+            keys << root->child(c)->data(0, Qt::UserRole).toString();
+    }
+
+    // Long node texts scroll sideways, whole.
+    for (const QString& key : keys) {
+        QTreeWidgetItem* node = f->NodeOf(key);
+        const int needed = f->TreeView2->visualItemRect(node).left() + f->TreeView2->indentation() +
+                           f->TreeView2->fontMetrics().horizontalAdvance(node->text(0));
+        EXPECT_LE(needed, f->TreeView2->header()->sectionSize(0) + f->TreeView2->indentation() * 2) << key.toStdString();
+    }
+
+    // Every caption, and every shown request's texts, fit their controls.
+    const auto fits = [&](const std::string& context) {
+        for (QLabel* l : f->findChildren<QLabel*>()) {
+            if (l->text().isEmpty() || l->wordWrap() || !l->isVisible())
+                continue;
+            const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() + 2 * l->margin();
+            EXPECT_LE(needed, l->width()) << context << " " << l->objectName().toStdString() << " " << l->text().toStdString();
+        }
+        for (QPushButton* b : f->findChildren<QPushButton*>()) {
+            const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame, b->width()) << b->text().toStdString();
+        }
+        for (QLineEdit* t : f->findChildren<QLineEdit*>()) {
+            if (t->text().isEmpty() || !t->isVisible())
+                continue;
+            EXPECT_LE(t->fontMetrics().horizontalAdvance(t->text()) + 8, t->width())
+                << context << " " << t->objectName().toStdString() << " " << t->text().toStdString();
+        }
+    };
+    fits("opened");
+    for (const QString& key : keys) {
+        f->ClickNode(key);
+        EXPECT_FALSE(f->Text3->text().isEmpty());
+        fits(key.toStdString());
+    }
+    f->Command8->click();
+    fits("new");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
