@@ -35,6 +35,57 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& p
     return q;
 }
 
+qint64 insertRow(const QSqlDatabase& db, const QString& table, const Columns& columns, const QString& idColumn)
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+        names << name;
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    return insert(db,
+                  QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                  values, idColumn);
+}
+
+int updateRow(const QSqlDatabase& db, const QString& table, const Columns& columns, const QString& where,
+              const QVariantList& whereParams)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+        sets << name + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << whereParams;
+    QSqlQuery q = exec(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
+                       values);
+    return q.numRowsAffected();
+}
+
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : q_(db)
+{
+    if (!db.isOpen())
+        throw Err::ObjectClosed();
+    q_.setForwardOnly(true);
+    if (!q_.prepare(sql))
+        throw errorOf(q_.lastError());
+}
+
+QSqlQuery& Statement::run(const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q_.bindValue(i, params[i]);
+    if (!q_.exec()) {
+        const QSqlError e = q_.lastError();
+        q_.finish();
+        throw errorOf(e);
+    }
+    return q_;
+}
+
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = exec(db, sql, params);

@@ -8,13 +8,13 @@
 #include "common/Months.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
+#include "shell/Offices.h"
 
 namespace Receivables {
 
 QStringList ownerTypes(const QVariant& 商用物业)
 {
-    const bool residential = !商用物业.isNull() && 商用物业.toString().trimmed().toDouble() == 0.0;
-    if (residential)
+    if (Offices::isResidential(商用物业))
         return {QStringLiteral("本小区业户"), QStringLiteral("本小区租赁户"), QStringLiteral("非小区业户"), QStringLiteral("车位产权人")};
     return {QStringLiteral("本管理处客户"), QStringLiteral("本管理处车主")};
 }

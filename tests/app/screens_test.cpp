@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "app/screens.h"
+#include "cashier/Cashier.h"
 #include "facilities/Garages.h"
 #include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
@@ -179,3 +180,22 @@ TEST_F(ScreensTest, InterfaceSettingsMenuOpensTheInterfaceScreenOnce)
 }
 
 } // namespace
+
+TEST_F(ScreensTest, CashierMenuOpensTheCashierOnce)
+{
+    QAction* action = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>())
+        if (a->objectName() == "停车费收费")
+            action = a;
+    ASSERT_TRUE(action);
+    action->setEnabled(true);
+    action->trigger();
+    action->trigger();
+    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->windowTitle(), "停车费收费");
+    EXPECT_TRUE(dynamic_cast<frm停车费收费*>(active->widget()));
+    EXPECT_EQ(active->widget()->objectName(), "frm停车费收费");
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
