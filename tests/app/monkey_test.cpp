@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -72,7 +73,8 @@ const QStringList kTexts = {"", "0", "1", "-1", "3", "202401", "202412", "200512
                             "粤B12345", "‖", "{x=1}", "99999999999999999", "0.10", "12.345", "13812345678",
                             "440101199001010011", "'; DROP TABLE WYZJ;--", "  A01 ", "\r\n"};
 
-const QStringList kScreens = {"车型设置", "车库设置", "临停计费标准设置", "车位设置", "定期用户登记", "接口设置", "停车费用应收生成"};
+const QStringList kScreens = {"车型设置", "车库设置", "临停计费标准设置", "车位设置", "定期用户登记", "接口设置", "停车费用应收生成",
+                               "停车费收费", "停车费优惠签报"};
 
 class MonkeyTest : public DbTest {
 protected:
@@ -140,10 +142,12 @@ TEST_F(MonkeyTest, RandomInputOverEveryScreenBreaksNothing)
     QRandomGenerator random(seed);
     RandomBoxes answers(random);
     MsgBox::setBackend(&answers);
-    // A dialog that waits for its own answer is closed at once.
+    // A dialog or popup menu that waits for its own answer is closed at once.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        else if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
     closer.start(10);
@@ -175,6 +179,9 @@ TEST_F(MonkeyTest, RandomInputOverEveryScreenBreaksNothing)
             continue;
         QPointer<QWidget> w = targets[random.bounded(int(targets.size()))];
         ++actions;
+        if (qEnvironmentVariableIsSet("MONKEY_TRACE"))
+            std::printf("act %s on %s of %s\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                        qPrintable(sub->widget()->objectName()));
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->click();
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -183,8 +190,17 @@ TEST_F(MonkeyTest, RandomInputOverEveryScreenBreaksNothing)
             else
                 c->setCurrentIndex(random.bounded(c->count() + 1) - 1);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // Typed as an operator types: a read-only box takes nothing, and
+            // the box's key handling sees every character.
             e->setFocus();
-            e->setText(kTexts[random.bounded(int(kTexts.size()))]);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            for (const QChar ch : kTexts[random.bounded(int(kTexts.size()))]) {
+                if (!w)
+                    break;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(e, &press);
+            }
             if (random.bounded(2) && w)
                 QTest::keyClick(e, Qt::Key_Return);
         } else if (auto* g = qobject_cast<FlexGrid*>(w)) {
