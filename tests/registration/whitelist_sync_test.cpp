@@ -140,6 +140,21 @@ TEST_F(WhitelistSyncTest, ASocketErrorStopsTheRunWithItsText)
 
 TEST_F(WhitelistSyncTest, QuittingDuringASilentGatewayMarksNothingSent)
 {
+    gateway.script({Answer::silence()});
+    WhitelistSync::Outcome outcome;
+    QTimer::singleShot(0, qApp, [&] {
+        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
+        outcome = run();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
+    EXPECT_EQ(outcome.sent, 0);
+    EXPECT_EQ(sent(), QStringList({kRow1}));
+    EXPECT_EQ(marks(), QStringList({"1|0", "2|0", "3|0", "4|1", "5|0", "6|0", "7|0"})) << "every row still unsent";
+}
+
+TEST_F(WhitelistSyncTest, QuittingAfterAnAcceptedRowKeepsOnlyThatMark)
+{
     gateway.script({Answer::reply("SUCCESS"), Answer::silence()});
     WhitelistSync::Outcome outcome;
     QTimer::singleShot(0, qApp, [&] {
