@@ -6,6 +6,8 @@
 #include "facilities/VehicleTypes.h"
 #include "registration/ReceivableWindow.h"
 #include "registration/Registration.h"
+#include "reports/DetailReport.h"
+#include "reports/StatusReport.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
 #include "whitelist/InterfaceSettings.h"
@@ -19,5 +21,7 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
     MDIForm1::RegisterScreen(QStringLiteral("接口设置"), [] { return new frm停车场系统接口设置; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费用应收生成"), [] { return new CW表单生成; });
+    MDIForm1::RegisterScreen(QStringLiteral("车位应收帐款收款情况"), [] { return new frm车位应收帐款收款情况; });
+    MDIForm1::RegisterScreen(QStringLiteral("车位收款明细统计"), [] { return new frm车位收款明细统计; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }
