@@ -21,7 +21,6 @@
 #include "reports/CollectionDetail.h"
 #include "reports/ReportStore.h"
 #include "shell/Connection.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 
@@ -50,31 +49,31 @@ frm车位收款明细统计::frm车位收款明细统计(QWidget* parent)
     }
 
     // The criteria panel.
-    Twips::place(Picture2, 0, 0, 8520, 5280);
+    Twips::place(Picture2, 0, 0, 9000, 5280);
     Twips::place(Picture2->findChild<QLabel*>(QStringLiteral("Label1")), 180, 420, 960, 300);
-    Twips::place(Combo1, 1200, 360, 3000, 300);
+    Twips::place(Combo1, 1200, 360, 3480, 300);
     Twips::place(Picture2->findChild<QLabel*>(QStringLiteral("Label2")), 180, 780, 960, 300);
-    Twips::place(TreeView1, 180, 1080, 4020, 2400);
-    Ui::label(Picture2, QStringLiteral("Label3"), QStringLiteral("收费项目"), 4380, 780, 960);
-    TreeView2 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView2"), {}, 4380, 1080, 3960, 2400);
+    Twips::place(TreeView1, 180, 1080, 4500, 2400);
+    Ui::label(Picture2, QStringLiteral("Label3"), QStringLiteral("收费项目"), 4860, 780, 960);
+    TreeView2 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView2"), {}, 4860, 1080, 3960, 2400);
     TreeView2->setHeaderHidden(true);
     Ui::label(Picture2, QStringLiteral("Label4"), QStringLiteral("收款方式  "), 180, 3720, 1020);
-    Combo2 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo2"), {}, 1200, 3660, 3000, 300);
+    Combo2 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo2"), {}, 1200, 3660, 3480, 300);
     Ui::label(Picture2, QStringLiteral("Label5"), QStringLiteral("收费时段"), 180, 4140, 1020);
-    DTPicker1 = Ui::make<QDateEdit>(Picture2, QStringLiteral("DTPicker1"), {}, 1200, 4080, 1380, 300);
-    Ui::label(Picture2, QStringLiteral("Label6"), QStringLiteral("至"), 2640, 4140, 240);
-    DTPicker2 = Ui::make<QDateEdit>(Picture2, QStringLiteral("DTPicker2"), {}, 2880, 4080, 1320, 300);
+    DTPicker1 = Ui::make<QDateEdit>(Picture2, QStringLiteral("DTPicker1"), {}, 1200, 4080, 1600, 300);
+    Ui::label(Picture2, QStringLiteral("Label6"), QStringLiteral("至"), 2860, 4140, 240);
+    DTPicker2 = Ui::make<QDateEdit>(Picture2, QStringLiteral("DTPicker2"), {}, 3120, 4080, 1560, 300);
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    Frame1 = Ui::make<QGroupBox>(Picture2, QStringLiteral("Frame1"), QStringLiteral("排序"), 4380, 3600, 3960, 780);
+    Frame1 = Ui::make<QGroupBox>(Picture2, QStringLiteral("Frame1"), QStringLiteral("排序"), 4860, 3600, 3960, 780);
     Option1[0] = Ui::make<QRadioButton>(Frame1, Ui::indexed(QStringLiteral("Option1"), 0), QStringLiteral("按车位编号"),
                                          240, 360, 1680, 300);
     Option1[1] = Ui::make<QRadioButton>(Frame1, Ui::indexed(QStringLiteral("Option1"), 1), QStringLiteral("按收款日期"),
                                          2040, 360, 1680, 300);
-    Twips::place(Command5, 5700, 4620, 1200, 420);
-    Twips::place(Command4, 7140, 4620, 1200, 420);
+    Twips::place(Command5, 6180, 4620, 1200, 420);
+    Twips::place(Command4, 7620, 4620, 1200, 420);
 
     connect(TreeView2, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) { TreeView2_NodeCheck(node); });
     LayoutReport();
@@ -216,7 +215,7 @@ void frm车位收款明细统计::FillCollectionDetail(const QStringList& garage
                 GridMX->setTextMatrix(r, 1, QStringLiteral("合计"));
                 GridMX->setTextMatrix(r, kAmountCol, CollectionDetail::totalText(CollectionDetail::total(rows)));
             }
-            AutoFitColumns(GridMX, this);
+            WidenColumnsToText(GridMX);
         },
         [&](const AppError& e) { failure = e; });
     GridMX->setRedraw(true);

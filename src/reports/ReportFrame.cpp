@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -87,6 +89,19 @@ QString ReportFrame::OfficeCode() const
     if (Combo1->currentIndex() < 0)
         return {};
     return Vb::CodeBeforeBlank(Combo1->currentText());
+}
+
+void ReportFrame::WidenColumnsToText(FlexGrid* grid) const
+{
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < grid->Cols(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < grid->Rows(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(grid->TextMatrix(r, c)));
+        const int twips = int(Twips::fromPx(widest)) + 120;
+        if (grid->ColWidth(c) > 0 && twips > grid->ColWidth(c))
+            grid->setColWidth(c, twips);
+    }
 }
 
 void ReportFrame::MakeCheckable(QTreeWidgetItem* node)

@@ -208,7 +208,7 @@ void frm车位应收帐款收款情况::车位收费()
                     if (!summary[s][c].isEmpty())
                         Grid1->setTextMatrix(first + s, c, summary[s][c]);
             Grid1->setFixedCols(kFixedCols);
-            AutoFitColumns(Grid1, this);
+            WidenColumnsToText(Grid1);
         },
         [&](const AppError& e) {
             // The payer rows read so far stay.
