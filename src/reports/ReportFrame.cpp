@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QSet>
 #include <algorithm>
 #include <QFrame>
 #include <QGroupBox>
@@ -91,15 +92,42 @@ QString ReportFrame::OfficeCode() const
     return Vb::CodeBeforeBlank(Combo1->currentText());
 }
 
+namespace {
+
+// A text's width in half-width characters: a rough measure that picks the
+// few texts of a column worth measuring in the font.
+int halfWidths(const QString& text)
+{
+    int n = 0;
+    for (const QChar ch : text)
+        n += ch.unicode() >= 0x1100 ? 2 : 1;
+    return n;
+}
+
+} // namespace
+
 void ReportFrame::WidenColumnsToText(FlexGrid* grid) const
 {
     const QFontMetrics fm(grid->font());
     for (int c = 0; c < grid->Cols(); ++c) {
-        int widest = 0;
+        if (grid->ColWidth(c) <= 0)
+            continue;
+        // Measured in the font: every text within two half-widths of the
+        // longest, each distinct text once.
+        int longest = 0;
         for (int r = 0; r < grid->Rows(); ++r)
-            widest = std::max(widest, fm.horizontalAdvance(grid->TextMatrix(r, c)));
+            longest = std::max(longest, halfWidths(grid->TextMatrix(r, c)));
+        QSet<QString> measured;
+        int widest = 0;
+        for (int r = 0; r < grid->Rows(); ++r) {
+            const QString text = grid->TextMatrix(r, c);
+            if (halfWidths(text) + 2 < longest || measured.contains(text))
+                continue;
+            measured.insert(text);
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        }
         const int twips = int(Twips::fromPx(widest)) + 120;
-        if (grid->ColWidth(c) > 0 && twips > grid->ColWidth(c))
+        if (twips > grid->ColWidth(c))
             grid->setColWidth(c, twips);
     }
 }
