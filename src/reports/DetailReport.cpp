@@ -15,20 +15,20 @@
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "reports/CollectionDetail.h"
 #include "reports/ReportStore.h"
 #include "shell/Connection.h"
+#include "shell/Offices.h"
 
 namespace {
 
 const QString kName = QStringLiteral("车位实收明细表");
 const QString kAll = QStringLiteral("选择全部");
 constexpr int kAmountCol = 9;
-
-void reportLoad(const AppError& e) { MsgBox::show(QString::number(e.number()) + QLatin1Char(' ') + e.description()); }
 
 } // namespace
 
@@ -76,7 +76,11 @@ frm车位收款明细统计::frm车位收款明细统计(QWidget* parent)
     Twips::place(Command4, 7620, 4620, 1200, 420);
 
     connect(TreeView2, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) { TreeView2_NodeCheck(node); });
-    LayoutReport();
+    // The grid as wide as the title line, down to 45 twips above the button
+    // bar at the bottom.
+    Ui::anchor(Picture1, Ui::Right, 20);
+    Ui::anchor(Picture1, Ui::Bottom, 0, 0, false);
+    Ui::anchor(GridMX, Ui::Right | Ui::Bottom, 20, 645);
 }
 
 void frm车位收款明细统计::Form_Load()
@@ -85,7 +89,7 @@ void frm车位收款明细统计::Form_Load()
         [&] {
             for (int c = 0; c < GridMX->Cols(); ++c)
                 GridMX->setFixedAlignment(c, FlexGrid::CenterCenter);
-            FillOffices();
+            Offices::fill(Combo1);
             const QSqlDatabase db = DbConnection();
             {
                 const QSignalBlocker block(TreeView2);
@@ -107,20 +111,7 @@ void frm车位收款明细统计::Form_Load()
             DTPicker1->setDate(Clock::today());
             DTPicker2->setDate(Clock::today());
         },
-        reportLoad);
-}
-
-void frm车位收款明细统计::LayoutReport()
-{
-    const int inW = width(), inH = height();
-    const int titleW = inW - Twips::toPx(20);
-    if (titleW >= 0)
-        TitleLine->resize(titleW, TitleLine->height());
-    if (titleW >= 0)
-        Picture1->setGeometry(0, inH - Picture1->height(), titleW, Picture1->height());
-    const int gridH = Picture1->y() - Twips::toPx(45) - GridMX->y();
-    if (titleW >= 0 && gridH >= 0)
-        GridMX->resize(titleW, gridH);
+        ReportNumberBlankPlain);
 }
 
 void frm车位收款明细统计::TreeView2_NodeCheck(QTreeWidgetItem* node)
@@ -184,7 +175,7 @@ void frm车位收款明细统计::FillCollectionDetail(const QStringList& garage
     GridMX->setRows(1);
     GridMX->setMergeCells(true);
     GridMX->setMergeCol(1, true);
-    GridMX->setRedraw(false);
+    std::optional<FlexGrid::RedrawOff> quiet(std::in_place, GridMX);
     QList<CollectionDetail::Row> rows;
     const auto writeRows = [&](const QList<CollectionDetail::Row>& add) {
         int r = GridMX->Rows();
@@ -218,10 +209,10 @@ void frm车位收款明细统计::FillCollectionDetail(const QStringList& garage
             WidenColumnsToText(GridMX);
         },
         [&](const AppError& e) { failure = e; });
-    GridMX->setRedraw(true);
+    quiet.reset();
     run.reset();
     if (!done && failure)
-        ShowErrNumberBlank(*failure);
+        ReportNumberBlank(*failure);
 }
 
 QString frm车位收款明细统计::ExportSubtitle() const

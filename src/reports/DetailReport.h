@@ -35,7 +35,6 @@ protected:
     void RunReport() override;
     QString ExportSubtitle() const override;
     QString ExportName() const override;
-    void LayoutReport() override;
 
 private: // event handlers
     void TreeView2_NodeCheck(QTreeWidgetItem* node);

@@ -13,16 +13,15 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
-#include "reports/ReportStore.h"
 #include "shell/Connection.h"
 #include "shell/Offices.h"
 #include "shell/frmToExcel.h"
@@ -42,6 +41,8 @@ ReportFrame::ReportFrame(const QString& caption, const QString& titleLine, QWidg
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     TitleLine->setFont(big);
+    // The title line spans the window less 20 twips.
+    Ui::anchor(TitleLine, Ui::Right, 20);
 
     Picture1 = Ui::make<QFrame>(this, QStringLiteral("Picture1"), {}, 0, 8000, 14880, 600);
     Command1 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command1"), QStringLiteral("统计"), 0, 90, kButtonWidth, 420);
@@ -76,21 +77,7 @@ void ReportFrame::Form_Activate()
         sub->showMaximized();
 }
 
-void ReportFrame::FillOffices()
-{
-    const QStringList offices = OfficeEntries();
-    const QSignalBlocker block(Combo1);
-    Combo1->clear();
-    Combo1->addItems(offices);
-    Combo1->setCurrentIndex(-1);
-}
-
-QString ReportFrame::OfficeCode() const
-{
-    if (Combo1->currentIndex() < 0)
-        return {};
-    return Vb::CodeBeforeBlank(Combo1->currentText());
-}
+QString ReportFrame::OfficeCode() const { return Offices::code(Combo1); }
 
 namespace {
 
@@ -155,15 +142,15 @@ void ReportFrame::Combo1_Click()
         return;
     Trap(
         [&] {
-            const QList<ReportStore::Garage> garages = ReportStore::garagesOf(DbConnection(), OfficeCode());
+            const QList<OfficeGarage> garages = GaragesOf(DbConnection(), OfficeCode(), GarageOrder::LengthOfCode);
             TreeView1->clear();
-            for (const ReportStore::Garage& g : garages) {
+            for (const OfficeGarage& g : garages) {
                 auto* node = new QTreeWidgetItem(TreeView1, {g.code + QLatin1Char(' ') + g.name});
                 node->setData(0, Qt::UserRole, QStringLiteral("C") + QString::number(g.id));
                 MakeCheckable(node);
             }
         },
-        [](const AppError& e) { ShowErrNumberBlank(e); });
+        ReportNumberBlank);
 }
 
 void ReportFrame::Command1_Click()
@@ -183,7 +170,7 @@ void ReportFrame::Command2_Click()
             dlg->show();
             dlg->raise();
         },
-        [](const AppError& e) { ShowErrNumberBlank(e); });
+        ReportNumberBlank);
 }
 
 void ReportFrame::Command3_Click() { Unload(); }
@@ -203,12 +190,6 @@ void ReportFrame::Picture1_Resize()
     Command3->move(right - Twips::toPx(1400), Command3->y());
     Command2->move(Command3->x() - Command2->width(), Command2->y());
     Command1->move(Command2->x() - Command1->width(), Command1->y());
-}
-
-void ReportFrame::resizeEvent(QResizeEvent* event)
-{
-    ChildForm::resizeEvent(event);
-    LayoutReport();
 }
 
 void ReportFrame::closeEvent(QCloseEvent* event)

@@ -48,11 +48,6 @@ protected:
     // The export's subtitle line, and its sheet name and title.
     virtual QString ExportSubtitle() const = 0;
     virtual QString ExportName() const = 0;
-    // Places the grid and the button bar for the window's size.
-    virtual void LayoutReport() = 0;
-
-    // The office list (by the office rule), cleared first. Throws AppError.
-    void FillOffices();
     // The chosen office's code; empty when none is chosen.
     QString OfficeCode() const;
     // The codes of the ticked garages in tree order.
@@ -79,7 +74,6 @@ protected:
     // Lets the window paint (user input waits until the run ends).
     static void Yield();
 
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,18 +4,6 @@
 
 namespace ReportStore {
 
-QList<Garage> garagesOf(const QSqlDatabase& db, const QString& office)
-{
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT ID, 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? "
-                                           "ORDER BY LEN(车库编号), 车库编号"),
-                            {Sql::code(office)});
-    QList<Garage> out;
-    while (q.next())
-        out.append({q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2)});
-    return out;
-}
-
 QList<FeeItem> parkingFeeItems(const QSqlDatabase& db)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT dh, xm FROM SETUPSFXM WHERE 收费类别 = ? ORDER BY dh"),

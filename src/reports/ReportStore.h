@@ -1,7 +1,7 @@
 #pragma once
-// What the two collection reports read: the garages of an office, the
-// parking fee items, the payment methods, and the ledger rows of each
-// report, one forward-only query per pass. Every outside value is bound;
+// What the two collection reports read: the parking fee items, the
+// payment methods, and the ledger rows of each report, one forward-only
+// query per pass. Every outside value is bound;
 // a list for an IN condition gets one placeholder per entry.
 #include <QDate>
 #include <QList>
@@ -14,15 +14,6 @@
 #include "reports/CollectionStatus.h"
 
 namespace ReportStore {
-
-// A garage of the garage tree.
-struct Garage {
-    qint64 id = 0;
-    QString code;
-    QString name;
-};
-// The office's garages, shorter codes first, then by code. Throws AppError.
-QList<Garage> garagesOf(const QSqlDatabase& db, const QString& office);
 
 // A parking fee item (收费类别 "停车收费"), ended ones included.
 struct FeeItem {

@@ -16,31 +16,20 @@
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "reports/CollectionStatus.h"
 #include "reports/ReportStore.h"
 #include "shell/Connection.h"
+#include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
 
 namespace {
 
 const QString kName = QStringLiteral("停车应收帐款收款情况");
 constexpr int kFixedCols = 6;
-
-// A failure while loading: the number and the description in a plain box.
-void reportLoad(const AppError& e)
-{
-    MsgBox::show(QString::number(e.number()) + QLatin1Char(' ') + e.description());
-}
-
-// A failure during a run.
-void reportRun(const AppError& e)
-{
-    MsgBox::show(QStringLiteral("发生") + QString::number(e.number()) + QStringLiteral("号错误:\r\n") + e.description(),
-                 MsgBox::OKOnly, MsgBox::Information, QStringLiteral("错误"));
-}
 
 } // namespace
 
@@ -72,15 +61,17 @@ frm车位应收帐款收款情况::frm车位应收帐款收款情况(QWidget* pa
     Twips::place(Command5, 3240, 4440, 1200, 420);
     Twips::place(Command4, 4680, 4440, 1200, 420);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1 = Ui::statusBar(this);
     for (int i = 1; i <= 6; ++i) {
         Panels[i] = new QLabel(StatusBar1);
         Panels[i]->setObjectName(Ui::indexed(QStringLiteral("StatusBar1.Panels"), i));
         StatusBar1->addPermanentWidget(Panels[i], i == 6 ? 1 : 0);
     }
-    LayoutReport();
+    // The grid 100 twips narrower than the title line, down to the button
+    // bar; the bar under it, as wide.
+    Ui::anchor(Grid1, Ui::Right | Ui::Bottom, 120, 600);
+    Ui::anchor(Picture1, Ui::Right, 120);
+    Ui::anchor(Picture1, Ui::Bottom, 0, 0, false);
 }
 
 void frm车位应收帐款收款情况::Form_Load()
@@ -88,31 +79,14 @@ void frm车位应收帐款收款情况::Form_Load()
     Trap(
         [&] {
             CenterForm(this);
-            FillOffices();
+            Offices::fill(Combo1);
             Combo4->clear();
             for (const ReportStore::FeeItem& item : ReportStore::parkingFeeItems(DbConnection()))
                 Combo4->addItem(item.code + QLatin1Char(' ') + item.name);
             Combo4->setCurrentIndex(-1);
             DTPicker1->setDate(Clock::today());
         },
-        reportLoad);
-}
-
-void frm车位应收帐款收款情况::LayoutReport()
-{
-    // Each step on its own; a size that would be negative skips that step.
-    const int inW = width(), inH = height();
-    const int status = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, inH - status, inW, status);
-    const int titleW = inW - Twips::toPx(20);
-    if (titleW >= 0)
-        TitleLine->resize(titleW, TitleLine->height());
-    const int gridW = titleW - Twips::toPx(100);
-    const int gridH = inH - Grid1->y() - Picture1->height() - status;
-    if (gridW >= 0 && gridH >= 0)
-        Grid1->resize(gridW, gridH);
-    if (gridW >= 0)
-        Picture1->setGeometry(Grid1->x(), Grid1->y() + Grid1->height(), gridW, Picture1->height());
+        ReportNumberBlankPlain);
 }
 
 void frm车位应收帐款收款情况::RunReport()
@@ -132,7 +106,7 @@ void frm车位应收帐款收款情况::车位收费()
             if (periodIndex >= 0)
                 Grid1->setFormatString(formatString(periods().at(periodIndex)));
         },
-        reportRun);
+        ReportFaShengHao);
     // Without a period there are no months to lay out or to read.
     if (periodIndex < 0) {
         Grid1->setRows(1);
@@ -171,7 +145,7 @@ void frm车位应收帐款收款情况::车位收费()
                     Grid1->setTextMatrix(written + 1, c, cells[c]);
         }
     };
-    bool drawingOff = false;
+    std::optional<FlexGrid::RedrawOff> quiet;
     const bool done = Trap(
         [&] {
             const QSqlDatabase db = DbConnection();
@@ -182,8 +156,7 @@ void frm车位应收帐款收款情况::车位收费()
                 ReportStore::StatusPassReader reader(db, pass, criteria);
                 if (pass == ReportStore::StatusPass::FixedSpaces) {
                     Grid1->setRows(1);
-                    Grid1->setRedraw(false);
-                    drawingOff = true;
+                    quiet.emplace(Grid1);
                 }
                 if (pass == ReportStore::StatusPass::Ownerships) {
                     Panels[6]->setText(QStringLiteral("正在统计从数据库获取的数据，稍等……"));
@@ -215,13 +188,12 @@ void frm车位应收帐款收款情况::车位收费()
             Trap(writeNewRows, [](const AppError&) {});
             failure = e;
         });
-    if (drawingOff)
-        Grid1->setRedraw(true);
+    quiet.reset();
     run.reset();
     if (done)
         Panels[6]->setText(QStringLiteral("统计完成!"));
     else if (failure)
-        reportRun(*failure);
+        ReportFaShengHao(*failure);
 }
 
 QString frm车位应收帐款收款情况::ExportSubtitle() const

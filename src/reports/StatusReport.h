@@ -35,5 +35,4 @@ protected:
     void RunReport() override;
     QString ExportSubtitle() const override;
     QString ExportName() const override;
-    void LayoutReport() override;
 };
