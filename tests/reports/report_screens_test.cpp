@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/Clock.h"
@@ -244,6 +245,39 @@ TEST_F(ReportScreensTest, StatusReportRefusals)
     EXPECT_EQ(boxes.boxes[0].text, "请选择收费项目");
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");
     EXPECT_EQ(w.Grid1->Rows(), 1);
+}
+
+TEST_F(ReportScreensTest, StatusReportHoldsASecondRunAndTheCloseWhileItYields)
+{
+    frm车位应收帐款收款情况 w;
+    w.show();
+    w.Form_Load();
+    chooseOfficeAndGarages(w, {"1"});
+    w.DTPicker1->setDate(QDate(2024, 1, 1));
+    w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
+    w.Combo4->setCurrentIndex(0);
+    // Runs at the run's first yield, before the owners' pass.
+    bool ran = false, running = false, hourglass = false, closed = true, buttonsOn = true;
+    QTimer::singleShot(0, &w, [&] {
+        ran = true;
+        running = w.Running();
+        hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        buttonsOn = w.Command5->isEnabled() || w.Command1->isEnabled();
+        w.Command5->click();
+        closed = w.close();
+    });
+    w.Command5->click();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(hourglass);
+    EXPECT_FALSE(buttonsOn);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Grid1->Rows(), 8);
+    EXPECT_EQ(w.Grid1->TextMatrix(4, 1), "按金额统计：");
+    EXPECT_FALSE(w.Running());
+    EXPECT_TRUE(w.Command1->isEnabled());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
 TEST_F(ReportScreensTest, StatusReportFailureKeepsTheRowsReadAndSaysSo)
