@@ -16,6 +16,7 @@
 #include "platform/FlexGrid.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
+#include "support/GridClick.h"
 #include "support/Seed.h"
 
 namespace {
@@ -106,11 +107,7 @@ protected:
             out << form->MSFlexGrid1->TextMatrix(r, c);
         return out.join(',');
     }
-    void clickRow(int row)
-    {
-        form->MSFlexGrid1->setRow(row);
-        emit form->MSFlexGrid1->Click();
-    }
+    void clickRow(int row) { GridClick::click(form->MSFlexGrid1, row, frm停车费收费::RMonth); }
     frm停车费收费* form = nullptr;
     int settingsShown = 0;
 };
@@ -404,4 +401,55 @@ TEST_F(CashierWindowTest, EveryCaptionFitsItsControl)
         const int needed = box ? b->sizeHint().width() : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame;
         EXPECT_LE(needed, b->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
     }
+}
+
+// Registrations and their months as the window lists them on 2024-06-15:
+// the state of each row (p paid, v ticked, o unticked), the total, the
+// paid-through label.
+TEST_F(CashierWindowTest, ATableOfRegistrationsAndTheirMonths)
+{
+    struct Month {
+        QString month, amount, paid, item = "0501";
+    };
+    struct Case {
+        QString plate;
+        QList<Month> months;
+        QString listed; // months as listed
+        QString states;
+        QString total;
+        QString label;
+    };
+    const QList<Case> cases = {
+        {"粤A1", {{"202405", "300", ""}, {"202406", "300", ""}, {"202407", "300", ""}}, "202405,202406,202407", "vvo",
+         "600.00", ""},
+        {"粤A2", {{"202406", "300", "2024-06-01"}, {"202407", "300", "2024-06-01"}, {"202408", "300", ""}},
+         "202407,202406,202408", "ppo", "0.00", "停车费已缴纳到 2024-07"},
+        {"粤A3", {{"202405", "350", "2024-05-03"}, {"202405", "50", "", "0502"}, {"202406", "350", ""}},
+         "202405,202405,202406", "pvv", "400.00", "停车费已缴纳到 2024-05"},
+        {"粤A4", {{"202312", "300", ""}, {"202401", "300", "2024-01-02"}, {"202402", "300", ""}},
+         "202401,202312,202402", "pvv", "600.00", "停车费已缴纳到 2024-01"},
+        {"粤A5", {}, "", "", "0.00", ""},
+    };
+    garage("01", "1", "一号车库");
+    for (const Case& c : cases) {
+        const qint64 dj = registration("1", c.plate.mid(2), c.plate, "车主");
+        for (const Month& m : c.months)
+            receivable(dj, m.month, m.amount, m.paid, m.item);
+    }
+    open();
+    const auto mark = [](QChar s) {
+        return s == 'p' ? frm停车费收费::PaidMark : s == 'v' ? frm停车费收费::TickedMark : frm停车费收费::UntickedMark;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plate.toStdString());
+        click(c.plate);
+        EXPECT_EQ(receivableColumn(frm停车费收费::RMonth), c.listed);
+        QStringList marks;
+        for (QChar s : c.states)
+            marks << mark(s);
+        EXPECT_EQ(receivableColumn(frm停车费收费::RState), marks.join(','));
+        EXPECT_EQ(form->Text2->text(), c.total);
+        EXPECT_EQ(form->Label1[11]->text(), c.label);
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
