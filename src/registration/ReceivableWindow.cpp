@@ -23,6 +23,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/ProgressPace.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -404,9 +405,21 @@ void CW表单生成::Check1_Click()
             const bool all = Check1->isChecked();
             if (all)
                 MSFlexGrid1->setRows(1);
-            // Each garage ticked or unticked rebuilds the grid as a single tick does.
-            for (int i = 0; i < List1->count(); ++i)
-                List1->item(i)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+            // Every garage ticked or unticked, then the grid rebuilt as a
+            // single tick rebuilds it, once: each garage is loaded once. A
+            // month box in error is reported for each garage, as ticking
+            // them one by one reports it.
+            {
+                const QSignalBlocker block(List1);
+                for (int i = 0; i < List1->count(); ++i)
+                    List1->item(i)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+            }
+            List1->viewport()->update();
+            const QString from = Text2[0]->text(), to = Text2[1]->text();
+            const bool monthsReady = !from.isEmpty() && !to.isEmpty() && Months::isValid(from) && Months::isValid(to);
+            const int rebuilds = List1->count() == 0 ? 0 : monthsReady ? 1 : List1->count();
+            for (int i = 0; i < rebuilds; ++i)
+                车库变更();
             if (!all)
                 MSFlexGrid1->setRows(1);
         },
@@ -480,13 +493,25 @@ void CW表单生成::Command1_Click(int)
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             Sql::Transaction run(db);
             int written = 0;
+            // The bars are set and the window painted a few dozen times a
+            // second; the grid's current row moves once, to the last payer.
+            ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
+            ProgressBar1[1]->setValue(0);
+            ProgressMonth = 0;
+            ProgressPace pace;
             for (int r = 1; r <= payers; ++r) {
-                ProgressBar1[0]->setValue(MSFlexGrid1->Row());
-                MSFlexGrid1->setRow(r);
-                MSFlexGrid1->setCol(1);
+                if (pace.due()) {
+                    ProgressBar1[0]->setValue(r - 1);
+                    ProgressBar1[1]->setValue(ProgressMonth);
+                    ProgressPace::paint();
+                }
                 if (Ticked(r))
                     written += GenerateReceivables(r, writer);
             }
+            ProgressBar1[0]->setValue(payers);
+            ProgressBar1[1]->setValue(ProgressMonth);
+            MSFlexGrid1->setRow(payers);
+            MSFlexGrid1->setCol(1);
             run.commit();
             MsgBox::show(written > 0 ? QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written)
                                      : QStringLiteral("应收生成完成，没有需要生成的应收"));
@@ -517,9 +542,7 @@ int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
                 p.items = writer.activeFeeItems(p.id);
             else
                 p.items = {FeeItem{Vb::CodeBeforeBlank(cell(kColItem)), Decimal::val(cell(kColAmount))}};
-            ProgressBar1[1]->setRange(0, to);
-            ProgressBar1[1]->setValue(0);
-            written = writer.generate(p, from, to, [this](int month) { ProgressBar1[1]->setValue(month); });
+            written = writer.generate(p, from, to, [this](int month) { ProgressMonth = month; });
         },
         report);
     return written;

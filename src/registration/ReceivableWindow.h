@@ -81,4 +81,6 @@ private:
     void SetTick(int row, bool ticked);
     QString OfficeCode() const;
     void WidenColumns(int row);
+
+    int ProgressMonth = 0; // the month a run last passed, shown by ProgressBar1(1)
 };
