@@ -66,6 +66,32 @@ QDate cellDate(const QString& text)
     return d;
 }
 
+// Drawing off and the grid hidden while rows go in; both back when the
+// outermost holder ends, however it ends.
+class HeldGrid {
+public:
+    explicit HeldGrid(FlexGrid* grid) : grid_(grid), outermost_(grid->Redraw())
+    {
+        if (!outermost_)
+            return;
+        grid_->hide();
+        grid_->setRedraw(false);
+    }
+    ~HeldGrid()
+    {
+        if (!outermost_)
+            return;
+        grid_->setRedraw(true);
+        grid_->show();
+    }
+    HeldGrid(const HeldGrid&) = delete;
+    HeldGrid& operator=(const HeldGrid&) = delete;
+
+private:
+    FlexGrid* grid_;
+    bool outermost_;
+};
+
 } // namespace
 
 CW表单生成::CW表单生成(QWidget* parent) : ChildForm(parent)
@@ -278,6 +304,8 @@ void CW表单生成::车库变更()
                                                                                                 : kRegistrationLayout);
             for (int c = kCols - 4; c < kCols; ++c)
                 MSFlexGrid1->setColWidth(c, 0);
+            // The grid is drawn once, after the last garage.
+            const HeldGrid held(MSFlexGrid1);
             for (int i = 0; i < List1->count(); ++i)
                 if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
                     LoadGenerationCandidates(GarageCodes[i]);
@@ -317,16 +345,7 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
                                    " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"),
                     {endsAfter, office, garage});
 
-    MSFlexGrid1->hide();
-    MSFlexGrid1->setRedraw(false);
-    struct Shown {
-        FlexGrid* g;
-        ~Shown()
-        {
-            g->setRedraw(true);
-            g->show();
-        }
-    } shown{MSFlexGrid1};
+    const HeldGrid held(MSFlexGrid1);
     while (q.next()) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
@@ -374,8 +393,21 @@ void CW表单生成::WidenColumns(int row)
 {
     const QFontMetrics fm(font());
     for (int c = 0; c <= 8; ++c) {
-        const int w = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid1->TextMatrix(row, c)))) + 90;
-        if (w > MSFlexGrid1->ColWidth(c))
+        const QString text = MSFlexGrid1->TextMatrix(row, c);
+        const int width = MSFlexGrid1->ColWidth(c);
+        // A text whose characters, each at its own width, fit the column
+        // cannot widen it: only the others are measured whole.
+        int sum = 0;
+        for (const QChar ch : text) {
+            auto known = CharWidths.constFind(ch.unicode());
+            if (known == CharWidths.cend())
+                known = CharWidths.insert(ch.unicode(), ch.isSurrogate() ? 1 << 20 : fm.horizontalAdvance(ch));
+            sum += *known;
+        }
+        if (int(Twips::fromPx(sum)) + 90 <= width)
+            continue;
+        const int w = int(Twips::fromPx(fm.horizontalAdvance(text))) + 90;
+        if (w > width)
             MSFlexGrid1->setColWidth(c, w);
     }
 }
