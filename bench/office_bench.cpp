@@ -9,7 +9,7 @@
 // of the bare runs) and ratio (step / bare).
 //
 // The database is built once, in one transaction with prepared statements,
-// into build/bench/office-large-v<N>.db; a run works on a fresh copy of it.
+// into build/bench/office-large-v<N>-s<schema>.db; a run works on a fresh copy.
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -249,7 +249,9 @@ class Office {
 public:
     Office()
     {
-        const QString cached = QStringLiteral(TOLVANE_BENCH_DIR "/office-large-v%1.db").arg(kDataVersion);
+        // Named by the data and the schema it was built with: a new schema
+        // step builds it anew rather than upgrading every run's copy.
+        const QString cached = QStringLiteral(TOLVANE_BENCH_DIR "/office-large-v%1-s%2.db").arg(kDataVersion).arg(Schema::latest());
         if (!QFile::exists(cached)) {
             QElapsedTimer t;
             t.start();

@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "cashier/Cashier.h"
 #include "facilities/Garages.h"
 #include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
@@ -19,5 +20,6 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
     MDIForm1::RegisterScreen(QStringLiteral("接口设置"), [] { return new frm停车场系统接口设置; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费用应收生成"), [] { return new CW表单生成; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费收费"), [] { return new frm停车费收费; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }
