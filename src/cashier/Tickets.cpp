@@ -157,20 +157,19 @@ QString WhitelistEndDate(const QList<ReceivableRow>& rows, const QString& garage
     const QString item = garageFeeItem.trimmed();
     if (item.isEmpty())
         return {};
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        const ReceivableRow& row = rows[i];
+    // The latest such month, wherever the listing puts it (the rows of the
+    // latest paid month come first).
+    int latest = 0;
+    for (const ReceivableRow& row : rows) {
         const bool settled = row.state == RowState::Paid || row.r.amount.isZero();
-        if (!settled || row.r.code.trimmed().compare(item, Qt::CaseInsensitive) != 0)
-            continue;
-        const int month = Months::number(row.r.month.trimmed());
-        if (month == 0)
-            return {};
-        // The month's real last day: February of 2100 has 28.
-        const QDate first = Months::firstDay(month);
-        return first.toString(QStringLiteral("yyyy-MM-")) + QString::number(first.daysInMonth()) +
-               QStringLiteral(" 23:59:59");
+        if (settled && row.r.code.trimmed().compare(item, Qt::CaseInsensitive) == 0)
+            latest = qMax(latest, Months::number(row.r.month.trimmed()));
     }
-    return {};
+    if (latest == 0)
+        return {};
+    // The month's real last day: February of 2100 has 28.
+    const QDate first = Months::firstDay(latest);
+    return first.toString(QStringLiteral("yyyy-MM-")) + QString::number(first.daysInMonth()) + QStringLiteral(" 23:59:59");
 }
 
 } // namespace Cashier

@@ -109,8 +109,8 @@ int MissingBills(const QStringList& activeItems, const QSet<QString>& existing, 
 // "需生成k份账单" or "无需生成账单".
 QString BillCountText(int missing);
 
-// The whitelist end date: the month of the last row (from the bottom) of
-// the garage's monthly fee item that is paid or costs nothing, as
+// The whitelist end date: the latest month of the garage's monthly fee
+// item that is paid or costs nothing, as
 // "YYYY-MM-DD 23:59:59" with the month's last day; empty when the garage has
 // no fee item or no row qualifies.
 QString WhitelistEndDate(const QList<ReceivableRow>& rows, const QString& garageFeeItem);

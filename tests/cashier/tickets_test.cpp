@@ -211,6 +211,8 @@ TEST(TicketRules, TheWhitelistEndDate)
         {{row("202412", "300", true)}, "0501", "2024-12-31 23:59:59"},
         {{row("202404", "300", true), row("202405", "0", false)}, "0501", "2024-05-31 23:59:59"}, // nothing to pay counts
         {{row("202404", "300", true), row("202406", "50", true, "0502")}, "0501", "2024-04-30 23:59:59"},
+        // The latest paid month is listed first, before the open months.
+        {{row("202701", "300", true), row("202612", "300", true), row("202702", "300", false)}, "0501", "2027-01-31 23:59:59"},
         {{row("202404", "300", true)}, "", ""},                           // the garage has no monthly item
         {{row("202404", "300", false)}, "0501", ""},                      // nothing paid
     };
