@@ -194,6 +194,8 @@ TEST(ReportersTest, EachReporterIsHandedToTrapAsItStands)
         {ReportDescriptionInfo, "无当前记录", "Bersala", MsgBox::Information},
         {ReportRunTogether, "3021无当前记录", "Bersala", MsgBox::NoIcon},
         {ReportNumberBar, "3021| 无当前记录", "Bersala", MsgBox::Critical},
+        {ReportNumberBlankPlain, "3021 无当前记录", "Bersala", MsgBox::NoIcon},
+        {ReportFaShengHao, "发生3021号错误:\r\n无当前记录", "错误", MsgBox::Information},
     };
     for (const auto& c : cases) {
         boxes.clear();
