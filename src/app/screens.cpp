@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "discounts/DiscountApproval.h"
 #include "discounts/DiscountRequests.h"
 #include "facilities/Garages.h"
 #include "facilities/Spaces.h"
@@ -20,6 +21,7 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
     MDIForm1::RegisterScreen(QStringLiteral("接口设置"), [] { return new frm停车场系统接口设置; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报"), [] { return new frm停车费优惠签报; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报审批"), [] { return new frm停车费优惠签报审批; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费用应收生成"), [] { return new CW表单生成; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }

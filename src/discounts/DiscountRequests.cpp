@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "discounts/ApprovalStore.h"
 #include "discounts/AttachmentFiles.h"
 #include "discounts/DiscountRules.h"
 #include "common/Months.h"
@@ -216,10 +217,8 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     Picture2->hide();
 
     // The approval-progress panel.
-    Picture3 = Ui::make<QFrame>(this, QStringLiteral("Picture3"), {}, 60, 30, 7200, 5400);
-    Picture3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Picture3->setAutoFillBackground(true);
-    Picture3->hide();
+    progress.build(this, 60, 30);
+    Picture3 = progress.Picture3;
 
     for (QPushButton* b : {Command1, Command9, Command4, Command12, Command8, Command3, Command7})
         b->setEnabled(false);
@@ -243,6 +242,9 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     connect(Command8, &QPushButton::clicked, this, &frm停车费优惠签报::Command8_Click);
     connect(Command9, &QPushButton::clicked, this, &frm停车费优惠签报::Command9_Click);
     connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报::Command2_Click);
+    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报::Command4_Click);
+    connect(Command10, &QPushButton::clicked, this, &frm停车费优惠签报::Command10_Click);
+    connect(Command12, &QPushButton::clicked, this, &frm停车费优惠签报::Command12_Click);
     connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报::Command3_Click);
     connect(Command7, &QPushButton::clicked, this, &frm停车费优惠签报::Command7_Click);
     connect(MSFlexGrid3, &FlexGrid::Click, this, &frm停车费优惠签报::MSFlexGrid3_Click);
@@ -254,7 +256,7 @@ void frm停车费优惠签报::Form_Load()
     Trap(
         [&] {
             CenterForm(this);
-            Twips::place(Picture3, 60, 30, 7200, 5400);
+            Twips::place(Picture3, 60, 30, 8700, 4860);
             Twips::place(Picture2, 2940, 120, 6000, 5340);
             ClearAttachmentGrid();
             {
@@ -789,6 +791,82 @@ void frm停车费优惠签报::VoidSelected()
 }
 
 void frm停车费优惠签报::Command2_Click() { Unload(); }
+
+// ---- Submission, applying, progress -----------------------------------------
+
+bool frm停车费优惠签报::MatchesStored(const DiscountStore::Request& r) const
+{
+    return Text1->toPlainText() == r.reason && CodeOf(Text4[5]->text()) == r.feeItem && Text4[6]->text() == r.standard &&
+           Text4[7]->text() == r.currentStandard && Text4[8]->text().trimmed() == r.amount && Text4[9]->text() == r.percent &&
+           DTPicker2->date() == r.start && !InNewRequestMode();
+}
+
+void frm停车费优惠签报::MoveNode(const QString& number, RequestState s)
+{
+    QTreeWidgetItem* node = NodeOf(NodeKey(number));
+    if (!node)
+        node = NodeOf(NodeKey(number, true));
+    QTreeWidgetItem* root = Root(s);
+    if (!root)
+        return;
+    const QString text = node ? node->text(0) : number;
+    delete node;
+    QTreeWidgetItem* moved = AddRequestNode(root, NodeKey(number), text, false);
+    root->setExpanded(true);
+    TreeView2->setCurrentItem(moved);
+    TreeView2_NodeClick(moved);
+}
+
+void frm停车费优惠签报::Command4_Click()
+{
+    Trap(
+        [&] {
+            const QString number = Text3->text();
+            const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
+            if (r && !MatchesStored(*r)) {
+                MsgBox::show(QStringLiteral("签报已修改，请先保存后再提交审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
+            const ApprovalStore::SubmitResult result = ApprovalStore::Submit(DbConnection(), number, Clock::today());
+            if (result.outcome != ApprovalStore::Submitted::Yes) {
+                MsgBox::show(result.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
+            MoveNode(number, RequestState::SP);
+        },
+        report);
+}
+
+void frm停车费优惠签报::Command12_Click()
+{
+    Trap(
+        [&] {
+            const QString number = Text3->text();
+            const ApprovalStore::ApplyResult result =
+                ApprovalStore::Apply(DbConnection(), number, LoginState.UserCode, Clock::today());
+            if (result.outcome == ApprovalStore::Applied::Stale) {
+                MsgBox::show(QStringLiteral("该签报不是审批通过待处理的签报，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
+                             MsgBox::AppTitle);
+                return;
+            }
+            if (result.outcome == ApprovalStore::Applied::BadRequest) {
+                MsgBox::show(QStringLiteral("签报的优惠后金额或优惠开始日期无效，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
+                             MsgBox::AppTitle);
+                return;
+            }
+            MoveNode(number, RequestState::JS);
+            MsgBox::show(QStringLiteral("处理完成!\r\n将从") + result.start.toString(QStringLiteral("yyyy年MM月")) +
+                             QStringLiteral("起调整收费标准"),
+                         MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+            Command12->setEnabled(false);
+        },
+        report);
+}
+
+void frm停车费优惠签报::Command10_Click()
+{
+    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, report);
+}
 
 // ---- Attachments -------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // their fee items, and an operator of the office's department.
 #include <QDateTime>
 
+#include "common/Sql.h"
 #include "platform/Clock.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
@@ -48,6 +49,35 @@ protected:
     {
         Clock::reset();
         DbTest::TearDown();
+    }
+
+    // Staff on posts, and two approval paths: (0, 10] through P10 then P20,
+    // (10, 100] through P21. P02 heads the east office's department; P01
+    // headed it until 2020.
+    void seedApprovals()
+    {
+        Sql::Transaction tx(db());
+        exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 显示协调位置) VALUES ('D01', '东区管理处', '01', 1)");
+        exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 显示协调位置) VALUES ('D09', '财务部', '01', 9)");
+        const char* staff[][2] = {{"1002", "王强"}, {"1005", "赵会计"}, {"1006", "孙经理"}, {"1007", "李组长"}, {"1001", "张丽"}};
+        for (const auto& e : staff)
+            exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES (?, ?, '1234')", {QString::fromUtf8(e[0]), QString::fromUtf8(e[1])});
+        const char* posts[][6] = {{"P01", "东区老主管", "D01", "1001", "1", "2020-01-01"},
+                                  {"P02", "东区主管", "D01", "1002", "1", ""},
+                                  {"P10", "东区组长", "D01", "1007", "0", ""},
+                                  {"P20", "财务会计", "D09", "1005", "0", ""},
+                                  {"P21", "财务经理", "D09", "1006", "0", ""}};
+        for (const auto& p : posts)
+            exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 部门主管, 起始日期, 终止日期) "
+                 "VALUES (?, ?, ?, 'G1', ?, ?, '2019-01-01', ?)",
+                 {QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString::fromUtf8(p[3]),
+                  QString::fromUtf8(p[4]).toInt(), *p[5] ? QVariant(QString::fromUtf8(p[5])) : QVariant()});
+        exec("INSERT INTO 停车费优惠签报审批路径设置 (编号, 名称, 大于, 小于, 流水号) VALUES ('CQ-00000001', '小幅优惠', 0, 10, 1)");
+        exec("INSERT INTO 停车费优惠签报审批路径设置 (编号, 名称, 大于, 小于, 流水号) VALUES ('CQ-00000002', '大幅优惠', 10, 100, 2)");
+        exec("INSERT INTO 停车费优惠签报审批路径设置详细 (编号, 部门, 岗位, 序) VALUES ('CQ-00000001', 'D01', 'P10', 1)");
+        exec("INSERT INTO 停车费优惠签报审批路径设置详细 (编号, 部门, 岗位, 序) VALUES ('CQ-00000001', 'D09', 'P20', 2)");
+        exec("INSERT INTO 停车费优惠签报审批路径设置详细 (编号, 部门, 岗位, 序) VALUES ('CQ-00000002', 'D09', 'P21', 1)");
+        tx.commit();
     }
 
     // A request row written directly, for the list and the guards.
