@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "cashier/Cashier.h"
 #include "discounts/DiscountApproval.h"
 #include "discounts/DiscountRequests.h"
 #include "facilities/Garages.h"
@@ -23,5 +24,6 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报"), [] { return new frm停车费优惠签报; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报审批"), [] { return new frm停车费优惠签报审批; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费用应收生成"), [] { return new CW表单生成; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费收费"), [] { return new frm停车费收费; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }

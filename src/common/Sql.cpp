@@ -35,6 +35,57 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& p
     return q;
 }
 
+qint64 insertRow(const QSqlDatabase& db, const QString& table, const Columns& columns, const QString& idColumn)
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+        names << name;
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    return insert(db,
+                  QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                  values, idColumn);
+}
+
+int updateRow(const QSqlDatabase& db, const QString& table, const Columns& columns, const QString& where,
+              const QVariantList& whereParams)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+        sets << name + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << whereParams;
+    QSqlQuery q = exec(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
+                       values);
+    return q.numRowsAffected();
+}
+
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : q_(db)
+{
+    if (!db.isOpen())
+        throw Err::ObjectClosed();
+    q_.setForwardOnly(true);
+    if (!q_.prepare(sql))
+        throw errorOf(q_.lastError());
+}
+
+QSqlQuery& Statement::run(const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q_.bindValue(i, params[i]);
+    if (!q_.exec()) {
+        const QSqlError e = q_.lastError();
+        q_.finish();
+        throw errorOf(e);
+    }
+    return q_;
+}
+
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = exec(db, sql, params);
@@ -98,11 +149,13 @@ QString savepointName(int level) { return QStringLiteral("tolvane_sp") + QString
 
 int Transaction::depth(const QString& connectionName) { return depths().value(connectionName); }
 
-Transaction::Transaction(const QSqlDatabase& db) : db_(db), connection_(db.connectionName())
+bool Transaction::anyOpen() { return !depths().isEmpty(); }
+
+Transaction::Transaction(const QSqlDatabase& db, Lock lock) : db_(db), connection_(db.connectionName())
 {
     level_ = depths().value(connection_);
     if (level_ == 0)
-        control(db_, Dialect::beginTransaction(db_));
+        control(db_, lock == Write ? Dialect::beginWriteTransaction(Dialect::kindOf(db_)) : Dialect::beginTransaction(db_));
     else
         control(db_, Dialect::savepoint(db_, savepointName(level_)));
     depths()[connection_] = level_ + 1;

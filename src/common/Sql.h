@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
+#include <utility>
 
 #include "platform/Errors.h"
 
@@ -33,6 +34,9 @@ qint64 insert(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
 // "col = ?" with the bound code passed through here.
 QString code(const QString& value);
 
+// A value as text: Null (or no value) reads as empty text.
+inline QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
 // A text column as the screens show it: Null reads as empty text.
 inline QString text(const QSqlQuery& q, const QString& column) { return q.value(column).toString(); }
 inline QString text(const QSqlQuery& q, int column) { return q.value(column).toString(); }
@@ -41,6 +45,37 @@ inline QString text(const QSqlQuery& q, int column) { return q.value(column).toS
 inline QVariant nullIfEmpty(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 // A typed Null.
 inline QVariant null(QMetaType::Type t = QMetaType::QString) { return QVariant(QMetaType(t)); }
+
+// Column names and the values a row gets, in the order they are written.
+using Columns = QList<std::pair<QString, QVariant>>;
+
+// Inserts one row of table with these columns and returns the key the
+// database assigned (as insert() does). Table and column names are the
+// program's own, never outside text.
+qint64 insertRow(const QSqlDatabase& db, const QString& table, const Columns& columns,
+                 const QString& idColumn = QStringLiteral("ID"));
+
+// Updates the rows of table matching where ("ID = ? AND Sc = 0") with these
+// columns; whereParams fill the where's "?". Returns the rows changed.
+int updateRow(const QSqlDatabase& db, const QString& table, const Columns& columns, const QString& where,
+              const QVariantList& whereParams);
+
+// One statement prepared once and run many times with other values:
+//
+//   Sql::Statement update(db, "UPDATE 车位说明表 SET 收费标准 = ? WHERE ID = ?");
+//   for (...) update.run({fee, id});
+//
+// run() throws AppError on failure and returns the query, to read its rows
+// or its numRowsAffected().
+class Statement {
+public:
+    Statement(const QSqlDatabase& db, const QString& sql);
+    QSqlQuery& run(const QVariantList& params = {});
+    QSqlQuery& query() { return q_; }
+
+private:
+    QSqlQuery q_;
+};
 
 // An AppError carrying the database's number and description.
 AppError errorOf(const QSqlError& e);
@@ -57,7 +92,12 @@ AppError errorOf(const QSqlError& e);
 // it throws AppError).
 class Transaction {
 public:
-    explicit Transaction(const QSqlDatabase& db);
+    // Write: the outermost guard takes the database's write lock as it
+    // begins (Dialect::beginWriteTransaction), for a read whose answer
+    // decides what is written; inside another guard it is a savepoint as
+    // any other.
+    enum Lock { Deferred, Write };
+    explicit Transaction(const QSqlDatabase& db, Lock lock = Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -66,6 +106,10 @@ public:
     bool nested() const { return level_ > 0; }
     // Open guards on the connection of that name.
     static int depth(const QString& connectionName);
+    // True while a guard is open on any connection of this thread: no
+    // message box may be shown then (the box would hold the database's locks
+    // for as long as the operator takes to answer it).
+    static bool anyOpen();
 
 private:
     void close();

@@ -49,8 +49,6 @@ AppError NoCurrentRecord()
     return Err::NoCurrentRecord();
 }
 
-void ReportChuXian(const AppError& e) { ShowErrChuXian(e); }
-void ReportNumberBlank(const AppError& e) { ShowErrNumberBlank(e); }
 
 } // namespace
 
@@ -159,13 +157,7 @@ void CW车库::Form_Load()
     Trap(
         [&] {
             CenterForm(this);
-            {
-                // Filling the list must not count as choosing an office.
-                const QSignalBlocker block(Combo1);
-                Combo1->clear();
-                Combo1->addItems(OfficeEntries());
-                Combo1->setCurrentIndex(-1);
-            }
+            Offices::fill(Combo1);
             List1->clear();
             QSqlQuery q = Sql::exec(DbConnection(),
                                     QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
@@ -182,7 +174,7 @@ QString CW车库::OfficeCode() const
 {
     if (Combo1->currentIndex() < 0)
         throw Err::InvalidProcedureCall();
-    return Vb::CodeBeforeBlank(Combo1->currentText()).trimmed();
+    return Offices::code(Combo1);
 }
 
 void CW车库::Combo1_Click()

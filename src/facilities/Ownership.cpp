@@ -37,7 +37,7 @@ QVariant date(const QString& text)
 
 QString plainAmount(const QVariant& v) { return v.isNull() ? QString() : Decimal::fromSql(v).toPlain(); }
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+using Sql::textOf;
 
 } // namespace
 
@@ -138,30 +138,10 @@ Plan plan(Kind kind, const Fields& f, const Context& c)
 
 namespace {
 
-qint64 insertRow(const QSqlDatabase& db, const QString& table, const Columns& columns)
-{
-    QStringList names, marks;
-    QVariantList values;
-    for (const auto& [name, value] : columns) {
-        names << name;
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    return Sql::insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       values);
-}
-
+// The row of that ID takes the columns; a row gone meanwhile is an error.
 void updateRow(const QSqlDatabase& db, const QString& table, qint64 id, const Columns& columns)
 {
-    QStringList sets;
-    QVariantList values;
-    for (const auto& [name, value] : columns) {
-        sets << name + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << id;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))), values);
-    if (q.numRowsAffected() != 1)
+    if (Sql::updateRow(db, table, columns, QStringLiteral("ID = ?"), {id}) != 1)
         throw Err::NoCurrentRecord();
 }
 
@@ -172,11 +152,11 @@ Saved write(const QSqlDatabase& db, const Plan& p)
     Sql::Transaction tx(db);
     Saved saved{p.spaceId, p.periodId};
     if (p.insertSpace)
-        saved.spaceId = insertRow(db, QStringLiteral("车位说明表"), p.space);
+        saved.spaceId = Sql::insertRow(db, QStringLiteral("车位说明表"), p.space);
     else
         updateRow(db, QStringLiteral("车位说明表"), p.spaceId, p.space);
     if (p.insertPeriod)
-        saved.periodId = insertRow(db, QStringLiteral("车位产权"), Columns{{QStringLiteral("车位ID"), saved.spaceId}} + p.period);
+        saved.periodId = Sql::insertRow(db, QStringLiteral("车位产权"), Columns{{QStringLiteral("车位ID"), saved.spaceId}} + p.period);
     else
         updateRow(db, QStringLiteral("车位产权"), p.periodId, p.period);
     if (p.pointAtPeriod)
@@ -202,15 +182,15 @@ Period periodOf(const QSqlRecord& r)
     p.cells.resize(HistoryCols);
     p.cells[ColBought] = dateText(v("购买时间"));
     p.cells[ColBilled] = dateText(v("计费日期"));
-    p.cells[ColOwner] = text(v("产权人"));
+    p.cells[ColOwner] = textOf(v("产权人"));
     const QVariant selfUse = v("自用");
     p.cells[ColSelfUse] = selfUse.isNull() ? QString() : selfUse.toLongLong() != 0 ? QStringLiteral("是") : QStringLiteral("否");
-    p.cells[ColItem] = text(v("收费项目"));
+    p.cells[ColItem] = textOf(v("收费项目"));
     p.cells[ColAmount] = plainAmount(v("费用"));
-    p.cells[ColPlate] = text(v("车牌号"));
-    p.cells[ColPhone] = text(v("联系电话"));
+    p.cells[ColPlate] = textOf(v("车牌号"));
+    p.cells[ColPhone] = textOf(v("联系电话"));
     p.cells[ColSettled] = dateText(v("结账日期"));
-    p.cells[ColZhId] = text(v("ZH_ID"));
+    p.cells[ColZhId] = textOf(v("ZH_ID"));
     return p;
 }
 
@@ -285,48 +265,34 @@ QList<CopyCell> copyCells(const QList<SpaceMap::Entry>& entries, const CopyRange
 
 QList<CopyTarget> copyTargets(const QSqlDatabase& db, const QString& office, const QString& garage, const QList<CopyCell>& cells)
 {
-    QSqlQuery space(db), period(db), billed(db);
-    auto prepare = [](QSqlQuery& q, const QString& sql) {
-        if (!q.prepare(sql))
-            throw Sql::errorOf(q.lastError());
-    };
-    auto run = [](QSqlQuery& q) {
-        if (!q.exec())
-            throw Sql::errorOf(q.lastError());
-    };
-    prepare(space, QStringLiteral("SELECT ID, 产权类别, 产权人ID FROM 车位说明表 WHERE 管理处 = ? AND 车库编号 = ? AND 车位编号 = ? ORDER BY ID"));
-    prepare(period, QStringLiteral("SELECT ID, 结账日期 FROM 车位产权 WHERE ID = ?"));
-    prepare(billed, QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE CW_ID = ?"));
+    Sql::Statement space(db, QStringLiteral("SELECT ID, 产权类别, 产权人ID FROM 车位说明表 WHERE 管理处 = ? AND 车库编号 = ? AND 车位编号 = ? ORDER BY ID"));
+    Sql::Statement period(db, QStringLiteral("SELECT ID, 结账日期 FROM 车位产权 WHERE ID = ?"));
+    Sql::Statement billed(db, QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE CW_ID = ?"));
     QList<CopyTarget> targets;
     for (const CopyCell& cell : cells) {
         CopyTarget t;
         t.cell = cell;
-        space.bindValue(0, Sql::code(office));
-        space.bindValue(1, Sql::code(garage));
-        space.bindValue(2, Sql::code(cell.number));
-        run(space);
-        if (space.next()) {
-            t.spaceId = space.value(0).toLongLong();
-            t.category = space.value(1);
-            const QVariant periodId = space.value(2);
-            space.finish();
+        QSqlQuery& sq = space.run({Sql::code(office), Sql::code(garage), Sql::code(cell.number)});
+        if (sq.next()) {
+            t.spaceId = sq.value(0).toLongLong();
+            t.category = sq.value(1);
+            const QVariant periodId = sq.value(2);
+            sq.finish();
             if (!periodId.isNull()) {
-                period.bindValue(0, periodId.toLongLong());
-                run(period);
-                if (period.next()) {
-                    t.periodId = period.value(0).toLongLong();
-                    t.settled = !period.value(1).isNull() && !period.value(1).toString().isEmpty();
+                QSqlQuery& pq = period.run({periodId.toLongLong()});
+                if (pq.next()) {
+                    t.periodId = pq.value(0).toLongLong();
+                    t.settled = !pq.value(1).isNull() && !pq.value(1).toString().isEmpty();
                 }
-                period.finish();
+                pq.finish();
                 if (t.periodId != 0) {
-                    billed.bindValue(0, t.periodId);
-                    run(billed);
-                    t.billed = billed.next();
-                    billed.finish();
+                    QSqlQuery& bq = billed.run({t.periodId});
+                    t.billed = bq.next();
+                    bq.finish();
                 }
             }
         } else {
-            space.finish();
+            sq.finish();
         }
         targets << t;
     }
@@ -399,12 +365,12 @@ QList<Saved> writeCopy(const QSqlDatabase& db, const CopyPlan& p)
     for (const CopyStep& s : p.steps) {
         Saved one{s.spaceId, s.periodId};
         if (s.insertSpace)
-            one.spaceId = insertRow(db, QStringLiteral("车位说明表"), s.space);
+            one.spaceId = Sql::insertRow(db, QStringLiteral("车位说明表"), s.space);
         else
             updateRow(db, QStringLiteral("车位说明表"), s.spaceId, s.space);
         if (s.writePeriod) {
             if (s.insertPeriod)
-                one.periodId = insertRow(db, QStringLiteral("车位产权"), Columns{{QStringLiteral("车位ID"), one.spaceId}} + s.period);
+                one.periodId = Sql::insertRow(db, QStringLiteral("车位产权"), Columns{{QStringLiteral("车位ID"), one.spaceId}} + s.period);
             else
                 updateRow(db, QStringLiteral("车位产权"), s.periodId, s.period);
             updateRow(db, QStringLiteral("车位说明表"), one.spaceId, {{QStringLiteral("产权人ID"), one.periodId}});
@@ -424,7 +390,7 @@ QString address(const QVariantList& parts)
 {
     QString out;
     for (const QVariant& p : parts)
-        out += text(p);
+        out += textOf(p);
     return out;
 }
 
@@ -449,9 +415,9 @@ QList<OwnerRow> ownerRows(const QSqlDatabase& db, const QString& office)
             parts << q.value(i);
         r.address = address(parts);
         r.roomId = q.value(9).toLongLong();
-        r.room = text(q.value(10));
+        r.room = textOf(q.value(10));
         r.zhId = q.value(11);
-        r.name = text(q.value(12));
+        r.name = textOf(q.value(12));
         r.note = q.value(13);
         rows << r;
     }
@@ -474,7 +440,7 @@ QList<Node> ownerTree(const QList<OwnerRow>& rows)
             room = r.roomId;
         }
         if (!r.zhId.isNull()) {
-            const bool current = text(r.note) == QStringLiteral("新进户");
+            const bool current = textOf(r.note) == QStringLiteral("新进户");
             nodes << Node{r.zhId.toString() + QStringLiteral(" Z"), r.name + (current ? QString() : QStringLiteral("已迁出")), roomKey, 1};
         }
     }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "common/Sql.h"
 #include "facilities/SpaceMap.h"
 
 class QSqlRecord;
@@ -65,7 +66,7 @@ enum class Kind { NewOwner, CurrentOwner, FormerOwner };
 // a former owner.
 Kind kindOf(const QString& newOwnerCaption, const QString& currentPeriodTag, qint64 selectedPeriodId);
 
-using Columns = QList<QPair<QString, QVariant>>;
+using Columns = Sql::Columns;
 
 // The owner columns of a period (and of the space row's owner copy), in
 // order: 自用, 收费项目, 费用, 产权人, ZH_ID, 车牌号, 购买时间, 计费日期, 联系电话.

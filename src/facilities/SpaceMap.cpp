@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Sql.h"
 #include "platform/Errors.h"
+#include "platform/FlexGrid.h"
 #include "platform/VbRuntime.h"
 
 namespace SpaceMap {
@@ -99,7 +101,7 @@ Lookup lookup(const QList<Entry>& entries, int lastIndex, int cellIndex, const Q
 
 QString infoText(const QString& base, const Details& d)
 {
-    auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    const auto text = Sql::textOf;
     const bool ownUse = !d.ownUse.isNull() && d.ownUse.toLongLong() != 0;
     return base + CrLf + QStringLiteral("车型:") + text(d.vehicleType) + CrLf + QStringLiteral("产权类别:") + text(d.category)
         + CrLf + QStringLiteral("产权人:") + text(d.owner) + CrLf + QStringLiteral("自用车位:")
@@ -108,10 +110,9 @@ QString infoText(const QString& base, const Details& d)
 
 Point panelPosition(const Rect& map, const Rect& cell, int panelWidth, int panelHeight)
 {
-    Point p;
-    p.top = map.height >= panelHeight + cell.top ? map.top + cell.top + cell.height : map.top + cell.top - panelHeight;
-    p.left = map.width >= panelWidth + cell.left ? map.left + cell.left : map.left + cell.left + cell.width - panelWidth;
-    return p;
+    const QPoint at = FlexGrid::besideCell(QRect(map.left, map.top, map.width, map.height),
+                                           QRect(cell.left, cell.top, cell.width, cell.height), QSize(panelWidth, panelHeight));
+    return {at.x(), at.y()};
 }
 
 int optionOf(quint32 colour)

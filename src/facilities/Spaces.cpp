@@ -33,12 +33,16 @@
 #include "common/Decimal.h"
 #include "common/Sql.h"
 #include "platform/Clock.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/Panel.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
@@ -53,7 +57,6 @@ const QString kNewOwner = QStringLiteral("新产权人");
 const QString kCancel = QStringLiteral("取消");
 const QString kYes = QStringLiteral("是");
 
-constexpr quint32 DarkBlue = 0x00C00000;
 constexpr quint32 LabelBlue = 0x00FF8080;
 constexpr double BarHeight = 495;
 constexpr double ListLeft = 60, ListTop = 855, ListWidth = 3525;
@@ -94,37 +97,10 @@ private:
     std::function<void()> press_, release_, click_;
 };
 
-void setBack(QWidget* w, const QColor& c)
+// The close box at the top right of a panel of that width.
+CloseBox* closeIcon(QWidget* panel, const QString& name, double panelWidth)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-QFrame* panel(QWidget* parent, const QString& name, double left, double top, double width, double height)
-{
-    auto* f = Ui::make<QFrame>(parent, name, {}, left, top, width, height);
-    f->setFrameStyle(QFrame::Box | QFrame::Plain);
-    setBack(f, QApplication::palette().color(QPalette::Button));
-    f->hide();
-    return f;
-}
-
-QLabel* title(QWidget* parent, const QString& caption, double width)
-{
-    auto* l = Ui::label(parent, {}, caption, 30, 30, width - 60 - 300, 285);
-    l->setStyleSheet(QStringLiteral("color: #0000C0; font-weight: bold;"));
-    return l;
-}
-
-QToolButton* closeIcon(QWidget* parent, const QString& name, double parentWidth)
-{
-    auto* b = Ui::make<QToolButton>(parent, name, {}, parentWidth - 300, 30, 255, 255);
-    b->setIcon(b->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    b->setAutoRaise(true);
-    return b;
+    return Ui::closeBox(panel, name, panelWidth - 300, 30, 255);
 }
 
 QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width)
@@ -141,18 +117,8 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, double left, do
     return b;
 }
 
-void ReportNumberBlank(const AppError& e) { ShowErrNumberBlank(e); }
-void ReportChuXian(const AppError& e) { ShowErrChuXian(e); }
-// The category panel's wording: the description alone.
-void ReportDescription(const AppError& e) { MsgBox::show(e.description(), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle); }
 
-// The hourglass for as long as the guard lives.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+using Sql::textOf;
 // An amount in its plain form ("12.5", "200").
 QString amountOf(const QVariant& v) { return Decimal::fromSql(v).toPlain(); }
 
@@ -181,9 +147,9 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     MSFlexGrid1->setFixedCols(0);
     MSFlexGrid1->setRows(0);
     MSFlexGrid1->setCols(0);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1 = Ui::statusBar(this);
+    Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 60);
+    Ui::anchor(Combo1_1, Ui::Bottom, 0, 60);
 
     buildInfoPanel();
     buildEditPanel();
@@ -251,7 +217,8 @@ void CW车位设置::buildTopBar()
 
     Label8 = Ui::label(Picture9, QStringLiteral("Label8"), QStringLiteral("编辑产权类别"), 4530, 105, 1365, 285);
     Label8->setAlignment(Qt::AlignCenter);
-    Label8->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; }").arg(VbColor(LabelBlue).name()));
+    Colours::setBackColor(Label8, LabelBlue);
+    Colours::setForeColor(Label8, Colours::White);
     Label8->setCursor(Qt::PointingHandCursor);
     new MouseHooks(
         Label8, [this] { Label8->setFrameStyle(QFrame::Box | QFrame::Plain); }, [this] { Label8->setFrameStyle(QFrame::NoFrame); },
@@ -263,40 +230,35 @@ void CW车位设置::buildTopBar()
                            SpaceMap::LegendWidth, SpaceMap::LegendHeight);
     none->setAlignment(Qt::AlignCenter);
     none->setFrameStyle(QFrame::Box | QFrame::Plain);
-    setBack(none, QApplication::palette().color(QPalette::Base));
+    Colours::setBackColor(none, Colours::WindowBackground);
     Label6 << none;
 
     Command10 = Ui::make<QPushButton>(Picture9, QStringLiteral("Command10"), QStringLiteral("退出"), 15360 - 100 - 900, 60, 900, 360);
+    Ui::anchor(Picture9, Ui::Right);
+    Ui::anchor(Command10, Ui::Right, 100, 0, false);
 }
 
 void CW车位设置::buildInfoPanel()
 {
-    Picture1 = panel(this, QStringLiteral("Picture1"), 0, 0, InfoWidth, InfoHeight);
+    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, InfoWidth, InfoHeight);
     Label3 = Ui::label(Picture1, QStringLiteral("Label3"), QStringLiteral("车位信息"), 15, 15, InfoWidth - 30, 285);
-    Label3->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; }")
-                              .arg(VbColor(DarkBlue).name(), QApplication::palette().color(QPalette::Base).name()));
-    Picture2 = Ui::make<QToolButton>(Picture1, QStringLiteral("Picture2"), {}, InfoWidth - 15 - 195 - 30, 60, 195, 195);
-    Picture2->setIcon(Picture2->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    Picture2->setAutoRaise(true);
+    Colours::setBackColor(Label3, Colours::WindowBackground);
+    Colours::setForeColor(Label3, Colours::DarkBlue);
+    Picture2 = Ui::closeBox(Picture1, QStringLiteral("Picture2"), InfoWidth - 15 - 195 - 30, 60, 195);
     Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 60, 330, InfoWidth - 120, 1380);
     Text2->setReadOnly(true);
     Command9 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command9"), QStringLiteral("车位信息修改"), 60, 1770, 1500, 375);
     Command11 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command11"), QStringLiteral("关闭"), InfoWidth - 60 - 1000, 1770, 1000, 375);
     setTag(Command9, QString());
 
-    Image1 = Ui::make<QLabel>(this, QStringLiteral("Image1"), {}, 0, 0, SpaceMap::CellTwips, SpaceMap::CellTwips);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Image1->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border: 1px solid black; }")
-                              .arg(VbColor(0x00FFFFFF).name(), VbColor(DarkBlue).name()));
-    Image1->hide();
+    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
 }
 
 void CW车位设置::buildEditPanel()
 {
     const double w = 12000, h = 5460;
-    Picture8 = panel(this, QStringLiteral("Picture8"), (15360 - w) / 2, 1500, w, h);
-    title(Picture8, kCaption, w);
+    Picture8 = Ui::panel(this, QStringLiteral("Picture8"), (15360 - w) / 2, 1500, w, h);
+    Ui::panelTitle(Picture8, {}, kCaption, w);
     Image2[0] = closeIcon(Picture8, Ui::indexed("Image2", 0), w);
 
     // Left column: the space; middle column: the owner; right: the history.
@@ -372,8 +334,8 @@ void CW车位设置::buildEditPanel()
 void CW车位设置::buildCategoryPanel()
 {
     const double w = 6600, h = 4320;
-    Picture3 = panel(this, QStringLiteral("Picture3"), 4530, BarHeight, w, h);
-    title(Picture3, QStringLiteral("车位产权类别设置"), w);
+    Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 4530, BarHeight, w, h);
+    Ui::panelTitle(Picture3, {}, QStringLiteral("车位产权类别设置"), w);
     Image2[1] = closeIcon(Picture3, Ui::indexed("Image2", 1), w);
 
     MSFlexGrid2 = Ui::make<FlexGrid>(Picture3, QStringLiteral("MSFlexGrid2"), {}, 60, 390, 3300, h - 450);
@@ -385,7 +347,7 @@ void CW车位设置::buildCategoryPanel()
     Frame1 = Ui::make<QGroupBox>(Picture3, QStringLiteral("Frame1"), QStringLiteral("颜色选择"), 3480, 870, 3000, 660);
     for (int i = 0; i < int(Option1.size()); ++i) {
         Option1[i] = Ui::make<QRadioButton>(Frame1, Ui::indexed("Option1", i), {}, 90 + i * 405, 270, 360, 300);
-        setBack(Option1[i], VbColor(SpaceMap::OptionColours[i]));
+        Colours::setBackColor(Option1[i], SpaceMap::OptionColours[i]);
     }
     Check2 = Ui::make<QCheckBox>(Picture3, QStringLiteral("Check2"), QStringLiteral("显示"), 3480, 1650, 1200, 300);
     Command3 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command3"), kAdd, 3480, h - 540, 960, 390);
@@ -396,8 +358,8 @@ void CW车位设置::buildCategoryPanel()
 void CW车位设置::buildCopyPanel()
 {
     const double w = 3900, h = 2220;
-    Picture5 = panel(this, QStringLiteral("Picture5"), (15360 - w) / 2, (9600 - h) / 2, w, h);
-    title(Picture5, QStringLiteral("车位产权复制"), w);
+    Picture5 = Ui::panel(this, QStringLiteral("Picture5"), (15360 - w) / 2, (9600 - h) / 2, w, h);
+    Ui::panelTitle(Picture5, {}, QStringLiteral("车位产权复制"), w);
     Image2[3] = closeIcon(Picture5, Ui::indexed("Image2", 3), w);
     fieldLabel(Picture5, QStringLiteral("起始车位"), 60, 420, 1020);
     Text9 = Ui::make<QLineEdit>(Picture5, QStringLiteral("Text9"), {}, 1140, 420, 900, 300);
@@ -412,7 +374,7 @@ void CW车位设置::buildCopyPanel()
 void CW车位设置::buildSettlementPanel()
 {
     const double w = 7800, h = 3000;
-    Picture7 = panel(this, QStringLiteral("Picture7"), (15360 - w) / 2, 1500, w, h);
+    Picture7 = Ui::panel(this, QStringLiteral("Picture7"), (15360 - w) / 2, 1500, w, h);
     Image2[2] = closeIcon(Picture7, Ui::indexed("Image2", 2), w);
     MSFlexGrid4 = Ui::make<FlexGrid>(Picture7, QStringLiteral("MSFlexGrid4"), {}, 60, 390, w - 120, h - 450);
     MSFlexGrid4->setFormatString(kSettlementFormat);
@@ -424,13 +386,7 @@ void CW车位设置::Form_Load()
 {
     Trap(
         [&] {
-            {
-                // Filling the list must not count as choosing an office.
-                const QSignalBlocker block(Combo1_0);
-                Combo1_0->clear();
-                Combo1_0->addItems(OfficeEntries());
-                Combo1_0->setCurrentIndex(-1);
-            }
+            Offices::fill(Combo1_0);
             const QSqlDatabase db = DbConnection();
             Combo2->clear();
             QSqlQuery types = Sql::exec(db, QStringLiteral("SELECT 车型 FROM 车型"));
@@ -465,7 +421,7 @@ void CW车位设置::Form_Activate()
 
 QString CW车位设置::officeCode() const
 {
-    return Combo1_0->currentIndex() < 0 ? QString() : Sql::code(Vb::CodeBeforeBlank(Combo1_0->currentText()).trimmed());
+    return Offices::code(Combo1_0);
 }
 
 QString CW车位设置::garageCode() const
@@ -493,13 +449,10 @@ void CW车位设置::Combo1_Click(int index)
                 Text1[1]->clear();
                 if (Combo1_0->currentIndex() < 0)
                     return;
-                QSqlQuery q = Sql::exec(DbConnection(),
-                                        QStringLiteral("SELECT 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? ORDER BY 车库编号"),
-                                        {officeCode()});
                 const QSignalBlocker block(Combo1_1);
-                while (q.next()) {
-                    Combo1_1->addItem(QLatin1Char('[') + Sql::text(q, 0) + QStringLiteral("] ") + Sql::text(q, 1));
-                    garageCodes << Sql::text(q, 0);
+                for (const OfficeGarage& g : GaragesOf(DbConnection(), officeCode())) {
+                    Combo1_1->addItem(QLatin1Char('[') + g.code + QStringLiteral("] ") + g.name);
+                    garageCodes << g.code;
                 }
                 LoadOwnerTree();
             } else {
@@ -541,7 +494,7 @@ void CW车位设置::LoadGarageMap()
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(QString());
 
-    std::optional<Hourglass> hourglass(std::in_place);
+    std::optional<WaitCursor> hourglass(std::in_place);
     const QSqlDatabase db = DbConnection();
     const QString office = officeCode();
     const QString garage = garageCode();
@@ -575,35 +528,36 @@ void CW车位设置::LoadGarageMap()
         rows.append({s.value(0).toLongLong(), Sql::text(s, 1), Sql::text(s, 2), s.value(3)});
     const SpaceMap::Plan plan = SpaceMap::place(rows, geometry, Check4->isChecked());
 
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(geometry.rows);
-    MSFlexGrid1->setCols(geometry.columns);
-    const QColor white = VbColor(SpaceMap::White);
-    const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
-    for (int c = 0; c < geometry.columns; ++c) {
-        MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
-        MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
-    }
-    for (int r = 0; r < geometry.rows; ++r) {
-        MSFlexGrid1->setRowHeight(r, SpaceMap::CellTwips);
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        MSFlexGrid1->setRows(geometry.rows);
+        MSFlexGrid1->setCols(geometry.columns);
+        const QColor white = VbColor(SpaceMap::White);
+        const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
         for (int c = 0; c < geometry.columns; ++c) {
-            const int number = r * geometry.columns + c + 1;
-            MSFlexGrid1->setCellBackColor(r, c, white);
-            if (number <= capacity) {
-                MSFlexGrid1->setTextMatrix(r, c, SpaceMap::cellText(number, capacity));
-                MSFlexGrid1->setCellForeColor(r, c, buttonText);
+            MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
+            MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
+        }
+        for (int r = 0; r < geometry.rows; ++r) {
+            MSFlexGrid1->setRowHeight(r, SpaceMap::CellTwips);
+            for (int c = 0; c < geometry.columns; ++c) {
+                const int number = r * geometry.columns + c + 1;
+                MSFlexGrid1->setCellBackColor(r, c, white);
+                if (number <= capacity) {
+                    MSFlexGrid1->setTextMatrix(r, c, SpaceMap::cellText(number, capacity));
+                    MSFlexGrid1->setCellForeColor(r, c, buttonText);
+                }
             }
         }
+        spaces = plan.entries;
+        lastSpaceIndex = plan.lastIndex;
+        for (const SpaceMap::Placed& p : plan.placed) {
+            MSFlexGrid1->setTextMatrix(p.row, p.col, p.text);
+            MSFlexGrid1->setCellBackColor(p.row, p.col, VbColor(p.colour));
+        }
+        MSFlexGrid1->setRow(0);
+        MSFlexGrid1->setCol(0);
     }
-    spaces = plan.entries;
-    lastSpaceIndex = plan.lastIndex;
-    for (const SpaceMap::Placed& p : plan.placed) {
-        MSFlexGrid1->setTextMatrix(p.row, p.col, p.text);
-        MSFlexGrid1->setCellBackColor(p.row, p.col, VbColor(p.colour));
-    }
-    MSFlexGrid1->setRow(0);
-    MSFlexGrid1->setCol(0);
-    MSFlexGrid1->setRedraw(true);
     shownOffice_ = office;
     shownGarage_ = garage;
 
@@ -655,21 +609,12 @@ void CW车位设置::selectCell()
         return;
     clearEditPanel();
 
-    // The highlight box over the cell.
-    const int cellLeft = MSFlexGrid1->CellLeft();
-    const int cellTop = MSFlexGrid1->CellTop();
-    const int cellWidth = MSFlexGrid1->CellWidth();
-    const int cellHeight = MSFlexGrid1->CellHeight();
-    const double mapLeft = Twips::fromPx(MSFlexGrid1->x()), mapTop = Twips::fromPx(MSFlexGrid1->y());
-    Twips::place(Image1, mapLeft + cellLeft, mapTop + cellTop, cellWidth, cellHeight);
+    // The highlight box over the cell, the information beside it.
+    MSFlexGrid1->placeOverCell(Image1);
     Image1->setText(cellText);
     Image1->show();
     Image1->raise();
-
-    const SpaceMap::Point at = SpaceMap::panelPosition(
-        {int(mapLeft), int(mapTop), int(Twips::fromPx(MSFlexGrid1->width())), int(Twips::fromPx(MSFlexGrid1->height()))},
-        {cellLeft, cellTop, cellWidth, cellHeight}, int(InfoWidth), int(InfoHeight));
-    Twips::place(Picture1, at.left, at.top, InfoWidth, InfoHeight);
+    MSFlexGrid1->placeBesideCell(Picture1);
     Picture1->show();
     Picture1->raise();
 
@@ -728,8 +673,8 @@ void CW车位设置::fillEditPanel(const QSqlQuery& q)
     setTag(MSFlexGrid3, textOf(v("产权人ID")));
 }
 
-void CW车位设置::setSwatch(quint32 colour) { setBack(Picture4, VbColor(colour)); }
-void CW车位设置::setSwatchDefault() { setBack(Picture4, QApplication::palette().color(QPalette::Button)); }
+void CW车位设置::setSwatch(quint32 colour) { Colours::setBackColor(Picture4, colour); }
+void CW车位设置::setSwatchDefault() { Colours::setBackColor(Picture4, Colours::ButtonFace); }
 
 void CW车位设置::Command6_Click()
 {
@@ -771,19 +716,7 @@ void CW车位设置::Command6_Click()
 void CW车位设置::resizeEvent(QResizeEvent* event)
 {
     ChildForm::resizeEvent(event);
-    const double innerW = Twips::fromPx(width()), innerH = Twips::fromPx(height());
-    const int barPx = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, height() - barPx, width(), barPx);
-    const double status = Twips::fromPx(barPx);
-    Picture9->resize(width(), Picture9->height());
-    const double mapW = innerW - MapLeft - 60, mapH = innerH - status - MapTop - 60;
-    if (mapW >= 0 && mapH >= 0)
-        Twips::resize(MSFlexGrid1, mapW, mapH);
-    const double listH = innerH - ListTop - status - 60;
-    if (listH >= 0)
-        Twips::resize(Combo1_1, ListWidth, listH);
     Picture5->move((width() - Picture5->width()) / 2, (height() - Picture5->height()) / 2);
-    Command10->move(width() - Command10->width() - Twips::toPx(100), Command10->y());
 }
 
 // --- Ownership categories and the legend ---------------------------------
@@ -802,7 +735,7 @@ void CW车位设置::显示产权颜色()
         l->setFont(first->font());
         l->setFrameStyle(first->frameStyle());
         l->setAlignment(first->alignment());
-        setBack(l, VbColor(quint32(q.value(1).toLongLong())));
+        Colours::setBackColor(l, quint32(q.value(1).toLongLong()));
         l->show();
         Label6 << l;
     }
@@ -836,7 +769,7 @@ void CW车位设置::LoadOwnershipCategories()
             ImageCombo1->setCurrentIndex(-1);
             MSFlexGrid2->setColWidth(CatId, 0);
         },
-        ReportDescription);
+        ReportDescriptionInfo);
 }
 
 void CW车位设置::Label8_Click()
@@ -937,7 +870,7 @@ void CW车位设置::Command4_Click()
             显示产权颜色();
             Command3->setText(kAdd);
         },
-        ReportDescription);
+        ReportDescriptionInfo);
 }
 
 void CW车位设置::Command5_Click()
@@ -961,7 +894,7 @@ void CW车位设置::Command5_Click()
             }
             clearCategoryEditor();
         },
-        ReportDescription);
+        ReportDescriptionInfo);
 }
 
 void CW车位设置::ImageCombo1_Click(int index)
@@ -974,15 +907,6 @@ void CW车位设置::ImageCombo1_Click(int index)
 
 namespace {
 
-// "出现错误 (<number>) <description>", the wording of the panel's save and delete.
-void ReportChuXianSpaced(const AppError& e) { ShowErrChuXianSpaced(e); }
-
-// "<number>| <description>" with the error icon: the owner tree's wording.
-void ReportTreeError(const AppError& e)
-{
-    MsgBox::show(QString::number(e.number()) + QStringLiteral("| ") + e.description(), MsgBox::OKOnly, MsgBox::Critical,
-                 MsgBox::AppTitle);
-}
 
 qint64 idOf(const QString& tagText) { return qint64(Vb::Val(tagText)); }
 
@@ -1076,7 +1000,7 @@ void CW车位设置::Command9_Click()
             if (tag(Command9).isEmpty()) {
                 Command8->setText(kCancel);
             } else {
-                const Hourglass hourglass;
+                const WaitCursor hourglass;
                 loadHistory();
             }
             // The panel in the middle of the form, level with the map's middle.
@@ -1096,20 +1020,21 @@ void CW车位设置::loadHistory()
 {
     const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Command9)));
     const qint64 current = idOf(tag(MSFlexGrid3));
-    MSFlexGrid3->setRedraw(false);
-    MSFlexGrid3->setRows(1);
     int shown = 0;
-    for (const Ownership::Period& p : periods) {
-        const int row = MSFlexGrid3->Rows();
-        MSFlexGrid3->setRows(row + 1);
-        MSFlexGrid3->setTextMatrix(row, Ownership::ColNo, QString::number(row));
-        setHistoryCells(row, p.cells);
-        MSFlexGrid3->setTextMatrix(row, Ownership::ColSettled, p.cells[Ownership::ColSettled]);
-        MSFlexGrid3->setRowData(row, p.id);
-        if (p.id == current)
-            shown = row;
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid3);
+        MSFlexGrid3->setRows(1);
+        for (const Ownership::Period& p : periods) {
+            const int row = MSFlexGrid3->Rows();
+            MSFlexGrid3->setRows(row + 1);
+            MSFlexGrid3->setTextMatrix(row, Ownership::ColNo, QString::number(row));
+            setHistoryCells(row, p.cells);
+            MSFlexGrid3->setTextMatrix(row, Ownership::ColSettled, p.cells[Ownership::ColSettled]);
+            MSFlexGrid3->setRowData(row, p.id);
+            if (p.id == current)
+                shown = row;
+        }
     }
-    MSFlexGrid3->setRedraw(true);
     if (MSFlexGrid3->Rows() == 1) {
         Command8->setText(kCancel);
     } else {
@@ -1338,7 +1263,7 @@ void CW车位设置::LoadOwnerTree()
     // The pointer is normal again before an error is shown.
     Trap(
         [&] {
-            const Hourglass hourglass;
+            const WaitCursor hourglass;
             const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), officeCode()));
             TreeView1->clear();
             QHash<QString, QTreeWidgetItem*> byKey;
@@ -1355,7 +1280,7 @@ void CW车位设置::LoadOwnerTree()
             if (TreeView1->topLevelItemCount() > 0)
                 TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
         },
-        ReportTreeError);
+        ReportNumberBar);
 }
 
 void CW车位设置::Command7_Click()
@@ -1403,7 +1328,7 @@ void CW车位设置::TreeView1_DblClick()
             setTag(Text6, account);
             TreeView1->hide();
         },
-        ReportDescription);
+        ReportDescriptionInfo);
 }
 
 void CW车位设置::TreeView1_Collapse(QTreeWidgetItem* node) { setImage(node, 2); }
@@ -1462,7 +1387,7 @@ void CW车位设置::copyRange()
     c.userCode = LoginState.UserCode;
     c.now = Clock::now();
 
-    std::optional<Hourglass> hourglass(std::in_place);
+    std::optional<WaitCursor> hourglass(std::in_place);
     const QSqlDatabase db = DbConnection();
     // The whole run or nothing of it, read and written in one transaction.
     Sql::Transaction tx(db);

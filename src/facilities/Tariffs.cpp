@@ -26,7 +26,6 @@
 namespace {
 
 // Errors of the screen: "<number> <description>", titled "Bersala".
-void report(const AppError& e) { ShowErrNumberBlank(e); }
 
 void message(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
 
@@ -151,12 +150,10 @@ void Frm临停计费标准设置::Form_Load()
 {
     Trap(
         [this] {
-            Combo2[0]->clear();
-            Combo2[0]->addItems(OfficeEntries());
-            Combo2[0]->setCurrentIndex(-1);
+            Offices::fill(Combo2[0]);
         },
-        report);
-    Trap([this] { 收费项目设置刷新(); }, report);
+        ReportNumberBlank);
+    Trap([this] { 收费项目设置刷新(); }, ReportNumberBlank);
 }
 
 void Frm临停计费标准设置::收费项目设置刷新()
@@ -192,15 +189,8 @@ void Frm临停计费标准设置::Combo2_Click(int index)
                 Combo2[1]->clear();
                 if (Combo2[0]->currentIndex() < 0)
                     return;
-                const QString office = Vb::CodeBeforeBlank(Combo2[0]->currentText().trimmed());
-                // 管理处 is matched as the server compares text: ignoring case and trailing blanks.
-                QSqlQuery q = Sql::exec(DbConnection(),
-                                        QStringLiteral("SELECT ID, 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ?"
-                                                       " ORDER BY LEN(车库编号), 车库编号"),
-                                        {Sql::code(office)});
-                while (q.next())
-                    Combo2[1]->addItem(QStringLiteral("[") + Sql::text(q, 1).trimmed() + QStringLiteral("] ") + Sql::text(q, 2),
-                                       q.value(0));
+                for (const OfficeGarage& g : GaragesOf(DbConnection(), Offices::code(Combo2[0]), GarageOrder::LengthOfCode))
+                    Combo2[1]->addItem(QStringLiteral("[") + g.code.trimmed() + QStringLiteral("] ") + g.name, g.id);
                 Combo2[1]->setCurrentIndex(-1);
                 MSFlexGrid1->setRows(1);
                 Command1->setEnabled(false);
@@ -216,7 +206,7 @@ void Frm临停计费标准设置::Combo2_Click(int index)
                 Command3->setEnabled(true);
             }
         },
-        report);
+        ReportNumberBlank);
 }
 
 void Frm临停计费标准设置::读取设置()
@@ -294,8 +284,7 @@ void Frm临停计费标准设置::TreeView1_NodeClick(QTreeWidgetItem* node)
 void Frm临停计费标准设置::placeEditor()
 {
     FlexGrid* g = MSFlexGrid1;
-    Twips::place(Text4, Twips::fromPx(g->x()) + g->CellLeft(), Twips::fromPx(g->y()) + g->CellTop(), g->CellWidth(),
-                 g->CellHeight());
+    g->placeOverCell(Text4);
     Text4->setText(g->Text());
     Text4->show();
     Text4->raise();
@@ -378,7 +367,7 @@ void Frm临停计费标准设置::Command2_Click()
 
 void Frm临停计费标准设置::Command3_Click()
 {
-    Trap([this] { 保存(); }, report);
+    Trap([this] { 保存(); }, ReportNumberBlank);
 }
 
 void Frm临停计费标准设置::保存()

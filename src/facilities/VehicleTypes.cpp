@@ -56,6 +56,7 @@ QVariant ColourText(const QComboBox* box)
 
 CW车型设置::CW车型设置(QWidget* parent) : ChildForm(parent)
 {
+    setObjectName(QStringLiteral("CW车型设置"));
     setWindowTitle(QStringLiteral("车型设置"));
     Twips::resize(this, 6900, 5700);
 
@@ -113,7 +114,7 @@ void CW车型设置::Form_Load()
             CenterForm(this);
             Combo2->setCurrentIndex(0); // runs Combo2_Click
         },
-        [](const AppError& e) { ShowErrNumberBlank(e); });
+        ReportNumberBlank);
 }
 
 void CW车型设置::Form_Activate()
@@ -125,7 +126,7 @@ void CW车型设置::Form_Activate()
             if (InNewEntryMode())
                 Combo1->setCurrentIndex(0);
         },
-        [](const AppError& e) { ShowErrChuXian(e); });
+        ReportChuXian);
 }
 
 bool CW车型设置::InNewEntryMode() const { return Command1->text() == kCancelAdd; }
@@ -157,7 +158,7 @@ void CW车型设置::LoadVehicleTypeList()
             else
                 EnterNewEntryMode();
         },
-        [](const AppError& e) { ShowErrChuXian(e); });
+        ReportChuXian);
 }
 
 void CW车型设置::EnterNewEntryMode()
@@ -171,12 +172,12 @@ void CW车型设置::EnterNewEntryMode()
 
 void CW车型设置::Combo2_Click()
 {
-    Trap([&] { LoadVehicleTypeList(); }, [](const AppError& e) { ShowErrChuXian(e); });
+    Trap([&] { LoadVehicleTypeList(); }, ReportChuXian);
 }
 
 void CW车型设置::List1_Click()
 {
-    Trap([&] { ShowSelectedType(); }, [](const AppError& e) { ShowErrChuXian(e); });
+    Trap([&] { ShowSelectedType(); }, ReportChuXian);
 }
 
 void CW车型设置::ShowSelectedType()
@@ -230,7 +231,7 @@ void CW车型设置::Command1_Click()
                 List1_Click();
             }
         },
-        [](const AppError& e) { ShowErrNumberBlank(e); });
+        ReportNumberBlank);
 }
 
 int CW车型设置::SelectedRow() const
@@ -259,7 +260,7 @@ void CW车型设置::Command3_Click()
             else
                 SaveModified();
         },
-        [](const AppError& e) { ShowErrChuXian(e); });
+        ReportChuXian);
 }
 
 void CW车型设置::SaveNew()
@@ -345,7 +346,7 @@ void CW车型设置::Command2_Click()
             Command2->setEnabled(false);
             Text1->clear();
         },
-        [](const AppError& e) { ShowErrChuXian(e); });
+        ReportChuXian);
 }
 
 void CW车型设置::Command4_Click() { Unload(); }

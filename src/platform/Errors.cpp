@@ -60,3 +60,20 @@ void ShowErrXinXi(const QString& description)
     MsgBox::show(QStringLiteral("错误信息：") + description, MsgBox::OKOnly, MsgBox::Information,
                  QStringLiteral("信息文本"));
 }
+
+void ReportNumberBlank(const AppError& e) { ShowErrNumberBlank(e.number(), e.description()); }
+void ReportChuXian(const AppError& e) { ShowErrChuXian(e.number(), e.description()); }
+void ReportChuXianSpaced(const AppError& e) { ShowErrChuXianSpaced(e.number(), e.description()); }
+void ReportHaoMiaoShu(const AppError& e) { ShowErrHaoMiaoShu(e.number(), e.description()); }
+void ReportXinXi(const AppError& e) { ShowErrXinXi(e.description()); }
+void ReportDescription(const AppError& e) { MsgBox::show(e.description()); }
+void ReportDescriptionInfo(const AppError& e)
+{
+    MsgBox::show(e.description(), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+}
+void ReportRunTogether(const AppError& e) { MsgBox::show(QString::number(e.number()) + e.description()); }
+void ReportNumberBar(const AppError& e)
+{
+    MsgBox::show(QString::number(e.number()) + QStringLiteral("| ") + e.description(), MsgBox::OKOnly, MsgBox::Critical,
+                 MsgBox::AppTitle);
+}

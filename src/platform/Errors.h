@@ -37,6 +37,8 @@ constexpr long GridBadRow = 30009;
 constexpr long GridBadCol = 30010;
 constexpr long GridLastRow = 30015;
 constexpr long KeyNotUnique = 35602;
+// The spreadsheet refused a workbook, a sheet or a column choice.
+constexpr long Spreadsheet = 1004;
 constexpr long SqlFailure = -2147217900;
 }
 
@@ -88,11 +90,25 @@ void ShowErrHaoMiaoShu(long number, const QString& description);
 // "错误信息：<description>", information icon, titled "信息文本".
 void ShowErrXinXi(const QString& description);
 
-inline void ShowErrNumberBlank(const AppError& e) { ShowErrNumberBlank(e.number(), e.description()); }
-inline void ShowErrChuXian(const AppError& e) { ShowErrChuXian(e.number(), e.description()); }
-inline void ShowErrChuXianSpaced(const AppError& e) { ShowErrChuXianSpaced(e.number(), e.description()); }
-inline void ShowErrHaoMiaoShu(const AppError& e) { ShowErrHaoMiaoShu(e.number(), e.description()); }
-inline void ShowErrXinXi(const AppError& e) { ShowErrXinXi(e.description()); }
+// The reporters: each shows an error in one of the wordings above and is
+// handed to Trap as it stands: Trap([&] { Save(); }, ReportChuXian).
+void ReportNumberBlank(const AppError& e);
+void ReportChuXian(const AppError& e);
+void ReportChuXianSpaced(const AppError& e);
+void ReportHaoMiaoShu(const AppError& e);
+void ReportXinXi(const AppError& e);
+// "<description>" alone, in a plain box.
+void ReportDescription(const AppError& e);
+// "<description>" alone, information icon, titled "Bersala".
+void ReportDescriptionInfo(const AppError& e);
+// "<number><description>" run together, in a plain box.
+void ReportRunTogether(const AppError& e);
+// "<number>| <description>", error icon, titled "Bersala".
+void ReportNumberBar(const AppError& e);
+
+inline void ShowErrNumberBlank(const AppError& e) { ReportNumberBlank(e); }
+inline void ShowErrChuXian(const AppError& e) { ReportChuXian(e); }
+inline void ShowErrChuXianSpaced(const AppError& e) { ReportChuXianSpaced(e); }
 
 // Runs f and reports an AppError (or any std::exception) through report.
 // Returns true when f finished without an error.

@@ -891,6 +891,37 @@ int FlexGrid::CellHeight() const
     return int(Twips::fromPx(rowHeight(row_)));
 }
 
+QRect FlexGrid::CellRect() const
+{
+    const int left = CellLeft(), top = CellTop();
+    return QRect(int(Twips::fromPx(x())) + left, int(Twips::fromPx(y())) + top, CellWidth(), CellHeight());
+}
+
+void FlexGrid::placeOverCell(QWidget* w) const
+{
+    const QRect cell = CellRect();
+    Twips::place(w, cell.left(), cell.top(), cell.width(), cell.height());
+}
+
+QPoint FlexGrid::besideCell(const QRect& grid, const QRect& cell, const QSize& popup)
+{
+    const int top = grid.height() >= popup.height() + cell.top() ? grid.top() + cell.top() + cell.height()
+                                                                  : grid.top() + cell.top() - popup.height();
+    const int left = grid.width() >= popup.width() + cell.left() ? grid.left() + cell.left()
+                                                                 : grid.left() + cell.left() + cell.width() - popup.width();
+    return {left, top};
+}
+
+void FlexGrid::placeBesideCell(QWidget* popup) const
+{
+    const QRect grid(int(Twips::fromPx(x())), int(Twips::fromPx(y())), int(Twips::fromPx(width())),
+                     int(Twips::fromPx(height())));
+    const QRect cell = CellRect().translated(-grid.topLeft());
+    const QPoint at = besideCell(grid, cell,
+                                 QSize(int(Twips::fromPx(popup->width())), int(Twips::fromPx(popup->height()))));
+    popup->move(Twips::toPx(at.x()), Twips::toPx(at.y()));
+}
+
 int FlexGrid::fixedHeightPx() const
 {
     int h = 0;

@@ -96,6 +96,18 @@ public:
     int CellTop() const;
     int CellWidth() const;
     int CellHeight() const;
+    // CellLeft, CellTop, CellWidth and CellHeight as one rectangle, in twips
+    // relative to the grid's parent (where the grid's siblings are placed).
+    QRect CellRect() const;
+    // Lays w (a sibling of the grid) over the current cell, covering it.
+    void placeOverCell(QWidget* w) const;
+    // Moves popup (a sibling of the grid) next to the current cell: below it
+    // when it fits in the grid's height under the cell, else above it; from
+    // the cell's left edge when it fits in the grid's width, else ending at
+    // the cell's right edge.
+    void placeBesideCell(QWidget* popup) const;
+    // Where placeBesideCell puts a popup of that size, all in twips.
+    static QPoint besideCell(const QRect& grid, const QRect& cell, const QSize& popup);
 
     // The first data row shown below the fixed rows; setting it scrolls so
     // that row comes first (as far as the scroll range allows).
@@ -126,6 +138,21 @@ public:
     // signals until it is switched on again, which resets the views once.
     void setRedraw(bool on);
     bool Redraw() const;
+
+    // Drawing off for the lifetime of a scope, back as it was when the scope
+    // is left (also by an error):
+    //   const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+    class RedrawOff {
+    public:
+        explicit RedrawOff(FlexGrid* grid) : grid_(grid), was_(grid->Redraw()) { grid_->setRedraw(false); }
+        ~RedrawOff() { grid_->setRedraw(was_); }
+        RedrawOff(const RedrawOff&) = delete;
+        RedrawOff& operator=(const RedrawOff&) = delete;
+
+    private:
+        FlexGrid* grid_;
+        bool was_;
+    };
 
 signals:
     // Left button released over the grid; a double click follows its Click.

@@ -15,14 +15,13 @@ namespace Xlsx::Package {
 
 namespace {
 
-constexpr long kSpreadsheetError = 1004;
 const QString kWorksheetType = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet");
 const QString kStylesType = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles");
 const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 const QString kWorksheetContent = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
 const QString kStylesContent = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
 
-[[noreturn]] void fail(const QString& description) { throw AppError(kSpreadsheetError, description); }
+[[noreturn]] void fail(const QString& description) { throw AppError(ErrNo::Spreadsheet, description); }
 
 // Part names are compared without regard to letter case.
 QByteArray* find(Entries& entries, const QString& name)

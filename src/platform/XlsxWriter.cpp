@@ -16,9 +16,8 @@ namespace Xlsx {
 
 namespace {
 
-constexpr long kSpreadsheetError = 1004;
 
-[[noreturn]] void fail(const QString& description) { throw AppError(kSpreadsheetError, description); }
+[[noreturn]] void fail(const QString& description) { throw AppError(ErrNo::Spreadsheet, description); }
 
 // Writes sheet as the only sheet of a new workbook file at path.
 void writeWorkbook(const QString& path, const QString& sheetName, const Sheet& sheet)

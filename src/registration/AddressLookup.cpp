@@ -17,7 +17,6 @@ using namespace OwnerLookup;
 
 namespace {
 
-void report(const AppError& e) { ShowErrNumberBlank(e); }
 
 } // namespace
 
@@ -76,7 +75,7 @@ void CW地址检索::Combo1_Click()
                 item->setData(Qt::UserRole, r.id);
             }
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW地址检索::Command1_Click()
@@ -98,7 +97,7 @@ void CW地址检索::Command1_Click()
                                     rooms.first()->data(Qt::UserRole).toLongLong(), rooms.first()->text());
             accept();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW地址检索::Command2_Click()

@@ -17,7 +17,6 @@ namespace {
 
 const QString kTag = QStringLiteral("Tag");
 
-void report(const AppError& e) { ShowErrNumberBlank(e); }
 
 } // namespace
 
@@ -58,15 +57,16 @@ void CustomerPicker::LoadCustomerList(int sortIndex)
 {
     customers_ = Customers(DbConnection(), sortIndex);
     MSFlexGrid4->hide();
-    MSFlexGrid4->setRedraw(false);
-    MSFlexGrid4->setRows(1);
-    MSFlexGrid4->setRows(1 + int(customers_.size()));
-    for (int i = 0; i < customers_.size(); ++i) {
-        MSFlexGrid4->setTextMatrix(i + 1, 0, QString::number(i + 1));
-        MSFlexGrid4->setTextMatrix(i + 1, 1, customers_[i].code);
-        MSFlexGrid4->setTextMatrix(i + 1, 2, customers_[i].name);
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid4);
+        MSFlexGrid4->setRows(1);
+        MSFlexGrid4->setRows(1 + int(customers_.size()));
+        for (int i = 0; i < customers_.size(); ++i) {
+            MSFlexGrid4->setTextMatrix(i + 1, 0, QString::number(i + 1));
+            MSFlexGrid4->setTextMatrix(i + 1, 1, customers_[i].code);
+            MSFlexGrid4->setTextMatrix(i + 1, 2, customers_[i].name);
+        }
     }
-    MSFlexGrid4->setRedraw(true);
     MSFlexGrid4->show();
 }
 
@@ -82,7 +82,7 @@ void CustomerPicker::Open(QWidget* over)
 
 void CustomerPicker::Option1_Click(int index)
 {
-    Trap([&] { LoadCustomerList(index); }, report);
+    Trap([&] { LoadCustomerList(index); }, ReportNumberBlank);
 }
 
 // Type-ahead: the first customer whose name begins with the typed text becomes

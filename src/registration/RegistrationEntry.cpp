@@ -12,7 +12,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+using Sql::textOf;
 
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "common/Sql.h"
+#include "platform/FlexGrid.h"
 #include "platform/VbRuntime.h"
+#include "shell/Offices.h"
 
 namespace RegistrationMap {
 namespace {
@@ -10,7 +13,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kNonFixedNumber = QStringLiteral("<非固定车位>");
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+using Sql::textOf;
 
 // A flag column: Null or 0 is false, any other value true.
 bool flagOf(const QVariant& v)
@@ -94,7 +97,7 @@ GarageList garageList(const QList<GarageRow>& rows)
 
 QStringList userTypes(const QVariant& commercial)
 {
-    if (!commercial.isNull() && Vb::IsNumeric(commercial.toString()) && Vb::Val(commercial.toString()) == 0.0)
+    if (Offices::isResidential(commercial))
         return {QStringLiteral("本小区业户"), QStringLiteral("本小区租赁户"), QStringLiteral("非小区业户")};
     return {QStringLiteral("本管理处客户"), QStringLiteral("本管理处车主")};
 }
@@ -282,11 +285,7 @@ ClickResult cellClick(const QString& text, int index, const QList<MapCell>& mapC
 
 QPoint popupPosition(const QRect& grid, const QRect& cell, const QSize& popup)
 {
-    const int top = grid.height() >= popup.height() + cell.top() ? grid.top() + cell.top() + cell.height()
-                                                                  : grid.top() + cell.top() - popup.height();
-    const int left = grid.width() >= popup.width() + cell.left() ? grid.left() + cell.left()
-                                                                 : grid.left() + cell.left() + cell.width() - popup.width();
-    return {left, top};
+    return FlexGrid::besideCell(grid, cell, popup);
 }
 
 } // namespace RegistrationMap

@@ -26,7 +26,6 @@ constexpr int PlateCol = 1;
 constexpr int RemoveCol = 2;
 constexpr int IdCol = 3;
 
-void report(const AppError& e) { ShowErrNumberBlank(e); }
 
 } // namespace
 
@@ -108,17 +107,18 @@ void VehicleGroupPanel::分组车辆列表(qint32 registrationId)
     const QList<VehicleGroups::Plate> plates = VehicleGroups::activePlates(DbConnection(), registrationId);
     Text6->hide();
     Command19->hide();
-    MSFlexGrid5->setRedraw(false);
-    MSFlexGrid5->setRows(1);
-    MSFlexGrid5->setRows(int(plates.size()) + 2);
-    for (int i = 0; i < plates.size(); ++i) {
-        const int r = i + 1;
-        MSFlexGrid5->setTextMatrix(r, 0, QString::number(r));
-        MSFlexGrid5->setTextMatrix(r, PlateCol, plates[i].plate);
-        MSFlexGrid5->setTextMatrix(r, RemoveCol, QStringLiteral("取消"));
-        MSFlexGrid5->setTextMatrix(r, IdCol, QString::number(plates[i].id));
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid5);
+        MSFlexGrid5->setRows(1);
+        MSFlexGrid5->setRows(int(plates.size()) + 2);
+        for (int i = 0; i < plates.size(); ++i) {
+            const int r = i + 1;
+            MSFlexGrid5->setTextMatrix(r, 0, QString::number(r));
+            MSFlexGrid5->setTextMatrix(r, PlateCol, plates[i].plate);
+            MSFlexGrid5->setTextMatrix(r, RemoveCol, QStringLiteral("取消"));
+            MSFlexGrid5->setTextMatrix(r, IdCol, QString::number(plates[i].id));
+        }
     }
-    MSFlexGrid5->setRedraw(true);
     EditLastRow();
 }
 
@@ -143,19 +143,17 @@ void VehicleGroupPanel::MSFlexGrid5_Click()
     const int row = MSFlexGrid5->Row();
     if (row < 1 || row >= MSFlexGrid5->Rows())
         return;
-    const double left = Twips::fromPx(MSFlexGrid5->x()) + MSFlexGrid5->CellLeft();
-    const double top = Twips::fromPx(MSFlexGrid5->y()) + MSFlexGrid5->CellTop();
     const int col = MSFlexGrid5->Col();
     if (col == PlateCol && MSFlexGrid5->TextMatrix(row, IdCol).isEmpty()) {
         // Only a plate not yet saved can be edited.
-        Twips::place(Text6, left, top, MSFlexGrid5->CellWidth(), MSFlexGrid5->CellHeight());
+        MSFlexGrid5->placeOverCell(Text6);
         Text6->setText(MSFlexGrid5->TextMatrix(row, PlateCol));
         Text6->setCursorPosition(int(Text6->text().size()));
         Text6->show();
         Text6->raise();
         Text6->setFocus();
     } else if (col == RemoveCol && MSFlexGrid5->CellBackColor(row, PlateCol) != MarkedColor) {
-        Twips::place(Command19, left, top, MSFlexGrid5->CellWidth(), MSFlexGrid5->CellHeight());
+        MSFlexGrid5->placeOverCell(Command19);
         Command19->show();
         Command19->raise();
     }
@@ -221,7 +219,7 @@ void VehicleGroupPanel::Command18_Click()
             if (!context.garage.parkId.isEmpty())
                 上传分组车辆信息(context.registrationId);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void VehicleGroupPanel::上传分组车辆信息(qint32 registrationId)
@@ -229,8 +227,8 @@ void VehicleGroupPanel::上传分组车辆信息(qint32 registrationId)
     ReopenDbConnection();
     VehicleGroups::Context context = Context();
     context.registrationId = registrationId;
-    // No second exchange can start from this window while one is in flight.
-    const WhitelistExchangeGuard guard{Command18, m_window->Command16};
+    // The whole registration window is held while the group's messages go.
+    const WhitelistExchangeGuard hold{m_window};
     VehicleGroups::upload(DbConnection(), context, WhitelistSync::clientOf(m_window), Clock::now());
 }
 

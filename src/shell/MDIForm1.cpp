@@ -208,7 +208,7 @@ void MDIForm1::权限设置()
             if (QAction* a = MenuControl(formName))
                 a->setEnabled(enabled);
     } catch (const AppError& e) {
-        ShowErrHaoMiaoShu(e);
+        ReportHaoMiaoShu(e);
     }
 }
 

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr long kSpreadsheetError = 1004;
 constexpr int kLastColumn = 155; // "EZ"
 
 } // namespace
@@ -32,9 +31,9 @@ Xlsx::Sheet BuildExportSheet(const ExportGrid& grid, const QList<bool>& exported
             source << c;
     const int k = int(source.size());
     if (k == 0)
-        throw AppError(kSpreadsheetError, QStringLiteral("没有选择要输出的列"));
+        throw AppError(ErrNo::Spreadsheet, QStringLiteral("没有选择要输出的列"));
     if (k > kLastColumn + 1)
-        throw AppError(kSpreadsheetError, QStringLiteral("输出的列超过%1列").arg(kLastColumn + 1));
+        throw AppError(ErrNo::Spreadsheet, QStringLiteral("输出的列超过%1列").arg(kLastColumn + 1));
     const int n = int(grid.cells.size());
 
     // Rows and columns of the sheet are 1-based below, as the user sees them.

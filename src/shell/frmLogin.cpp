@@ -200,7 +200,7 @@ void frmLogin::cmdOK_Click()
         ProgramEnd::end();
         return;
     }
-    Trap([this] { Login(); }, [](const AppError& e) { ShowErrNumberBlank(e); });
+    Trap([this] { Login(); }, ReportNumberBlank);
 }
 
 void frmLogin::Login()

@@ -147,7 +147,7 @@ void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString&
             Text1[1]->setText(title);
             Text1[2]->setText(sheetName);
         },
-        [](const AppError& e) { ShowErrNumberBlank(e); });
+        ReportNumberBlank);
 }
 
 void frmToExcel::Grid1_Click()
@@ -177,7 +177,7 @@ void frmToExcel::Command1_Click()
             if (!file.isEmpty())
                 Text1[0]->setText(file);
         },
-        [](const AppError& e) { ShowErrNumberBlank(e); });
+        ReportNumberBlank);
 }
 
 void frmToExcel::Command2_Click()

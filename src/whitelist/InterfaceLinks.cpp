@@ -37,18 +37,6 @@ QList<Link> links(const QSqlDatabase& db)
     return out;
 }
 
-QList<Garage> garagesOf(const QSqlDatabase& db, const QString& office)
-{
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT ID, 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? "
-                                           "ORDER BY LEN(车库编号), 车库编号, ID"),
-                            {Sql::code(office)});
-    QList<Garage> out;
-    while (q.next())
-        out << Garage{q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2)};
-    return out;
-}
-
 QString NoGarageMessage() { return QStringLiteral("请选择车库"); }
 
 QString OtherSystemMessage() { return QStringLiteral("该车库已设置其他停车场系统的接口，不能在此设置"); }

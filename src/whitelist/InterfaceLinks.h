@@ -30,15 +30,6 @@ struct Link {
 // ("10" before "2"). Throws AppError.
 QList<Link> links(const QSqlDatabase& db);
 
-// A garage of the garage pick list.
-struct Garage {
-    qint64 id = 0;
-    QString code;
-    QString name;
-};
-// Every garage of the office, whatever its state, shorter codes first, then
-// by code ("2" before "10"). Throws AppError.
-QList<Garage> garagesOf(const QSqlDatabase& db, const QString& office);
 
 // What the entry panel saves.
 struct Entry {

@@ -90,13 +90,7 @@ frm停车场系统接口设置::frm停车场系统接口设置(QWidget* parent) 
 void frm停车场系统接口设置::Form_Load()
 {
     CenterForm(this);
-    {
-        // Filling the list is no choice of an office.
-        const QSignalBlocker block(Combo2[0]);
-        Combo2[0]->clear();
-        Combo2[0]->addItems(OfficeEntries());
-        Combo2[0]->setCurrentIndex(-1);
-    }
+    Offices::fill(Combo2[0]);
     刷新车库();
 
     MSFlexGrid1->setRows(1);
@@ -122,33 +116,34 @@ void frm停车场系统接口设置::刷新接口数据()
         offices << Combo2[0]->itemText(i);
 
     MSFlexGrid1->setVisible(false);
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
     int currentRow = 0;
-    for (const InterfaceLinks::Link& l : links) {
-        QString office;
-        for (const QString& entry : offices)
-            if (sameOffice(Vb::CodeBeforeBlank(entry), l.office)) {
-                office = entry;
-                break;
-            }
-        // The office pick list holds the offices this operator may use; an
-        // operator who sees every office also sees links of garages whose
-        // office is no longer listed.
-        if (office.isEmpty() && !SpecialAuditRight)
-            continue;
-        const int row = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(row + 1);
-        MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
-        MSFlexGrid1->setTextMatrix(row, ColOffice, office);
-        MSFlexGrid1->setTextMatrix(row, ColGarage, l.garageCode + QLatin1Char(' ') + l.garageName);
-        MSFlexGrid1->setTextMatrix(row, ColProject, l.project);
-        MSFlexGrid1->setTextMatrix(row, ColPark, l.park);
-        MSFlexGrid1->setTextMatrix(row, ColId, QString::number(l.id));
-        if (!current.isEmpty() && QString::number(l.id) == current)
-            currentRow = row;
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        MSFlexGrid1->setRows(1);
+        for (const InterfaceLinks::Link& l : links) {
+            QString office;
+            for (const QString& entry : offices)
+                if (sameOffice(Vb::CodeBeforeBlank(entry), l.office)) {
+                    office = entry;
+                    break;
+                }
+            // The office pick list holds the offices this operator may use; an
+            // operator who sees every office also sees links of garages whose
+            // office is no longer listed.
+            if (office.isEmpty() && !SpecialAuditRight)
+                continue;
+            const int row = MSFlexGrid1->Rows();
+            MSFlexGrid1->setRows(row + 1);
+            MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
+            MSFlexGrid1->setTextMatrix(row, ColOffice, office);
+            MSFlexGrid1->setTextMatrix(row, ColGarage, l.garageCode + QLatin1Char(' ') + l.garageName);
+            MSFlexGrid1->setTextMatrix(row, ColProject, l.project);
+            MSFlexGrid1->setTextMatrix(row, ColPark, l.park);
+            MSFlexGrid1->setTextMatrix(row, ColId, QString::number(l.id));
+            if (!current.isEmpty() && QString::number(l.id) == current)
+                currentRow = row;
+        }
     }
-    MSFlexGrid1->setRedraw(true);
     // The current line stays a data line whenever there is one.
     if (MSFlexGrid1->Rows() > 1) {
         if (currentRow > 0)
@@ -165,8 +160,7 @@ void frm停车场系统接口设置::刷新车库()
     Combo2[1]->clear();
     if (Combo2[0]->currentIndex() < 0)
         return;
-    const QString office = Vb::CodeBeforeBlank(Combo2[0]->currentText());
-    for (const InterfaceLinks::Garage& g : InterfaceLinks::garagesOf(DbConnection(), office))
+    for (const OfficeGarage& g : GaragesOf(DbConnection(), Offices::code(Combo2[0]), GarageOrder::LengthOfCode))
         Combo2[1]->addItem(g.code + QLatin1Char(' ') + g.name, g.id);
     Combo2[1]->setCurrentIndex(-1);
 }

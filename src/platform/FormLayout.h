@@ -1,0 +1,33 @@
+#pragma once
+// What a screen keeps in place when it is resized: its status bar along the
+// bottom, and controls anchored to the right or bottom edge. The bottom edge
+// of a screen with a status bar is the top of the bar. Margins are twips.
+//
+//   StatusBar1 = Ui::statusBar(this);
+//   Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 60);   // grows with the screen
+//   Ui::anchor(Command10, Ui::Right, 100);                      // moves with the right edge
+//
+// Anchored controls are placed before the screen's own resizeEvent runs, so
+// what that still does by hand sees them in place.
+#include <QString>
+
+class QStatusBar;
+class QWidget;
+
+namespace Ui {
+
+// The status bar of a screen, kept along its bottom at its natural height.
+QStatusBar* statusBar(QWidget* form, const QString& name = QStringLiteral("StatusBar1"));
+
+// The height the screen's status bar takes, in pixels (0 without one).
+int statusBarHeight(const QWidget* form);
+
+enum Edge { Right = 1, Bottom = 2 };
+
+// Keeps w's right edge `right` twips from its parent's right edge, and/or its
+// bottom edge `bottom` twips above the parent's bottom edge: by stretching w
+// when stretch is true (its left and top stay), else by moving it. A size
+// that would be negative is left as it was.
+void anchor(QWidget* w, int edges, double right = 0, double bottom = 0, bool stretch = true);
+
+} // namespace Ui

@@ -1,0 +1,89 @@
+#include "platform/Panel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include "platform/Colours.h"
+#include "platform/Controls.h"
+
+CloseBox::CloseBox(QWidget* parent) : QToolButton(parent)
+{
+    setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    setAutoRaise(true);
+}
+
+void CloseBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        emit DblClick();
+        event->accept();
+        return;
+    }
+    QToolButton::mouseDoubleClickEvent(event);
+}
+
+namespace {
+
+// White text on its background; framed, a black line around it (a frame of
+// the label itself would take the text's colour).
+class CellHighlight : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool framed = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (!framed)
+            return;
+        QPainter p(this);
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
+
+namespace Ui {
+
+QFrame* panel(QWidget* parent, const QString& name, double left, double top, double width, double height,
+              PanelBorder border)
+{
+    auto* f = make<QFrame>(parent, name, {}, left, top, width, height);
+    f->setFrameStyle(border == PanelBorder::Raised ? QFrame::Panel | QFrame::Raised : QFrame::Box | QFrame::Plain);
+    Colours::setBackColor(f, Colours::ButtonFace);
+    f->hide();
+    return f;
+}
+
+QLabel* panelTitle(QWidget* panel, const QString& name, const QString& caption, double panelWidth)
+{
+    auto* l = label(panel, name, caption, 30, 30, panelWidth - 60 - 300, 285);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    Colours::setForeColor(l, Colours::DarkBlue);
+    return l;
+}
+
+CloseBox* closeBox(QWidget* panel, const QString& name, double left, double top, double size)
+{
+    return make<CloseBox>(panel, name, {}, left, top, size, size);
+}
+
+QLabel* cellHighlight(QWidget* parent, const QString& name, double width, double height, bool framed)
+{
+    auto* l = make<CellHighlight>(parent, name, {}, 0, 0, width, height);
+    l->framed = framed;
+    if (framed)
+        l->setContentsMargins(1, 1, 1, 1);
+    l->setAlignment(Qt::AlignCenter);
+    Colours::setBackColor(l, Colours::DarkBlue);
+    Colours::setForeColor(l, Colours::White);
+    l->hide();
+    return l;
+}
+
+} // namespace Ui

@@ -1,0 +1,66 @@
+// A statement prepared once and run many times, rows written from column
+// lists, and the text of a value.
+#include <gtest/gtest.h>
+
+#include "common/Sql.h"
+#include "support/DbFixture.h"
+
+namespace {
+class StatementsTest : public DbTest {};
+} // namespace
+
+TEST_F(StatementsTest, OneStatementRunsWithOtherValuesEachTime)
+{
+    Sql::Statement insert(db(), "INSERT INTO SETUPSFXM (DH, XM) VALUES (?, ?)");
+    for (const char* code : {"01", "02", "03"})
+        insert.run({QString(code), QString("项") + code});
+    Sql::Statement read(db(), "SELECT XM FROM SETUPSFXM WHERE DH = ?");
+    QSqlQuery& q = read.run({"02"});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "项02");
+    q.finish();
+    EXPECT_EQ(rows("SELECT DH FROM SETUPSFXM ORDER BY DH"), QStringList({"01", "02", "03"}));
+
+    // A failing run is an AppError, and the statement runs on afterwards.
+    EXPECT_THROW(insert.run({"01", "again"}), AppError);
+    insert.run({"04", "x"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SETUPSFXM").toInt(), 4);
+}
+
+TEST_F(StatementsTest, ABadStatementOrAClosedConnectionIsAnError)
+{
+    EXPECT_THROW(Sql::Statement(db(), "SELECT nothing FROM nowhere"), AppError);
+    QSqlDatabase closed = QSqlDatabase::addDatabase("QSQLITE", "statements_closed");
+    try {
+        Sql::Statement s(closed, "SELECT 1");
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::ObjectClosed);
+    }
+    closed = QSqlDatabase();
+    QSqlDatabase::removeDatabase("statements_closed");
+}
+
+TEST_F(StatementsTest, ARowIsInsertedAndUpdatedFromItsColumnList)
+{
+    const qint64 id = Sql::insertRow(db(), "车库名",
+                                     {{"管理处", "01"}, {"车库编号", "7"}, {"车库名", "七号库"}, {"容量", 12}, {"说明", Sql::null()}});
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(rows("SELECT 管理处, 车库编号, 车库名, 容量, 说明 FROM 车库名 WHERE ID = ?", {id}),
+              QStringList{"01|7|七号库|12|<null>"});
+
+    EXPECT_EQ(Sql::updateRow(db(), "车库名", {{"车库名", "新七号库"}, {"容量", 8}}, "ID = ? AND Sc = 0", {id}), 1);
+    EXPECT_EQ(rows("SELECT 车库名, 容量 FROM 车库名 WHERE ID = ?", {id}), QStringList{"新七号库|8"});
+    // A guard the row no longer meets changes nothing, and says so.
+    EXPECT_EQ(Sql::updateRow(db(), "车库名", {{"容量", 9}}, "ID = ? AND 容量 = ?", {id, 12}), 0);
+    EXPECT_EQ(scalar("SELECT 容量 FROM 车库名 WHERE ID = ?", {id}).toInt(), 8);
+}
+
+TEST(TextOfTest, NullAndNoValueReadAsEmptyText)
+{
+    EXPECT_EQ(Sql::textOf(QVariant()), "");
+    EXPECT_EQ(Sql::textOf(Sql::null()), "");
+    EXPECT_EQ(Sql::textOf(Sql::null(QMetaType::Int)), "");
+    EXPECT_EQ(Sql::textOf(QVariant(12)), "12");
+    EXPECT_EQ(Sql::textOf(QVariant("粤A ")), "粤A ");
+}
