@@ -20,6 +20,8 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/Panel.h"
+#include "platform/Colours.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
@@ -29,8 +31,6 @@
 using namespace DiscountRules;
 
 namespace {
-
-void report(const AppError& e) { ShowErrNumberBlank(e); }
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 
@@ -140,25 +140,16 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Command3 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command3"), QStringLiteral("同意"), 6360, 330, 1140, 900);
     Command3->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    Command3->setStyleSheet(QStringLiteral("QPushButton { color: #008000; font-weight: bold; }"));
+    Colours::setForeColor(Command3, 0x00008000);
     Command4 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command4"), QStringLiteral("不同意"), 7560, 330, 1200, 900);
     Command4->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    Command4->setStyleSheet(QStringLiteral("QPushButton { color: #C00000; font-weight: bold; }"));
+    Colours::setForeColor(Command4, 0x000000C0);
     Command2 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command2"), QStringLiteral("关闭"), 7560, 1770, 1200, 420);
 
     // The decided list, over the pending list while shown.
-    Picture2 = Ui::make<QFrame>(this, QStringLiteral("Picture2"), {}, 60, 60, 4620, 8460);
-    Picture2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Picture2->setAutoFillBackground(true);
-    {
-        QLabel* title = Ui::label(Picture2, {}, QStringLiteral("已审批的停车费优惠签报"), 120, 90, 3300);
-        QFont f = title->font();
-        f.setBold(true);
-        title->setFont(f);
-    }
-    Image1 = Ui::make<QToolButton>(Picture2, QStringLiteral("Image1"), {}, 4620 - 330, 45, 255, 255);
-    Image1->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    Image1->setAutoRaise(true);
+    Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 60, 60, 4620, 8460, Ui::PanelBorder::Raised);
+    Ui::panelTitle(Picture2, {}, QStringLiteral("已审批的停车费优惠签报"), 4620);
+    Image1 = Ui::closeBox(Picture2, QStringLiteral("Image1"), 4620 - 330, 45, 255);
     Frame4 = Ui::make<QGroupBox>(Picture2, QStringLiteral("Frame4"), QStringLiteral("列表条件"), 120, 420, 4380, 2100);
     const auto check = [&](int i, const QString& caption, double top) {
         Check1[i] = Ui::make<QCheckBox>(Frame4, Ui::indexed(QStringLiteral("Check1"), i), caption, 120, top, 2100, 300);
@@ -184,7 +175,6 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     scrollSideways(TreeView1);
     MonthView1 = Ui::make<QCalendarWidget>(Picture2, QStringLiteral("MonthView1"), {}, 120, 2640, 4380, 3300);
     MonthView1->hide();
-    Picture2->hide();
 
     progress.build(this, 30, 60);
 
@@ -200,7 +190,7 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
         connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
     connect(Command6, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command6_Click);
     connect(Command10, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command10_Click);
-    connect(Image1, &QToolButton::clicked, this, &frm停车费优惠签报审批::Image1_Click);
+    connect(Image1, &CloseBox::clicked, this, &frm停车费优惠签报审批::Image1_Click);
     connect(TreeView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView2_NodeClick(node); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
     connect(MonthView1, &QCalendarWidget::clicked, this, &frm停车费优惠签报审批::MonthView1_DateClick);
@@ -226,7 +216,7 @@ void frm停车费优惠签报审批::Form_Load()
             Text6[3]->setText(today.addMonths(-1).toString(kDateForm));
             Text6[4]->setText(today.addMonths(1).toString(kDateForm));
         },
-        report);
+        ReportNumberBlank);
 }
 
 // ---- The lists ----------------------------------------------------------------
@@ -293,12 +283,12 @@ void frm停车费优惠签报审批::Command1_Click()
             Picture2->show();
             Picture2->raise();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报审批::Command6_Click()
 {
-    Trap([&] { 已审批的签报列表(); }, report);
+    Trap([&] { 已审批的签报列表(); }, ReportNumberBlank);
 }
 
 void frm停车费优惠签报审批::Image1_Click() { Picture2->hide(); }
@@ -365,7 +355,7 @@ void frm停车费优惠签报审批::显示签报单(const QString& key)
     Text4[9]->setText(r->percent);
     Text7->setText(r->drafter);
     Command10->setEnabled(true);
-    MSFlexGrid3->hide();
+    const FlexGrid::RedrawOff quiet(MSFlexGrid3);
     for (const DiscountStore::Attachment& a : DiscountStore::Attachments(DbConnection(), r->number)) {
         const int row = MSFlexGrid3->Rows();
         MSFlexGrid3->setRows(row + 1);
@@ -374,7 +364,6 @@ void frm停车费优惠签报审批::显示签报单(const QString& key)
         MSFlexGrid3->setTextMatrix(row, 2, QStringLiteral("浏览"));
         MSFlexGrid3->setTextMatrix(row, 3, QString::number(a.id));
     }
-    MSFlexGrid3->show();
 }
 
 void frm停车费优惠签报审批::TreeView2_NodeClick(QTreeWidgetItem* node)
@@ -396,7 +385,7 @@ void frm停车费优惠签报审批::TreeView2_NodeClick(QTreeWidgetItem* node)
             Command10->setEnabled(true);
             Text2->setFocus();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报审批::TreeView1_NodeClick(QTreeWidgetItem* node)
@@ -416,7 +405,7 @@ void frm停车费优惠签报审批::TreeView1_NodeClick(QTreeWidgetItem* node)
             Command10->setEnabled(true);
             Text2->setPlainText(node->data(0, CommentRole).toString());
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报审批::Text4_Change(int index)
@@ -446,7 +435,7 @@ void frm停车费优惠签报审批::Command3_Click()
             }
             AfterDecision(node);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报审批::Command4_Click()
@@ -469,7 +458,7 @@ void frm停车费优惠签报审批::Command4_Click()
             }
             AfterDecision(node);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报审批::AfterDecision(QTreeWidgetItem* node)
@@ -493,7 +482,7 @@ void frm停车费优惠签报审批::Command2_Click() { Unload(); }
 
 void frm停车费优惠签报审批::Command10_Click()
 {
-    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, report);
+    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
 }
 
 // ---- Attachments -------------------------------------------------------------------
@@ -511,7 +500,7 @@ void frm停车费优惠签报审批::MSFlexGrid3_Click()
             MSFlexGrid3->setRow(row);
             MSFlexGrid3->setColSel(MSFlexGrid3->Cols() - 1);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报审批::MSFlexGrid3_DblClick()
@@ -521,7 +510,7 @@ void frm停车费优惠签报审批::MSFlexGrid3_DblClick()
             if (MSFlexGrid3->Rows() > 1)
                 OpenAttachment();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报审批::OpenAttachment()

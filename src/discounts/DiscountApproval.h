@@ -20,7 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
+class CloseBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -63,7 +63,7 @@ public:
 
     // The decided list.
     QFrame* Picture2 = nullptr;
-    QToolButton* Image1 = nullptr;
+    CloseBox* Image1 = nullptr;
     QGroupBox* Frame4 = nullptr;      // 列表条件
     std::array<QCheckBox*, 3> Check1{};
     std::array<QLineEdit*, 5> Text6{};

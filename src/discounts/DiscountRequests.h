@@ -22,7 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
+class CloseBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -73,7 +73,7 @@ public:
     QLineEdit* Text2 = nullptr;       // 车牌号
     QPushButton* Command15 = nullptr; // 搜索
     QPushButton* Command14 = nullptr; // 确定
-    QToolButton* Image5 = nullptr;    // closes the chooser
+    CloseBox* Image5 = nullptr;       // closes the chooser
 
     // The approval-progress panel (Picture3, MSFlexGrid2, Command11).
     ProgressPanel progress;

@@ -7,16 +7,12 @@
 
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
+#include "platform/Panel.h"
 
 void ProgressPanel::build(QWidget* parent, double left, double top)
 {
-    Picture3 = Ui::make<QFrame>(parent, QStringLiteral("Picture3"), {}, left, top, 8700, 4860);
-    Picture3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Picture3->setAutoFillBackground(true);
-    QLabel* title = Ui::label(Picture3, {}, QStringLiteral("审批情况"), 120, 90, 3000);
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
+    Picture3 = Ui::panel(parent, QStringLiteral("Picture3"), left, top, 8700, 4860, Ui::PanelBorder::Raised);
+    Ui::panelTitle(Picture3, {}, QStringLiteral("审批情况"), 8700);
     MSFlexGrid2 = Ui::make<FlexGrid>(Picture3, QStringLiteral("MSFlexGrid2"), {}, 120, 450, 8460, 3780);
     MSFlexGrid2->setFormatString(QStringLiteral("^序|<审批人|<审批意见|<审批日期|^同意"));
     MSFlexGrid2->setFixedRows(1);
@@ -29,13 +25,13 @@ void ProgressPanel::build(QWidget* parent, double left, double top)
     Command11 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command11"), QStringLiteral("关闭窗口"), 7260, 4320, 1320, 390);
     QObject::connect(Command11, &QPushButton::clicked, Picture3, &QWidget::hide);
     clear();
-    Picture3->hide();
 }
 
 void ProgressPanel::clear() { MSFlexGrid2->setRows(1); }
 
 void ProgressPanel::show(const QList<ApprovalStore::ProgressLine>& lines)
 {
+    const FlexGrid::RedrawOff quiet(MSFlexGrid2);
     clear();
     for (const ApprovalStore::ProgressLine& l : lines) {
         const int row = MSFlexGrid2->Rows();

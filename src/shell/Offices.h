@@ -20,6 +20,7 @@ namespace Offices {
 enum class Rule {
     LoginDepartment, // managed by the department of the post logged in with
     PostsHeld,       // managed by the department of any post the operator holds
+    DepartmentOnly,  // managed by the login department, even with the special-audit right
 };
 
 // Entries "GYD_DH GYD_Name". Throws AppError.

@@ -158,6 +158,15 @@ TEST_F(RequestScreenTest, OpensFromItsMenuWithNothingChosen)
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
+TEST_F(RequestScreenTest, TheSpecialAuditRightDoesNotWidenTheOffices)
+{
+    SpecialAuditRight = true;
+    frm停车费优惠签报* f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Combo1->count(), 2);
+    SpecialAuditRight = false;
+}
+
 TEST_F(RequestScreenTest, TheRegistrationWindowsAdjustButtonOpensIt)
 {
     QAction* entry = menuAction("定期用户登记");
