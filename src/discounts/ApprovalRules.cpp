@@ -1,6 +1,8 @@
 #include "discounts/ApprovalRules.h"
 
 #include <QHash>
+#include <QSet>
+#include <functional>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -67,6 +69,40 @@ QString RangeMessage(RangeCheck c)
     case RangeCheck::Overlaps: return QStringLiteral("调整幅度与其他审批路径的范围重叠，请修改");
     }
     return {};
+}
+
+QList<DepartmentNode> DepartmentTree(const QList<Department>& departments, const QList<Parenthood>& rows)
+{
+    // The latest row of each department.
+    QHash<QString, Parenthood> latest;
+    for (const Parenthood& r : rows) {
+        const QString key = r.dept.toUpper();
+        const auto it = latest.constFind(key);
+        if (it == latest.constEnd() || it->start < r.start || (it->start == r.start && it->id < r.id))
+            latest.insert(key, r);
+    }
+    const auto parentOf = [&](const QString& code) { return latest.value(code.toUpper()).parent.trimmed(); };
+    QList<DepartmentNode> out;
+    QSet<QString> shown;
+    std::function<void(const QString&, int)> children = [&](const QString& parent, int depth) {
+        for (const Department& d : departments) {
+            const QString key = d.code.toUpper();
+            if (shown.contains(key) || parentOf(d.code).compare(parent, Qt::CaseInsensitive) != 0)
+                continue;
+            shown.insert(key);
+            out << DepartmentNode{d.code, d.name, parent, depth};
+            children(d.code, depth + 1);
+        }
+    };
+    for (const Department& d : departments) {
+        const QString key = d.code.toUpper();
+        if (!parentOf(d.code).isEmpty() || shown.contains(key))
+            continue;
+        shown.insert(key);
+        out << DepartmentNode{d.code, d.name, QString(), 0};
+        children(d.code, 1);
+    }
+    return out;
 }
 
 Plan PlanReprice(const QList<LedgerRow>& rows, Decimal newAmount)

@@ -3,6 +3,7 @@
 // a request's percent takes, the route of steps it is sent along, the checks
 // of a path's percent range, and how an approved discount re-prices the
 // receivable months of its fee item.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -43,6 +44,34 @@ QString PathCode(qint64 serial);
 enum class RangeCheck { Ok, NotNumbers, LowerNotBelowUpper, Overlaps };
 RangeCheck CheckRange(const QString& above, const QString& upTo, const QList<PathRange>& others);
 QString RangeMessage(RangeCheck c);
+
+// ---- The department tree ----------------------------------------------------
+
+// A current department (终止日期 empty), in display order.
+struct Department {
+    QString code;
+    QString name;
+};
+// A row of the department hierarchy: from start on, dept hangs under parent.
+struct Parenthood {
+    qint64 id = 0;
+    QString dept;
+    QString parent; // empty: a top-level department from then on
+    QDate start;
+};
+// A node of the tree, in the order the tree shows them (each department
+// before its children; siblings in display order).
+struct DepartmentNode {
+    QString code;
+    QString name;
+    QString parentCode; // empty for a top-level node
+    int depth = 0;
+};
+// The current parent of a department is that of its row with the latest
+// start (the latest row entered on a tie). A department whose parent is not
+// in the list is not shown, nor anything below it; so a loop in the parents
+// shows none of its members.
+QList<DepartmentNode> DepartmentTree(const QList<Department>& departments, const QList<Parenthood>& rows);
 
 // ---- Re-pricing -------------------------------------------------------------
 

@@ -113,3 +113,28 @@ TEST(ApprovalReprice, UnpaidMonthsTakeTheNewAmountPaidMonthsGetTheirDifference)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ApprovalDepartments, TheTreeTakesEachDepartmentsLatestParent)
+{
+    const QList<Department> depts = {{"D01", "东区"}, {"D00", "总部"}, {"D02", "西区"}, {"D09", "财务部"}, {"D07", "甲"}, {"D08", "乙"},
+                                     {"D05", "孤儿"}};
+    const QList<Parenthood> rows = {
+        {1, "D01", "D09", QDate(2019, 1, 1)}, // older: D01 was under finance
+        {2, "D01", "D00", QDate(2021, 1, 1)}, // now under head office
+        {3, "D02", "D00", QDate(2021, 1, 1)},
+        {4, "D09", "", QDate(2020, 1, 1)},
+        {5, "D07", "D08", QDate(2020, 1, 1)}, // a loop: D07 under D08 under D07
+        {6, "D08", "D07", QDate(2020, 1, 1)},
+        {7, "D05", "D99", QDate(2020, 1, 1)}, // a parent not in the list (closed)
+        {8, "D02", "D09", QDate(2021, 1, 1)}, // a later row of the same day wins
+    };
+    QStringList shown;
+    for (const DepartmentNode& n : DepartmentTree(depts, rows))
+        shown << QString(n.depth * 2, ' ') + n.code + "<" + n.parentCode;
+    EXPECT_EQ(shown, (QStringList{"D00<", "  D01<D00", "D09<", "  D02<D09"}));
+    EXPECT_TRUE(DepartmentTree({}, rows).isEmpty());
+}
+
+} // namespace
