@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +22,7 @@
 #include "DiscountFixture.h"
 #include "app/screens.h"
 #include "common/Schema.h"
+#include "discounts/ApprovalPaths.h"
 #include "discounts/DiscountApproval.h"
 #include "discounts/DiscountRequests.h"
 #include "platform/FlexGrid.h"
@@ -631,6 +633,70 @@ TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
     }
     f->Command8->click();
     fits("new");
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// Every caption of a screen, and every text its boxes show, whole.
+void ExpectTextsFit(QWidget* screen, const std::string& context)
+{
+    for (QLabel* l : screen->findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || l->wordWrap() || !l->isVisibleTo(screen))
+            continue;
+        const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() + 2 * l->margin();
+        EXPECT_LE(needed, l->width()) << context << " " << l->text().toStdString();
+    }
+    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+        if (b->text().isEmpty() || b->objectName().startsWith("qt_") || !b->isVisibleTo(screen))
+            continue;
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        const int needed = qobject_cast<QCheckBox*>(b) ? b->sizeHint().width()
+                                                       : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame + icon;
+        EXPECT_LE(needed, b->width()) << context << " " << b->text().toStdString();
+    }
+    for (QLineEdit* t : screen->findChildren<QLineEdit*>()) {
+        if (t->text().isEmpty() || !t->isVisibleTo(screen) || t->objectName().startsWith("qt_"))
+            continue;
+        EXPECT_LE(t->fontMetrics().horizontalAdvance(t->text()) + 8, t->width()) << context << " " << t->text().toStdString();
+    }
+}
+
+TEST_F(DemoRequestScreenTest, TheApprovalScreensShowTheDemoApprovalsWhole)
+{
+    QAction* approval = nullptr;
+    QAction* paths = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>()) {
+        if (a->objectName() == "停车费优惠签报审批")
+            approval = a;
+        if (a->objectName() == "停车费优惠签报审批路径设置")
+            paths = a;
+    }
+    ASSERT_TRUE(approval && paths);
+    approval->setEnabled(true);
+    approval->trigger();
+    auto* a = dynamic_cast<frm停车费优惠签报审批*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
+    ASSERT_EQ(a->TreeView2->topLevelItem(0)->childCount(), 1);
+    a->TreeView2->setCurrentItem(a->TreeView2->topLevelItem(0)->child(0));
+    emit a->TreeView2->itemClicked(a->TreeView2->topLevelItem(0)->child(0), 0);
+    EXPECT_FALSE(a->Text3->text().isEmpty());
+    ExpectTextsFit(a, "approval");
+    a->Command10->click();
+    EXPECT_EQ(a->progress.MSFlexGrid2->Rows(), 2);
+    a->Command1->click();
+    EXPECT_GE(a->TreeView1->topLevelItemCount(), 1);
+    ExpectTextsFit(a, "approval, decided list");
+
+    paths->setEnabled(true);
+    paths->trigger();
+    auto* p = dynamic_cast<frm停车费优惠签报审批路径设置*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Combo1->count(), 2);
+    EXPECT_EQ(p->MSFlexGrid1->Rows(), 2);
+    ExpectTextsFit(p, "paths");
+    p->Command1->click();
+    ExpectTextsFit(p, "paths, panel");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
