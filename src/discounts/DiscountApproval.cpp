@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -174,6 +175,8 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     TreeView1 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView1"), {}, 120, 2640, 4380, 5700);
     scrollSideways(TreeView1);
     MonthView1 = Ui::make<QCalendarWidget>(Picture2, QStringLiteral("MonthView1"), {}, 120, 2640, 4380, 3300);
+    MonthView1->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthView1->hide();
 
     progress.build(this, 30, 60);
@@ -299,7 +302,7 @@ void frm停车费优惠签报审批::Command5_Click(int index)
     Ui::setTag(MonthView1, QString::number(kBoundBox[index]));
     // Just under its box, inside the panel.
     const QPoint at = box->mapTo(Picture2, QPoint(0, box->height()));
-    MonthView1->move(at.x(), at.y());
+    MonthView1->move(std::max(0, std::min(at.x(), Picture2->width() - MonthView1->width())), at.y());
     const QDate shown = QDate::fromString(box->text(), kDateForm);
     if (shown.isValid())
         MonthView1->setSelectedDate(shown);
