@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
+#include "support/Seed.h"
 
 class DiscountTest : public DbTest {
 protected:
@@ -14,29 +15,29 @@ protected:
     {
         DbTest::SetUp();
         Clock::set(QDateTime(QDate(2026, 5, 17), QTime(10, 30, 0)));
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01', '东区管理处', 'D01')");
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('03', '南区管理处', 'D01')");
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('02', '西区管理处', 'D02')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0501', '月租停车费', '停车收费')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0502', '临时停车费', '停车收费')");
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 收费项目, 无固定车位收费标准, 主管审批) "
-             "VALUES (1, '01', '1', '一号车库', '0501', 300, 0)");
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 收费项目, 无固定车位收费标准, 主管审批) "
-             "VALUES (2, '01', '10', '商业楼车库', '0501', NULL, 1)");
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 收费项目, 无固定车位收费标准, 主管审批) "
-             "VALUES (3, '01', '2', '二号车库', NULL, NULL, 0)");
-        exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 收费标准) VALUES ('01', '1', '007', 250)");
-        exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 收费标准) VALUES ('01', '1', '008', 0)");
-        const char* regs[] = {
-            "(1, '01', '1', '007', '1-7号', '粤A12345', '陈明', '1栋101', NULL)",
-            "(2, '01', '1', '008', NULL, '粤A23456', NULL, NULL, NULL)",
-            "(3, '01', '1', NULL, NULL, '粤A电001', '韩梅', '6栋601', NULL)",
-            "(4, '01', '1', '019', '1-19号', '粤A45678', '郭静', '3栋303', '2025-01-31')",
-            "(5, '01', '1', '10', '1-10号', '粤A56789', '马超', '5栋501', NULL)",
+        Seed::add(db(), Seed::Office{.code = "01", .name = "东区管理处", .dept = "D01"});
+        Seed::add(db(), Seed::Office{.code = "03", .name = "南区管理处", .dept = "D01"});
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
+        Seed::add(db(), Seed::FeeItem{});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
+        Seed::add(db(), Seed::Garage{.id = 1, .code = "1", .name = "一号车库", .feeItem = "0501", .standard = 300,
+                                     .more = {{"主管审批", 0}}});
+        Seed::add(db(), Seed::Garage{.id = 2, .code = "10", .name = "商业楼车库", .feeItem = "0501", .standard = Seed::null(),
+                                     .more = {{"主管审批", 1}}});
+        Seed::add(db(), Seed::Garage{.id = 3, .code = "2", .name = "二号车库", .feeItem = Seed::null(), .standard = Seed::null(),
+                                     .more = {{"主管审批", 0}}});
+        Seed::add(db(), Seed::Space{.number = "007", .fee = 250});
+        Seed::add(db(), Seed::Space{.number = "008", .fee = 0});
+        const auto registration = [&](int id, const QString& space, const QVariant& spaceName, const QString& plate,
+                                      const QVariant& owner, const QVariant& address, const QVariant& cancelled) {
+            Seed::add(db(), Seed::Registration{.id = id, .space = space, .plate = plate, .owner = owner, .cancelledOn = cancelled,
+                                               .more = {{"车位名称", spaceName}, {"地址", address}}});
         };
-        for (const char* r : regs)
-            exec(QStringLiteral("INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 车位名称, 牌照号, 车主姓名, 地址, 注销日期) VALUES ") +
-                 QString::fromUtf8(r));
+        registration(1, "007", "1-7号", "粤A12345", "陈明", "1栋101", QVariant());
+        registration(2, "008", Seed::null(), "粤A23456", Seed::null(), Seed::null(), QVariant());
+        registration(3, QString(), Seed::null(), "粤A电001", "韩梅", "6栋601", QVariant());
+        registration(4, "019", "1-19号", "粤A45678", "郭静", "3栋303", "2025-01-31");
+        registration(5, "10", "1-10号", "粤A56789", "马超", "5栋501", QVariant());
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期, 终止日期) VALUES (1, '0501', 300, '2024-01-05', NULL)");
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期, 终止日期) VALUES (2, '0501', 260, '2024-02-01', '2024-06-30')");
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期, 终止日期) VALUES (2, '0501', 280.5, '2024-07-01', NULL)");

@@ -857,6 +857,38 @@ TEST_F(ApprovalWalkTest, ARejectionNeedsACommentAndEndsTheRequest)
     EXPECT_EQ(children(f->TreeView2, "TG"), QStringList{"Y|" + number});
 }
 
+TEST_F(ApprovalWalkTest, APostDecidingTwoStepsAndAnOfficeMissingFromTheOffices)
+{
+    exec("INSERT INTO 停车费优惠签报审批路径设置详细 (编号, 部门, 岗位, 序) VALUES ('CQ-00000001', 'D01', 'P10', 3)");
+    frm停车费优惠签报* f = openOffice();
+    const QString number = submitted(f, "240");
+    const auto decide = [&](const QString& post) {
+        const qint64 row = scalar("SELECT ID FROM 停车费优惠签报审批单 WHERE 审批时间 IS NULL").toLongLong();
+        ApprovalStore::Approve(db(), ApprovalStore::Decision{row, post, "某人", "1000", "同意", QDateTime(QDate(2026, 5, 17), QTime(9, 0))});
+    };
+    decide("P10");
+    decide("P20");
+    exec("UPDATE 停车费优惠签报记录 SET 管理处 = '99' WHERE 编号 = ?", {number});
+
+    loginOn("1007", "李组长", "D01", "P10");
+    frm停车费优惠签报审批* a = openApproval();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
+    EXPECT_EQ(a->TreeView2->topLevelItem(0)->text(0), "99");
+    clickNode(a->TreeView2, a->TreeView2->topLevelItem(0)->child(0));
+    a->Command3->click();
+    EXPECT_EQ(rows("SELECT 审批通过 FROM 停车费优惠签报记录 WHERE 编号 = ?", {number}), QStringList{"1"});
+    a->Command1->click();
+    ASSERT_EQ(a->TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* office = a->TreeView1->topLevelItem(0);
+    ASSERT_EQ(office->childCount(), 2); // one node per decision
+    for (int i = 0; i < 2; ++i) {
+        clickNode(a->TreeView1, office->child(i));
+        EXPECT_EQ(a->Text3->text(), number);
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
 TEST_F(ApprovalWalkTest, ASecondDeskCannotDecideTheSameRowAgain)
 {
     frm停车费优惠签报* f = openOffice();
