@@ -10,6 +10,8 @@
 #include "facilities/VehicleTypes.h"
 #include "registration/ReceivableWindow.h"
 #include "registration/Registration.h"
+#include "reports/DetailReport.h"
+#include "reports/StatusReport.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
 #include "whitelist/InterfaceSettings.h"
@@ -27,5 +29,7 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报审批路径设置"), [] { return new frm停车费优惠签报审批路径设置; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费用应收生成"), [] { return new CW表单生成; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费收费"), [] { return new frm停车费收费; });
+    MDIForm1::RegisterScreen(QStringLiteral("车位应收帐款收款情况"), [] { return new frm车位应收帐款收款情况; });
+    MDIForm1::RegisterScreen(QStringLiteral("车位收款明细统计"), [] { return new frm车位收款明细统计; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }

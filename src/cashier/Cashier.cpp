@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -22,13 +21,17 @@
 
 #include "common/Months.h"
 #include "platform/Clock.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/Panel.h"
 #include "platform/PanelDrag.h"
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
 
 using Cashier::RowState;
@@ -55,9 +58,10 @@ const QString kFormatLines = QStringLiteral(
     "|>税率 |>税额      ||<对应科目         ||||||");
 const int kWidthsLines[] = {1700, 3000, 500, 600, 1000, 1100, 600, 900, 30, 1300, 0, 0, 0, 0, 0, 0};
 
-const QColor kRed(255, 0, 0);
-const QColor kPaidColour(0x80, 0x80, 0x80);
-const QColor kTickedColour(0xC0, 0, 0);
+// The line marker, the paid and the ticked months.
+const QColor kRed = Colours::toColor(Colours::Red);
+const QColor kPaidColour = Colours::toColor(Colours::Grey);
+const QColor kTickedColour = Colours::toColor(0x000000C0);
 
 enum LCol { LItem = 0, LSummary, LUnit, LQty, LPrice, LAmount, LRate, LTax, LMarker, LAccount, LCode, LTaxAccount, LSKDH,
             LSKXM, LNetPrice, LNetAmount, LCount };
@@ -172,13 +176,9 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Frame1[1]->hide();
 
     // The collection panel.
-    Picture4 = Ui::make<QFrame>(this, QStringLiteral("Picture4"), {}, 1560, 720, 13200, 8400);
-    Picture4->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Picture4->setAutoFillBackground(true);
+    Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 1560, 720, 13200, 8400, Ui::PanelBorder::Raised);
     Ui::makeDraggable(Picture4);
-    Image4 = Ui::make<QToolButton>(Picture4, QStringLiteral("Image4"), {}, 12720, 60, 390, 360);
-    Image4->setText(QStringLiteral("×"));
-    Image4->setAutoRaise(true);
+    Image4 = Ui::closeBox(Picture4, QStringLiteral("Image4"), 12810, 45, 300);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     Ui::label(Picture4, {}, QStringLiteral("票据类型"), 120, 210, 1020)->setAlignment(right);
     Combo4 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo4"), {}, 1200, 180, 3300, 330);
@@ -246,7 +246,6 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Option2[1]->setChecked(true);
     Option2[0]->setEnabled(false);
     Option2[1]->setEnabled(false);
-    Picture4->hide();
 
     connect(Combo9, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo9_Click);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
@@ -262,7 +261,20 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Combo3, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo3_Click);
     connect(Combo4, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo4_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费收费::MSFlexGrid1_Click);
-    connect(Image4, &QToolButton::clicked, this, &frm停车费收费::Image4_Click);
+    connect(Image4, &CloseBox::clicked, this, &frm停车费收费::Image4_Click);
+    // The tree and the frames follow the window's edges; the collection
+    // panel stays in the middle.
+    Ui::anchor(TreeView1, Ui::Bottom, 0, 60);
+    Ui::anchor(Frame1[0], Ui::Right, 60);
+    Ui::anchor(MSFlexGrid2, Ui::Right, 90);
+    Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 2880);
+    Ui::anchor(Label1[11], Ui::Bottom, 0, 2490, false);
+    for (QGroupBox* f : {Frame1[3], Frame1[2]})
+        Ui::anchor(f, Ui::Right, 60);
+    Ui::anchor(Frame1[3], Ui::Bottom, 0, 1560, false);
+    Ui::anchor(Frame1[2], Ui::Bottom, 0, 60, false);
+    Ui::anchor(Command4, Ui::Right, 180, 0, false);
+    Ui::anchor(Picture4, Ui::Centre);
     OnKeyPress(Text4, [this](int& keyAscii) { keyAscii = NumericKeyFilter(keyAscii, Text4); });
 }
 
@@ -271,7 +283,7 @@ void frm停车费收费::Form_Load()
     PrepareGrid(MSFlexGrid1, kFormatReceivables, kWidthsReceivables, RCount);
     PrepareGrid(MSFlexGrid2, kFormatRegistration, kWidthsRegistration, 14);
     PrepareGrid(MSFlexGrid3, kFormatLines, kWidthsLines, LCount);
-    MSFlexGrid3->setCellBackColor(0, LMarker, QColor(0, 0, 0));
+    MSFlexGrid3->setCellBackColor(0, LMarker, Colours::toColor(Colours::Black));
     for (int c : {RItem, RMonth, RPaid})
         MSFlexGrid1->setColAlignment(c, FlexGrid::LeftCenter);
     MSFlexGrid1->setColAlignment(RState, FlexGrid::CenterCenter);
@@ -287,10 +299,9 @@ void frm停车费收费::Form_Load()
     Combo1->setCurrentIndex(0);
     车主列表();
     收费人员刷新();
-    layoutPanels();
 }
 
-QString frm停车费收费::officeCode() const { return Vb::CodeBeforeBlank(Combo9->currentText()); }
+QString frm停车费收费::officeCode() const { return Offices::code(Combo9); }
 
 bool frm停车费收费::recordsNoTicket() const
 {
@@ -300,14 +311,8 @@ bool frm停车费收费::recordsNoTicket() const
 void frm停车费收费::车主列表()
 {
     LoadedRegistrations.clear();
-    const QList<CashierStore::Office> offices = CashierStore::offices(DbConnection(), LoginState.DeptCode);
-    {
-        const QSignalBlocker block(Combo9);
-        Combo9->clear();
-        for (const CashierStore::Office& o : offices)
-            Combo9->addItem(o.entry());
-        Combo9->setCurrentIndex(-1);
-    }
+    // The offices of the operator's own department, whatever the post may see elsewhere.
+    Offices::fill(Combo9, Offices::Rule::OwnDepartment);
     if (Combo9->count() == 1)
         Combo9->setCurrentIndex(0);
 }
@@ -445,25 +450,26 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     const QStringList refusals = m_sheet.list(latest, open, current.toInt());
 
     MSFlexGrid1->setVisible(false);
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1 + int(m_sheet.rows.size()));
-    for (int i = 0; i < m_sheet.rows.size(); ++i) {
-        const Cashier::ReceivableRow& row = m_sheet.rows[i];
-        const int g = i + 1;
-        MSFlexGrid1->setTextMatrix(g, RNo, QString::number(g));
-        MSFlexGrid1->setTextMatrix(g, ROffice, office);
-        MSFlexGrid1->setTextMatrix(g, RGarage, garage);
-        MSFlexGrid1->setTextMatrix(g, RSpace, space);
-        MSFlexGrid1->setTextMatrix(g, RItem, row.r.item);
-        MSFlexGrid1->setTextMatrix(g, RMonth, row.r.month);
-        MSFlexGrid1->setTextMatrix(g, RAmount, row.amountText());
-        MSFlexGrid1->setTextMatrix(g, RPaid, row.r.paidDate);
-        MSFlexGrid1->setTextMatrix(g, RAccount, row.r.account);
-        MSFlexGrid1->setTextMatrix(g, RCode, row.r.code);
-        MSFlexGrid1->setRowData(g, row.r.zjId);
-        ShowRowState(i);
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        MSFlexGrid1->setRows(1 + int(m_sheet.rows.size()));
+        for (int i = 0; i < m_sheet.rows.size(); ++i) {
+            const Cashier::ReceivableRow& row = m_sheet.rows[i];
+            const int g = i + 1;
+            MSFlexGrid1->setTextMatrix(g, RNo, QString::number(g));
+            MSFlexGrid1->setTextMatrix(g, ROffice, office);
+            MSFlexGrid1->setTextMatrix(g, RGarage, garage);
+            MSFlexGrid1->setTextMatrix(g, RSpace, space);
+            MSFlexGrid1->setTextMatrix(g, RItem, row.r.item);
+            MSFlexGrid1->setTextMatrix(g, RMonth, row.r.month);
+            MSFlexGrid1->setTextMatrix(g, RAmount, row.amountText());
+            MSFlexGrid1->setTextMatrix(g, RPaid, row.r.paidDate);
+            MSFlexGrid1->setTextMatrix(g, RAccount, row.r.account);
+            MSFlexGrid1->setTextMatrix(g, RCode, row.r.code);
+            MSFlexGrid1->setRowData(g, row.r.zjId);
+            ShowRowState(i);
+        }
     }
-    MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->setVisible(true);
     ShowLines();
 
@@ -494,7 +500,7 @@ void frm停车费收费::ShowRowState(int i)
 void frm停车费收费::ShowLines()
 {
     const QList<Cashier::InvoiceLine>& lines = m_sheet.lines.lines;
-    MSFlexGrid3->setRedraw(false);
+    const FlexGrid::RedrawOff quiet(MSFlexGrid3);
     MSFlexGrid3->setRows(1 + int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         const Cashier::InvoiceLine& l = lines[i];
@@ -507,7 +513,6 @@ void frm停车费收费::ShowLines()
         MSFlexGrid3->setCellBackColor(g, LMarker, kRed);
         MSFlexGrid3->setRowData(g, 1);
     }
-    MSFlexGrid3->setRedraw(true);
     ShowLineTotals();
 }
 
@@ -537,9 +542,10 @@ void frm停车费收费::MSFlexGrid1_Click()
     const QStringList refusals = m_sheet.toggle(i, bypass);
     if (!bypass)
         ShowLines();
-    MSFlexGrid1->setRedraw(false);
-    ShowRowState(i);
-    MSFlexGrid1->setRedraw(true);
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        ShowRowState(i);
+    }
     const QString total = m_sheet.tickedTotal().toString(2);
     Text2->setText(total);
     Text1[1]->setText(total);
@@ -711,29 +717,3 @@ void frm停车费收费::Command1_Click()
 void frm停车费收费::Command7_Click() { Frame1[1]->hide(); }
 
 void frm停车费收费::Command3_Click() { Unload(); }
-
-void frm停车费收费::resizeEvent(QResizeEvent* event)
-{
-    ChildForm::resizeEvent(event);
-    layoutPanels();
-}
-
-void frm停车费收费::layoutPanels()
-{
-    // The collection panel in the middle of the window; the frames and grids
-    // take the width and height the window gives them.
-    Picture4->move(qMax(0, (width() - Picture4->width()) / 2), qMax(0, (height() - Picture4->height()) / 2));
-    const int right = width() - Twips::toPx(60);
-    const int left = Frame1[0]->x();
-    const int w = qMax(Twips::toPx(6000), right - left);
-    Frame1[0]->resize(w, Frame1[0]->height());
-    MSFlexGrid2->resize(w - 2 * MSFlexGrid2->x(), MSFlexGrid2->height());
-    const int bottom = height() - Twips::toPx(60);
-    Frame1[2]->move(left, bottom - Frame1[2]->height());
-    Frame1[2]->resize(w, Frame1[2]->height());
-    Frame1[3]->move(left, Frame1[2]->y() - Frame1[3]->height() - Twips::toPx(60));
-    Frame1[3]->resize(w, Frame1[3]->height());
-    Label1[11]->move(left, Frame1[3]->y() - Label1[11]->height() - Twips::toPx(30));
-    MSFlexGrid1->resize(w, qMax(Twips::toPx(1200), Label1[11]->y() - MSFlexGrid1->y() - Twips::toPx(30)));
-    TreeView1->resize(TreeView1->width(), qMax(Twips::toPx(1200), bottom - TreeView1->y()));
-}

@@ -17,6 +17,7 @@
 #include "cashier/CollectionSheet.h"
 #include "shell/ChildForm.h"
 
+class CloseBox;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
@@ -27,7 +28,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -70,7 +70,7 @@ public:
 
     // The collection panel.
     QFrame* Picture4;
-    QToolButton* Image4;     // closes the panel
+    CloseBox* Image4;        // closes the panel
     QComboBox* Combo4;       // ticket type; item data: the kind
     QCheckBox* Check6;       // "无需打印票据"
     QCheckBox* Check2;       // " 预开票据"
@@ -138,8 +138,6 @@ private: // event handlers
     void Image4_Click();
 
 private:
-    void resizeEvent(QResizeEvent* event) override;
-    void layoutPanels();
     void 登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter);
     void ApplyWalletRule();
     void ShowRefusals(const QStringList& messages);

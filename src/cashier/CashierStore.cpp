@@ -39,17 +39,6 @@ QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
 
 } // namespace
 
-QList<Office> offices(const QSqlDatabase& db, const QString& deptCode)
-{
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH"),
-                            {Sql::code(deptCode)});
-    QList<Office> out;
-    while (q.next())
-        out << Office{Sql::text(q, 0), Sql::text(q, 1)};
-    return out;
-}
-
 QList<Garage> garages(const QSqlDatabase& db, const QString& office)
 {
     QSqlQuery q = Sql::exec(db,

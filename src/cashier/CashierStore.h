@@ -1,9 +1,9 @@
 #pragma once
-// What the cashier reads from the database: the offices of the operator's
-// department, the garages of an office with their parking-cloud links, the
-// active registrations of a garage, the staff of the department, the payment
-// methods, the fee items with the office's tax settings, the ticket types and
-// a registration's receivables. Every value is bound; amounts are read into
+// What the cashier reads from the database (its offices come from the
+// shared office choice): the garages of an office with their parking-cloud
+// links, the active registrations of a garage, the staff of the department,
+// the payment methods, the fee items with the office's tax settings, the
+// ticket types and a registration's receivables. Every value is bound; amounts are read into
 // Decimal and never added in SQL.
 #include <QList>
 #include <QSqlDatabase>
@@ -14,14 +14,6 @@
 #include "cashier/InvoiceLines.h"
 
 namespace CashierStore {
-
-struct Office {
-    QString code;
-    QString name;
-    QString entry() const { return code + QLatin1Char(' ') + name; }
-};
-// The offices managed by the department, by office code.
-QList<Office> offices(const QSqlDatabase& db, const QString& deptCode);
 
 struct Garage {
     qint64 id = 0;

@@ -251,7 +251,7 @@ void frm停车费优惠签报::Form_Load()
             Twips::place(Picture2, 2940, 120, 6000, 5340);
             ClearAttachmentGrid();
             // The offices of the login department, whatever the special-audit right.
-            Offices::fill(Combo1, Offices::Rule::DepartmentOnly);
+            Offices::fill(Combo1, Offices::Rule::OwnDepartment);
             TreeView1->clear();
             Text7->setText(LoginState.UserName);
             Text14->setText(Months::textOf(Clock::today()));
