@@ -15,6 +15,7 @@
 #include "discounts/ApprovalPaths.h"
 #include "discounts/PathStore.h"
 #include "platform/FlexGrid.h"
+#include "platform/Errors.h"
 #include "platform/Panel.h"
 #include "shell/MDIForm1.h"
 
@@ -105,6 +106,21 @@ TEST_F(PathStoreTest, StepsAreNumberedOneToNThroughAddDeleteAndMove)
     EXPECT_TRUE(steps("CQ-00000001").isEmpty());
     EXPECT_FALSE(AddStep(db(), path, "D01", "P02"));
     EXPECT_TRUE(steps("CQ-00000001").isEmpty());
+}
+
+TEST_F(PathStoreTest, AFailureInTheMiddleOfAPathWriteLeavesNothingOfIt)
+{
+    const QStringList before = steps("CQ-00000001");
+    exec("CREATE TRIGGER broken BEFORE DELETE ON 停车费优惠签报审批路径设置 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_THROW(DeletePath(db(), idOf("CQ-00000001")), AppError);
+    EXPECT_EQ(steps("CQ-00000001"), before);
+    exec("DROP TRIGGER broken");
+    exec("CREATE TRIGGER broken AFTER UPDATE OF 序 ON 停车费优惠签报审批路径设置详细 WHEN NEW.序 = 1 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_THROW(DeleteStep(db(), stepId("CQ-00000001", 1)), AppError); // renumbering 2 to 1 fails
+    EXPECT_EQ(steps("CQ-00000001"), before);
+    EXPECT_THROW(MoveStep(db(), stepId("CQ-00000001", 2), true), AppError);
+    EXPECT_EQ(steps("CQ-00000001"), before);
 }
 
 TEST_F(PathStoreTest, PostsWithTheirCurrentEmployeesAndTheDepartmentTree)
