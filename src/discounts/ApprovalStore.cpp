@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "common/Dialect.h"
 #include "common/Months.h"
 #include "common/Sql.h"
 #include "discounts/DiscountStore.h"
@@ -279,8 +280,10 @@ ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& 
     QList<LedgerRow> rows;
     QList<QVariantList> sources; // ZH_ID, ZJ_CNY, ZJ_LX, FWXZ_DH, 备注, DJ_ID, 客户编号 of each row
     QSqlQuery q = Sql::exec(db,
+                            // The months read are held against a collection at another desk until the end.
                             QStringLiteral("SELECT ZJ_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_BDRQ, ZH_ID, ZJ_LX, FWXZ_DH, 备注, DJ_ID, 客户编号 "
-                                           "FROM WYZJ WHERE DJ_ID = ? AND ZJ_LX = ? AND ZJ_CNY >= ? ORDER BY ZJ_CNY, ZJ_ID"),
+                                           "FROM WYZJ") + Dialect::lockedRead(Dialect::kindOf(db)) +
+                                QStringLiteral(" WHERE DJ_ID = ? AND ZJ_LX = ? AND ZJ_CNY >= ? ORDER BY ZJ_CNY, ZJ_ID"),
                             {req->registrationId, Sql::code(req->feeItem), startMonth});
     while (q.next()) {
         LedgerRow row;
@@ -298,7 +301,7 @@ ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& 
     }
     const Plan plan = PlanReprice(rows, *amount);
     for (qint64 id : plan.reprice)
-        Sql::exec(db, QStringLiteral("UPDATE WYZJ SET ZJ_JE = ? WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL"), {amount->toSql(), id});
+        Sql::exec(db, QStringLiteral("UPDATE WYZJ SET ZJ_JE = ? WHERE ZJ_ID = ? AND (ZJ_SKRQ IS NULL OR ZJ_SKRQ = '')"), {amount->toSql(), id});
     for (const Difference& d : plan.differences) {
         const QVariantList& s = sources[d.source];
         Sql::exec(db,
