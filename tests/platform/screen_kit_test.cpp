@@ -104,6 +104,21 @@ TEST(FormLayoutTest, TheStatusBarStaysAtTheBottomAndAnchoredControlsFollowTheEdg
     EXPECT_EQ(grid->size(), before);
 }
 
+TEST(FormLayoutTest, ACentredPanelStaysInTheMiddleAndNeverLeavesTheCorner)
+{
+    QWidget form;
+    Twips::resize(&form, 9000, 6000); // 600 x 400
+    auto* panel = Ui::make<QWidget>(&form, "panel", {}, 0, 0, 3000, 1500); // 200 x 100
+    Ui::anchor(panel, Ui::Centre);
+    form.show();
+    form.resize(800, 500);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(panel->geometry(), QRect(300, 200, 200, 100));
+    form.resize(150, 60);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 200, 100));
+}
+
 TEST(FlexGridKitTest, APopupGoesBelowTheCellWhereItFitsElseAboveAndEndsAtTheCellsRightWhereItDoesNot)
 {
     const QRect grid(1000, 500, 6000, 4000);
