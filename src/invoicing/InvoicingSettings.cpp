@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -36,7 +37,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("开票项目设置");
 const QString kFormat = QStringLiteral("^序|^收费项目|^显示名称|^应税科目|^税控盘对应项目编号|^税控盘对应项目名称|^税率（%）|");
-const int kWidths[] = {500, 2200, 2000, 2700, 2800, 2200, 1000, 0};
+const int kWidths[] = {500, 2250, 2000, 3300, 2600, 2250, 1000, 0};
 constexpr int kEnter = 13;
 
 void say(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
@@ -60,13 +61,13 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frm开票项目设置"));
     setWindowTitle(kCaption);
     setModal(true);
-    Twips::resize(this, 13860, 8340);
+    Twips::resize(this, 14460, 8340);
 
     Ui::label(this, QStringLiteral("Label3"), QStringLiteral("请选择项目"), 120, 165, 1140);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1320, 120, 3900, 360);
 
     const char16_t* links[] = {u"应用到其他项目", u"接口文件目录设置", u"接口文件编号设置"};
-    const double linkLeft[] = {6660, 8820, 11160};
+    const double linkLeft[] = {7260, 9420, 11760};
     const double linkWidth[] = {1980, 2160, 2160};
     for (int i = 0; i < 3; ++i) {
         Shape1[i] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Shape1"), i), {}, linkLeft[i] - 60, 105,
@@ -81,19 +82,23 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
         f.setUnderline(true);
         Label2[i]->setFont(f);
         Colours::setForeColor(Label2[i], Colours::DarkBlue);
+        // Off until an office is chosen, and seen to be off.
+        QPalette grey = Label2[i]->palette();
+        grey.setColor(QPalette::Disabled, QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::WindowText));
+        Label2[i]->setPalette(grey);
         Label2[i]->setEnabled(false);
     }
 
-    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 600, 13620, 6900);
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 600, 14220, 6900);
     Text1 = Ui::make<QLineEdit>(this, QStringLiteral("Text1"), {}, 0, 0, 1200, 300);
     Text1->setAlignment(Qt::AlignCenter);
     Text1->hide();
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("…"), 0, 0, 300, 300);
     Command3->hide();
 
-    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("保存"), 10980, 7680, 1260, 420);
+    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("保存"), 11580, 7680, 1260, 420);
     Command1->setEnabled(false);
-    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("退出"), 12480, 7680, 1260, 420);
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("退出"), 13080, 7680, 1260, 420);
 
     // The apply panel.
     Picture1 = panelWithTitle(this, QStringLiteral("Picture1"), 4500, 1200, 4800, 4680, QStringLiteral("应用到其他项目"),
@@ -104,7 +109,7 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     Command4 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command4"), QStringLiteral("应用"), 3450, 4050, 1200, 420);
 
     // The account panel.
-    Picture5 = panelWithTitle(this, QStringLiteral("Picture5"), 6900, 900, 5700, 5880, QStringLiteral("应税科目选择"),
+    Picture5 = panelWithTitle(this, QStringLiteral("Picture5"), 8460, 900, 5700, 5880, QStringLiteral("应税科目选择"),
                               QStringLiteral("Label6"), nullptr, &Image5, QStringLiteral("Image5"));
     TreeView1 = Ui::make<QTreeWidget>(Picture5, QStringLiteral("TreeView1"), {}, 150, 420, 5400, 4440);
     TreeView1->setHeaderHidden(true);
@@ -164,6 +169,13 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     Text5[0]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,2}")), Text5[0]));
     Text5[1]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), Text5[1]));
 
+    // Enter in a box is the box's own key (the cell editor moves on with it),
+    // never a press of some default button; only a focused button takes it.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
     // Signals.
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frm开票项目设置::Combo1_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &frm开票项目设置::MSFlexGrid1_Click);
@@ -211,6 +223,19 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     connect(Command7, &QPushButton::clicked, this, &frm开票项目设置::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &frm开票项目设置::Command8_Click);
     connect(Command5, &QPushButton::clicked, this, &frm开票项目设置::Command5_Click);
+}
+
+void frm开票项目设置::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does not close the dialog: only 退出 does, so no edit is lost by a key.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frm开票项目设置::ShowModal(QWidget* parent)

@@ -181,6 +181,10 @@ TEST_F(InvoicingSettingsTest, EditorFiltersKeysMovesOnEnterAndOffersTheItemName)
     enter();
     EXPECT_EQ(grid()->TextMatrix(2, Col::ColRate), "6.51");
     EXPECT_FALSE(form->Text1->isVisible());
+    // Esc loses no edit: the dialog stays open.
+    GridClick::click(grid(), 2, Col::ColSKXM);
+    QTest::keyClick(form->Text1, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
 
     // The account column: read-only, chosen from the tree.
     GridClick::click(grid(), 2, Col::ColAccount);
