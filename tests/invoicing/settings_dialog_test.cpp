@@ -322,6 +322,23 @@ TEST_F(InvoicingSettingsTest, FailedApplyLeavesTheTargetsAsTheyWere)
                                                  {0, "0501", "", "304", "停车", Decimal::fromInt(9)}};
     EXPECT_THROW(InvoicingStore::apply(db(), {"02", "03"}, copy), AppError);
     EXPECT_EQ(rows("SELECT 管理处, DH, SKDH FROM 税控盘收费项目设置 ORDER BY 管理处"), (QStringList{"02|0502|1", "03|0502|2"}));
+
+    // Through the dialog: the error is reported, no success is.
+    exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率) VALUES ('01', '0101', '301', '物业', 6), "
+         "('01', '0501', '304', '停车', 9)");
+    SpecialAuditRight = true;
+    open();
+    choose("01");
+    clickLabel(0);
+    form->List1->item(0)->setSelected(true);
+    form->List1->item(1)->setSelected(true);
+    boxes.answer(MsgBox::Yes);
+    form->Command4->click();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[1].contains("refused")) << boxes.texts()[1].toStdString();
+    EXPECT_EQ(rows("SELECT 管理处, DH, SKDH FROM 税控盘收费项目设置 WHERE 管理处 <> '01' ORDER BY 管理处"),
+              (QStringList{"02|0502|1", "03|0502|2"}));
+    EXPECT_TRUE(form->Picture1->isVisible());
 }
 
 TEST_F(InvoicingSettingsTest, NumberingPanelShowsDefaultsAndRefusesAsATable)
