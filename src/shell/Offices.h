@@ -20,7 +20,7 @@ namespace Offices {
 enum class Rule {
     LoginDepartment, // managed by the department of the post logged in with
     PostsHeld,       // managed by the department of any post the operator holds
-    OwnDepartment,   // managed by the login department, whatever the right (the cashier)
+    OwnDepartment,   // managed by the login department, whatever the right (the cashier, the discount screens)
 };
 
 // Entries "GYD_DH GYD_Name". Throws AppError.

@@ -251,7 +251,8 @@ TEST_F(CashierWindowTest, ARegistrationShowsItsRowAndMonths)
     EXPECT_EQ(form->Text1[1]->text(), "950.00");
     EXPECT_EQ(form->Text1[2]->text(), "899.06");
     EXPECT_EQ(form->Text1[3]->text(), "50.94");
-    EXPECT_FALSE(form->Command11->isEnabled());
+    // The garage is linked to the parking cloud: its whitelist can be sent.
+    EXPECT_TRUE(form->Command11->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
