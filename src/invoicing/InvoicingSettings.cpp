@@ -351,6 +351,7 @@ void frm开票项目设置::载入项目()
 {
     const QString office = OfficeCode();
     const QList<InvoicingStore::Mapping> stored = InvoicingStore::mappings(DbConnection(), office);
+    m_read = stored;
 
     MSFlexGrid1->setVisible(false);
     {
@@ -485,7 +486,7 @@ void frm开票项目设置::Command1_Click()
     if (plan.writes.isEmpty())
         return;
     InvoicingStore::Outcome outcome = InvoicingStore::Outcome::Done;
-    if (!Trap([&] { outcome = InvoicingStore::save(DbConnection(), office, plan.writes); }, ReportChuXian))
+    if (!Trap([&] { outcome = InvoicingStore::save(DbConnection(), office, plan.writes, m_read); }, ReportChuXian))
         return;
     if (outcome == InvoicingStore::Outcome::Stale)
         say(QStringLiteral("本项目的开票设置已被他人修改，请核对后重新保存"));

@@ -11,6 +11,7 @@
 
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/InvoicingRules.h"
+#include "invoicing/InvoicingStore.h"
 
 class DirList;
 class DriveList;
@@ -132,6 +133,8 @@ private:
     InterfaceDirs::Dirs BoxDirs() const;
     // Each item's own taxable account as the grid first showed it.
     QStringList m_itemAccounts;
+    // The office's rows as last read, to write over only what is unchanged.
+    QList<InvoicingStore::Mapping> m_read;
     // The folder the chooser made last, until it is named.
     QString m_newFolder;
 };

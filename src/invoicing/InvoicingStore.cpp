@@ -1,6 +1,7 @@
 #include "invoicing/InvoicingStore.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 
 #include "common/Sql.h"
@@ -47,7 +48,8 @@ QList<Mapping> mappings(const QSqlDatabase& db, const QString& office)
     QList<Mapping> out;
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT 税控盘收费项目设置.ID, 税控盘收费项目设置.DH, 税控盘收费项目设置.SKDH, "
-                                           "税控盘收费项目设置.SKXM, 税控盘收费项目设置.税率, 财务科目.科目代号, 财务科目.科目名称 "
+                                           "税控盘收费项目设置.SKXM, 税控盘收费项目设置.税率, 财务科目.科目代号, 财务科目.科目名称, "
+                                           "税控盘收费项目设置.应税科目 "
                                            "FROM 税控盘收费项目设置 LEFT JOIN 财务科目 ON 税控盘收费项目设置.应税科目 = 财务科目.科目代号 "
                                            "WHERE 税控盘收费项目设置.管理处 = ? ORDER BY 税控盘收费项目设置.ID"),
                             {Sql::code(office)});
@@ -59,15 +61,33 @@ QList<Mapping> mappings(const QSqlDatabase& db, const QString& office)
         m.skxm = Sql::text(q, 3);
         m.rate = q.value(4).isNull() ? QString() : Decimal::fromSql(q.value(4)).toPlain();
         m.account = accountText(q, 5, 6);
+        m.accountCode = Sql::text(q, 7);
         out.append(m);
     }
     return out;
 }
 
-Outcome save(const QSqlDatabase& db, const QString& office, const QList<Invoicing::MappingWrite>& writes)
+Outcome save(const QSqlDatabase& db, const QString& office, const QList<Invoicing::MappingWrite>& writes,
+             const QList<Mapping>& read)
 {
     const QString code = Sql::code(office);
     Sql::Transaction tx(db, Sql::Transaction::Write);
+    // Every row to be updated still holds what this desk read.
+    QHash<qint64, Mapping> before;
+    for (const Mapping& m : read)
+        before.insert(m.id, m);
+    Sql::Statement current(db, QStringLiteral("SELECT SKDH, SKXM, 税率, 应税科目 FROM 税控盘收费项目设置 WHERE ID = ? AND 管理处 = ?"));
+    for (const Invoicing::MappingWrite& w : writes) {
+        if (w.id == 0)
+            continue;
+        QSqlQuery& q = current.run({w.id, code});
+        const auto it = before.constFind(w.id);
+        if (!q.next() || it == before.cend())
+            return Outcome::Stale;
+        const QString rate = q.value(2).isNull() ? QString() : Decimal::fromSql(q.value(2)).toPlain();
+        if (Sql::text(q, 0) != it->skdh || Sql::text(q, 1) != it->skxm || rate != it->rate || Sql::text(q, 3) != it->accountCode)
+            return Outcome::Stale;
+    }
     Sql::Statement update(db, QStringLiteral("UPDATE 税控盘收费项目设置 SET 应税科目 = ?, SKDH = ?, SKXM = ?, 税率 = ? "
                                              "WHERE ID = ? AND 管理处 = ?"));
     Sql::Statement insert(db, QStringLiteral("INSERT INTO 税控盘收费项目设置 (管理处, DH, 应税科目, SKDH, SKXM, 税率) "

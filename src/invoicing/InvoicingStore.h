@@ -32,6 +32,7 @@ struct Mapping {
     QString skxm;    // "" when Null
     QString rate;    // plain number text ("6", "6.5"), "" when Null
     QString account; // "code name" when the account is in 财务科目, else ""
+    QString accountCode; // 应税科目 as stored, "" when Null
 };
 QList<Mapping> mappings(const QSqlDatabase& db, const QString& office);
 
@@ -41,9 +42,11 @@ enum class Outcome {
 };
 
 // Writes the save plan of an office in one transaction: updates by ID (a
-// row of that office that still exists) and inserts (for an item the
-// office has no row of yet).
-Outcome save(const QSqlDatabase& db, const QString& office, const QList<Invoicing::MappingWrite>& writes);
+// row of that office that still holds what was read, `read` by ID) and
+// inserts (for an item the office has no row of yet). Anything else is
+// Stale and nothing is written.
+Outcome save(const QSqlDatabase& db, const QString& office, const QList<Invoicing::MappingWrite>& writes,
+             const QList<Mapping>& read);
 
 // Replaces the rows of every target office by copies of rows, all in one
 // transaction; with no rows nothing is written.

@@ -251,14 +251,23 @@ TEST_F(InvoicingSettingsTest, SaveInsertsUpdatesAndRefusesIncompleteOrBadRows)
     EXPECT_EQ(grid()->TextMatrix(1, Col::ColSKDH), "301");
 }
 
-TEST_F(InvoicingSettingsTest, SaveOfARowRemovedMeanwhileWritesNothing)
+TEST_F(InvoicingSettingsTest, SaveOverAnotherDesksChangeWritesNothing)
 {
     exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率) VALUES ('01', '0101', '301', '物业', 6)");
     open();
     choose("01");
     edit(1, "302", "物业", "6");
     edit(2, "304", "停车", "9");
+    // Another desk changed the row meanwhile: nothing of this save is written.
+    exec("UPDATE 税控盘收费项目设置 SET SKXM = '物业服务'");
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"本项目的开票设置已被他人修改，请核对后重新保存"});
+    EXPECT_EQ(rows("SELECT DH, SKDH, SKXM FROM 税控盘收费项目设置"), QStringList{"0101|301|物业服务"});
+    // The reload shows the other desk's row; a row removed meanwhile is refused too.
+    EXPECT_EQ(grid()->TextMatrix(1, Col::ColSKXM), "物业服务");
+    edit(1, "302", "物业", "6");
     exec("DELETE FROM 税控盘收费项目设置");
+    boxes.clear();
     form->Command1->click();
     EXPECT_EQ(boxes.texts(), QStringList{"本项目的开票设置已被他人修改，请核对后重新保存"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 税控盘收费项目设置").toInt(), 0);
