@@ -148,9 +148,9 @@ struct RecordResult {
     QString number;
     qint64 ticketId = 0;
 };
-// Records the collection in one transaction: the months (each only while
-// unpaid and unsettled), the ticket's lines and the ticket (only while
-// free). Anything found taken writes nothing. Throws AppError on a
+// Records the collection in one transaction: the registration's months
+// (each only while unpaid and unsettled), the ticket's lines and the ticket
+// (only while free). Anything found taken writes nothing. Throws AppError on a
 // database failure, nothing written.
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c);
 
