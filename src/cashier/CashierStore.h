@@ -156,7 +156,7 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c);
 
 // The ticket row of a department format: the next free number of the book
 // by the department numbering, inserted for the department; a number
-// another desk took meanwhile is stepped past. Part of the caller's
+// another desk took meanwhile is stepped past. Runs inside the caller's
 // transaction.
 RecordResult newDepartmentTicket(const QSqlDatabase& db, const QString& book, const QString& deptCode);
 

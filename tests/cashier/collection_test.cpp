@@ -489,6 +489,22 @@ TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
     EXPECT_EQ(boxes.texts(), QStringList{"有效截止日期非法，不能上传白名单"});
 }
 
+TEST_F(CollectionTest, AServiceWithoutANoteOpensNoPanelAfterACollection)
+{
+    exec("UPDATE 停车场系统名称 SET 说明 = ''");
+    start();
+    inHand("B01 增值税普通发票");
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_FALSE(form->Picture3->isVisible());
+    // The garage has a park number: the panel still opens by hand.
+    form->Command11->click();
+    EXPECT_TRUE(form->Picture3->isVisible());
+    EXPECT_EQ(form->Text8[5]->text(), "2024-06-30 23:59:59");
+}
+
 TEST_F(CollectionTest, AGarageWithoutAParkNumber)
 {
     exec("DELETE FROM 车库接口设置");
