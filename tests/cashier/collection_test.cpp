@@ -413,6 +413,12 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     EXPECT_TRUE(form->Command4->isEnabled());
     EXPECT_FALSE(form->Command2->isEnabled());
     EXPECT_EQ(form->Text2->text(), "300.00") << "January, the one month that exists";
+    // Choosing the registration again chooses no period: 开始收款 is free again.
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_FALSE(form->Option1[0]->isChecked());
+    form->Option1[0]->setChecked(true);
+    EXPECT_FALSE(form->Command2->isEnabled());
 
     form->Command4->click();
     EXPECT_EQ(rows("SELECT ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, CZY_ID, ZJ_SKRQ FROM WYZJ WHERE ZJ_CNY > '202411' ORDER BY ZJ_CNY"),
