@@ -441,6 +441,8 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     Command4->setEnabled(false);
     Command11->setEnabled(false);
     Label1[5]->setText(QStringLiteral("无需生成账单"));
+    // No period is chosen now, so no bill is missing for one.
+    Command2->setEnabled(true);
     m_selectedNode = nullptr;
     if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('D')))
         return;
