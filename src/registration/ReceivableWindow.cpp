@@ -23,6 +23,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/ProgressPace.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -64,6 +65,32 @@ QDate cellDate(const QString& text)
         throw Err::TypeMismatch();
     return d;
 }
+
+// Drawing off and the grid hidden while rows go in; both back when the
+// outermost holder ends, however it ends.
+class HeldGrid {
+public:
+    explicit HeldGrid(FlexGrid* grid) : grid_(grid), outermost_(grid->Redraw())
+    {
+        if (!outermost_)
+            return;
+        grid_->hide();
+        grid_->setRedraw(false);
+    }
+    ~HeldGrid()
+    {
+        if (!outermost_)
+            return;
+        grid_->setRedraw(true);
+        grid_->show();
+    }
+    HeldGrid(const HeldGrid&) = delete;
+    HeldGrid& operator=(const HeldGrid&) = delete;
+
+private:
+    FlexGrid* grid_;
+    bool outermost_;
+};
 
 } // namespace
 
@@ -277,6 +304,8 @@ void CW表单生成::车库变更()
                                                                                                 : kRegistrationLayout);
             for (int c = kCols - 4; c < kCols; ++c)
                 MSFlexGrid1->setColWidth(c, 0);
+            // The grid is drawn once, after the last garage.
+            const HeldGrid held(MSFlexGrid1);
             for (int i = 0; i < List1->count(); ++i)
                 if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
                     LoadGenerationCandidates(GarageCodes[i]);
@@ -316,16 +345,7 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
                                    " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"),
                     {endsAfter, office, garage});
 
-    MSFlexGrid1->hide();
-    MSFlexGrid1->setRedraw(false);
-    struct Shown {
-        FlexGrid* g;
-        ~Shown()
-        {
-            g->setRedraw(true);
-            g->show();
-        }
-    } shown{MSFlexGrid1};
+    const HeldGrid held(MSFlexGrid1);
     while (q.next()) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
@@ -373,8 +393,21 @@ void CW表单生成::WidenColumns(int row)
 {
     const QFontMetrics fm(font());
     for (int c = 0; c <= 8; ++c) {
-        const int w = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid1->TextMatrix(row, c)))) + 90;
-        if (w > MSFlexGrid1->ColWidth(c))
+        const QString text = MSFlexGrid1->TextMatrix(row, c);
+        const int width = MSFlexGrid1->ColWidth(c);
+        // A text whose characters, each at its own width, fit the column
+        // cannot widen it: only the others are measured whole.
+        int sum = 0;
+        for (const QChar ch : text) {
+            auto known = CharWidths.constFind(ch.unicode());
+            if (known == CharWidths.cend())
+                known = CharWidths.insert(ch.unicode(), ch.isSurrogate() ? 1 << 20 : fm.horizontalAdvance(ch));
+            sum += *known;
+        }
+        if (int(Twips::fromPx(sum)) + 90 <= width)
+            continue;
+        const int w = int(Twips::fromPx(fm.horizontalAdvance(text))) + 90;
+        if (w > width)
             MSFlexGrid1->setColWidth(c, w);
     }
 }
@@ -404,9 +437,21 @@ void CW表单生成::Check1_Click()
             const bool all = Check1->isChecked();
             if (all)
                 MSFlexGrid1->setRows(1);
-            // Each garage ticked or unticked rebuilds the grid as a single tick does.
-            for (int i = 0; i < List1->count(); ++i)
-                List1->item(i)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+            // Every garage ticked or unticked, then the grid rebuilt as a
+            // single tick rebuilds it, once: each garage is loaded once. A
+            // month box in error is reported for each garage, as ticking
+            // them one by one reports it.
+            {
+                const QSignalBlocker block(List1);
+                for (int i = 0; i < List1->count(); ++i)
+                    List1->item(i)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+            }
+            List1->viewport()->update();
+            const QString from = Text2[0]->text(), to = Text2[1]->text();
+            const bool monthsReady = !from.isEmpty() && !to.isEmpty() && Months::isValid(from) && Months::isValid(to);
+            const int rebuilds = List1->count() == 0 ? 0 : monthsReady ? 1 : List1->count();
+            for (int i = 0; i < rebuilds; ++i)
+                车库变更();
             if (!all)
                 MSFlexGrid1->setRows(1);
         },
@@ -479,13 +524,25 @@ void CW表单生成::Command1_Click(int)
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             int written = 0;
+            // The bars are set and the window painted a few dozen times a
+            // second; the grid's current row moves once, to the last payer.
+            ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
+            ProgressBar1[1]->setValue(0);
+            ProgressMonth = 0;
+            ProgressPace pace;
             for (int r = 1; r <= payers; ++r) {
-                ProgressBar1[0]->setValue(MSFlexGrid1->Row());
-                MSFlexGrid1->setRow(r);
-                MSFlexGrid1->setCol(1);
+                if (pace.due()) {
+                    ProgressBar1[0]->setValue(r - 1);
+                    ProgressBar1[1]->setValue(ProgressMonth);
+                    ProgressPace::paint();
+                }
                 if (Ticked(r))
                     written += GenerateReceivables(r, writer);
             }
+            ProgressBar1[0]->setValue(payers);
+            ProgressBar1[1]->setValue(ProgressMonth);
+            MSFlexGrid1->setRow(payers);
+            MSFlexGrid1->setCol(1);
             MsgBox::show(written > 0 ? QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written)
                                      : QStringLiteral("应收生成完成，没有需要生成的应收"));
         },
@@ -515,9 +572,7 @@ int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
                 p.items = writer.activeFeeItems(p.id);
             else
                 p.items = {FeeItem{Vb::CodeBeforeBlank(cell(kColItem)), Decimal::val(cell(kColAmount))}};
-            ProgressBar1[1]->setRange(0, to);
-            ProgressBar1[1]->setValue(0);
-            written = writer.generate(p, from, to, [this](int month) { ProgressBar1[1]->setValue(month); });
+            written = writer.generate(p, from, to, [this](int month) { ProgressMonth = month; });
         },
         report);
     return written;

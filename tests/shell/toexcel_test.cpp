@@ -347,8 +347,8 @@ TEST_F(ToExcelTest, BrowseTakesTheNameOfAWorkbookNotWrittenYet)
         auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!chooser)
             return;
-        // Tried again at the next tick while the dialog stays open (a busy
-        // machine may still be filling its view at the first).
+        // Keeps trying while the dialog stays open: on a busy machine the
+        // dialog may not yet take the name at the first try.
         mode = chooser->fileMode();
         chooser->selectFile(fresh);
         if (mode == QFileDialog::AnyFile)
@@ -358,7 +358,6 @@ TEST_F(ToExcelTest, BrowseTakesTheNameOfAWorkbookNotWrittenYet)
     });
     poll.start(10);
     d->Command1->click();
-    poll.stop();
     MsgBox::setBackend(scripted);
     EXPECT_EQ(mode, QFileDialog::AnyFile);
     EXPECT_EQ(d->Text1[0]->text(), fresh);
