@@ -47,16 +47,6 @@ QList<Row> listed(const QSqlDatabase& db, const QString& office)
     return out;
 }
 
-QStringList parkingItems(const QSqlDatabase& db)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
-                            {QStringLiteral("停车收费")});
-    QStringList out;
-    while (q.next())
-        out << Sql::text(q, 0).trimmed() + QLatin1Char(' ') + Sql::text(q, 1);
-    return out;
-}
-
 std::optional<qint64> add(const QSqlDatabase& db, const QString& office, const QString& code, const Fields& f)
 {
     // The duplicate test and the insert belong together. Matched as the

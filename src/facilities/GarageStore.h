@@ -36,9 +36,6 @@ struct Row {
 // Ordered by code.
 QList<Row> listed(const QSqlDatabase& db, const QString& office);
 
-// A parking fee item in force: "DH XM" entries, DH trimmed.
-QStringList parkingItems(const QSqlDatabase& db);
-
 struct Fields {
     QString name;
     QVariant note, prefix;

@@ -22,6 +22,7 @@
 #include "platform/VbRuntime.h"
 #include "shell/AuditTrail.h"
 #include "shell/Connection.h"
+#include "shell/FeeItems.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
@@ -129,7 +130,7 @@ void CW车库::Form_Load()
             CenterForm(this);
             Offices::fill(Combo1);
             List1->clear();
-            List1->addItems(GarageStore::parkingItems(DbConnection()));
+            List1->addItems(FeeItems::parking(DbConnection()));
             MSFlexGrid1->setRows(1);
             Command1[1]->setEnabled(false);
         },

@@ -18,7 +18,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -32,6 +32,7 @@
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
+#include "facilities/SpaceStore.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -44,6 +45,7 @@
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
+#include "shell/FeeItems.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
@@ -389,19 +391,14 @@ void CW车位设置::Form_Load()
             Offices::fill(Combo1_0);
             const QSqlDatabase db = DbConnection();
             Combo2->clear();
-            QSqlQuery types = Sql::exec(db, QStringLiteral("SELECT 车型 FROM 车型"));
-            while (types.next())
-                Combo2->addItem(Sql::text(types, 0));
+            Combo2->addItems(SpaceStore::vehicleTypes(db));
             Combo2->setCurrentIndex(-1);
 
             显示产权颜色();
             LoadOwnershipCategories();
 
             Combo3->clear();
-            QSqlQuery items = Sql::exec(db, QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
-                                        {QStringLiteral("停车收费")});
-            while (items.next())
-                Combo3->addItem(Sql::text(items, 0) + QLatin1Char(' ') + Sql::text(items, 1));
+            Combo3->addItems(FeeItems::parking(db));
             Combo3->setCurrentIndex(-1);
 
             for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4}) {
@@ -498,8 +495,7 @@ void CW车位设置::LoadGarageMap()
     const QSqlDatabase db = DbConnection();
     const QString office = officeCode();
     const QString garage = garageCode();
-    QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 容量, 车位编号字 FROM 车库名 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
-                            {garage, office});
+    const std::optional<SpaceStore::GarageShape> shape = SpaceStore::garage(db, office, garage);
     capacity = 0;
     lastSpaceIndex = 0;
     shownOffice_.clear();
@@ -508,24 +504,18 @@ void CW车位设置::LoadGarageMap()
     MSFlexGrid1->setCols(0);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setCols(1);
-    if (!g.next())
+    if (!shape)
         return;
 
-    Label5_1->setText(g.value(1).isNull() ? QString() : QStringLiteral("车位编号以：“") + Sql::text(g, 1) + QStringLiteral("”字开头"));
-    if (g.value(0).isNull())
+    Label5_1->setText(shape->prefix.isNull() ? QString()
+                                             : QStringLiteral("车位编号以：“") + shape->prefix.toString() + QStringLiteral("”字开头"));
+    if (shape->capacity.isNull())
         throw Err::InvalidUseOfNull();
-    capacity = qint16(g.value(0).toInt());
+    capacity = qint16(shape->capacity.toInt());
     const SpaceMap::Geometry geometry = SpaceMap::layout(capacity, Twips::fromPx(MSFlexGrid1->width()));
 
     // Read the spaces before drawing, so a failing read leaves no half map.
-    QList<SpaceMap::SpaceRow> rows;
-    QSqlQuery s = Sql::exec(db,
-                            QStringLiteral("SELECT s.ID, s.车位编号, s.车位名称, c.颜色 FROM 车位说明表 s "
-                                           "LEFT JOIN 车位产权类别 c ON c.类别 = s.产权类别 "
-                                           "WHERE s.Sc = 0 AND s.车库编号 = ? AND s.管理处 = ? ORDER BY s.ID"),
-                            {garage, office});
-    while (s.next())
-        rows.append({s.value(0).toLongLong(), Sql::text(s, 1), Sql::text(s, 2), s.value(3)});
+    const QList<SpaceMap::SpaceRow> rows = SpaceStore::spaces(db, office, garage);
     const SpaceMap::Plan plan = SpaceMap::place(rows, geometry, Check4->isChecked());
 
     {
@@ -627,20 +617,19 @@ void CW车位设置::selectCell()
     const SpaceMap::Lookup look = SpaceMap::lookup(spaces, lastSpaceIndex, k, cellText);
     Text2->setPlainText(look.info);
 
-    QSqlQuery q = Sql::exec(DbConnection(),
-                            QStringLiteral("SELECT * FROM 车位说明表 WHERE 车位编号 = ? AND Sc = 0 AND 车库编号 = ? AND 管理处 = ? ORDER BY ID"),
-                            {Sql::code(look.searchNumber), garageCode(), officeCode()});
-    if (!q.next()) {
+    const std::optional<QSqlRecord> found = SpaceStore::space(DbConnection(), officeCode(), garageCode(), look.searchNumber);
+    if (!found) {
         Command8->setText(kCancel);
         return;
     }
+    const QSqlRecord& q = *found;
     Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
                                                        q.value(QStringLiteral("产权人")), q.value(QStringLiteral("自用"))}));
     fillEditPanel(q);
     setTag(Command9, q.value(QStringLiteral("ID")).toString());
 }
 
-void CW车位设置::fillEditPanel(const QSqlQuery& q)
+void CW车位设置::fillEditPanel(const QSqlRecord& q)
 {
     auto v = [&](const char* column) { return q.value(QString::fromUtf8(column)); };
     Text1[0]->setText(textOf(v("车位编号")));
@@ -692,22 +681,11 @@ void CW车位设置::Command6_Click()
                 Text1[3]->setFocus();
                 return;
             }
-            const QSqlDatabase db = DbConnection();
-            Sql::Transaction tx(db);
-            QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("UPDATE 车位说明表 SET 收费标准 = ? WHERE ID = ? AND 管理处 = ? AND 车库编号 = ?")))
-                throw Sql::errorOf(q.lastError());
-            for (const SpaceMap::Entry& e : spaces) {
-                if (e.id == 0)
-                    continue;
-                q.bindValue(0, fee->rounded(2).toSql());
-                q.bindValue(1, e.id);
-                q.bindValue(2, shownOffice_);
-                q.bindValue(3, shownGarage_);
-                if (!q.exec())
-                    throw Sql::errorOf(q.lastError());
-            }
-            tx.commit();
+            QList<qint64> ids;
+            for (const SpaceMap::Entry& e : spaces)
+                if (e.id != 0)
+                    ids << e.id;
+            SpaceStore::setFee(DbConnection(), shownOffice_, shownGarage_, ids, *fee);
             MsgBox::show(QStringLiteral("收费标准统一设置完成"), MsgBox::OKOnly, MsgBox::NoIcon);
         },
         ReportNumberBlank);
@@ -725,17 +703,16 @@ void CW车位设置::显示产权颜色()
 {
     while (Label6.size() > 1)
         delete Label6.takeLast();
-    QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT 类别, 颜色 FROM 车位产权类别 ORDER BY ID"));
     QLabel* first = Label6[0];
     int a = 0;
-    while (q.next()) {
+    for (const SpaceStore::Category& c : SpaceStore::categories(DbConnection())) {
         ++a;
-        auto* l = Ui::label(Picture9, Ui::indexed("Label6", a), Sql::text(q, 0), SpaceMap::legendLeft(a), SpaceMap::LegendTop,
+        auto* l = Ui::label(Picture9, Ui::indexed("Label6", a), c.name, SpaceMap::legendLeft(a), SpaceMap::LegendTop,
                             SpaceMap::LegendWidth, SpaceMap::LegendHeight);
         l->setFont(first->font());
         l->setFrameStyle(first->frameStyle());
         l->setAlignment(first->alignment());
-        Colours::setBackColor(l, quint32(q.value(1).toLongLong()));
+        Colours::setBackColor(l, c.colour);
         l->show();
         Label6 << l;
     }
@@ -745,26 +722,25 @@ void CW车位设置::LoadOwnershipCategories()
 {
     Trap(
         [&] {
-            QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT ID, 类别, 颜色, 显示 FROM 车位产权类别 ORDER BY ID"));
+            const QList<SpaceStore::Category> categories = SpaceStore::categories(DbConnection());
             ImageCombo1->clear();
             MSFlexGrid2->setRows(1);
             const QFontMetrics fm(font());
-            while (q.next()) {
+            for (const SpaceStore::Category& cat : categories) {
                 const int row = MSFlexGrid2->Rows();
                 MSFlexGrid2->setRows(row + 1);
                 MSFlexGrid2->setRow(row);
-                const quint32 colour = quint32(q.value(2).toLongLong());
                 MSFlexGrid2->setTextMatrix(row, CatNo, QString::number(row));
-                MSFlexGrid2->setTextMatrix(row, CatName, Sql::text(q, 1));
-                MSFlexGrid2->setCellBackColor(row, CatColour, VbColor(colour));
-                MSFlexGrid2->setTextMatrix(row, CatShown, SpaceMap::shownText(q.value(3)));
-                MSFlexGrid2->setTextMatrix(row, CatId, Sql::text(q, 0));
+                MSFlexGrid2->setTextMatrix(row, CatName, cat.name);
+                MSFlexGrid2->setCellBackColor(row, CatColour, VbColor(cat.colour));
+                MSFlexGrid2->setTextMatrix(row, CatShown, SpaceMap::shownText(cat.shown));
+                MSFlexGrid2->setTextMatrix(row, CatId, QString::number(cat.id));
                 for (int c = CatNo; c <= CatColour; ++c) {
                     const int needed = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid2->TextMatrix(row, c)))) + 90;
                     if (needed > MSFlexGrid2->ColWidth(c))
                         MSFlexGrid2->setColWidth(c, needed);
                 }
-                ImageCombo1->addItem(Sql::text(q, 1), colour);
+                ImageCombo1->addItem(cat.name, cat.colour);
             }
             ImageCombo1->setCurrentIndex(-1);
             MSFlexGrid2->setColWidth(CatId, 0);
@@ -851,11 +827,10 @@ void CW车位设置::Command4_Click()
                 MsgBox::show(QStringLiteral("请选择颜色！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
                 return;
             }
-            const QSqlDatabase db = DbConnection();
-            const qint64 colour = SpaceMap::OptionColours[option];
+            const quint32 colour = SpaceMap::OptionColours[option];
             const int shown = Check2->isChecked() ? 1 : 0;
             if (Command3->text() == kCancelAdd) {
-                Sql::exec(db, QStringLiteral("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES (?, ?, ?)"), {name, colour, shown});
+                SpaceStore::addCategory(DbConnection(), name, colour, shown);
             } else {
                 const int row = MSFlexGrid2->Row();
                 if (row < 1 || row >= MSFlexGrid2->Rows())
@@ -864,7 +839,7 @@ void CW车位设置::Command4_Click()
                 const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
                 if (!numeric)
                     return;
-                Sql::exec(db, QStringLiteral("UPDATE 车位产权类别 SET 类别 = ?, 颜色 = ?, 显示 = ? WHERE ID = ?"), {name, colour, shown, id});
+                SpaceStore::updateCategory(DbConnection(), id, name, colour, shown);
             }
             LoadOwnershipCategories();
             显示产权颜色();
@@ -884,7 +859,7 @@ void CW车位设置::Command5_Click()
             const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
             if (!numeric)
                 return;
-            Sql::exec(DbConnection(), QStringLiteral("DELETE FROM 车位产权类别 WHERE ID = ?"), {id});
+            SpaceStore::removeCategory(DbConnection(), id);
             // The grid, the picker and the legend no longer offer the category.
             LoadOwnershipCategories();
             显示产权颜色();
@@ -1388,13 +1363,9 @@ void CW车位设置::copyRange()
     c.now = Clock::now();
 
     std::optional<WaitCursor> hourglass(std::in_place);
-    const QSqlDatabase db = DbConnection();
-    // The whole run or nothing of it, read and written in one transaction.
-    Sql::Transaction tx(db);
-    const Ownership::CopyPlan plan =
-        Ownership::copyPlan(panelFields(), options, Ownership::copyTargets(db, shownOffice_, shownGarage_, cells), c);
-    const QList<Ownership::Saved> saved = Ownership::writeCopy(db, plan);
-    tx.commit();
+    const SpaceStore::Copied copied = SpaceStore::copy(DbConnection(), panelFields(), options, cells, c);
+    const Ownership::CopyPlan& plan = copied.plan;
+    const QList<Ownership::Saved>& saved = copied.saved;
 
     const QColor colour = Picture4->palette().color(QPalette::Window);
     const int columns = MSFlexGrid1->Cols();

@@ -189,7 +189,7 @@ private:
     void hideInfo();
     void selectCell();
     void clearEditPanel();
-    void fillEditPanel(const class QSqlQuery& q);
+    void fillEditPanel(const class QSqlRecord& q);
     void clearCategoryEditor();
     void showCategoryRow();
     void setSwatch(quint32 colour);
