@@ -1,8 +1,12 @@
 // Receivable generation for 5,000 registrations with two fee items each over
 // twelve months (120,000 rows), beside a plain insert of the same rows
 // through the same connection in one transaction: the yardstick for what
-// the guards, the per-payer transactions and the fee-item reads cost.
+// the guards, the per-payer commits and the fee-item reads cost. Both run
+// on a database readied as the program readies it (write-ahead journal,
+// synchronous = NORMAL); "vs plain" is generation's rate over the plain
+// insert's, measured in the same run.
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,11 +31,9 @@ QSqlDatabase seeded(const QString& path)
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "receivables_bench");
     db.setDatabaseName(path);
     db.open();
-    Dialect::registerFunctions(db);
-    Schema::upgrade(db);
     // As the program opens the embedded database.
-    Sql::exec(db, "PRAGMA foreign_keys = ON");
-    Sql::exec(db, "PRAGMA temp_store = MEMORY");
+    Dialect::prepareEmbedded(db);
+    Schema::upgrade(db);
     Sql::Transaction tx(db);
     QSqlQuery reg(db), item(db);
     reg.prepare("INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 用户类型, 车主姓名, 登记日期, 客户编号, ZL_ID, ZH_ID) "
@@ -61,11 +63,59 @@ void finish(QSqlDatabase& db)
     QSqlDatabase::removeDatabase("receivables_bench");
 }
 
+// As the window runs it: per payer its active fee items, its existing rows
+// for the range in one read, and its missing months in a transaction of
+// their own, committed before the next payer. Returns the rows written.
+qint64 generateAll(const QSqlDatabase& db)
+{
+    qint64 rows = 0;
+    Receivables::ReceivableWriter writer(db, "1001", QDateTime::currentDateTime());
+    for (int id = 1; id <= kPayers; ++id) {
+        Receivables::Payer p;
+        p.id = id;
+        p.start = QDate(2023, 6, 1);
+        p.ZL_ID = id;
+        p.ZH_ID = 10000 + id;
+        p.items = writer.activeFeeItems(id);
+        rows += writer.generate(p, kFirst, kLast);
+    }
+    return rows;
+}
+
+// The yardstick: the same 120,000 rows, one prepared insert, one
+// transaction. Returns the rows written, or -1 on an error.
+qint64 plainInsertAll(const QSqlDatabase& db)
+{
+    qint64 rows = 0;
+    const QDateTime now = QDateTime::currentDateTime();
+    Sql::Transaction tx(db);
+    QSqlQuery q(db);
+    q.prepare("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, DJ_ID, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString capitals[2] = {AmountToCapitals("250"), AmountToCapitals("50.5")};
+    for (int id = 1; id <= kPayers; ++id)
+        for (int i = 0; i < 2; ++i)
+            for (int m : Months::range(kFirst, kLast)) {
+                q.bindValue(0, Sql::null());
+                q.bindValue(1, id);
+                q.bindValue(2, 10000 + id);
+                q.bindValue(3, id);
+                q.bindValue(4, i == 0 ? "250" : "50.5");
+                q.bindValue(5, capitals[i]);
+                q.bindValue(6, Months::text(m));
+                q.bindValue(7, i == 0 ? "0501" : "0503");
+                q.bindValue(8, now);
+                q.bindValue(9, "1001");
+                if (!q.exec())
+                    return -1;
+                ++rows;
+            }
+    tx.commit();
+    return rows;
+}
+
 } // namespace
 
-// As the window runs it: one transaction for the run; per payer its active
-// fee items, its existing rows for the range in one read, and its missing
-// months under a savepoint of their own.
 static void GenerateReceivables12Months(benchmark::State& state)
 {
     qint64 rows = 0;
@@ -74,20 +124,7 @@ static void GenerateReceivables12Months(benchmark::State& state)
         QTemporaryDir dir;
         QSqlDatabase db = seeded(dir.path() + "/bench.db");
         state.ResumeTiming();
-        {
-            Receivables::ReceivableWriter writer(db, "1001", QDateTime::currentDateTime());
-            Sql::Transaction run(db);
-            for (int id = 1; id <= kPayers; ++id) {
-                Receivables::Payer p;
-                p.id = id;
-                p.start = QDate(2023, 6, 1);
-                p.ZL_ID = id;
-                p.ZH_ID = 10000 + id;
-                p.items = writer.activeFeeItems(id);
-                rows += writer.generate(p, kFirst, kLast);
-            }
-            run.commit();
-        }
+        rows += generateAll(db);
         state.PauseTiming();
         if (Sql::scalar(db, "SELECT COUNT(*) FROM WYZJ").toInt() != kPayers * 24)
             state.SkipWithError("wrong number of rows");
@@ -103,32 +140,15 @@ static void RegenerateReceivablesNothingMissing(benchmark::State& state)
 {
     QTemporaryDir dir;
     QSqlDatabase db = seeded(dir.path() + "/bench.db");
-    {
-    Receivables::ReceivableWriter writer(db, "1001", QDateTime::currentDateTime());
-    auto runAll = [&] {
-        Sql::Transaction run(db);
-        qint64 n = 0;
-        for (int id = 1; id <= kPayers; ++id) {
-            Receivables::Payer p;
-            p.id = id;
-            p.start = QDate(2023, 6, 1);
-            p.items = writer.activeFeeItems(id);
-            n += writer.generate(p, kFirst, kLast);
-        }
-        run.commit();
-        return n;
-    };
-    runAll();
+    generateAll(db);
     for (auto _ : state)
-        if (runAll() != 0)
+        if (generateAll(db) != 0)
             state.SkipWithError("a rerun wrote rows");
     state.counters["payers/s"] = benchmark::Counter(double(kPayers) * double(state.iterations()), benchmark::Counter::kIsRate);
-    }
     finish(db);
 }
 BENCHMARK(RegenerateReceivablesNothingMissing)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The yardstick: the same 120,000 rows, one prepared insert, one transaction.
 static void PlainInsertOfTheSameRows(benchmark::State& state)
 {
     qint64 rows = 0;
@@ -137,32 +157,10 @@ static void PlainInsertOfTheSameRows(benchmark::State& state)
         QTemporaryDir dir;
         QSqlDatabase db = seeded(dir.path() + "/bench.db");
         state.ResumeTiming();
-        const QDateTime now = QDateTime::currentDateTime();
-        {
-        Sql::Transaction tx(db);
-        QSqlQuery q(db);
-        q.prepare("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, DJ_ID, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        const QString capitals[2] = {AmountToCapitals("250"), AmountToCapitals("50.5")};
-        for (int id = 1; id <= kPayers; ++id)
-            for (int i = 0; i < 2; ++i)
-                for (int m : Months::range(kFirst, kLast)) {
-                    q.bindValue(0, Sql::null());
-                    q.bindValue(1, id);
-                    q.bindValue(2, 10000 + id);
-                    q.bindValue(3, id);
-                    q.bindValue(4, i == 0 ? "250" : "50.5");
-                    q.bindValue(5, capitals[i]);
-                    q.bindValue(6, Months::text(m));
-                    q.bindValue(7, i == 0 ? "0501" : "0503");
-                    q.bindValue(8, now);
-                    q.bindValue(9, "1001");
-                    if (!q.exec())
-                        state.SkipWithError(q.lastError().text().toStdString().c_str());
-                    ++rows;
-                }
-        tx.commit();
-        }
+        const qint64 n = plainInsertAll(db);
+        if (n < 0)
+            state.SkipWithError("an insert failed");
+        rows += n;
         state.PauseTiming();
         finish(db);
         state.ResumeTiming();
@@ -170,3 +168,28 @@ static void PlainInsertOfTheSameRows(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
 BENCHMARK(PlainInsertOfTheSameRows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both, side by side in each iteration, each on a fresh database: "vs_plain"
+// is the plain insert's time over generation's (1.0: generation as fast as
+// the plain insert of its rows; the aim is 0.8 or better).
+static void GenerationVsPlainInsert(benchmark::State& state)
+{
+    double generation = 0, plain = 0;
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            QTemporaryDir dir;
+            QSqlDatabase db = seeded(dir.path() + "/bench.db");
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 n = pass == 0 ? generateAll(db) : plainInsertAll(db);
+            (pass == 0 ? generation : plain) += double(clock.nsecsElapsed());
+            if (n != kPayers * 24)
+                state.SkipWithError("wrong number of rows");
+            finish(db);
+        }
+    }
+    state.counters["vs_plain"] = generation > 0 ? plain / generation : 0;
+    state.counters["generation_ms"] = generation / 1e6 / double(state.iterations());
+    state.counters["plain_ms"] = plain / 1e6 / double(state.iterations());
+}
+BENCHMARK(GenerationVsPlainInsert)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,8 +31,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot open %s: %s\n", argv[1], qPrintable(db.lastError().text()));
             return 1;
         }
-        Dialect::registerFunctions(db);
         try {
+            Dialect::prepareEmbedded(db);
             Schema::upgrade(db);
             Schema::loadDemo(db);
             std::printf("created %s with the demo data\n", argv[1]);

@@ -1,5 +1,7 @@
 #include "app/screens.h"
 
+#include "cashier/Cashier.h"
+#include "discounts/DiscountRequests.h"
 #include "facilities/Garages.h"
 #include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
@@ -18,6 +20,8 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("临停计费标准设置"), [] { return new Frm临停计费标准设置; });
     MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
     MDIForm1::RegisterScreen(QStringLiteral("接口设置"), [] { return new frm停车场系统接口设置; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报"), [] { return new frm停车费优惠签报; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费用应收生成"), [] { return new CW表单生成; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费收费"), [] { return new frm停车费收费; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }

@@ -2,9 +2,15 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
+#include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
+#include "common/Decimal.h"
+#include "common/Sql.h"
 #include "platform/Errors.h"
 
 namespace Dialect {
@@ -106,6 +112,10 @@ QString insertReturningId(const QSqlDatabase& db, const QString& insert, const Q
 }
 
 QString beginTransaction(Kind kind) { return kind == Sqlite ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN TRANSACTION"); }
+QString beginWriteTransaction(Kind kind)
+{
+    return kind == Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN TRANSACTION");
+}
 QString commitTransaction(Kind kind) { return kind == Sqlite ? QStringLiteral("COMMIT") : QStringLiteral("COMMIT TRANSACTION"); }
 QString rollbackTransaction(Kind kind) { return kind == Sqlite ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TRANSACTION"); }
 
@@ -159,6 +169,111 @@ void sqlGetDate(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
+// SUM and TOTAL of amounts, exact. The amount columns have NUMERIC
+// affinity, so the embedded database keeps "0.1" as the floating value
+// nearest to it, and its own SUM adds those binary values: 0.1 + 0.2 is not
+// 0.3 there. This sum takes every value as the decimal it stands for (a
+// floating value by its 15 significant digits, a text by its digits) and
+// adds them exactly as Decimal; the result goes back as the floating value
+// nearest to the exact sum, so that it compares equal to the amount written
+// as that sum. Whole numbers alone add as whole numbers, as the built-in SUM
+// does. A value out of Decimal's range (or with an exponent) makes the sum
+// fall back to adding the floating values.
+struct ExactSum {
+    qint64 count;
+    qint64 ints;
+    qint64 units; // millionths, as Decimal
+    double approx;
+    bool notAllIntegers;
+    bool intOverflow;
+    bool inexact;
+};
+
+std::optional<Decimal> decimalOfDouble(double d)
+{
+    if (!(std::abs(d) < 1e12))
+        return std::nullopt;
+    const QString text = QString::number(d, 'g', 15);
+    if (text.contains(QLatin1Char('e')))
+        return d == 0.0 ? std::optional<Decimal>(Decimal()) : std::nullopt;
+    return Decimal::parse(text);
+}
+
+void addToSum(ExactSum* s, sqlite3_value* v, int sign)
+{
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return;
+    QString text;
+    if (type == SQLITE_TEXT) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        type = sqlite3_value_numeric_type(v);
+    }
+    s->count += sign;
+    std::optional<Decimal> d;
+    if (type == SQLITE_INTEGER) {
+        const qint64 i = sqlite3_value_int64(v);
+        if (__builtin_add_overflow(s->ints, sign * i, &s->ints))
+            s->intOverflow = true;
+        s->approx += sign * double(i);
+        if (std::abs(i) < qint64(1e12))
+            d = Decimal::fromInt(i);
+    } else {
+        s->notAllIntegers = true;
+        const double x = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0.0;
+        s->approx += sign * x;
+        if (type != SQLITE_FLOAT)
+            d = Decimal();
+        else if (!text.isEmpty())
+            d = Decimal::parse(text);
+        else
+            d = decimalOfDouble(x);
+    }
+    if (!d || __builtin_add_overflow(s->units, sign * d->units(), &s->units))
+        s->inexact = true;
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum))))
+        addToSum(s, argv[0], 1);
+}
+
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum))))
+        addToSum(s, argv[0], -1);
+}
+
+double sumAsDouble(const ExactSum& s)
+{
+    if (s.inexact)
+        return s.approx;
+    // The nearest floating value to the exact decimal.
+    return Decimal::fromUnits(s.units).toPlain().toDouble();
+}
+
+void sumResult(sqlite3_context* ctx, bool total)
+{
+    auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count <= 0) {
+        if (total)
+            sqlite3_result_double(ctx, 0.0);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    if (total || s->notAllIntegers)
+        sqlite3_result_double(ctx, sumAsDouble(*s));
+    else if (s->intOverflow)
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    else
+        sqlite3_result_int64(ctx, s->ints);
+}
+
+void sumValue(sqlite3_context* ctx) { sumResult(ctx, false); }
+void totalValue(sqlite3_context* ctx) { sumResult(ctx, true); }
+
 } // namespace
 
 void registerFunctions(const QSqlDatabase& db)
@@ -173,6 +288,24 @@ void registerFunctions(const QSqlDatabase& db)
         return;
     sqlite3_create_function(handle, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr, nullptr);
     sqlite3_create_function(handle, "GETDATE", 0, SQLITE_UTF8, nullptr, sqlGetDate, nullptr, nullptr);
+    // In place of the built-in sums, as aggregates and as window functions.
+    sqlite3_create_window_function(handle, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumValue,
+                                   sumValue, sumInverse, nullptr);
+    sqlite3_create_window_function(handle, "TOTAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep,
+                                   totalValue, totalValue, sumInverse, nullptr);
+}
+
+void prepareEmbedded(const QSqlDatabase& db)
+{
+    if (!isSqlite(db))
+        return;
+    registerFunctions(db);
+    for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA temp_store = MEMORY", "PRAGMA journal_mode = WAL",
+                               "PRAGMA synchronous = NORMAL"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(pragma)))
+            throw Sql::errorOf(q.lastError());
+    }
 }
 
 } // namespace Dialect

@@ -36,6 +36,11 @@ QString insertReturningId(const QSqlDatabase& db, const QString& insert, const Q
 // rollback to a savepoint are lists: SQLite keeps a savepoint rolled back to
 // until it is released, and the server has no release at all.
 QString beginTransaction(Kind kind);
+// A transaction that takes the database's write lock at once ("BEGIN
+// IMMEDIATE" on SQLite), so that what it reads first no other desk can
+// change before it writes; on the server the same as beginTransaction (its
+// reads take their locks by hint).
+QString beginWriteTransaction(Kind kind);
 QString commitTransaction(Kind kind);
 QString rollbackTransaction(Kind kind);
 QString savepoint(Kind kind, const QString& name);
@@ -57,7 +62,20 @@ QStringList rollbackToSavepoint(const QSqlDatabase& db, const QString& name);
 QString lockedRead(Kind kind);
 
 // Registers LEN (length without trailing blanks) and GETDATE (local time,
-// ISO text) on an open SQLite connection. No-op on the server.
+// ISO text) on an open SQLite connection, and SUM and TOTAL in place of the
+// built-in ones: exact sums of the decimals the values stand for (amounts
+// are kept as floating values there), so that SUM(ZJ_JE) of 0.1 and 0.2 is
+// 0.3 and compares equal to 0.3; whole numbers alone still sum to a whole
+// number. Other arithmetic on amounts in SQL stays binary: add and subtract
+// amounts as Decimal. No-op on the server, whose amount columns are exact
+// decimals already.
 void registerFunctions(const QSqlDatabase& db);
+
+// Readies an open embedded database as the program uses it: the functions
+// above, foreign keys on, temporary journals in memory, and a write-ahead
+// journal with synchronous = NORMAL, so that a commit (one per payer of a
+// receivable run, one per saved row) costs no flush of the file while
+// readers at other desks go on reading during a write. No-op on the server.
+void prepareEmbedded(const QSqlDatabase& db);
 
 } // namespace Dialect

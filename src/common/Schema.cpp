@@ -78,7 +78,12 @@ void upgradeTo(const QSqlDatabase& db, int target)
         const int n = stepNumber(file);
         if (n <= version(db) || n > target)
             continue;
-        Sql::Transaction tx(db);
+        // The version is read again under the write lock: a desk that
+        // opened the same file at the same time may have applied the step
+        // while this one waited for the lock.
+        Sql::Transaction tx(db, Sql::Transaction::Write);
+        if (n <= version(db))
+            continue;
         runScript(db, readResource(QStringLiteral(":/db/schema/") + file));
         if (!db.tables().contains(QStringLiteral("schema_version"))) {
             Sql::exec(db, QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));

@@ -149,11 +149,13 @@ QString savepointName(int level) { return QStringLiteral("tolvane_sp") + QString
 
 int Transaction::depth(const QString& connectionName) { return depths().value(connectionName); }
 
-Transaction::Transaction(const QSqlDatabase& db) : db_(db), connection_(db.connectionName())
+bool Transaction::anyOpen() { return !depths().isEmpty(); }
+
+Transaction::Transaction(const QSqlDatabase& db, Lock lock) : db_(db), connection_(db.connectionName())
 {
     level_ = depths().value(connection_);
     if (level_ == 0)
-        control(db_, Dialect::beginTransaction(db_));
+        control(db_, lock == Write ? Dialect::beginWriteTransaction(Dialect::kindOf(db_)) : Dialect::beginTransaction(db_));
     else
         control(db_, Dialect::savepoint(db_, savepointName(level_)));
     depths()[connection_] = level_ + 1;

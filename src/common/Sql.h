@@ -92,7 +92,12 @@ AppError errorOf(const QSqlError& e);
 // it throws AppError).
 class Transaction {
 public:
-    explicit Transaction(const QSqlDatabase& db);
+    // Write: the outermost guard takes the database's write lock as it
+    // begins (Dialect::beginWriteTransaction), for a read whose answer
+    // decides what is written; inside another guard it is a savepoint as
+    // any other.
+    enum Lock { Deferred, Write };
+    explicit Transaction(const QSqlDatabase& db, Lock lock = Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -101,6 +106,10 @@ public:
     bool nested() const { return level_ > 0; }
     // Open guards on the connection of that name.
     static int depth(const QString& connectionName);
+    // True while a guard is open on any connection of this thread: no
+    // message box may be shown then (the box would hold the database's locks
+    // for as long as the operator takes to answer it).
+    static bool anyOpen();
 
 private:
     void close();

@@ -56,6 +56,7 @@ QVariant ColourText(const QComboBox* box)
 
 CW车型设置::CW车型设置(QWidget* parent) : ChildForm(parent)
 {
+    setObjectName(QStringLiteral("CW车型设置"));
     setWindowTitle(QStringLiteral("车型设置"));
     Twips::resize(this, 6900, 5700);
 

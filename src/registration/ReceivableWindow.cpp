@@ -473,12 +473,11 @@ void CW表单生成::Command1_Click(int)
             ProgressBar1[0]->setValue(0);
             if (payers <= 0 || MSFlexGrid1->Cols() < kCols)
                 return;
-            // One transaction for the run; each payer's rows are written
-            // under a savepoint of their own, so a payer that fails leaves
-            // nothing behind and the run goes on with the next one.
+            // Each payer's rows are committed on their own: a payer that
+            // fails leaves nothing behind, its message is shown with no
+            // transaction open, and the run goes on with the next one.
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
-            Sql::Transaction run(db);
             int written = 0;
             for (int r = 1; r <= payers; ++r) {
                 ProgressBar1[0]->setValue(MSFlexGrid1->Row());
@@ -487,7 +486,6 @@ void CW表单生成::Command1_Click(int)
                 if (Ticked(r))
                     written += GenerateReceivables(r, writer);
             }
-            run.commit();
             MsgBox::show(written > 0 ? QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written)
                                      : QStringLiteral("应收生成完成，没有需要生成的应收"));
         },

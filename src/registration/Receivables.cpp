@@ -156,14 +156,21 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
         throw Err::InvalidUseOfNull();
     const bool reg = payer.kind == PayerKind::Registration;
     const QString payerColumn = reg ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
+    // On the embedded database the payer's transaction holds the write lock
+    // from its start, so the existing rows read first are all there are
+    // until it commits; on the server each insert carries its own guard.
+    const bool guarded = Dialect::kindOf(db_) != Dialect::Sqlite;
     QSqlQuery& insert = prepared(
         reg ? insertDj_ : insertCw_,
-        QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
-                       "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
-                       "WHERE NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = ? AND %1 = ? AND ZJ_LX = ?)")
-            .arg(payerColumn));
+        guarded ? QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+                                 "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = ? AND %1 = ? AND ZJ_LX = ?)")
+                      .arg(payerColumn)
+                : QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(payerColumn));
 
-    Sql::Transaction tx(db_);
+    Sql::Transaction tx(db_, Sql::Transaction::Write);
     const QList<PlannedRow> rows = plan(payer, existingKeys(payer.kind, payer.id, first, last), first, last);
     const QVariant customer = payer.客户编号.isNull() || payer.客户编号.toString().isEmpty()
                                   ? Sql::null()
@@ -173,34 +180,40 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     int written = 0;
     // The month loop of each item, in the payer's order: every pass reports
     // its month; a pass whose month and item are planned writes that row.
-    // Rows come item by item, so the item's texts are worked out once.
+    // A bound value stays until it is bound again, so each value is bound
+    // when it changes: the payer's once, an item's texts at its first row,
+    // the month at every row.
+    // The embedded driver writes a date and time as its ISO text: written
+    // once here rather than once a row.
+    const QVariant stamp = guarded ? QVariant(now_) : QVariant(now_.toString(Qt::ISODateWithMs));
+    insert.bindValue(0, customer);
+    insert.bindValue(1, zl);
+    insert.bindValue(2, zh);
+    insert.bindValue(3, payer.id);
+    insert.bindValue(8, stamp);
+    insert.bindValue(9, userCode_);
+    if (guarded)
+        insert.bindValue(11, payer.id);
     qsizetype next = 0;
-    QString amountText, capitals, item;
     for (const FeeItem& fee : payer.items) {
         bool texts = false;
         for (int m : months) {
             if (next < rows.size() && rows[next].month == m && rows[next].item == fee.code) {
                 const PlannedRow& r = rows[next++];
                 if (!texts) {
-                    amountText = r.amount.toPlain();
-                    capitals = AmountToCapitals(amountText);
-                    item = Sql::code(r.item);
+                    const QString amountText = r.amount.toPlain();
+                    const QString item = Sql::code(r.item);
+                    insert.bindValue(4, amountText);
+                    insert.bindValue(5, AmountToCapitals(amountText));
+                    insert.bindValue(7, item);
+                    if (guarded)
+                        insert.bindValue(12, item);
                     texts = true;
                 }
                 const QString month = Months::text(r.month);
-                insert.bindValue(0, customer);
-                insert.bindValue(1, zl);
-                insert.bindValue(2, zh);
-                insert.bindValue(3, payer.id);
-                insert.bindValue(4, amountText);
-                insert.bindValue(5, capitals);
                 insert.bindValue(6, month);
-                insert.bindValue(7, item);
-                insert.bindValue(8, now_);
-                insert.bindValue(9, userCode_);
-                insert.bindValue(10, month);
-                insert.bindValue(11, payer.id);
-                insert.bindValue(12, item);
+                if (guarded)
+                    insert.bindValue(10, month);
                 run(insert);
                 written += insert.numRowsAffected() > 0 ? 1 : 0;
             }

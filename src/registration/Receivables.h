@@ -89,7 +89,7 @@ public:
     QSet<QString> existingKeys(PayerKind kind, qint64 id, int first, int last);
 
     // Writes the payer's missing rows over first..last in one transaction
-    // (a savepoint inside a caller's): the payer's existing rows are read
+    // of its own (the window commits payer by payer): the payer's existing rows are read
     // once, under a write lock on the server, and each insert carries its
     // own existence guard. Returns the number of rows written. On failure
     // throws AppError and nothing of the payer stays written; a fee item

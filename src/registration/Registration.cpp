@@ -45,6 +45,7 @@
 #include "registration/RegistrationWhitelist.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/MDIForm1.h"
 #include "shell/Offices.h"
 #include "shell/frmToExcel.h"
 #include "whitelist/WhitelistClient.h"
@@ -1312,9 +1313,13 @@ void CW定期车位登记::Command5_Click()
         reportDescription);
 }
 
-// The discount request screen comes with the discount subsystem; until then
-// the button opens nothing.
-void CW定期车位登记::Command4_Click() {}
+// The discount request screen, through the main window that owns it: opened
+// (or brought to the front), nothing passed.
+void CW定期车位登记::Command4_Click()
+{
+    if (MDIForm1* main = MDIForm1::instance())
+        main->OpenScreen(QStringLiteral("停车费优惠签报"));
+}
 
 void CW定期车位登记::Command13_Click()
 {
@@ -1363,7 +1368,7 @@ void CW定期车位登记::Command16_Click()
     const int gi = Combo2[1]->currentIndex();
     if (gi < 0 || gi >= GarageLinks.size() || GarageLinks[gi].ParkID.isEmpty())
         return;
-    const WhitelistExchangeGuard guard{Command16, Picture8->Command18, Command1[0], Command1[3], Command17, Command9};
+    const WhitelistExchangeGuard hold{this};
     WhitelistSync::Outcome outcome;
     Trap([&] {
         WaitCursor hourglass;
@@ -1453,7 +1458,10 @@ void CW定期车位登记::修改处理()
                 return;
             const qint32 id = qint32(tag(Text2).toLongLong());
             const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
-            RegistrationCommands::modify(db, id, row);
+            if (!RegistrationCommands::modify(db, id, row)) {
+                MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
+                return;
+            }
             Text2->setPlainText(summary(e, row));
             const int index = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
             while (MapCells.size() <= index)
@@ -1488,13 +1496,20 @@ void CW定期车位登记::注销处理()
                 MsgBox::show(RegistrationCommands::DateBeforeRegistrationMessage);
                 return;
             }
-
-            // Stored, with the space freed: the cloud is told after.
-            setTag(Text2, QString());
-            if (!白名单注销())
+            if (result.kind == RegistrationCommands::CancelResult::AlreadyCancelled) {
+                MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
                 return;
+            }
+
+            // Stored, with the space freed: the cloud is told after. What
+            // follows the message writes to the registration and the cell the
+            // cancellation began with.
             const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
-            if (Label3[2]->text() != QStringLiteral("非固定车位登记修改/注销处理")) {
+            const bool fixedCell = Label3[2]->text() != QStringLiteral("非固定车位登记修改/注销处理");
+            setTag(Text2, QString());
+            if (!白名单注销(in.id))
+                return;
+            if (fixedCell) {
                 MSFlexGrid2->setCellBackColor(r, c, backColor(Label2[2]));
                 Text2->setPlainText(QStringLiteral("车位编号:") + space + QStringLiteral("\r\n还未登记过"));
                 Command6->setText(QStringLiteral("登记"));
@@ -1543,7 +1558,7 @@ bool CW定期车位登记::SendWhitelist(const WhitelistMessage& message, qint32
     const QPointer<CW定期车位登记> self(this);
     WhitelistResult result;
     {
-        const WhitelistExchangeGuard guard{Command1[0], Command1[3], Command16, Command17, Command9, Picture8->Command18};
+        const WhitelistExchangeGuard hold{this};
         result = Winsock1->send(message);
         if (!self)
             return false;
@@ -1568,12 +1583,12 @@ bool CW定期车位登记::上传白名单()
     return SendWhitelist(message, qint32(tag(Text2).toLongLong()));
 }
 
-bool CW定期车位登记::白名单注销()
+bool CW定期车位登记::白名单注销(qint32 registrationId)
 {
     const GarageLink link = CurrentGarage();
     if (link.ParkID.isEmpty())
         return true;
     const WhitelistMessage message =
         WhitelistMessage::end(RegistrationWhitelist::entryOf(CurrentEntry(), std::nullopt), {link.ProjectID, link.ParkID});
-    return SendWhitelist(message, qint32(tag(Text2).toLongLong()));
+    return SendWhitelist(message, registrationId);
 }

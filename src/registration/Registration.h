@@ -69,7 +69,8 @@ public:
     // number. Each returns when the exchange has ended, the window painting
     // meanwhile; false when the window was closed during the wait.
     bool 上传白名单();
-    bool 白名单注销();
+    // registrationId: the cancelled registration the end message tells of.
+    bool 白名单注销(qint32 registrationId);
 
     // Saves the entry boxes into the shown registration (after its checks
     // and confirmation) and updates the popup's summary and the map record.
@@ -209,9 +210,10 @@ private:
     RegistrationMap::GarageLink CurrentGarage() const;
     // The entry boxes with the chosen office and garage.
     Registering::RegistrationEntry CurrentEntry() const;
-    // Sends one message with the exchange buttons disabled; marks
-    // registrationId sent when it is not 0 and the gateway accepts, and shows
-    // the outcome. False when the window was closed meanwhile.
+    // Sends one message with the whole window held (nothing in it can change
+    // what the end of the exchange writes); marks registrationId sent when it
+    // is not 0 and the gateway accepts, and shows the outcome. False when the
+    // window was closed meanwhile.
     bool SendWhitelist(const WhitelistMessage& message, qint32 registrationId);
     RegistrationMap::CellState StateOf(int row, int col) const;
     void SelectByText(QComboBox* combo, const QString& text);

@@ -34,11 +34,16 @@ std::optional<QString> check(const Registering::RegistrationEntry& e, const QStr
 // "注意:如果是更换车主必须先注销,再进行登记! 确定对[<space>]号车位登记信息进行修改?"
 QString modifyConfirmation(const QString& space);
 
+// What a desk whose view is out of date is told when the registration it
+// shows has been cancelled meanwhile (at another desk): nothing is written.
+inline const QString AlreadyCancelledMessage = QStringLiteral("该登记已经注销，本次操作未执行，请重新选择车位查看");
+
 // Writes the editable columns of the registration from the row (the owner
 // key into 客户编号 for "本管理处客户", else into ZL_ID); the office, garage,
 // space, dates of cancellation and settlement, 上传 and the other owner key
-// stay. Throws AppError 3021 when the registration is gone.
-void modify(const QSqlDatabase& db, qint32 id, const Registering::RegistrationRow& r);
+// stay. Only a registration still in force is written: false, and nothing
+// written, when it has been cancelled. Throws AppError 3021 when it is gone.
+bool modify(const QSqlDatabase& db, qint32 id, const Registering::RegistrationRow& r);
 
 // ---- cancelling ------------------------------------------------------------
 
@@ -74,6 +79,7 @@ struct CancelResult {
         Cancelled,              // written, the space freed
         Unsettled,              // nothing written: settle first
         DateBeforeRegistration, // nothing written
+        AlreadyCancelled,       // nothing written: cancelled meanwhile
     } kind = Cancelled;
     SettlementRequest settlement; // Unsettled
     bool fixed = false;           // Cancelled: the registration had a space
@@ -81,6 +87,9 @@ struct CancelResult {
 
 // Cancels the registration: the cancellation columns (上传 = 0, the end still
 // to be told to the cloud) and the freeing of its space in one transaction.
+// Only a registration still in force is cancelled, and its space is freed
+// only while the space still names it (another registration may hold the
+// space by now).
 // Throws AppError 3021 when the registration is gone, 13 when the date box
 // holds no date.
 CancelResult cancel(const QSqlDatabase& db, const CancelInput& in);

@@ -89,10 +89,16 @@ qint64 save(const QSqlDatabase& db, qint32 registrationId, const QString& existi
     bool isId = false;
     const qint64 id = existingId.trimmed().toLongLong(&isId);
     if (isId) {
-        QSqlQuery u = Sql::exec(db, QStringLiteral("UPDATE 车位收费项目表 SET 项目代号 = ?, 实收金额 = ?, 开始日期 = ? WHERE ID = ?"),
-                                {Sql::code(code), value.toSql(), today, id});
-        if (u.numRowsAffected() > 0)
+        // Only the registration's row still in force: a row ended (or moved)
+        // at another desk meanwhile is not written over.
+        QSqlQuery u = Sql::exec(db,
+                                QStringLiteral("UPDATE 车位收费项目表 SET 项目代号 = ?, 实收金额 = ?, 开始日期 = ? "
+                                               "WHERE ID = ? AND 登记ID = ? AND 终止日期 IS NULL"),
+                                {Sql::code(code), value.toSql(), today, id, registrationId});
+        if (u.numRowsAffected() == 1)
             return id;
+        if (Sql::exists(db, QStringLiteral("SELECT 1 FROM 车位收费项目表 WHERE ID = ?"), {id}))
+            throw AppError(ErrNo::NoCurrentRecord, EndedMeanwhileMessage);
     }
     return insertRow(db, registrationId, code, value, today);
 }

@@ -44,10 +44,15 @@ struct LoadedItem {
 // The active items with a known fee item, in the order the database gives.
 QList<LoadedItem> activeItems(const QSqlDatabase& db, qint32 registrationId);
 
+// What a desk is told when the row it shows was ended at another desk.
+inline const QString EndedMeanwhileMessage = QStringLiteral("该收费项目已经终止，本次修改未保存，请重新选择车位查看");
+
 // Stores one item of a registration: updates the row existingId (text of the
 // grid's hidden column) when it names a row that exists, else adds one.
 // 开始日期 is today either way. Returns the row's ID. Throws AppError 13 when
-// amount does not read as a number; nothing is written then.
+// amount does not read as a number, and AppError 3021 with
+// EndedMeanwhileMessage when the row is no longer the registration's row in
+// force (ended meanwhile); nothing is written then.
 qint64 save(const QSqlDatabase& db, qint32 registrationId, const QString& existingId, const QString& code,
             const QString& amount, const QDate& today);
 

@@ -227,8 +227,8 @@ void VehicleGroupPanel::上传分组车辆信息(qint32 registrationId)
     ReopenDbConnection();
     VehicleGroups::Context context = Context();
     context.registrationId = registrationId;
-    // No second exchange can start from this window while one is in flight.
-    const WhitelistExchangeGuard guard{Command18, m_window->Command16};
+    // The whole registration window is held while the group's messages go.
+    const WhitelistExchangeGuard hold{m_window};
     VehicleGroups::upload(DbConnection(), context, WhitelistSync::clientOf(m_window), Clock::now());
 }
 

@@ -114,7 +114,9 @@ QList<qint64> upload(const QSqlDatabase& db, const Context& context, WhitelistCl
             }
         }
         report(r);
-        if (noGateway(r))
+        // Without a gateway, or with the window or the program going, the
+        // rest is not sent either.
+        if (noGateway(r) || r.failure == WhitelistFailure::Abandoned)
             break;
         if (r.accepted())
             accepted << row.id;

@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 #include <QSqlQuery>
-#include <QThread>
 #include <QWidget>
 
 #include "common/Sql.h"
+#include "platform/ExchangeWait.h"
 
 namespace WhitelistSync {
 namespace {
@@ -13,6 +13,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 // The pause before each row, after the exchange of the row before.
 constexpr int PauseBeforeRowMs = 100;
+const QString AbandonedMessage = QStringLiteral("白名单上传中止，其余车辆未上传");
 
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -82,7 +83,13 @@ Outcome run(const QSqlDatabase& db, const QString& office, const RegistrationMap
         return out;
     const WhitelistGarage cloud{garage.ProjectID, garage.ParkID};
     for (const PendingRow& p : pendingRows(db, office, garage.车库编号)) {
-        QThread::msleep(PauseBeforeRowMs);
+        // The window keeps painting through the pause; a pause cut short by
+        // the program's quitting ends the run with nothing more marked.
+        if (!Exchange::pause(PauseBeforeRowMs, &client)) {
+            out.kind = Outcome::Failed;
+            out.message = AbandonedMessage;
+            return out;
+        }
         const WhitelistResult result = client.send(WhitelistMessage::syncRow(p.row, cloud, vehicleTypes));
         if (result.refused()) {
             out.kind = Outcome::Refused;

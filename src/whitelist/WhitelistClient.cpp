@@ -1,11 +1,11 @@
 #include "whitelist/WhitelistClient.h"
 
-#include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
 
+#include "platform/ExchangeWait.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -67,10 +67,27 @@ QString WhitelistClient::describe(const WhitelistFieldError& error)
     return QStringLiteral("白名单字段 %1 %2，无法上传").arg(error.key, what);
 }
 
+namespace WhitelistReply {
+
+Kind classify(const QByteArray& received, const QByteArray& latest)
+{
+    const QString text = WhitelistGbk::decode(received);
+    const bool hasAnswer = text.contains(QLatin1String("SUCCESS")) || text.contains(QLatin1String("FAIL"));
+    if (text == QLatin1String("Hello") || (!hasAnswer && WhitelistGbk::decode(latest) == QLatin1String("Hello")))
+        return Kind::SendAgain;
+    if (text.contains(QLatin1String("SUCCESS")))
+        return Kind::Accepted;
+    if (text.contains(QLatin1String("FAIL")))
+        return Kind::Refused;
+    return Kind::Incomplete;
+}
+
+} // namespace WhitelistReply
+
 WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
 {
     if (m_busy)
-        return failed(WhitelistFailure::Busy, QStringLiteral("上一条白名单尚在上传中"));
+        return failed(WhitelistFailure::Busy, QStringLiteral("上一条白名单尚在上传中，本条白名单未上传"));
     if (const auto error = message.error())
         return failed(WhitelistFailure::BadMessage, describe(*error));
     const WhitelistGateway gateway = WhitelistGateway::fromSettings();
@@ -86,12 +103,9 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
     const QByteArray bytes = message.bytes();
 
     QTcpSocket socket;
-    QEventLoop loop;
-    QTimer connectTimer;
-    QTimer replyTimer;
+    Exchange::Wait wait(this);
     QTimer pauseTimer;
-    for (QTimer* t : {&connectTimer, &replyTimer, &pauseTimer})
-        t->setSingleShot(true);
+    pauseTimer.setSingleShot(true);
 
     std::optional<WhitelistResult> result;
     QByteArray received;
@@ -106,18 +120,19 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
         if (result)
             return;
         result = r;
-        loop.quit();
+        wait.answer();
+    };
+    const auto closedWithoutReply = [&] {
+        finish(failed(WhitelistFailure::ClosedWithoutReply, QStringLiteral("白名单网关未答复即关闭了连接")));
     };
     // Looks at everything received so far, once the pause after sending is over.
     const auto classify = [&] {
         if (result || !sent || pauseTimer.isActive())
             return;
-        const QString text = WhitelistGbk::decode(received);
-        const bool hasAnswer = text.contains(QLatin1String("SUCCESS")) || text.contains(QLatin1String("FAIL"));
-        if (text == QLatin1String("Hello") || (!hasAnswer && WhitelistGbk::decode(latest) == QLatin1String("Hello"))) {
+        switch (WhitelistReply::classify(received, latest)) {
+        case WhitelistReply::Kind::SendAgain:
             if (peerClosed)
-                return finish(failed(WhitelistFailure::ClosedWithoutReply,
-                                     QStringLiteral("白名单网关未答复即关闭了连接")));
+                return closedWithoutReply();
             if (resends >= timing.maxHelloResends)
                 return finish(failed(WhitelistFailure::TooManyHello,
                                      QStringLiteral("白名单网关反复要求重发，已放弃上传")));
@@ -125,25 +140,26 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
             received.clear();
             latest.clear();
             socket.write(bytes);
-            replyTimer.start(timing.replyTimeoutMs);
+            wait.restartDeadline(timing.replyTimeoutMs);
+            return;
+        case WhitelistReply::Kind::Accepted:
+            return finish(answered(WhitelistOutcome::Accepted, WhitelistGbk::decode(received)));
+        case WhitelistReply::Kind::Refused:
+            return finish(answered(WhitelistOutcome::Refused, WhitelistGbk::decode(received)));
+        case WhitelistReply::Kind::Incomplete:
+            if (peerClosed)
+                closedWithoutReply();
             return;
         }
-        if (text.contains(QLatin1String("SUCCESS")))
-            return finish(answered(WhitelistOutcome::Accepted, text));
-        if (text.contains(QLatin1String("FAIL")))
-            return finish(answered(WhitelistOutcome::Refused, text));
-        if (peerClosed)
-            finish(failed(WhitelistFailure::ClosedWithoutReply, QStringLiteral("白名单网关未答复即关闭了连接")));
     };
 
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
-        connectTimer.stop();
+    QObject::connect(&socket, &QTcpSocket::connected, &pauseTimer, [&] {
         socket.write(bytes);
         sent = true;
         pauseTimer.start(PauseAfterSendMs);
-        replyTimer.start(timing.replyTimeoutMs);
+        wait.restartDeadline(timing.replyTimeoutMs);
     });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+    QObject::connect(&socket, &QTcpSocket::readyRead, &pauseTimer, [&] {
         latest = socket.readAll();
         received += latest;
         classify();
@@ -159,28 +175,28 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
         peerClosed = true;
         classify();
     };
-    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, closedByPeer);
-    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
+    QObject::connect(&socket, &QTcpSocket::disconnected, &pauseTimer, closedByPeer);
+    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &pauseTimer, [&](QAbstractSocket::SocketError e) {
         if (e == QAbstractSocket::RemoteHostClosedError && sent)
             closedByPeer();
         else
             finish(failed(WhitelistFailure::SocketError, socket.errorString()));
     });
-    QObject::connect(&pauseTimer, &QTimer::timeout, &loop, classify);
-    QObject::connect(&connectTimer, &QTimer::timeout, &loop, [&] {
-        finish(failed(WhitelistFailure::ConnectTimeout, QStringLiteral("连接白名单网关超时")));
-    });
-    QObject::connect(&replyTimer, &QTimer::timeout, &loop, [&] {
-        finish(failed(WhitelistFailure::ReplyTimeout, QStringLiteral("白名单网关答复超时")));
-    });
-    QObject::connect(this, &QObject::destroyed, &loop, [&] {
-        finish(failed(WhitelistFailure::Abandoned, QStringLiteral("窗口已关闭，白名单上传中止")));
-    });
+    QObject::connect(&pauseTimer, &QTimer::timeout, &pauseTimer, classify);
 
-    connectTimer.start(timing.connectTimeoutMs);
     socket.connectToHost(gateway.host, gateway.port);
-    if (!result)
-        loop.exec();
+    switch (result ? Exchange::End::Answered : wait.wait(timing.connectTimeoutMs)) {
+    case Exchange::End::Answered: break;
+    case Exchange::End::DeadlinePassed:
+        result = sent ? failed(WhitelistFailure::ReplyTimeout, QStringLiteral("白名单网关答复超时"))
+                      : failed(WhitelistFailure::ConnectTimeout, QStringLiteral("连接白名单网关超时"));
+        break;
+    case Exchange::End::Abandoned:
+        result = failed(WhitelistFailure::Abandoned,
+                        wait.ownerGone() ? QStringLiteral("窗口已关闭，白名单上传中止")
+                                         : QStringLiteral("程序正在退出，白名单上传中止，未上传"));
+        break;
+    }
 
     // No further signal may reach the lambdas above once this frame unwinds.
     socket.disconnect();

@@ -7,11 +7,12 @@
 // the text can be classified, "SUCCESS" tested before "FAIL"; an arrival that
 // is exactly "Hello" asks again also after a text that was no reply.
 //
-// send() waits in a local event loop, so the window keeps painting and
-// handling input meanwhile; each window (registration, cashier) keeps its own
+// send() waits through the platform's exchange wait, so the window keeps
+// painting meanwhile; each window (registration, cashier) keeps its own
 // client, and one client runs one exchange at a time. Both waits, for the
 // connection and for the reply, are bounded, and so are the resends on
-// "Hello"; a connection the gateway closes without a reply is a failure too.
+// "Hello"; a connection the gateway closes without a reply is a failure too,
+// and so is a wait abandoned because the client went or the program quits.
 //
 // The gateway's address is an installation setting: group "Tolvane", keys
 // "WhitelistHost" (no default: without it nothing is sent) and
@@ -39,8 +40,20 @@ enum class WhitelistFailure {
     ReplyTimeout,       // no classifiable reply within the time allowed
     ClosedWithoutReply, // the gateway closed the connection without a classifiable reply
     TooManyHello,       // the gateway kept asking for the message again
-    Abandoned,          // the client was destroyed while waiting
+    Abandoned,          // the client was destroyed or the program quit while waiting
 };
+
+// What the gateway has said since the message last went out.
+namespace WhitelistReply {
+enum class Kind {
+    Accepted,   // the text holds "SUCCESS"
+    Refused,    // the text holds "FAIL" (and no "SUCCESS")
+    SendAgain,  // exactly "Hello", or a latest arrival of exactly "Hello" after no answer
+    Incomplete, // nothing to act on yet
+};
+// received: every byte since the last send; latest: the last arrival.
+Kind classify(const QByteArray& received, const QByteArray& latest);
+} // namespace WhitelistReply
 
 struct WhitelistResult {
     WhitelistOutcome outcome = WhitelistOutcome::Failed;

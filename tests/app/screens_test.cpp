@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "app/screens.h"
+#include "cashier/Cashier.h"
 #include "facilities/Garages.h"
 #include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
@@ -55,12 +56,14 @@ TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
         QString menu;
         QString caption;
         std::function<bool(QWidget*)> isTheScreen;
+        QString objectName;
     };
     const QList<Screen> menus = {
-        {"车型设置", "车型设置", [](QWidget* w) { return dynamic_cast<CW车型设置*>(w) != nullptr; }},
-        {"车库设置", "车库设置", [](QWidget* w) { return dynamic_cast<CW车库*>(w) != nullptr; }},
-        {"临停计费标准设置", "临停计费标准设置", [](QWidget* w) { return dynamic_cast<Frm临停计费标准设置*>(w) != nullptr; }},
-        {"车位设置", "车位设置", [](QWidget* w) { return dynamic_cast<CW车位设置*>(w) != nullptr; }}};
+        {"车型设置", "车型设置", [](QWidget* w) { return dynamic_cast<CW车型设置*>(w) != nullptr; }, "CW车型设置"},
+        {"车库设置", "车库设置", [](QWidget* w) { return dynamic_cast<CW车库*>(w) != nullptr; }, "CW车库"},
+        {"临停计费标准设置", "临停计费标准设置", [](QWidget* w) { return dynamic_cast<Frm临停计费标准设置*>(w) != nullptr; },
+         "Frm临停计费标准设置"},
+        {"车位设置", "车位设置", [](QWidget* w) { return dynamic_cast<CW车位设置*>(w) != nullptr; }, "CW车位设置"}};
     for (const Screen& s : menus) {
         SCOPED_TRACE(s.menu.toStdString());
         QAction* entry = menuEntry("设置", s.menu);
@@ -72,6 +75,7 @@ TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
         ASSERT_TRUE(active);
         EXPECT_EQ(active->windowTitle(), s.caption);
         EXPECT_TRUE(s.isTheScreen(active->widget()));
+        EXPECT_EQ(active->widget()->objectName(), s.objectName);
         EXPECT_TRUE(active->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -176,3 +180,22 @@ TEST_F(ScreensTest, InterfaceSettingsMenuOpensTheInterfaceScreenOnce)
 }
 
 } // namespace
+
+TEST_F(ScreensTest, CashierMenuOpensTheCashierOnce)
+{
+    QAction* action = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>())
+        if (a->objectName() == "停车费收费")
+            action = a;
+    ASSERT_TRUE(action);
+    action->setEnabled(true);
+    action->trigger();
+    action->trigger();
+    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->windowTitle(), "停车费收费");
+    EXPECT_TRUE(dynamic_cast<frm停车费收费*>(active->widget()));
+    EXPECT_EQ(active->widget()->objectName(), "frm停车费收费");
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}

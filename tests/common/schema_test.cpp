@@ -1,5 +1,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "common/Schema.h"
 #include "common/Sql.h"
@@ -168,4 +171,77 @@ TEST_F(OldDatabaseTest, CodesThatTheServerWouldTakeForOneKeyStopTheCodeStepUntou
     EXPECT_EQ(Schema::version(db()), 2);
     EXPECT_EQ(rows("SELECT DH FROM SETUPSFXM ORDER BY DH"), QStringList({"AB01", "ab01 "}));
     EXPECT_EQ(rows("SELECT 工号 FROM 员工档案"), QStringList({"e01  "}));
+}
+
+// Two desks open the same old file at once: the one that waits for the
+// write lock finds the steps applied by the other and runs none of them again.
+TEST_F(SchemaTest, TwoDesksOpeningAnOldFileTogetherRunEachStepOnce)
+{
+    const QString path = dir.path() + "/shared.db";
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "shared-old");
+        old.setDatabaseName(path);
+        ASSERT_TRUE(old.open());
+        Schema::upgradeTo(old, 1);
+        old.close();
+    }
+    QSqlDatabase::removeDatabase("shared-old");
+
+    // The other desk takes the write lock first, then moves the file on.
+    std::atomic<bool> locked = false;
+    QString otherError;
+    std::thread other([&] {
+        {
+            QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk-b");
+            desk.setDatabaseName(path);
+            desk.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+            if (desk.open()) {
+                try {
+                    Sql::Transaction hold(desk, Sql::Transaction::Write);
+                    locked = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    Schema::upgrade(desk);
+                    hold.commit();
+                } catch (const AppError& e) {
+                    otherError = e.description();
+                }
+                desk.close();
+            }
+            locked = true;
+        }
+        QSqlDatabase::removeDatabase("desk-b");
+    });
+    while (!locked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QString error;
+    {
+        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk-a");
+        desk.setDatabaseName(path);
+        desk.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+        EXPECT_TRUE(desk.open());
+        try {
+            Schema::upgrade(desk);
+        } catch (const AppError& e) {
+            error = e.description();
+        }
+        EXPECT_EQ(Schema::version(desk), Schema::latest());
+        desk.close();
+    }
+    QSqlDatabase::removeDatabase("desk-a");
+    other.join();
+    EXPECT_EQ(otherError, "");
+    EXPECT_EQ(error, "") << "the waiting desk ran a step the other had applied";
+}
+
+// The payer indexes of the receivables hold only their own kind of row and
+// still serve a lookup by payer.
+TEST_F(SchemaTest, ReceivablesAreFoundByPayerThroughTheirOwnIndex)
+{
+    const auto plan = [&](const QString& sql) { return rows("EXPLAIN QUERY PLAN " + sql).join(" "); };
+    EXPECT_TRUE(plan("SELECT ZJ_CNY FROM WYZJ WHERE DJ_ID = 1 AND ZJ_CNY >= '202401'").contains("ix_WYZJ_登记"));
+    EXPECT_TRUE(plan("SELECT ZJ_CNY FROM WYZJ WHERE CW_ID = 1 AND ZJ_CNY >= '202401'").contains("ix_WYZJ_产权"));
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202401', '0501', 10)");
+    exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (2, '202401', '0502', 20)");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_登记 WHERE DJ_ID IS NOT NULL").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_产权 WHERE CW_ID IS NOT NULL").toInt(), 1);
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
 
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
@@ -344,6 +345,43 @@ TEST_F(ReceivableWindowTest, APayerThatFailsHalfWayLeavesNothingAndTheRunGoesOn)
     EXPECT_EQ(boxes.boxes[2].text, "应收生成完成，共生成7条应收记录");
     EXPECT_EQ(rows("SELECT DJ_ID, COUNT(*) FROM WYZJ GROUP BY DJ_ID ORDER BY DJ_ID"), QStringList({"2|5", "5|2"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ReceivableWindowTest, APayersMessageWaitsWithNothingLockedAndThePayersBeforeItCommitted)
+{
+    form->Combo1->setCurrentIndex(0);
+    form->Combo3->setCurrentText("本小区业户");
+    months("202401", "202406");
+    tickGarage(0);
+    tickGarage(1);
+    form->Check2->click();
+    ASSERT_EQ(grid().size(), 4);
+    exec("UPDATE 车位收费项目表 SET 实收金额 = NULL WHERE 登记ID = 3");
+    // A second desk on the same file, while the operator reads the message.
+    bool wrote = false;
+    int seenThere = -1, seenHere = -2;
+    boxes.onShow = [&](const RecordedBox&) {
+        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk2");
+        desk.setDatabaseName(dbPath());
+        desk.setConnectOptions("QSQLITE_BUSY_TIMEOUT=300");
+        ASSERT_TRUE(desk.open());
+        {
+            QSqlQuery q(desk);
+            wrote = q.exec("UPDATE 车位说明表 SET 车位名称 = 'A-10' WHERE ID = 11");
+            q.exec("SELECT COUNT(*) FROM WYZJ");
+            seenThere = q.next() ? q.value(0).toInt() : -1;
+        }
+        desk.close();
+        desk = QSqlDatabase();
+        QSqlDatabase::removeDatabase("desk2");
+        seenHere = scalar("SELECT COUNT(*) FROM WYZJ").toInt();
+    };
+    generate();
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[0].text, "94 无效使用 Null");
+    EXPECT_TRUE(wrote) << "the other desk is not locked out";
+    EXPECT_EQ(seenThere, seenHere) << "every payer done so far is committed";
+    EXPECT_EQ(boxes.boxes[1].text, "应收生成完成，共生成11条应收记录");
 }
 
 TEST_F(ReceivableWindowTest, NoPayerRowsStopsWithoutAMessage)

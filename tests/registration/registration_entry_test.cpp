@@ -1,8 +1,10 @@
 // Registering a parker and the fee items of a registration, without the
 // window: the checks in their order, the row to write, the map's non-fixed
 // cell, the default fee line, the copy range, and the writes on a database.
+#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
+#include "common/Sql.h"
 #include "platform/Errors.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
@@ -334,6 +336,32 @@ TEST_F(RegisteringDbTest, AFeeAmountThatIsNoNumberUndoesTheRegistration)
     EXPECT_EQ(count("车位申请登记表"), 0);
     EXPECT_EQ(count("车位收费项目表"), 0);
     EXPECT_EQ(rows("SELECT DJ_ID FROM 车位说明表"), QStringList({"<null>", "<null>"}));
+}
+
+TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
+{
+    using namespace RegistrationFees;
+    const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
+    const qint64 b = save(db(), 7, QString(), "0502", "20", QDate(2024, 1, 1));
+    {
+        // The other desk ends row a.
+        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk2");
+        desk.setDatabaseName(dbPath());
+        ASSERT_TRUE(desk.open());
+        Sql::exec(desk, "UPDATE 车位收费项目表 SET 终止日期 = '2024-05-01' WHERE ID = ?", {a});
+        desk.close();
+    }
+    QSqlDatabase::removeDatabase("desk2");
+    try {
+        save(db(), 7, QString::number(a), "0501", "180", today);
+        ADD_FAILURE() << "saved over an ended row";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(), "该收费项目已经终止，本次修改未保存，请重新选择车位查看");
+    }
+    // Nor is another registration's row written through this one.
+    EXPECT_THROW(save(db(), 8, QString::number(b), "0502", "99", today), AppError);
+    EXPECT_EQ(rows("SELECT ID, 登记ID, 实收金额, 终止日期 FROM 车位收费项目表 ORDER BY ID"),
+              QStringList({QString::number(a) + "|7|150|2024-05-01", QString::number(b) + "|7|20|<null>"}));
 }
 
 TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)

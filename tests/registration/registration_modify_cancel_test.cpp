@@ -1,10 +1,14 @@
 // Modifying and cancelling the registration shown in the entry panel: the
 // columns written and kept, the summary and map record, the end message of a
 // cancellation, the freed space, and the refusals.
+#include <QApplication>
 #include <QFrame>
+#include <QTest>
 #include <QTimer>
 
 #include "commands_fixture.h"
+#include "common/Sql.h"
+#include "registration/RegistrationCommands.h"
 
 namespace {
 
@@ -91,8 +95,10 @@ TEST_F(ModifyCancelTest, CancellingASettledRegistrationFreesTheSpaceAndSendsTheE
     EXPECT_EQ(gateway.received[0].bytes,
               gbk("POST{PlateID=粤B7‖ProjectID=P100‖ParkID=K200‖EndDate=2024-05-31 00:00:00‖TypeID=1‖KeyType=2}"));
 
+    // The accepted end is marked on the cancelled registration: the next
+    // sync does not send it again.
     EXPECT_EQ(rows("SELECT 注销日期, 备注, 上传, Sc, CZY_ID, updatedate FROM 车位申请登记表 WHERE 登记ID = 7"),
-              QStringList({"2024-05-31|退租|0|0|E01|2024-05-06T10:30:00.000"}));
+              QStringList({"2024-05-31|退租|1|0|E01|2024-05-06T10:30:00.000"}));
     EXPECT_TRUE(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '2'").isNull());
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '3'").toInt(), 8);
 
@@ -217,6 +223,109 @@ TEST_F(ModifyCancelTest, CancellingWithoutAFixedSpaceOrParkNumber)
     EXPECT_EQ(gateway.received.size(), 1);
     EXPECT_TRUE(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '5' AND 车位编号 = '2'").isNull());
     EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 1), Free);
+}
+
+} // namespace
+
+namespace {
+
+// The other desk: a connection of its own on the same database file.
+void atTheOtherDesk(const QString& path, const QStringList& statements)
+{
+    {
+        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "other-desk");
+        desk.setDatabaseName(path);
+        ASSERT_TRUE(desk.open());
+        for (const QString& sql : statements)
+            Sql::exec(desk, sql);
+        desk.close();
+    }
+    QSqlDatabase::removeDatabase("other-desk");
+}
+
+TEST_F(ModifyCancelTest, AStaleDeskCannotCancelOrModifyARegistrationCancelledAtAnotherDesk)
+{
+    chooseGarage();
+    open(0, 1); // registration 7 on space 2, as this desk drew it
+    // Meanwhile the other desk cancels 7 and lets space 2 to registration 11.
+    atTheOtherDesk(dbPath(),
+                   {"UPDATE 车位申请登记表 SET 注销日期 = '2024-05-03', 上传 = 1 WHERE 登记ID = 7",
+                    "INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 车位名称, 车型, 牌照号, 车主姓名, 登记日期, "
+                    "结账日期, 用户类型, 上传) VALUES (11, '01', '2', '2', 'N2', '小型轿车', '粤B11', '孙七', '2024-05-04', "
+                    "'2024-05-04', '本小区租赁户', 1)",
+                    "UPDATE 车位说明表 SET DJ_ID = 11 WHERE 车库编号 = '2' AND 车位编号 = '2'"});
+    const QStringList before = rows("SELECT * FROM 车位申请登记表 ORDER BY 登记ID");
+
+    form->Text1[6]->setText("2024/5/31");
+    boxes.answer(MsgBox::Yes);
+    form->Command1[3]->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要对2车位的登记进行注销?", "该登记已经注销，本次操作未执行，请重新选择车位查看"}));
+
+    form->Text1[2]->setText("别人");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form->Command1[0]->click();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts()[1], "该登记已经注销，本次操作未执行，请重新选择车位查看");
+
+    EXPECT_EQ(rows("SELECT * FROM 车位申请登记表 ORDER BY 登记ID"), before) << "nothing changed";
+    EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '2'").toInt(), 11)
+        << "the newer registration keeps its space";
+    EXPECT_EQ(gateway.connections, 0) << "no end message for a cancellation that did not happen";
+}
+
+TEST_F(ModifyCancelTest, CancellingFreesTheSpaceOnlyWhileItStillNamesTheRegistration)
+{
+    // The space already went to registration 11 (a link moved at another desk).
+    exec("UPDATE 车位说明表 SET DJ_ID = 11 WHERE 车库编号 = '2' AND 车位编号 = '2'");
+    RegistrationCommands::CancelInput in;
+    in.id = 7;
+    in.office = "01";
+    in.dateText = "2024/5/31";
+    in.userCode = "E01";
+    in.now = Clock::now();
+    EXPECT_EQ(RegistrationCommands::cancel(db(), in).kind, RegistrationCommands::CancelResult::Cancelled);
+    EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '2'").toInt(), 11);
+    // Cancelled once; a second time is refused and keeps the first date.
+    in.dateText = "2024/6/30";
+    EXPECT_EQ(RegistrationCommands::cancel(db(), in).kind, RegistrationCommands::CancelResult::AlreadyCancelled);
+    EXPECT_EQ(scalar("SELECT 注销日期 FROM 车位申请登记表 WHERE 登记ID = 7").toString(), "2024-05-31");
+}
+
+// The end message of a cancellation: the window is held while it waits, and
+// its end writes to the registration and the cell the cancellation began with.
+TEST_F(ModifyCancelTest, TheWindowIsHeldWhileTheEndMessageWaits)
+{
+    chooseGarage();
+    open(0, 1);
+    form->Text1[6]->setText("2024/5/31");
+    gateway.script({Answer::reply("SUCCESS", 300)});
+    boxes.answer(MsgBox::Yes);
+    bool probed = false;
+    QTimer::singleShot(100, form, [&] {
+        probed = true;
+        EXPECT_FALSE(form->isEnabled());
+        for (QWidget* w : std::initializer_list<QWidget*>{form->MSFlexGrid2, form->MSFlexGrid3, form->Command6,
+                                                           form->Command1[2], form->Command9, form->Combo2[1], form->Text3})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        // What a user would try: close the panel, open another space, edit a fee row.
+        form->Command1[2]->click();
+        click(0, 2);
+        form->Command6->click();
+        // Keys go where the focus is: nowhere in the held window.
+        if (QWidget* focus = QApplication::focusWidget()) {
+            EXPECT_FALSE(form->isAncestorOf(focus)) << focus->objectName().toStdString();
+            QTest::keyClick(focus, Qt::Key_Return);
+        }
+    });
+    form->Command1[3]->click();
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要对2车位的登记进行注销?", "Quorvel白名单上传成功"}));
+    EXPECT_EQ(uploaded(7).toInt(), 1) << "the accepted end is marked on the cancelled registration";
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 1), Free) << "the cell the cancellation began with";
+    EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 2), Registered) << "space 3 keeps its registration";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位收费项目表 WHERE 登记ID = 0").toInt(), 0);
+    EXPECT_TRUE(form->isEnabled());
 }
 
 } // namespace

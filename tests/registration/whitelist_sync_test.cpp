@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTimer>
 
 #include "common/Sql.h"
 #include "platform/Settings.h"
@@ -134,6 +135,40 @@ TEST_F(WhitelistSyncTest, ASocketErrorStopsTheRunWithItsText)
     EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
     EXPECT_EQ(outcome.sent, 0);
     EXPECT_EQ(outcome.message, QCoreApplication::translate("QAbstractSocket", "Connection refused"));
+    EXPECT_EQ(marks(), QStringList({"1|0", "2|0", "3|0", "4|1", "5|0", "6|0", "7|0"}));
+}
+
+TEST_F(WhitelistSyncTest, QuittingDuringASilentGatewayMarksNothingSent)
+{
+    gateway.script({Answer::reply("SUCCESS"), Answer::silence()});
+    WhitelistSync::Outcome outcome;
+    QTimer::singleShot(0, qApp, [&] {
+        // 退出 while the second row waits for its answer.
+        QTimer::singleShot(400, qApp, [] { QCoreApplication::exit(0); });
+        outcome = run();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
+    EXPECT_EQ(outcome.sent, 1);
+    EXPECT_EQ(outcome.message, "程序正在退出，白名单上传中止，未上传");
+    EXPECT_EQ(sent(), QStringList({kRow1, kRow2})) << "nothing goes out after the quit";
+    EXPECT_EQ(marks(), QStringList({"1|1", "2|0", "3|0", "4|1", "5|0", "6|0", "7|0"}));
+}
+
+TEST_F(WhitelistSyncTest, QuittingDuringThePauseBeforeARowEndsTheRun)
+{
+    gateway.script({Answer::reply("SUCCESS"), Answer::reply("SUCCESS")});
+    WhitelistSync::Outcome outcome;
+    QTimer::singleShot(0, qApp, [&] {
+        // The quit comes in the pause before the first row.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        outcome = run();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
+    EXPECT_EQ(outcome.sent, 0);
+    EXPECT_EQ(outcome.message, "白名单上传中止，其余车辆未上传");
+    EXPECT_TRUE(gateway.received.isEmpty());
     EXPECT_EQ(marks(), QStringList({"1|0", "2|0", "3|0", "4|1", "5|0", "6|0", "7|0"}));
 }
 

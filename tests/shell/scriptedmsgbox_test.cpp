@@ -3,6 +3,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "common/Sql.h"
+#include "support/DbFixture.h"
 #include "support/ScriptedMsgBox.h"
 
 namespace {
@@ -57,6 +59,33 @@ TEST(ScriptedMsgBoxTest, AnswersLeftUnusedFailTheTestAndTheRealBackendReturns)
     boxes->answer(MsgBox::No);
     EXPECT_NONFATAL_FAILURE(delete boxes, "scripted answers left unused: box answer 7");
     EXPECT_EQ(MsgBox::backend(), real);
+}
+
+} // namespace
+
+namespace {
+
+class BoxInTransactionTest : public DbTest {};
+
+TEST_F(BoxInTransactionTest, ABoxShownWhileATransactionIsOpenFailsTheTest)
+{
+    {
+        Sql::Transaction tx(db());
+        EXPECT_NONFATAL_FAILURE(MsgBox::show("保存成功"), "shown while a transaction is open: \"保存成功\"");
+        bool ok = false;
+        boxes.answerInput("1");
+        EXPECT_NONFATAL_FAILURE(MsgBox::inputBox("金额", "输入", {}, &ok), "shown while a transaction is open");
+        boxes.answerFile("/tmp/a.xlsx");
+        EXPECT_NONFATAL_FAILURE(MsgBox::saveFileName("导出", {}, {}), "shown while a transaction is open");
+        {
+            Sql::Transaction inner(db());
+            inner.commit();
+        }
+        tx.commit();
+    }
+    // Once it has ended, boxes are fine again.
+    MsgBox::show("保存成功");
+    EXPECT_EQ(boxes.texts().last(), "保存成功");
 }
 
 } // namespace

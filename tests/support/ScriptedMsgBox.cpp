@@ -2,6 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Sql.h"
+
+namespace {
+
+// No box, input box or file dialog while a transaction is open, on any screen.
+void checkNoTransaction(const QString& what)
+{
+    if (Sql::Transaction::anyOpen())
+        ADD_FAILURE() << "shown while a transaction is open: \"" << what.toStdString() << '"';
+}
+
+} // namespace
+
 void ScriptedMsgBox::uninstall()
 {
     if (!installed_)
@@ -33,6 +46,7 @@ QStringList ScriptedMsgBox::texts() const
 
 MsgBox::Result ScriptedMsgBox::show(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title)
 {
+    checkNoTransaction(text);
     RecordedBox box{text, title, icon, buttons};
     boxes << box;
     if (onShow) {
@@ -55,18 +69,21 @@ MsgBox::Result ScriptedMsgBox::show(const QString& text, MsgBox::Buttons buttons
     return MsgBox::OK;
 }
 
-QString ScriptedMsgBox::openFileName(const QString&, const QString&, const QString&)
+QString ScriptedMsgBox::openFileName(const QString& caption, const QString&, const QString&)
 {
+    checkNoTransaction(caption);
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-QString ScriptedMsgBox::saveFileName(const QString&, const QString&, const QString&)
+QString ScriptedMsgBox::saveFileName(const QString& caption, const QString&, const QString&)
 {
+    checkNoTransaction(caption);
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
 QString ScriptedMsgBox::inputBox(const QString& prompt, const QString& title, const QString&, bool* ok)
 {
+    checkNoTransaction(prompt);
     boxes << RecordedBox{prompt, title, MsgBox::NoIcon, MsgBox::OKCancel};
     if (inputs.isEmpty()) {
         ADD_FAILURE() << "unscripted input box: \"" << prompt.toStdString() << "\" titled \"" << title.toStdString() << '"';

@@ -267,7 +267,7 @@ TEST_F(WhitelistClientTest, ASecondSendMeanwhileIsRefused)
     const WhitelistResult first = client.send(extension());
     EXPECT_TRUE(first.accepted());
     EXPECT_EQ(second.failure, WhitelistFailure::Busy);
-    EXPECT_EQ(second.detail, "上一条白名单尚在上传中");
+    EXPECT_EQ(second.detail, "上一条白名单尚在上传中，本条白名单未上传");
     EXPECT_EQ(gateway.received.size(), 1);
     EXPECT_FALSE(client.isBusy());
 }
@@ -295,4 +295,50 @@ TEST_F(WhitelistClientTest, AWindowClosedWhileWaiting)
     const WhitelistResult r = owned->send(extension());
     EXPECT_EQ(r.failure, WhitelistFailure::Abandoned);
     EXPECT_EQ(gateway.received.size(), 1);
+}
+
+TEST_F(WhitelistClientTest, TheProgramQuittingWhileWaitingIsAFailureNeverAnAcceptance)
+{
+    gateway.script({Answer::silence(), Answer::reply("SUCCESS")});
+    client.setTiming({2000, 3000, 3});
+    WhitelistResult during, after;
+    QTimer::singleShot(0, qApp, [&] {
+        QTimer::singleShot(100, qApp, [] { QCoreApplication::exit(0); });
+        during = client.send(extension());
+        // The program is on its way out: nothing more goes out.
+        after = client.send(extension());
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(during.outcome, WhitelistOutcome::Failed);
+    EXPECT_EQ(during.failure, WhitelistFailure::Abandoned);
+    EXPECT_EQ(during.detail, "程序正在退出，白名单上传中止，未上传");
+    EXPECT_EQ(after.failure, WhitelistFailure::Abandoned);
+    EXPECT_EQ(gateway.received.size(), 1);
+    EXPECT_FALSE(client.isBusy());
+}
+
+TEST(WhitelistReply, Classification)
+{
+    using K = WhitelistReply::Kind;
+    struct Case {
+        QByteArray received, latest;
+        K kind;
+    } cases[] = {
+        {"", "", K::Incomplete},
+        {"SUCCESS", "SUCCESS", K::Accepted},
+        {"{result:0}SUCCESS", "SUCCESS", K::Accepted},
+        {"FAIL {msg:x}", "FAIL {msg:x}", K::Refused},
+        // SUCCESS is looked for before FAIL.
+        {"FAIL SUCCESS", "SUCCESS", K::Accepted},
+        {"SUC", "SUC", K::Incomplete},
+        {"Hello", "Hello", K::SendAgain},
+        // A Hello after a text that was no answer still asks again ...
+        {"xyzHello", "Hello", K::SendAgain},
+        // ... but not after an answer, nor as part of a longer arrival.
+        {"FAILHello", "Hello", K::Refused},
+        {"Hello there", "Hello there", K::Incomplete},
+        {"hello", "hello", K::Incomplete},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WhitelistReply::classify(c.received, c.latest), c.kind) << c.received.toStdString();
 }

@@ -1,0 +1,739 @@
+#include "cashier/Cashier.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/Months.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/PanelDrag.h"
+#include "platform/VbRuntime.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/SharedRoutines.h"
+
+using Cashier::RowState;
+
+const QString frm停车费收费::UntickedMark = QStringLiteral("□");
+const QString frm停车费收费::TickedMark = QStringLiteral("√");
+const QString frm停车费收费::PaidMark = QStringLiteral("■");
+
+namespace {
+
+const QString kCaption = QStringLiteral("停车费收费");
+const QString kNoTicket = QStringLiteral("不记录票据信息");
+constexpr int kNoTicketKind = 99;
+
+const QString kFormatRegistration =
+    QStringLiteral("^序|<牌照号|<车主|^登记日期|<地址（单位）|<联系电话|^项目（楼盘）|<车库|<车位|<备注||||");
+const int kWidthsRegistration[] = {420, 1200, 1500, 1100, 1700, 1500, 1600, 1700, 700, 1000, 0, 0, 0, 0};
+
+const QString kFormatReceivables = QStringLiteral("^序| |<楼盘|<车库|<车位|<收费项目|<年月|>金额|<缴费日期||");
+const int kWidthsReceivables[] = {500, 400, 2300, 2500, 800, 1800, 900, 1100, 1300, 0, 0};
+
+const QString kFormatLines = QStringLiteral(
+    "<项  目                   |<摘  要                                |^单位 |>数量    |>单价                  |>金额     "
+    "|>税率 |>税额      ||<对应科目         ||||||");
+const int kWidthsLines[] = {1700, 3000, 500, 600, 1000, 1100, 600, 900, 30, 1300, 0, 0, 0, 0, 0, 0};
+
+const QColor kRed(255, 0, 0);
+const QColor kPaidColour(0x80, 0x80, 0x80);
+const QColor kTickedColour(0xC0, 0, 0);
+
+enum LCol { LItem = 0, LSummary, LUnit, LQty, LPrice, LAmount, LRate, LTax, LMarker, LAccount, LCode, LTaxAccount, LSKDH,
+            LSKXM, LNetPrice, LNetAmount, LCount };
+
+void PrepareGrid(FlexGrid* g, const QString& format, const int* widths, int cols)
+{
+    g->setFormatString(format);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    g->setRows(1);
+    for (int c = 0; c < cols; ++c) {
+        g->setColWidth(c, widths[c]);
+        g->setFixedAlignment(c, FlexGrid::CenterCenter);
+    }
+}
+
+// The invoicing settings are their own dialog; until it is built this one
+// only says so.
+void ShowInvoicingSettingsPlaceholder(QWidget* parent)
+{
+    QDialog d(parent);
+    d.setWindowTitle(QStringLiteral("开票项目设置"));
+    auto* layout = new QVBoxLayout(&d);
+    layout->addWidget(new QLabel(QStringLiteral("开票项目与税率在税控盘收费项目设置中维护。"), &d));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &d);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    layout->addWidget(buttons);
+    d.exec();
+}
+
+} // namespace
+
+int FindRegistration(const QList<CashierStore::Registration>& list, const QString& field, const QString& text, int start)
+{
+    const auto value = [&field](const CashierStore::Registration& r) -> const QString& {
+        if (field == QStringLiteral("车主姓名"))
+            return r.车主姓名;
+        if (field == QStringLiteral("联系电话"))
+            return r.联系电话;
+        if (field == QStringLiteral("地址"))
+            return r.地址;
+        return r.牌照号;
+    };
+    for (int i = qMax(1, start); i <= list.size(); ++i)
+        if (value(list[i - 1]) == text)
+            return i;
+    return 0;
+}
+
+frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frm停车费收费"));
+    setWindowTitle(kCaption);
+    Twips::resize(this, 16320, 10080);
+    openInvoicingSettings = ShowInvoicingSettingsPlaceholder;
+
+    // The tree column.
+    Ui::label(this, {}, QStringLiteral("项目（楼盘）"), 60, 90, 1500);
+    Combo9 = Ui::make<QComboBox>(this, QStringLiteral("Combo9"), {}, 60, 420, 2520, 330);
+    Command6 = Ui::make<QPushButton>(this, QStringLiteral("Command6"), QStringLiteral("检索"), 2640, 405, 780, 360);
+    TreeView1 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView1"), {}, 60, 840, 3360, 9180);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    // Long owner names scroll sideways instead of being cut.
+    TreeView1->setTextElideMode(Qt::ElideNone);
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
+
+    // The registration row.
+    Frame1[0] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 0), QStringLiteral("登记信息"), 3540, 30, 12720, 1230);
+    MSFlexGrid2 = Ui::make<FlexGrid>(Frame1[0], QStringLiteral("MSFlexGrid2"), {}, 90, 300, 12540, 840);
+
+    // The receivable months.
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 3540, 1350, 12720, 5850);
+    Label1[11] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 11), {}, 3540, 7260, 6000, 330);
+    Label1[11]->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+
+    // The prepaid period.
+    Frame1[3] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 3), QStringLiteral("预缴期选择"), 3540, 7620, 12720, 900);
+    const char16_t* periods[] = {u"3个月", u"6个月", u"一年", u"自定义"};
+    for (int i = 0; i < 4; ++i)
+        Option1[i] = Ui::make<QRadioButton>(Frame1[3], Ui::indexed(QStringLiteral("Option1"), i),
+                                            QString::fromUtf16(periods[i]), 180 + i * 1260, 390, 1140, 330);
+    Text4 = Ui::make<QLineEdit>(Frame1[3], QStringLiteral("Text4"), QStringLiteral("1"), 5220, 375, 720, 345);
+    Label1[5] = Ui::label(Frame1[3], Ui::indexed(QStringLiteral("Label1"), 5), {}, 6120, 390, 2400, 330);
+    Command4 = Ui::make<QPushButton>(Frame1[3], QStringLiteral("Command4"), QStringLiteral("预收停车费账单生成"), 9900, 345, 2640, 405);
+    Command4->setEnabled(false);
+
+    // The collection frame.
+    Frame1[2] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 2), QStringLiteral("收费信息"), 3540, 8580, 12720, 1440);
+    Ui::label(Frame1[2], {}, QStringLiteral("合计收款"), 180, 540, 1080)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Text2 = Ui::make<QLineEdit>(Frame1[2], QStringLiteral("Text2"), QStringLiteral("0.00"), 1320, 510, 1800, 390);
+    Text2->setReadOnly(true);
+    Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Command11 = Ui::make<QPushButton>(Frame1[2], QStringLiteral("Command11"), QStringLiteral("上传白名单"), 5700, 465, 1800, 480);
+    Command11->setEnabled(false);
+    Command2 = Ui::make<QPushButton>(Frame1[2], QStringLiteral("Command2"), QStringLiteral("开始收款"), 8700, 465, 1800, 480);
+    Command3 = Ui::make<QPushButton>(Frame1[2], QStringLiteral("Command3"), QStringLiteral("退出"), 10680, 465, 1800, 480);
+
+    // The search panel, in front of the tree while shown.
+    Frame1[1] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 1), QStringLiteral("检索"), 120, 1080, 3240, 2160);
+    Frame1[1]->setAutoFillBackground(true);
+    Ui::label(Frame1[1], {}, QStringLiteral("检索方式"), 120, 360, 960);
+    Combo1 = Ui::make<QComboBox>(Frame1[1], QStringLiteral("Combo1"), {}, 1140, 330, 1980, 330);
+    Combo1->addItems({QStringLiteral("车牌号"), QStringLiteral("车主姓名"), QStringLiteral("联系电话"), QStringLiteral("地址")});
+    Combo1->setCurrentIndex(-1);
+    Label1[2] = Ui::label(Frame1[1], Ui::indexed(QStringLiteral("Label1"), 2), {}, 120, 840, 960);
+    Text1[0] = Ui::make<QLineEdit>(Frame1[1], Ui::indexed(QStringLiteral("Text1"), 0), {}, 1140, 810, 1980, 345);
+    Command1 = Ui::make<QPushButton>(Frame1[1], QStringLiteral("Command1"), QStringLiteral("检索"), 540, 1440, 1140, 420);
+    Command7 = Ui::make<QPushButton>(Frame1[1], QStringLiteral("Command7"), QStringLiteral("关闭"), 1860, 1440, 1140, 420);
+    Ui::setTag(Command1, QStringLiteral("0"));
+    Frame1[1]->hide();
+
+    // The collection panel.
+    Picture4 = Ui::make<QFrame>(this, QStringLiteral("Picture4"), {}, 1560, 720, 13200, 8400);
+    Picture4->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Picture4->setAutoFillBackground(true);
+    Ui::makeDraggable(Picture4);
+    Image4 = Ui::make<QToolButton>(Picture4, QStringLiteral("Image4"), {}, 12720, 60, 390, 360);
+    Image4->setText(QStringLiteral("×"));
+    Image4->setAutoRaise(true);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    Ui::label(Picture4, {}, QStringLiteral("票据类型"), 120, 210, 1020)->setAlignment(right);
+    Combo4 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo4"), {}, 1200, 180, 3300, 330);
+    Check6 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check6"), QStringLiteral("无需打印票据"), 4680, 195, 1800, 330);
+    Check2 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check2"), QStringLiteral(" 预开票据"), 6540, 195, 1500, 330);
+    Option2[1] = Ui::make<QRadioButton>(Picture4, Ui::indexed(QStringLiteral("Option2"), 1), QStringLiteral("纸质发票"), 8160, 195, 1440, 330);
+    Option2[0] = Ui::make<QRadioButton>(Picture4, Ui::indexed(QStringLiteral("Option2"), 0), QStringLiteral("电子发票"), 9660, 195, 1440, 330);
+    Label1[18] = Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("票据簿"), 120, 630, 1020);
+    Label1[18]->setAlignment(right);
+    Combo5 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo5"), {}, 1200, 600, 3300, 330);
+    Label1[19] = Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 19), QStringLiteral("票据"), 4560, 630, 600);
+    Label1[19]->setAlignment(right);
+    Combo8 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo8"), {}, 5220, 600, 2100, 330);
+    TypeNote = Ui::label(Picture4, QStringLiteral("TypeNote"), {}, 7440, 630, 5640);
+    TypeNote->hide();
+    MSFlexGrid3 = Ui::make<FlexGrid>(Picture4, QStringLiteral("MSFlexGrid3"), {}, 120, 1050, 12960, 2700);
+
+    const char16_t* totals[] = {nullptr, u"合计", u"合计收入", u"合计税额"};
+    for (int i = 1; i <= 3; ++i) {
+        Ui::label(Picture4, {}, QString::fromUtf16(totals[i]), 5100 + (i - 1) * 2700, 3870, 1020)->setAlignment(right);
+        Text1[i] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text1"), i), QStringLiteral("0.00"),
+                                       6180 + (i - 1) * 2700, 3840, 1500, 345);
+        Text1[i]->setReadOnly(true);
+        Text1[i]->setAlignment(right);
+    }
+
+    // The payer and buyer, the dates, the staff and the method.
+    const char16_t* payer[] = {u"付款人", u"税   号", u"地   址", u"账   号", u"备注"};
+    const double payerPos[][3] = {{120, 4380, 5220}, {6600, 4380, 5220}, {120, 4830, 5220}, {6600, 4830, 5220}, {120, 5280, 11700}};
+    for (int i = 0; i < 5; ++i) {
+        Ui::label(Picture4, {}, QString::fromUtf16(payer[i]), payerPos[i][0], payerPos[i][1] + 30, 1020)->setAlignment(right);
+        Text5[i] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), i), {}, payerPos[i][0] + 1080,
+                                       payerPos[i][1], payerPos[i][2], 345);
+    }
+    Ui::label(Picture4, {}, QStringLiteral("移动电话"), 120, 5760, 1020)->setAlignment(right);
+    Text6[0] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text6"), 0), {}, 1200, 5730, 2400, 345);
+    Ui::label(Picture4, {}, QStringLiteral("邮箱地址"), 3720, 5760, 1020)->setAlignment(right);
+    Text6[1] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text6"), 1), {}, 4800, 5730, 3000, 345);
+
+    Ui::label(Picture4, {}, QStringLiteral("收款日期"), 120, 6240, 1020)->setAlignment(right);
+    DTPicker1 = Ui::make<QDateEdit>(Picture4, QStringLiteral("DTPicker1"), {}, 1200, 6210, 1800, 345);
+    Ui::label(Picture4, {}, QStringLiteral("开票日期"), 3120, 6240, 1020)->setAlignment(right);
+    DTPicker2 = Ui::make<QDateEdit>(Picture4, QStringLiteral("DTPicker2"), {}, 4200, 6210, 1800, 345);
+    for (QDateEdit* d : {DTPicker1, DTPicker2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setEnabled(false);
+    }
+    Ui::label(Picture4, {}, QStringLiteral("开票人"), 6120, 6240, 1020)->setAlignment(right);
+    Combo6 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo6"), {}, 7200, 6210, 1800, 330);
+    Ui::label(Picture4, {}, QStringLiteral("收款人"), 9120, 6240, 1020)->setAlignment(right);
+    Combo7 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo7"), {}, 10200, 6210, 1800, 330);
+    Ui::label(Picture4, {}, QStringLiteral("收款方式"), 120, 6720, 1020)->setAlignment(right);
+    Combo3 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo3"), {}, 1200, 6690, 2400, 330);
+
+    Command22 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command22"), QStringLiteral("开票项目设置"), 120, 7440, 2100, 510);
+    Command16 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command16"), QStringLiteral("线上收款"), 7560, 7440, 1800, 510);
+    Command12 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command12"), QStringLiteral("收款确定及发票处理"), 9540, 7440, 3360, 510);
+
+    // The ticket choice as it opens: nothing in hand, paper.
+    Label1[18]->setEnabled(false);
+    Label1[19]->setEnabled(false);
+    Combo5->setEnabled(false);
+    Combo8->setEnabled(false);
+    Option2[1]->setChecked(true);
+    Option2[0]->setEnabled(false);
+    Option2[1]->setEnabled(false);
+    Picture4->hide();
+
+    connect(Combo9, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo9_Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, &frm停车费收费::TreeView1_Collapse);
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, &frm停车费收费::TreeView1_Expand);
+    connect(Command6, &QPushButton::clicked, this, &frm停车费收费::Command6_Click);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo1_Click);
+    connect(Command1, &QPushButton::clicked, this, &frm停车费收费::Command1_Click);
+    connect(Command7, &QPushButton::clicked, this, &frm停车费收费::Command7_Click);
+    connect(Command3, &QPushButton::clicked, this, &frm停车费收费::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm停车费收费::Command2_Click);
+    connect(Command22, &QPushButton::clicked, this, &frm停车费收费::Command22_Click);
+    connect(Combo3, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo3_Click);
+    connect(Combo4, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo4_Click);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费收费::MSFlexGrid1_Click);
+    connect(Image4, &QToolButton::clicked, this, &frm停车费收费::Image4_Click);
+    OnKeyPress(Text4, [this](int& keyAscii) { keyAscii = NumericKeyFilter(keyAscii, Text4); });
+}
+
+void frm停车费收费::Form_Load()
+{
+    PrepareGrid(MSFlexGrid1, kFormatReceivables, kWidthsReceivables, RCount);
+    PrepareGrid(MSFlexGrid2, kFormatRegistration, kWidthsRegistration, 14);
+    PrepareGrid(MSFlexGrid3, kFormatLines, kWidthsLines, LCount);
+    MSFlexGrid3->setCellBackColor(0, LMarker, QColor(0, 0, 0));
+    for (int c : {RItem, RMonth, RPaid})
+        MSFlexGrid1->setColAlignment(c, FlexGrid::LeftCenter);
+    MSFlexGrid1->setColAlignment(RState, FlexGrid::CenterCenter);
+    MSFlexGrid1->setColAlignment(RAmount, FlexGrid::RightCenter);
+    DTPicker1->setDate(Clock::today());
+    DTPicker2->setDate(Clock::today());
+
+    // The QR-payment and e-invoice endpoints come with their own screens;
+    // until then both are empty, so wallet methods are recorded like cash.
+    m_qrEndpoint.clear();
+    LoadPaymentMethods();
+    票据类型列表();
+    Combo1->setCurrentIndex(0);
+    车主列表();
+    收费人员刷新();
+    layoutPanels();
+}
+
+QString frm停车费收费::officeCode() const { return Vb::CodeBeforeBlank(Combo9->currentText()); }
+
+bool frm停车费收费::recordsNoTicket() const
+{
+    return Combo4->count() > 0 && Combo4->currentIndex() == Combo4->count() - 1;
+}
+
+void frm停车费收费::车主列表()
+{
+    LoadedRegistrations.clear();
+    const QList<CashierStore::Office> offices = CashierStore::offices(DbConnection(), LoginState.DeptCode);
+    {
+        const QSignalBlocker block(Combo9);
+        Combo9->clear();
+        for (const CashierStore::Office& o : offices)
+            Combo9->addItem(o.entry());
+        Combo9->setCurrentIndex(-1);
+    }
+    if (Combo9->count() == 1)
+        Combo9->setCurrentIndex(0);
+}
+
+void frm停车费收费::Combo9_Click()
+{
+    if (Combo9->currentIndex() < 0)
+        return;
+    const QString office = officeCode();
+    const QList<CashierStore::Garage> garages = CashierStore::garages(DbConnection(), office);
+    // A large office fills its tree in one repaint.
+    TreeView1->setUpdatesEnabled(false);
+    const auto repaint = qScopeGuard([this] { TreeView1->setUpdatesEnabled(true); });
+    TreeView1->clear();
+    LoadedRegistrations.clear();
+    Garages.clear();
+    m_nodes.clear();
+    int counter = 0;
+    for (const CashierStore::Garage& g : garages) {
+        auto* node = new QTreeWidgetItem(TreeView1, {g.code + QLatin1Char(' ') + g.name});
+        node->setData(0, KeyRole, QStringLiteral("C") + g.code + QLatin1Char(',') + office);
+        node->setData(0, TagRole, g.id);
+        node->setData(0, PictureRole, int(GarageClosed));
+        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+        Garages.insert(node, g);
+        登记信息列表(office, g.code, node, counter);
+    }
+    收费项目设置刷新();
+}
+
+void frm停车费收费::登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter)
+{
+    const QList<CashierStore::Registration> list = CashierStore::registrations(DbConnection(), office, garage);
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(list.size());
+    for (const CashierStore::Registration& r : list) {
+        ++counter;
+        LoadedRegistrations.append(r);
+        auto* node = new QTreeWidgetItem({r.车位编号 + QStringLiteral(" 【") + r.牌照号 + QStringLiteral("】  ") + r.车主姓名});
+        node->setData(0, KeyRole, QStringLiteral("D") + QString::number(r.登记ID));
+        node->setData(0, TagRole, counter);
+        node->setData(0, PictureRole, int(RegistrationPicture));
+        node->setIcon(0, icon);
+        m_nodes.insert(counter, node);
+        nodes << node;
+    }
+    // One insertion per garage, not one per registration.
+    garageNode->addChildren(nodes);
+}
+
+QTreeWidgetItem* frm停车费收费::nodeOf(int position) const { return m_nodes.value(position); }
+
+void frm停车费收费::TreeView1_Collapse(QTreeWidgetItem* node)
+{
+    if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
+        node->setData(0, PictureRole, int(GarageClosed));
+        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    }
+}
+
+void frm停车费收费::TreeView1_Expand(QTreeWidgetItem* node)
+{
+    if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
+        node->setData(0, PictureRole, int(GarageOpen));
+        node->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    }
+}
+
+void frm停车费收费::ClearLines()
+{
+    m_sheet.lines.clear();
+    MSFlexGrid3->setRows(1);
+    // No line, no totals: the boxes never keep the amounts of lines gone.
+    ShowLineTotals();
+}
+
+void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid2->setRows(1);
+    m_sheet.rows.clear();
+    ClearLines();
+    for (QRadioButton* o : Option1) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+        o->setAutoExclusive(true);
+    }
+    Picture4->hide();
+    Command4->setEnabled(false);
+    Command11->setEnabled(false);
+    if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('D')))
+        return;
+
+    const int position = node->data(0, TagRole).toInt();
+    if (position < 1 || position > LoadedRegistrations.size())
+        return;
+    const CashierStore::Registration& r = LoadedRegistrations[position - 1];
+    QTreeWidgetItem* garageNode = node->parent();
+    const QString garageText = garageNode ? garageNode->text(0) : QString();
+    const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期, r.地址, r.联系电话,
+                               Combo9->currentText(), garageText, r.车位编号, r.备注, r.ZH_ID, r.ZL_ID, r.客户编号,
+                               QString::number(r.登记ID)};
+    MSFlexGrid2->setRows(2);
+    for (int c = 0; c < cells.size(); ++c)
+        MSFlexGrid2->setTextMatrix(1, c, cells[c]);
+    Text5[0]->setText(r.车主姓名 + QStringLiteral("【") + r.牌照号 + QStringLiteral("】"));
+    Text5[2]->setText(r.地址);
+    MSFlexGrid2->setRow(1);
+    MSFlexGrid2->setCol(0);
+    MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
+
+    应收列表(r.登记ID, Combo9->currentText(), garageText, r.车位编号);
+
+    // The whitelist upload comes with its panel; until then it stays off.
+    Command11->setEnabled(false);
+}
+
+void frm停车费收费::收费项目设置刷新()
+{
+    m_sheet.taxes = {Cashier::FeeItemTax{}};
+    if (Combo9->currentIndex() < 0)
+        return;
+    const QList<Cashier::FeeItemTax> taxes = CashierStore::feeItemTaxes(DbConnection(), officeCode());
+    if (!taxes.isEmpty())
+        m_sheet.taxes = taxes;
+}
+
+void frm停车费收费::应收列表(qint64 djId, const QString& office, const QString& garage, const QString& space)
+{
+    const QSqlDatabase db = DbConnection();
+    const QString current = Months::textOf(Clock::today());
+    const QList<Cashier::Receivable> latest = CashierStore::latestPaidMonth(db, djId);
+    const QList<Cashier::Receivable> open = CashierStore::openMonths(db, djId, current);
+    const QStringList refusals = m_sheet.list(latest, open, current.toInt());
+
+    MSFlexGrid1->setVisible(false);
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setRows(1 + int(m_sheet.rows.size()));
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        const int g = i + 1;
+        MSFlexGrid1->setTextMatrix(g, RNo, QString::number(g));
+        MSFlexGrid1->setTextMatrix(g, ROffice, office);
+        MSFlexGrid1->setTextMatrix(g, RGarage, garage);
+        MSFlexGrid1->setTextMatrix(g, RSpace, space);
+        MSFlexGrid1->setTextMatrix(g, RItem, row.r.item);
+        MSFlexGrid1->setTextMatrix(g, RMonth, row.r.month);
+        MSFlexGrid1->setTextMatrix(g, RAmount, row.amountText());
+        MSFlexGrid1->setTextMatrix(g, RPaid, row.r.paidDate);
+        MSFlexGrid1->setTextMatrix(g, RAccount, row.r.account);
+        MSFlexGrid1->setTextMatrix(g, RCode, row.r.code);
+        MSFlexGrid1->setRowData(g, row.r.zjId);
+        ShowRowState(i);
+    }
+    MSFlexGrid1->setRedraw(true);
+    MSFlexGrid1->setVisible(true);
+    ShowLines();
+
+    Text2->setText(m_sheet.listingTotal().toString(2));
+    Label1[11]->setText(m_sheet.paidThrough());
+    Label1[11]->setVisible(true);
+    ApplyWalletRule();
+    Command4->setEnabled(false);
+    ShowRefusals(refusals);
+}
+
+void frm停车费收费::ShowRowState(int i)
+{
+    const int g = i + 1;
+    QString mark;
+    QColor colour;
+    switch (m_sheet.rows[i].state) {
+    case RowState::Unticked: mark = UntickedMark; break;
+    case RowState::Ticked: mark = TickedMark; colour = kTickedColour; break;
+    case RowState::Paid: mark = PaidMark; colour = kPaidColour; break;
+    case RowState::None: break;
+    }
+    MSFlexGrid1->setTextMatrix(g, RState, mark);
+    for (int c = 0; c < RCount; ++c)
+        MSFlexGrid1->setCellForeColor(g, c, colour);
+}
+
+void frm停车费收费::ShowLines()
+{
+    const QList<Cashier::InvoiceLine>& lines = m_sheet.lines.lines;
+    MSFlexGrid3->setRedraw(false);
+    MSFlexGrid3->setRows(1 + int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        const Cashier::InvoiceLine& l = lines[i];
+        const int g = i + 1;
+        const QStringList cells = {l.项目, l.摘要, l.单位, QString::number(l.数量), l.单价Text(), l.金额Text(),
+                                   l.税率Text(), l.税额Text(), QString(), l.对应科目, l.收费项目代号, l.应税科目,
+                                   l.SKDH, l.SKXM, l.不含税单价Text(), l.不含税金额Text()};
+        for (int c = 0; c < LCount; ++c)
+            MSFlexGrid3->setTextMatrix(g, c, cells[c]);
+        MSFlexGrid3->setCellBackColor(g, LMarker, kRed);
+        MSFlexGrid3->setRowData(g, 1);
+    }
+    MSFlexGrid3->setRedraw(true);
+    ShowLineTotals();
+}
+
+void frm停车费收费::ShowLineTotals()
+{
+    const Cashier::LineTotals t = m_sheet.lines.totals();
+    Text1[1]->setText(t.合计);
+    Text1[2]->setText(t.合计收入);
+    Text1[3]->setText(t.合计税额);
+}
+
+void frm停车费收费::ShowRefusals(const QStringList& messages)
+{
+    for (const QString& m : messages)
+        MsgBox::show(m);
+}
+
+void frm停车费收费::MSFlexGrid1_Click()
+{
+    Picture4->hide();
+    if (MSFlexGrid1->Rows() <= 1 || m_sheet.rows.isEmpty())
+        return;
+    const int i = MSFlexGrid1->Row() - 1;
+    if (i < 0 || i >= m_sheet.rows.size() || m_sheet.rows[i].state == RowState::Paid)
+        return;
+    const bool bypass = recordsNoTicket();
+    const QStringList refusals = m_sheet.toggle(i, bypass);
+    if (!bypass)
+        ShowLines();
+    MSFlexGrid1->setRedraw(false);
+    ShowRowState(i);
+    MSFlexGrid1->setRedraw(true);
+    const QString total = m_sheet.tickedTotal().toString(2);
+    Text2->setText(total);
+    Text1[1]->setText(total);
+    ShowRefusals(refusals);
+}
+
+void frm停车费收费::Command2_Click()
+{
+    const Decimal total = Decimal::val(Text2->text());
+    if (total.isZero()) {
+        MsgBox::show(QStringLiteral("请选择要收费的记录"));
+        return;
+    }
+    DTPicker1->setDate(Clock::today());
+    DTPicker2->setDate(Clock::today());
+    const QString refusal = Cashier::CollectionSheet::StartRefusal(total, m_sheet.rows);
+    if (!refusal.isEmpty()) {
+        MsgBox::show(refusal);
+        return;
+    }
+    Picture4->show();
+    Picture4->raise();
+}
+
+void frm停车费收费::Image4_Click() { Picture4->hide(); }
+
+void frm停车费收费::Command22_Click()
+{
+    if (openInvoicingSettings)
+        openInvoicingSettings(this);
+    收费项目设置刷新();
+    // Existing lines take the new codes; their rate and amounts stay.
+    for (int i = 0; i < m_sheet.lines.count(); ++i) {
+        m_sheet.current = Cashier::查找当前税率(m_sheet.taxes, m_sheet.lines.lines[i].收费项目代号);
+        m_sheet.lines.增值税计算(i + 1, m_sheet.current);
+        const Cashier::InvoiceLine& l = m_sheet.lines.lines[i];
+        MSFlexGrid3->setTextMatrix(i + 1, LTaxAccount, l.应税科目);
+        MSFlexGrid3->setTextMatrix(i + 1, LSKDH, l.SKDH);
+        MSFlexGrid3->setTextMatrix(i + 1, LSKXM, l.SKXM);
+    }
+}
+
+void frm停车费收费::收费人员刷新()
+{
+    const QStringList names = CashierStore::staff(DbConnection(), LoginState.DeptCode);
+    Combo6->clear();
+    Combo7->clear();
+    Combo6->addItems(names);
+    Combo7->addItems(names);
+    int chosen = -1;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].trimmed() == LoginState.UserName.trimmed()) {
+            chosen = i;
+            break;
+        }
+    Combo6->setCurrentIndex(chosen);
+    Combo7->setCurrentIndex(chosen);
+}
+
+void frm停车费收费::LoadPaymentMethods()
+{
+    const QList<CashierStore::PaymentMethod> methods = CashierStore::paymentMethods(DbConnection());
+    int cash = -1;
+    {
+        const QSignalBlocker block(Combo3);
+        Combo3->clear();
+        for (const CashierStore::PaymentMethod& m : methods) {
+            Combo3->addItem(m.name, m.id);
+            if (m.name.contains(QStringLiteral("现金")))
+                cash = Combo3->count() - 1;
+        }
+        Combo3->setCurrentIndex(-1);
+    }
+    if (cash >= 0)
+        Combo3->setCurrentIndex(cash);
+}
+
+void frm停车费收费::Combo3_Click() { ApplyWalletRule(); }
+
+void frm停车费收费::ApplyWalletRule()
+{
+    const QString method = Combo3->currentText();
+    const bool wallet = method.contains(QStringLiteral("支付宝")) || method.contains(QStringLiteral("微信"));
+    const bool online = wallet && !m_qrEndpoint.isEmpty();
+    Command16->setEnabled(online);
+    Command12->setEnabled(!online);
+}
+
+void frm停车费收费::票据类型列表()
+{
+    const QList<CashierStore::TicketType> types = CashierStore::ticketTypes(DbConnection());
+    {
+        const QSignalBlocker block(Combo4);
+        Combo4->clear();
+        m_typeLineCounts.clear();
+        for (const CashierStore::TicketType& t : types) {
+            Combo4->addItem(t.entry(), t.kind);
+            m_typeLineCounts << t.lines;
+        }
+        Combo4->addItem(kNoTicket, kNoTicketKind);
+        m_typeLineCounts << 0;
+        Combo4->setCurrentIndex(-1);
+    }
+    m_sheet.lines.limit = 1;
+    Combo4->setCurrentIndex(0);
+}
+
+void frm停车费收费::Combo4_Click()
+{
+    const int i = Combo4->currentIndex();
+    if (i < 0)
+        return;
+    const int count = m_typeLineCounts.value(i);
+    m_sheet.lines.limit = count > 0 ? count : 200;
+    Check6->setEnabled(true);
+    Command4->setEnabled(true);
+    Command2->setEnabled(true);
+    const QStringList refusals = m_sheet.rebuildLines();
+    ShowLines();
+    const int kind = Combo4->currentData().toInt();
+    if (kind == 4) {
+        TypeNote->setText(QStringLiteral("【注】采用打印文件导出方式打印票据。"));
+        TypeNote->show();
+        Check6->setChecked(false);
+    }
+    if (!Check6->isChecked()) {
+        Label1[18]->setEnabled(false);
+        Label1[19]->setEnabled(false);
+        Combo5->setEnabled(false);
+        Combo8->setEnabled(false);
+    }
+    ShowRefusals(refusals);
+}
+
+void frm停车费收费::Command6_Click()
+{
+    Frame1[1]->show();
+    Frame1[1]->raise();
+    Ui::setTag(Command1, QStringLiteral("0"));
+}
+
+void frm停车费收费::Combo1_Click()
+{
+    Ui::setTag(Command1, QStringLiteral("0"));
+    Command1->setText(QStringLiteral("检索"));
+    Label1[2]->setText(Combo1->currentText());
+}
+
+void frm停车费收费::Command1_Click()
+{
+    const int start = Ui::tag(Command1).toInt();
+    const int hit = FindRegistration(LoadedRegistrations, Combo1->currentText(), Text1[0]->text(), start);
+    if (hit == 0) {
+        Ui::setTag(Command1, QStringLiteral("0"));
+        Command1->setText(QStringLiteral("检索"));
+        MsgBox::show(QStringLiteral("没有匹配的登记信息"));
+        return;
+    }
+    Ui::setTag(Command1, QString::number(hit + 1));
+    Command1->setText(QStringLiteral("下一个"));
+    QTreeWidgetItem* node = nodeOf(hit);
+    if (!node)
+        return;
+    TreeView1->setCurrentItem(node);
+    TreeView1->scrollToItem(node);
+    TreeView1_NodeClick(node);
+}
+
+void frm停车费收费::Command7_Click() { Frame1[1]->hide(); }
+
+void frm停车费收费::Command3_Click() { Unload(); }
+
+void frm停车费收费::resizeEvent(QResizeEvent* event)
+{
+    ChildForm::resizeEvent(event);
+    layoutPanels();
+}
+
+void frm停车费收费::layoutPanels()
+{
+    // The collection panel in the middle of the window; the frames and grids
+    // take the width and height the window gives them.
+    Picture4->move(qMax(0, (width() - Picture4->width()) / 2), qMax(0, (height() - Picture4->height()) / 2));
+    const int right = width() - Twips::toPx(60);
+    const int left = Frame1[0]->x();
+    const int w = qMax(Twips::toPx(6000), right - left);
+    Frame1[0]->resize(w, Frame1[0]->height());
+    MSFlexGrid2->resize(w - 2 * MSFlexGrid2->x(), MSFlexGrid2->height());
+    const int bottom = height() - Twips::toPx(60);
+    Frame1[2]->move(left, bottom - Frame1[2]->height());
+    Frame1[2]->resize(w, Frame1[2]->height());
+    Frame1[3]->move(left, Frame1[2]->y() - Frame1[3]->height() - Twips::toPx(60));
+    Frame1[3]->resize(w, Frame1[3]->height());
+    Label1[11]->move(left, Frame1[3]->y() - Label1[11]->height() - Twips::toPx(30));
+    MSFlexGrid1->resize(w, qMax(Twips::toPx(1200), Label1[11]->y() - MSFlexGrid1->y() - Twips::toPx(30)));
+    TreeView1->resize(TreeView1->width(), qMax(Twips::toPx(1200), bottom - TreeView1->y()));
+}

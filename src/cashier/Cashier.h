@@ -1,0 +1,158 @@
+#pragma once
+// The cashier screen 停车费收费: the operator picks an office of the own
+// department, finds a periodic registration in the tree of the office's
+// garages (or by the search on plate, owner, telephone or address), and the
+// screen lists its receivable months, ticks the due ones onto the invoice
+// lines and opens the collection panel with 开始收款.
+//
+// The months and lines live in a CollectionSheet (widget-free); the grids
+// show it. The reads are CashierStore's.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "cashier/CashierStore.h"
+#include "cashier/CollectionSheet.h"
+#include "shell/ChildForm.h"
+
+class FlexGrid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The registration search over the loaded registrations: the first position
+// from start on (1-based; 0 counts as 1) whose field equals text exactly;
+// 0 when none. Fields: "车牌号", "车主姓名", "联系电话", "地址".
+int FindRegistration(const QList<CashierStore::Registration>& list, const QString& field, const QString& text,
+                     int start);
+
+// No Q_OBJECT: the meta-object compiler cannot read a class name outside
+// ASCII; handlers are connected as member-function pointers and lambdas.
+class frm停车费收费 : public ChildForm {
+public:
+    explicit frm停车费收费(QWidget* parent = nullptr);
+    void Form_Load() override;
+
+    // Tree column.
+    QComboBox* Combo9;       // office: "GYD_DH GYD_Name"
+    QPushButton* Command6;   // "检索": opens the search panel
+    QTreeWidget* TreeView1;  // garages and their registrations
+    // 0 登记信息, 1 检索 (search panel), 2 收费信息, 3 预缴期选择.
+    std::array<QGroupBox*, 4> Frame1{};
+    QComboBox* Combo1;       // search field
+    // 0 the search text; 1 合计, 2 合计收入, 3 合计税额 of the invoice lines.
+    std::array<QLineEdit*, 4> Text1{};
+    QPushButton* Command1;   // "检索" / "下一个"; its Tag is the search position
+    QPushButton* Command7;   // "关闭"
+    // Labels the screen changes: 2 the search field, 5 the prepaid bills,
+    // 11 the paid-through month, 18 and 19 book and number.
+    std::array<QLabel*, 20> Label1{};
+    FlexGrid* MSFlexGrid2;   // the registration row
+    FlexGrid* MSFlexGrid1;   // receivable months
+    std::array<QRadioButton*, 4> Option1{}; // prepaid period
+    QLineEdit* Text4;        // custom period
+    QPushButton* Command4;   // "预收停车费账单生成"
+    QPushButton* Command11;  // "上传白名单"
+    QPushButton* Command3;   // "退出"
+    QPushButton* Command2;   // "开始收款"
+    QLineEdit* Text2;        // 合计收款
+
+    // The collection panel.
+    QFrame* Picture4;
+    QToolButton* Image4;     // closes the panel
+    QComboBox* Combo4;       // ticket type; item data: the kind
+    QCheckBox* Check6;       // "无需打印票据"
+    QCheckBox* Check2;       // " 预开票据"
+    std::array<QRadioButton*, 2> Option2{}; // 0 电子发票, 1 纸质发票
+    QComboBox* Combo5;       // book
+    QComboBox* Combo8;       // number
+    QLabel* TypeNote;
+    FlexGrid* MSFlexGrid3;   // invoice lines
+    std::array<QLineEdit*, 5> Text5{}; // 付款人, 税号, 地址, 账号, 备注
+    std::array<QLineEdit*, 2> Text6{}; // 移动电话, 邮箱地址
+    QDateEdit* DTPicker1;    // 收款日期
+    QDateEdit* DTPicker2;    // 开票日期
+    QComboBox* Combo6;       // 开票人
+    QComboBox* Combo7;       // 收款人
+    QComboBox* Combo3;       // 收款方式; item data: the method's ID
+    QPushButton* Command12;  // "收款确定及发票处理"
+    QPushButton* Command16;  // "线上收款"
+    QPushButton* Command22;  // "开票项目设置"
+
+    // The registrations in the tree, position i at index i - 1.
+    QList<CashierStore::Registration> LoadedRegistrations;
+    // Per garage node: its monthly fee item and its ParkID / ProjectID.
+    QHash<QTreeWidgetItem*, CashierStore::Garage> Garages;
+    const Cashier::CollectionSheet& sheet() const { return m_sheet; }
+
+    // Shows the invoicing settings dialog modally; tests put their own here.
+    std::function<void(QWidget*)> openInvoicingSettings;
+
+    // Named procedures of the screen.
+    void 车主列表();
+    void 收费人员刷新();
+    void LoadPaymentMethods();
+    void 票据类型列表();
+    void 收费项目设置刷新();
+    void 应收列表(qint64 djId, const QString& office, const QString& garage, const QString& space);
+    // The registration node of a loaded position; nullptr when none.
+    QTreeWidgetItem* nodeOf(int position) const;
+
+    // Picture numbers of the tree's nodes (item data role PictureRole).
+    enum Picture { GarageClosed = 3, GarageOpen = 4, RegistrationPicture = 5 };
+    static constexpr int KeyRole = 0x0100;     // Qt::UserRole: "C…" or "D…"
+    static constexpr int TagRole = 0x0101;     // garage ID or list position
+    static constexpr int PictureRole = 0x0102;
+
+    // Receivables-grid columns.
+    enum RCol { RNo = 0, RState, ROffice, RGarage, RSpace, RItem, RMonth, RAmount, RPaid, RAccount, RCode, RCount };
+    // The state glyphs of column 1.
+    static const QString UntickedMark, TickedMark, PaidMark;
+
+private: // event handlers
+    void Combo9_Click();
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void TreeView1_Collapse(QTreeWidgetItem* node);
+    void TreeView1_Expand(QTreeWidgetItem* node);
+    void Command6_Click();
+    void Combo1_Click();
+    void Command1_Click();
+    void Command7_Click();
+    void Command3_Click();
+    void Command2_Click();
+    void Command22_Click();
+    void Combo3_Click();
+    void Combo4_Click();
+    void MSFlexGrid1_Click();
+    void Image4_Click();
+
+private:
+    void resizeEvent(QResizeEvent* event) override;
+    void layoutPanels();
+    void 登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter);
+    void ApplyWalletRule();
+    void ShowRefusals(const QStringList& messages);
+    void ShowReceivables();
+    void ShowRowState(int row);
+    void ShowLines();
+    void ShowLineTotals();
+    void ClearLines();
+    QString officeCode() const;
+    bool recordsNoTicket() const;
+
+    Cashier::CollectionSheet m_sheet;
+    QList<int> m_typeLineCounts;
+    QHash<int, QTreeWidgetItem*> m_nodes; // by list position
+    QString m_qrEndpoint;                  // read with the QR payment
+};

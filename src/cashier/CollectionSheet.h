@@ -1,0 +1,84 @@
+#pragma once
+// The receivable months of the registration chosen at the cashier and the
+// invoice lines built from the ticked ones, on plain values: the listing
+// with its auto-ticks, ticking and unticking a month, the totals, the
+// paid-through text and the checks of 开始收款. The screen shows what this
+// holds; the invoice-line limit's refusals come back as messages for the
+// screen to show.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "cashier/InvoiceLines.h"
+#include "common/Decimal.h"
+
+namespace Cashier {
+
+// A receivable as the store reads it.
+struct Receivable {
+    qint64 zjId = 0;
+    QString month;     // ZJ_CNY, "YYYYMM"
+    Decimal amount;    // ZJ_JE
+    QString paidDate;  // ZJ_SKRQ as the screen shows it; empty while unpaid
+    QString code;      // ZJ_LX
+    QString item;      // SetupSFXM.XM
+    QString account;   // SetupSFXM.对应科目
+};
+
+// unticked, ticked, paid; None: the line limit refused it at listing.
+enum class RowState { None, Unticked, Ticked, Paid };
+
+struct ReceivableRow {
+    Receivable r;
+    RowState state = RowState::None;
+    QString amountText() const { return r.amount.toString(2); }
+    MonthOnLine onLine() const { return {r.item, r.month, r.amount.rounded(2), r.account, r.code}; }
+};
+
+class CollectionSheet {
+public:
+    // The office's fee items with their tax settings, and the last lookup.
+    QList<FeeItemTax> taxes;
+    CurrentTax current;
+    InvoiceLines lines;
+    QList<ReceivableRow> rows;
+
+    // Lists a registration: first the rows of the latest month with a paid
+    // row (latestPaid), then the open and coming months (open) without the
+    // receivables already listed. Paid rows are paid; unpaid months up to
+    // currentMonth are put on the lines and ticked; later ones unticked.
+    // Does not empty the lines. Returns the line-limit refusals to show.
+    QStringList list(const QList<Receivable>& latestPaid, const QList<Receivable>& open, int currentMonth);
+    // "停车费已缴纳到 YYYY-MM" from the latest paid month, or empty.
+    QString paidThrough() const { return m_paidThrough; }
+    // The total of the auto-ticked months at listing.
+    Decimal listingTotal() const { return m_listingTotal; }
+
+    // A click on row i (0-based): toggles an unticked or ticked month; a paid
+    // row stays. bypassLines: the ticket type records no ticket, the lines
+    // stay as they are. Returns the refusals to show.
+    QStringList toggle(int i, bool bypassLines);
+
+    // Empties the lines and puts every ticked month on them again (a change
+    // of ticket type or of the prepaid period).
+    QStringList rebuildLines();
+
+    // Sum of the ticked rows' shown amounts.
+    Decimal tickedTotal() const;
+
+    // The refusal of 开始收款 for this total and these rows, or empty.
+    static QString StartRefusal(const Decimal& total, const QList<ReceivableRow>& rows);
+
+    // The 摘要 of line (1-based) from the ticked rows of that item and amount.
+    void 摘要处理(const QString& item, const Decimal& amount, int line);
+
+private:
+    void handleListed(ReceivableRow& row, int currentMonth, QStringList& refusals);
+    QString m_paidThrough;
+    Decimal m_listingTotal;
+};
+
+// "YYYY-MM" of a month text "YYYYMM".
+QString MonthDashed(const QString& month);
+
+} // namespace Cashier

@@ -1,0 +1,401 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QStyle>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "cashier/Cashier.h"
+#include "platform/Clock.h"
+#include "platform/FlexGrid.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+
+namespace {
+
+class CashierWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        addEmployee("1001", "张丽", "1234");
+        addEmployee("1002", "王强", "1234");
+        addPost("1002", "P00", "东区主管", "D01", "东区管理处", true);
+        addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
+        addPost("1001", "P02", "东区收费员二", "D01", "东区管理处", false);
+        loginAs("1001", "D01", "P01");
+        LoginState.UserName = " 张丽 ";
+        office("01", "东区管理处", "D01");
+        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 对应科目) VALUES ('0501', '月租停车费', '停车收费', '600101')");
+        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0502', '临时停车费', '停车收费')");
+        exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 应税科目, SKDH, SKXM, 税率) VALUES ('01', '0501', '222101', '304', '停车服务费', 6)");
+        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES ('01', '增值税普通发票', 8, 0)");
+    }
+    void TearDown() override
+    {
+        delete form;
+        Clock::reset();
+        DbTest::TearDown();
+    }
+    void office(const QString& code, const QString& name, const QString& dept)
+    {
+        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES (?, ?, ?)", {code, name, dept});
+    }
+    qint64 garage(const QString& office, const QString& code, const QString& name, const QString& park = {})
+    {
+        exec("INSERT INTO 车库名 (管理处, 车库编号, 车库名, 收费项目) VALUES (?, ?, ?, '0501')", {office, code, name});
+        const qint64 id = scalar("SELECT MAX(ID) FROM 车库名").toLongLong();
+        if (!park.isNull())
+            exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (?, 'Quorvel', ?, '88')", {id, park});
+        return id;
+    }
+    qint64 registration(const QString& garage, const QVariant& space, const QString& plate, const QString& owner,
+                        const QString& phone = "138", const QString& cancelled = {})
+    {
+        exec("INSERT INTO 车位申请登记表 (管理处, 车库编号, 车位编号, 牌照号, 车主姓名, 联系电话, 地址, 登记日期, 注销日期, ZH_ID, 客户编号)"
+             " VALUES ('01', ?, ?, ?, ?, ?, '1栋101', '2024-01-05', ?, 12, 'K01')",
+             {garage, space, plate, owner, phone, cancelled.isEmpty() ? QVariant() : QVariant(cancelled)});
+        return scalar("SELECT MAX(登记ID) FROM 车位申请登记表").toLongLong();
+    }
+    void receivable(qint64 dj, const QString& month, const QString& amount, const QString& paid = {},
+                    const QString& item = "0501")
+    {
+        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, ?, ?, ?)",
+             {dj, month, item, amount, paid.isEmpty() ? QVariant() : QVariant(paid)});
+    }
+    void open()
+    {
+        form = new frm停车费收费;
+        form->openInvoicingSettings = [this](QWidget*) { ++settingsShown; };
+        form->show();
+        form->Form_Load();
+    }
+    QStringList nodeTexts(QTreeWidgetItem* parent) const
+    {
+        QStringList out;
+        for (int i = 0; i < parent->childCount(); ++i)
+            out << parent->child(i)->text(0);
+        return out;
+    }
+    QTreeWidgetItem* nodeOfPlate(const QString& plate) const
+    {
+        for (int i = 1; i <= form->LoadedRegistrations.size(); ++i)
+            if (form->LoadedRegistrations[i - 1].牌照号 == plate)
+                return form->nodeOf(i);
+        return nullptr;
+    }
+    void click(const QString& plate) { form->TreeView1->itemClicked(nodeOfPlate(plate), 0); }
+    // Column c of every receivable row, joined by ",".
+    QString receivableColumn(int c) const
+    {
+        QStringList out;
+        for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
+            out << form->MSFlexGrid1->TextMatrix(r, c);
+        return out.join(',');
+    }
+    void clickRow(int row)
+    {
+        form->MSFlexGrid1->setRow(row);
+        emit form->MSFlexGrid1->Click();
+    }
+    frm停车费收费* form = nullptr;
+    int settingsShown = 0;
+};
+
+} // namespace
+
+TEST_F(CashierWindowTest, ASingleOfficeFillsTheTreeInSpaceOrder)
+{
+    garage("01", "2", "二号车库");
+    garage("01", "1", "一号车库", "1001");
+    registration("1", "10", "粤A10", "十号");
+    registration("1", "9", "粤A9", "九号");
+    registration("1", QVariant(), "粤A00", "无位");
+    registration("1", "100", "粤A100", "百号");
+    registration("1", "2", "粤A2", "二号");
+    registration("1", "3", "粤A3", "已退", "138", "2024-05-01");
+    open();
+    EXPECT_EQ(form->Combo9->currentText(), "01 东区管理处");
+    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 2);
+    QTreeWidgetItem* g1 = form->TreeView1->topLevelItem(0);
+    EXPECT_EQ(g1->text(0), "1 一号车库");
+    EXPECT_EQ(g1->data(0, frm停车费收费::KeyRole).toString(), "C1,01");
+    EXPECT_EQ(nodeTexts(g1), QStringList({" 【粤A00】  无位", "2 【粤A2】  二号", "9 【粤A9】  九号", "10 【粤A10】  十号",
+                                          "100 【粤A100】  百号"}));
+    EXPECT_EQ(form->TreeView1->topLevelItem(1)->childCount(), 0);
+    EXPECT_EQ(form->LoadedRegistrations.size(), 5);
+    // The operator's own name is chosen in both staff lists, the first of his posts.
+    EXPECT_EQ(form->Combo6->count(), 3);
+    EXPECT_EQ(form->Combo6->currentIndex(), 1);
+    EXPECT_EQ(form->Combo7->currentIndex(), 1);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(CashierWindowTest, TwoOfficesWaitForAChoice)
+{
+    office("03", "南区管理处", "D01");
+    garage("01", "1", "一号车库");
+    open();
+    EXPECT_EQ(form->Combo9->count(), 2);
+    EXPECT_EQ(form->Combo9->currentIndex(), -1);
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    form->Combo9->setCurrentIndex(0);
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 1);
+}
+
+TEST_F(CashierWindowTest, TheLastCashMethodIsChosen)
+{
+    exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('银行卡'), ('现金'), ('微信'), ('现金（零钱）')");
+    open();
+    EXPECT_EQ(form->Combo3->currentText(), "现金（零钱）");
+    EXPECT_TRUE(form->Command12->isEnabled());
+    form->Combo3->setCurrentIndex(2);
+    // No QR-payment endpoint: a wallet method is recorded like cash.
+    EXPECT_FALSE(form->Command16->isEnabled());
+    EXPECT_TRUE(form->Command12->isEnabled());
+}
+
+TEST_F(CashierWindowTest, SearchFindsExactValuesOneAfterAnother)
+{
+    garage("01", "1", "一号车库");
+    registration("1", "1", "粤A1", "陈明", "137");
+    registration("1", "2", "粤A2", "林芳", "139");
+    registration("1", "3", "粤A3", "陈明", "138");
+    registration("1", "4", "粤A4", "陈明", "136", "2024-01-01");
+    open();
+    form->Command6->click();
+    EXPECT_TRUE(form->Frame1[1]->isVisible());
+    EXPECT_EQ(form->Label1[2]->text(), "车牌号");
+
+    form->Text1[0]->setText("粤a2");
+    form->Command1->click();
+    form->Text1[0]->setText("粤A2 ");
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"没有匹配的登记信息", "没有匹配的登记信息"}));
+    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+    boxes.clear();
+
+    form->Combo1->setCurrentIndex(1);
+    EXPECT_EQ(form->Label1[2]->text(), "车主姓名");
+    form->Text1[0]->setText("陈明");
+    form->Command1->click();
+    EXPECT_EQ(form->Command1->text(), "下一个");
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
+    EXPECT_EQ(form->TreeView1->currentItem(), nodeOfPlate("粤A1"));
+    form->Command1->click();
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A3");
+    // The cancelled registration is not found: the end of the list.
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"没有匹配的登记信息"});
+    EXPECT_EQ(form->Command1->text(), "检索");
+    form->Command1->click();
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
+    // Choosing a field starts again at the first registration.
+    form->Combo1->setCurrentIndex(2);
+    form->Combo1->setCurrentIndex(1);
+    form->Command1->click();
+    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
+    form->Command7->click();
+    EXPECT_FALSE(form->Frame1[1]->isVisible());
+}
+
+TEST_F(CashierWindowTest, ARegistrationShowsItsRowAndMonths)
+{
+    garage("01", "1", "一号车库", "1001");
+    const qint64 dj = registration("1", "007", "粤A12345", "陈明");
+    receivable(dj, "202403", "300", "2024-03-05");
+    receivable(dj, "202404", "300");
+    receivable(dj, "202405", "300");
+    receivable(dj, "202406", "300");
+    receivable(dj, "202406", "50", {}, "0502");
+    receivable(dj, "202407", "300");
+    open();
+    click("粤A12345");
+    const QStringList row = {"1", "粤A12345", "陈明", "2024/1/5", "1栋101", "138", "01 东区管理处", "1 一号车库",
+                             "007", "", "12", "Null", "'K01'", QString::number(dj)};
+    for (int c = 0; c < row.size(); ++c)
+        EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, c), row[c]) << c;
+    EXPECT_EQ(form->Text5[0]->text(), "陈明【粤A12345】");
+    EXPECT_EQ(form->Text5[2]->text(), "1栋101");
+
+    EXPECT_EQ(receivableColumn(frm停车费收费::RMonth), "202403,202404,202405,202406,202406,202407");
+    const QString P = frm停车费收费::PaidMark, V = frm停车费收费::TickedMark, O = frm停车费收费::UntickedMark;
+    EXPECT_EQ(receivableColumn(frm停车费收费::RState), QStringList({P, V, V, V, V, O}).join(','));
+    EXPECT_EQ(receivableColumn(frm停车费收费::RAmount), "300.00,300.00,300.00,300.00,50.00,300.00");
+    EXPECT_EQ(receivableColumn(frm停车费收费::RPaid), "2024/3/5,,,,,");
+    EXPECT_EQ(receivableColumn(frm停车费收费::RItem), "月租停车费,月租停车费,月租停车费,月租停车费,临时停车费,月租停车费");
+    EXPECT_EQ(form->Text2->text(), "950.00");
+    EXPECT_EQ(form->Label1[11]->text(), "停车费已缴纳到 2024-03");
+
+    // The lines: the parking fee at 6 % over three months, the other item untaxed.
+    FlexGrid* g = form->MSFlexGrid3;
+    ASSERT_EQ(g->Rows(), 3);
+    const QStringList line1 = {"月租停车费", "202404,202405,202406", "月", "3", "300.00", "900.00", "0.06", "50.94", "",
+                               "600101", "0501", "222101", "304", "停车服务费", "283.018868", "849.06"};
+    for (int c = 0; c < line1.size(); ++c)
+        EXPECT_EQ(g->TextMatrix(1, c), line1[c]) << c;
+    EXPECT_EQ(g->TextMatrix(2, 6), "0");
+    EXPECT_EQ(g->TextMatrix(2, 12), "");
+    EXPECT_EQ(g->TextMatrix(2, 14), "50.000000");
+    EXPECT_EQ(g->CellBackColor(1, 8), QColor(255, 0, 0));
+    EXPECT_EQ(form->Text1[1]->text(), "950.00");
+    EXPECT_EQ(form->Text1[2]->text(), "899.06");
+    EXPECT_EQ(form->Text1[3]->text(), "50.94");
+    EXPECT_FALSE(form->Command11->isEnabled());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(CashierWindowTest, TicksAndTheChecksOfStartingACollection)
+{
+    garage("01", "1", "一号车库");
+    const qint64 dj = registration("1", "1", "粤A1", "陈明");
+    receivable(dj, "202406", "300");
+    receivable(dj, "202407", "300");
+    receivable(dj, "202408", "300");
+    receivable(dj, "202409", "300");
+    open();
+    click("粤A1");
+    EXPECT_EQ(form->Text2->text(), "300.00");
+    clickRow(1); // untick the only due month
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->Text1[2]->text(), "0");
+    EXPECT_EQ(form->Text2->text(), "0.00");
+    form->Command2->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请选择要收费的记录"});
+    boxes.clear();
+
+    clickRow(1);
+    clickRow(3);
+    EXPECT_EQ(form->Text2->text(), "600.00");
+    EXPECT_EQ(form->Text1[1]->text(), "600.00");
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 1), "202406,202408");
+    form->Command2->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"您遗漏202407这份账单，请核对！"});
+    EXPECT_FALSE(form->Picture4->isVisible());
+    boxes.clear();
+
+    clickRow(2);
+    form->Command2->click();
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(form->Picture4->isVisible());
+    EXPECT_EQ(form->DTPicker1->date(), QDate(2024, 6, 15));
+    // A click on the months hides the panel again.
+    clickRow(4);
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 3), "4");
+}
+
+TEST_F(CashierWindowTest, NoTicketTicksBypassTheLinesAndALimitRefuses)
+{
+    exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES ('00', '收款收据', 1, 0)");
+    garage("01", "1", "一号车库");
+    const qint64 dj = registration("1", "1", "粤A1", "陈明");
+    receivable(dj, "202406", "300");
+    receivable(dj, "202406", "50", {}, "0502");
+    receivable(dj, "202407", "300");
+    open();
+    EXPECT_EQ(form->Combo4->currentText(), "00 收款收据");
+    EXPECT_EQ(form->Combo4->itemText(form->Combo4->count() - 1), "不记录票据信息");
+    click("粤A1");
+    // One line allowed: the second item's month stays in no state.
+    EXPECT_EQ(boxes.texts(), QStringList{"您所选发票只能输入1个收费项目"});
+    EXPECT_EQ(receivableColumn(frm停车费收费::RState), QStringList({frm停车费收费::TickedMark, "", frm停车费收费::UntickedMark}).join(','));
+    EXPECT_EQ(form->Text2->text(), "300.00");
+    boxes.clear();
+
+    form->Combo4->setCurrentIndex(form->Combo4->count() - 1);
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 2);
+    clickRow(3);
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 3), "1");
+    EXPECT_EQ(form->Text2->text(), "600.00");
+    EXPECT_EQ(form->Text1[1]->text(), "600.00");
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(CashierWindowTest, AGarageNodeClearsTheScreenButThePayer)
+{
+    garage("01", "1", "一号车库");
+    const qint64 dj = registration("1", "1", "粤A1", "陈明");
+    receivable(dj, "202405", "300", "2024-05-02");
+    receivable(dj, "202406", "300");
+    open();
+    click("粤A1");
+    form->Text5[1]->setText("91440000");
+    form->TreeView1->itemClicked(form->TreeView1->topLevelItem(0), 0);
+    EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(form->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->Text1[1]->text(), "0");
+    EXPECT_EQ(form->Text5[0]->text(), "陈明【粤A1】");
+    EXPECT_EQ(form->Text5[1]->text(), "91440000");
+    EXPECT_FALSE(form->Command4->isEnabled());
+    EXPECT_FALSE(form->Command11->isEnabled());
+}
+
+TEST_F(CashierWindowTest, InvoicingSettingsRestampOnlyTheCodes)
+{
+    garage("01", "1", "一号车库");
+    const qint64 dj = registration("1", "1", "粤A1", "陈明");
+    receivable(dj, "202406", "150");
+    open();
+    click("粤A1");
+    form->openInvoicingSettings = [this](QWidget*) {
+        ++settingsShown;
+        exec("UPDATE 税控盘收费项目设置 SET SKDH = '999', SKXM = '新名称', 应税科目 = '222199', 税率 = 13");
+    };
+    form->Command22->click();
+    EXPECT_EQ(settingsShown, 1);
+    FlexGrid* g = form->MSFlexGrid3;
+    EXPECT_EQ(g->TextMatrix(1, 11), "222199");
+    EXPECT_EQ(g->TextMatrix(1, 12), "999");
+    EXPECT_EQ(g->TextMatrix(1, 13), "新名称");
+    EXPECT_EQ(g->TextMatrix(1, 6), "0.06");
+    EXPECT_EQ(g->TextMatrix(1, 7), "8.49");
+}
+
+TEST_F(CashierWindowTest, ExpandingAGarageChangesItsPicture)
+{
+    garage("01", "1", "一号车库");
+    registration("1", "1", "粤A1", "陈明");
+    open();
+    QTreeWidgetItem* g = form->TreeView1->topLevelItem(0);
+    EXPECT_EQ(g->data(0, frm停车费收费::PictureRole).toInt(), 3);
+    g->setExpanded(true);
+    EXPECT_EQ(g->data(0, frm停车费收费::PictureRole).toInt(), 4);
+    g->setExpanded(false);
+    EXPECT_EQ(g->data(0, frm停车费收费::PictureRole).toInt(), 3);
+    EXPECT_EQ(g->child(0)->data(0, frm停车费收费::PictureRole).toInt(), 5);
+}
+
+// Every caption shows whole at the window's font: labels, buttons, check
+// and option boxes, on the window and its panels.
+TEST_F(CashierWindowTest, EveryCaptionFitsItsControl)
+{
+    garage("01", "1", "一号车库");
+    const qint64 dj = registration("1", "1", "粤A1", "陈明");
+    receivable(dj, "202405", "300", "2024-05-02");
+    open();
+    click("粤A1");
+    form->TypeNote->setText("【注】自定义票据格式，将采用打印票据模式处理。");
+    for (QLabel* l : form->findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || l->wordWrap())
+            continue;
+        const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() + 2 * l->margin();
+        EXPECT_LE(needed, l->width()) << l->objectName().toStdString() << " " << l->text().toStdString();
+    }
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        if (b->text().isEmpty() || b->objectName().startsWith("qt_") || b->objectName() == "Image4")
+            continue;
+        const bool box = qobject_cast<QCheckBox*>(b) || b->inherits("QRadioButton");
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        const int needed = box ? b->sizeHint().width() : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame;
+        EXPECT_LE(needed, b->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
+    }
+}

@@ -1,0 +1,107 @@
+// The wait for an outside party: answered, deadline passed, and abandoned
+// when its owner goes or the program quits, never taken for an answer.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/ExchangeWait.h"
+
+using Exchange::End;
+
+namespace {
+
+// Runs body inside the program's own event loop, as the program runs a
+// handler, and returns when that loop has ended.
+void insideProgram(const std::function<void()>& body)
+{
+    QTimer::singleShot(0, qApp, body);
+    QCoreApplication::exec();
+}
+
+} // namespace
+
+TEST(ExchangeWait, AnAnswerEndsTheWaitAndTheWindowsGoOnHandlingEvents)
+{
+    QObject owner;
+    Exchange::Wait wait(&owner);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(5);
+    QTimer::singleShot(60, &owner, [&] { wait.answer(); });
+    EXPECT_EQ(wait.wait(5000), End::Answered);
+    EXPECT_GT(ticks, 2) << "events were handled during the wait";
+
+    // An answer given before the wait begins ends it at once; the next wait waits again.
+    wait.answer();
+    EXPECT_EQ(wait.wait(5000), End::Answered);
+    EXPECT_EQ(wait.wait(10), End::DeadlinePassed);
+}
+
+TEST(ExchangeWait, WithoutAnAnswerTheDeadlinePassesAndCanBeMoved)
+{
+    Exchange::Wait wait;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(wait.wait(30), End::DeadlinePassed);
+    EXPECT_GE(clock.elapsed(), 25);
+
+    // Moved on (as a resend moves the reply deadline): the answer still ends it.
+    QTimer::singleShot(20, qApp, [&] { wait.restartDeadline(200); });
+    QTimer::singleShot(80, qApp, [&] { wait.answer(); });
+    EXPECT_EQ(wait.wait(40), End::Answered);
+}
+
+TEST(ExchangeWait, TheOwnerDestroyedDuringTheWaitAbandonsIt)
+{
+    auto* window = new QWidget;
+    Exchange::Wait wait(window);
+    QTimer::singleShot(20, qApp, [&] { delete window; });
+    EXPECT_EQ(wait.wait(5000), End::Abandoned);
+    EXPECT_TRUE(wait.ownerGone());
+    EXPECT_EQ(wait.wait(5000), End::Abandoned) << "a gone owner waits no more";
+
+    auto* owner = new QObject;
+    QTimer::singleShot(20, qApp, [&] { delete owner; });
+    EXPECT_FALSE(Exchange::pause(5000, owner));
+}
+
+TEST(ExchangeWait, TheProgramQuittingAbandonsTheWaitAndEveryWaitAfterIt)
+{
+    End first = End::Answered, second = End::Answered;
+    bool paused = true;
+    QElapsedTimer clock;
+    insideProgram([&] {
+        clock.start();
+        QObject owner;
+        Exchange::Wait wait(&owner);
+        QTimer::singleShot(30, qApp, [] { QCoreApplication::exit(0); });
+        // An answer arriving after the quit changes nothing.
+        QTimer::singleShot(60, qApp, [&] { wait.answer(); });
+        first = wait.wait(5000);
+        second = Exchange::Wait(&owner).wait(5000);
+        paused = Exchange::pause(5000);
+    });
+    EXPECT_EQ(first, End::Abandoned);
+    EXPECT_EQ(second, End::Abandoned);
+    EXPECT_FALSE(paused);
+    EXPECT_LT(clock.elapsed(), 4000) << "no wait ran its deadline";
+
+    // The program's next run waits again.
+    EXPECT_TRUE(Exchange::pause(10));
+}
+
+TEST(ExchangeWait, APauseRunsItsTimeWithTheWindowsPainting)
+{
+    QWidget window;
+    window.show();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(5);
+    EXPECT_TRUE(Exchange::pause(60, &window));
+    EXPECT_GT(ticks, 2);
+}
