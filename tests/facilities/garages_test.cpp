@@ -13,6 +13,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -72,8 +73,7 @@ protected:
     }
     void clickRow(int row)
     {
-        const QRect cell = grid->visualRect(grid->model()->index(row, 2));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        GridClick::click(grid, row, 2);
     }
     void save() { form->Command1[0]->click(); }
     // Columns 0 to 8 of a grid row joined by "|".

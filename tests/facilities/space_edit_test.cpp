@@ -17,6 +17,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -82,8 +83,7 @@ protected:
     }
     void clickCell(int row, int col)
     {
-        const QRect cell = map->visualRect(map->model()->index(row, col));
-        QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, cell.center());
+        GridClick::click(map, row, col);
     }
     // Selects the cell and opens the edit panel.
     void edit(int row, int col)
@@ -93,9 +93,7 @@ protected:
     }
     void clickHistory(int row)
     {
-        grid->setRow(row);
-        grid->setCol(1);
-        emit grid->Click();
+        GridClick::select(grid, row, 1);
     }
     QStringList history() const
     {

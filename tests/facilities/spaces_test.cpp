@@ -17,6 +17,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -83,9 +84,7 @@ protected:
     }
     void clickCell(int row, int col)
     {
-        static_cast<QAbstractItemView*>(map)->scrollTo(map->model()->index(row, col));
-        const QRect cell = map->visualRect(map->model()->index(row, col));
-        QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, cell.center());
+        GridClick::click(map, row, col);
     }
     QStringList mapTexts() const
     {

@@ -12,6 +12,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 
 using TariffBands::Band;
@@ -159,8 +160,7 @@ protected:
     FlexGrid* grid() const { return form->MSFlexGrid1; }
     void clickCell(int row, int col)
     {
-        const QRect r = grid()->visualRect(grid()->model()->index(row, col));
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        GridClick::click(grid(), row, col);
     }
     // Types text into the cell editor and presses Enter.
     void enter(const QString& text)

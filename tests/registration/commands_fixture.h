@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
 #include "whitelist/WhitelistClient.h"
@@ -82,9 +83,7 @@ protected:
     }
     void click(int row, int col)
     {
-        form->MSFlexGrid2->setRow(row);
-        form->MSFlexGrid2->setCol(col);
-        emit form->MSFlexGrid2->Click();
+        GridClick::select(form->MSFlexGrid2, row, col);
     }
     // Opens the entry panel of the map cell (row, col).
     void open(int row, int col)

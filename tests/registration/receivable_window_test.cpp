@@ -15,6 +15,7 @@
 #include "platform/FlexGrid.h"
 #include "registration/ReceivableWindow.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -93,9 +94,7 @@ protected:
     }
     void clickRow(int r)
     {
-        form->MSFlexGrid1->setRow(r);
-        form->MSFlexGrid1->setCol(3);
-        emit form->MSFlexGrid1->Click();
+        GridClick::select(form->MSFlexGrid1, r, 3);
     }
     void months(const QString& from, const QString& to)
     {

@@ -19,6 +19,7 @@
 #include "registration/Registration.h"
 #include "registration/RegistrationEntry.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -71,15 +72,11 @@ protected:
     }
     void click(int row, int col)
     {
-        form->MSFlexGrid2->setRow(row);
-        form->MSFlexGrid2->setCol(col);
-        emit form->MSFlexGrid2->Click();
+        GridClick::select(form->MSFlexGrid2, row, col);
     }
     void clickFee(int row, int col)
     {
-        form->MSFlexGrid3->setRow(row);
-        form->MSFlexGrid3->setCol(col);
-        emit form->MSFlexGrid3->Click();
+        GridClick::select(form->MSFlexGrid3, row, col);
     }
     bool visible(QWidget* w) const { return w->isVisibleTo(form); }
     QString tagOf(QObject* o) const { return o->property("Tag").toString(); }

@@ -13,6 +13,7 @@
 #include "registration/AddressLookup.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -63,9 +64,7 @@ protected:
     }
     void click(int row, int col)
     {
-        form->MSFlexGrid2->setRow(row);
-        form->MSFlexGrid2->setCol(col);
-        emit form->MSFlexGrid2->Click();
+        GridClick::select(form->MSFlexGrid2, row, col);
     }
     QStringList fields() const
     {

@@ -15,6 +15,7 @@
 #include "registration/VehicleGroupPanel.h"
 #include "registration/VehicleGroups.h"
 #include "registration/WhitelistSync.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
 
@@ -211,9 +212,7 @@ protected:
     }
     void clickCell(int row, int col)
     {
-        grid()->setRow(row);
-        grid()->setCol(col);
-        emit grid()->Click();
+        GridClick::select(grid(), row, col);
     }
     void type(const QString& text, bool enter)
     {

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
 #include "support/DbFixture.h"
 #include "whitelist/InterfaceLinks.h"
 #include "whitelist/InterfaceSettings.h"
@@ -78,8 +79,7 @@ protected:
     }
     void clickRow(int row)
     {
-        const QRect cell = grid->visualRect(grid->model()->index(row, 2));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        GridClick::click(grid, row, 2);
     }
     void choose(int combo, const QString& text)
     {
