@@ -64,6 +64,14 @@ namespace {
 
 const QString kCaption = QStringLiteral("定期车位登记");
 
+// The window's font in bold: the headings of the map and the panels.
+QFont boldOf(const QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    return f;
+}
+
 // Makes a text box take several lines: the box keeps the text (its text()
 // and setText() as for any box of the entry), and a multi-line editor with a
 // vertical scroll bar, laid over the whole box, shows and edits it.
@@ -108,7 +116,79 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     Twips::resize(this, 15240, 9900);
 
-    // ---- choosers and buttons along the top ----
+    buildChoosers();
+    buildLegend();
+    buildMap();
+    buildInfoPopup();
+    buildEntryPanel();
+    buildListPanel();
+    buildCopyPanel();
+
+    Picture8 = new VehicleGroupPanel(this);
+    MSFlexGrid5 = Picture8->MSFlexGrid5;
+    Picture9 = new CustomerPicker(this, 3000, 1500);
+    // The window's one gateway client: the single messages and the garage
+    // sync share it, so only one exchange runs at a time.
+    Winsock1 = &WhitelistSync::clientOf(this);
+
+    connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
+    connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
+    connect(Check2, &QCheckBox::toggled, this, &CW定期车位登记::Check2_Click);
+    connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
+    connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
+    connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
+    connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
+    connect(Check1, &QCheckBox::clicked, this, &CW定期车位登记::Check1_Click);
+    connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
+    connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
+    connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
+    connect(Picture9, &CustomerPicker::Chosen, this, [this](const QString& code, const QString& name) {
+        Text1[2]->setText(name);
+        setTag(Text1[2], code);
+    });
+    for (int i = 0; i < int(Command1.size()); ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Picture5, &CloseBox::DblClick, this, &CW定期车位登记::Picture5_DblClick);
+    connect(Picture2, &CloseBox::DblClick, this, &CW定期车位登记::Picture2_DblClick);
+    connect(Picture7, &CloseBox::DblClick, this, &CW定期车位登记::Picture7_DblClick);
+    connect(Command12, &QPushButton::clicked, this, &CW定期车位登记::Command12_Click);
+    connect(MonthView1, &QCalendarWidget::clicked, this, &CW定期车位登记::MonthView1_DateClick);
+    for (int i = 0; i < int(Text1.size()); ++i)
+        new EventHook(Text1[i], [this, i](QEvent* e) {
+            return e->type() == QEvent::KeyPress && Text1_KeyPress(i, static_cast<QKeyEvent*>(e));
+        });
+    connect(Combo3, &QComboBox::currentIndexChanged, this, &CW定期车位登记::Combo3_Click);
+    connect(MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
+    connect(Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
+    connect(List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
+    new EventHook(List2, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        List2_Pick();
+        return true;
+    });
+    new EventHook(Text3, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusIn)
+            Text3->selectAll();
+        return false;
+    });
+    OnKeyPress(Text3, [this](int& KeyAscii) { Text3_KeyPress(KeyAscii); });
+    connect(Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
+    connect(Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
+    connect(Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
+    connect(Command14, &QPushButton::clicked, this, &CW定期车位登记::Command14_Click);
+    connect(Command15, &QPushButton::clicked, this, &CW定期车位登记::Command15_Click);
+    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
+    connect(Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
+}
+
+// Choosers and buttons along the top.
+void CW定期车位登记::buildChoosers()
+{
     Label3[0] = Ui::label(this, Ui::indexed("Label3", 0), QStringLiteral("管理项目"), 120, 150, 840);
     Combo2[0] = Ui::make<QComboBox>(this, Ui::indexed("Combo2", 0), {}, 960, 120, 2520, 300);
     Label3[1] = Ui::label(this, Ui::indexed("Label3", 1), QStringLiteral("车库名"), 3600, 150, 660);
@@ -123,12 +203,13 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Command3->setEnabled(false);
     Command10->setEnabled(false);
     Command16->setEnabled(false);
+}
 
-    // ---- heading, legend and counts ----
+// Heading, legend and counts.
+void CW定期车位登记::buildLegend()
+{
     Label3[4] = Ui::label(this, Ui::indexed("Label3", 4), QStringLiteral("车库"), 120, 570, 3600);
-    QFont bold = Label3[4]->font();
-    bold.setBold(true);
-    Label3[4]->setFont(bold);
+    Label3[4]->setFont(boldOf(this));
     Colours::setForeColor(Label3[4], Colours::Blue);
     const struct { int index; const char* caption; quint32 colour; } legend[] = {
         {0, "不可出租的车位", 0x00C0C0C0}, {2, "可出租的车位", 0x00FFFFC0}, {1, "已登记过的车位", 0x0080C0FF},
@@ -146,8 +227,11 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Label4[1] = Ui::label(this, Ui::indexed("Label4", 1), QStringLiteral("已登记数"), 7440, 960, 3480);
     Colours::setForeColor(Label4[0], Colours::Blue);
     Colours::setForeColor(Label4[1], Colours::Blue);
+}
 
-    // ---- the map ----
+// The map.
+void CW定期车位登记::buildMap()
+{
     MSFlexGrid2 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid2"), {}, 120, 1320, 15000, 7920);
     MSFlexGrid2->setFixedRows(0);
     MSFlexGrid2->setFixedCols(0);
@@ -157,8 +241,11 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), 600, 600, false);
 
     StatusBar1 = Ui::statusBar(this);
+}
 
-    // ---- space information popup ----
+// Space information popup.
+void CW定期车位登记::buildInfoPopup()
+{
     Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, 3060, 2760, Ui::PanelBorder::Raised);
     Colours::setBackColor(Picture1, 0x00C0E0FF);
     Label3[3] = Ui::label(Picture1, Ui::indexed("Label3", 3), QStringLiteral("车位登记信息"), 90, 45, 2400);
@@ -166,11 +253,14 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 90, 360, 2880, 1860);
     Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("登记"), 540, 2295, 960, 360);
     Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
+}
 
-    // ---- registration entry panel ----
+// Registration entry panel.
+void CW定期车位登记::buildEntryPanel()
+{
     Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7920, Ui::PanelBorder::Raised);
     Label3[2] = Ui::label(Picture3, Ui::indexed("Label3", 2), QStringLiteral("修改/注销处理"), 120, 60, 6000);
-    Label3[2]->setFont(bold);
+    Label3[2]->setFont(boldOf(this));
     Picture5 = Ui::closeBox(Picture3, QStringLiteral("Picture5"), 8880, 60, 240);
     const double labelA = 120, boxA = 1680, labelB = 4680, boxB = 6240, widthA = 2760, widthB = 2760;
     auto rowTop = [](int r) { return 480.0 + r * 390.0; };
@@ -240,8 +330,11 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     // The calendar of the date box, in front of the fields below it.
     MonthView1 = Ui::make<QCalendarWidget>(Picture3, QStringLiteral("MonthView1"), {}, 4680, rowTop(4) + 330, 4440, 3000);
     MonthView1->hide();
+}
 
-    // ---- registration list ----
+// Registration list.
+void CW定期车位登记::buildListPanel()
+{
     Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 0, 0, 15240, 9000, Ui::PanelBorder::Raised);
     MSFlexGrid1 = Ui::make<FlexGrid>(Picture4, QStringLiteral("MSFlexGrid1"), {}, 120, 540, 15000, 8340);
     {
@@ -260,10 +353,13 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Colours::setForeColor(Label1_12, Colours::Red);
     Command11 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command11"), QStringLiteral("退出"), 13800, 90, 1020, 360);
     Command1[1] = Ui::make<QPushButton>(Picture4, Ui::indexed("Command1", 1), QStringLiteral("输出一栏表"), 12600, 90, 1080, 360);
+}
 
-    // ---- further panels ----
+// Further panels.
+void CW定期车位登记::buildCopyPanel()
+{
     Picture6 = Ui::panel(this, QStringLiteral("Picture6"), 0, 0, 6000, 3000, Ui::PanelBorder::Raised);
-    Ui::label(Picture6, {}, QStringLiteral("收费项目及金额复制"), 120, 60, 4800)->setFont(bold);
+    Ui::label(Picture6, {}, QStringLiteral("收费项目及金额复制"), 120, 60, 4800)->setFont(boldOf(this));
     Picture7 = Ui::closeBox(Picture6, QStringLiteral("Picture7"), 5640, 60, 195); // 13 x 13 pixels
     Ui::label(Picture6, {}, QStringLiteral("起始车位"), 240, 630, 900);
     Text9 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text9"), {}, 1200, 600, 1200, 300);
@@ -273,66 +369,6 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Colours::setForeColor(Ui::label(Picture6, {}, QStringLiteral("原有的收费项目和金额将被覆盖"), 240, 1500, 5000), Colours::Red);
     Command14 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command14"), QStringLiteral("确定"), 1800, 2340, 1080, 360);
     Command15 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command15"), QStringLiteral("取消"), 3120, 2340, 1080, 360);
-    Picture8 = new VehicleGroupPanel(this);
-    MSFlexGrid5 = Picture8->MSFlexGrid5;
-    Picture9 = new CustomerPicker(this, 3000, 1500);
-    // The window's one gateway client: the single messages and the garage
-    // sync share it, so only one exchange runs at a time.
-    Winsock1 = &WhitelistSync::clientOf(this);
-
-    connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
-    connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
-    connect(Check2, &QCheckBox::toggled, this, &CW定期车位登记::Check2_Click);
-    connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
-    connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
-    connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
-    connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
-    connect(Check1, &QCheckBox::clicked, this, &CW定期车位登记::Check1_Click);
-    connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
-    connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
-    connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
-    connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
-    connect(Picture9, &CustomerPicker::Chosen, this, [this](const QString& code, const QString& name) {
-        Text1[2]->setText(name);
-        setTag(Text1[2], code);
-    });
-    for (int i = 0; i < int(Command1.size()); ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    connect(Picture5, &CloseBox::DblClick, this, &CW定期车位登记::Picture5_DblClick);
-    connect(Picture2, &CloseBox::DblClick, this, &CW定期车位登记::Picture2_DblClick);
-    connect(Picture7, &CloseBox::DblClick, this, &CW定期车位登记::Picture7_DblClick);
-    connect(Command12, &QPushButton::clicked, this, &CW定期车位登记::Command12_Click);
-    connect(MonthView1, &QCalendarWidget::clicked, this, &CW定期车位登记::MonthView1_DateClick);
-    for (int i = 0; i < int(Text1.size()); ++i)
-        new EventHook(Text1[i], [this, i](QEvent* e) {
-            return e->type() == QEvent::KeyPress && Text1_KeyPress(i, static_cast<QKeyEvent*>(e));
-        });
-    connect(Combo3, &QComboBox::currentIndexChanged, this, &CW定期车位登记::Combo3_Click);
-    connect(MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
-    connect(Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
-    connect(List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
-    new EventHook(List2, [this](QEvent* e) {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        List2_Pick();
-        return true;
-    });
-    new EventHook(Text3, [this](QEvent* e) {
-        if (e->type() == QEvent::FocusIn)
-            Text3->selectAll();
-        return false;
-    });
-    OnKeyPress(Text3, [this](int& KeyAscii) { Text3_KeyPress(KeyAscii); });
-    connect(Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
-    connect(Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
-    connect(Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
-    connect(Command14, &QPushButton::clicked, this, &CW定期车位登记::Command14_Click);
-    connect(Command15, &QPushButton::clicked, this, &CW定期车位登记::Command15_Click);
-    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
-    connect(Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
 }
 
 void CW定期车位登记::Form_Load()

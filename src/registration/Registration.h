@@ -202,6 +202,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The constructor's parts, one per area of the window.
+    void buildChoosers();
+    void buildLegend();
+    void buildMap();
+    void buildInfoPopup();
+    void buildEntryPanel();
+    void buildListPanel();
+    void buildCopyPanel();
     void Layout();
     void OfficeChosen();
     void GarageChosen();
