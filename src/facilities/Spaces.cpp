@@ -135,7 +135,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     setWindowTitle(kCaption);
     Twips::resize(this, 15360, 9600);
 
-    buildTopBar();
+    BuildTopBar();
 
     // The line under the bar.
     Ui::label(this, {}, QStringLiteral("车库名"), ListLeft, 555, 1000);
@@ -153,24 +153,17 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 60);
     Ui::anchor(Combo1_1, Ui::Bottom, 0, 60);
 
-    buildInfoPanel();
-    buildEditPanel();
-    buildCategoryPanel();
-    buildCopyPanel();
-    buildSettlementPanel();
+    BuildInfoPanel();
+    BuildEditPanel();
+    BuildCategoryPanel();
+    BuildCopyPanel();
+    BuildSettlementPanel();
 
     connect(Combo1_0, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(0); });
-    connect(Combo1_1, &QListWidget::currentRowChanged, this, [this](int row) {
-        ++garageRowChanges_;
-        if (row >= 0)
-            Combo1_Click(1);
-    });
+    connect(Combo1_1, &QListWidget::currentRowChanged, this, &CW车位设置::Combo1_1_RowChange);
     // A click on the item that is already current loads it again.
-    new MouseHooks(Combo1_1->viewport(), [this] { garageRowChangesAtPress_ = garageRowChanges_; }, nullptr, nullptr);
-    connect(Combo1_1, &QListWidget::itemClicked, this, [this] {
-        if (garageRowChanges_ == garageRowChangesAtPress_)
-            Combo1_Click(1);
-    });
+    new MouseHooks(Combo1_1->viewport(), [this] { Combo1_1_MouseDown(); }, nullptr, nullptr);
+    connect(Combo1_1, &QListWidget::itemClicked, this, &CW车位设置::Combo1_1_ItemClick);
     connect(Check4, &QCheckBox::clicked, this, &CW车位设置::Check4_Click);
     connect(Command10, &QPushButton::clicked, this, &CW车位设置::Command10_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid1_Click);
@@ -209,7 +202,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     OnKeyPress(Text10, [this](int& k) { Text10_KeyPress(k); });
 }
 
-void CW车位设置::buildTopBar()
+void CW车位设置::BuildTopBar()
 {
     Picture9 = Ui::make<QFrame>(this, QStringLiteral("Picture9"), {}, 0, 0, 15360, BarHeight);
     Picture9->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -222,9 +215,7 @@ void CW车位设置::buildTopBar()
     Colours::setBackColor(Label8, LabelBlue);
     Colours::setForeColor(Label8, Colours::White);
     Label8->setCursor(Qt::PointingHandCursor);
-    new MouseHooks(
-        Label8, [this] { Label8->setFrameStyle(QFrame::Box | QFrame::Plain); }, [this] { Label8->setFrameStyle(QFrame::NoFrame); },
-        [this] { Label8_Click(); });
+    new MouseHooks(Label8, [this] { Label8_MouseDown(); }, [this] { Label8_MouseUp(); }, [this] { Label8_Click(); });
 
     Label1_20 = Ui::label(Picture9, QStringLiteral("Label1(20)"), QStringLiteral("产权类别："), 6600, 105, 1100, 285);
     Label1_20->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -240,7 +231,7 @@ void CW车位设置::buildTopBar()
     Ui::anchor(Command10, Ui::Right, 100, 0, false);
 }
 
-void CW车位设置::buildInfoPanel()
+void CW车位设置::BuildInfoPanel()
 {
     Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, InfoWidth, InfoHeight);
     Label3 = Ui::label(Picture1, QStringLiteral("Label3"), QStringLiteral("车位信息"), 15, 15, InfoWidth - 30, 285);
@@ -256,7 +247,7 @@ void CW车位设置::buildInfoPanel()
     Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
 }
 
-void CW车位设置::buildEditPanel()
+void CW车位设置::BuildEditPanel()
 {
     const double w = 12000, h = 5460;
     Picture8 = Ui::panel(this, QStringLiteral("Picture8"), (15360 - w) / 2, 1500, w, h);
@@ -282,7 +273,7 @@ void CW车位设置::buildEditPanel()
     fieldLabel(Picture8, QStringLiteral("对应颜色"), la, row(6), 1380);
     Picture4 = Ui::make<QFrame>(Picture8, QStringLiteral("Picture4"), {}, ba, row(6), 2580, 300);
     Picture4->setFrameStyle(QFrame::Box | QFrame::Plain);
-    setSwatchDefault();
+    SetSwatchDefault();
 
     fieldLabel(Picture8, QStringLiteral("产权人"), lb, row(0), 1140);
     Text6 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text6"), {}, bb, row(0), 2070, 300);
@@ -333,7 +324,7 @@ void CW车位设置::buildEditPanel()
     MonthView1->hide();
 }
 
-void CW车位设置::buildCategoryPanel()
+void CW车位设置::BuildCategoryPanel()
 {
     const double w = 6600, h = 4320;
     Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 4530, BarHeight, w, h);
@@ -357,7 +348,7 @@ void CW车位设置::buildCategoryPanel()
     Command5 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command5"), QStringLiteral("删除"), 5520, h - 540, 960, 390);
 }
 
-void CW车位设置::buildCopyPanel()
+void CW车位设置::BuildCopyPanel()
 {
     const double w = 3900, h = 2220;
     Picture5 = Ui::panel(this, QStringLiteral("Picture5"), (15360 - w) / 2, (9600 - h) / 2, w, h);
@@ -373,7 +364,7 @@ void CW车位设置::buildCopyPanel()
     Command15 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command15"), kCancel, 2100, 1470, 1080, 390);
 }
 
-void CW车位设置::buildSettlementPanel()
+void CW车位设置::BuildSettlementPanel()
 {
     const double w = 7800, h = 3000;
     Picture7 = Ui::panel(this, QStringLiteral("Picture7"), (15360 - w) / 2, 1500, w, h);
@@ -416,12 +407,12 @@ void CW车位设置::Form_Activate()
         sub->showMaximized();
 }
 
-QString CW车位设置::officeCode() const
+QString CW车位设置::OfficeCode() const
 {
     return Offices::code(Combo1_0);
 }
 
-QString CW车位设置::garageCode() const
+QString CW车位设置::GarageCode() const
 {
     const int i = Combo1_1->currentRow();
     return i >= 0 && i < garageCodes.size() ? Sql::code(garageCodes[i]) : QString();
@@ -431,7 +422,7 @@ void CW车位设置::Combo1_Click(int index)
 {
     Trap(
         [&] {
-            hideInfo();
+            HideInfo();
             if (index == 0) {
                 MSFlexGrid1->setRows(0);
                 MSFlexGrid1->setCols(0);
@@ -447,7 +438,7 @@ void CW车位设置::Combo1_Click(int index)
                 if (Combo1_0->currentIndex() < 0)
                     return;
                 const QSignalBlocker block(Combo1_1);
-                for (const OfficeGarage& g : GaragesOf(DbConnection(), officeCode())) {
+                for (const OfficeGarage& g : GaragesOf(DbConnection(), OfficeCode())) {
                     Combo1_1->addItem(QLatin1Char('[') + g.code + QStringLiteral("] ") + g.name);
                     garageCodes << g.code;
                 }
@@ -458,6 +449,25 @@ void CW车位设置::Combo1_Click(int index)
         },
         ReportNumberBlank);
 }
+
+void CW车位设置::Combo1_1_RowChange(int row)
+{
+    ++garageRowChanges_;
+    if (row >= 0)
+        Combo1_Click(1);
+}
+
+// A click on the item that is already current loads it again.
+void CW车位设置::Combo1_1_MouseDown() { garageRowChangesAtPress_ = garageRowChanges_; }
+
+void CW车位设置::Combo1_1_ItemClick()
+{
+    if (garageRowChanges_ == garageRowChangesAtPress_)
+        Combo1_Click(1);
+}
+
+void CW车位设置::Label8_MouseDown() { Label8->setFrameStyle(QFrame::Box | QFrame::Plain); }
+void CW车位设置::Label8_MouseUp() { Label8->setFrameStyle(QFrame::NoFrame); }
 
 void CW车位设置::Check4_Click()
 {
@@ -478,7 +488,7 @@ void CW车位设置::Image2_Click(int index)
         break;
     case 1: Picture3->hide(); break;
     case 2: Picture7->hide(); break;
-    case 3: closeCopyPanel(); break;
+    case 3: CloseCopyPanel(); break;
     }
 }
 
@@ -493,8 +503,8 @@ void CW车位设置::LoadGarageMap()
 
     std::optional<WaitCursor> hourglass(std::in_place);
     const QSqlDatabase db = DbConnection();
-    const QString office = officeCode();
-    const QString garage = garageCode();
+    const QString office = OfficeCode();
+    const QString garage = GarageCode();
     const std::optional<SpaceStore::GarageShape> shape = SpaceStore::garage(db, office, garage);
     capacity = 0;
     lastSpaceIndex = 0;
@@ -552,25 +562,25 @@ void CW车位设置::LoadGarageMap()
     shownGarage_ = garage;
 
     Picture8->hide();
-    hideInfo();
+    HideInfo();
     hourglass.reset();
     if (!plan.skipped.isEmpty())
         MsgBox::show(SpaceMap::skippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
 }
 
-void CW车位设置::hideInfo()
+void CW车位设置::HideInfo()
 {
     Picture1->hide();
     Image1->hide();
 }
 
-void CW车位设置::MSFlexGrid1_Scroll() { hideInfo(); }
-void CW车位设置::Command11_Click() { hideInfo(); }
-void CW车位设置::Picture2_Click() { hideInfo(); }
+void CW车位设置::MSFlexGrid1_Scroll() { HideInfo(); }
+void CW车位设置::Command11_Click() { HideInfo(); }
+void CW车位设置::Picture2_Click() { HideInfo(); }
 
-void CW车位设置::MSFlexGrid1_Click() { Trap([&] { selectCell(); }, ReportNumberBlank); }
+void CW车位设置::MSFlexGrid1_Click() { Trap([&] { SelectCell(); }, ReportNumberBlank); }
 
-void CW车位设置::clearEditPanel()
+void CW车位设置::ClearEditPanel()
 {
     Text1[0]->clear();
     Text1[1]->clear();
@@ -579,16 +589,16 @@ void CW车位设置::clearEditPanel()
     Combo2->setEditText(QString());
     ImageCombo1->setCurrentIndex(-1);
     ImageCombo1->setEditText(QString());
-    setSwatchDefault();
+    SetSwatchDefault();
     Check1->setChecked(false);
     Combo3->setCurrentIndex(-1);
     for (QLineEdit* box : {Text4, Text6, Text5, Text7, Text8, Text12, Text13})
         box->clear();
 }
 
-void CW车位设置::selectCell()
+void CW车位设置::SelectCell()
 {
-    hideInfo();
+    HideInfo();
     Picture8->hide();
     TreeView1->hide();
     setTag(Text6, QString());
@@ -597,7 +607,7 @@ void CW车位设置::selectCell()
     const QString cellText = MSFlexGrid1->Text();
     if (cellText.isEmpty())
         return;
-    clearEditPanel();
+    ClearEditPanel();
 
     // The highlight box over the cell, the information beside it.
     MSFlexGrid1->placeOverCell(Image1);
@@ -617,7 +627,7 @@ void CW车位设置::selectCell()
     const SpaceMap::Lookup look = SpaceMap::lookup(spaces, lastSpaceIndex, k, cellText);
     Text2->setPlainText(look.info);
 
-    const std::optional<QSqlRecord> found = SpaceStore::space(DbConnection(), officeCode(), garageCode(), look.searchNumber);
+    const std::optional<QSqlRecord> found = SpaceStore::space(DbConnection(), OfficeCode(), GarageCode(), look.searchNumber);
     if (!found) {
         Command8->setText(kCancel);
         return;
@@ -625,11 +635,11 @@ void CW车位设置::selectCell()
     const QSqlRecord& q = *found;
     Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
                                                        q.value(QStringLiteral("产权人")), q.value(QStringLiteral("自用"))}));
-    fillEditPanel(q);
+    FillEditPanel(q);
     setTag(Command9, q.value(QStringLiteral("ID")).toString());
 }
 
-void CW车位设置::fillEditPanel(const QSqlRecord& q)
+void CW车位设置::FillEditPanel(const QSqlRecord& q)
 {
     auto v = [&](const char* column) { return q.value(QString::fromUtf8(column)); };
     Text1[0]->setText(textOf(v("车位编号")));
@@ -642,7 +652,7 @@ void CW车位设置::fillEditPanel(const QSqlRecord& q)
             Combo2->setCurrentIndex(i);
     }
     ImageCombo1->setEditText(textOf(v("产权类别")));
-    setSwatch(ToVbColor(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
+    SetSwatch(ToVbColor(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
     Check1->setChecked(!v("自用").isNull() && v("自用").toLongLong() != 0);
     if (!v("收费项目").isNull()) {
         const QString item = Sql::code(textOf(v("收费项目")));
@@ -662,8 +672,8 @@ void CW车位设置::fillEditPanel(const QSqlRecord& q)
     setTag(MSFlexGrid3, textOf(v("产权人ID")));
 }
 
-void CW车位设置::setSwatch(quint32 colour) { Colours::setBackColor(Picture4, colour); }
-void CW车位设置::setSwatchDefault() { Colours::setBackColor(Picture4, Colours::ButtonFace); }
+void CW车位设置::SetSwatch(quint32 colour) { Colours::setBackColor(Picture4, colour); }
+void CW车位设置::SetSwatchDefault() { Colours::setBackColor(Picture4, Colours::ButtonFace); }
 
 void CW车位设置::Command6_Click()
 {
@@ -755,7 +765,7 @@ void CW车位设置::Label8_Click()
     Picture3->raise();
 }
 
-void CW车位设置::clearCategoryEditor()
+void CW车位设置::ClearCategoryEditor()
 {
     Text3->clear();
     for (QRadioButton* o : Option1)
@@ -767,7 +777,7 @@ void CW车位设置::clearCategoryEditor()
     Check2->setChecked(false);
 }
 
-void CW车位设置::showCategoryRow()
+void CW车位设置::ShowCategoryRow()
 {
     const int row = MSFlexGrid2->Row();
     if (row >= 1 && row < MSFlexGrid2->Rows()) {
@@ -787,7 +797,7 @@ void CW车位设置::showCategoryRow()
 void CW车位设置::MSFlexGrid2_Click()
 {
     try {
-        showCategoryRow();
+        ShowCategoryRow();
     } catch (const AppError&) {
         // The grid click goes on regardless.
     }
@@ -796,7 +806,7 @@ void CW车位设置::MSFlexGrid2_Click()
 
 void CW车位设置::Command3_Click()
 {
-    clearCategoryEditor();
+    ClearCategoryEditor();
     if (Command3->text() == kAdd) {
         Command3->setText(kCancelAdd);
         Text3->setFocus();
@@ -867,7 +877,7 @@ void CW车位设置::Command5_Click()
                 MSFlexGrid2->setRow(MSFlexGrid2->Rows() - 1);
                 MSFlexGrid2_Click();
             }
-            clearCategoryEditor();
+            ClearCategoryEditor();
         },
         ReportDescriptionInfo);
 }
@@ -875,7 +885,7 @@ void CW车位设置::Command5_Click()
 void CW车位设置::ImageCombo1_Click(int index)
 {
     if (index >= 0)
-        setSwatch(quint32(ImageCombo1->itemData(index).toLongLong()));
+        SetSwatch(quint32(ImageCombo1->itemData(index).toLongLong()));
 }
 
 // --- Space edit panel: history, saving, deleting ------------------------------
@@ -907,7 +917,7 @@ void setImage(QTreeWidgetItem* node, int image)
 
 } // namespace
 
-Ownership::Fields CW车位设置::panelFields() const
+Ownership::Fields CW车位设置::PanelFields() const
 {
     Ownership::Fields f;
     f.number = Text1[0]->text();
@@ -934,7 +944,7 @@ bool CW车位设置::CheckData()
     // An error while checking fails the check: nothing is saved on it.
     Trap(
         [&] {
-            const Ownership::Check c = Ownership::check(panelFields());
+            const Ownership::Check c = Ownership::check(PanelFields());
             if (c.ok()) {
                 result = true;
                 return;
@@ -953,7 +963,7 @@ bool CW车位设置::CheckData()
     return result;
 }
 
-void CW车位设置::selectHistoryRow(int row)
+void CW车位设置::SelectHistoryRow(int row)
 {
     MSFlexGrid3->setRow(row);
     MSFlexGrid3->setCol(0);
@@ -961,7 +971,7 @@ void CW车位设置::selectHistoryRow(int row)
     MSFlexGrid3->setColSel(MSFlexGrid3->Cols() - 1);
 }
 
-void CW车位设置::setHistoryCells(int row, const QStringList& cells)
+void CW车位设置::SetHistoryCells(int row, const QStringList& cells)
 {
     for (int c = Ownership::ColBought; c < Ownership::HistoryCols; ++c)
         if (c != Ownership::ColSettled)
@@ -976,7 +986,7 @@ void CW车位设置::Command9_Click()
                 Command8->setText(kCancel);
             } else {
                 const WaitCursor hourglass;
-                loadHistory();
+                LoadHistory();
             }
             // The panel in the middle of the form, level with the map's middle.
             Picture8->move((width() - Picture8->width()) / 2, MSFlexGrid1->y() + (MSFlexGrid1->height() - Picture8->height()) / 2);
@@ -991,7 +1001,7 @@ void CW车位设置::Command9_Click()
         ReportNumberBlank);
 }
 
-void CW车位设置::loadHistory()
+void CW车位设置::LoadHistory()
 {
     const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Command9)));
     const qint64 current = idOf(tag(MSFlexGrid3));
@@ -1003,7 +1013,7 @@ void CW车位设置::loadHistory()
             const int row = MSFlexGrid3->Rows();
             MSFlexGrid3->setRows(row + 1);
             MSFlexGrid3->setTextMatrix(row, Ownership::ColNo, QString::number(row));
-            setHistoryCells(row, p.cells);
+            SetHistoryCells(row, p.cells);
             MSFlexGrid3->setTextMatrix(row, Ownership::ColSettled, p.cells[Ownership::ColSettled]);
             MSFlexGrid3->setRowData(row, p.id);
             if (p.id == current)
@@ -1016,12 +1026,12 @@ void CW车位设置::loadHistory()
         if (shown == 0)
             shown = MSFlexGrid3->Rows() - 1;
         Command8->setText(kNewOwner);
-        selectHistoryRow(shown);
-        showPeriod();
+        SelectHistoryRow(shown);
+        ShowPeriod();
     }
 }
 
-void CW车位设置::showPeriod()
+void CW车位设置::ShowPeriod()
 {
     const int row = MSFlexGrid3->Row();
     if (MSFlexGrid3->Rows() <= 1 || row < 1)
@@ -1047,14 +1057,14 @@ void CW车位设置::showPeriod()
     Command1[1]->setEnabled(true);
 }
 
-void CW车位设置::MSFlexGrid3_Click() { Trap([&] { showPeriod(); }, ReportNumberBlank); }
+void CW车位设置::MSFlexGrid3_Click() { Trap([&] { ShowPeriod(); }, ReportNumberBlank); }
 
 void CW车位设置::Command8_Click()
 {
     Trap(
         [&] {
             if (Command8->text() != kNewOwner) {
-                showPeriod();
+                ShowPeriod();
                 return;
             }
             for (int row = 1; row < MSFlexGrid3->Rows(); ++row) {
@@ -1064,8 +1074,8 @@ void CW车位设置::Command8_Click()
                 if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                     return;
                 // The owner settlement takes the open period from here.
-                selectHistoryRow(row);
-                showPeriod();
+                SelectHistoryRow(row);
+                ShowPeriod();
                 return;
             }
             Command8->setText(kCancel);
@@ -1080,12 +1090,12 @@ void CW车位设置::Command1_Click(int index)
 {
     Picture1->hide();
     if (index == 1)
-        Trap([&] { deletePeriod(); }, ReportChuXianSpaced);
+        Trap([&] { DeletePeriod(); }, ReportChuXianSpaced);
     else if (index == 2)
-        Trap([&] { saveSpace(); }, ReportChuXianSpaced);
+        Trap([&] { SaveSpace(); }, ReportChuXianSpaced);
 }
 
-void CW车位设置::saveSpace()
+void CW车位设置::SaveSpace()
 {
     if (!CheckData())
         return;
@@ -1094,8 +1104,8 @@ void CW车位设置::saveSpace()
     Ownership::Context c;
     c.spaceId = idOf(tag(Command9));
     c.periodId = hasRow ? MSFlexGrid3->RowData(row).toLongLong() : 0;
-    c.office = officeCode();
-    c.garage = garageCode();
+    c.office = OfficeCode();
+    c.garage = GarageCode();
     c.userCode = LoginState.UserCode;
     c.now = Clock::now();
     const Ownership::Kind kind = Ownership::kindOf(Command8->text(), tag(MSFlexGrid3), c.periodId);
@@ -1105,7 +1115,7 @@ void CW车位设置::saveSpace()
         return;
     }
     const QSqlDatabase db = DbConnection();
-    const Ownership::Saved saved = Ownership::write(db, Ownership::plan(kind, panelFields(), c));
+    const Ownership::Saved saved = Ownership::write(db, Ownership::plan(kind, PanelFields(), c));
     const Ownership::Period period = Ownership::period(db, saved.periodId);
 
     if (kind == Ownership::Kind::NewOwner) {
@@ -1114,11 +1124,11 @@ void CW车位设置::saveSpace()
         MSFlexGrid3->setRows(added + 1);
         MSFlexGrid3->setTextMatrix(added, Ownership::ColNo, QString::number(added));
         MSFlexGrid3->setRowData(added, saved.periodId);
-        setHistoryCells(added, period.cells);
-        selectHistoryRow(added);
+        SetHistoryCells(added, period.cells);
+        SelectHistoryRow(added);
         setTag(MSFlexGrid3, QString::number(saved.periodId));
     } else {
-        setHistoryCells(row, period.cells);
+        SetHistoryCells(row, period.cells);
     }
     Command8->setText(kNewOwner);
     Command1[1]->setEnabled(true);
@@ -1130,7 +1140,7 @@ void CW车位设置::saveSpace()
     }
 }
 
-void CW车位设置::deletePeriod()
+void CW车位设置::DeletePeriod()
 {
     if (MsgBox::show(QStringLiteral("是否要删除产权人信息？"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
         return;
@@ -1150,8 +1160,8 @@ void CW车位设置::deletePeriod()
             MSFlexGrid3->setTextMatrix(r, Ownership::ColNo, QString::number(r));
         // The fields follow the period now selected, as a click on it would:
         // left on the deleted one, a save would write it over its neighbour.
-        selectHistoryRow(std::min(row, MSFlexGrid3->Rows() - 1));
-        showPeriod();
+        SelectHistoryRow(std::min(row, MSFlexGrid3->Rows() - 1));
+        ShowPeriod();
     } else {
         MSFlexGrid3->setRows(1);
         Command8->setText(kCancel);
@@ -1161,7 +1171,7 @@ void CW车位设置::deletePeriod()
 
 // --- Calendar and key handling -------------------------------------------------
 
-void CW车位设置::toggleCalendar(QLineEdit* box, const QString& which)
+void CW车位设置::ToggleCalendar(QLineEdit* box, const QString& which)
 {
     const QPoint at = Picture8->pos() + box->pos();
     MonthView1->move(at.x(), at.y() - Twips::toPx(15) - MonthView1->height());
@@ -1177,9 +1187,9 @@ void CW车位设置::toggleCalendar(QLineEdit* box, const QString& which)
     MonthView1->raise();
 }
 
-void CW车位设置::Command12_Click() { toggleCalendar(Text7, QStringLiteral("7")); }
-void CW车位设置::Command13_Click() { toggleCalendar(Text8, QStringLiteral("8")); }
-void CW车位设置::Command18_Click() { toggleCalendar(Text12, QStringLiteral("12")); }
+void CW车位设置::Command12_Click() { ToggleCalendar(Text7, QStringLiteral("7")); }
+void CW车位设置::Command13_Click() { ToggleCalendar(Text8, QStringLiteral("8")); }
+void CW车位设置::Command18_Click() { ToggleCalendar(Text12, QStringLiteral("12")); }
 
 void CW车位设置::MonthView1_DateClick(const QDate& date)
 {
@@ -1239,7 +1249,7 @@ void CW车位设置::LoadOwnerTree()
     Trap(
         [&] {
             const WaitCursor hourglass;
-            const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), officeCode()));
+            const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), OfficeCode()));
             TreeView1->clear();
             QHash<QString, QTreeWidgetItem*> byKey;
             for (const Ownership::Node& n : nodes) {
@@ -1329,9 +1339,9 @@ void CW车位设置::Command2_Click()
         ReportNumberBlank);
 }
 
-void CW车位设置::Command15_Click() { closeCopyPanel(); }
+void CW车位设置::Command15_Click() { CloseCopyPanel(); }
 
-void CW车位设置::closeCopyPanel()
+void CW车位设置::CloseCopyPanel()
 {
     Picture5->hide();
     Picture8->setEnabled(true);
@@ -1339,9 +1349,9 @@ void CW车位设置::closeCopyPanel()
 
 void CW车位设置::Text10_KeyPress(int& KeyAscii) { KeyAscii = DigitsOnlyKeyFilter(KeyAscii, Text10); }
 
-void CW车位设置::Command14_Click() { Trap([&] { copyRange(); }, ReportNumberBlank); }
+void CW车位设置::Command14_Click() { Trap([&] { CopyRange(); }, ReportNumberBlank); }
 
-void CW车位设置::copyRange()
+void CW车位设置::CopyRange()
 {
     const Ownership::CopyRange range = Ownership::copyRange(Text9->text(), Text10->text(), capacity);
     if (!range.ok()) {
@@ -1363,7 +1373,7 @@ void CW车位设置::copyRange()
     c.now = Clock::now();
 
     std::optional<WaitCursor> hourglass(std::in_place);
-    const SpaceStore::Copied copied = SpaceStore::copy(DbConnection(), panelFields(), options, cells, c);
+    const SpaceStore::Copied copied = SpaceStore::copy(DbConnection(), PanelFields(), options, cells, c);
     const Ownership::CopyPlan& plan = copied.plan;
     const QList<Ownership::Saved>& saved = copied.saved;
 
@@ -1386,8 +1396,8 @@ void CW车位设置::copyRange()
         }
     }
     if (shownChanged)
-        loadHistory();
-    closeCopyPanel();
+        LoadHistory();
+    CloseCopyPanel();
     hourglass.reset();
     if (!plan.skipped.isEmpty())
         MsgBox::show(Ownership::copySkippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);

@@ -128,8 +128,8 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
     OnKeyPress(Text4, [this](int& KeyAscii) { Text4_KeyPress(KeyAscii); });
 
     // Initial state: the title row and one empty row, no record, only 添加时段 usable.
-    resetGrid();
-    setGridTag(QString());
+    ResetGrid();
+    SetGridTag(QString());
     Command2->setEnabled(false);
     Command3->setEnabled(false);
 }
@@ -210,11 +210,11 @@ void Frm临停计费标准设置::读取设置()
         Text3->setText(QStringLiteral("0"));
         Check1->setChecked(false);
         Text5->clear();
-        resetGrid();
-        setGridTag(QString());
+        ResetGrid();
+        SetGridTag(QString());
         MSFlexGrid1->setRow(1);
         MSFlexGrid1->setCol(ColMinutes);
-        placeEditor();
+        PlaceEditor();
         return;
     }
     Text1->setText(numberText(t->freeMinutes));
@@ -223,7 +223,7 @@ void Frm临停计费标准设置::读取设置()
     Check1->setChecked(!t->midnight.isNull() && t->midnight.toDouble() != 0);
 
     MSFlexGrid1->setRows(1);
-    setGridTag(t->id.toString());
+    SetGridTag(t->id.toString());
     const QList<TariffBands::Band> bands = TariffBands::parse(t->bands);
     for (const TariffBands::Band& b : bands) {
         const int r = MSFlexGrid1->Rows();
@@ -231,7 +231,7 @@ void Frm临停计费标准设置::读取设置()
         MSFlexGrid1->setTextMatrix(r, ColMinutes, b.minutes);
         MSFlexGrid1->setTextMatrix(r, ColCharge, b.charge);
         MSFlexGrid1->setTextMatrix(r, ColNote, b.note);
-        markRow(r);
+        MarkRow(r);
     }
     MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
     MSFlexGrid1->setRowData(MSFlexGrid1->Rows() - 1, 0);
@@ -263,7 +263,7 @@ void Frm临停计费标准设置::TreeView1_NodeClick(QTreeWidgetItem* node)
     TreeView1->hide();
 }
 
-void Frm临停计费标准设置::placeEditor()
+void Frm临停计费标准设置::PlaceEditor()
 {
     FlexGrid* g = MSFlexGrid1;
     g->placeOverCell(Text4);
@@ -273,9 +273,9 @@ void Frm临停计费标准设置::placeEditor()
     Text4->setFocus();
 }
 
-void Frm临停计费标准设置::openEditor()
+void Frm临停计费标准设置::OpenEditor()
 {
-    placeEditor();
+    PlaceEditor();
     Command2->setEnabled(true);
 }
 
@@ -286,7 +286,7 @@ void Frm临停计费标准设置::MSFlexGrid1_Click()
         MSFlexGrid1->setRowData(1, 0);
         MSFlexGrid1->setRow(1);
     }
-    openEditor();
+    OpenEditor();
 }
 
 void Frm临停计费标准设置::Text4_KeyPress(int& KeyAscii)
@@ -297,10 +297,10 @@ void Frm临停计费标准设置::Text4_KeyPress(int& KeyAscii)
         MSFlexGrid1->setTextMatrix(row, col, Text4->text());
         if (col == ColMinutes || col == ColCharge) {
             MSFlexGrid1->setCol(col + 1);
-            openEditor();
+            OpenEditor();
         }
-        if (!rowMarked(row))
-            markRow(row);
+        if (!RowMarked(row))
+            MarkRow(row);
         return;
     }
     if (col == ColMinutes || col == ColCharge)
@@ -314,7 +314,7 @@ void Frm临停计费标准设置::Command1_Click()
         g->setRows(2);
         g->setRowData(1, 0);
         g->setRow(1);
-    } else if (rowMarked(g->Rows() - 1)) {
+    } else if (RowMarked(g->Rows() - 1)) {
         g->setRows(g->Rows() + 1);
         g->setRowData(g->Rows() - 1, 0);
         g->setRow(g->Rows() - 1);
@@ -322,7 +322,7 @@ void Frm临停计费标准设置::Command1_Click()
         g->setRow(g->Rows() - 1);
     }
     g->setCol(ColMinutes);
-    openEditor();
+    OpenEditor();
 }
 
 void Frm临停计费标准设置::Command2_Click()
@@ -338,7 +338,7 @@ void Frm临停计费标准设置::Command2_Click()
     if (g->Rows() > 2) {
         g->RemoveItem(row);
         for (int r = row; r < g->Rows(); ++r)
-            if (rowMarked(r))
+            if (RowMarked(r))
                 g->setTextMatrix(r, ColNo, QString::number(r));
     } else {
         for (int c = 0; c < g->Cols(); ++c)
@@ -361,7 +361,7 @@ void Frm临停计费标准设置::保存()
     }
     QList<TariffBands::Row> rows;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        rows << TariffBands::Row{rowMarked(r),
+        rows << TariffBands::Row{RowMarked(r),
                                  {MSFlexGrid1->TextMatrix(r, ColMinutes), MSFlexGrid1->TextMatrix(r, ColCharge),
                                   MSFlexGrid1->TextMatrix(r, ColNote)}};
     const QString refused = TariffBands::refusal(rows);
@@ -376,25 +376,25 @@ void Frm临停计费标准设置::保存()
     f.cap = Decimal::val(Text3->text()).toSql();
     f.midnight = Check1->isChecked() ? 1 : 0;
     f.item = Sql::code(Vb::CodeBeforeBlank(item));
-    TariffStore::save(DbConnection(), Combo2[1]->currentData(), gridTag().isEmpty() ? QVariant() : QVariant(gridTag()), f);
+    TariffStore::save(DbConnection(), Combo2[1]->currentData(), GridTag().isEmpty() ? QVariant() : QVariant(GridTag()), f);
     读取设置();
 }
 
 void Frm临停计费标准设置::Command4_Click() { Unload(); }
 
-bool Frm临停计费标准设置::rowMarked(int row) const { return MSFlexGrid1->RowData(row).toInt() == 1; }
+bool Frm临停计费标准设置::RowMarked(int row) const { return MSFlexGrid1->RowData(row).toInt() == 1; }
 
-void Frm临停计费标准设置::markRow(int row)
+void Frm临停计费标准设置::MarkRow(int row)
 {
     MSFlexGrid1->setRowData(row, 1);
     MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
 }
 
-QString Frm临停计费标准设置::gridTag() const { return MSFlexGrid1->property("Tag").toString(); }
+QString Frm临停计费标准设置::GridTag() const { return MSFlexGrid1->property("Tag").toString(); }
 
-void Frm临停计费标准设置::setGridTag(const QString& tag) { MSFlexGrid1->setProperty("Tag", tag); }
+void Frm临停计费标准设置::SetGridTag(const QString& tag) { MSFlexGrid1->setProperty("Tag", tag); }
 
-void Frm临停计费标准设置::resetGrid()
+void Frm临停计费标准设置::ResetGrid()
 {
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRows(2);

@@ -116,13 +116,13 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     Twips::resize(this, 15240, 9900);
 
-    buildChoosers();
-    buildLegend();
-    buildMap();
-    buildInfoPopup();
-    buildEntryPanel();
-    buildListPanel();
-    buildCopyPanel();
+    BuildChoosers();
+    BuildLegend();
+    BuildMap();
+    BuildInfoPopup();
+    BuildEntryPanel();
+    BuildListPanel();
+    BuildCopyPanel();
 
     Picture8 = new VehicleGroupPanel(this);
     MSFlexGrid5 = Picture8->MSFlexGrid5;
@@ -187,7 +187,7 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
 }
 
 // Choosers and buttons along the top.
-void CW定期车位登记::buildChoosers()
+void CW定期车位登记::BuildChoosers()
 {
     Label3[0] = Ui::label(this, Ui::indexed("Label3", 0), QStringLiteral("管理项目"), 120, 150, 840);
     Combo2[0] = Ui::make<QComboBox>(this, Ui::indexed("Combo2", 0), {}, 960, 120, 2520, 300);
@@ -206,7 +206,7 @@ void CW定期车位登记::buildChoosers()
 }
 
 // Heading, legend and counts.
-void CW定期车位登记::buildLegend()
+void CW定期车位登记::BuildLegend()
 {
     Label3[4] = Ui::label(this, Ui::indexed("Label3", 4), QStringLiteral("车库"), 120, 570, 3600);
     Label3[4]->setFont(boldOf(this));
@@ -230,7 +230,7 @@ void CW定期车位登记::buildLegend()
 }
 
 // The map.
-void CW定期车位登记::buildMap()
+void CW定期车位登记::BuildMap()
 {
     MSFlexGrid2 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid2"), {}, 120, 1320, 15000, 7920);
     MSFlexGrid2->setFixedRows(0);
@@ -244,7 +244,7 @@ void CW定期车位登记::buildMap()
 }
 
 // Space information popup.
-void CW定期车位登记::buildInfoPopup()
+void CW定期车位登记::BuildInfoPopup()
 {
     Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, 3060, 2760, Ui::PanelBorder::Raised);
     Colours::setBackColor(Picture1, 0x00C0E0FF);
@@ -256,7 +256,7 @@ void CW定期车位登记::buildInfoPopup()
 }
 
 // Registration entry panel.
-void CW定期车位登记::buildEntryPanel()
+void CW定期车位登记::BuildEntryPanel()
 {
     Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7920, Ui::PanelBorder::Raised);
     Label3[2] = Ui::label(Picture3, Ui::indexed("Label3", 2), QStringLiteral("修改/注销处理"), 120, 60, 6000);
@@ -333,7 +333,7 @@ void CW定期车位登记::buildEntryPanel()
 }
 
 // Registration list.
-void CW定期车位登记::buildListPanel()
+void CW定期车位登记::BuildListPanel()
 {
     Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 0, 0, 15240, 9000, Ui::PanelBorder::Raised);
     MSFlexGrid1 = Ui::make<FlexGrid>(Picture4, QStringLiteral("MSFlexGrid1"), {}, 120, 540, 15000, 8340);
@@ -356,7 +356,7 @@ void CW定期车位登记::buildListPanel()
 }
 
 // Further panels.
-void CW定期车位登记::buildCopyPanel()
+void CW定期车位登记::BuildCopyPanel()
 {
     Picture6 = Ui::panel(this, QStringLiteral("Picture6"), 0, 0, 6000, 3000, Ui::PanelBorder::Raised);
     Ui::label(Picture6, {}, QStringLiteral("收费项目及金额复制"), 120, 60, 4800)->setFont(boldOf(this));

@@ -203,13 +203,13 @@ protected:
 
 private:
     // The constructor's parts, one per area of the window.
-    void buildChoosers();
-    void buildLegend();
-    void buildMap();
-    void buildInfoPopup();
-    void buildEntryPanel();
-    void buildListPanel();
-    void buildCopyPanel();
+    void BuildChoosers();
+    void BuildLegend();
+    void BuildMap();
+    void BuildInfoPopup();
+    void BuildEntryPanel();
+    void BuildListPanel();
+    void BuildCopyPanel();
     void Layout();
     void OfficeChosen();
     void GarageChosen();

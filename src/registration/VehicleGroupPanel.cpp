@@ -30,7 +30,7 @@ constexpr int IdCol = 3;
 
 } // namespace
 
-VehicleGroupPanel::VehicleGroupPanel(CW定期车位登记* window) : QFrame(window), m_window(window)
+VehicleGroupPanel::VehicleGroupPanel(CW定期车位登记* window) : QFrame(window), window_(window)
 {
     setObjectName(QStringLiteral("Picture8"));
     Twips::place(this, 3000, 1500, 3840, 4440);
@@ -64,7 +64,7 @@ VehicleGroupPanel::VehicleGroupPanel(CW定期车位登记* window) : QFrame(wind
 
 VehicleGroups::Context VehicleGroupPanel::Context() const
 {
-    const CW定期车位登记& w = *m_window;
+    const CW定期车位登记& w = *window_;
     VehicleGroups::Context c;
     c.registrationId = w.Text2->property("Tag").toInt();
     c.entry.ownerName = w.Text1[2]->text();
@@ -83,7 +83,7 @@ VehicleGroups::Context VehicleGroupPanel::Context() const
 
 void VehicleGroupPanel::Open()
 {
-    const QWidget* over = m_window->Picture3;
+    const QWidget* over = window_->Picture3;
     move(over->x() + (over->width() - width()) / 2, over->y() + (over->height() - height()) / 2);
     show();
     raise();
@@ -218,8 +218,8 @@ void VehicleGroupPanel::上传分组车辆信息(qint32 registrationId)
     VehicleGroups::Context context = Context();
     context.registrationId = registrationId;
     // The whole registration window is held while the group's messages go.
-    const WhitelistExchangeGuard hold{m_window};
-    VehicleGroups::upload(DbConnection(), context, WhitelistSync::clientOf(m_window), Clock::now());
+    const WhitelistExchangeGuard hold{window_};
+    VehicleGroups::upload(DbConnection(), context, WhitelistSync::clientOf(window_), Clock::now());
 }
 
 void VehicleGroupPanel::Command20_Click() { hide(); }

@@ -63,5 +63,5 @@ private:
     void ResetEntryRow();
     void EditLastRow();
 
-    CW定期车位登记* m_window;
+    CW定期车位登记* window_;
 };
