@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "discounts/ApprovalStore.h"
 #include "discounts/AttachmentFiles.h"
 #include "discounts/DiscountRules.h"
 #include "common/Months.h"
@@ -22,10 +23,13 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/Panel.h"
+#include "platform/Colours.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
 
 using namespace DiscountRules;
@@ -38,8 +42,6 @@ const QString kStale = QStringLiteral("该签报已提交或已作废，");
 
 // Tree node data: the key, and whether the node is a voided request's.
 constexpr int KeyRole = Qt::UserRole;
-
-void report(const AppError& e) { ShowErrNumberBlank(e); }
 
 QDateEdit* datePicker(QWidget* parent, const QString& name, double left, double top, double width)
 {
@@ -106,7 +108,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), {}, 6060, 660, 2100, 300);
     Text3->setReadOnly(true);
     Label1[12] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 12), {}, 8220, 660, 1740, 300);
-    Label1[12]->setStyleSheet(QStringLiteral("color: red;"));
+    Colours::setForeColor(Label1[12], Colours::Red);
     fieldLabel(this, QStringLiteral("优惠开始日期"), 9960, 660, 1380);
     DTPicker2 = datePicker(this, QStringLiteral("DTPicker2"), 11400, 660, 2100);
 
@@ -163,7 +165,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     Shape1[2]->setStyleSheet(QStringLiteral("QFrame { border: 3px solid red; background: transparent; }"));
     Label1[18] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("作 废"), 10560, 3600, 2580, 900);
     Label1[18]->setAlignment(Qt::AlignCenter);
-    Label1[18]->setStyleSheet(QStringLiteral("color: red;"));
+    Colours::setForeColor(Label1[18], Colours::Red);
     {
         QFont f = Label1[18]->font();
         f.setBold(true);
@@ -192,18 +194,9 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     List1->hide();
 
     // The owner chooser.
-    Picture2 = Ui::make<QFrame>(this, QStringLiteral("Picture2"), {}, 2940, 120, 6000, 5340);
-    Picture2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Picture2->setAutoFillBackground(true);
-    {
-        QLabel* title = Ui::label(Picture2, {}, QStringLiteral("车主选择"), 120, 60, 3000);
-        QFont f = title->font();
-        f.setBold(true);
-        title->setFont(f);
-    }
-    Image5 = Ui::make<QToolButton>(Picture2, QStringLiteral("Image5"), {}, 6000 - 330, 45, 255, 255);
-    Image5->setIcon(icon(this, QStyle::SP_TitleBarCloseButton));
-    Image5->setAutoRaise(true);
+    Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 2940, 120, 6000, 5340, Ui::PanelBorder::Raised);
+    Ui::panelTitle(Picture2, {}, QStringLiteral("车主选择"), 6000);
+    Image5 = Ui::closeBox(Picture2, QStringLiteral("Image5"), 6000 - 330, 45, 255);
     fieldLabel(Picture2, QStringLiteral("车库"), 120, 420, 600);
     Combo6 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo6"), {}, 780, 420, 5100, 300);
     TreeView1 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView1"), {}, 120, 810, 5760, 3900);
@@ -213,13 +206,10 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     Text2 = Ui::make<QLineEdit>(Picture2, QStringLiteral("Text2"), {}, 900, 4830, 2580, 300);
     Command15 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command15"), QStringLiteral("搜索"), 3600, 4800, 1080, 360);
     Command14 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command14"), QStringLiteral("确定"), 4800, 4800, 1080, 360);
-    Picture2->hide();
 
     // The approval-progress panel.
-    Picture3 = Ui::make<QFrame>(this, QStringLiteral("Picture3"), {}, 60, 30, 7200, 5400);
-    Picture3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Picture3->setAutoFillBackground(true);
-    Picture3->hide();
+    progress.build(this, 60, 30);
+    Picture3 = progress.Picture3;
 
     for (QPushButton* b : {Command1, Command9, Command4, Command12, Command8, Command3, Command7})
         b->setEnabled(false);
@@ -234,7 +224,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
     connect(Command15, &QPushButton::clicked, this, &frm停车费优惠签报::Command15_Click);
     connect(Command14, &QPushButton::clicked, this, &frm停车费优惠签报::Command14_Click);
-    connect(Image5, &QToolButton::clicked, this, &frm停车费优惠签报::Image5_Click);
+    connect(Image5, &CloseBox::clicked, this, &frm停车费优惠签报::Image5_Click);
     connect(Command5, &QPushButton::clicked, this, &frm停车费优惠签报::Command5_Click);
     connect(List1, &QListWidget::itemClicked, this, &frm停车费优惠签报::List1_Click);
     connect(Text4[8], &QLineEdit::textChanged, this, [this] { Text4_Change(8); });
@@ -243,6 +233,9 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     connect(Command8, &QPushButton::clicked, this, &frm停车费优惠签报::Command8_Click);
     connect(Command9, &QPushButton::clicked, this, &frm停车费优惠签报::Command9_Click);
     connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报::Command2_Click);
+    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报::Command4_Click);
+    connect(Command10, &QPushButton::clicked, this, &frm停车费优惠签报::Command10_Click);
+    connect(Command12, &QPushButton::clicked, this, &frm停车费优惠签报::Command12_Click);
     connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报::Command3_Click);
     connect(Command7, &QPushButton::clicked, this, &frm停车费优惠签报::Command7_Click);
     connect(MSFlexGrid3, &FlexGrid::Click, this, &frm停车费优惠签报::MSFlexGrid3_Click);
@@ -254,15 +247,11 @@ void frm停车费优惠签报::Form_Load()
     Trap(
         [&] {
             CenterForm(this);
-            Twips::place(Picture3, 60, 30, 7200, 5400);
+            Twips::place(Picture3, 60, 30, 8700, 4860);
             Twips::place(Picture2, 2940, 120, 6000, 5340);
             ClearAttachmentGrid();
-            {
-                const QSignalBlocker block(Combo1);
-                Combo1->clear();
-                Combo1->addItems(DiscountStore::OfficeEntries(DbConnection(), LoginState.DeptCode));
-                Combo1->setCurrentIndex(-1);
-            }
+            // The offices of the login department, whatever the special-audit right.
+            Offices::fill(Combo1, Offices::Rule::OwnDepartment);
             TreeView1->clear();
             Text7->setText(LoginState.UserName);
             Text14->setText(Months::textOf(Clock::today()));
@@ -274,10 +263,10 @@ void frm停车费优惠签报::Form_Load()
             }
             Combo4_Click();
         },
-        report);
+        ReportNumberBlank);
 }
 
-QString frm停车费优惠签报::OfficeCode() const { return CodeOf(Combo1->currentText()).trimmed(); }
+QString frm停车费优惠签报::OfficeCode() const { return Offices::code(Combo1); }
 
 QString frm停车费优惠签报::GarageCode() const { return CodeOf(Combo6->currentText()); }
 
@@ -306,7 +295,7 @@ void frm停车费优惠签报::Combo1_Click()
             for (QPushButton* b : {Command1, Command9, Command4, Command12, Command3, Command7})
                 b->setEnabled(false);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::Combo4_Click()
@@ -322,7 +311,7 @@ void frm停车费优惠签报::Combo4_Click()
 
 void frm停车费优惠签报::Command13_Click()
 {
-    Trap([&] { 签报列表(); }, report);
+    Trap([&] { 签报列表(); }, ReportNumberBlank);
 }
 
 QTreeWidgetItem* frm停车费优惠签报::Root(RequestState s) const { return NodeOf(StateKey(s)); }
@@ -355,11 +344,11 @@ void frm停车费优惠签报::签报列表()
         root->setData(0, KeyRole, StateKey(s));
         root->setIcon(0, icon(TreeView2, QStyle::SP_DirIcon));
         if (s == RequestState::TG)
-            root->setBackground(0, QColor(255, 216, 176));
+            root->setBackground(0, Colours::toColor(0x00B0D8FF));
         else if (s == RequestState::JS)
-            root->setBackground(0, QColor(185, 255, 185));
+            root->setBackground(0, Colours::toColor(0x00B9FFB9));
         else if (s == RequestState::ZF)
-            root->setBackground(0, QColor(221, 221, 221));
+            root->setBackground(0, Colours::toColor(0x00DDDDDD));
     }
     for (const DiscountStore::ListedRequest& r : requests)
         AddRequestNode(Root(r.state), NodeKey(r.head.number), NodeText(r.head), false);
@@ -398,7 +387,7 @@ void frm停车费优惠签报::TreeView2_NodeClick(QTreeWidgetItem* node)
             }
             显示签报单(key);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::ClearRequestFields()
@@ -481,11 +470,10 @@ void frm停车费优惠签报::显示签报单(const QString& key)
         SetStateButtons(false, false, false, false, false, false, true);
     }
 
-    MSFlexGrid3->hide();
+    const FlexGrid::RedrawOff quiet(MSFlexGrid3);
     ClearAttachmentGrid();
     for (const DiscountStore::Attachment& a : DiscountStore::Attachments(DbConnection(), Text3->text()))
         AddAttachmentRow(a.name, QString::number(a.id));
-    MSFlexGrid3->show();
 }
 
 void frm停车费优惠签报::ShowFeeItems(qint64 registrationId)
@@ -511,7 +499,7 @@ void frm停车费优惠签报::Combo6_Click()
             登记信息列表(OfficeCode(), GarageCode());
             Command14->setEnabled(false);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::登记信息列表(const QString& office, const QString& garage)
@@ -552,7 +540,7 @@ void frm停车费优惠签报::Command15_Click()
                              QStringLiteral("车库中没有找到匹配车辆信息，请核对输入的牌照是否正确，或选择其他车库试试"),
                          MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::Command14_Click()
@@ -575,7 +563,7 @@ void frm停车费优惠签报::Command14_Click()
             }
             Picture2->hide();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::Image5_Click() { Picture2->hide(); }
@@ -612,7 +600,7 @@ void frm停车费优惠签报::List1_Click()
             Text4[6]->setText(StandardText(in));
             List1->hide();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::Text4_Change(int index)
@@ -654,12 +642,12 @@ void frm停车费优惠签报::Command8_Click()
             SetVoidStamp(false);
             ClearAttachmentGrid();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::Command1_Click()
 {
-    Trap([&] { Save(); }, report);
+    Trap([&] { Save(); }, ReportNumberBlank);
 }
 
 void frm停车费优惠签报::Save()
@@ -755,7 +743,7 @@ void frm停车费优惠签报::Save()
 
 void frm停车费优惠签报::Command9_Click()
 {
-    Trap([&] { VoidSelected(); }, report);
+    Trap([&] { VoidSelected(); }, ReportNumberBlank);
 }
 
 void frm停车费优惠签报::VoidSelected()
@@ -789,6 +777,82 @@ void frm停车费优惠签报::VoidSelected()
 }
 
 void frm停车费优惠签报::Command2_Click() { Unload(); }
+
+// ---- Submission, applying, progress -----------------------------------------
+
+bool frm停车费优惠签报::MatchesStored(const DiscountStore::Request& r) const
+{
+    return Text1->toPlainText() == r.reason && CodeOf(Text4[5]->text()) == r.feeItem && Text4[6]->text() == r.standard &&
+           Text4[7]->text() == r.currentStandard && Text4[8]->text().trimmed() == r.amount && Text4[9]->text() == r.percent &&
+           DTPicker2->date() == r.start && !InNewRequestMode();
+}
+
+void frm停车费优惠签报::MoveNode(const QString& number, RequestState s)
+{
+    QTreeWidgetItem* node = NodeOf(NodeKey(number));
+    if (!node)
+        node = NodeOf(NodeKey(number, true));
+    QTreeWidgetItem* root = Root(s);
+    if (!root)
+        return;
+    const QString text = node ? node->text(0) : number;
+    delete node;
+    QTreeWidgetItem* moved = AddRequestNode(root, NodeKey(number), text, false);
+    root->setExpanded(true);
+    TreeView2->setCurrentItem(moved);
+    TreeView2_NodeClick(moved);
+}
+
+void frm停车费优惠签报::Command4_Click()
+{
+    Trap(
+        [&] {
+            const QString number = Text3->text();
+            const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
+            if (r && !MatchesStored(*r)) {
+                MsgBox::show(QStringLiteral("签报已修改，请先保存后再提交审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
+            const ApprovalStore::SubmitResult result = ApprovalStore::Submit(DbConnection(), number, Clock::today());
+            if (result.outcome != ApprovalStore::Submitted::Yes) {
+                MsgBox::show(result.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
+            MoveNode(number, RequestState::SP);
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Command12_Click()
+{
+    Trap(
+        [&] {
+            const QString number = Text3->text();
+            const ApprovalStore::ApplyResult result =
+                ApprovalStore::Apply(DbConnection(), number, LoginState.UserCode, Clock::today());
+            if (result.outcome == ApprovalStore::Applied::Stale) {
+                MsgBox::show(QStringLiteral("该签报不是审批通过待处理的签报，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
+                             MsgBox::AppTitle);
+                return;
+            }
+            if (result.outcome == ApprovalStore::Applied::BadRequest) {
+                MsgBox::show(QStringLiteral("签报的优惠后金额或优惠开始日期无效，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
+                             MsgBox::AppTitle);
+                return;
+            }
+            MoveNode(number, RequestState::JS);
+            MsgBox::show(QStringLiteral("处理完成!\r\n将从") + result.start.toString(QStringLiteral("yyyy年MM月")) +
+                             QStringLiteral("起调整收费标准"),
+                         MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+            Command12->setEnabled(false);
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Command10_Click()
+{
+    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
+}
 
 // ---- Attachments -------------------------------------------------------------
 
@@ -853,7 +917,7 @@ void frm停车费优惠签报::Command7_Click()
                     MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
             }
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::MSFlexGrid3_Click()
@@ -872,7 +936,7 @@ void frm停车费优惠签报::MSFlexGrid3_Click()
             // Deleting is for a request whose attachments may change.
             Command7->setEnabled(Command3->isEnabled());
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::MSFlexGrid3_DblClick()
@@ -882,7 +946,7 @@ void frm停车费优惠签报::MSFlexGrid3_DblClick()
             if (MSFlexGrid3->Rows() > 1)
                 OpenAttachment();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void frm停车费优惠签报::OpenAttachment()

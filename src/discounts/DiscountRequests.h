@@ -10,6 +10,7 @@
 
 #include "common/Decimal.h"
 #include "discounts/DiscountStore.h"
+#include "discounts/ProgressPanel.h"
 #include "shell/ChildForm.h"
 
 class FlexGrid;
@@ -21,7 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
+class CloseBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -72,9 +73,10 @@ public:
     QLineEdit* Text2 = nullptr;       // 车牌号
     QPushButton* Command15 = nullptr; // 搜索
     QPushButton* Command14 = nullptr; // 确定
-    QToolButton* Image5 = nullptr;    // closes the chooser
+    CloseBox* Image5 = nullptr;       // closes the chooser
 
-    // The approval-progress panel.
+    // The approval-progress panel (Picture3, MSFlexGrid2, Command11).
+    ProgressPanel progress;
     QFrame* Picture3 = nullptr;
 
     // The tree's node of a key; nullptr when none.
@@ -99,6 +101,9 @@ private: // event handlers
     void Command8_Click();
     void Command9_Click();
     void Command2_Click();
+    void Command4_Click();
+    void Command10_Click();
+    void Command12_Click();
     void Command3_Click();
     void Command7_Click();
     void MSFlexGrid3_Click();
@@ -121,6 +126,11 @@ private:
     void Save();
     void VoidSelected();
     QTreeWidgetItem* Root(DiscountRules::RequestState s) const;
+    // Moves the request's node under the root of state s, selects it and
+    // runs the node click on it.
+    void MoveNode(const QString& number, DiscountRules::RequestState s);
+    // Whether the boxes hold what the shown request has stored.
+    bool MatchesStored(const DiscountStore::Request& r) const;
     QTreeWidgetItem* AddRequestNode(QTreeWidgetItem* root, const QString& key, const QString& text, bool voided);
 
     // The chooser garage list's settings, one per Combo6 entry.

@@ -96,16 +96,6 @@ qint64 insertRequest(const QSqlDatabase& db, const Draft& d, const QString& numb
 
 } // namespace
 
-QStringList OfficeEntries(const QSqlDatabase& db, const QString& deptCode)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH"),
-                            {Sql::code(deptCode)});
-    QStringList out;
-    while (q.next())
-        out << Sql::text(q, 0) + QLatin1Char(' ') + Sql::text(q, 1);
-    return out;
-}
-
 QList<Garage> Garages(const QSqlDatabase& db, const QString& office)
 {
     QSqlQuery q = Sql::exec(db,

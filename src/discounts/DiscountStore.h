@@ -20,10 +20,6 @@ namespace DiscountStore {
 
 // ---- What the request screen chooses from ---------------------------------
 
-// The offices of a department, "GYD_DH Gyd_name", ordered by code. The
-// request screen always lists those of the operator's department.
-QStringList OfficeEntries(const QSqlDatabase& db, const QString& deptCode);
-
 struct Garage {
     qint64 id = 0;
     QString code;

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -899,12 +900,26 @@ qint64 idOf(const QString& tagText) { return qint64(Vb::Val(tagText)); }
 constexpr int KeyRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 
+// The style is asked for the three images once (again only when the style
+// changes), not for every node of a tree of thousands.
 QIcon treeImage(const QWidget* w, int image)
 {
+    struct Images {
+        QPointer<QStyle> style;
+        QIcon file, open, closed;
+    };
+    static auto* images = new Images; // kept to the end: icons outlive no application
+    QStyle* style = w->style();
+    if (images->style != style) {
+        images->style = style;
+        images->file = style->standardIcon(QStyle::SP_FileIcon);
+        images->open = style->standardIcon(QStyle::SP_DirOpenIcon);
+        images->closed = style->standardIcon(QStyle::SP_DirClosedIcon);
+    }
     switch (image) {
-    case 1: return w->style()->standardIcon(QStyle::SP_FileIcon);
-    case 3: return w->style()->standardIcon(QStyle::SP_DirOpenIcon);
-    default: return w->style()->standardIcon(QStyle::SP_DirClosedIcon);
+    case 1: return images->file;
+    case 3: return images->open;
+    default: return images->closed;
     }
 }
 
@@ -1251,16 +1266,28 @@ void CW车位设置::LoadOwnerTree()
             const WaitCursor hourglass;
             const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), OfficeCode()));
             TreeView1->clear();
-            QHash<QString, QTreeWidgetItem*> byKey;
-            for (const Ownership::Node& n : nodes) {
-                if (byKey.contains(n.key))
-                    throw Err::KeyNotUnique();
-                QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
-                auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
-                item->setText(0, n.text);
-                item->setData(0, KeyRole, n.key);
-                setImage(item, n.image);
-                byKey.insert(n.key, item);
+            // Built apart from the tree and handed to it at once (what was
+            // built before an error too), not node by node into the view.
+            {
+                struct Tops {
+                    QTreeWidget* tree;
+                    QList<QTreeWidgetItem*> items;
+                    ~Tops() { tree->addTopLevelItems(items); }
+                } tops{TreeView1, {}};
+                QHash<QString, QTreeWidgetItem*> byKey;
+                for (const Ownership::Node& n : nodes) {
+                    if (byKey.contains(n.key))
+                        throw Err::KeyNotUnique();
+                    QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
+                    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+                    if (!parent)
+                        tops.items << item;
+                    item->setText(0, n.text);
+                    item->setData(0, KeyRole, n.key);
+                    item->setData(0, ImageRole, n.image);
+                    item->setIcon(0, treeImage(TreeView1, n.image));
+                    byKey.insert(n.key, item);
+                }
             }
             if (TreeView1->topLevelItemCount() > 0)
                 TreeView1->setCurrentItem(TreeView1->topLevelItem(0));

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -24,6 +23,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/ProgressPace.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -255,6 +255,8 @@ void CW表单生成::车库变更()
                                                                                                 : kRegistrationLayout);
             for (int c = kCols - 4; c < kCols; ++c)
                 MSFlexGrid1->setColWidth(c, 0);
+            // The grid is drawn once, after the last garage.
+            const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
             for (int i = 0; i < List1->count(); ++i)
                 if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
                     LoadGenerationCandidates(GarageCodes[i]);
@@ -275,9 +277,7 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
     const QList<ReceivableStore::Candidate> payers =
         ReceivableStore::candidates(db, kind, Combo3->currentText(), office, garage, endsAfter);
 
-    MSFlexGrid1->hide();
-    const auto showAgain = qScopeGuard([this] { MSFlexGrid1->show(); });
-    const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+    const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
     for (const ReceivableStore::Candidate& q : payers) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
@@ -325,8 +325,21 @@ void CW表单生成::WidenColumns(int row)
 {
     const QFontMetrics fm(font());
     for (int c = 0; c <= 8; ++c) {
-        const int w = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid1->TextMatrix(row, c)))) + 90;
-        if (w > MSFlexGrid1->ColWidth(c))
+        const QString text = MSFlexGrid1->TextMatrix(row, c);
+        const int width = MSFlexGrid1->ColWidth(c);
+        // A text whose characters, each at its own width, fit the column
+        // cannot widen it: only the others are measured whole.
+        int sum = 0;
+        for (const QChar ch : text) {
+            auto known = CharWidths.constFind(ch.unicode());
+            if (known == CharWidths.cend())
+                known = CharWidths.insert(ch.unicode(), ch.isSurrogate() ? 1 << 20 : fm.horizontalAdvance(ch));
+            sum += *known;
+        }
+        if (int(Twips::fromPx(sum)) + 90 <= width)
+            continue;
+        const int w = int(Twips::fromPx(fm.horizontalAdvance(text))) + 90;
+        if (w > width)
             MSFlexGrid1->setColWidth(c, w);
     }
 }
@@ -356,9 +369,21 @@ void CW表单生成::Check1_Click()
             const bool all = Check1->isChecked();
             if (all)
                 MSFlexGrid1->setRows(1);
-            // Each garage ticked or unticked rebuilds the grid as a single tick does.
-            for (int i = 0; i < List1->count(); ++i)
-                List1->item(i)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+            // Every garage ticked or unticked, then the grid rebuilt as a
+            // single tick rebuilds it, once: each garage is loaded once. A
+            // month box in error is reported for each garage, as ticking
+            // them one by one reports it.
+            {
+                const QSignalBlocker block(List1);
+                for (int i = 0; i < List1->count(); ++i)
+                    List1->item(i)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+            }
+            List1->viewport()->update();
+            const QString from = Text2[0]->text(), to = Text2[1]->text();
+            const bool monthsReady = !from.isEmpty() && !to.isEmpty() && Months::isValid(from) && Months::isValid(to);
+            const int rebuilds = List1->count() == 0 ? 0 : monthsReady ? 1 : List1->count();
+            for (int i = 0; i < rebuilds; ++i)
+                车库变更();
             if (!all)
                 MSFlexGrid1->setRows(1);
         },
@@ -371,13 +396,9 @@ void CW表单生成::Check2_Click()
         [&] {
             if (MSFlexGrid1->Cols() < kCols)
                 return;
-            MSFlexGrid1->hide();
-            {
-                const FlexGrid::RedrawOff quiet(MSFlexGrid1);
-                for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-                    SetTick(r, Check2->isChecked());
-            }
-            MSFlexGrid1->show();
+            const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
+            for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+                SetTick(r, Check2->isChecked());
         },
         ReportNumberBlank);
 }
@@ -432,13 +453,25 @@ void CW表单生成::Command1_Click(int)
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             int written = 0;
+            // The bars are set and the window painted a few dozen times a
+            // second; the grid's current row moves once, to the last payer.
+            ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
+            ProgressBar1[1]->setValue(0);
+            ProgressMonth = 0;
+            ProgressPace pace;
             for (int r = 1; r <= payers; ++r) {
-                ProgressBar1[0]->setValue(MSFlexGrid1->Row());
-                MSFlexGrid1->setRow(r);
-                MSFlexGrid1->setCol(1);
+                if (pace.due()) {
+                    ProgressBar1[0]->setValue(r - 1);
+                    ProgressBar1[1]->setValue(ProgressMonth);
+                    ProgressPace::paint();
+                }
                 if (Ticked(r))
                     written += GenerateReceivables(r, writer);
             }
+            ProgressBar1[0]->setValue(payers);
+            ProgressBar1[1]->setValue(ProgressMonth);
+            MSFlexGrid1->setRow(payers);
+            MSFlexGrid1->setCol(1);
             MsgBox::show(written > 0 ? QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written)
                                      : QStringLiteral("应收生成完成，没有需要生成的应收"));
         },
@@ -468,9 +501,7 @@ int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
                 p.items = writer.activeFeeItems(p.id);
             else
                 p.items = {FeeItem{Vb::CodeBeforeBlank(cell(kColItem)), Decimal::val(cell(kColAmount))}};
-            ProgressBar1[1]->setRange(0, to);
-            ProgressBar1[1]->setValue(0);
-            written = writer.generate(p, from, to, [this](int month) { ProgressBar1[1]->setValue(month); });
+            written = writer.generate(p, from, to, [this](int month) { ProgressMonth = month; });
         },
         ReportNumberBlank);
     return written;

@@ -3,6 +3,7 @@
 // chosen, the registrations or ownership periods of those garages that are
 // still billable from the from-month are listed, and the ticked ones get
 // their missing monthly receivables for the month range.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -81,4 +82,7 @@ private:
     void SetTick(int row, bool ticked);
     QString OfficeCode() const;
     void WidenColumns(int row);
+
+    int ProgressMonth = 0; // the month a run last passed, shown by ProgressBar1(1)
+    QHash<char16_t, int> CharWidths; // pixels, in the window's font
 };

@@ -1415,8 +1415,9 @@ void CW定期车位登记::注销处理()
 void CW定期车位登记::closeEvent(QCloseEvent* event)
 {
     // The exchange waits inside a handler of this window: the window stays
-    // until it has ended.
-    if (Winsock1->isBusy()) {
+    // until it has ended. A sync or group upload holds the window as a whole
+    // (disabled) also in the pauses between its messages.
+    if (Winsock1->isBusy() || !isEnabled()) {
         event->ignore();
         return;
     }

@@ -173,6 +173,39 @@ TEST_F(OldDatabaseTest, CodesThatTheServerWouldTakeForOneKeyStopTheCodeStepUntou
     EXPECT_EQ(rows("SELECT 工号 FROM 员工档案"), QStringList({"e01  "}));
 }
 
+// The joins of the screens find a space by its key or by the registration it
+// holds through an index, not by a scan of the garage or of every space.
+TEST_F(SchemaTest, SpaceJoinsUseAnIndex)
+{
+    struct Case {
+        const char* what;
+        QString sql;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"receivable candidates",
+         "SELECT r.登记ID, s.车位名称 FROM 车位申请登记表 r LEFT JOIN 车位说明表 s ON r.车位编号 = s.车位编号 "
+         "AND r.车库编号 = s.车库编号 AND r.管理处 = s.管理处 WHERE r.用户类型 = ? AND r.车库编号 = ? AND r.管理处 = ?",
+         "SEARCH s USING INDEX ix_车位说明表_车位 (管理处=? AND 车库编号=? AND 车位编号=?)"},
+        {"a space of the map", "SELECT * FROM 车位说明表 WHERE 车位编号 = ? AND Sc = 0 AND 车库编号 = ? AND 管理处 = ? ORDER BY ID",
+         "SEARCH 车位说明表 USING INDEX ix_车位说明表_车位 (管理处=? AND 车库编号=? AND 车位编号=?)"},
+        {"a garage's spaces", "SELECT ID FROM 车位说明表 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?",
+         "SEARCH 车位说明表 USING INDEX ix_车位说明表_车位 (管理处=? AND 车库编号=?)"},
+        {"whitelist sync",
+         "SELECT r.登记ID, s.ID, s.车位名称 FROM 车位申请登记表 r LEFT JOIN 车位说明表 s ON s.DJ_ID = r.登记ID "
+         "WHERE r.管理处 = ? AND r.车库编号 = ? AND r.上传 = 0",
+         "SEARCH s USING INDEX ix_车位说明表_登记 (DJ_ID=?)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantList params;
+        for (qsizetype i = 0; i < c.sql.count('?'); ++i)
+            params << QVariant("1");
+        const QStringList plan = rows("EXPLAIN QUERY PLAN " + c.sql, params);
+        EXPECT_TRUE(plan.join('\n').contains(c.expected)) << plan.join('\n').toStdString();
+    }
+}
+
 // Two desks open the same old file at once: the one that waits for the
 // write lock finds the steps applied by the other and runs none of them again.
 TEST_F(SchemaTest, TwoDesksOpeningAnOldFileTogetherRunEachStepOnce)

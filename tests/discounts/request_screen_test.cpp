@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +22,8 @@
 #include "DiscountFixture.h"
 #include "app/screens.h"
 #include "common/Schema.h"
+#include "discounts/ApprovalPaths.h"
+#include "discounts/DiscountApproval.h"
 #include "discounts/DiscountRequests.h"
 #include "platform/FlexGrid.h"
 #include "platform/PrivateFolder.h"
@@ -155,6 +158,15 @@ TEST_F(RequestScreenTest, OpensFromItsMenuWithNothingChosen)
     EXPECT_EQ(open(), f);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(RequestScreenTest, TheSpecialAuditRightDoesNotWidenTheOffices)
+{
+    SpecialAuditRight = true;
+    frm停车费优惠签报* f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Combo1->count(), 2);
+    SpecialAuditRight = false;
 }
 
 TEST_F(RequestScreenTest, TheRegistrationWindowsAdjustButtonOpensIt)
@@ -622,6 +634,274 @@ TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
     f->Command8->click();
     fits("new");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// Every caption of a screen, and every text its boxes show, whole.
+void ExpectTextsFit(QWidget* screen, const std::string& context)
+{
+    for (QLabel* l : screen->findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || l->wordWrap() || !l->isVisibleTo(screen))
+            continue;
+        const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() + 2 * l->margin();
+        EXPECT_LE(needed, l->width()) << context << " " << l->text().toStdString();
+    }
+    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+        if (b->text().isEmpty() || b->objectName().startsWith("qt_") || !b->isVisibleTo(screen))
+            continue;
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        const int needed = qobject_cast<QCheckBox*>(b) ? b->sizeHint().width()
+                                                       : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame + icon;
+        EXPECT_LE(needed, b->width()) << context << " " << b->text().toStdString();
+    }
+    for (QLineEdit* t : screen->findChildren<QLineEdit*>()) {
+        if (t->text().isEmpty() || !t->isVisibleTo(screen) || t->objectName().startsWith("qt_"))
+            continue;
+        EXPECT_LE(t->fontMetrics().horizontalAdvance(t->text()) + 8, t->width()) << context << " " << t->text().toStdString();
+    }
+}
+
+TEST_F(DemoRequestScreenTest, TheApprovalScreensShowTheDemoApprovalsWhole)
+{
+    QAction* approval = nullptr;
+    QAction* paths = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>()) {
+        if (a->objectName() == "停车费优惠签报审批")
+            approval = a;
+        if (a->objectName() == "停车费优惠签报审批路径设置")
+            paths = a;
+    }
+    ASSERT_TRUE(approval && paths);
+    approval->setEnabled(true);
+    approval->trigger();
+    auto* a = dynamic_cast<frm停车费优惠签报审批*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
+    ASSERT_EQ(a->TreeView2->topLevelItem(0)->childCount(), 1);
+    a->TreeView2->setCurrentItem(a->TreeView2->topLevelItem(0)->child(0));
+    emit a->TreeView2->itemClicked(a->TreeView2->topLevelItem(0)->child(0), 0);
+    EXPECT_FALSE(a->Text3->text().isEmpty());
+    ExpectTextsFit(a, "approval");
+    a->Command10->click();
+    EXPECT_EQ(a->progress.MSFlexGrid2->Rows(), 2);
+    a->Command1->click();
+    EXPECT_GE(a->TreeView1->topLevelItemCount(), 1);
+    ExpectTextsFit(a, "approval, decided list");
+
+    paths->setEnabled(true);
+    paths->trigger();
+    auto* p = dynamic_cast<frm停车费优惠签报审批路径设置*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Combo1->count(), 2);
+    EXPECT_EQ(p->MSFlexGrid1->Rows(), 2);
+    ExpectTextsFit(p, "paths");
+    p->Command1->click();
+    ExpectTextsFit(p, "paths, panel");
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The approval of a request, walked through both screens by switching posts.
+class ApprovalWalkTest : public RequestScreenTest {
+protected:
+    void SetUp() override
+    {
+        RequestScreenTest::SetUp();
+        seedApprovals();
+    }
+    void loginOn(const QString& user, const QString& name, const QString& dept, const QString& post)
+    {
+        loginAs(user, dept, post);
+        LoginState.UserName = name;
+    }
+    frm停车费优惠签报审批* openApproval()
+    {
+        QAction* entry = menuAction("停车费优惠签报审批");
+        if (!entry)
+            return nullptr;
+        entry->setEnabled(true);
+        entry->trigger();
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        return sub ? dynamic_cast<frm停车费优惠签报审批*>(sub->widget()) : nullptr;
+    }
+    // Submits a saved request of registration 1 at amount (standard 250).
+    QString submitted(frm停车费优惠签报* f, const QString& amount)
+    {
+        drawUp(f, amount);
+        f->Command1->click();
+        const QString number = f->Text3->text();
+        f->Command4->click();
+        return number;
+    }
+    static QStringList progressRows(FlexGrid* g)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->Cols(); ++c)
+                cells << g->TextMatrix(r, c);
+            out << cells.join('|');
+        }
+        return out;
+    }
+};
+
+TEST_F(ApprovalWalkTest, TwoStepsToApprovalThenApplied)
+{
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (1, '202605', '0501', 300, '2026-05-02 10:00:00')");
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (1, '202606', '0501', 300, NULL)");
+    frm停车费优惠签报* f = openOffice();
+    f->DTPicker2->setDate(QDate(2026, 5, 20));
+    // 250 against 250: percent 0 finds no path.
+    drawUp(f, "250");
+    f->DTPicker2->setDate(QDate(2026, 5, 20));
+    f->Command1->click();
+    boxes.clear();
+    f->Command4->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"未找到调整幅度0适合的审批路径设置，暂时不能提交审批"});
+    // An unsaved change refuses submission.
+    f->Text4[8]->setText("240");
+    f->Command4->click();
+    EXPECT_EQ(boxes.texts().last(), "签报已修改，请先保存后再提交审批");
+    f->Command1->click(); // percent 4: the path through P10 and P20
+    boxes.clear();
+    f->Command4->click();
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+    const QString number = f->Text3->text();
+    EXPECT_EQ(children(f->TreeView2, "SP"), QStringList{"Y|" + number});
+    EXPECT_EQ(enabledButtons(f), "00000011");
+    f->Command10->click();
+    EXPECT_TRUE(f->Picture3->isVisible());
+    EXPECT_EQ(progressRows(f->progress.MSFlexGrid2), QStringList{"1|东区管理处 东区组长 (李组长)|||"});
+    f->progress.Command11->click();
+    EXPECT_FALSE(f->Picture3->isVisible());
+
+    // Step 1: the post P10.
+    loginOn("1007", "李组长", "D01", "P10");
+    frm停车费优惠签报审批* a = openApproval();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
+    QTreeWidgetItem* office = a->TreeView2->topLevelItem(0);
+    EXPECT_EQ(office->text(0), "01 东区管理处");
+    ASSERT_EQ(office->childCount(), 1);
+    clickNode(a->TreeView2, office->child(0));
+    EXPECT_EQ(a->Text3->text(), number);
+    EXPECT_EQ(a->Text5[0]->text(), "2026年05月");
+    EXPECT_TRUE(a->Command3->isEnabled());
+    a->Text2->setPlainText("   ");
+    a->Command3->click();
+    EXPECT_EQ(a->TreeView2->topLevelItemCount(), 0);
+    EXPECT_FALSE(a->Command3->isEnabled());
+    EXPECT_EQ(scalar("SELECT 审批意见 FROM 停车费优惠签报审批单 WHERE 岗位 = 'P10'").toString(), "同意");
+    a->Command2->click();
+
+    // Step 2: the post P20 approves; the request is approved.
+    loginOn("1005", "赵会计", "D09", "P20");
+    a = openApproval();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
+    clickNode(a->TreeView2, a->TreeView2->topLevelItem(0)->child(0));
+    a->Text2->setPlainText("同意优惠");
+    a->Command3->click();
+    EXPECT_EQ(rows("SELECT 审批通过 FROM 停车费优惠签报记录 WHERE 编号 = ?", {number}), QStringList{"1"});
+    // The decided list shows it with its comment.
+    a->Command1->click();
+    EXPECT_TRUE(a->Picture2->isVisible());
+    ASSERT_EQ(a->TreeView1->topLevelItemCount(), 1);
+    clickNode(a->TreeView1, a->TreeView1->topLevelItem(0)->child(0));
+    EXPECT_EQ(a->Text2->toPlainText(), "同意优惠");
+    EXPECT_FALSE(a->Command3->isEnabled());
+    a->Command10->click();
+    EXPECT_EQ(progressRows(a->progress.MSFlexGrid2),
+              (QStringList{"1|东区管理处 东区组长 (李组长)|同意|2026-05-17 10:30:00|√", "2|财务部 财务会计 (赵会计)|同意优惠|2026-05-17 10:30:00|√"}));
+    a->Command2->click();
+
+    // Back on the request screen: refreshed, the request waits to be applied.
+    loginOn("1002", "王强", "D01", "P02");
+    f->Command13->click();
+    EXPECT_EQ(children(f->TreeView2, "WCL"), QStringList{"Y|" + number});
+    f->ClickNode("Y|" + number);
+    EXPECT_EQ(enabledButtons(f), "00010011");
+    boxes.clear();
+    f->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"处理完成!\r\n将从2026年05月起调整收费标准"});
+    EXPECT_EQ(children(f->TreeView2, "JS"), QStringList{"Y|" + number});
+    EXPECT_EQ(enabledButtons(f), "00000011");
+    EXPECT_EQ(rows("SELECT ZJ_CNY, ZJ_JE, ZJ_SKRQ IS NULL, ZJ_BDRQ FROM WYZJ ORDER BY ZJ_CNY, ZJ_ID"),
+              (QStringList{"202605|300|0|<null>", "202605|-60|1|2026-05-17", "202606|240|1|<null>"}));
+    EXPECT_EQ(rows("SELECT 实收金额, 开始日期, 终止日期 FROM 车位收费项目表 WHERE 登记ID = 1 ORDER BY ID"),
+              (QStringList{"300|2024-01-05|2026-05-17", "240|2026-05-20|<null>"}));
+}
+
+TEST_F(ApprovalWalkTest, ARejectionNeedsACommentAndEndsTheRequest)
+{
+    frm停车费优惠签报* f = openOffice();
+    const QString number = submitted(f, "240");
+    loginOn("1007", "李组长", "D01", "P10");
+    frm停车费优惠签报审批* a = openApproval();
+    ASSERT_TRUE(a);
+    clickNode(a->TreeView2, a->TreeView2->topLevelItem(0)->child(0));
+    boxes.clear();
+    a->Command4->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请输入审批意见"});
+    EXPECT_TRUE(scalar("SELECT 审批时间 FROM 停车费优惠签报审批单").isNull());
+    a->Text2->setPlainText("理由不足");
+    a->Command4->click();
+    EXPECT_EQ(rows("SELECT 审批通过 FROM 停车费优惠签报记录 WHERE 编号 = ?", {number}), QStringList{"0"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报审批单").toInt(), 1);
+    loginOn("1002", "王强", "D01", "P02");
+    f->Command13->click();
+    EXPECT_EQ(children(f->TreeView2, "TG"), QStringList{"Y|" + number});
+}
+
+TEST_F(ApprovalWalkTest, APostDecidingTwoStepsAndAnOfficeMissingFromTheOffices)
+{
+    exec("INSERT INTO 停车费优惠签报审批路径设置详细 (编号, 部门, 岗位, 序) VALUES ('CQ-00000001', 'D01', 'P10', 3)");
+    frm停车费优惠签报* f = openOffice();
+    const QString number = submitted(f, "240");
+    const auto decide = [&](const QString& post) {
+        const qint64 row = scalar("SELECT ID FROM 停车费优惠签报审批单 WHERE 审批时间 IS NULL").toLongLong();
+        ApprovalStore::Approve(db(), ApprovalStore::Decision{row, post, "某人", "1000", "同意", QDateTime(QDate(2026, 5, 17), QTime(9, 0))});
+    };
+    decide("P10");
+    decide("P20");
+    exec("UPDATE 停车费优惠签报记录 SET 管理处 = '99' WHERE 编号 = ?", {number});
+
+    loginOn("1007", "李组长", "D01", "P10");
+    frm停车费优惠签报审批* a = openApproval();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
+    EXPECT_EQ(a->TreeView2->topLevelItem(0)->text(0), "99");
+    clickNode(a->TreeView2, a->TreeView2->topLevelItem(0)->child(0));
+    a->Command3->click();
+    EXPECT_EQ(rows("SELECT 审批通过 FROM 停车费优惠签报记录 WHERE 编号 = ?", {number}), QStringList{"1"});
+    a->Command1->click();
+    ASSERT_EQ(a->TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* office = a->TreeView1->topLevelItem(0);
+    ASSERT_EQ(office->childCount(), 2); // one node per decision
+    for (int i = 0; i < 2; ++i) {
+        clickNode(a->TreeView1, office->child(i));
+        EXPECT_EQ(a->Text3->text(), number);
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(ApprovalWalkTest, ASecondDeskCannotDecideTheSameRowAgain)
+{
+    frm停车费优惠签报* f = openOffice();
+    submitted(f, "240");
+    loginOn("1007", "李组长", "D01", "P10");
+    frm停车费优惠签报审批* a = openApproval();
+    clickNode(a->TreeView2, a->TreeView2->topLevelItem(0)->child(0));
+    // The other desk decides first.
+    exec("UPDATE 停车费优惠签报审批单 SET 审批时间 = '2026-05-17 10:00:00', 审批结果 = 1");
+    boxes.clear();
+    a->Command3->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"该签报已经审批过了，不能再审批"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报审批单").toInt(), 1);
 }
 
 } // namespace

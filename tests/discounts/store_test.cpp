@@ -229,7 +229,6 @@ TEST_F(DiscountStoreTest, TheListTakesTheOfficesRequestsOfThePeriodWithTheirStat
 
 TEST_F(DiscountStoreTest, ChoicesOfTheChooser)
 {
-    EXPECT_EQ(OfficeEntries(db(), "D01"), (QStringList{"01 东区管理处", "03 南区管理处"}));
     const QList<Garage> garages = Garages(db(), "01");
     ASSERT_EQ(garages.size(), 3);
     EXPECT_EQ(garages[0].entry(), "1 一号车库");

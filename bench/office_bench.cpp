@@ -1,0 +1,773 @@
+// The built screens on the database of a large office: 2 offices, 40
+// garages of 250 spaces, 5,500 registrations with two fee items each,
+// 990,000 receivable rows (90 months of history) and 5,000 occupants.
+//
+// Every step is driven as a user drives it (the menu's own action, the
+// office and garage lists, the buttons) and timed beside its bare SQL: the
+// same statements run alone on the same connection in the same run. Each
+// step reports the median of its iterations (real time), bare_ms (median
+// of the bare runs) and ratio (step / bare).
+//
+// The database is built once, in one transaction with prepared statements,
+// into build/bench/office-large-v<N>-s<schema>.db; a run works on a fresh copy.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/screens.h"
+#include "common/Capitals.h"
+#include "common/Dialect.h"
+#include "common/Months.h"
+#include "common/Schema.h"
+#include "common/Sql.h"
+#include "facilities/Spaces.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Settings.h"
+#include "registration/ReceivableWindow.h"
+#include "registration/Registration.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/MDIForm1.h"
+
+namespace {
+
+// Raise when the generated data changes: the cached file is built anew.
+constexpr int kDataVersion = 1;
+constexpr int kOffices = 2, kGaragesPerOffice = 20, kSpacesPerGarage = 250;
+constexpr int kRegistrations = 5500;
+constexpr int kFirstMonth = 201807, kHistoryMonths = 90; // 201807 .. 202512
+constexpr int kBuildingsPerOffice = 25, kRoomsPerBuilding = 100;
+const char* const kOwnerType = "本小区业户";
+
+QString officeCode(int o) { return QStringLiteral("%1").arg(o, 2, 10, QLatin1Char('0')); }
+QString spaceNumber(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+
+void check(QSqlQuery& q)
+{
+    if (!q.exec())
+        qFatal("bench data: %s", qPrintable(q.lastError().text()));
+}
+
+// The large office, written into a new file in one transaction.
+void buildDatabase(const QString& path)
+{
+    QFile::remove(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("office_build"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot create %s", qPrintable(path));
+        Dialect::registerFunctions(db);
+        Schema::upgrade(db);
+        Sql::exec(db, QStringLiteral("PRAGMA journal_mode = OFF"));
+        Sql::exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
+        Sql::Transaction tx(db);
+        auto run = [&](const QString& sql) { Sql::exec(db, sql); };
+        run(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('01', '管理处')"));
+        for (int o = 1; o <= kOffices; ++o)
+            Sql::exec(db, QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) VALUES (?, ?, ?, 0)"),
+                      {officeCode(o), QStringLiteral("第%1管理处").arg(o), QStringLiteral("D%1").arg(o)});
+        run(QStringLiteral("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0501', '月租停车费', '停车收费')"));
+        run(QStringLiteral("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0503', '车位管理费', '停车收费')"));
+        for (const char* t : {"小型轿车", "越野车", "面包车"})
+            Sql::exec(db, QStringLiteral("INSERT INTO 车型 (车型, 种类, 限停, 车牌颜色, Sc) VALUES (?, '机动车', ?, '蓝色', 0)"),
+                      {QString::fromUtf8(t), QString::fromUtf8(t) + QLatin1Char(',')});
+        const QStringList categories = {QStringLiteral("业主产权"), QStringLiteral("长期租赁"), QStringLiteral("人防车位")};
+        const QList<int> colours = {12648384, 12648447, 16761024};
+        for (int i = 0; i < categories.size(); ++i)
+            Sql::exec(db, QStringLiteral("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES (?, ?, 1)"), {categories[i], colours[i]});
+
+        QSqlQuery garage(db), link(db), space(db), reg(db), item(db), wyzj(db), building(db), room(db), owner(db);
+        garage.prepare(QStringLiteral("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, 车位编号字, 收费项目, 无固定车位收费标准, 主管审批, Sc) "
+                                      "VALUES (?, ?, ?, ?, ?, 'A', '0501', 300, 0, 0)"));
+        link.prepare(QStringLiteral("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (?, 'Quorvel', ?, '88')"));
+        space.prepare(QStringLiteral("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 车位名称, 车型, 位置说明, 产权类别, 收费标准, 自用, DJ_ID, Sc) "
+                                     "VALUES (?, ?, ?, ?, '小型轿车', NULL, ?, 300, 0, ?, 0)"));
+        reg.prepare(QStringLiteral("INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 车位名称, 车型, 牌照号, 用户类型, 车主姓名, "
+                                   "联系电话, 地址, ZH_ID, ZL_ID, 登记日期, 上传, Sc, CZY_ID) "
+                                   "VALUES (?, ?, ?, ?, ?, '小型轿车', ?, ?, ?, ?, ?, ?, ?, '2018-07-01', ?, 0, '1001')"));
+        item.prepare(QStringLiteral("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (?, ?, ?, '2018-07-01')"));
+        wyzj.prepare(QStringLiteral("INSERT INTO WYZJ (DJ_ID, ZL_ID, ZH_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, updatedate, CZY_ID) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, '2018-07-01 09:00:00', '1001')"));
+        building.prepare(QStringLiteral("INSERT INTO 楼表 (L_ID, 管理处, 地址1, 字1, 地址2, 字2) VALUES (?, ?, ?, '栋', NULL, NULL)"));
+        room.prepare(QStringLiteral("INSERT INTO 室表 (S_ID, L_ID, 室) VALUES (?, ?, ?)"));
+        owner.prepare(QStringLiteral("INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 进户日期) VALUES (?, ?, ?, '2015-01-01')"));
+
+        const QString capitals300 = AmountToCapitals(QStringLiteral("300")), capitals50 = AmountToCapitals(QStringLiteral("50"));
+        QStringList months;
+        for (int m = kFirstMonth, i = 0; i < kHistoryMonths; ++i, m = Months::next(m))
+            months << Months::text(m);
+
+        // Registrations spread evenly over the garages; one in ten holds no
+        // fixed space, the rest hold the garage's spaces from the first on.
+        const int garages = kOffices * kGaragesPerOffice;
+        std::vector<std::vector<int>> held(garages); // registration ids by space, per garage
+        int regId = 0, garageId = 0;
+        for (int o = 1; o <= kOffices; ++o)
+            for (int g = 1; g <= kGaragesPerOffice; ++g, ++garageId) {
+                const int count = kRegistrations / garages + (garageId < kRegistrations % garages ? 1 : 0);
+                garage.addBindValue(garageId + 1);
+                garage.addBindValue(officeCode(o));
+                garage.addBindValue(QString::number(g));
+                garage.addBindValue(QStringLiteral("第%1号车库").arg(g));
+                garage.addBindValue(kSpacesPerGarage);
+                check(garage);
+                link.addBindValue(garageId + 1);
+                link.addBindValue(QString::number(1000 + garageId));
+                check(link);
+                held[garageId].assign(kSpacesPerGarage + 1, 0);
+                int spaceNo = 0;
+                for (int k = 0; k < count; ++k) {
+                    ++regId;
+                    const bool fixed = k % 10 != 9;
+                    const QVariant number = fixed ? QVariant(spaceNumber(++spaceNo)) : Sql::null();
+                    if (fixed)
+                        held[garageId][spaceNo] = regId;
+                    const int zh = (o - 1) * kBuildingsPerOffice * kRoomsPerBuilding + (regId % (kBuildingsPerOffice * kRoomsPerBuilding)) + 1;
+                    reg.addBindValue(regId);
+                    reg.addBindValue(officeCode(o));
+                    reg.addBindValue(QString::number(g));
+                    reg.addBindValue(number);
+                    reg.addBindValue(fixed ? QVariant(QStringLiteral("%1-%2-%3号").arg(officeCode(o)).arg(g).arg(spaceNo)) : Sql::null());
+                    reg.addBindValue(QStringLiteral("粤B%1").arg(regId, 5, 10, QLatin1Char('0')));
+                    reg.addBindValue(QString::fromUtf8(kOwnerType));
+                    reg.addBindValue(QStringLiteral("车主%1").arg(regId));
+                    reg.addBindValue(QStringLiteral("139%1").arg(regId, 8, 10, QLatin1Char('0')));
+                    reg.addBindValue(QStringLiteral("%1栋%2室").arg(regId % kBuildingsPerOffice + 1).arg(regId % kRoomsPerBuilding + 101));
+                    reg.addBindValue(zh);
+                    reg.addBindValue(zh);
+                    reg.addBindValue(regId % 20 == 0 ? 0 : 1); // one in twenty not yet sent to the parking cloud
+                    check(reg);
+                    for (const auto& [code, amount, capitals] :
+                         {std::tuple{QStringLiteral("0501"), QStringLiteral("300"), capitals300},
+                          std::tuple{QStringLiteral("0503"), QStringLiteral("50"), capitals50}}) {
+                        item.addBindValue(regId);
+                        item.addBindValue(code);
+                        item.addBindValue(amount);
+                        check(item);
+                        for (const QString& m : months) {
+                            wyzj.addBindValue(regId);
+                            wyzj.addBindValue(zh);
+                            wyzj.addBindValue(zh);
+                            wyzj.addBindValue(m);
+                            wyzj.addBindValue(code);
+                            wyzj.addBindValue(amount);
+                            wyzj.addBindValue(capitals);
+                            check(wyzj);
+                        }
+                    }
+                }
+                for (int n = 1; n <= kSpacesPerGarage; ++n) {
+                    space.addBindValue(officeCode(o));
+                    space.addBindValue(QString::number(g));
+                    space.addBindValue(spaceNumber(n));
+                    space.addBindValue(QStringLiteral("%1-%2-%3号").arg(officeCode(o)).arg(g).arg(n));
+                    space.addBindValue(categories[n % categories.size()]);
+                    space.addBindValue(held[garageId][n] ? QVariant(held[garageId][n]) : Sql::null());
+                    check(space);
+                }
+            }
+        int buildingId = 0, roomId = 0;
+        for (int o = 1; o <= kOffices; ++o)
+            for (int b = 1; b <= kBuildingsPerOffice; ++b) {
+                building.addBindValue(++buildingId);
+                building.addBindValue(officeCode(o));
+                building.addBindValue(QString::number(b));
+                check(building);
+                for (int r = 1; r <= kRoomsPerBuilding; ++r) {
+                    room.addBindValue(++roomId);
+                    room.addBindValue(buildingId);
+                    room.addBindValue(QString::number((r - 1) / 4 + 1) + QStringLiteral("%1").arg((r - 1) % 4 + 1, 2, 10, QLatin1Char('0')));
+                    check(room);
+                    owner.addBindValue(roomId);
+                    owner.addBindValue(roomId);
+                    owner.addBindValue(QStringLiteral("住户%1").arg(roomId));
+                    check(owner);
+                }
+            }
+        tx.commit();
+        Sql::exec(db, QStringLiteral("ANALYZE"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("office_build"));
+}
+
+// Answers every box with its first button, keeping the texts.
+class QuietBoxes final : public MsgBox::Backend {
+public:
+    QStringList texts;
+    MsgBox::Result show(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon, const QString&) override
+    {
+        texts << text;
+        switch (buttons) {
+        case MsgBox::YesNo:
+        case MsgBox::YesNoCancel: return MsgBox::Yes;
+        case MsgBox::AbortRetryIgnore: return MsgBox::Abort;
+        case MsgBox::RetryCancel: return MsgBox::Retry;
+        default: return MsgBox::OK;
+        }
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString inputBox(const QString&, const QString&, const QString&, bool* ok) override
+    {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+};
+
+// The program on a fresh copy of the large database, logged in with the
+// right to every office.
+class Office {
+public:
+    Office()
+    {
+        // Named by the data and the schema it was built with: a new schema
+        // step builds it anew rather than upgrading every run's copy.
+        const QString cached = QStringLiteral(TOLVANE_BENCH_DIR "/office-large-v%1-s%2.db").arg(kDataVersion).arg(Schema::latest());
+        if (!QFile::exists(cached)) {
+            QElapsedTimer t;
+            t.start();
+            buildDatabase(cached + QStringLiteral(".part"));
+            QFile::remove(cached);
+            QFile::rename(cached + QStringLiteral(".part"), cached);
+            fprintf(stderr, "built %s in %.1f s\n", qPrintable(cached), double(t.elapsed()) / 1000.0);
+        }
+        // A fresh copy for the run: the generation steps write to it.
+        const QString path = QStringLiteral(TOLVANE_BENCH_DIR "/office-run.db");
+        QFile::remove(path);
+        if (!QFile::copy(cached, path))
+            qFatal("cannot copy %s", qPrintable(cached));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral(TOLVANE_BENCH_DIR "/config"));
+        Settings::put(QStringLiteral("DBConfig"), QStringLiteral("Svr"), QString());
+        Settings::put(QStringLiteral("DBConfig"), QStringLiteral("DBname"), path);
+        if (!ConnectDatabase())
+            qFatal("cannot open %s", qPrintable(path));
+        MsgBox::setBackend(&boxes);
+        LoginState.clear();
+        // A supervisor's post with the right to every office.
+        Sql::exec(DbConnection(), QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('Tolvane', 'D0', 'P0')"));
+        LoginState.UserCode = SuperUserCode;
+        LoginState.DeptCode = QStringLiteral("D0");
+        LoginState.PostCode = QStringLiteral("P0");
+        RegisterScreens();
+        main = std::make_unique<MDIForm1>();
+        main->resize(1600, 1000);
+        main->show();
+        QApplication::processEvents();
+    }
+
+    QAction* menu(const QString& name) const
+    {
+        for (QAction* a : main->menuBar()->findChildren<QAction*>())
+            if (a->objectName() == name)
+                return a;
+        qFatal("no menu entry %s", qPrintable(name));
+    }
+    // The screen a menu entry opens (opened once, then brought forward).
+    template <class T>
+    T* screen(const QString& menuName)
+    {
+        QAction* a = menu(menuName);
+        a->setEnabled(true);
+        a->trigger();
+        QApplication::processEvents();
+        return dynamic_cast<T*>(main->mdiArea()->activeSubWindow()->widget());
+    }
+    void closeAll()
+    {
+        main->mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+
+    QuietBoxes boxes;
+    std::unique_ptr<MDIForm1> main;
+    int nextNewMonth = 202601;
+};
+
+// Made on first use and kept to the end of the process (the application
+// object goes before static objects would).
+Office& office()
+{
+    static Office* o = new Office;
+    return *o;
+}
+
+QSqlDatabase db() { return DbConnection(); }
+
+// Runs a statement and reads every column of every row.
+int drain(const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q = Sql::exec(db(), sql, params);
+    int rows = 0;
+    const int cols = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+// A user's step: the action and the events it leaves (painting included).
+double timed(const std::function<void()>& action)
+{
+    QElapsedTimer t;
+    t.start();
+    action();
+    QApplication::processEvents();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double bareTimed(const std::function<void()>& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    sql();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Times a step and its bare SQL once per iteration; reports medians.
+void measure(benchmark::State& state, const std::function<void()>& before, const std::function<void()>& step,
+             const std::function<void()>& bare)
+{
+    std::vector<double> steps, bares;
+    for (auto _ : state) {
+        if (before)
+            before();
+        const double s = timed(step);
+        const double b = bareTimed(bare);
+        steps.push_back(s);
+        bares.push_back(b);
+        state.SetIterationTime(s / 1000.0);
+    }
+    const double s = median(steps), b = median(bares);
+    state.counters["median_ms"] = s;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? s / b : 0;
+}
+
+const QString kOffice1 = QStringLiteral("01");
+const QString kGarage = QStringLiteral("7");
+
+// ---- bare statements of the screens ----------------------------------------
+
+void bareOfficeList() { drain(QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 ORDER BY GYD_dh")); }
+
+void bareGarageList(const QString& office)
+{
+    drain(QStringLiteral("SELECT 商用物业 FROM 设置管理处 WHERE GYD_DH = ?"), {office});
+    drain(QStringLiteral("SELECT 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? ORDER BY 车库编号"), {office});
+}
+
+void bareCandidates(const QString& office, const QString& garage, const QDate& endsAfter)
+{
+    drain(QStringLiteral("SELECT 车位申请登记表.登记ID, 车位申请登记表.车库编号, 车位申请登记表.车位编号, 车位说明表.车位名称, "
+                         "车位申请登记表.车主姓名, 车位申请登记表.地址, 车位申请登记表.登记日期, 车位申请登记表.注销日期, "
+                         "车位申请登记表.客户编号, 车位申请登记表.ZL_ID, 车位申请登记表.ZH_ID"
+                         " FROM 车位申请登记表 LEFT JOIN 车位说明表 ON 车位申请登记表.车位编号 = 车位说明表.车位编号"
+                         " AND 车位申请登记表.车库编号 = 车位说明表.车库编号 AND 车位申请登记表.管理处 = 车位说明表.管理处"
+                         " WHERE 车位申请登记表.用户类型 = ? AND 车位申请登记表.车库编号 = ? AND 车位申请登记表.管理处 = ?"
+                         " AND (车位申请登记表.注销日期 IS NULL OR 车位申请登记表.注销日期 >= ?)"
+                         " ORDER BY 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号), 车位申请登记表.车位编号"),
+          {QString::fromUtf8(kOwnerType), garage, office, endsAfter});
+}
+
+struct BarePayer {
+    qint64 id;
+    QVariant zl, zh, customer;
+};
+
+QList<BarePayer> payersOf(const QString& office)
+{
+    QList<BarePayer> out;
+    QSqlQuery q = Sql::exec(db(), QStringLiteral("SELECT 登记ID, ZL_ID, ZH_ID, 客户编号 FROM 车位申请登记表 WHERE 管理处 = ? AND 用户类型 = ?"),
+                            {office, QString::fromUtf8(kOwnerType)});
+    while (q.next())
+        out << BarePayer{q.value(0).toLongLong(), q.value(1), q.value(2), q.value(3)};
+    return out;
+}
+
+// The statements a generation run needs and nothing else: per payer its
+// active fee items and its rows of the range, then a plain insert of each
+// missing row; one transaction for the run.
+int bareGeneration(const QList<BarePayer>& payers, int first, int last, bool write)
+{
+    const QSqlDatabase d = db();
+    Sql::Transaction tx(d);
+    QSqlQuery items(d), keys(d), insert(d);
+    items.prepare(QStringLiteral("SELECT 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ? AND 终止日期 IS NULL ORDER BY ID"));
+    keys.prepare(QStringLiteral("SELECT ZJ_CNY, ZJ_LX FROM WYZJ WHERE DJ_ID = ? AND ZJ_CNY >= ? AND ZJ_CNY <= ?"));
+    insert.prepare(QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, DJ_ID, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QDateTime now = QDateTime::currentDateTime();
+    int written = 0;
+    for (const BarePayer& p : payers) {
+        items.bindValue(0, p.id);
+        items.exec();
+        QList<std::pair<QString, QString>> its;
+        while (items.next())
+            its << std::pair{items.value(0).toString(), items.value(1).toString()};
+        keys.bindValue(0, p.id);
+        keys.bindValue(1, Months::text(first));
+        keys.bindValue(2, Months::text(last));
+        keys.exec();
+        QSet<QString> have;
+        while (keys.next())
+            have.insert(keys.value(0).toString() + QLatin1Char('|') + keys.value(1).toString());
+        if (!write)
+            continue;
+        for (const auto& [code, amount] : its)
+            for (int m = first; m <= last; m = Months::next(m)) {
+                if (have.contains(Months::text(m) + QLatin1Char('|') + code))
+                    continue;
+                insert.bindValue(0, p.customer);
+                insert.bindValue(1, p.zl);
+                insert.bindValue(2, p.zh);
+                insert.bindValue(3, p.id);
+                insert.bindValue(4, amount);
+                insert.bindValue(5, AmountToCapitals(amount));
+                insert.bindValue(6, Months::text(m));
+                insert.bindValue(7, code);
+                insert.bindValue(8, now);
+                insert.bindValue(9, QStringLiteral("1001"));
+                if (!insert.exec())
+                    qFatal("%s", qPrintable(insert.lastError().text()));
+                ++written;
+            }
+    }
+    tx.commit();
+    return written;
+}
+
+void bareRegistrationMap(const QString& office, const QString& garage)
+{
+    drain(QStringLiteral("SELECT 车位编号字, 容量 FROM 车库名 WHERE sc = 0 AND 车库编号 = ? AND 管理处 = ?"), {garage, office});
+    drain(QStringLiteral("SELECT 车位说明表.车位编号, 车位说明表.DJ_ID, 车位说明表.车型, 车位说明表.产权类别, 车位说明表.自用, "
+                         "车位说明表.车牌号, 车位说明表.收费标准, 车位说明表.车位名称, r.* "
+                         "FROM 车位说明表 LEFT JOIN 车位申请登记表 r ON 车位说明表.DJ_ID = r.登记ID "
+                         "WHERE 车位说明表.车库编号 = ? AND 车位说明表.管理处 = ? ORDER BY CAST(车位说明表.车位编号 AS INT)"),
+          {garage, office});
+    drain(QStringLiteral("SELECT * FROM 车位申请登记表 WHERE 管理处 = ? AND 注销日期 IS NULL AND 车库编号 = ? AND 车位编号 IS NULL"),
+          {office, garage});
+}
+
+void bareSpaceMap(const QString& office, const QString& garage)
+{
+    drain(QStringLiteral("SELECT 容量, 车位编号字 FROM 车库名 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?"), {garage, office});
+    drain(QStringLiteral("SELECT s.ID, s.车位编号, s.车位名称, c.颜色 FROM 车位说明表 s LEFT JOIN 车位产权类别 c ON c.类别 = s.产权类别 "
+                         "WHERE s.Sc = 0 AND s.车库编号 = ? AND s.管理处 = ? ORDER BY s.ID"),
+          {garage, office});
+}
+
+void bareOwnerTree(const QString& office)
+{
+    drain(QStringLiteral("SELECT L.L_ID, L.地址1, L.字1, L.地址2, L.字2, L.地址3, L.字3, L.地址4, L.字4, "
+                         "SHI.S_ID, SHI.室, SHI.ZH_ID, SHI.姓名, SHI.说明 "
+                         "FROM 楼表 L INNER JOIN (SELECT S.室, S.S_ID, Z.ZH_ID, Z.姓名, Z.说明, S.L_ID, Z.进户日期 "
+                         "FROM 室表 S LEFT JOIN 业主表 Z ON S.S_ID = Z.S_ID) SHI ON L.L_ID = SHI.L_ID "
+                         "WHERE L.管理处 = ? "
+                         "ORDER BY LEN(L.地址1), L.地址1, LEN(L.地址2), L.地址2, LEN(L.地址3), L.地址3, LEN(L.地址4), L.地址4, "
+                         "LEN(SHI.室), SHI.室, SHI.进户日期 DESC"),
+          {office});
+}
+
+void bareSpaceCell(const QString& office, const QString& garage, const QString& number)
+{
+    drain(QStringLiteral("SELECT * FROM 车位说明表 WHERE 车位编号 = ? AND Sc = 0 AND 车库编号 = ? AND 管理处 = ? ORDER BY ID"),
+          {number, garage, office});
+}
+
+// ---- opening each built screen ---------------------------------------------
+
+struct Opened {
+    const char* menu;
+    std::function<void()> bare;
+};
+
+void OpenScreen(benchmark::State& state, const Opened& s)
+{
+    Office& o = office();
+    measure(
+        state, [&] { o.closeAll(); },
+        [&] {
+            QAction* a = o.menu(QString::fromUtf8(s.menu));
+            a->setEnabled(true);
+            a->trigger();
+        },
+        s.bare);
+}
+
+void bareVehicleTypes()
+{
+    for (const char* kind : {"机动车", "非机动车"})
+        drain(QStringLiteral("SELECT ID, 车型 FROM 车型 WHERE 种类 = ?"), {QString::fromUtf8(kind)});
+}
+
+void bareFeeItems()
+{
+    drain(QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"), {QStringLiteral("停车收费")});
+}
+
+BENCHMARK_CAPTURE(OpenScreen, 车型设置, Opened{"车型设置", bareVehicleTypes})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 车库设置, Opened{"车库设置", [] { bareOfficeList(); bareFeeItems(); }})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 临停计费标准设置, Opened{"临停计费标准设置", [] {
+                      bareOfficeList();
+                      drain(QStringLiteral("SELECT DH, XM, 收费类别 FROM SETUPSFXM WHERE 终止日期 IS NULL"));
+                  }})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 车位设置, Opened{"车位设置", [] {
+                      bareOfficeList();
+                      drain(QStringLiteral("SELECT 车型 FROM 车型"));
+                      drain(QStringLiteral("SELECT 类别, 颜色 FROM 车位产权类别 ORDER BY ID"));
+                      drain(QStringLiteral("SELECT ID, 类别, 颜色, 显示 FROM 车位产权类别 ORDER BY ID"));
+                      bareFeeItems();
+                  }})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 定期用户登记, Opened{"定期用户登记", [] {
+                      bareOfficeList();
+                      bareFeeItems();
+                      drain(QStringLiteral("SELECT 车型, 车牌颜色 FROM 车型 ORDER BY 车型"));
+                  }})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 接口设置, Opened{"接口设置", [] {
+                      drain(QStringLiteral("SELECT 车库接口设置.ID, 车库名.管理处, 车库名.车库编号, 车库名.车库名, 车库接口设置.数据库, "
+                                           "车库接口设置.服务器 FROM 车库接口设置 INNER JOIN 车库名 ON 车库接口设置.车库ID = 车库名.ID "
+                                           "WHERE 车库接口设置.系统 = ? ORDER BY 车库名.管理处, 车库名.车库编号, 车库接口设置.ID"),
+                            {QStringLiteral("Quorvel")});
+                      bareOfficeList();
+                  }})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 停车费用应收生成, Opened{"停车费用应收生成", bareOfficeList})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 关于软件, Opened{"关于软件", [] {}})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- 停车费用应收生成 -----------------------------------------------------------
+
+CW表单生成* receivableWindow(bool allTicked)
+{
+    Office& o = office();
+    auto* w = o.screen<CW表单生成>(QStringLiteral("停车费用应收生成"));
+    if (w->Combo1->currentIndex() != 0)
+        w->Combo1->setCurrentIndex(0);
+    if (w->Combo3->currentIndex() != 0)
+        w->Combo3->setCurrentIndex(0);
+    QApplication::processEvents();
+    if (w->List1->count() != kGaragesPerOffice)
+        qFatal("the office's garages are not listed: %d offices, %d garages; %s", w->Combo1->count(), w->List1->count(),
+               qPrintable(o.boxes.texts.join(QStringLiteral("; "))));
+    if (allTicked) {
+        if (!w->Check1->isChecked())
+            w->Check1->click();
+        w->Check2->setChecked(true);
+        emit w->Check2->clicked(true);
+        QApplication::processEvents();
+    }
+    return w;
+}
+
+void setRange(CW表单生成* w, int from, int to)
+{
+    w->Text2[0]->setText(Months::text(from));
+    w->Text2[1]->setText(Months::text(to));
+}
+
+static void Receivables_ChooseOffice(benchmark::State& state)
+{
+    auto* w = receivableWindow(false);
+    measure(
+        state, [&] { w->Combo1->setCurrentIndex(1); },
+        [&] { w->Combo1->setCurrentIndex(0); }, [] { bareGarageList(kOffice1); });
+}
+BENCHMARK(Receivables_ChooseOffice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void Receivables_TickOneGarage(benchmark::State& state)
+{
+    auto* w = receivableWindow(false);
+    if (w->Check1->isChecked()) {
+        w->Check1->click();
+        QApplication::processEvents();
+    }
+    const QDate endsAfter = Months::firstDay(Months::next(Months::number(w->Text2[0]->text())));
+    measure(
+        state, [&] { w->List1->item(6)->setCheckState(Qt::Unchecked); },
+        [&] { w->List1->item(6)->setCheckState(Qt::Checked); }, [&] { bareCandidates(kOffice1, kGarage, endsAfter); });
+    w->List1->item(6)->setCheckState(Qt::Unchecked);
+}
+BENCHMARK(Receivables_TickOneGarage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void Receivables_SelectAllGarages(benchmark::State& state)
+{
+    auto* w = receivableWindow(false);
+    const QDate endsAfter = Months::firstDay(Months::next(Months::number(w->Text2[0]->text())));
+    measure(
+        state,
+        [&] {
+            if (w->Check1->isChecked())
+                w->Check1->click();
+            QApplication::processEvents();
+        },
+        [&] { w->Check1->click(); },
+        [&] {
+            for (int g = 1; g <= kGaragesPerOffice; ++g)
+                bareCandidates(kOffice1, QString::number(g), endsAfter);
+        });
+    if (w->MSFlexGrid1->Rows() - 1 != payersOf(kOffice1).size())
+        state.SkipWithError(qPrintable(QStringLiteral("the grid holds %1 payers").arg(w->MSFlexGrid1->Rows() - 1)));
+}
+BENCHMARK(Receivables_SelectAllGarages)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void Receivables_GenerateNewMonth(benchmark::State& state)
+{
+    Office& o = office();
+    auto* w = receivableWindow(true);
+    const QList<BarePayer> payers = payersOf(kOffice1);
+    std::vector<double> steps, bares;
+    for (auto _ : state) {
+        // The window's month, then another new month for the bare statements.
+        const int month = o.nextNewMonth;
+        const int bareMonth = Months::next(month);
+        o.nextNewMonth = Months::next(bareMonth);
+        setRange(w, month, month);
+        o.boxes.texts.clear();
+        const double s = timed([&] { w->Command1[0]->click(); });
+        int written = 0;
+        const double b = bareTimed([&] { written = bareGeneration(payers, bareMonth, bareMonth, true); });
+        if (o.boxes.texts.value(0) != QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written))
+            state.SkipWithError(qPrintable(QStringLiteral("unexpected: ") + o.boxes.texts.join(QStringLiteral("; "))));
+        steps.push_back(s);
+        bares.push_back(b);
+        state.SetIterationTime(s / 1000.0);
+    }
+    state.counters["median_ms"] = median(steps);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(steps) / median(bares);
+}
+BENCHMARK(Receivables_GenerateNewMonth)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void Receivables_RerunNothingMissing(benchmark::State& state)
+{
+    Office& o = office();
+    auto* w = receivableWindow(true);
+    const QList<BarePayer> payers = payersOf(kOffice1);
+    // The last month of the history: every row is there.
+    const int month = Months::number(QStringLiteral("202512"));
+    setRange(w, month, month);
+    measure(
+        state, [&] { o.boxes.texts.clear(); }, [&] { w->Command1[0]->click(); },
+        [&] { bareGeneration(payers, month, month, false); });
+    if (o.boxes.texts.value(0) != QStringLiteral("应收生成完成，没有需要生成的应收"))
+        state.SkipWithError(qPrintable(QStringLiteral("unexpected: ") + o.boxes.texts.join(QStringLiteral("; "))));
+}
+BENCHMARK(Receivables_RerunNothingMissing)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- 定期用户登记: office and garage until the map is drawn ---------------------
+
+static void Registration_ChooseOffice(benchmark::State& state)
+{
+    auto* w = office().screen<CW定期车位登记>(QStringLiteral("定期用户登记"));
+    measure(
+        state, [&] { w->Combo2[0]->setCurrentIndex(1); }, [&] { w->Combo2[0]->setCurrentIndex(0); },
+        [] {
+            drain(QStringLiteral("SELECT 商用物业 FROM 设置管理处 WHERE GYD_DH = ?"), {kOffice1});
+            drain(QStringLiteral("SELECT 车库名.ID, 车库名.车库编号, 车库名.车库名, 车库名.收费项目, 车库名.无固定车位收费标准, "
+                                 "车库接口设置.系统, 车库接口设置.服务器, 车库接口设置.数据库 "
+                                 "FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID "
+                                 "WHERE 车库名.管理处 = ? ORDER BY LEN(车库名.车库编号), 车库名.车库编号, 车库名.ID, 车库接口设置.ID"),
+                  {kOffice1});
+        });
+}
+BENCHMARK(Registration_ChooseOffice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void Registration_GarageMap(benchmark::State& state)
+{
+    auto* w = office().screen<CW定期车位登记>(QStringLiteral("定期用户登记"));
+    if (w->Combo2[0]->currentIndex() != 0)
+        w->Combo2[0]->setCurrentIndex(0);
+    const int g = w->Combo2[1]->findText(QStringLiteral("第7号车库"), Qt::MatchContains);
+    measure(
+        state, [&] { w->Combo2[1]->setCurrentIndex(g == 0 ? 1 : 0); }, [&] { w->Combo2[1]->setCurrentIndex(g); },
+        [] { bareRegistrationMap(kOffice1, kGarage); });
+}
+BENCHMARK(Registration_GarageMap)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- 车位设置: office (garages and owner tree), garage map, a space -------------
+
+static void Spaces_ChooseOffice(benchmark::State& state)
+{
+    auto* w = office().screen<CW车位设置>(QStringLiteral("车位设置"));
+    measure(
+        state, [&] { w->Combo1_0->setCurrentIndex(1); }, [&] { w->Combo1_0->setCurrentIndex(0); },
+        [] {
+            drain(QStringLiteral("SELECT 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? ORDER BY 车库编号"), {kOffice1});
+            bareOwnerTree(kOffice1);
+        });
+}
+BENCHMARK(Spaces_ChooseOffice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void Spaces_GarageMap(benchmark::State& state)
+{
+    auto* w = office().screen<CW车位设置>(QStringLiteral("车位设置"));
+    if (w->Combo1_0->currentIndex() != 0)
+        w->Combo1_0->setCurrentIndex(0);
+    measure(
+        state, [&] { w->Combo1_1->setCurrentRow(0); }, [&] { w->Combo1_1->setCurrentRow(6); },
+        [] { bareSpaceMap(kOffice1, kGarage); });
+}
+BENCHMARK(Spaces_GarageMap)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void Spaces_ClickSpace(benchmark::State& state)
+{
+    auto* w = office().screen<CW车位设置>(QStringLiteral("车位设置"));
+    if (w->Combo1_0->currentIndex() != 0)
+        w->Combo1_0->setCurrentIndex(0);
+    if (w->Combo1_1->currentRow() != 6)
+        w->Combo1_1->setCurrentRow(6);
+    QApplication::processEvents();
+    auto* map = w->MSFlexGrid1;
+    auto click = [&](int row, int col) {
+        static_cast<QAbstractItemView*>(map)->scrollTo(map->model()->index(row, col));
+        const QRect cell = map->visualRect(map->model()->index(row, col));
+        QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const QString number = map->TextMatrix(1, 2);
+    measure(
+        state, [&] { click(0, 0); }, [&] { click(1, 2); }, [&] { bareSpaceCell(kOffice1, kGarage, number); });
+}
+BENCHMARK(Spaces_ClickSpace)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
