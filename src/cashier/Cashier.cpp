@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "common/Months.h"
+#include "invoicing/InvoicingSettings.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -83,20 +84,6 @@ void PrepareGrid(FlexGrid* g, const QString& format, const int* widths, int cols
     }
 }
 
-// The invoicing settings are their own dialog; until it is built this one
-// only says so.
-void ShowInvoicingSettingsPlaceholder(QWidget* parent)
-{
-    QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("开票项目设置"));
-    auto* layout = new QVBoxLayout(&d);
-    layout->addWidget(new QLabel(QStringLiteral("开票项目与税率在税控盘收费项目设置中维护。"), &d));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &d);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    layout->addWidget(buttons);
-    d.exec();
-}
-
 } // namespace
 
 int FindRegistration(const QList<CashierStore::Registration>& list, const QString& field, const QString& text, int start)
@@ -121,7 +108,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frm停车费收费"));
     setWindowTitle(kCaption);
     Twips::resize(this, 16320, 10080);
-    openInvoicingSettings = ShowInvoicingSettingsPlaceholder;
+    openInvoicingSettings = frm开票项目设置::ShowModal;
     // The e-invoice service and the VAT dialog come with their own work;
     // until then neither road records anything.
     电子发票处理 = [] { return false; };
@@ -454,6 +441,8 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     Command4->setEnabled(false);
     Command11->setEnabled(false);
     Label1[5]->setText(QStringLiteral("无需生成账单"));
+    // No period is chosen now, so no bill is missing for one.
+    Command2->setEnabled(true);
     m_selectedNode = nullptr;
     if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('D')))
         return;

@@ -327,7 +327,7 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
     }
 
     // The months, each only while nobody has collected or settled it.
-    const QString guard = QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
+    const QString guard = QStringLiteral(" WHERE ZJ_ID = ? AND DJ_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
     Sql::Statement month(db, c.preIssue ? QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, updatedate = ?, 收入 = ?") + guard
                                         : QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?,"
                                                          " 票据入库单编号 = ?, updatedate = ?, 收入 = ?") + guard);
@@ -336,7 +336,7 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
         QVariantList values;
         if (!c.preIssue)
             values << c.receiptDate << c.method << collectorOfMonths;
-        values << ticket.number << ticket.book << c.today << share.toString(2) << zjId;
+        values << ticket.number << ticket.book << c.today << share.toString(2) << zjId << c.djId;
         if (month.run(values).numRowsAffected() != 1)
             return {Recorded::MonthTaken, ticket.book, ticket.number, 0};
     }

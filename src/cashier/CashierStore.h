@@ -146,15 +146,15 @@ struct RecordResult {
     QString number;
     qint64 ticketId = 0;
 };
-// Records the collection in one transaction: the months (each only while
-// unpaid and unsettled), the ticket's lines and the ticket (only while
-// free). Anything found taken writes nothing. Throws AppError on a
+// Records the collection in one transaction: the registration's months
+// (each only while unpaid and unsettled), the ticket's lines and the ticket
+// (only while free). Anything found taken writes nothing. Throws AppError on a
 // database failure, nothing written.
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c);
 
 // The ticket row of a department format: the next free number of the book
 // by the department numbering, inserted for the department; a number
-// another desk took meanwhile is stepped past. Part of the caller's
+// another desk took meanwhile is stepped past. Runs inside the caller's
 // transaction.
 RecordResult newDepartmentTicket(const QSqlDatabase& db, const QString& book, const QString& deptCode);
 

@@ -413,6 +413,12 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     EXPECT_TRUE(form->Command4->isEnabled());
     EXPECT_FALSE(form->Command2->isEnabled());
     EXPECT_EQ(form->Text2->text(), "300.00") << "January, the one month that exists";
+    // Choosing the registration again chooses no period: 开始收款 is free again.
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_FALSE(form->Option1[0]->isChecked());
+    form->Option1[0]->setChecked(true);
+    EXPECT_FALSE(form->Command2->isEnabled());
 
     form->Command4->click();
     EXPECT_EQ(rows("SELECT ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, CZY_ID, ZJ_SKRQ FROM WYZJ WHERE ZJ_CNY > '202411' ORDER BY ZJ_CNY"),
@@ -487,6 +493,22 @@ TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
     form->Text8[5]->setText("");
     form->Command9->click();
     EXPECT_EQ(boxes.texts(), QStringList{"有效截止日期非法，不能上传白名单"});
+}
+
+TEST_F(CollectionTest, AServiceWithoutANoteOpensNoPanelAfterACollection)
+{
+    exec("UPDATE 停车场系统名称 SET 说明 = ''");
+    start();
+    inHand("B01 增值税普通发票");
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_FALSE(form->Picture3->isVisible());
+    // The garage has a park number: the panel still opens by hand.
+    form->Command11->click();
+    EXPECT_TRUE(form->Picture3->isVisible());
+    EXPECT_EQ(form->Text8[5]->text(), "2024-06-30 23:59:59");
 }
 
 TEST_F(CollectionTest, AGarageWithoutAParkNumber)
