@@ -159,6 +159,7 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     MSFlexGrid2->setFixedRows(1);
     MSFlexGrid2->setFixedCols(0);
     MSFlexGrid2->setRows(kLineRows);
+    MSFlexGrid2->setColWidth(LCode, 0); // the item code the invoice recording reads
     Combo7->setEditable(true);
     Combo8->setEditable(true);
 
@@ -268,10 +269,11 @@ void CW结帐::HideMarkers()
 
 void CW结帐::EmptyList()
 {
+    // Nothing of an earlier registration's classification stays in sight.
+    ClearResult();
     const FlexGrid::RedrawOff quiet(MSFlexGrid1);
     MSFlexGrid1->setRows(1);
     listed_.clear();
-    classified_ = {};
 }
 
 void CW结帐::ClearLines()
@@ -371,9 +373,11 @@ void CW结帐::ListBySpace()
     Ui::setTag(MSFlexGrid1, QString::number(r->id));
     listed_ = SettlementStore::receivables(db, r->id);
     FillList(true);
-    QPalette p = MSFlexGrid1->palette();
-    p.setColor(QPalette::Text, kListedText);
-    MSFlexGrid1->setPalette(p);
+    // The listed colour stays for the life of the screen.
+    if (!listedColour_) {
+        listedColour_ = true;
+        FillList(false);
+    }
     SetButtons(true, false);
     ClearLines();
     Text6->clear();
@@ -418,8 +422,11 @@ void CW结帐::FillList(bool widen)
                                        r.month.account,
                                        r.month.itemCode,
                                        QString::number(r.zjId)};
-        for (int c = 0; c < RCount; ++c)
+        for (int c = 0; c < RCount; ++c) {
             MSFlexGrid1->setTextMatrix(n, c, cells[c]);
+            if (listedColour_ && c > RNo)
+                MSFlexGrid1->setCellForeColor(n, c, kListedText);
+        }
         if (widen)
             for (int c : {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount})
                 Widen(MSFlexGrid1, c, cells[c]);
@@ -532,6 +539,7 @@ void CW结帐::Command1_Click()
             Text2[0]->setText(c.collectionTotal.toString(2));
             Text2[1]->setText(c.refundTotal.toString(2));
             Text2[2]->setText(c.netRefund().toString(2));
+            const int shownTab = SSTab1->currentIndex();
             SSTab1->setTabEnabled(0, false);
             SSTab1->setTabEnabled(1, false);
 
@@ -569,6 +577,12 @@ void CW结帐::Command1_Click()
                 }
                 Picture1[1]->show();
             }
+            // The tab shown stays while it is in use; else the one that is.
+            for (int t : {shownTab, 0, 1})
+                if (SSTab1->isTabEnabled(t)) {
+                    SSTab1->setCurrentIndex(t);
+                    break;
+                }
             Command2->setEnabled(true);
         },
         ReportNumberBlank);

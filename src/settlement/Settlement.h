@@ -122,5 +122,6 @@ private:
     QString GarageCode() const;
 
     QList<SettlementStore::Receivable> listed_;
+    bool listedColour_ = false; // set by the first listing by space
     Settlement::Classification classified_;
 };

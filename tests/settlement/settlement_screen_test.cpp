@@ -250,6 +250,7 @@ TEST_F(SettlementScreenTest, ClassificationFillsTheGridLinesTotalsAndMarkers)
     EXPECT_FALSE(s->Picture1[0]->isHidden());
     EXPECT_FALSE(s->Picture1[1]->isHidden());
     EXPECT_EQ(s->Text6->text(), "3栋201 李四");
+    EXPECT_EQ(s->SSTab1->currentIndex(), 0) << "the ticket tab stays in front";
     EXPECT_TRUE(s->Command2->isEnabled());
 
     // A rerun with the settlement in March leaves nothing of the first run.
@@ -260,8 +261,15 @@ TEST_F(SettlementScreenTest, ClassificationFillsTheGridLinesTotalsAndMarkers)
     EXPECT_EQ(row(s->MSFlexGrid2, 1), "||||||||");
     EXPECT_TRUE(s->Picture1[0]->isHidden());
     EXPECT_FALSE(s->SSTab1->isTabEnabled(0));
+    EXPECT_EQ(s->SSTab1->currentIndex(), 1) << "only the voucher tab is in use";
     EXPECT_EQ(s->Text5[0]->text(), "300.00");
     EXPECT_EQ(s->Text2[2]->text(), "300.00");
+    // Another registration listed: nothing of this one's result stays.
+    s->Combo3->setCurrentIndex(1);
+    EXPECT_EQ(s->Text2[1]->text(), "0.00");
+    EXPECT_EQ(s->Text1[0]->text(), "");
+    EXPECT_TRUE(s->Picture1[1]->isHidden());
+    EXPECT_FALSE(s->Command2->isEnabled());
     s->结账确定(); // not built yet: writes nothing
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
