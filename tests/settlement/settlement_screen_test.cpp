@@ -367,6 +367,13 @@ TEST_F(SettlementScreenTest, TheRegistrationScreenHandsOverARegistrationByItsCod
     EXPECT_TRUE(s->Command1->isEnabled());
     s->Command1->click();
     EXPECT_EQ(row(s->MSFlexGrid2, 1), "月租停车费|结账补收王五(粤B7)的月租停车费||1|200|200||600101|0501");
+
+    // An office the lists do not offer: the registration handed is listed by its id all the same.
+    const qint64 west = Seed::add(db(), Seed::Registration{.office = "02", .garage = "1", .space = "5", .owner = "赵六",
+                                                           .registeredOn = "2024-03-01"});
+    registration->OpenSettlement({"02", "1", "5", qint32(west)});
+    EXPECT_EQ(s->ListedRegistration(), west);
+    EXPECT_EQ(s->StatusPanel2->text(), "赵六  登记日期:2024/3/1 车位：5");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
