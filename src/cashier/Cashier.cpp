@@ -1073,7 +1073,13 @@ int frm停车费收费::chosenPeriod() const
             return fixed[i];
     if (!Option1[3]->isChecked())
         return 0;
-    const Decimal n = Decimal::val(Text4->text());
+    // A count too large to read (overflow) is no choice, as an empty box is.
+    Decimal n;
+    try {
+        n = Decimal::val(Text4->text());
+    } catch (const AppError&) {
+        return 0;
+    }
     return n > Decimal() ? n.rounded(0).toString(0).toInt() : 0;
 }
 

@@ -434,6 +434,11 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     form->Option1[3]->setChecked(true);
     EXPECT_EQ(form->Text2->text(), "300.00");
     EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+
+    // A count too large to read chooses no period and raises nothing.
+    form->Text4->setText("99999999999999999");
+    EXPECT_EQ(form->Text2->text(), "300.00");
+    EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
 }
 
 TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
