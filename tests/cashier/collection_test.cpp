@@ -17,6 +17,7 @@
 #include "cashier/Cashier.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
+#include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "shell/LoginState.h"
@@ -141,7 +142,7 @@ protected:
     {
         QStringList out;
         for (const auto& r : gateway.received)
-            out << WhitelistGbk::decode(r.bytes);
+            out << Gbk::decode(r.bytes);
         return out;
     }
 
