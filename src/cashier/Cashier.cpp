@@ -1036,8 +1036,14 @@ int frm停车费收费::chosenPeriod() const
             return fixed[i];
     if (!Option1[3]->isChecked())
         return 0;
-    const Decimal n = Decimal::val(Text4->text());
-    return n > Decimal() ? n.rounded(0).toString(0).toInt() : 0;
+    // A number too large to be a count of months chooses no period.
+    Decimal n;
+    try {
+        n = Decimal::val(Text4->text());
+    } catch (const AppError&) {
+        return 0;
+    }
+    return n > Decimal() && n <= Decimal::fromInt(1200) ? n.rounded(0).toString(0).toInt() : 0;
 }
 
 void frm停车费收费::Option1_Click(int index)
