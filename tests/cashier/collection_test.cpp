@@ -441,6 +441,18 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
 }
 
+TEST_F(CollectionTest, AMonthCountTooLargeForAnyPeriodChoosesNone)
+{
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    const QString label = form->Label1[5]->text();
+    form->Text4->setText("99999999999999999");
+    form->Option1[3]->setChecked(true);
+    form->Text4->setText("99999999999999999999999");
+    EXPECT_EQ(form->Label1[5]->text(), label) << "no period chosen, and no error escapes";
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
 TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
 {
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01' WHERE ZJ_CNY = '202405'");
