@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTimer>
+#include <optional>
 
 #include "common/Months.h"
 #include "common/Sql.h"
@@ -518,27 +519,49 @@ void CW表单生成::Command1_Click(int)
             ProgressBar1[0]->setValue(0);
             if (payers <= 0 || MSFlexGrid1->Cols() < kCols)
                 return;
-            // Each payer's rows are committed on their own: a payer that
-            // fails leaves nothing behind, its message is shown with no
-            // transaction open, and the run goes on with the next one.
+            // Each payer's rows are written under a savepoint of their own:
+            // a payer that fails leaves nothing behind, and the run goes on
+            // with the next one. The payers are committed in batches, a
+            // few times a second and before a payer's message, so the run
+            // does not wait for the disk once a payer, another desk waits a
+            // moment at most, and a message is shown with the payers before
+            // it committed and no transaction open.
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             int written = 0;
-            // The bars are set and the window painted a few dozen times a
-            // second; the grid's current row moves once, to the last payer.
+            std::optional<Sql::Transaction> batch;
+            auto commitBatch = [&] {
+                if (batch) {
+                    batch->commit();
+                    batch.reset();
+                }
+            };
+            // The bars are set and the window painted with the progress; the
+            // grid's current row moves once, to the last payer.
             ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
             ProgressBar1[1]->setValue(0);
             ProgressMonth = 0;
-            ProgressPace pace;
+            ProgressPace pace, batches(250);
             for (int r = 1; r <= payers; ++r) {
+                if (batches.due())
+                    commitBatch();
                 if (pace.due()) {
                     ProgressBar1[0]->setValue(r - 1);
                     ProgressBar1[1]->setValue(ProgressMonth);
                     ProgressPace::paint();
                 }
-                if (Ticked(r))
-                    written += GenerateReceivables(r, writer);
+                if (!Ticked(r))
+                    continue;
+                if (!batch)
+                    batch.emplace(db, Sql::Transaction::Write);
+                std::optional<AppError> failed;
+                written += GenerateReceivables(r, writer, failed);
+                if (failed) {
+                    commitBatch();
+                    report(*failed);
+                }
             }
+            commitBatch();
             ProgressBar1[0]->setValue(payers);
             ProgressBar1[1]->setValue(ProgressMonth);
             MSFlexGrid1->setRow(payers);
@@ -549,7 +572,7 @@ void CW表单生成::Command1_Click(int)
         report);
 }
 
-int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
+int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer, std::optional<AppError>& failed)
 {
     int written = 0;
     Trap(
@@ -574,7 +597,7 @@ int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
                 p.items = {FeeItem{Vb::CodeBeforeBlank(cell(kColItem)), Decimal::val(cell(kColAmount))}};
             written = writer.generate(p, from, to, [this](int month) { ProgressMonth = month; });
         },
-        report);
+        [&](const AppError& e) { failed = e; });
     return written;
 }
 
