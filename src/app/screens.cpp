@@ -1,12 +1,17 @@
 #include "app/screens.h"
 
 #include "cashier/Cashier.h"
+#include "discounts/ApprovalPaths.h"
+#include "discounts/DiscountApproval.h"
+#include "discounts/DiscountRequests.h"
 #include "facilities/Garages.h"
 #include "facilities/Spaces.h"
 #include "facilities/Tariffs.h"
 #include "facilities/VehicleTypes.h"
 #include "registration/ReceivableWindow.h"
 #include "registration/Registration.h"
+#include "reports/DetailReport.h"
+#include "reports/StatusReport.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
 #include "whitelist/InterfaceSettings.h"
@@ -19,7 +24,12 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("临停计费标准设置"), [] { return new Frm临停计费标准设置; });
     MDIForm1::RegisterScreen(QStringLiteral("定期用户登记"), [] { return new CW定期车位登记; });
     MDIForm1::RegisterScreen(QStringLiteral("接口设置"), [] { return new frm停车场系统接口设置; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报"), [] { return new frm停车费优惠签报; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报审批"), [] { return new frm停车费优惠签报审批; });
+    MDIForm1::RegisterScreen(QStringLiteral("停车费优惠签报审批路径设置"), [] { return new frm停车费优惠签报审批路径设置; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费用应收生成"), [] { return new CW表单生成; });
     MDIForm1::RegisterScreen(QStringLiteral("停车费收费"), [] { return new frm停车费收费; });
+    MDIForm1::RegisterScreen(QStringLiteral("车位应收帐款收款情况"), [] { return new frm车位应收帐款收款情况; });
+    MDIForm1::RegisterScreen(QStringLiteral("车位收款明细统计"), [] { return new frm车位收款明细统计; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }

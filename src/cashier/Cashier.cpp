@@ -5,6 +5,8 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QPointer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -12,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -21,15 +22,24 @@
 #include <QVBoxLayout>
 
 #include "common/Months.h"
+#include "invoicing/InvoicingSettings.h"
 #include "platform/Clock.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WaitCursor.h"
+#include "platform/FormLayout.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/Panel.h"
 #include "platform/PanelDrag.h"
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
+#include "whitelist/WhitelistClient.h"
 
 using Cashier::RowState;
 
@@ -40,8 +50,7 @@ const QString frm停车费收费::PaidMark = QStringLiteral("■");
 namespace {
 
 const QString kCaption = QStringLiteral("停车费收费");
-const QString kNoTicket = QStringLiteral("不记录票据信息");
-constexpr int kNoTicketKind = 99;
+const QString kSavedTicketType = QStringLiteral("ZPDYPJLX.INI");
 
 const QString kFormatRegistration =
     QStringLiteral("^序|<牌照号|<车主|^登记日期|<地址（单位）|<联系电话|^项目（楼盘）|<车库|<车位|<备注||||");
@@ -55,9 +64,10 @@ const QString kFormatLines = QStringLiteral(
     "|>税率 |>税额      ||<对应科目         ||||||");
 const int kWidthsLines[] = {1700, 3000, 500, 600, 1000, 1100, 600, 900, 30, 1300, 0, 0, 0, 0, 0, 0};
 
-const QColor kRed(255, 0, 0);
-const QColor kPaidColour(0x80, 0x80, 0x80);
-const QColor kTickedColour(0xC0, 0, 0);
+// The line marker, the paid and the ticked months.
+const QColor kRed = Colours::toColor(Colours::Red);
+const QColor kPaidColour = Colours::toColor(Colours::Grey);
+const QColor kTickedColour = Colours::toColor(0x000000C0);
 
 enum LCol { LItem = 0, LSummary, LUnit, LQty, LPrice, LAmount, LRate, LTax, LMarker, LAccount, LCode, LTaxAccount, LSKDH,
             LSKXM, LNetPrice, LNetAmount, LCount };
@@ -72,20 +82,6 @@ void PrepareGrid(FlexGrid* g, const QString& format, const int* widths, int cols
         g->setColWidth(c, widths[c]);
         g->setFixedAlignment(c, FlexGrid::CenterCenter);
     }
-}
-
-// The invoicing settings are their own dialog; until it is built this one
-// only says so.
-void ShowInvoicingSettingsPlaceholder(QWidget* parent)
-{
-    QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("开票项目设置"));
-    auto* layout = new QVBoxLayout(&d);
-    layout->addWidget(new QLabel(QStringLiteral("开票项目与税率在税控盘收费项目设置中维护。"), &d));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &d);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    layout->addWidget(buttons);
-    d.exec();
 }
 
 } // namespace
@@ -112,7 +108,12 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     setObjectName(QStringLiteral("frm停车费收费"));
     setWindowTitle(kCaption);
     Twips::resize(this, 16320, 10080);
-    openInvoicingSettings = ShowInvoicingSettingsPlaceholder;
+    openInvoicingSettings = frm开票项目设置::ShowModal;
+    // The e-invoice service and the VAT dialog come with their own work;
+    // until then neither road records anything.
+    电子发票处理 = [] { return false; };
+    PrintCashierInvoice = [] { return false; };
+    whitelistClient = new WhitelistClient(this);
 
     // The tree column.
     Ui::label(this, {}, QStringLiteral("项目（楼盘）"), 60, 90, 1500);
@@ -142,7 +143,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
         Option1[i] = Ui::make<QRadioButton>(Frame1[3], Ui::indexed(QStringLiteral("Option1"), i),
                                             QString::fromUtf16(periods[i]), 180 + i * 1260, 390, 1140, 330);
     Text4 = Ui::make<QLineEdit>(Frame1[3], QStringLiteral("Text4"), QStringLiteral("1"), 5220, 375, 720, 345);
-    Label1[5] = Ui::label(Frame1[3], Ui::indexed(QStringLiteral("Label1"), 5), {}, 6120, 390, 2400, 330);
+    Label1[5] = Ui::label(Frame1[3], Ui::indexed(QStringLiteral("Label1"), 5), QStringLiteral("无需生成账单"), 6120, 390, 2400, 330);
     Command4 = Ui::make<QPushButton>(Frame1[3], QStringLiteral("Command4"), QStringLiteral("预收停车费账单生成"), 9900, 345, 2640, 405);
     Command4->setEnabled(false);
 
@@ -172,13 +173,9 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Frame1[1]->hide();
 
     // The collection panel.
-    Picture4 = Ui::make<QFrame>(this, QStringLiteral("Picture4"), {}, 1560, 720, 13200, 8400);
-    Picture4->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Picture4->setAutoFillBackground(true);
+    Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 1560, 720, 13200, 8400, Ui::PanelBorder::Raised);
     Ui::makeDraggable(Picture4);
-    Image4 = Ui::make<QToolButton>(Picture4, QStringLiteral("Image4"), {}, 12720, 60, 390, 360);
-    Image4->setText(QStringLiteral("×"));
-    Image4->setAutoRaise(true);
+    Image4 = Ui::closeBox(Picture4, QStringLiteral("Image4"), 12810, 45, 300);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     Ui::label(Picture4, {}, QStringLiteral("票据类型"), 120, 210, 1020)->setAlignment(right);
     Combo4 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo4"), {}, 1200, 180, 3300, 330);
@@ -238,6 +235,22 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Command16 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command16"), QStringLiteral("线上收款"), 7560, 7440, 1800, 510);
     Command12 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command12"), QStringLiteral("收款确定及发票处理"), 9540, 7440, 3360, 510);
 
+    // The whitelist panel, in front of the others while shown.
+    const double wlWidth = 6000;
+    Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 5400, 1500, wlWidth, 4560, Ui::PanelBorder::Raised);
+    Ui::makeDraggable(Picture3);
+    Ui::panelTitle(Picture3, {}, QStringLiteral("白名单同步处理"), wlWidth);
+    Image5 = Ui::closeBox(Picture3, QStringLiteral("Image5"), wlWidth - 330, 45, 255);
+    const char16_t* whitelistLabels[] = {u"车牌号", u"姓名", u"地址", u"电话", u"开始日期", u"截止日期"};
+    for (int i = 0; i < 6; ++i) {
+        Ui::label(Picture3, {}, QString::fromUtf16(whitelistLabels[i]), 120, 630 + i * 480, 1140)->setAlignment(right);
+        Text8[i] = Ui::make<QLineEdit>(Picture3, Ui::indexed(QStringLiteral("Text8"), i), {}, 1380, 600 + i * 480, 4440, 345);
+        Text8[i]->setReadOnly(true);
+    }
+    Ui::label(Picture3, {}, QStringLiteral("* 为必输项"), 240, 3960, 2000);
+    Command9 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command9"), QStringLiteral("上传"), 3180, 3840, 1200, 480);
+    Command10 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command10"), QStringLiteral("取消"), 4560, 3840, 1200, 480);
+
     // The ticket choice as it opens: nothing in hand, paper.
     Label1[18]->setEnabled(false);
     Label1[19]->setEnabled(false);
@@ -246,7 +259,6 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Option2[1]->setChecked(true);
     Option2[0]->setEnabled(false);
     Option2[1]->setEnabled(false);
-    Picture4->hide();
 
     connect(Combo9, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo9_Click);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
@@ -262,7 +274,40 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Combo3, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo3_Click);
     connect(Combo4, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo4_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费收费::MSFlexGrid1_Click);
-    connect(Image4, &QToolButton::clicked, this, &frm停车费收费::Image4_Click);
+    connect(Image4, &CloseBox::clicked, this, &frm停车费收费::Image4_Click);
+    connect(Check6, &QCheckBox::toggled, this, &frm停车费收费::Check6_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option2_Click(i);
+        });
+    connect(Combo5, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo5_Click);
+    connect(Command12, &QPushButton::clicked, this, &frm停车费收费::Command12_Click);
+    for (int i = 0; i < 4; ++i)
+        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option1_Click(i);
+        });
+    connect(Text4, &QLineEdit::textChanged, this, &frm停车费收费::Text4_Change);
+    connect(Command4, &QPushButton::clicked, this, &frm停车费收费::Command4_Click);
+    connect(Command11, &QPushButton::clicked, this, &frm停车费收费::Command11_Click);
+    connect(Command9, &QPushButton::clicked, this, &frm停车费收费::Command9_Click);
+    connect(Command10, &QPushButton::clicked, this, &frm停车费收费::Command10_Click);
+    connect(Image5, &CloseBox::clicked, this, &frm停车费收费::Command10_Click);
+    // The tree and the frames follow the window's edges; the collection
+    // panel stays in the middle.
+    Ui::anchor(TreeView1, Ui::Bottom, 0, 60);
+    Ui::anchor(Frame1[0], Ui::Right, 60);
+    Ui::anchor(MSFlexGrid2, Ui::Right, 90);
+    Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 2880);
+    Ui::anchor(Label1[11], Ui::Bottom, 0, 2490, false);
+    for (QGroupBox* f : {Frame1[3], Frame1[2]})
+        Ui::anchor(f, Ui::Right, 60);
+    Ui::anchor(Frame1[3], Ui::Bottom, 0, 1560, false);
+    Ui::anchor(Frame1[2], Ui::Bottom, 0, 60, false);
+    Ui::anchor(Command4, Ui::Right, 180, 0, false);
+    Ui::anchor(Picture4, Ui::Centre);
+    Ui::anchor(Picture3, Ui::Centre);
     OnKeyPress(Text4, [this](int& keyAscii) { keyAscii = NumericKeyFilter(keyAscii, Text4); });
 }
 
@@ -271,7 +316,7 @@ void frm停车费收费::Form_Load()
     PrepareGrid(MSFlexGrid1, kFormatReceivables, kWidthsReceivables, RCount);
     PrepareGrid(MSFlexGrid2, kFormatRegistration, kWidthsRegistration, 14);
     PrepareGrid(MSFlexGrid3, kFormatLines, kWidthsLines, LCount);
-    MSFlexGrid3->setCellBackColor(0, LMarker, QColor(0, 0, 0));
+    MSFlexGrid3->setCellBackColor(0, LMarker, Colours::toColor(Colours::Black));
     for (int c : {RItem, RMonth, RPaid})
         MSFlexGrid1->setColAlignment(c, FlexGrid::LeftCenter);
     MSFlexGrid1->setColAlignment(RState, FlexGrid::CenterCenter);
@@ -287,27 +332,22 @@ void frm停车费收费::Form_Load()
     Combo1->setCurrentIndex(0);
     车主列表();
     收费人员刷新();
-    layoutPanels();
 }
 
-QString frm停车费收费::officeCode() const { return Vb::CodeBeforeBlank(Combo9->currentText()); }
+QString frm停车费收费::officeCode() const { return Offices::code(Combo9); }
 
 bool frm停车费收费::recordsNoTicket() const
 {
     return Combo4->count() > 0 && Combo4->currentIndex() == Combo4->count() - 1;
 }
 
+int frm停车费收费::ticketKind() const { return Combo4->currentIndex() < 0 ? 0 : Combo4->currentData().toInt(); }
+
 void frm停车费收费::车主列表()
 {
     LoadedRegistrations.clear();
-    const QList<CashierStore::Office> offices = CashierStore::offices(DbConnection(), LoginState.DeptCode);
-    {
-        const QSignalBlocker block(Combo9);
-        Combo9->clear();
-        for (const CashierStore::Office& o : offices)
-            Combo9->addItem(o.entry());
-        Combo9->setCurrentIndex(-1);
-    }
+    // The offices of the operator's own department, whatever the post may see elsewhere.
+    Offices::fill(Combo9, Offices::Rule::OwnDepartment);
     if (Combo9->count() == 1)
         Combo9->setCurrentIndex(0);
 }
@@ -397,8 +437,13 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
         o->setAutoExclusive(true);
     }
     Picture4->hide();
+    Picture3->hide();
     Command4->setEnabled(false);
     Command11->setEnabled(false);
+    Label1[5]->setText(QStringLiteral("无需生成账单"));
+    // No period is chosen now, so no bill is missing for one.
+    Command2->setEnabled(true);
+    m_selectedNode = nullptr;
     if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('D')))
         return;
 
@@ -420,10 +465,22 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     MSFlexGrid2->setCol(0);
     MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
 
+    m_selectedNode = node;
     应收列表(r.登记ID, Combo9->currentText(), garageText, r.车位编号);
 
-    // The whitelist upload comes with its panel; until then it stays off.
-    Command11->setEnabled(false);
+    const CashierStore::Garage* g = selectedGarage();
+    Trap([&] { 停车场接口信息(g ? g->id : 0); }, ReportDescriptionInfo);
+    Command11->setEnabled(g && !g->parkId.isEmpty());
+}
+
+QTreeWidgetItem* frm停车费收费::selectedRegistrationNode() const { return m_selectedNode; }
+
+const CashierStore::Garage* frm停车费收费::selectedGarage() const
+{
+    if (!m_selectedNode || !m_selectedNode->parent())
+        return nullptr;
+    const auto it = Garages.constFind(m_selectedNode->parent());
+    return it == Garages.constEnd() ? nullptr : &it.value();
 }
 
 void frm停车费收费::收费项目设置刷新()
@@ -445,25 +502,26 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     const QStringList refusals = m_sheet.list(latest, open, current.toInt());
 
     MSFlexGrid1->setVisible(false);
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1 + int(m_sheet.rows.size()));
-    for (int i = 0; i < m_sheet.rows.size(); ++i) {
-        const Cashier::ReceivableRow& row = m_sheet.rows[i];
-        const int g = i + 1;
-        MSFlexGrid1->setTextMatrix(g, RNo, QString::number(g));
-        MSFlexGrid1->setTextMatrix(g, ROffice, office);
-        MSFlexGrid1->setTextMatrix(g, RGarage, garage);
-        MSFlexGrid1->setTextMatrix(g, RSpace, space);
-        MSFlexGrid1->setTextMatrix(g, RItem, row.r.item);
-        MSFlexGrid1->setTextMatrix(g, RMonth, row.r.month);
-        MSFlexGrid1->setTextMatrix(g, RAmount, row.amountText());
-        MSFlexGrid1->setTextMatrix(g, RPaid, row.r.paidDate);
-        MSFlexGrid1->setTextMatrix(g, RAccount, row.r.account);
-        MSFlexGrid1->setTextMatrix(g, RCode, row.r.code);
-        MSFlexGrid1->setRowData(g, row.r.zjId);
-        ShowRowState(i);
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        MSFlexGrid1->setRows(1 + int(m_sheet.rows.size()));
+        for (int i = 0; i < m_sheet.rows.size(); ++i) {
+            const Cashier::ReceivableRow& row = m_sheet.rows[i];
+            const int g = i + 1;
+            MSFlexGrid1->setTextMatrix(g, RNo, QString::number(g));
+            MSFlexGrid1->setTextMatrix(g, ROffice, office);
+            MSFlexGrid1->setTextMatrix(g, RGarage, garage);
+            MSFlexGrid1->setTextMatrix(g, RSpace, space);
+            MSFlexGrid1->setTextMatrix(g, RItem, row.r.item);
+            MSFlexGrid1->setTextMatrix(g, RMonth, row.r.month);
+            MSFlexGrid1->setTextMatrix(g, RAmount, row.amountText());
+            MSFlexGrid1->setTextMatrix(g, RPaid, row.r.paidDate);
+            MSFlexGrid1->setTextMatrix(g, RAccount, row.r.account);
+            MSFlexGrid1->setTextMatrix(g, RCode, row.r.code);
+            MSFlexGrid1->setRowData(g, row.r.zjId);
+            ShowRowState(i);
+        }
     }
-    MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->setVisible(true);
     ShowLines();
 
@@ -494,7 +552,7 @@ void frm停车费收费::ShowRowState(int i)
 void frm停车费收费::ShowLines()
 {
     const QList<Cashier::InvoiceLine>& lines = m_sheet.lines.lines;
-    MSFlexGrid3->setRedraw(false);
+    const FlexGrid::RedrawOff quiet(MSFlexGrid3);
     MSFlexGrid3->setRows(1 + int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         const Cashier::InvoiceLine& l = lines[i];
@@ -507,7 +565,6 @@ void frm停车费收费::ShowLines()
         MSFlexGrid3->setCellBackColor(g, LMarker, kRed);
         MSFlexGrid3->setRowData(g, 1);
     }
-    MSFlexGrid3->setRedraw(true);
     ShowLineTotals();
 }
 
@@ -537,9 +594,10 @@ void frm停车费收费::MSFlexGrid1_Click()
     const QStringList refusals = m_sheet.toggle(i, bypass);
     if (!bypass)
         ShowLines();
-    MSFlexGrid1->setRedraw(false);
-    ShowRowState(i);
-    MSFlexGrid1->setRedraw(true);
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        ShowRowState(i);
+    }
     const QString total = m_sheet.tickedTotal().toString(2);
     Text2->setText(total);
     Text1[1]->setText(total);
@@ -630,21 +688,34 @@ void frm停车费收费::ApplyWalletRule()
 
 void frm停车费收费::票据类型列表()
 {
-    const QList<CashierStore::TicketType> types = CashierStore::ticketTypes(DbConnection());
+    const QSqlDatabase db = DbConnection();
+    m_typeEntries.clear();
+    for (const CashierStore::TicketType& t : CashierStore::ticketTypes(db))
+        m_typeEntries << Cashier::TicketEntry{t.code, t.name, t.kind, t.lines};
+    m_typeEntries << CashierStore::ticketFormats(db, LoginState.DeptCode);
+    m_typeEntries << Cashier::TicketEntry{{}, {}, Cashier::NoTicketKind, 0};
+    QStringList texts;
     {
         const QSignalBlocker block(Combo4);
         Combo4->clear();
         m_typeLineCounts.clear();
-        for (const CashierStore::TicketType& t : types) {
-            Combo4->addItem(t.entry(), t.kind);
-            m_typeLineCounts << t.lines;
+        for (const Cashier::TicketEntry& e : m_typeEntries) {
+            Combo4->addItem(e.text(), e.kind);
+            m_typeLineCounts << e.lines;
+            texts << e.text();
         }
-        Combo4->addItem(kNoTicket, kNoTicketKind);
-        m_typeLineCounts << 0;
         Combo4->setCurrentIndex(-1);
     }
     m_sheet.lines.limit = 1;
-    Combo4->setCurrentIndex(0);
+    // The type the VAT dialog saved last, when it saved one.
+    std::optional<QString> saved;
+    QFile file(ProgramFolder() + QLatin1Char('/') + kSavedTicketType);
+    if (file.exists()) {
+        saved = QString();
+        if (file.open(QIODevice::ReadOnly))
+            saved = Cashier::SavedTypeOf(file.readAll());
+    }
+    Combo4->setCurrentIndex(Cashier::PreselectedType(texts, saved));
 }
 
 void frm停车费收费::Combo4_Click()
@@ -652,26 +723,124 @@ void frm停车费收费::Combo4_Click()
     const int i = Combo4->currentIndex();
     if (i < 0)
         return;
-    const int count = m_typeLineCounts.value(i);
-    m_sheet.lines.limit = count > 0 ? count : 200;
+    m_sheet.lines.limit = Cashier::LineLimitOf(m_typeLineCounts.value(i));
     Check6->setEnabled(true);
     Command4->setEnabled(true);
     Command2->setEnabled(true);
     const QStringList refusals = m_sheet.rebuildLines();
     ShowLines();
-    const int kind = Combo4->currentData().toInt();
-    if (kind == 4) {
-        TypeNote->setText(QStringLiteral("【注】采用打印文件导出方式打印票据。"));
+    const int kind = ticketKind();
+    const QString note = Cashier::TypeNote(kind);
+    if (!note.isEmpty()) {
+        TypeNote->setText(note);
         TypeNote->show();
-        Check6->setChecked(false);
     }
+    if (Cashier::UnticksNoPrint(kind))
+        Check6->setChecked(false);
     if (!Check6->isChecked()) {
         Label1[18]->setEnabled(false);
         Label1[19]->setEnabled(false);
         Combo5->setEnabled(false);
         Combo8->setEnabled(false);
+    } else {
+        Command16->setEnabled(false);
+        Label1[18]->setEnabled(true);
+        Label1[19]->setEnabled(true);
+        {
+            const QSignalBlocker b5(Combo5), b8(Combo8);
+            Combo5->setCurrentIndex(-1);
+            Combo8->setCurrentIndex(-1);
+        }
+        Combo5->setEnabled(true);
+        Combo8->setEnabled(true);
+        if (Cashier::HasBooks(kind)) {
+            LoadTicketBooks();
+        } else {
+            const QSignalBlocker b5(Combo5), b8(Combo8);
+            Combo5->clear();
+            Combo8->clear();
+        }
     }
     ShowRefusals(refusals);
+}
+
+void frm停车费收费::Check6_Click()
+{
+    if (Check6->isChecked()) {
+        Command16->setEnabled(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{Label1[18], Label1[19], Combo5, Combo8, DTPicker1, DTPicker2})
+            w->setEnabled(true);
+        if (Combo4->currentIndex() < 0 || recordsNoTicket())
+            return;
+        if (Cashier::HasBooks(ticketKind())) {
+            LoadTicketBooks();
+        } else {
+            const QSignalBlocker b5(Combo5), b8(Combo8);
+            Combo5->clear();
+            Combo8->clear();
+        }
+        return;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1[18], Label1[19], Combo5, Combo8})
+        w->setEnabled(false);
+    // A printed ticket and its collection bear the day of the collection.
+    DTPicker2->setDate(Clock::today());
+    DTPicker1->setDate(Clock::today());
+    DTPicker2->setEnabled(false);
+    DTPicker1->setEnabled(false);
+}
+
+void frm停车费收费::Option2_Click(int index)
+{
+    if (index == 1) {
+        Check2->setEnabled(true);
+        Check6->setEnabled(true);
+        return;
+    }
+    // An electronic invoice is never pre-issued nor a ticket in hand.
+    Check2->setChecked(false);
+    Check6->setChecked(false);
+    Check2->setEnabled(false);
+    Check6->setEnabled(false);
+}
+
+void frm停车费收费::LoadTicketBooks()
+{
+    const QString entry = Combo4->currentText();
+    const QString typeCode = Cashier::CodeBeforeBlank(entry);
+    const QString typeName = entry.split(QLatin1Char(' ')).value(1);
+    const QSignalBlocker b5(Combo5), b8(Combo8);
+    Combo5->clear();
+    Combo8->clear();
+    Trap(
+        [&] {
+            for (const QString& book : CashierStore::ticketBooks(DbConnection(), LoginState.DeptCode, typeCode))
+                Combo5->addItem(book + QLatin1Char(' ') + typeName);
+        },
+        ReportDescriptionInfo);
+    Combo5->setCurrentIndex(-1);
+}
+
+void frm停车费收费::Combo5_Click()
+{
+    if (Combo5->currentIndex() >= 0)
+        LoadTicketNumbers();
+}
+
+void frm停车费收费::LoadTicketNumbers()
+{
+    const QString book = Cashier::CodeBeforeBlank(Combo5->currentText());
+    WaitCursor hourglass;
+    Trap(
+        [&] {
+            const QList<CashierStore::FreeNumber> numbers = CashierStore::freeNumbers(DbConnection(), book);
+            Combo8->clear();
+            for (const CashierStore::FreeNumber& n : numbers)
+                Combo8->addItem(n.number, n.id);
+            if (Combo8->count() > 0)
+                Combo8->setCurrentIndex(0);
+        },
+        ReportDescription);
 }
 
 void frm停车费收费::Command6_Click()
@@ -712,28 +881,310 @@ void frm停车费收费::Command7_Click() { Frame1[1]->hide(); }
 
 void frm停车费收费::Command3_Click() { Unload(); }
 
-void frm停车费收费::resizeEvent(QResizeEvent* event)
+// ---- the collection ----
+
+void frm停车费收费::Command12_Click()
 {
-    ChildForm::resizeEvent(event);
-    layoutPanels();
+    if (Decimal::val(Text1[1]->text()).isZero()) {
+        MsgBox::show(QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    bool closed = false;
+    if (!Trap([&] { closed = CashierStore::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker1->date()); },
+              ReportDescriptionInfo))
+        return;
+    if (closed) {
+        MsgBox::show(QStringLiteral("该月已封帐,不能收款!"), MsgBox::YesNo, MsgBox::Information);
+        return;
+    }
+    // Money is taken on every road, so every road needs its method (a
+    // pre-issued ticket is written before any money comes).
+    if (Combo3->currentIndex() < 0 && !Check2->isChecked()) {
+        MsgBox::show(QStringLiteral("请选择收款方式!"), MsgBox::YesNo, MsgBox::Information);
+        return;
+    }
+    if (Option2[0]->isChecked()) {
+        if (电子发票处理 && 电子发票处理())
+            EndCollection();
+        return;
+    }
+    if (Check6->isChecked()) {
+        RecordWithoutPrinting();
+        return;
+    }
+    if (MsgBox::show(QStringLiteral("是否要开始打印票据？"), MsgBox::YesNo, MsgBox::Information) != MsgBox::Yes) {
+        EndCollection();
+        return;
+    }
+    if (PrintCashierInvoice && PrintCashierInvoice())
+        EndCollection();
 }
 
-void frm停车费收费::layoutPanels()
+void frm停车费收费::RecordWithoutPrinting()
 {
-    // The collection panel in the middle of the window; the frames and grids
-    // take the width and height the window gives them.
-    Picture4->move(qMax(0, (width() - Picture4->width()) / 2), qMax(0, (height() - Picture4->height()) / 2));
-    const int right = width() - Twips::toPx(60);
-    const int left = Frame1[0]->x();
-    const int w = qMax(Twips::toPx(6000), right - left);
-    Frame1[0]->resize(w, Frame1[0]->height());
-    MSFlexGrid2->resize(w - 2 * MSFlexGrid2->x(), MSFlexGrid2->height());
-    const int bottom = height() - Twips::toPx(60);
-    Frame1[2]->move(left, bottom - Frame1[2]->height());
-    Frame1[2]->resize(w, Frame1[2]->height());
-    Frame1[3]->move(left, Frame1[2]->y() - Frame1[3]->height() - Twips::toPx(60));
-    Frame1[3]->resize(w, Frame1[3]->height());
-    Label1[11]->move(left, Frame1[3]->y() - Label1[11]->height() - Twips::toPx(30));
-    MSFlexGrid1->resize(w, qMax(Twips::toPx(1200), Label1[11]->y() - MSFlexGrid1->y() - Twips::toPx(30)));
-    TreeView1->resize(TreeView1->width(), qMax(Twips::toPx(1200), bottom - TreeView1->y()));
+    if (MsgBox::show(QStringLiteral("确定无需打印发票？"), MsgBox::YesNo) != MsgBox::Yes)
+        return;
+    const int kind = ticketKind();
+    if (kind != Cashier::DepartmentFormat && Combo8->currentIndex() < 0) {
+        MsgBox::show(QStringLiteral("请选择票据"), MsgBox::YesNo, MsgBox::Information);
+        return;
+    }
+    QList<Cashier::TickedMonth> ticked;
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        if (row.state == RowState::Ticked)
+            ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
+    }
+    const Cashier::Pairing pairing = Cashier::PairMonths(ticked, m_sheet.lines);
+    if (!pairing.ok()) {
+        MsgBox::show(pairing.refusal);
+        return;
+    }
+    if (m_sheet.lines.count() == 0)
+        return;
+
+    CashierStore::Collection c;
+    c.kind = kind;
+    c.book = kind == Cashier::DepartmentFormat ? Cashier::CodeBeforeBlank(Combo4->currentText())
+                                               : Cashier::CodeBeforeBlank(Combo5->currentText()).trimmed();
+    c.number = kind == Cashier::DepartmentFormat ? QString() : Combo8->currentText();
+    c.preIssue = Check2->isChecked();
+    c.deptCode = LoginState.DeptCode;
+    c.officeCode = officeCode();
+    c.djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    c.receiptDate = DTPicker1->date();
+    c.issueDate = DTPicker2->date();
+    c.today = Clock::today();
+    c.payer = Text5[0]->text();
+    c.taxNumber = Text5[1]->text();
+    c.address = Text5[2]->text();
+    c.account = Text5[3]->text();
+    c.remark = Text5[4]->text();
+    c.issuer = Combo6->currentText();
+    c.collector = Combo7->currentText();
+    c.method = Combo3->currentText();
+    c.userName = LoginState.UserName;
+    c.total = Decimal::val(Text1[1]->text());
+    c.tax = Decimal::val(Text1[3]->text());
+    c.lines = m_sheet.lines.lines;
+    c.months = pairing.months();
+
+    CashierStore::RecordResult result;
+    if (!Trap([&] { result = CashierStore::recordCollection(DbConnection(), c); }, ReportDescriptionInfo))
+        return;
+    if (result.outcome == CashierStore::Recorded::TicketTaken) {
+        MsgBox::show(QStringLiteral("票据") + result.number + QStringLiteral("已被使用，请另选票据"), MsgBox::OKOnly,
+                     MsgBox::Information);
+        if (kind != Cashier::DepartmentFormat)
+            LoadTicketNumbers();
+        return;
+    }
+    if (result.outcome == CashierStore::Recorded::MonthTaken) {
+        MsgBox::show(QStringLiteral("所选月份已在其他收费点收款，本次收款未记录，请重新选择"), MsgBox::OKOnly,
+                     MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return;
+    }
+
+    // The number used leaves the list; a department number was made for
+    // this ticket alone.
+    if (kind == Cashier::DepartmentFormat) {
+        const QSignalBlocker b5(Combo5), b8(Combo8);
+        Combo5->clear();
+        Combo5->addItem(result.book + QStringLiteral(" 自定义票据"));
+        Combo5->setCurrentIndex(0);
+        Combo8->clear();
+    } else {
+        Combo8->removeItem(Combo8->currentIndex());
+        if (Combo8->count() > 0)
+            Combo8->setCurrentIndex(0);
+    }
+    MsgBox::show(QStringLiteral("收款记录处理完成！"), MsgBox::OKOnly, MsgBox::Information);
+    ClearLines();
+    Text2->setText(QStringLiteral("0"));
+    for (int i = 1; i <= 3; ++i)
+        Text1[i]->setText(QStringLiteral("0"));
+    RelistSelected();
+    EndCollection();
+}
+
+void frm停车费收费::RelistSelected()
+{
+    if (MSFlexGrid2->Rows() < 2)
+        return;
+    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    Trap([&] { 应收列表(djId, MSFlexGrid2->TextMatrix(1, 6), MSFlexGrid2->TextMatrix(1, 7), MSFlexGrid2->TextMatrix(1, 8)); },
+         ReportDescriptionInfo);
+}
+
+void frm停车费收费::EndCollection()
+{
+    Picture4->hide();
+    if (GarageInterfaceNote.isEmpty())
+        return;
+    OpenWhitelistPanel();
+}
+
+// ---- prepaid months ----
+
+int frm停车费收费::chosenPeriod() const
+{
+    const int fixed[] = {3, 6, 12};
+    for (int i = 0; i < 3; ++i)
+        if (Option1[i]->isChecked())
+            return fixed[i];
+    if (!Option1[3]->isChecked())
+        return 0;
+    const Decimal n = Decimal::val(Text4->text());
+    return n > Decimal() ? n.rounded(0).toString(0).toInt() : 0;
+}
+
+void frm停车费收费::Option1_Click(int index)
+{
+    if (index == 3) {
+        Text4_Change();
+        return;
+    }
+    预付选择(chosenPeriod());
+}
+
+void frm停车费收费::Text4_Change()
+{
+    if (!Option1[3]->isChecked())
+        return;
+    const int n = chosenPeriod();
+    if (n > 0)
+        预付选择(n);
+}
+
+void frm停车费收费::预付选择(int months)
+{
+    if (MSFlexGrid2->Rows() < 2 || months <= 0)
+        return;
+    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    const Cashier::PrepaidPeriod period = Cashier::PeriodOf(Clock::today(), months);
+    int missing = 0;
+    if (!Trap(
+            [&] {
+                const QSqlDatabase db = DbConnection();
+                missing = Cashier::MissingBills(CashierStore::activeFeeItems(db, djId),
+                                                CashierStore::billKeys(db, djId, period.first, period.last), period);
+            },
+            ReportDescriptionInfo))
+        return;
+    MSFlexGrid1->setVisible(false);
+    m_sheet.applyPeriod(period.current, period.last);
+    Command4->setEnabled(missing > 0);
+    Command2->setEnabled(missing == 0);
+    Label1[5]->setText(Cashier::BillCountText(missing));
+    ClearLines();
+    QStringList refusals;
+    if (!recordsNoTicket())
+        refusals = m_sheet.rebuildLines();
+    ShowLines();
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        for (int i = 0; i < m_sheet.rows.size(); ++i)
+            ShowRowState(i);
+    }
+    Text2->setText(m_sheet.tickedTotal().toString(2));
+    MSFlexGrid1->setVisible(true);
+    ShowRefusals(refusals);
+}
+
+void frm停车费收费::Command4_Click()
+{
+    if (MSFlexGrid2->Rows() < 2)
+        return;
+    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    const int months = chosenPeriod();
+    if (months > 0) {
+        const Cashier::PrepaidPeriod period = Cashier::PeriodOf(Clock::today(), months);
+        if (!Trap([&] { CashierStore::generatePrepaid(DbConnection(), djId, LoginState.UserCode, Clock::now(), period.first, period.last); },
+                  ReportDescriptionInfo))
+            return;
+    }
+    ClearLines();
+    RelistSelected();
+    if (months > 0)
+        预付选择(months);
+}
+
+// ---- the whitelist panel ----
+
+void frm停车费收费::停车场接口信息(qint64 garageId)
+{
+    GarageInterfaceNote.clear();
+    GarageInterfaceNote = CashierStore::interfaceNote(DbConnection(), garageId);
+}
+
+QString frm停车费收费::有效截止日期() const
+{
+    const CashierStore::Garage* g = selectedGarage();
+    return g ? Cashier::WhitelistEndDate(m_sheet.rows, g->feeItem) : QString();
+}
+
+void frm停车费收费::OpenWhitelistPanel()
+{
+    if (MSFlexGrid2->Rows() < 2)
+        return;
+    Text8[0]->setText(MSFlexGrid2->TextMatrix(1, 1));
+    Text8[1]->setText(MSFlexGrid2->TextMatrix(1, 2));
+    Text8[2]->setText(MSFlexGrid2->TextMatrix(1, 4));
+    Text8[3]->setText(MSFlexGrid2->TextMatrix(1, 5));
+    const QString registered = MSFlexGrid2->TextMatrix(1, 3);
+    Text8[4]->setText(registered.isEmpty() ? Vb::ShortDate(Clock::today()) : registered);
+    Text8[5]->setText(有效截止日期());
+    Picture3->show();
+    Picture3->raise();
+}
+
+void frm停车费收费::Command11_Click()
+{
+    const CashierStore::Garage* g = selectedGarage();
+    if (!g || g->parkId.isEmpty()) {
+        MsgBox::show(QStringLiteral("没有设置停车场系统接口"));
+        return;
+    }
+    OpenWhitelistPanel();
+}
+
+void frm停车费收费::Command10_Click() { Picture3->hide(); }
+
+void frm停车费收费::Command9_Click()
+{
+    if (whitelistClient->isBusy())
+        return;
+    const QString end = Text8[5]->text();
+    const std::optional<QString> stamp = WhitelistMessage::timestamp(end);
+    if (end.trimmed().isEmpty() || !stamp || stamp->isEmpty()) {
+        MsgBox::show(QStringLiteral("有效截止日期非法，不能上传白名单"));
+        return;
+    }
+    const CashierStore::Garage* g = selectedGarage();
+    const WhitelistGarage garage{g ? g->projectId : QString(), g ? g->parkId : QString()};
+    const WhitelistMessage message = WhitelistMessage::cashierExtension(Text8[0]->text(), garage, end);
+    if (!message.isValid()) {
+        MsgBox::show(WhitelistClient::describe(*message.error()));
+        return;
+    }
+    QPointer<frm停车费收费> self(this);
+    WhitelistResult result;
+    {
+        // The window keeps painting while it waits; nothing in it can start
+        // a second exchange or change the registration meanwhile.
+        const WhitelistExchangeGuard hold{this};
+        result = whitelistClient->send(message);
+    }
+    if (!self || result.failure == WhitelistFailure::Abandoned)
+        return;
+    switch (result.outcome) {
+    case WhitelistOutcome::Accepted:
+        MsgBox::show(WhitelistReplyText::accepted());
+        Picture3->hide();
+        break;
+    case WhitelistOutcome::Refused: MsgBox::show(WhitelistReplyText::refused(result.reply)); break;
+    case WhitelistOutcome::Failed: MsgBox::show(result.detail); break;
+    }
 }

@@ -15,8 +15,10 @@
 
 #include "cashier/CashierStore.h"
 #include "cashier/CollectionSheet.h"
+#include "cashier/Tickets.h"
 #include "shell/ChildForm.h"
 
+class CloseBox;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
@@ -27,9 +29,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class WhitelistClient;
 
 // The registration search over the loaded registrations: the first position
 // from start on (1-based; 0 counts as 1) whose field equals text exactly;
@@ -70,7 +72,7 @@ public:
 
     // The collection panel.
     QFrame* Picture4;
-    QToolButton* Image4;     // closes the panel
+    CloseBox* Image4;        // closes the panel
     QComboBox* Combo4;       // ticket type; item data: the kind
     QCheckBox* Check6;       // "无需打印票据"
     QCheckBox* Check2;       // " 预开票据"
@@ -90,6 +92,19 @@ public:
     QPushButton* Command16;  // "线上收款"
     QPushButton* Command22;  // "开票项目设置"
 
+    // The whitelist panel "白名单同步处理".
+    QFrame* Picture3;
+    CloseBox* Image5;        // closes the panel
+    // 车牌号, 姓名, 地址, 电话, 开始日期, 截止日期; read-only.
+    std::array<QLineEdit*, 6> Text8{};
+    QPushButton* Command9;   // "上传"
+    QPushButton* Command10;  // "取消"
+    // The window's own client of the whitelist gateway.
+    WhitelistClient* whitelistClient;
+    // The 说明 of the parking-cloud service of the selected registration's
+    // garage; the panel opens by itself after a collection when it is set.
+    QString GarageInterfaceNote;
+
     // The registrations in the tree, position i at index i - 1.
     QList<CashierStore::Registration> LoadedRegistrations;
     // Per garage node: its monthly fee item and its ParkID / ProjectID.
@@ -98,6 +113,11 @@ public:
 
     // Shows the invoicing settings dialog modally; tests put their own here.
     std::function<void(QWidget*)> openInvoicingSettings;
+    // The electronic road (the e-invoice service) and the printed road (the
+    // VAT dialog): true when they recorded the collection. Until those
+    // services are built both record nothing and return false.
+    std::function<bool()> 电子发票处理;
+    std::function<bool()> PrintCashierInvoice;
 
     // Named procedures of the screen.
     void 车主列表();
@@ -106,6 +126,14 @@ public:
     void 票据类型列表();
     void 收费项目设置刷新();
     void 应收列表(qint64 djId, const QString& office, const QString& garage, const QString& space);
+    void LoadTicketBooks();
+    void LoadTicketNumbers();
+    void 预付选择(int months);
+    QString 有效截止日期() const;
+    void 停车场接口信息(qint64 garageId);
+    void OpenWhitelistPanel();
+    // The ticket-type entries of Combo4, by position.
+    const QList<Cashier::TicketEntry>& ticketEntries() const { return m_typeEntries; }
     // The registration node of a loaded position; nullptr when none.
     QTreeWidgetItem* nodeOf(int position) const;
 
@@ -136,10 +164,18 @@ private: // event handlers
     void Combo4_Click();
     void MSFlexGrid1_Click();
     void Image4_Click();
+    void Check6_Click();
+    void Option2_Click(int index);
+    void Combo5_Click();
+    void Command12_Click();
+    void Option1_Click(int index);
+    void Text4_Change();
+    void Command4_Click();
+    void Command11_Click();
+    void Command9_Click();
+    void Command10_Click();
 
 private:
-    void resizeEvent(QResizeEvent* event) override;
-    void layoutPanels();
     void 登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter);
     void ApplyWalletRule();
     void ShowRefusals(const QStringList& messages);
@@ -150,9 +186,18 @@ private:
     void ClearLines();
     QString officeCode() const;
     bool recordsNoTicket() const;
+    int ticketKind() const;
+    void RecordWithoutPrinting();
+    void EndCollection();
+    void RelistSelected();
+    const CashierStore::Garage* selectedGarage() const;
+    QTreeWidgetItem* selectedRegistrationNode() const;
+    int chosenPeriod() const;
 
     Cashier::CollectionSheet m_sheet;
     QList<int> m_typeLineCounts;
+    QList<Cashier::TicketEntry> m_typeEntries;
+    QTreeWidgetItem* m_selectedNode = nullptr;
     QHash<int, QTreeWidgetItem*> m_nodes; // by list position
     QString m_qrEndpoint;                  // read with the QR payment
 };

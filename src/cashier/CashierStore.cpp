@@ -3,8 +3,10 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include "common/Months.h"
 #include "common/Sql.h"
 #include "platform/VbRuntime.h"
+#include "registration/Receivables.h"
 
 namespace CashierStore {
 
@@ -38,17 +40,6 @@ QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
 }
 
 } // namespace
-
-QList<Office> offices(const QSqlDatabase& db, const QString& deptCode)
-{
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH"),
-                            {Sql::code(deptCode)});
-    QList<Office> out;
-    while (q.next())
-        out << Office{Sql::text(q, 0), Sql::text(q, 1)};
-    return out;
-}
 
 QList<Garage> garages(const QSqlDatabase& db, const QString& office)
 {
@@ -199,6 +190,211 @@ QList<Cashier::Receivable> openMonths(const QSqlDatabase& db, qint64 djId, const
                                                " ORDER BY WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
                             {djId, currentMonth});
     return readReceivables(q);
+}
+
+QList<Cashier::TicketEntry> ticketFormats(const QSqlDatabase& db, const QString& deptCode)
+{
+    QList<Cashier::TicketEntry> out;
+    const auto read = [&out](QSqlQuery& q, int kind) {
+        while (q.next())
+            out << Cashier::TicketEntry{Sql::text(q, 1), Sql::text(q, 0), kind, 0};
+    };
+    QSqlQuery drawn = Sql::exec(db, QStringLiteral("SELECT 格式名称, 编号字 FROM 票据自定义格式 WHERE 票据管理 = 1 ORDER BY ID"));
+    read(drawn, Cashier::DrawnFormat);
+    QSqlQuery own = Sql::exec(db,
+                              QStringLiteral("SELECT 格式名称, 编号字 FROM 票据自定义格式"
+                                             " WHERE 部门编号 = ? AND 票据管理 = 0 ORDER BY ID"),
+                              {Sql::code(deptCode)});
+    read(own, Cashier::DepartmentFormat);
+    return out;
+}
+
+QStringList ticketBooks(const QSqlDatabase& db, const QString& deptCode, const QString& typeCode)
+{
+    const QString booksOf = QStringLiteral(
+        "SELECT 票据领用清单.入库单编号"
+        " FROM 票据领用记录 INNER JOIN 票据领用清单 ON 票据领用记录.票据领用记录编号 = 票据领用清单.领用记录编号"
+        " INNER JOIN 票据入库单 ON 票据领用清单.入库单编号 = 票据入库单.入库单编号"
+        " WHERE 票据领用清单.核销日期 IS NULL AND 票据领用清单.归还日期 IS NULL"
+        " AND 票据领用记录.领用部门代号 = ? AND 票据入库单.票据类型编号 = ?"
+        " ORDER BY 票据领用清单.入库单编号");
+    QStringList departments{deptCode};
+    QSqlQuery shared = Sql::exec(db, QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ? ORDER BY ID"),
+                                 {Sql::code(deptCode)});
+    while (shared.next())
+        departments << Sql::text(shared, 0).trimmed();
+    QStringList out;
+    for (const QString& dept : departments) {
+        QSqlQuery q = Sql::exec(db, booksOf, {Sql::code(dept), Sql::code(typeCode)});
+        while (q.next())
+            out << Sql::text(q, 0);
+    }
+    return out;
+}
+
+QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 票据编号, ID FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL"
+                                           " AND 入库单编号 = ? ORDER BY 票据编号"),
+                            {Sql::code(book)});
+    QList<FreeNumber> out;
+    while (q.next())
+        out << FreeNumber{Sql::text(q, 0), q.value(1).toLongLong()};
+    return out;
+}
+
+bool periodClosed(const QSqlDatabase& db, const QString& deptCode, const QDate& day)
+{
+    return Sql::exists(db, QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐日期 >= ?"),
+                       {Sql::code(deptCode), day});
+}
+
+QString interfaceNote(const QSqlDatabase& db, qint64 garageId)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 停车场系统名称.说明 FROM 车库接口设置"
+                                           " INNER JOIN 停车场系统名称 ON 车库接口设置.系统 = 停车场系统名称.名称"
+                                           " WHERE 车库接口设置.车库ID = ? ORDER BY 车库接口设置.ID"),
+                            {garageId});
+    return q.next() ? Sql::text(q, 0) : QString();
+}
+
+QStringList activeFeeItems(const QSqlDatabase& db, qint64 djId)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 项目代号 FROM 车位收费项目表 WHERE 登记ID = ? AND 终止日期 IS NULL ORDER BY ID"),
+                            {djId});
+    QStringList out;
+    while (q.next())
+        out << Sql::code(Sql::text(q, 0));
+    return out;
+}
+
+QSet<QString> billKeys(const QSqlDatabase& db, qint64 djId, int first, int last)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ZJ_CNY, ZJ_LX FROM WYZJ WHERE DJ_ID = ? AND ZJ_CNY >= ? AND ZJ_CNY <= ?"),
+                            {djId, Months::text(first), Months::text(last)});
+    QSet<QString> out;
+    while (q.next()) {
+        const int m = Months::number(Sql::text(q, 0).trimmed());
+        if (m != 0)
+            out.insert(Cashier::BillKey(m, Sql::text(q, 1)));
+    }
+    return out;
+}
+
+int generatePrepaid(const QSqlDatabase& db, qint64 djId, const QString& userCode, const QDateTime& now, int first,
+                    int last)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 客户编号, ZL_ID, ZH_ID FROM 车位申请登记表 WHERE 登记ID = ?"), {djId});
+    if (!q.next())
+        return 0;
+    Receivables::ReceivableWriter writer(db, userCode, now);
+    Receivables::Payer payer;
+    payer.kind = Receivables::PayerKind::Registration;
+    payer.id = djId;
+    payer.客户编号 = q.value(0);
+    payer.ZL_ID = q.value(1);
+    payer.ZH_ID = q.value(2);
+    q.finish();
+    // Prepaid months are billed whatever the registration's or the items' dates.
+    payer.items = writer.activeFeeItems(djId);
+    return writer.generate(payer, first, last);
+}
+
+RecordResult newDepartmentTicket(const QSqlDatabase& db, const QString& book, const QString& deptCode)
+{
+    const QString code = Sql::code(book);
+    const QVariant max = Sql::scalar(db, QStringLiteral("SELECT MAX(流水号) FROM 票据 WHERE 入库单编号 = ?"), {code});
+    QSet<QString> taken;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 票据编号 FROM 票据 WHERE 入库单编号 = ?"), {code});
+    while (q.next())
+        taken.insert(Sql::text(q, 0));
+    q.finish();
+    qint64 n = Cashier::NextCustomNumber(max.isNull() || !max.isValid() ? std::nullopt : std::optional<qint64>(max.toLongLong()),
+                                         taken);
+    // Another desk may take the number between the read and the insert (the
+    // book holds a number once): step past it and try the next.
+    for (int attempt = 0;; ++attempt) {
+        const QString number = Cashier::CustomNumberText(n);
+        try {
+            Sql::Transaction step(db);
+            const qint64 id = Sql::insert(db, QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 开票部门编号) VALUES (?, ?, ?)"),
+                                          {code, number, Sql::code(deptCode)});
+            step.commit();
+            return {Recorded::Done, code, number, id};
+        } catch (const AppError&) {
+            const bool clash = Sql::exists(db, QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"),
+                                           {code, number});
+            if (!clash || attempt >= 20)
+                throw;
+            ++n;
+        }
+    }
+}
+
+RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    RecordResult ticket;
+    if (c.kind == Cashier::DepartmentFormat) {
+        ticket = newDepartmentTicket(db, c.book, c.deptCode);
+    } else {
+        ticket.book = Sql::code(c.book);
+        ticket.number = c.number;
+        const QVariant id = Sql::scalar(db,
+                                        QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"
+                                                       " AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+                                        {ticket.book, ticket.number});
+        if (!id.isValid())
+            return {Recorded::TicketTaken, ticket.book, ticket.number, 0};
+        ticket.ticketId = id.toLongLong();
+    }
+
+    // The months, each only while nobody has collected or settled it.
+    const QString guard = QStringLiteral(" WHERE ZJ_ID = ? AND DJ_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
+    Sql::Statement month(db, c.preIssue ? QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, updatedate = ?, 收入 = ?") + guard
+                                        : QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?,"
+                                                         " 票据入库单编号 = ?, updatedate = ?, 收入 = ?") + guard);
+    const QString collectorOfMonths = c.userName.trimmed();
+    for (const auto& [zjId, share] : c.months) {
+        QVariantList values;
+        if (!c.preIssue)
+            values << c.receiptDate << c.method << collectorOfMonths;
+        values << ticket.number << ticket.book << c.today << share.toString(2) << zjId << c.djId;
+        if (month.run(values).numRowsAffected() != 1)
+            return {Recorded::MonthTaken, ticket.book, ticket.number, 0};
+    }
+
+    Sql::Statement line(db, QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额,"
+                                           " 税率, 税额, 科目代号, 收费项目代号, 应税科目, 非日常)"
+                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    for (const Cashier::InvoiceLine& l : c.lines) {
+        if (l.项目.isEmpty())
+            continue;
+        line.run({ticket.number, ticket.book, ticket.ticketId, l.项目, Sql::nullIfEmpty(l.摘要), Sql::nullIfEmpty(l.单位),
+                  l.数量, l.单价Text(), l.金额Text(), l.税率Text(), l.税额Text(), Sql::nullIfEmpty(l.对应科目),
+                  Sql::nullIfEmpty(l.收费项目代号), Sql::nullIfEmpty(l.应税科目)});
+    }
+
+    // The ticket, only while its number is still free.
+    QVariantList values{Sql::code(c.deptCode), c.issueDate, c.payer, c.issuer, Sql::nullIfEmpty(c.taxNumber),
+                        Sql::nullIfEmpty(c.address), Sql::nullIfEmpty(c.account), Sql::nullIfEmpty(c.remark),
+                        Sql::code(c.officeCode), c.djId, c.total.toString(2), c.tax.toString(2)};
+    QString sql = QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 税号 = ?, 地址 = ?,"
+                                 " 账号 = ?, 备注 = ?, 管理处 = ?, DJ_ID = ?, 无需打印票据 = 1, 金额 = ?, 税额 = ?,");
+    if (c.preIssue) {
+        sql += QStringLiteral(" 预开 = 1");
+    } else {
+        sql += QStringLiteral(" 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?");
+        values << c.receiptDate << c.collector << c.method;
+    }
+    sql += QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL");
+    values << ticket.ticketId;
+    if (Sql::exec(db, sql, values).numRowsAffected() != 1)
+        return {Recorded::TicketTaken, ticket.book, ticket.number, 0};
+    tx.commit();
+    return ticket;
 }
 
 } // namespace CashierStore

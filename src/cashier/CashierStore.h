@@ -1,9 +1,9 @@
 #pragma once
-// What the cashier reads from the database: the offices of the operator's
-// department, the garages of an office with their parking-cloud links, the
-// active registrations of a garage, the staff of the department, the payment
-// methods, the fee items with the office's tax settings, the ticket types and
-// a registration's receivables. Every value is bound; amounts are read into
+// What the cashier reads from the database (its offices come from the
+// shared office choice): the garages of an office with their parking-cloud
+// links, the active registrations of a garage, the staff of the department,
+// the payment methods, the fee items with the office's tax settings, the
+// ticket types and a registration's receivables. Every value is bound; amounts are read into
 // Decimal and never added in SQL.
 #include <QList>
 #include <QSqlDatabase>
@@ -12,16 +12,14 @@
 
 #include "cashier/CollectionSheet.h"
 #include "cashier/InvoiceLines.h"
+#include "cashier/Tickets.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+#include <optional>
 
 namespace CashierStore {
-
-struct Office {
-    QString code;
-    QString name;
-    QString entry() const { return code + QLatin1Char(' ') + name; }
-};
-// The offices managed by the department, by office code.
-QList<Office> offices(const QSqlDatabase& db, const QString& deptCode);
 
 struct Garage {
     qint64 id = 0;
@@ -80,5 +78,86 @@ QList<TicketType> ticketTypes(const QSqlDatabase& db);
 QList<Cashier::Receivable> latestPaidMonth(const QSqlDatabase& db, qint64 djId);
 // The unpaid receivables and those from currentMonth on, by month.
 QList<Cashier::Receivable> openMonths(const QSqlDatabase& db, qint64 djId, const QString& currentMonth);
+
+// The department formats as ticket-type entries: those managed as drawn
+// books (any department, kind 3), then the department's own numbered ones
+// (kind 2), each in the database's order.
+QList<Cashier::TicketEntry> ticketFormats(const QSqlDatabase& db, const QString& deptCode);
+
+// The books a department may use for a type code: its own books in use by
+// book code, then those of each department whose books it shares.
+QStringList ticketBooks(const QSqlDatabase& db, const QString& deptCode, const QString& typeCode);
+
+// The free numbers of a book (neither issued nor voided), in text order.
+struct FreeNumber {
+    QString number;
+    qint64 id = 0;
+};
+QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
+
+// True when the department has closed its books on or after the day.
+bool periodClosed(const QSqlDatabase& db, const QString& deptCode, const QDate& day);
+
+// The 说明 of the parking-cloud service the garage is linked to; empty
+// without a link (or a service without one).
+QString interfaceNote(const QSqlDatabase& db, qint64 garageId);
+
+// The codes of the registration's active fee items, and the keys
+// (Cashier::BillKey) of its receivables over the months first..last.
+QStringList activeFeeItems(const QSqlDatabase& db, qint64 djId);
+QSet<QString> billKeys(const QSqlDatabase& db, qint64 djId, int first, int last);
+
+// Generates the registration's missing receivables of its active fee items
+// for the months first..last, as the monthly generation writes them, in one
+// transaction. Returns the rows written.
+int generatePrepaid(const QSqlDatabase& db, qint64 djId, const QString& userCode, const QDateTime& now, int first,
+                    int last);
+
+// A collection as it is recorded: the ticket (a free number of a book, or
+// a new number of a department format), its lines, and the ticked months
+// with their shares.
+struct Collection {
+    int kind = Cashier::NumberedType;
+    QString book;     // book code; for a department format its 编号字
+    QString number;   // the chosen number; empty for a department format
+    bool preIssue = false;
+    QString deptCode;
+    QString officeCode;
+    qint64 djId = 0;
+    QDate receiptDate;
+    QDate issueDate;
+    QDate today;
+    QString payer, taxNumber, address, account, remark;
+    QString issuer;     // 开票人
+    QString collector;  // 收款人 of the ticket
+    QString method;     // 收款方式
+    QString userName;   // 收款人 of the months: the operator
+    Decimal total;      // 合计
+    Decimal tax;        // 合计税额
+    QList<Cashier::InvoiceLine> lines;       // built from the months
+    QList<std::pair<qint64, Decimal>> months; // ZJ_ID and share
+};
+enum class Recorded {
+    Done,
+    TicketTaken, // the number was issued or voided meanwhile
+    MonthTaken,  // a month was collected or settled meanwhile
+};
+struct RecordResult {
+    Recorded outcome = Recorded::Done;
+    QString book;
+    QString number;
+    qint64 ticketId = 0;
+};
+// Records the collection in one transaction: the registration's months
+// (each only while unpaid and unsettled), the ticket's lines and the ticket
+// (only while free). Anything found taken writes nothing. Throws AppError on a
+// database failure, nothing written.
+RecordResult recordCollection(const QSqlDatabase& db, const Collection& c);
+
+// The ticket row of a department format: the next free number of the book
+// by the department numbering, inserted for the department; a number
+// another desk took meanwhile is stepped past. Runs inside the caller's
+// transaction.
+RecordResult newDepartmentTicket(const QSqlDatabase& db, const QString& book, const QString& deptCode);
 
 } // namespace CashierStore

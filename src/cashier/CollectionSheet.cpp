@@ -124,6 +124,21 @@ QStringList CollectionSheet::rebuildLines()
     return refusals;
 }
 
+int CollectionSheet::applyPeriod(int current, int last)
+{
+    int latest = current;
+    for (ReceivableRow& row : rows) {
+        const int month = row.r.month.trimmed().toInt();
+        if (month <= current)
+            continue;
+        if (row.state != RowState::Paid)
+            row.state = month <= last ? RowState::Ticked : RowState::Unticked;
+        if (month <= last)
+            latest = qMax(latest, month);
+    }
+    return latest;
+}
+
 Decimal CollectionSheet::tickedTotal() const
 {
     Decimal sum;

@@ -63,6 +63,12 @@ public:
     // of ticket type or of the prepaid period).
     QStringList rebuildLines();
 
+    // A prepaid period: unpaid months after current are unticked, those up
+    // to last ticked; months up to current keep their state. Returns the
+    // latest month listed within the period (paid or not), or current when
+    // none is. The lines are left for rebuildLines().
+    int applyPeriod(int current, int last);
+
     // Sum of the ticked rows' shown amounts.
     Decimal tickedTotal() const;
 

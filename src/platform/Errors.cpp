@@ -72,6 +72,15 @@ void ReportDescriptionInfo(const AppError& e)
     MsgBox::show(e.description(), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
 }
 void ReportRunTogether(const AppError& e) { MsgBox::show(QString::number(e.number()) + e.description()); }
+void ReportNumberBlankPlain(const AppError& e)
+{
+    MsgBox::show(QString::number(e.number()) + QLatin1Char(' ') + e.description());
+}
+void ReportFaShengHao(const AppError& e)
+{
+    MsgBox::show(QStringLiteral("发生") + QString::number(e.number()) + QStringLiteral("号错误:\r\n") + e.description(),
+                 MsgBox::OKOnly, MsgBox::Information, QStringLiteral("错误"));
+}
 void ReportNumberBar(const AppError& e)
 {
     MsgBox::show(QString::number(e.number()) + QStringLiteral("| ") + e.description(), MsgBox::OKOnly, MsgBox::Critical,

@@ -105,6 +105,10 @@ void ReportDescriptionInfo(const AppError& e);
 void ReportRunTogether(const AppError& e);
 // "<number>| <description>", error icon, titled "Bersala".
 void ReportNumberBar(const AppError& e);
+// "<number> <description>", in a plain box.
+void ReportNumberBlankPlain(const AppError& e);
+// "发生<number>号错误:" CR LF "<description>", information icon, titled "错误".
+void ReportFaShengHao(const AppError& e);
 
 inline void ShowErrNumberBlank(const AppError& e) { ReportNumberBlank(e); }
 inline void ShowErrChuXian(const AppError& e) { ReportChuXian(e); }

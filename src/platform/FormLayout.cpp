@@ -69,6 +69,8 @@ public:
                     g.moveTop(bottom - g.height());
                 }
             }
+            if (a.edges & Centre)
+                g.moveTo(qMax(0, (w - g.width()) / 2), qMax(0, (h - status - g.height()) / 2));
             a.w->setGeometry(g);
         }
     }

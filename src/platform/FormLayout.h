@@ -22,12 +22,14 @@ QStatusBar* statusBar(QWidget* form, const QString& name = QStringLiteral("Statu
 // The height the screen's status bar takes, in pixels (0 without one).
 int statusBarHeight(const QWidget* form);
 
-enum Edge { Right = 1, Bottom = 2 };
+enum Edge { Right = 1, Bottom = 2, Centre = 4 };
 
 // Keeps w's right edge `right` twips from its parent's right edge, and/or its
 // bottom edge `bottom` twips above the parent's bottom edge: by stretching w
 // when stretch is true (its left and top stay), else by moving it. A size
-// that would be negative is left as it was.
+// that would be negative is left as it was. Centre keeps w (a panel laid over
+// the screen) in the middle of its parent, never above or left of its
+// corner; the margins and stretch do not count for it.
 void anchor(QWidget* w, int edges, double right = 0, double bottom = 0, bool stretch = true);
 
 } // namespace Ui

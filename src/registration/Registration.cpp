@@ -45,6 +45,7 @@
 #include "registration/RegistrationWhitelist.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/MDIForm1.h"
 #include "shell/Offices.h"
 #include "shell/frmToExcel.h"
 #include "whitelist/WhitelistClient.h"
@@ -1312,9 +1313,13 @@ void CW定期车位登记::Command5_Click()
         reportDescription);
 }
 
-// The discount request screen comes with the discount subsystem; until then
-// the button opens nothing.
-void CW定期车位登记::Command4_Click() {}
+// The discount request screen, through the main window that owns it: opened
+// (or brought to the front), nothing passed.
+void CW定期车位登记::Command4_Click()
+{
+    if (MDIForm1* main = MDIForm1::instance())
+        main->OpenScreen(QStringLiteral("停车费优惠签报"));
+}
 
 void CW定期车位登记::Command13_Click()
 {
@@ -1540,8 +1545,9 @@ void CW定期车位登记::注销处理()
 void CW定期车位登记::closeEvent(QCloseEvent* event)
 {
     // The exchange waits inside a handler of this window: the window stays
-    // until it has ended.
-    if (Winsock1->isBusy()) {
+    // until it has ended. A sync or group upload holds the window as a whole
+    // (disabled) also in the pauses between its messages.
+    if (Winsock1->isBusy() || !isEnabled()) {
         event->ignore();
         return;
     }

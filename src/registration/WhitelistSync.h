@@ -1,10 +1,12 @@
 #pragma once
 // The garage-wide whitelist synchronisation of the registration window: every
 // registration of the garage whose state the parking cloud has not yet
-// accepted (上传 = 0) is sent in turn, one message after the other, and the
-// run stops at the first refusal or failed exchange. Each accepted row is
-// marked sent (上传 = 1) at once, so a run cut short goes on where it stopped
-// the next time.
+// accepted (上传 = 0) is sent in turn, one message after the other, with a
+// short pause before each (the window painting meanwhile), and the run stops
+// at the first refusal or failed exchange. Each accepted row is marked sent
+// (上传 = 1) at once, so a run cut short goes on where it stopped the next
+// time. A wait or pause abandoned (the window gone, the program quitting)
+// ends the run as failed: no row is marked without the gateway's acceptance.
 //
 // The run covers every unsent registration of the garage, not only those on
 // a fixed space: registrations without a fixed space, and cancelled ones whose

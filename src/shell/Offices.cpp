@@ -21,9 +21,9 @@ QList<Office> read(Rule rule)
     const QSqlDatabase db = DbConnection();
     // The department code is matched as the suite's server matches it
     // (letter case and trailing blanks ignored); the embedded schema does the same.
-    QSqlQuery q = SpecialAuditRight
+    QSqlQuery q = SpecialAuditRight && rule != Rule::OwnDepartment
         ? Sql::exec(db, QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 ORDER BY GYD_dh"))
-        : rule == Rule::LoginDepartment
+        : rule != Rule::PostsHeld
         ? Sql::exec(db,
                     QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_dh"),
                     {Sql::code(LoginState.DeptCode)})

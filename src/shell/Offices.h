@@ -16,10 +16,11 @@
 namespace Offices {
 
 // Which offices an operator without the special-audit right is offered (with
-// the right: every office). Either way ordered by office code.
+// the right: every office, except by OwnDepartment). Ordered by office code.
 enum class Rule {
     LoginDepartment, // managed by the department of the post logged in with
     PostsHeld,       // managed by the department of any post the operator holds
+    OwnDepartment,   // managed by the login department, whatever the right (the cashier, the discount screens)
 };
 
 // Entries "GYD_DH GYD_Name". Throws AppError.

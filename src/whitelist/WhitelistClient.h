@@ -121,10 +121,11 @@ QString accepted();
 QString refused(const QString& reply);
 } // namespace WhitelistReplyText
 
-// Disables a window's controls that start exchanges (those enabled when it is
-// made) for as long as it lives, and enables them again afterwards, so that
-// a click during the wait cannot start a second exchange. Controls destroyed
-// meanwhile are skipped.
+// Holds widgets for as long as it lives: disables them (those enabled when
+// it is made) and enables them again afterwards. The registration window
+// holds itself as a whole during an exchange, so that nothing in it can start
+// a second exchange or change what the end of the wait writes. Widgets
+// destroyed meanwhile are skipped.
 class WhitelistExchangeGuard {
 public:
     explicit WhitelistExchangeGuard(std::initializer_list<QWidget*> controls);

@@ -15,6 +15,8 @@
 #include "facilities/VehicleTypes.h"
 #include "platform/FlexGrid.h"
 #include "registration/ReceivableWindow.h"
+#include "reports/DetailReport.h"
+#include "reports/StatusReport.h"
 #include "shell/ChildForm.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
@@ -176,6 +178,35 @@ TEST_F(ScreensTest, InterfaceSettingsMenuOpensTheInterfaceScreenOnce)
     EXPECT_TRUE(active->isVisible());
     EXPECT_TRUE(screen->Picture1->isHidden());
     EXPECT_EQ(screen->MSFlexGrid1->Rows(), 1);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(ScreensTest, ReportMenusOpenBothReportsMaximisedOnce)
+{
+    struct Report {
+        QString menu;
+        QString caption;
+        std::function<bool(QWidget*)> isTheScreen;
+    };
+    const QList<Report> reports = {
+        {"车位应收帐款收款情况", "收款情况", [](QWidget* w) { return dynamic_cast<frm车位应收帐款收款情况*>(w) != nullptr; }},
+        {"车位收款明细统计", "车位收款明细统计", [](QWidget* w) { return dynamic_cast<frm车位收款明细统计*>(w) != nullptr; }}};
+    for (const Report& r : reports) {
+        SCOPED_TRACE(r.menu.toStdString());
+        QAction* entry = menuEntry("停车统计报表", r.menu);
+        ASSERT_TRUE(entry);
+        entry->setEnabled(true);
+        entry->trigger();
+        entry->trigger();
+        QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+        ASSERT_TRUE(active);
+        EXPECT_EQ(active->windowTitle(), r.caption);
+        EXPECT_TRUE(r.isTheScreen(active->widget()));
+        EXPECT_TRUE(active->isMaximized());
+        // The criteria panel waits for 统计.
+        EXPECT_TRUE(active->widget()->findChild<QWidget*>("Picture2")->isHidden());
+    }
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 

@@ -16,6 +16,8 @@
 #include "platform/FlexGrid.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ protected:
         loginAs("1001", "D01", "P01");
         LoginState.UserName = " 张丽 ";
         office("01", "东区管理处", "D01");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 对应科目) VALUES ('0501', '月租停车费', '停车收费', '600101')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0502', '临时停车费', '停车收费')");
+        Seed::add(db(), Seed::FeeItem{.more = {{"对应科目", "600101"}}});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
         exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 应税科目, SKDH, SKXM, 税率) VALUES ('01', '0501', '222101', '304', '停车服务费', 6)");
         exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES ('01', '增值税普通发票', 8, 0)");
     }
@@ -46,12 +48,11 @@ protected:
     }
     void office(const QString& code, const QString& name, const QString& dept)
     {
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES (?, ?, ?)", {code, name, dept});
+        Seed::add(db(), Seed::Office{.code = code, .name = name, .dept = dept});
     }
     qint64 garage(const QString& office, const QString& code, const QString& name, const QString& park = {})
     {
-        exec("INSERT INTO 车库名 (管理处, 车库编号, 车库名, 收费项目) VALUES (?, ?, ?, '0501')", {office, code, name});
-        const qint64 id = scalar("SELECT MAX(ID) FROM 车库名").toLongLong();
+        const qint64 id = Seed::add(db(), Seed::Garage{.office = office, .code = code, .name = name, .feeItem = "0501"});
         if (!park.isNull())
             exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (?, 'Quorvel', ?, '88')", {id, park});
         return id;
@@ -59,10 +60,16 @@ protected:
     qint64 registration(const QString& garage, const QVariant& space, const QString& plate, const QString& owner,
                         const QString& phone = "138", const QString& cancelled = {})
     {
-        exec("INSERT INTO 车位申请登记表 (管理处, 车库编号, 车位编号, 牌照号, 车主姓名, 联系电话, 地址, 登记日期, 注销日期, ZH_ID, 客户编号)"
-             " VALUES ('01', ?, ?, ?, ?, ?, '1栋101', '2024-01-05', ?, 12, 'K01')",
-             {garage, space, plate, owner, phone, cancelled.isEmpty() ? QVariant() : QVariant(cancelled)});
-        return scalar("SELECT MAX(登记ID) FROM 车位申请登记表").toLongLong();
+        const qint64 id = Seed::add(db(), Seed::Registration{.garage = garage,
+                                                             .plate = plate,
+                                                             .owner = owner,
+                                                             .registeredOn = "2024-01-05",
+                                                             .cancelledOn = cancelled.isEmpty() ? QVariant() : QVariant(cancelled),
+                                                             .more = {{"联系电话", phone}, {"地址", "1栋101"}, {"ZH_ID", 12},
+                                                                      {"客户编号", "K01"}}});
+        // A registration without a space of its own.
+        exec("UPDATE 车位申请登记表 SET 车位编号 = ? WHERE 登记ID = ?", {space, id});
+        return id;
     }
     void receivable(qint64 dj, const QString& month, const QString& amount, const QString& paid = {},
                     const QString& item = "0501")
@@ -100,11 +107,7 @@ protected:
             out << form->MSFlexGrid1->TextMatrix(r, c);
         return out.join(',');
     }
-    void clickRow(int row)
-    {
-        form->MSFlexGrid1->setRow(row);
-        emit form->MSFlexGrid1->Click();
-    }
+    void clickRow(int row) { GridClick::click(form->MSFlexGrid1, row, frm停车费收费::RMonth); }
     frm停车费收费* form = nullptr;
     int settingsShown = 0;
 };
@@ -248,7 +251,8 @@ TEST_F(CashierWindowTest, ARegistrationShowsItsRowAndMonths)
     EXPECT_EQ(form->Text1[1]->text(), "950.00");
     EXPECT_EQ(form->Text1[2]->text(), "899.06");
     EXPECT_EQ(form->Text1[3]->text(), "50.94");
-    EXPECT_FALSE(form->Command11->isEnabled());
+    // The garage is linked to the parking cloud: its whitelist can be sent.
+    EXPECT_TRUE(form->Command11->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
@@ -398,4 +402,55 @@ TEST_F(CashierWindowTest, EveryCaptionFitsItsControl)
         const int needed = box ? b->sizeHint().width() : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame;
         EXPECT_LE(needed, b->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
     }
+}
+
+// Registrations and their months as the window lists them on 2024-06-15:
+// the state of each row (p paid, v ticked, o unticked), the total, the
+// paid-through label.
+TEST_F(CashierWindowTest, ATableOfRegistrationsAndTheirMonths)
+{
+    struct Month {
+        QString month, amount, paid, item = "0501";
+    };
+    struct Case {
+        QString plate;
+        QList<Month> months;
+        QString listed; // months as listed
+        QString states;
+        QString total;
+        QString label;
+    };
+    const QList<Case> cases = {
+        {"粤A1", {{"202405", "300", ""}, {"202406", "300", ""}, {"202407", "300", ""}}, "202405,202406,202407", "vvo",
+         "600.00", ""},
+        {"粤A2", {{"202406", "300", "2024-06-01"}, {"202407", "300", "2024-06-01"}, {"202408", "300", ""}},
+         "202407,202406,202408", "ppo", "0.00", "停车费已缴纳到 2024-07"},
+        {"粤A3", {{"202405", "350", "2024-05-03"}, {"202405", "50", "", "0502"}, {"202406", "350", ""}},
+         "202405,202405,202406", "pvv", "400.00", "停车费已缴纳到 2024-05"},
+        {"粤A4", {{"202312", "300", ""}, {"202401", "300", "2024-01-02"}, {"202402", "300", ""}},
+         "202401,202312,202402", "pvv", "600.00", "停车费已缴纳到 2024-01"},
+        {"粤A5", {}, "", "", "0.00", ""},
+    };
+    garage("01", "1", "一号车库");
+    for (const Case& c : cases) {
+        const qint64 dj = registration("1", c.plate.mid(2), c.plate, "车主");
+        for (const Month& m : c.months)
+            receivable(dj, m.month, m.amount, m.paid, m.item);
+    }
+    open();
+    const auto mark = [](QChar s) {
+        return s == 'p' ? frm停车费收费::PaidMark : s == 'v' ? frm停车费收费::TickedMark : frm停车费收费::UntickedMark;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plate.toStdString());
+        click(c.plate);
+        EXPECT_EQ(receivableColumn(frm停车费收费::RMonth), c.listed);
+        QStringList marks;
+        for (QChar s : c.states)
+            marks << mark(s);
+        EXPECT_EQ(receivableColumn(frm停车费收费::RState), marks.join(','));
+        EXPECT_EQ(form->Text2->text(), c.total);
+        EXPECT_EQ(form->Label1[11]->text(), c.label);
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }

@@ -104,6 +104,21 @@ TEST(FormLayoutTest, TheStatusBarStaysAtTheBottomAndAnchoredControlsFollowTheEdg
     EXPECT_EQ(grid->size(), before);
 }
 
+TEST(FormLayoutTest, ACentredPanelStaysInTheMiddleAndNeverLeavesTheCorner)
+{
+    QWidget form;
+    Twips::resize(&form, 9000, 6000); // 600 x 400
+    auto* panel = Ui::make<QWidget>(&form, "panel", {}, 0, 0, 3000, 1500); // 200 x 100
+    Ui::anchor(panel, Ui::Centre);
+    form.show();
+    form.resize(800, 500);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(panel->geometry(), QRect(300, 200, 200, 100));
+    form.resize(150, 60);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 200, 100));
+}
+
 TEST(FlexGridKitTest, APopupGoesBelowTheCellWhereItFitsElseAboveAndEndsAtTheCellsRightWhereItDoesNot)
 {
     const QRect grid(1000, 500, 6000, 4000);
@@ -179,6 +194,8 @@ TEST(ReportersTest, EachReporterIsHandedToTrapAsItStands)
         {ReportDescriptionInfo, "无当前记录", "Bersala", MsgBox::Information},
         {ReportRunTogether, "3021无当前记录", "Bersala", MsgBox::NoIcon},
         {ReportNumberBar, "3021| 无当前记录", "Bersala", MsgBox::Critical},
+        {ReportNumberBlankPlain, "3021 无当前记录", "Bersala", MsgBox::NoIcon},
+        {ReportFaShengHao, "发生3021号错误:\r\n无当前记录", "错误", MsgBox::Information},
     };
     for (const auto& c : cases) {
         boxes.clear();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
@@ -280,8 +281,16 @@ TEST_F(VehicleGroupPanelTest, SavingInALinkedGarageUploads)
     type("粤H1", false);
     clickCell(2, 2);
     panel->Command19->click();
-    gateway.script({Answer::reply("SUCCESS"), Answer::reply("FAIL"), Answer::reply("SUCCESS")});
+    gateway.script({Answer::reply("SUCCESS", 200), Answer::reply("FAIL"), Answer::reply("SUCCESS")});
+    // The whole registration window is held while the group's messages go:
+    // no cancellation can start its own exchange meanwhile.
+    bool held = false;
+    QTimer::singleShot(100, form.get(), [&] {
+        held = !form->isEnabled() && !form->Command1[3]->isEnabled() && !form->MSFlexGrid2->isEnabled();
+    });
     panel->Command18->click();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(sent(), QStringList({message({"PlateID=粤G2", "ProjectID=J1", "ParkID=K1", "EndDate=2024-06-09 08:30:05",
                                             "TypeID=2", "KeyType=2"}),
                                    message({"PlateID=粤H1", "ProjectID=J1", "ParkID=K1", "EndDate=2024-05-31 23:59:59",

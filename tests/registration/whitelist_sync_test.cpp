@@ -207,7 +207,18 @@ TEST_F(WhitelistSyncTest, TheWindowsButtonRunsTheChosenGarage)
     gateway.script({Answer::reply("SUCCESS"), Answer::reply("SUCCESS"), Answer::reply("SUCCESS"),
                     Answer::reply("SUCCESS")});
     boxes.clear();
+    // Held for the whole run, the pauses between rows included: the window
+    // cannot be closed under it.
+    int closeRefused = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!form.isEnabled() && !form.close())
+            ++closeRefused;
+    });
+    probe.start(15);
     form.Command16->click();
+    probe.stop();
+    EXPECT_GT(closeRefused, 10);
     EXPECT_EQ(boxes.texts(), QStringList({"完成4辆车子的白名单上传"}));
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");

@@ -41,9 +41,12 @@ TEST_F(OfficesTest, TheOfficesOfferedFollowTheRule)
     EXPECT_EQ(Offices::entries(), QStringList{"01 东区管理处"});
     EXPECT_EQ(OfficeEntries(), QStringList{"01 东区管理处"});
     EXPECT_EQ(Offices::entries(Offices::Rule::PostsHeld), QStringList({"01 东区管理处", "02 西区管理处"}));
+    EXPECT_EQ(Offices::entries(Offices::Rule::OwnDepartment), QStringList{"01 东区管理处"});
     SpecialAuditRight = true;
     EXPECT_EQ(Offices::entries(), QStringList({"01 东区管理处", "02 西区管理处", "03 南区管理处"}));
     EXPECT_EQ(Offices::entries(Offices::Rule::PostsHeld), Offices::entries());
+    // The cashier's rule does not widen with the right.
+    EXPECT_EQ(Offices::entries(Offices::Rule::OwnDepartment), QStringList{"01 东区管理处"});
 }
 
 TEST_F(OfficesTest, FillingTheBoxChoosesNothingAndTheChoiceGivesTheBoundCode)

@@ -347,7 +347,8 @@ TEST_F(ToExcelTest, BrowseTakesTheNameOfAWorkbookNotWrittenYet)
         auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!chooser)
             return;
-        poll.stop();
+        // Keeps trying while the dialog stays open: on a busy machine the
+        // dialog may not yet take the name at the first try.
         mode = chooser->fileMode();
         chooser->selectFile(fresh);
         if (mode == QFileDialog::AnyFile)

@@ -1,0 +1,962 @@
+#include "discounts/DiscountRequests.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "discounts/ApprovalStore.h"
+#include "discounts/AttachmentFiles.h"
+#include "discounts/DiscountRules.h"
+#include "common/Months.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Panel.h"
+#include "platform/Colours.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/Offices.h"
+#include "shell/SharedRoutines.h"
+
+using namespace DiscountRules;
+
+namespace {
+
+const QString kNewRequest = QStringLiteral("新签报");
+const QString kNumberHint = QStringLiteral("<保存时自动获取>");
+const QString kStale = QStringLiteral("该签报已提交或已作废，");
+
+// Tree node data: the key, and whether the node is a voided request's.
+constexpr int KeyRole = Qt::UserRole;
+
+QDateEdit* datePicker(QWidget* parent, const QString& name, double left, double top, double width)
+{
+    auto* d = Ui::make<QDateEdit>(parent, name, {}, left, top, width, 300);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width)
+{
+    QLabel* l = Ui::label(parent, {}, caption, left, top, width, 300);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QIcon icon(QWidget* w, QStyle::StandardPixmap p) { return w->style()->standardIcon(p); }
+
+// A tree whose long node texts scroll sideways instead of being cut short.
+void scrollSideways(QTreeWidget* tree)
+{
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->header()->setStretchLastSection(false);
+}
+
+} // namespace
+
+frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frm停车费优惠签报"));
+    setWindowTitle(QStringLiteral("停车费优惠签报"));
+    Twips::resize(this, 13800, 8640);
+
+    // The list side.
+    fieldLabel(this, QStringLiteral("项目楼盘"), 120, 120, 900);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1080, 120, 3540, 300);
+    fieldLabel(this, QStringLiteral("列表范围"), 120, 510, 900);
+    Combo4 = Ui::make<QComboBox>(this, QStringLiteral("Combo4"), {}, 1080, 510, 1380, 300);
+    Combo4->addItems(PeriodEntries());
+    Label1[15] = fieldLabel(this, QStringLiteral("自定义年月"), 2460, 510, 1140);
+    Label1[15]->setObjectName(Ui::indexed(QStringLiteral("Label1"), 15));
+    Text14 = Ui::make<QLineEdit>(this, QStringLiteral("Text14"), {}, 3660, 510, 960, 300);
+    Text14->setMaxLength(6);
+    Label1[9] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 9), QStringLiteral("列表范围修改只影响处理完成及作废记录"), 120,
+                          900, 3480, 300);
+    Command13 = Ui::make<QPushButton>(this, QStringLiteral("Command13"), QStringLiteral("刷新"), 3660, 870, 960, 360);
+    Ui::label(this, {}, QStringLiteral("停车费优惠签报列表"), 120, 1290, 3000);
+    TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 1590, 4500, 6810);
+    scrollSideways(TreeView2);
+
+    // The request.
+    Label2 = Ui::label(this, QStringLiteral("Label2"), {}, 4800, 120, 8880, 420);
+    Label2->setAlignment(Qt::AlignCenter);
+    {
+        QFont f = Label2->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+        Label2->setFont(f);
+    }
+    fieldLabel(this, QStringLiteral("签报文号"), 4800, 660, 1200);
+    Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), {}, 6060, 660, 2100, 300);
+    Text3->setReadOnly(true);
+    Label1[12] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 12), {}, 8220, 660, 1740, 300);
+    Colours::setForeColor(Label1[12], Colours::Red);
+    fieldLabel(this, QStringLiteral("优惠开始日期"), 9960, 660, 1380);
+    DTPicker2 = datePicker(this, QStringLiteral("DTPicker2"), 11400, 660, 2100);
+
+    const double la = 4800, lw = 1200, ba = 6060, bw = 2880, lb = 9000, lbw = 1320, bb = 10380, bbw = 3120;
+    const double rows[] = {1050, 1440, 1830, 2220, 2610, 3000};
+    const auto box = [&](int i, double left, double top, double width) {
+        Text4[i] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text4"), i), {}, left, top, width, 300);
+        Text4[i]->setReadOnly(i != 8);
+    };
+    fieldLabel(this, QStringLiteral("车库"), la, rows[0], lw);
+    box(0, ba, rows[0], bw);
+    fieldLabel(this, QStringLiteral("车位"), lb, rows[0], lbw);
+    box(1, bb, rows[0], bbw);
+    fieldLabel(this, QStringLiteral("车牌号"), la, rows[1], lw);
+    box(2, ba, rows[1], bw);
+    fieldLabel(this, QStringLiteral("登记人"), lb, rows[1], lbw);
+    box(3, bb, rows[1], bbw);
+    fieldLabel(this, QStringLiteral("地址（单位）"), la, rows[2], lw);
+    box(4, ba, rows[2], bb + bbw - ba);
+    fieldLabel(this, QStringLiteral("收费项目"), la, rows[3], lw);
+    box(5, ba, rows[3], bb + bbw - ba - 300);
+    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("▼"), bb + bbw - 300, rows[3], 300, 300);
+    fieldLabel(this, QStringLiteral("收费标准"), la, rows[4], lw);
+    box(6, ba, rows[4], bw);
+    fieldLabel(this, QStringLiteral("当前收费标准"), lb, rows[4], lbw);
+    box(7, bb, rows[4], bbw);
+    fieldLabel(this, QStringLiteral("优惠后金额"), la, rows[5], lw);
+    box(8, ba, rows[5], bw);
+    fieldLabel(this, QStringLiteral("优惠幅度"), lb, rows[5], lbw);
+    box(9, bb, rows[5], bbw - 300);
+    PercentSign = Ui::label(this, {}, QStringLiteral("%"), bb + bbw - 270, rows[5], 270);
+
+    fieldLabel(this, QStringLiteral("事  由"), la, 3420, lw);
+    Text1 = Ui::make<QPlainTextEdit>(this, QStringLiteral("Text1"), {}, ba, 3420, bb + bbw - ba, 1260);
+    fieldLabel(this, QStringLiteral("拟稿人"), la, 4800, lw);
+    Text7 = Ui::make<QLineEdit>(this, QStringLiteral("Text7"), {}, ba, 4800, bw, 300);
+    Text7->setReadOnly(true);
+    fieldLabel(this, QStringLiteral("拟稿日期"), lb, 4800, lbw);
+    DTPicker1 = datePicker(this, QStringLiteral("DTPicker1"), bb, 4800, bbw);
+
+    fieldLabel(this, QStringLiteral("附件"), la, 5220, lw);
+    MSFlexGrid3 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid3"), {}, ba, 5220, 6060, 2460);
+    MSFlexGrid3->setFormatString(QStringLiteral("^序|<附件|^浏览|"));
+    MSFlexGrid3->setFixedRows(1);
+    MSFlexGrid3->setFixedCols(0);
+    MSFlexGrid3->setColWidth(0, 600);
+    MSFlexGrid3->setColWidth(1, 4380);
+    MSFlexGrid3->setColWidth(2, 720);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("添加附件"), 12240, 5220, 1260, 360);
+    Command7 = Ui::make<QPushButton>(this, QStringLiteral("Command7"), QStringLiteral("删除附件"), 12240, 5700, 1260, 360);
+
+    // The void stamp over the reason.
+    Shape1[2] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Shape1"), 2), {}, 10500, 3540, 2700, 1020);
+    Shape1[2]->setStyleSheet(QStringLiteral("QFrame { border: 3px solid red; background: transparent; }"));
+    Label1[18] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("作 废"), 10560, 3600, 2580, 900);
+    Label1[18]->setAlignment(Qt::AlignCenter);
+    Colours::setForeColor(Label1[18], Colours::Red);
+    {
+        QFont f = Label1[18]->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 2.4);
+        Label1[18]->setFont(f);
+    }
+
+    // The buttons.
+    const struct {
+        QPushButton** member;
+        const char* name;
+        const char16_t* caption;
+        double width;
+    } strip[] = {{&Command8, "Command8", u"新签报", 1080},     {&Command1, "Command1", u"保存", 1080},
+                 {&Command9, "Command9", u"作废", 1080},       {&Command4, "Command4", u"提交发送", 1080},
+                 {&Command12, "Command12", u"数据处理", 1080}, {&Command10, "Command10", u"查看审批情况", 1500},
+                 {&Command2, "Command2", u"关闭", 1080}};
+    double left = 4800;
+    for (const auto& b : strip) {
+        *b.member = Ui::make<QPushButton>(this, QString::fromLatin1(b.name), QString::fromUtf16(b.caption), left, 7980, b.width, 420);
+        left += b.width + 120;
+    }
+
+    // The fee-item list drops down under its box, in front of the fields.
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, ba, rows[3] + 300, bb + bbw - ba, 1200);
+    List1->hide();
+
+    // The owner chooser.
+    Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 2940, 120, 6000, 5340, Ui::PanelBorder::Raised);
+    Ui::panelTitle(Picture2, {}, QStringLiteral("车主选择"), 6000);
+    Image5 = Ui::closeBox(Picture2, QStringLiteral("Image5"), 6000 - 330, 45, 255);
+    fieldLabel(Picture2, QStringLiteral("车库"), 120, 420, 600);
+    Combo6 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo6"), {}, 780, 420, 5100, 300);
+    TreeView1 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView1"), {}, 120, 810, 5760, 3900);
+    scrollSideways(TreeView1);
+    TreeView1->setRootIsDecorated(false);
+    fieldLabel(Picture2, QStringLiteral("车牌号"), 120, 4830, 720);
+    Text2 = Ui::make<QLineEdit>(Picture2, QStringLiteral("Text2"), {}, 900, 4830, 2580, 300);
+    Command15 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command15"), QStringLiteral("搜索"), 3600, 4800, 1080, 360);
+    Command14 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command14"), QStringLiteral("确定"), 4800, 4800, 1080, 360);
+
+    // The approval-progress panel.
+    progress.build(this, 60, 30);
+    Picture3 = progress.Picture3;
+
+    for (QPushButton* b : {Command1, Command9, Command4, Command12, Command8, Command3, Command7})
+        b->setEnabled(false);
+    Command5->hide();
+    SetVoidStamp(false);
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm停车费优惠签报::Combo1_Click);
+    connect(Combo4, &QComboBox::currentIndexChanged, this, &frm停车费优惠签报::Combo4_Click);
+    connect(Combo6, &QComboBox::currentIndexChanged, this, &frm停车费优惠签报::Combo6_Click);
+    connect(Command13, &QPushButton::clicked, this, &frm停车费优惠签报::Command13_Click);
+    connect(TreeView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView2_NodeClick(node); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+    connect(Command15, &QPushButton::clicked, this, &frm停车费优惠签报::Command15_Click);
+    connect(Command14, &QPushButton::clicked, this, &frm停车费优惠签报::Command14_Click);
+    connect(Image5, &CloseBox::clicked, this, &frm停车费优惠签报::Image5_Click);
+    connect(Command5, &QPushButton::clicked, this, &frm停车费优惠签报::Command5_Click);
+    connect(List1, &QListWidget::itemClicked, this, &frm停车费优惠签报::List1_Click);
+    connect(Text4[8], &QLineEdit::textChanged, this, [this] { Text4_Change(8); });
+    OnKeyPress(Text4[8], [this](int& k) { k = AmountKey(k, Text4[8]->text()); });
+    connect(Command1, &QPushButton::clicked, this, &frm停车费优惠签报::Command1_Click);
+    connect(Command8, &QPushButton::clicked, this, &frm停车费优惠签报::Command8_Click);
+    connect(Command9, &QPushButton::clicked, this, &frm停车费优惠签报::Command9_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报::Command2_Click);
+    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报::Command4_Click);
+    connect(Command10, &QPushButton::clicked, this, &frm停车费优惠签报::Command10_Click);
+    connect(Command12, &QPushButton::clicked, this, &frm停车费优惠签报::Command12_Click);
+    connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报::Command3_Click);
+    connect(Command7, &QPushButton::clicked, this, &frm停车费优惠签报::Command7_Click);
+    connect(MSFlexGrid3, &FlexGrid::Click, this, &frm停车费优惠签报::MSFlexGrid3_Click);
+    connect(MSFlexGrid3, &FlexGrid::DblClick, this, &frm停车费优惠签报::MSFlexGrid3_DblClick);
+}
+
+void frm停车费优惠签报::Form_Load()
+{
+    Trap(
+        [&] {
+            CenterForm(this);
+            Twips::place(Picture3, 60, 30, 8700, 4860);
+            Twips::place(Picture2, 2940, 120, 6000, 5340);
+            ClearAttachmentGrid();
+            // The offices of the login department, whatever the special-audit right.
+            Offices::fill(Combo1, Offices::Rule::OwnDepartment);
+            TreeView1->clear();
+            Text7->setText(LoginState.UserName);
+            Text14->setText(Months::textOf(Clock::today()));
+            DTPicker1->setDate(Clock::today());
+            DTPicker2->setDate(Clock::today());
+            {
+                const QSignalBlocker block(Combo4);
+                Combo4->setCurrentIndex(0);
+            }
+            Combo4_Click();
+        },
+        ReportNumberBlank);
+}
+
+QString frm停车费优惠签报::OfficeCode() const { return Offices::code(Combo1); }
+
+QString frm停车费优惠签报::GarageCode() const { return CodeOf(Combo6->currentText()); }
+
+bool frm停车费优惠签报::InNewRequestMode() const { return Label2->text() == kNewRequest; }
+
+// ---- Offices, the list and its period ----------------------------------------
+
+void frm停车费优惠签报::Combo1_Click()
+{
+    Trap(
+        [&] {
+            WaitCursor wait;
+            ClearRequestFields();
+            ClearAttachmentGrid();
+            TreeView1->clear();
+            garageFeeSettings_ = DiscountStore::Garages(DbConnection(), OfficeCode());
+            {
+                const QSignalBlocker block(Combo6);
+                Combo6->clear();
+                for (const DiscountStore::Garage& g : garageFeeSettings_)
+                    Combo6->addItem(g.entry(), g.id);
+                Combo6->setCurrentIndex(-1);
+            }
+            签报列表();
+            Command8->setEnabled(true);
+            for (QPushButton* b : {Command1, Command9, Command4, Command12, Command3, Command7})
+                b->setEnabled(false);
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Combo4_Click()
+{
+    const bool custom = Combo4->currentIndex() == CustomPeriodIndex;
+    Label1[15]->setEnabled(custom);
+    Text14->setEnabled(custom);
+    if (custom) {
+        Text14->setFocus();
+        Text14->selectAll();
+    }
+}
+
+void frm停车费优惠签报::Command13_Click()
+{
+    Trap([&] { 签报列表(); }, ReportNumberBlank);
+}
+
+QTreeWidgetItem* frm停车费优惠签报::Root(RequestState s) const { return NodeOf(StateKey(s)); }
+
+QTreeWidgetItem* frm停车费优惠签报::NodeOf(const QString& key) const
+{
+    for (QTreeWidgetItemIterator it(TreeView2); *it; ++it)
+        if ((*it)->data(0, KeyRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* frm停车费优惠签报::AddRequestNode(QTreeWidgetItem* root, const QString& key, const QString& text, bool voided)
+{
+    auto* node = new QTreeWidgetItem(root, {text});
+    node->setData(0, KeyRole, key);
+    node->setIcon(0, icon(TreeView2, voided ? QStyle::SP_DialogDiscardButton : QStyle::SP_FileIcon));
+    return node;
+}
+
+void frm停车费优惠签报::签报列表()
+{
+    const std::optional<ListPeriod> period = PeriodOf(Combo4->currentIndex(), Clock::today(), Text14->text());
+    if (Combo1->currentIndex() < 0)
+        return;
+    const QList<DiscountStore::ListedRequest> requests = DiscountStore::List(DbConnection(), OfficeCode(), period);
+    TreeView2->clear();
+    for (RequestState s : AllStates) {
+        auto* root = new QTreeWidgetItem(TreeView2, {StateCaption(s)});
+        root->setData(0, KeyRole, StateKey(s));
+        root->setIcon(0, icon(TreeView2, QStyle::SP_DirIcon));
+        if (s == RequestState::TG)
+            root->setBackground(0, Colours::toColor(0x00B0D8FF));
+        else if (s == RequestState::JS)
+            root->setBackground(0, Colours::toColor(0x00B9FFB9));
+        else if (s == RequestState::ZF)
+            root->setBackground(0, Colours::toColor(0x00DDDDDD));
+    }
+    for (const DiscountStore::ListedRequest& r : requests)
+        AddRequestNode(Root(r.state), NodeKey(r.head.number), NodeText(r.head), false);
+    TreeView2->expandAll();
+}
+
+// ---- Showing a request --------------------------------------------------------
+
+void frm停车费优惠签报::ClickNode(const QString& key)
+{
+    if (QTreeWidgetItem* node = NodeOf(key)) {
+        TreeView2->setCurrentItem(node);
+        TreeView2_NodeClick(node);
+    }
+}
+
+void frm停车费优惠签报::TreeView2_NodeClick(QTreeWidgetItem* node)
+{
+    Trap(
+        [&] {
+            for (QPushButton* b : {Command4, Command9, Command12, Command1})
+                b->setEnabled(false);
+            SetVoidStamp(false);
+            List1->hide();
+            Picture2->hide();
+            Picture3->hide();
+            Command5->hide();
+            ClearRequestFields();
+            const QString key = node ? node->data(0, KeyRole).toString() : QString();
+            if (NumberOfKey(key).isEmpty()) {
+                // A state's root shows no request, nor its attachments.
+                ClearAttachmentGrid();
+                Command3->setEnabled(false);
+                Command7->setEnabled(false);
+                return;
+            }
+            显示签报单(key);
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::ClearRequestFields()
+{
+    for (QLineEdit* t : Text4)
+        t->clear();
+    Text2->clear();
+    Text1->clear();
+    Label2->clear();
+    DTPicker1->setDate(Clock::today());
+    DTPicker2->setDate(Clock::today());
+    SetVoidStamp(false);
+}
+
+void frm停车费优惠签报::SetVoidStamp(bool shown)
+{
+    Label1[18]->setVisible(shown);
+    Shape1[2]->setVisible(shown);
+    if (shown) {
+        Shape1[2]->raise();
+        Label1[18]->raise();
+    }
+}
+
+void frm停车费优惠签报::SetStateButtons(bool save, bool voidIt, bool submit, bool apply, bool add, bool remove, bool progress)
+{
+    Command1->setEnabled(save);
+    Command9->setEnabled(voidIt);
+    Command4->setEnabled(submit);
+    Command12->setEnabled(apply);
+    Command3->setEnabled(add);
+    Command7->setEnabled(remove);
+    Command10->setEnabled(progress);
+}
+
+void frm停车费优惠签报::显示签报单(const QString& key)
+{
+    const QString number = NumberOfKey(key);
+    ClearRequestFields();
+    SetVoidStamp(false);
+    const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
+    if (!r) {
+        ClearAttachmentGrid();
+        Command3->setEnabled(false);
+        Command7->setEnabled(false);
+        return;
+    }
+    Label2->setText(ShownTitle(r->head()));
+    Ui::setTag(Label2, QString::number(r->registrationId));
+    Text1->setPlainText(r->reason);
+    DTPicker1->setDate(r->date.isValid() ? r->date : Clock::today());
+    Text3->setText(r->number);
+    Label1[12]->clear();
+    DTPicker2->setDate(r->start.isValid() ? r->start : Clock::today());
+    Text4[0]->setText(r->garage);
+    Text4[1]->setText(r->space);
+    Text4[2]->setText(r->plate);
+    Text4[3]->setText(r->owner);
+    Text4[4]->setText(r->address);
+    Text4[5]->setText(DiscountStore::FeeItemCaption(DbConnection(), r->feeItem));
+    Text4[6]->setText(r->standard);
+    Text4[7]->setText(r->currentStandard);
+    Text4[8]->setText(r->amount);
+    Text4[9]->setText(r->percent);
+    Text7->setText(r->drafter);
+
+    Command10->setEnabled(true);
+    const Stamps& s = r->stamps;
+    if (s.voided.isValid()) {
+        SetStateButtons(false, false, false, false, false, false, false);
+    } else if (!s.submitted.isValid()) {
+        SetStateButtons(true, true, true, false, true, false, false);
+        Command5->show();
+        ShowFeeItems(r->registrationId);
+    } else if (!s.decided.isValid()) {
+        SetStateButtons(false, false, false, false, false, false, true);
+    } else if (s.approved == true && !s.applied.isValid()) {
+        SetStateButtons(false, false, false, true, false, false, true);
+    } else {
+        SetStateButtons(false, false, false, false, false, false, true);
+    }
+
+    const FlexGrid::RedrawOff quiet(MSFlexGrid3);
+    ClearAttachmentGrid();
+    for (const DiscountStore::Attachment& a : DiscountStore::Attachments(DbConnection(), Text3->text()))
+        AddAttachmentRow(a.name, QString::number(a.id));
+}
+
+void frm停车费优惠签报::ShowFeeItems(qint64 registrationId)
+{
+    const QList<DiscountStore::FeeItem> items = DiscountStore::FeeItems(DbConnection(), registrationId);
+    const QSignalBlocker block(List1);
+    List1->clear();
+    feeItemAmounts_.clear();
+    for (const DiscountStore::FeeItem& item : items) {
+        List1->addItem(item.entry());
+        feeItemAmounts_ << item.amount;
+    }
+}
+
+// ---- The owner chooser ------------------------------------------------------
+
+void frm停车费优惠签报::Combo6_Click()
+{
+    Trap(
+        [&] {
+            if (Combo6->currentIndex() < 0)
+                return;
+            登记信息列表(OfficeCode(), GarageCode());
+            Command14->setEnabled(false);
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::登记信息列表(const QString& office, const QString& garage)
+{
+    const QList<DiscountStore::RegistrationNode> nodes = DiscountStore::ActiveRegistrations(DbConnection(), office, garage);
+    TreeView1->clear();
+    for (const DiscountStore::RegistrationNode& n : nodes) {
+        auto* item = new QTreeWidgetItem(TreeView1, {n.text});
+        item->setData(0, KeyRole, QStringLiteral("D") + QString::number(n.id));
+        item->setIcon(0, icon(TreeView1, QStyle::SP_FileIcon));
+    }
+}
+
+void frm停车费优惠签报::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    chosenRegistration_ = node->data(0, KeyRole).toString().mid(1).toLongLong();
+    Command14->setEnabled(true);
+}
+
+void frm停车费优惠签报::Command15_Click()
+{
+    Trap(
+        [&] {
+            Command14->setEnabled(false);
+            const QString plate = Text2->text();
+            for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* node = TreeView1->topLevelItem(i);
+                if (node->text(0).contains(plate, Qt::CaseSensitive)) {
+                    TreeView1->setCurrentItem(node);
+                    TreeView1->scrollToItem(node);
+                    TreeView1_NodeClick(node);
+                    return;
+                }
+            }
+            MsgBox::show(QStringLiteral("在") + Combo6->currentText() +
+                             QStringLiteral("车库中没有找到匹配车辆信息，请核对输入的牌照是否正确，或选择其他车库试试"),
+                         MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Command14_Click()
+{
+    Trap(
+        [&] {
+            const std::optional<DiscountStore::Registration> reg =
+                chosenRegistration_ ? DiscountStore::RegistrationOf(DbConnection(), *chosenRegistration_) : std::nullopt;
+            if (reg) {
+                Text4[0]->setText(Combo6->currentText());
+                Text4[1]->setText(reg->space);
+                Text4[2]->setText(reg->plate);
+                Text4[3]->setText(reg->owner);
+                Text4[4]->setText(reg->address);
+                ShowFeeItems(reg->id);
+                if (List1->count() == 1) {
+                    List1->setCurrentRow(0);
+                    List1_Click();
+                }
+            }
+            Picture2->hide();
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Image5_Click() { Picture2->hide(); }
+
+// ---- The fee item and the percent -------------------------------------------
+
+void frm停车费优惠签报::Command5_Click()
+{
+    List1->setVisible(!List1->isVisible());
+    List1->raise();
+}
+
+void frm停车费优惠签报::List1_Click()
+{
+    Trap(
+        [&] {
+            const int row = List1->currentRow();
+            if (row < 0 || row >= feeItemAmounts_.size())
+                return;
+            Text4[5]->setText(List1->item(row)->text());
+            Text4[7]->setText(feeItemAmounts_[row].toString(2));
+            StandardInput in;
+            in.itemCode = CodeOf(List1->item(row)->text());
+            in.currentAmount = feeItemAmounts_[row];
+            const int g = Combo6->currentIndex();
+            if (g >= 0 && g < garageFeeSettings_.size()) {
+                in.garageFeeItem = garageFeeSettings_[g].feeItem;
+                in.nonFixedStandard = garageFeeSettings_[g].nonFixedStandard;
+            }
+            in.fixedSpace = Text4[1]->text() != NonFixedSpace;
+            if (in.fixedSpace && !in.garageFeeItem.isEmpty())
+                in.spaceStandard =
+                    DiscountStore::SpaceStandard(DbConnection(), OfficeCode(), GarageCode(), CodeOf(Text4[1]->text()));
+            Text4[6]->setText(StandardText(in));
+            List1->hide();
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Text4_Change(int index)
+{
+    if (index != 8)
+        return;
+    if (const std::optional<QString> percent = PercentText(Text4[6]->text(), Text4[8]->text()))
+        Text4[9]->setText(*percent);
+}
+
+// ---- New, save, void, close -------------------------------------------------
+
+void frm停车费优惠签报::Command8_Click()
+{
+    Trap(
+        [&] {
+            for (QPushButton* b : {Command4, Command9, Command12, Command14})
+                b->setEnabled(false);
+            for (QPushButton* b : {Command1, Command3, Command7})
+                b->setEnabled(true);
+            List1->hide();
+            Picture3->hide();
+            Command5->show();
+            ClearRequestFields();
+            // A new request starts without a registration: its fee items
+            // come with the one taken in the chooser.
+            chosenRegistration_.reset();
+            {
+                const QSignalBlocker block(List1);
+                List1->clear();
+                feeItemAmounts_.clear();
+            }
+            Text3->clear();
+            Text7->setText(LoginState.UserName);
+            Label2->setText(kNewRequest);
+            Label1[12]->setText(kNumberHint);
+            Picture2->show();
+            Picture2->raise();
+            SetVoidStamp(false);
+            ClearAttachmentGrid();
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Command1_Click()
+{
+    Trap([&] { Save(); }, ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Save()
+{
+    const auto refuse = [](const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); };
+    if (Text4[5]->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("请选择收费项目"));
+        return;
+    }
+    if (Text4[8]->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("请输入优惠后的收费标准"));
+        Text4[8]->setFocus();
+        return;
+    }
+    const std::optional<QString> amount = AmountText(Text4[8]->text());
+    if (!amount) {
+        refuse(QStringLiteral("优惠后的收费标准必须是数字"));
+        Text4[8]->setFocus();
+        return;
+    }
+    if (Text1->toPlainText().trimmed().isEmpty()) {
+        refuse(QStringLiteral("请输入事由"));
+        return;
+    }
+    const bool isNew = InNewRequestMode();
+    if (isNew && !chosenRegistration_) {
+        refuse(QStringLiteral("请选择车主"));
+        return;
+    }
+
+    // The files added since the last save are read whole before anything is
+    // written: a file that cannot be read stops the save.
+    DiscountStore::Draft d;
+    QList<int> pendingRows;
+    for (int row = 1; row < MSFlexGrid3->Rows(); ++row) {
+        if (!MSFlexGrid3->TextMatrix(row, 3).isEmpty())
+            continue;
+        const QString path = MSFlexGrid3->TextMatrix(row, 1);
+        const AttachmentFiles::ReadResult file = AttachmentFiles::ReadWhole(path);
+        if (!file.ok) {
+            MsgBox::show(QStringLiteral("附件 ") + path + QStringLiteral(" 无法读取：") + file.description +
+                             QStringLiteral("\r\n签报没有保存。"),
+                         MsgBox::OKOnly, MsgBox::Information, QStringLiteral("写图像数据出错!"));
+            return;
+        }
+        d.attachments << DiscountStore::NewAttachment{StoredName(path), file.content};
+        pendingRows << row;
+    }
+
+    d.number = isNew ? QString() : Text3->text();
+    d.reason = Text1->toPlainText();
+    d.feeItem = CodeOf(Text4[5]->text());
+    d.standard = Text4[6]->text();
+    d.currentStandard = Text4[7]->text();
+    d.amount = *amount;
+    d.percent = Text4[9]->text();
+    d.office = OfficeCode();
+    d.drafter = Text7->text();
+    d.start = DTPicker2->date();
+    d.user = LoginState.UserCode;
+    d.date = DTPicker1->date();
+    d.registrationId = chosenRegistration_.value_or(0);
+    d.garage = Text4[0]->text();
+    d.space = Text4[1]->text();
+    d.plate = Text4[2]->text();
+    d.owner = Text4[3]->text();
+    d.address = Text4[4]->text();
+
+    const DiscountStore::SaveResult r = DiscountStore::Save(DbConnection(), d, Clock::now());
+    if (r.outcome == DiscountStore::SaveResult::Stale) {
+        refuse(kStale + QStringLiteral("不能保存"));
+        return;
+    }
+    Text3->setText(r.number);
+    Label1[12]->clear();
+    if (r.outcome == DiscountStore::SaveResult::Inserted) {
+        QTreeWidgetItem* cg = Root(RequestState::CG);
+        if (cg) {
+            QTreeWidgetItem* node = AddRequestNode(cg, NodeKey(r.number), r.number + QStringLiteral("(") + kNewRequest + QStringLiteral(")"), false);
+            cg->setExpanded(true);
+            TreeView2->setCurrentItem(node);
+        }
+    }
+    Label2->setText(SavedTitle({r.number, Text4[1]->text(), Text4[3]->text(), Text4[2]->text()}));
+    for (int i = 0; i < pendingRows.size() && i < r.attachmentIds.size(); ++i) {
+        MSFlexGrid3->setTextMatrix(pendingRows[i], 3, QString::number(r.attachmentIds[i]));
+        MSFlexGrid3->setTextMatrix(pendingRows[i], 1, d.attachments[i].name);
+    }
+    Command4->setEnabled(true);
+    Command9->setEnabled(true);
+    Command12->setEnabled(false);
+}
+
+void frm停车费优惠签报::Command9_Click()
+{
+    Trap([&] { VoidSelected(); }, ReportNumberBlank);
+}
+
+void frm停车费优惠签报::VoidSelected()
+{
+    QTreeWidgetItem* node = TreeView2->currentItem();
+    if (!node)
+        return;
+    const QString key = node->data(0, KeyRole).toString();
+    const QString number = NumberOfKey(key);
+    if (number.isEmpty())
+        return;
+    if (MsgBox::show(node->text(0) + QStringLiteral("?"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+        return;
+    if (!DiscountStore::Void(DbConnection(), number, LoginState.UserCode, Clock::now())) {
+        MsgBox::show(kStale + QStringLiteral("不能作废"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        return;
+    }
+    if (QTreeWidgetItem* zf = Root(RequestState::ZF)) {
+        const QString text = node->text(0);
+        delete node;
+        QTreeWidgetItem* moved = AddRequestNode(zf, NodeKey(number, true), text, true);
+        zf->setExpanded(true);
+        TreeView2->setCurrentItem(moved);
+    }
+    SetVoidStamp(true);
+    for (QPushButton* b : {Command4, Command9, Command1, Command12, Command3, Command7})
+        b->setEnabled(false);
+    // A voided request's fee item is not chosen again.
+    Command5->hide();
+    List1->hide();
+}
+
+void frm停车费优惠签报::Command2_Click() { Unload(); }
+
+// ---- Submission, applying, progress -----------------------------------------
+
+bool frm停车费优惠签报::MatchesStored(const DiscountStore::Request& r) const
+{
+    return Text1->toPlainText() == r.reason && CodeOf(Text4[5]->text()) == r.feeItem && Text4[6]->text() == r.standard &&
+           Text4[7]->text() == r.currentStandard && Text4[8]->text().trimmed() == r.amount && Text4[9]->text() == r.percent &&
+           DTPicker2->date() == r.start && !InNewRequestMode();
+}
+
+void frm停车费优惠签报::MoveNode(const QString& number, RequestState s)
+{
+    QTreeWidgetItem* node = NodeOf(NodeKey(number));
+    if (!node)
+        node = NodeOf(NodeKey(number, true));
+    QTreeWidgetItem* root = Root(s);
+    if (!root)
+        return;
+    const QString text = node ? node->text(0) : number;
+    delete node;
+    QTreeWidgetItem* moved = AddRequestNode(root, NodeKey(number), text, false);
+    root->setExpanded(true);
+    TreeView2->setCurrentItem(moved);
+    TreeView2_NodeClick(moved);
+}
+
+void frm停车费优惠签报::Command4_Click()
+{
+    Trap(
+        [&] {
+            const QString number = Text3->text();
+            const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
+            if (r && !MatchesStored(*r)) {
+                MsgBox::show(QStringLiteral("签报已修改，请先保存后再提交审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
+            const ApprovalStore::SubmitResult result = ApprovalStore::Submit(DbConnection(), number, Clock::today());
+            if (result.outcome != ApprovalStore::Submitted::Yes) {
+                MsgBox::show(result.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
+            MoveNode(number, RequestState::SP);
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Command12_Click()
+{
+    Trap(
+        [&] {
+            const QString number = Text3->text();
+            const ApprovalStore::ApplyResult result =
+                ApprovalStore::Apply(DbConnection(), number, LoginState.UserCode, Clock::today());
+            if (result.outcome == ApprovalStore::Applied::Stale) {
+                MsgBox::show(QStringLiteral("该签报不是审批通过待处理的签报，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
+                             MsgBox::AppTitle);
+                return;
+            }
+            if (result.outcome == ApprovalStore::Applied::BadRequest) {
+                MsgBox::show(QStringLiteral("签报的优惠后金额或优惠开始日期无效，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
+                             MsgBox::AppTitle);
+                return;
+            }
+            MoveNode(number, RequestState::JS);
+            MsgBox::show(QStringLiteral("处理完成!\r\n将从") + result.start.toString(QStringLiteral("yyyy年MM月")) +
+                             QStringLiteral("起调整收费标准"),
+                         MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+            Command12->setEnabled(false);
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::Command10_Click()
+{
+    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
+}
+
+// ---- Attachments -------------------------------------------------------------
+
+void frm停车费优惠签报::ClearAttachmentGrid()
+{
+    MSFlexGrid3->setRows(1);
+    for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
+        MSFlexGrid3->setFixedAlignment(c, 4);
+    MSFlexGrid3->setColWidth(MSFlexGrid3->Cols() - 1, 0);
+}
+
+void frm停车费优惠签报::AddAttachmentRow(const QString& text, const QString& id)
+{
+    const int row = MSFlexGrid3->Rows();
+    MSFlexGrid3->setRows(row + 1);
+    MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid3->setTextMatrix(row, 1, text);
+    MSFlexGrid3->setTextMatrix(row, 2, QStringLiteral("浏览"));
+    MSFlexGrid3->setTextMatrix(row, 3, id);
+}
+
+void frm停车费优惠签报::Command3_Click()
+{
+    // Adding a file ends silently when it fails.
+    Trap(
+        [&] {
+            const QString path = MsgBox::openFileName(QStringLiteral("添加附件"), lastFile_, QStringLiteral("所有文件 (*)"));
+            if (path.isEmpty())
+                return;
+            lastFile_ = path;
+            AddAttachmentRow(path, QString());
+            const int row = MSFlexGrid3->Rows() - 1;
+            MSFlexGrid3->setRow(row);
+            MSFlexGrid3->setCol(0);
+            MSFlexGrid3->setColSel(MSFlexGrid3->Cols() - 1);
+        },
+        [](const AppError&) {});
+}
+
+void frm停车费优惠签报::Command7_Click()
+{
+    Trap(
+        [&] {
+            if (MSFlexGrid3->Rows() <= 1)
+                return;
+            const int row = MSFlexGrid3->Row();
+            if (row < 1)
+                return;
+            if (MsgBox::show(QStringLiteral("确认要删除 ") + MSFlexGrid3->TextMatrix(row, 1) + QStringLiteral(" 附件?"), MsgBox::YesNo,
+                             MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+                return;
+            const QString id = MSFlexGrid3->TextMatrix(row, 3);
+            if (!id.isEmpty() && !DiscountStore::DeleteAttachment(DbConnection(), id.toLongLong())) {
+                MsgBox::show(kStale + QStringLiteral("不能删除附件"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
+            if (MSFlexGrid3->Rows() == 2) {
+                MSFlexGrid3->setRows(1);
+            } else {
+                MSFlexGrid3->RemoveItem(row);
+                for (int r = row; r < MSFlexGrid3->Rows(); ++r)
+                    MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
+            }
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::MSFlexGrid3_Click()
+{
+    Trap(
+        [&] {
+            Command7->setEnabled(false);
+            if (MSFlexGrid3->Rows() <= 1)
+                return;
+            if (MSFlexGrid3->Col() == 2)
+                OpenAttachment();
+            const int row = MSFlexGrid3->Row();
+            MSFlexGrid3->setCol(0);
+            MSFlexGrid3->setRow(row);
+            MSFlexGrid3->setColSel(MSFlexGrid3->Cols() - 1);
+            // Deleting is for a request whose attachments may change.
+            Command7->setEnabled(Command3->isEnabled());
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::MSFlexGrid3_DblClick()
+{
+    Trap(
+        [&] {
+            if (MSFlexGrid3->Rows() > 1)
+                OpenAttachment();
+        },
+        ReportNumberBlank);
+}
+
+void frm停车费优惠签报::OpenAttachment()
+{
+    const int row = MSFlexGrid3->Row();
+    if (row < 1 || row >= MSFlexGrid3->Rows())
+        return;
+    const QString id = MSFlexGrid3->TextMatrix(row, 3);
+    const AttachmentFiles::OpenResult r = id.isEmpty() ? AttachmentFiles::OpenLocal(MSFlexGrid3->TextMatrix(row, 1))
+                                                       : AttachmentFiles::OpenStored(DbConnection(), id.toLongLong());
+    if (r.outcome != AttachmentFiles::Opened::Yes)
+        MsgBox::show(AttachmentFiles::Message(r), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+}

@@ -1,0 +1,346 @@
+#include "discounts/DiscountStore.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "common/Dialect.h"
+#include "common/Sql.h"
+#include "platform/Errors.h"
+
+namespace DiscountStore {
+
+using namespace DiscountRules;
+
+namespace {
+
+const QString kRequestColumns = QStringLiteral(
+    "ID, 编号, 流水号, 日期, 事由, 车库, 车位, 车牌号, 登记人, 地址, DJ_ID, 收费项目, 收费标准, 当前收费标准, "
+    "实收金额, 调整幅度, 管理处, 签报人, 调整时间, 提交时间, 审批时间, 审批通过, 数据处理时间, 数据处理人, 作废日期, 作废人");
+
+// Only a request that is neither submitted nor voided may change.
+const QString kUnsubmitted = QStringLiteral("提交时间 IS NULL AND 作废日期 IS NULL");
+
+// A time stamp column: invalid when Null or unreadable.
+QDateTime stamp(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString text = v.toString().trimmed();
+    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(text, Qt::ISODate);
+    if (!t.isValid())
+        t = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (d.isValid())
+            t = d.startOfDay();
+    }
+    return t;
+}
+
+QDate day(const QVariant& v) { return stamp(v).date(); }
+
+std::optional<bool> flag(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return v.toInt() != 0;
+}
+
+Stamps stampsOf(const QSqlQuery& q)
+{
+    Stamps s;
+    s.submitted = stamp(q.value(QStringLiteral("提交时间")));
+    s.decided = stamp(q.value(QStringLiteral("审批时间")));
+    s.approved = flag(q.value(QStringLiteral("审批通过")));
+    s.applied = stamp(q.value(QStringLiteral("数据处理时间")));
+    s.voided = stamp(q.value(QStringLiteral("作废日期")));
+    return s;
+}
+
+// A failed insert that another row with the same number caused: the
+// embedded database's constraint errors, the server's duplicate-key errors.
+bool isDuplicateKey(const AppError& e)
+{
+    switch (e.number()) {
+    case 19:   // SQLITE_CONSTRAINT
+    case 2067: // SQLITE_CONSTRAINT_UNIQUE
+    case 1555: // SQLITE_CONSTRAINT_PRIMARYKEY
+    case 2601: // duplicate key in a unique index
+    case 2627: // unique constraint
+        return true;
+    default:
+        return e.description().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive);
+    }
+}
+
+// How many times a new number is tried when other desks keep taking it.
+constexpr int kNumberAttempts = 10;
+
+qint64 insertRequest(const QSqlDatabase& db, const Draft& d, const QString& number, qint64 serial, const QDateTime& now)
+{
+    return Sql::insert(
+        db,
+        QStringLiteral("INSERT INTO 停车费优惠签报记录 (编号, 流水号, 日期, DJ_ID, 车库, 车位, 车牌号, 登记人, 地址, "
+                       "事由, 收费项目, 收费标准, 当前收费标准, 实收金额, 调整幅度, 管理处, 签报人, 调整时间, CzyDH, updatedate) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {number, serial, d.date, d.registrationId, d.garage, d.space, d.plate, Sql::nullIfEmpty(d.owner),
+         Sql::nullIfEmpty(d.address), d.reason, Sql::code(d.feeItem), d.standard, d.currentStandard, d.amount, d.percent,
+         Sql::code(d.office), d.drafter, d.start, Sql::code(d.user), now});
+}
+
+} // namespace
+
+QList<Garage> Garages(const QSqlDatabase& db, const QString& office)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT ID, 车库编号, 车库名, 收费项目, 无固定车位收费标准, 主管审批 FROM 车库名 "
+                                           "WHERE 管理处 = ? ORDER BY 车库编号, ID"),
+                            {Sql::code(office)});
+    QList<Garage> out;
+    while (q.next()) {
+        Garage g;
+        g.id = q.value(0).toLongLong();
+        g.code = Sql::text(q, 1);
+        g.name = Sql::text(q, 2);
+        g.feeItem = Sql::text(q, 3);
+        g.nonFixedStandard = Decimal::fromSql(q.value(4));
+        g.headApproval = q.value(5).toInt() != 0;
+        out << g;
+    }
+    return out;
+}
+
+QList<RegistrationNode> ActiveRegistrations(const QSqlDatabase& db, const QString& office, const QString& garage)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 登记ID, 车位编号, 车位名称, 牌照号, 车主姓名 FROM 车位申请登记表 "
+                                           "WHERE 车库编号 = ? AND 管理处 = ? AND 注销日期 IS NULL "
+                                           "ORDER BY LEN(车位编号), 车位编号, 登记ID"),
+                            {Sql::code(garage), Sql::code(office)});
+    QList<RegistrationNode> out;
+    while (q.next()) {
+        RegistrationNode n;
+        n.id = q.value(0).toLongLong();
+        n.text = Sql::text(q, 1) + QLatin1Char(' ') + Sql::text(q, 2) + QStringLiteral("【") + Sql::text(q, 3) +
+                 QStringLiteral("】  ") + Sql::text(q, 4);
+        out << n;
+    }
+    return out;
+}
+
+std::optional<Registration> RegistrationOf(const QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 登记ID, 车位编号, 牌照号, 车主姓名, 地址 FROM 车位申请登记表 WHERE 登记ID = ?"),
+                            {id});
+    if (!q.next())
+        return std::nullopt;
+    Registration r;
+    r.id = q.value(0).toLongLong();
+    r.space = q.value(1).isNull() ? NonFixedSpace : Sql::text(q, 1);
+    r.plate = Sql::text(q, 2);
+    r.owner = Sql::text(q, 3);
+    r.address = Sql::text(q, 4);
+    return r;
+}
+
+QList<FeeItem> FeeItems(const QSqlDatabase& db, qint64 registrationId)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 车位收费项目表.项目代号, SETUPSFXM.XM, 车位收费项目表.实收金额 "
+                                           "FROM 车位收费项目表 INNER JOIN SETUPSFXM ON 车位收费项目表.项目代号 = SETUPSFXM.DH "
+                                           "WHERE 车位收费项目表.登记ID = ? ORDER BY 车位收费项目表.ID"),
+                            {registrationId});
+    QList<FeeItem> out;
+    while (q.next())
+        out << FeeItem{Sql::text(q, 0), Sql::text(q, 1), Decimal::fromSql(q.value(2))};
+    return out;
+}
+
+Decimal SpaceStandard(const QSqlDatabase& db, const QString& office, const QString& garage, const QString& space)
+{
+    return Decimal::fromSql(Sql::scalar(db,
+                                        QStringLiteral("SELECT 收费标准 FROM 车位说明表 WHERE 管理处 = ? AND 车位编号 = ? "
+                                                       "AND 车库编号 = ? ORDER BY ID"),
+                                        {Sql::code(office), Sql::code(space), Sql::code(garage)}));
+}
+
+QString FeeItemCaption(const QSqlDatabase& db, const QString& code)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE DH = ?"), {Sql::code(code)});
+    if (!q.next())
+        return {};
+    return DiscountRules::FeeItemCaption(Sql::text(q, 0), Sql::text(q, 1));
+}
+
+QString NumberPrefix(const QSqlDatabase& db)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ? ORDER BY ID"),
+                            {QStringLiteral("停车费优惠签报字")});
+    if (!q.next() || q.value(0).isNull())
+        return DefaultPrefix;
+    return Sql::text(q, 0);
+}
+
+SaveResult Save(const QSqlDatabase& db, const Draft& d, const QDateTime& now)
+{
+    Sql::Transaction tx(db);
+    SaveResult r;
+    if (d.number.isEmpty()) {
+        const QString prefix = NumberPrefix(db);
+        const Dialect::Kind kind = Dialect::kindOf(db);
+        // The serial is taken inside the transaction, holding the table's
+        // last serial against other desks on the server.
+        qint64 serial = Sql::scalar(db, QStringLiteral("SELECT MAX(流水号) FROM 停车费优惠签报记录") + Dialect::lockedRead(kind))
+                            .toLongLong() +
+                        1;
+        for (int attempt = 1;; ++attempt) {
+            QString number = RequestNumber(prefix, now.date().year(), serial);
+            while (Sql::exists(db, QStringLiteral("SELECT ID FROM 停车费优惠签报记录 WHERE 编号 = ?"), {number})) {
+                ++serial;
+                number = RequestNumber(prefix, now.date().year(), serial);
+            }
+            // The unique index on 编号 refuses a number that another desk
+            // took since the check; the next serial is tried then.
+            Sql::Transaction attemptTx(db);
+            try {
+                insertRequest(db, d, number, serial, now);
+                attemptTx.commit();
+                r.number = number;
+                r.serial = serial;
+                break;
+            } catch (const AppError& e) {
+                if (!isDuplicateKey(e) || attempt >= kNumberAttempts)
+                    throw;
+            }
+            ++serial;
+        }
+        r.outcome = SaveResult::Inserted;
+    } else {
+        QSqlQuery q = Sql::exec(
+            db,
+            QStringLiteral("UPDATE 停车费优惠签报记录 SET 事由 = ?, 收费项目 = ?, 收费标准 = ?, 当前收费标准 = ?, 实收金额 = ?, "
+                           "调整幅度 = ?, 管理处 = ?, 签报人 = ?, 调整时间 = ?, CzyDH = ?, updatedate = ? "
+                           "WHERE 编号 = ? AND ") +
+                kUnsubmitted,
+            {d.reason, Sql::code(d.feeItem), d.standard, d.currentStandard, d.amount, d.percent, Sql::code(d.office), d.drafter,
+             d.start, Sql::code(d.user), now, d.number});
+        if (q.numRowsAffected() != 1)
+            return SaveResult{SaveResult::Stale, d.number, 0, {}};
+        r.outcome = SaveResult::Updated;
+        r.number = d.number;
+        r.serial = Sql::scalar(db, QStringLiteral("SELECT 流水号 FROM 停车费优惠签报记录 WHERE 编号 = ?"), {d.number}).toLongLong();
+    }
+    for (const NewAttachment& a : d.attachments) {
+        r.attachmentIds << Sql::insert(db,
+                                       QStringLiteral("INSERT INTO 停车费优惠签报记录附件 (编号, 附件名称, 附件) VALUES (?, ?, ?)"),
+                                       {r.number, a.name, a.content.isEmpty() ? Sql::null(QMetaType::QByteArray) : QVariant(a.content)});
+    }
+    tx.commit();
+    return r;
+}
+
+bool Void(const QSqlDatabase& db, const QString& number, const QString& user, const QDateTime& now)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("UPDATE 停车费优惠签报记录 SET 作废日期 = ?, 作废人 = ? WHERE 编号 = ? AND ") + kUnsubmitted,
+                            {now, Sql::code(user), number});
+    return q.numRowsAffected() == 1;
+}
+
+QList<ListedRequest> List(const QSqlDatabase& db, const QString& office, const std::optional<ListPeriod>& period)
+{
+    // The database narrows the rows to those still open or closed since the
+    // period began; the listing rule decides on each.
+    QString sql = QStringLiteral("SELECT 编号, 车位, 车牌号, 登记人, 提交时间, 审批时间, 审批通过, 数据处理时间, 作废日期 "
+                                 "FROM 停车费优惠签报记录 WHERE 管理处 = ? AND ((作废日期 IS NULL AND "
+                                 "(提交时间 IS NULL OR 审批时间 IS NULL OR 数据处理时间 IS NULL))");
+    QVariantList params{Sql::code(office)};
+    if (period) {
+        const QDate from = QDate(period->from.left(4).toInt(), period->from.mid(4).toInt(), 1);
+        sql += QStringLiteral(" OR 作废日期 >= ? OR 审批时间 >= ? OR 数据处理时间 >= ?");
+        params << from << from << from;
+    }
+    sql += QStringLiteral(") ORDER BY ID");
+    QSqlQuery q = Sql::exec(db, sql, params);
+    QList<ListedRequest> out;
+    while (q.next()) {
+        const Stamps s = stampsOf(q);
+        if (!Listed(s, period))
+            continue;
+        const std::optional<RequestState> state = StateOf(s);
+        if (!state)
+            continue;
+        ListedRequest r;
+        r.head = {Sql::text(q, 0), Sql::text(q, 1), Sql::text(q, 3), Sql::text(q, 2)};
+        r.state = *state;
+        out << r;
+    }
+    return out;
+}
+
+std::optional<Request> RequestOf(const QSqlDatabase& db, const QString& number)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ") + kRequestColumns + QStringLiteral(" FROM 停车费优惠签报记录 WHERE 编号 = ?"),
+                            {number});
+    if (!q.next())
+        return std::nullopt;
+    Request r;
+    r.id = q.value(QStringLiteral("ID")).toLongLong();
+    r.number = Sql::text(q, QStringLiteral("编号"));
+    r.serial = q.value(QStringLiteral("流水号")).toLongLong();
+    r.date = day(q.value(QStringLiteral("日期")));
+    r.reason = Sql::text(q, QStringLiteral("事由"));
+    r.garage = Sql::text(q, QStringLiteral("车库"));
+    r.space = Sql::text(q, QStringLiteral("车位"));
+    r.plate = Sql::text(q, QStringLiteral("车牌号"));
+    r.owner = Sql::text(q, QStringLiteral("登记人"));
+    r.address = Sql::text(q, QStringLiteral("地址"));
+    r.registrationId = q.value(QStringLiteral("DJ_ID")).toLongLong();
+    r.feeItem = Sql::text(q, QStringLiteral("收费项目"));
+    r.standard = Sql::text(q, QStringLiteral("收费标准"));
+    r.currentStandard = Sql::text(q, QStringLiteral("当前收费标准"));
+    r.amount = Sql::text(q, QStringLiteral("实收金额"));
+    r.percent = Sql::text(q, QStringLiteral("调整幅度"));
+    r.office = Sql::text(q, QStringLiteral("管理处"));
+    r.drafter = Sql::text(q, QStringLiteral("签报人"));
+    r.start = day(q.value(QStringLiteral("调整时间")));
+    r.applier = Sql::text(q, QStringLiteral("数据处理人"));
+    r.voider = Sql::text(q, QStringLiteral("作废人"));
+    r.stamps = stampsOf(q);
+    return r;
+}
+
+QList<Attachment> Attachments(const QSqlDatabase& db, const QString& number)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 附件名称 FROM 停车费优惠签报记录附件 WHERE 编号 = ? ORDER BY ID"), {number});
+    QList<Attachment> out;
+    while (q.next())
+        out << Attachment{q.value(0).toLongLong(), Sql::text(q, 1)};
+    return out;
+}
+
+std::optional<AttachmentContent> AttachmentOf(const QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 附件名称, 附件 FROM 停车费优惠签报记录附件 WHERE ID = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return AttachmentContent{Sql::text(q, 0), q.value(1).toByteArray()};
+}
+
+bool DeleteAttachment(const QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("DELETE FROM 停车费优惠签报记录附件 WHERE ID = ? AND 编号 IN "
+                                           "(SELECT 编号 FROM 停车费优惠签报记录 WHERE ") +
+                                kUnsubmitted + QStringLiteral(")"),
+                            {id});
+    return q.numRowsAffected() == 1;
+}
+
+} // namespace DiscountStore

@@ -1,0 +1,113 @@
+#include "reports/CollectionDetail.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "platform/VbRuntime.h"
+
+namespace CollectionDetail {
+
+QStringList headings()
+{
+    return {QStringLiteral("序"),     QStringLiteral("车库名"),   QStringLiteral("车位名称"), QStringLiteral("车位编号"),
+            QStringLiteral("地址"),   QStringLiteral("用户姓名"), QStringLiteral("车牌号"),   QStringLiteral("收费项目"),
+            QStringLiteral("缴费年月"), QStringLiteral("金额"),     QStringLiteral("收款日期")};
+}
+
+QString amountText(Decimal a)
+{
+    QString t = a.abs().toString(2);
+    if (t.indexOf(QLatin1Char('.')) < 2)
+        t.prepend(QLatin1Char('0'));
+    return a.rounded(2).isNegative() ? QLatin1Char('-') + t : t;
+}
+
+QString totalText(Decimal a)
+{
+    QString t = a.abs().toString(2);
+    if (t.startsWith(QStringLiteral("0.")))
+        t.remove(0, 1);
+    return a.rounded(2).isNegative() ? QLatin1Char('-') + t : t;
+}
+
+QString receiptText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    QDateTime at;
+    if (v.typeId() == QMetaType::QDateTime)
+        at = v.toDateTime();
+    else if (v.typeId() == QMetaType::QDate)
+        at = QDateTime(v.toDate(), QTime(0, 0));
+    else {
+        const QString s = v.toString().trimmed();
+        const QDate d = Vb::ToDate(s);
+        if (!d.isValid())
+            return s;
+        at = QDateTime(d, QTime(0, 0));
+        const int cut = s.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+        if (cut > 0) {
+            QTime t = QTime::fromString(s.mid(cut + 1).left(8), QStringLiteral("H:mm:ss"));
+            if (!t.isValid())
+                t = QTime::fromString(s.mid(cut + 1).left(5), QStringLiteral("H:mm"));
+            if (t.isValid())
+                at.setTime(t);
+        }
+    }
+    if (at.time() == QTime(0, 0))
+        return at.date().toString(QStringLiteral("yyyy/M/d"));
+    return at.toString(QStringLiteral("yyyy/M/d H:mm:ss"));
+}
+
+namespace {
+
+// Grouping compares values as the database groups them: Null apart from "".
+bool same(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a.toString() == b.toString();
+}
+
+bool sameGroup(const Collection& a, const Collection& b)
+{
+    return same(a.garage, b.garage) && same(a.spaceName, b.spaceName) && same(a.space, b.space) &&
+           same(a.address, b.address) && same(a.user, b.user) && same(a.plate, b.plate) && same(a.item, b.item) &&
+           same(a.receivedAt, b.receivedAt);
+}
+
+} // namespace
+
+void Grouper::add(const Collection& c)
+{
+    if (!open_ || !sameGroup(last_, c)) {
+        Row r;
+        r.cells = {c.garage.toString(), c.spaceName.toString(), c.space.toString(), c.address.toString(),
+                   c.user.toString(),   c.plate.toString(),     c.item.toString(),  QString(),
+                   QString(),           receiptText(c.receivedAt)};
+        rows_.append(r);
+        firstMonth_ = lastMonth_ = c.month;
+        last_ = c;
+        open_ = true;
+    } else {
+        // The first and last month as the database orders texts.
+        if (c.month < firstMonth_)
+            firstMonth_ = c.month;
+        if (c.month > lastMonth_)
+            lastMonth_ = c.month;
+    }
+    Row& r = rows_.last();
+    r.amount += c.amount;
+    r.cells[7] = firstMonth_ + QLatin1Char('-') + lastMonth_;
+    r.cells[8] = amountText(r.amount);
+}
+
+Decimal total(const QList<Row>& rows)
+{
+    Decimal sum;
+    for (const Row& r : rows)
+        sum += r.amount.rounded(2);
+    return sum;
+}
+
+} // namespace CollectionDetail

@@ -1,0 +1,525 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "cashier/Cashier.h"
+#include "platform/Clock.h"
+#include "platform/FlexGrid.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+#include "support/FakeWhitelistGateway.h"
+#include "support/Seed.h"
+#include "whitelist/WhitelistClient.h"
+
+namespace {
+
+using Answer = FakeWhitelistGateway::Answer;
+
+// A registration of 300.00 a month, April paid, May and June due, July
+// coming; the department's ticket books, a shared one and its formats.
+class CollectionTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetProgramFolder(folder.path());
+        Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        addEmployee("1001", "张丽", "1234");
+        addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
+        loginAs("1001", "D01", "P01");
+        LoginState.UserName = " 张丽 ";
+        Seed::add(db(), Seed::Office{.code = "01", .name = "东区管理处", .dept = "D01"});
+        Seed::add(db(), Seed::FeeItem{.more = {{"对应科目", "600101"}}});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
+        exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 应税科目, SKDH, SKXM, 税率) VALUES ('01', '0501', '222101', '304', '停车服务费', 6)");
+        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES ('01', '增值税普通发票', 8, 0)");
+        exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信')");
+        garageId = Seed::add(db(), Seed::Garage{.office = "01", .code = "1", .name = "一号车库", .feeItem = "0501"});
+        exec("INSERT INTO 停车场系统名称 (名称, 说明) VALUES ('Quorvel', '云停车场')");
+        exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (?, 'Quorvel', 'K7', 'P88')", {garageId});
+        dj = Seed::add(db(), Seed::Registration{.garage = "1", .plate = "粤A1", .owner = "陈明", .registeredOn = "2024-01-05",
+                                                .more = {{"联系电话", "138"}, {"地址", "1栋101"}}});
+        exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (?, '0501', 300)", {dj});
+        receivable("202404", "2024-04-03");
+        receivable("202405");
+        receivable("202406");
+        receivable("202407");
+
+        // Books: B01 drawn by the department, B02 by D02 which shares it,
+        // B03 returned.
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01'), ('B02', '01'), ('B03', '01'), ('ZQ1', 'ZQ')");
+        exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', 'D01'), ('L2', 'D02')");
+        exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 归还日期) VALUES ('L1', 'B03', '2024-05-01'), ('L2', 'B02', NULL),"
+             " ('L1', 'B01', NULL), ('L1', 'ZQ1', NULL)");
+        exec("INSERT INTO 票据共用设置 (共用部门编号, 领用部门编号) VALUES ('D01', 'D02 ')");
+        exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 作废日期) VALUES ('B01', '00000100', '2024-06-01', NULL),"
+             " ('B01', '00000102', NULL, NULL), ('B01', '00000101', NULL, NULL), ('B01', '00000103', NULL, '2024-06-02'),"
+             " ('B02', '00000001', NULL, NULL)");
+        exec("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 编号字, 票据管理) VALUES ('D01', '停车收据', 'ZD', 0),"
+             " ('D09', '月票', 'ZQ', 1), ('D09', '别处收据', 'ZX', 0)");
+        Settings::put("Tolvane", "WhitelistHost", "127.0.0.1");
+        Settings::put("Tolvane", "WhitelistPort", QString::number(gateway.port()));
+    }
+    void TearDown() override
+    {
+        delete form;
+        Clock::reset();
+        SetProgramFolder({});
+        DbTest::TearDown();
+    }
+    void receivable(const QString& month, const QString& paid = {}, const QString& amount = "300")
+    {
+        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, '0501', ?, ?)",
+             {dj, month, amount, paid.isEmpty() ? QVariant() : QVariant(paid)});
+    }
+    void open()
+    {
+        form = new frm停车费收费;
+        form->show();
+        form->Form_Load();
+        form->whitelistClient->setTiming({2000, 1500, 3});
+    }
+    // Opens the window on the registration and starts the collection.
+    void start()
+    {
+        open();
+        QTreeWidgetItem* node = form->nodeOf(1);
+        ASSERT_NE(node, nullptr);
+        form->TreeView1->itemClicked(node, 0);
+        form->Command2->click();
+        ASSERT_TRUE(form->Picture4->isVisible());
+    }
+    void chooseType(const QString& text)
+    {
+        const int i = form->Combo4->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        form->Combo4->setCurrentIndex(i);
+    }
+    // Ticks 无需打印票据 and picks the book.
+    void inHand(const QString& book)
+    {
+        form->Check6->setChecked(true);
+        const int i = form->Combo5->findText(book);
+        ASSERT_GE(i, 0) << book.toStdString();
+        form->Combo5->setCurrentIndex(i);
+    }
+    QStringList items(QComboBox* c) const
+    {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+    QStringList months() { return rows("SELECT ZJ_CNY, ZJ_SKRQ, 收款方式, 收款人, 发票号码, 票据入库单编号, updatedate, 收入 FROM WYZJ ORDER BY ZJ_CNY"); }
+    QStringList tickets()
+    {
+        return rows("SELECT 入库单编号, 票据编号, 开票部门编号, 开票日期, 付款人, 开票人, 税号, 地址, 账号, 备注, 管理处, DJ_ID,"
+                    " 无需打印票据, 金额, 税额, 预开, 收款日期, 收款人, 收款方式 FROM 票据 WHERE 开票日期 >= '2024-06-10' ORDER BY ID");
+    }
+    QStringList lines()
+    {
+        return rows("SELECT 票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额, 科目代号, 收费项目代号,"
+                    " 应税科目, 不含税单价, 不含税金额, 非日常 FROM 票据开票数据 ORDER BY ID");
+    }
+    // The tables a collection writes, as they stand.
+    QStringList everything() { return months() + tickets() + lines() + rows("SELECT * FROM 票据 ORDER BY ID"); }
+    QStringList sent() const
+    {
+        QStringList out;
+        for (const auto& r : gateway.received)
+            out << WhitelistGbk::decode(r.bytes);
+        return out;
+    }
+
+    QTemporaryDir folder;
+    FakeWhitelistGateway gateway;
+    frm停车费收费* form = nullptr;
+    qint64 garageId = 0;
+    qint64 dj = 0;
+};
+
+} // namespace
+
+TEST_F(CollectionTest, TheTicketTypesTheirBooksAndFreeNumbers)
+{
+    open();
+    EXPECT_EQ(items(form->Combo4), QStringList({"01 增值税普通发票", "ZQ 月票", "ZD 停车收据", "不记录票据信息"}));
+    EXPECT_EQ(form->Combo4->currentIndex(), 0) << "no saved type: the first";
+    EXPECT_EQ(form->Combo4->itemData(1).toInt(), 3);
+    EXPECT_EQ(form->Combo4->itemData(2).toInt(), 2);
+    EXPECT_FALSE(form->Combo5->isEnabled());
+
+    // The department's own books by code, then the shared department's; a
+    // returned book is not offered. Picking one lists its free numbers.
+    form->Check6->setChecked(true);
+    EXPECT_TRUE(form->Combo5->isEnabled());
+    EXPECT_TRUE(form->DTPicker1->isEnabled());
+    EXPECT_EQ(items(form->Combo5), QStringList({"B01 增值税普通发票", "B02 增值税普通发票"}));
+    EXPECT_EQ(form->Combo5->currentIndex(), -1);
+    form->Combo5->setCurrentIndex(0);
+    EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));
+    EXPECT_EQ(form->Combo8->currentIndex(), 0);
+
+    // A format unticks the ticket in hand and shows its note; the note stays.
+    form->DTPicker1->setDate(QDate(2024, 6, 1));
+    chooseType("ZD 停车收据");
+    EXPECT_FALSE(form->Check6->isChecked());
+    EXPECT_EQ(form->TypeNote->text(), "【注】自定义票据格式，将采用打印票据模式处理。");
+    EXPECT_EQ(form->DTPicker1->date(), QDate(2024, 6, 15)) << "unticking puts the dates back to today";
+    EXPECT_FALSE(form->DTPicker1->isEnabled());
+    chooseType("01 增值税普通发票");
+    EXPECT_TRUE(form->TypeNote->isVisibleTo(form->Picture4));
+
+    // 电子发票 locks both boxes, 纸质发票 frees them again.
+    form->Option2[0]->setEnabled(true);
+    form->Check6->setChecked(true);
+    form->Check2->setChecked(true);
+    form->Option2[0]->setChecked(true);
+    EXPECT_FALSE(form->Check6->isChecked());
+    EXPECT_FALSE(form->Check2->isChecked());
+    EXPECT_FALSE(form->Check6->isEnabled());
+    form->Option2[1]->setChecked(true);
+    EXPECT_TRUE(form->Check6->isEnabled());
+    EXPECT_TRUE(form->Check2->isEnabled());
+}
+
+TEST_F(CollectionTest, TheSavedTicketTypeIsPreselected)
+{
+    struct Case {
+        QString saved;
+        int chosen;
+        int limit;
+    };
+    const Case cases[] = {{"ZD 停车收据,0\r\n", 2, 200}, {"ZD 停车收据 \r\n", -1, 1}};
+    for (const Case& c : cases) {
+        QFile f(folder.filePath("ZPDYPJLX.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringEncoder("GBK").encode(c.saved));
+        f.close();
+        open();
+        EXPECT_EQ(form->Combo4->currentIndex(), c.chosen) << c.saved.toStdString();
+        EXPECT_EQ(form->sheet().lines.limit, c.limit);
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(CollectionTest, ANoPrintCollectionWritesTheMonthsTheLinesAndTheTicket)
+{
+    start();
+    inHand("B01 增值税普通发票");
+    form->DTPicker1->setDate(QDate(2024, 6, 14));
+    form->Text5[1]->setText("91440300");
+    const qint64 ticketId = form->Combo8->currentData().toLongLong();
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+    EXPECT_EQ(boxes.boxes[1].icon, MsgBox::Information);
+    EXPECT_EQ(months(), QStringList({"202404|2024-04-03|<null>|<null>|<null>|<null>|<null>|<null>",
+                                     "202405|2024-06-14|现金|张丽|00000101|B01|2024-06-15|300",
+                                     "202406|2024-06-14|现金|张丽|00000101|B01|2024-06-15|300",
+                                     "202407|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}));
+    EXPECT_EQ(tickets(), QStringList({"B01|00000101|D01|2024-06-15|陈明【粤A1】|张丽|91440300|1栋101|<null>|<null>|01|" +
+                                      QString::number(dj) + "|1|600|33.96|0|2024-06-14|张丽|现金"}));
+    EXPECT_EQ(lines().join(";").toStdString(),
+              ("00000101|B01|" + QString::number(ticketId) + "|月租停车费|202405,202406|月|2|300|600|0.06|33.96|600101|0501|222101|<null>|<null>|0").toStdString());
+    // The number is gone, the next one chosen; the lines are empty, the
+    // months listed again; the garage is on the parking cloud, so the
+    // whitelist panel offers the new end.
+    EXPECT_EQ(items(form->Combo8), QStringList({"00000102"}));
+    EXPECT_EQ(form->Combo8->currentIndex(), 0);
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->Text1[1]->text(), "0");
+    EXPECT_EQ(form->Text2->text(), "0.00");
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406");
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_TRUE(form->Picture3->isVisible());
+    EXPECT_EQ(form->Text8[5]->text(), "2024-06-30 23:59:59");
+}
+
+TEST_F(CollectionTest, APreIssuedTicketLeavesTheMonthsUnpaid)
+{
+    start();
+    inHand("B01 增值税普通发票");
+    form->Check2->setChecked(true);
+    form->Combo3->setCurrentIndex(-1);
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+    EXPECT_EQ(months().mid(1, 2), QStringList({"202405|<null>|<null>|<null>|00000101|B01|2024-06-15|300",
+                                               "202406|<null>|<null>|<null>|00000101|B01|2024-06-15|300"}));
+    EXPECT_EQ(rows("SELECT 预开, 收款日期, 收款人, 收款方式, 开票日期 FROM 票据 WHERE 票据编号 = '00000101'"),
+              QStringList({"1|<null>|<null>|<null>|2024-06-15"}));
+}
+
+TEST_F(CollectionTest, ADepartmentFormatNumbersItsTicketInTheCollection)
+{
+    // ZD already holds 00000001 and 00000002 without a serial.
+    exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期) VALUES ('ZD', '00000001', '2024-01-01'), ('ZD', '00000002', '2024-01-02')");
+    start();
+    chooseType("ZD 停车收据");
+    form->Check6->setChecked(true);
+    EXPECT_EQ(form->Combo5->count(), 0);
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+    EXPECT_EQ(rows("SELECT 票据编号, 开票部门编号, 无需打印票据, 金额 FROM 票据 WHERE 入库单编号 = 'ZD' ORDER BY 票据编号"),
+              QStringList({"00000001|<null>|0|<null>", "00000002|<null>|0|<null>", "00000003|D01|1|600"}));
+    EXPECT_EQ(rows("SELECT DISTINCT 发票号码, 票据入库单编号 FROM WYZJ WHERE ZJ_SKRQ = '2024-06-15'"),
+              QStringList({"00000003|ZD"}));
+    EXPECT_EQ(rows("SELECT 票据编号, 入库单编号 FROM 票据开票数据"), QStringList({"00000003|ZD"}));
+    EXPECT_EQ(items(form->Combo5), QStringList({"ZD 自定义票据"}));
+}
+
+TEST_F(CollectionTest, RefusalsWriteNothing)
+{
+    exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-06-13'), ('D02', '2024-06-30')");
+    start();
+    inHand("B01 增值税普通发票");
+    const QStringList before = everything();
+
+    struct Case {
+        QDate receipt;
+        int method;     // Combo3 index
+        bool electronic;
+        QString message;
+        MsgBox::Buttons buttons;
+    };
+    const Case cases[] = {
+        {QDate(2024, 6, 13), 0, false, "该月已封帐,不能收款!", MsgBox::YesNo}, // closed on that very day
+        {QDate(2024, 6, 12), 0, false, "该月已封帐,不能收款!", MsgBox::YesNo},
+        {QDate(2024, 6, 14), -1, false, "请选择收款方式!", MsgBox::YesNo},
+        {QDate(2024, 6, 14), -1, true, "请选择收款方式!", MsgBox::YesNo}, // the electronic road too
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        form->Option2[c.electronic ? 0 : 1]->setEnabled(true);
+        form->Option2[c.electronic ? 0 : 1]->setChecked(true);
+        if (!c.electronic)
+            inHand("B01 增值税普通发票");
+        form->DTPicker1->setDate(c.receipt);
+        form->Combo3->setCurrentIndex(c.method);
+        boxes.answer(MsgBox::No);
+        form->Command12->click();
+        EXPECT_EQ(boxes.texts(), QStringList{c.message}) << c.message.toStdString();
+        EXPECT_EQ(boxes.boxes.value(0).buttons, c.buttons);
+        EXPECT_EQ(boxes.boxes.value(0).icon, MsgBox::Information);
+        EXPECT_TRUE(form->Picture4->isVisible());
+        EXPECT_EQ(everything(), before);
+    }
+
+    // No number chosen; then 不记录票据信息 in hand has no numbers at all.
+    boxes.clear();
+    form->Option2[1]->setChecked(true);
+    inHand("B01 增值税普通发票");
+    form->Combo3->setCurrentIndex(0);
+    form->Combo8->setCurrentIndex(-1);
+    boxes.answer(MsgBox::Yes);
+    boxes.answer(MsgBox::No);
+    form->Command12->click();
+    chooseType("不记录票据信息");
+    boxes.answer(MsgBox::Yes);
+    boxes.answer(MsgBox::No);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "请选择票据", "确定无需打印发票？", "请选择票据"}));
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(CollectionTest, AFailureInTheMiddleLeavesNothingWritten)
+{
+    start();
+    inHand("B01 增值税普通发票");
+    const QStringList before = everything();
+    exec("CREATE TRIGGER 断开 BEFORE INSERT ON 票据开票数据 BEGIN SELECT RAISE(ABORT, '线路故障'); END");
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[1].contains("线路故障")) << boxes.texts()[1].toStdString();
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(form->Picture4->isVisible());
+    EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));
+}
+
+TEST_F(CollectionTest, ATicketOrAMonthTakenAtAnotherDeskIsRefused)
+{
+    start();
+    inHand("B01 增值税普通发票");
+    // Another desk issues the chosen number meanwhile.
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-15' WHERE 票据编号 = '00000101'");
+    QStringList before = everything();
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "票据00000101已被使用，请另选票据"}));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(items(form->Combo8), QStringList({"00000102"})) << "the numbers are listed again";
+
+    // Another desk collects June meanwhile: the whole collection is refused.
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 收款人 = '王强' WHERE ZJ_CNY = '202406'");
+    before = everything();
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "所选月份已在其他收费点收款，本次收款未记录，请重新选择"}));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406") << "listed again";
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
+}
+
+TEST_F(CollectionTest, PrintedRoadAndItsNo)
+{
+    int printed = 0;
+    start();
+    form->PrintCashierInvoice = [&] { ++printed; return false; };
+    const QStringList before = everything();
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(printed, 1);
+    EXPECT_TRUE(form->Picture4->isVisible()) << "nothing printed: the panel stays";
+    boxes.answer(MsgBox::No);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", "是否要开始打印票据？"}));
+    EXPECT_EQ(printed, 1);
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_TRUE(form->Picture3->isVisible()) << "the whitelist panel opens after No as well";
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
+{
+    Clock::set(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01'");
+    receivable("202411", "2024-11-01");
+    receivable("202501"); // December is missing
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+    form->Option1[0]->setChecked(true); // three months: December to February
+    EXPECT_EQ(form->Label1[5]->text(), "需生成2份账单");
+    EXPECT_TRUE(form->Command4->isEnabled());
+    EXPECT_FALSE(form->Command2->isEnabled());
+    EXPECT_EQ(form->Text2->text(), "300.00") << "January, the one month that exists";
+    // Choosing the registration again chooses no period: 开始收款 is free again.
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_FALSE(form->Option1[0]->isChecked());
+    form->Option1[0]->setChecked(true);
+    EXPECT_FALSE(form->Command2->isEnabled());
+
+    form->Command4->click();
+    EXPECT_EQ(rows("SELECT ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, CZY_ID, ZJ_SKRQ FROM WYZJ WHERE ZJ_CNY > '202411' ORDER BY ZJ_CNY"),
+              QStringList({"202412|0501|300|叁佰圆整|1001|<null>", "202501|0501|300|<null>|<null>|<null>",
+                           "202502|0501|300|叁佰圆整|1001|<null>"}));
+    EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+    EXPECT_FALSE(form->Command4->isEnabled());
+    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_EQ(form->Text2->text(), "900.00");
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 1).toStdString(), "202412,202501,202502");
+
+    // A custom period of one month unticks what lies beyond it.
+    form->Option1[3]->setChecked(true);
+    EXPECT_EQ(form->Text2->text(), "300.00");
+    EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+}
+
+TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
+{
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01' WHERE ZJ_CNY = '202405'");
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_EQ(form->GarageInterfaceNote, "云停车场");
+    ASSERT_TRUE(form->Command11->isEnabled());
+    form->Command11->click();
+    ASSERT_TRUE(form->Picture3->isVisible());
+    QStringList texts;
+    for (QLineEdit* t : form->Text8) {
+        texts << t->text();
+        EXPECT_TRUE(t->isReadOnly());
+    }
+    EXPECT_EQ(texts, QStringList({"粤A1", "陈明", "1栋101", "138", "2024/1/5", "2024-05-31 23:59:59"}));
+
+    const QString message = QString("POST{PlateID=粤A1‖ProjectID=P88‖ParkID=K7‖EndDate=2024-05-31 23:59:59‖TypeID=1‖KeyType=2}");
+    struct Case {
+        Answer answer;
+        QString box;
+        bool panelOpen;
+    };
+    const Case cases[] = {
+        {Answer::reply("FAIL: no such plate", 400), "Quorvel白名单上传失败\r\n\r\nFAIL: no such plate", true},
+        {Answer::silence(), {}, true},
+        {Answer::reply("SUCCESS", 400), "Quorvel白名单上传成功", false},
+    };
+    bool heldWhileWaiting = false;
+    for (const Case& c : cases) {
+        boxes.clear();
+        gateway.received.clear();
+        gateway.script({c.answer});
+        heldWhileWaiting = false;
+        // While the exchange waits the window paints but is held: a second
+        // "上传" starts nothing.
+        QTimer::singleShot(200, form, [&] {
+            heldWhileWaiting = form->isVisible() && !form->Command9->isEnabled();
+            form->Command9->click();
+        });
+        form->Command9->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        if (!c.box.isEmpty())
+            EXPECT_EQ(boxes.texts()[0], c.box);
+        else
+            EXPECT_FALSE(boxes.texts()[0].isEmpty());
+        EXPECT_EQ(sent(), QStringList{message});
+        EXPECT_TRUE(heldWhileWaiting);
+        EXPECT_TRUE(form->Command9->isEnabled());
+        EXPECT_EQ(form->Picture3->isVisible(), c.panelOpen) << c.box.toStdString();
+    }
+
+    // A month of nothing to pay counts; a garage without a link refuses.
+    boxes.clear();
+    form->Command11->click();
+    form->Text8[5]->setText("");
+    form->Command9->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"有效截止日期非法，不能上传白名单"});
+}
+
+TEST_F(CollectionTest, AServiceWithoutANoteOpensNoPanelAfterACollection)
+{
+    exec("UPDATE 停车场系统名称 SET 说明 = ''");
+    start();
+    inHand("B01 增值税普通发票");
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_FALSE(form->Picture3->isVisible());
+    // The garage has a park number: the panel still opens by hand.
+    form->Command11->click();
+    EXPECT_TRUE(form->Picture3->isVisible());
+    EXPECT_EQ(form->Text8[5]->text(), "2024-06-30 23:59:59");
+}
+
+TEST_F(CollectionTest, AGarageWithoutAParkNumber)
+{
+    exec("DELETE FROM 车库接口设置");
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_FALSE(form->Command11->isEnabled());
+    EXPECT_EQ(form->GarageInterfaceNote, "");
+    form->Command11->setEnabled(true);
+    form->Command11->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"没有设置停车场系统接口"});
+    EXPECT_FALSE(form->Picture3->isVisible());
+}
