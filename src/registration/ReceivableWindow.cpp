@@ -521,11 +521,12 @@ void CW表单生成::Command1_Click(int)
                 return;
             // Each payer's rows are written under a savepoint of their own:
             // a payer that fails leaves nothing behind, and the run goes on
-            // with the next one. The payers are committed in batches, a
-            // few times a second and before a payer's message, so the run
-            // does not wait for the disk once a payer, another desk waits a
-            // moment at most, and a message is shown with the payers before
-            // it committed and no transaction open.
+            // with the next one. The payers are committed in batches, at
+            // every showing of the progress (ten times a second) and before a
+            // payer's message, so the run does not wait for the disk once a
+            // payer, another desk waits a moment at most, and the window is
+            // painted and a message shown with the payers before committed
+            // and no transaction open.
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             int written = 0;
@@ -536,16 +537,14 @@ void CW表单生成::Command1_Click(int)
                     batch.reset();
                 }
             };
-            // The bars are set and the window painted with the progress; the
-            // grid's current row moves once, to the last payer.
+            // The grid's current row moves once, to the last payer.
             ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
             ProgressBar1[1]->setValue(0);
             ProgressMonth = 0;
-            ProgressPace pace, batches(250);
+            ProgressPace pace(100);
             for (int r = 1; r <= payers; ++r) {
-                if (batches.due())
-                    commitBatch();
                 if (pace.due()) {
+                    commitBatch();
                     ProgressBar1[0]->setValue(r - 1);
                     ProgressBar1[1]->setValue(ProgressMonth);
                     ProgressPace::paint();
