@@ -1075,7 +1075,13 @@ int frm停车费收费::chosenPeriod() const
             return fixed[i];
     if (!Option1[3]->isChecked())
         return 0;
-    const Decimal n = Decimal::val(Text4->text());
+    // A count too long to be a number of months is no period.
+    Decimal n;
+    try {
+        n = Decimal::val(Text4->text());
+    } catch (const AppError&) {
+        return 0;
+    }
     return n > Decimal() ? n.rounded(0).toString(0).toInt() : 0;
 }
 

@@ -523,3 +523,13 @@ TEST_F(CollectionTest, AGarageWithoutAParkNumber)
     EXPECT_EQ(boxes.texts(), QStringList{"没有设置停车场系统接口"});
     EXPECT_FALSE(form->Picture3->isVisible());
 }
+
+TEST_F(CollectionTest, ACustomPeriodTooLongForANumberIsNoPeriod)
+{
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->Option1[3]->setChecked(true);
+    EXPECT_NO_THROW(form->Text4->setText("99999999999999999999999"));
+    EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
