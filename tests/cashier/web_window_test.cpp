@@ -20,6 +20,7 @@
 #include "support/DbFixture.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/Seed.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_TRUE(form->Picture2->isVisible());
     EXPECT_EQ(form->Text3[1]->text(), "600.00");
     EXPECT_TRUE(form->Text3[0]->hasFocus() || !form->isActiveWindow());
+    ExpectTextsFit(form->Picture2, "the QR panel");
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("28123456");
     ASSERT_EQ(qr.received.size(), 1);
@@ -160,6 +162,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_FALSE(form->Picture2->isVisible());
     EXPECT_TRUE(form->Command12->isEnabled());
     EXPECT_FALSE(form->Command16->isEnabled());
+    ExpectTextsFit(form->Picture4, "the collection panel after a scan");
     EXPECT_EQ(form->Text3[2]->text(), "{code:100,msg|支付成功,content:{shddh|S20240615,jysj|2024-06-15 10:01:02,jyddh|J4200001,"
                                       "ssje|600.00,openid|o_abc,ZFRBS|1}}");
     EXPECT_EQ(payments(), QStringList({"J4200001|01|600|600|o_abc|支付宝扫码支付|2024-06-15 10:01:02|" + QString::number(dj) +
