@@ -434,11 +434,6 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     form->Option1[3]->setChecked(true);
     EXPECT_EQ(form->Text2->text(), "300.00");
     EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
-
-    // A count too large to read chooses no period and raises nothing.
-    form->Text4->setText("99999999999999999");
-    EXPECT_EQ(form->Text2->text(), "300.00");
-    EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
 }
 
 TEST_F(CollectionTest, AMonthCountTooLargeForAnyPeriodChoosesNone)
@@ -540,3 +535,4 @@ TEST_F(CollectionTest, AGarageWithoutAParkNumber)
     EXPECT_EQ(boxes.texts(), QStringList{"没有设置停车场系统接口"});
     EXPECT_FALSE(form->Picture3->isVisible());
 }
+
