@@ -320,7 +320,9 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Image5, &CloseBox::clicked, this, &frm停车费收费::Command10_Click);
     connect(Command16, &QPushButton::clicked, this, &frm停车费收费::Command16_Click);
     connect(Command8, &QPushButton::clicked, this, &frm停车费收费::Command8_Click);
-    connect(Text3[0], &QLineEdit::returnPressed, this, &frm停车费收费::PayByQrCode);
+    // Queued: the payment's wait runs from the event loop, not inside the
+    // scan box's own key handling (the window may close during it).
+    connect(Text3[0], &QLineEdit::returnPressed, this, &frm停车费收费::PayByQrCode, Qt::QueuedConnection);
     // The tree and the frames follow the window's edges; the collection
     // panel stays in the middle.
     Ui::anchor(TreeView1, Ui::Bottom, 0, 60);
@@ -1073,14 +1075,14 @@ int frm停车费收费::chosenPeriod() const
             return fixed[i];
     if (!Option1[3]->isChecked())
         return 0;
-    // A count too large to read (overflow) is no choice, as an empty box is.
+    // A number too large to be a count of months chooses no period.
     Decimal n;
     try {
         n = Decimal::val(Text4->text());
     } catch (const AppError&) {
         return 0;
     }
-    return n > Decimal() ? n.rounded(0).toString(0).toInt() : 0;
+    return n > Decimal() && n <= Decimal::fromInt(1200) ? n.rounded(0).toString(0).toInt() : 0;
 }
 
 void frm停车费收费::Option1_Click(int index)
@@ -1308,6 +1310,7 @@ void frm停车费收费::PayByQrCode()
         return;
     m_exchanging = false;
     Text3[0]->setEnabled(true);
+    Text3[0]->setFocus();
     LockForPayment(false);
 
     const QString reply = post.value.toString();
