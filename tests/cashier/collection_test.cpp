@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "cashier/Cashier.h"
+#include "invoicing/VatInvoicePrint.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramFolder.h"
@@ -384,7 +385,7 @@ TEST_F(CollectionTest, PrintedRoadAndItsNo)
 {
     int printed = 0;
     start();
-    form->PrintCashierInvoice = [&] { ++printed; return false; };
+    form->ShowVatDialog = [&](frm增值税发票打印&) { ++printed; };
     const QStringList before = everything();
     boxes.answer(MsgBox::Yes);
     form->Command12->click();
