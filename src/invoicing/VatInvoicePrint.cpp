@@ -115,6 +115,13 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* 
     Command6->hide();
     Command7->hide();
 
+    // Enter belongs to the number box (location); it never presses a
+    // button of the dialog as well.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo1_Click);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo2_Click);
     connect(Command8, &QPushButton::clicked, this, &frm增值税发票打印::Command8_Click);
@@ -137,7 +144,7 @@ void frm增值税发票打印::Form_Load()
     MSFlexGrid1->setCols(9);
     MSFlexGrid1->setFixedCols(0);
     MSFlexGrid1->setFormatString(QStringLiteral("^项目|^规格型号|^单位|^数量|^单价|^金额|^税率|^税额|"));
-    const int widths[] = {1500, 2100, 600, 600, 1300, 1200, 700, 1000, 0};
+    const int widths[] = {1500, 2880, 600, 600, 1200, 1200, 700, 1000, 0};
     for (int c = 0; c < 9; ++c) {
         MSFlexGrid1->setColWidth(c, widths[c]);
         MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
@@ -377,9 +384,10 @@ void frm增值税发票打印::解析回写文件()
         return;
     }
     Text1->setText(result.number);
-    票据定位();
+    // The panel is in front before location speaks.
     Picture1->show();
     Picture1->raise();
+    票据定位();
 }
 
 void frm增值税发票打印::Command5_Click() { ManualExport(); }

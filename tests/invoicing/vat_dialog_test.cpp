@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -229,10 +230,16 @@ TEST_F(VatDialogTest, TheProgramsAnswers)
     // Typed by hand: Enter locates.
     boxes.clear();
     form->Text1->setText("00012346");
-    emit form->Text1->returnPressed();
+    form->activateWindow();
+    form->Text1->setFocus();
+    QTest::keyClick(form->Text1, Qt::Key_Return);
     EXPECT_EQ(items(form->Combo2), QStringList({"B01"}));
     EXPECT_TRUE(form->Command2->isEnabled());
     EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
+    // Enter again locates again and presses nothing else.
+    QTest::keyClick(form->Text1, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Ui::tag(slot), "");
 }
 
 TEST_F(VatDialogTest, AResultFileNamedInAnotherLetterCase)
