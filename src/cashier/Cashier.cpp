@@ -1045,6 +1045,9 @@ bool frm停车费收费::PrintCashierInvoice()
         return false;
 
     frm增值税发票打印 dialog(this);
+    // The books rule first: start-up chooses the saved type and lists its books.
+    const QString dept = LoginState.DeptCode;
+    dialog.BooksOf = [dept](const QString& type) { return CashierStore::ticketBooks(DbConnection(), dept, type); };
     dialog.Form_Load();
     dialog.Label1[0]->setText(QStringLiteral("发票类型：") + Combo4->currentText());
     Ui::setTag(dialog.MSFlexGrid2, Combo9->currentText());
@@ -1060,8 +1063,6 @@ bool frm停车费收费::PrintCashierInvoice()
     dialog.Label1[2]->setText(QStringLiteral("价税合计：") + Text1[1]->text() + QStringLiteral("元     税额：") + Text1[3]->text() +
                               QStringLiteral("元"));
     Ui::setTag(&dialog, QStringLiteral("前台收款"));
-    const QString dept = LoginState.DeptCode;
-    dialog.BooksOf = [dept](const QString& type) { return CashierStore::ticketBooks(DbConnection(), dept, type); };
     dialog.HandBackSlot = Command16;
     for (QObject* o : {static_cast<QObject*>(Combo5), static_cast<QObject*>(Combo8), static_cast<QObject*>(Combo4),
                        static_cast<QObject*>(Command16)})

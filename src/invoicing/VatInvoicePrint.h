@@ -67,7 +67,8 @@ public:
     // The hand-back slot of the caller (its Tag receives TicketHandBack).
     QObject* HandBackSlot = nullptr;
     // The books of a ticket type code the operator's department may use
-    // (the cashier's books rule).
+    // (the cashier's books rule); set before Form_Load, which lists the
+    // books of the saved type.
     std::function<QStringList(const QString& typeCode)> BooksOf;
 
     // The file number and the path of the interface file of the last export.

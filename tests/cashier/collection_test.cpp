@@ -403,6 +403,10 @@ TEST_F(CollectionTest, PrintedRoadAndItsNo)
 
 TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
 {
+    QFile saved(folder.filePath("ZPDYPJLX.INI"));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(QStringEncoder("GBK").encode(QStringLiteral("01 增值税普通发票\r\n")));
+    saved.close();
     start();
     form->Text1[0]->setText("粤A1");
     form->Text5[1]->setText("91440300");
@@ -417,6 +421,8 @@ TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
         handOff << cells.join("|");
         for (int r = 1; r <= 5; ++r)
             handOff << d.MSFlexGrid2->TextMatrix(r, 1);
+        EXPECT_EQ(d.Combo1->currentText(), "01 增值税普通发票");
+        EXPECT_EQ(items(d.Combo2), QStringList({"B01", "B02"})) << "the saved type's books, by the cashier's rule";
         EXPECT_EQ(d.HandBackSlot, form->Command16);
         EXPECT_EQ(Ui::tag(form->Command16), "") << "emptied before the dialog shows";
         Ui::setTag(d.HandBackSlot, "B01,00000102," + QString::number(ticketId));

@@ -106,6 +106,10 @@ protected:
     {
         fake = new FakeVatProgram(dirs[0], dirs[1]);
         form = new frm增值税发票打印;
+        form->BooksOf = [this](const QString& type) {
+            booksAsked << type;
+            return type == "01" ? QStringList{"B01", "B02"} : QStringList{};
+        };
         form->Form_Load();
         form->Label1[0]->setText("发票类型：01 增值税普通发票");
         Ui::setTag(form->MSFlexGrid2, "01 东区 住宅");
@@ -123,13 +127,6 @@ protected:
         Ui::setTag(form, "前台收款");
         slot = new QObject;
         form->HandBackSlot = slot;
-        form->BooksOf = [this](const QString& type) {
-            booksAsked << type;
-            return type == "01" ? QStringList{"B01", "B02"} : QStringList{};
-        };
-        // The saved type is chosen at start-up, before the caller sets the
-        // books rule: the caller chooses it again as the cashier's dialog does.
-        form->LoadVatTicketBooks();
         form->show();
     }
     QString resultFile() const { return QDir(dirs[1]).filePath("88800000057_开票结果.txt"); }
