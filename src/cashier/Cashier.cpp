@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "common/Months.h"
+#include "common/Sql.h"
 #include "invoicing/InvoicingSettings.h"
 #include "invoicing/VatInvoicePrint.h"
 #include "platform/Clock.h"
@@ -32,6 +33,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/FormLayout.h"
 #include "platform/FlexGrid.h"
+#include "platform/Http.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/PanelDrag.h"
@@ -40,6 +42,7 @@
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
+#include "cashier/WebStore.h"
 #include "whitelist/WhitelistClient.h"
 
 using Cashier::RowState;
@@ -110,9 +113,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     setWindowTitle(kCaption);
     Twips::resize(this, 16320, 10080);
     openInvoicingSettings = frm开票项目设置::ShowModal;
-    // The e-invoice service comes with its own work; until then that road
-    // records nothing.
-    电子发票处理 = [] { return false; };
+    电子发票处理 = [this] { return IssueEInvoice(); };
     ShowVatDialog = [](frm增值税发票打印& dialog) { dialog.exec(); };
     whitelistClient = new WhitelistClient(this);
 
@@ -252,6 +253,27 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Command9 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command9"), QStringLiteral("上传"), 3180, 3840, 1200, 480);
     Command10 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command10"), QStringLiteral("取消"), 4560, 3840, 1200, 480);
 
+    // The QR-payment panel: over the whole window, its box in the middle.
+    Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 0, 0, 16320, 10080);
+    const double qrWidth = 7200, qrHeight = 3960;
+    Picture5 = Ui::panel(Picture2, QStringLiteral("Picture5"), (16320 - qrWidth) / 2, (10080 - qrHeight) / 2, qrWidth,
+                         qrHeight, Ui::PanelBorder::Raised);
+    Picture5->show();
+    Ui::panelTitle(Picture5, {}, QStringLiteral("线上收款"), qrWidth);
+    Ui::label(Picture5, QStringLiteral("QrHint"), QStringLiteral("扫码前请把光标置于条码框内"), 360, 540, 6480)
+        ->setStyleSheet(QStringLiteral("color: #C00000;"));
+    const char16_t* qrLabels[] = {u"条码", u"金额"};
+    for (int i = 0; i < 2; ++i) {
+        Ui::label(Picture5, {}, QString::fromUtf16(qrLabels[i]), 240, 1080 + i * 540, 840)->setAlignment(right);
+        Text3[i] = Ui::make<QLineEdit>(Picture5, Ui::indexed(QStringLiteral("Text3"), i), {}, 1200, 1050 + i * 540,
+                                       i == 0 ? 5640 : 2400, 390);
+    }
+    Text3[1]->setReadOnly(true);
+    Text3[1]->setAlignment(right);
+    Text3[2] = Ui::make<QLineEdit>(Picture5, Ui::indexed(QStringLiteral("Text3"), 2), {}, 240, 2190, 6600, 390);
+    Text3[2]->setReadOnly(true);
+    Command8 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command8"), QStringLiteral("取消"), 5640, 3180, 1200, 480);
+
     // The ticket choice as it opens: nothing in hand, paper.
     Label1[18]->setEnabled(false);
     Label1[19]->setEnabled(false);
@@ -295,6 +317,9 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Command9, &QPushButton::clicked, this, &frm停车费收费::Command9_Click);
     connect(Command10, &QPushButton::clicked, this, &frm停车费收费::Command10_Click);
     connect(Image5, &CloseBox::clicked, this, &frm停车费收费::Command10_Click);
+    connect(Command16, &QPushButton::clicked, this, &frm停车费收费::Command16_Click);
+    connect(Command8, &QPushButton::clicked, this, &frm停车费收费::Command8_Click);
+    connect(Text3[0], &QLineEdit::returnPressed, this, &frm停车费收费::PayByQrCode);
     // The tree and the frames follow the window's edges; the collection
     // panel stays in the middle.
     Ui::anchor(TreeView1, Ui::Bottom, 0, 60);
@@ -309,6 +334,8 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Ui::anchor(Command4, Ui::Right, 180, 0, false);
     Ui::anchor(Picture4, Ui::Centre);
     Ui::anchor(Picture3, Ui::Centre);
+    Ui::anchor(Picture2, Ui::Right | Ui::Bottom);
+    Ui::anchor(Picture5, Ui::Centre);
     OnKeyPress(Text4, [this](int& keyAscii) { keyAscii = NumericKeyFilter(keyAscii, Text4); });
 }
 
@@ -325,9 +352,8 @@ void frm停车费收费::Form_Load()
     DTPicker1->setDate(Clock::today());
     DTPicker2->setDate(Clock::today());
 
-    // The QR-payment and e-invoice endpoints come with their own screens;
-    // until then both are empty, so wallet methods are recorded like cash.
-    m_qrEndpoint.clear();
+    获取扫码支付接口设置();
+    获取电子发票接口设置();
     LoadPaymentMethods();
     票据类型列表();
     Combo1->setCurrentIndex(0);
@@ -585,6 +611,9 @@ void frm停车费收费::ShowRefusals(const QStringList& messages)
 
 void frm停车费收费::MSFlexGrid1_Click()
 {
+    // The months a scan paid (or is paying) stay as they are.
+    if (m_paidOnline || m_exchanging)
+        return;
     Picture4->hide();
     if (MSFlexGrid1->Rows() <= 1 || m_sheet.rows.isEmpty())
         return;
@@ -682,7 +711,8 @@ void frm停车费收费::ApplyWalletRule()
 {
     const QString method = Combo3->currentText();
     const bool wallet = method.contains(QStringLiteral("支付宝")) || method.contains(QStringLiteral("微信"));
-    const bool online = wallet && !m_qrEndpoint.isEmpty();
+    // A payment taken by scan is recorded with the collection button.
+    const bool online = wallet && !QrPayEndpoint.isEmpty() && !m_paidOnline;
     Command16->setEnabled(online);
     Command12->setEnabled(!online);
 }
@@ -905,8 +935,10 @@ void frm停车费收费::Command12_Click()
         return;
     }
     if (Option2[0]->isChecked()) {
-        if (电子发票处理 && 电子发票处理())
+        if (电子发票处理 && 电子发票处理()) {
+            CollectionRecorded();
             EndCollection();
+        }
         return;
     }
     if (Check6->isChecked()) {
@@ -917,8 +949,10 @@ void frm停车费收费::Command12_Click()
         EndCollection();
         return;
     }
-    if (PrintCashierInvoice())
+    if (PrintCashierInvoice()) {
+        CollectionRecorded();
         EndCollection();
+    }
 }
 
 void frm停车费收费::RecordWithoutPrinting()
@@ -977,6 +1011,7 @@ void frm停车费收费::RecordWithoutPrinting()
     for (int i = 1; i <= 3; ++i)
         Text1[i]->setText(QStringLiteral("0"));
     RelistSelected();
+    CollectionRecorded();
     EndCollection();
 }
 
@@ -1139,8 +1174,14 @@ int frm停车费收费::chosenPeriod() const
             return fixed[i];
     if (!Option1[3]->isChecked())
         return 0;
-    const Decimal n = Decimal::val(Text4->text());
-    return n > Decimal() ? n.rounded(0).toString(0).toInt() : 0;
+    // A number too large to be a count of months chooses no period.
+    Decimal n;
+    try {
+        n = Decimal::val(Text4->text());
+    } catch (const AppError&) {
+        return 0;
+    }
+    return n > Decimal() && n <= Decimal::fromInt(1200) ? n.rounded(0).toString(0).toInt() : 0;
 }
 
 void frm停车费收费::Option1_Click(int index)
@@ -1290,4 +1331,250 @@ void frm停车费收费::Command9_Click()
     case WhitelistOutcome::Refused: MsgBox::show(WhitelistReplyText::refused(result.reply)); break;
     case WhitelistOutcome::Failed: MsgBox::show(result.detail); break;
     }
+}
+
+// ---- the web services: QR payment and the electronic invoice ----
+
+void frm停车费收费::获取扫码支付接口设置()
+{
+    QrPayEndpoint.clear();
+    Trap([&] { QrPayEndpoint = WebStore::setting(DbConnection(), QStringLiteral("扫码支付接口URL")).trimmed(); },
+         ReportDescriptionInfo);
+}
+
+void frm停车费收费::获取电子发票接口设置()
+{
+    EInvoiceEndpoint.clear();
+    Trap([&] { EInvoiceEndpoint = WebStore::setting(DbConnection(), QStringLiteral("电子发票接口URL")).trimmed(); },
+         ReportDescriptionInfo);
+    if (EInvoiceEndpoint.isEmpty())
+        return;
+    Option2[0]->setEnabled(true);
+    Option2[1]->setEnabled(true);
+}
+
+void frm停车费收费::LockForPayment(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo3, Combo9, TreeView1, Command6, Frame1[3]})
+        w->setEnabled(!locked);
+}
+
+void frm停车费收费::CollectionRecorded()
+{
+    if (!m_paidOnline)
+        return;
+    m_paidOnline = false;
+    LockForPayment(false);
+    ApplyWalletRule();
+}
+
+void frm停车费收费::Command16_Click()
+{
+    Picture2->show();
+    Picture2->raise();
+    Text3[0]->clear();
+    Text3[2]->clear();
+    Text3[1]->setText(Text1[1]->text());
+    Text3[0]->setFocus();
+}
+
+void frm停车费收费::Command8_Click() { Picture2->hide(); }
+
+void frm停车费收费::PayByQrCode()
+{
+    if (m_exchanging || m_paidOnline)
+        return;
+    const int wallet = Cashier::WalletOf(Combo3->currentText());
+    if (wallet == 0 || QrPayEndpoint.isEmpty()) {
+        MsgBox::show(QStringLiteral("请先选择微信或支付宝收款方式"));
+        return;
+    }
+    const QString code = Text3[0]->text().trimmed();
+    if (!Cashier::ScannedCodeValid(code)) {
+        MsgBox::show(QStringLiteral("条码无效，请重新扫码"));
+        Text3[0]->clear();
+        Text3[0]->setFocus();
+        return;
+    }
+    const QString office = officeCode();
+    const QString money = Text3[1]->text();
+
+    // While the service answers, the scan box and the months stay as they are.
+    m_exchanging = true;
+    Text3[0]->setEnabled(false);
+    LockForPayment(true);
+    const QPointer<frm停车费收费> alive(this);
+    const Http::PostResult post = Http::HttpPost(QrPayEndpoint, Cashier::QrPayBody(wallet, money, code, office), 1, this);
+    if (post.abandoned() || !alive)
+        return;
+    m_exchanging = false;
+    Text3[0]->setEnabled(true);
+    LockForPayment(false);
+
+    const QString reply = post.value.toString();
+    const Cashier::QrOutcome outcome = Cashier::ReadQrReply(reply, money);
+    switch (outcome.kind) {
+    case Cashier::QrOutcome::NoReply: MsgBox::show(outcome.message); break;
+    case Cashier::QrOutcome::Paid:
+        Text3[2]->setText(Cashier::NormalisedReply(reply));
+        支付成功(outcome.payment, office, wallet);
+        break;
+    case Cashier::QrOutcome::BadCode:
+        MsgBox::show(outcome.message);
+        Text3[0]->clear();
+        Text3[0]->setFocus();
+        Text3[2]->setText(Cashier::NormalisedReply(reply));
+        break;
+    case Cashier::QrOutcome::OtherCode: break;
+    case Cashier::QrOutcome::Refused:
+    case Cashier::QrOutcome::WrongAmount:
+    case Cashier::QrOutcome::Unreadable:
+        Text3[2]->setText(Cashier::NormalisedReply(reply));
+        MsgBox::show(outcome.message);
+        break;
+    }
+}
+
+void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet)
+{
+    WebStore::QrRecord record;
+    record.payment = payment;
+    record.officeCode = office;
+    record.wallet = Cashier::WalletName(wallet);
+    record.djId = MSFlexGrid2->Rows() > 1 ? MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong() : 0;
+    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+        if (row.state == RowState::Ticked)
+            record.months << row.r.zjId;
+    const QString numbers = QStringLiteral("交易单号 ") + payment.交易单号 + QStringLiteral("，商户订单号 ") + payment.商户订单号;
+    WebStore::Written written = WebStore::Written::Done;
+    const bool saved = Trap([&] { written = WebStore::recordQrPayment(DbConnection(), record); }, ReportDescriptionInfo);
+    if (!saved) {
+        MsgBox::show(QStringLiteral("支付已成功，但交易记录未能保存（") + numbers + QStringLiteral("），请记下单号后继续收款"));
+    } else if (written == WebStore::Written::MonthTaken) {
+        Picture2->hide();
+        MsgBox::show(QStringLiteral("支付已成功，但所选月份已在其他收费点收款，交易记录未保存（") + numbers +
+                     QStringLiteral("），请核对后处理"));
+        ClearLines();
+        RelistSelected();
+        return;
+    }
+    // The money is taken: the months and the method stay as paid until the
+    // collection is recorded.
+    m_paidOnline = true;
+    LockForPayment(true);
+    Picture2->hide();
+    Command16->setEnabled(false);
+    Command12->setEnabled(true);
+    if (saved)
+        MsgBox::show(QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理"));
+}
+
+bool frm停车费收费::IssueEInvoice()
+{
+    if (m_exchanging || EInvoiceEndpoint.isEmpty())
+        return false;
+    // The months must pair with the lines before the service is asked.
+    QList<Cashier::TickedMonth> ticked;
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        if (row.state == RowState::Ticked)
+            ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
+    }
+    const Cashier::Pairing pairing = Cashier::PairMonths(ticked, m_sheet.lines);
+    if (!pairing.ok()) {
+        MsgBox::show(pairing.refusal);
+        return false;
+    }
+    if (m_sheet.lines.count() == 0 || MSFlexGrid2->Rows() < 2)
+        return false;
+
+    Cashier::EInvoiceRequest request;
+    request.payer = Text5[0]->text();
+    request.issuer = Combo6->currentText();
+    request.collector = Combo7->currentText();
+    request.total = Text1[1]->text();
+    request.net = Text1[2]->text();
+    request.tax = Text1[3]->text();
+    request.remark = Text5[4]->text();
+    request.mobile = Text6[0]->text();
+    request.email = Text6[1]->text();
+    request.lines = m_sheet.lines.lines;
+
+    WebStore::EInvoiceRecord record;
+    CashierStore::Collection& c = record.c;
+    c.deptCode = LoginState.DeptCode;
+    c.officeCode = officeCode();
+    const int last = MSFlexGrid2->Cols() - 1;
+    c.djId = MSFlexGrid2->TextMatrix(1, last).toLongLong();
+    c.receiptDate = Clock::today();
+    c.issueDate = Clock::today();
+    c.today = Clock::today();
+    c.payer = Text5[0]->text();
+    c.taxNumber = Text5[1]->text();
+    c.address = Text5[2]->text();
+    c.account = Text5[3]->text();
+    c.issuer = Combo6->currentText();
+    c.collector = Combo7->currentText();
+    c.method = Combo3->currentText();
+    c.userName = LoginState.UserName;
+    c.total = Decimal::val(Text1[1]->text());
+    c.tax = Decimal::val(Text1[3]->text());
+    c.lines = m_sheet.lines.lines;
+    c.months = pairing.months();
+    for (int i = 0; i < Combo4->count(); ++i)
+        if (Combo4->itemText(i).contains(QStringLiteral("电子发票"))) {
+            record.bookType = Cashier::CodeBeforeBlank(Combo4->itemText(i));
+            break;
+        }
+    const QString zh = MSFlexGrid2->TextMatrix(1, last - 3).trimmed();
+    bool zhOk = false;
+    const qint64 zhId = zh.toLongLong(&zhOk);
+    record.zhId = zhOk ? QVariant(zhId) : Sql::null(QMetaType::LongLong);
+    QString contract = MSFlexGrid2->TextMatrix(1, last - 1).trimmed();
+    if (contract.size() >= 2 && contract.startsWith(QLatin1Char('\'')) && contract.endsWith(QLatin1Char('\'')))
+        contract = contract.mid(1, contract.size() - 2);
+    else if (contract.compare(QStringLiteral("Null"), Qt::CaseInsensitive) == 0)
+        contract.clear();
+    record.contract = Sql::nullIfEmpty(contract);
+
+    // While the service answers, the button and the months stay as they are.
+    m_exchanging = true;
+    Command12->setEnabled(false);
+    LockForPayment(true);
+    const QPointer<frm停车费收费> alive(this);
+    const Http::PostResult post = Http::HttpPost(EInvoiceEndpoint, Cashier::EInvoiceBody(request), 1, this);
+    if (post.abandoned() || !alive)
+        return false;
+    m_exchanging = false;
+    Command12->setEnabled(true);
+    LockForPayment(m_paidOnline);
+
+    const Cashier::EInvoiceReply reply = Cashier::ReadEInvoiceReply(post.value.toString());
+    if (!reply.issued) {
+        MsgBox::show(Cashier::EInvoiceFailed);
+        return false;
+    }
+    record.code = reply.code;
+    record.number = reply.number;
+    record.pdfUrl = reply.pdfUrl;
+    record.qrUrl = reply.qrUrl;
+    record.now = Clock::now();
+    const QString numbers = QStringLiteral("发票代码 ") + reply.code + QStringLiteral("，发票号码 ") + reply.number;
+    WebStore::EInvoiceResult result;
+    if (!Trap([&] { result = WebStore::recordEInvoice(DbConnection(), record); }, ReportDescriptionInfo)) {
+        MsgBox::show(QStringLiteral("电子发票已开具（") + numbers + QStringLiteral("），但收款未能记录，请核对后把该发票做红冲处理"));
+        return false;
+    }
+    if (result.outcome == WebStore::Written::MonthTaken) {
+        MsgBox::show(QStringLiteral("电子发票已开具（") + numbers +
+                     QStringLiteral("），但所选月份已在其他收费点收款，本次收款未记录，请把该发票做红冲处理"));
+        ClearLines();
+        RelistSelected();
+        return false;
+    }
+    RelistSelected();
+    ClearLines();
+    for (QLineEdit* t : Text1)
+        t->setText(QStringLiteral("0"));
+    return true;
 }

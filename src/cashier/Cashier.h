@@ -17,6 +17,7 @@
 #include "cashier/CashierStore.h"
 #include "cashier/CollectionSheet.h"
 #include "cashier/Tickets.h"
+#include "cashier/WebServices.h"
 #include "shell/ChildForm.h"
 
 class CloseBox;
@@ -94,6 +95,19 @@ public:
     QPushButton* Command16;  // "线上收款"
     QPushButton* Command22;  // "开票项目设置"
 
+    // The QR-payment panel over the whole window.
+    QFrame* Picture2;
+    QFrame* Picture5;
+    std::array<QLineEdit*, 3> Text3{}; // 0 条码, 1 金额, 2 the service's reply
+    QPushButton* Command8;   // "取消"
+    // The service addresses ("扫码支付接口URL", "电子发票接口URL"), read as
+    // the window opens; empty when not set.
+    QString QrPayEndpoint;
+    QString EInvoiceEndpoint;
+    // True from a wallet payment taken by scan until its collection is
+    // recorded: the ticks, the method and the registration stay as paid.
+    bool PaidOnline() const { return m_paidOnline; }
+
     // The whitelist panel "白名单同步处理".
     QFrame* Picture3;
     CloseBox* Image5;        // closes the panel
@@ -116,8 +130,7 @@ public:
     // Shows the invoicing settings dialog modally; tests put their own here.
     std::function<void(QWidget*)> openInvoicingSettings;
     // The electronic road (the e-invoice service): true when it recorded the
-    // collection. Until that service is built it records nothing and
-    // returns false.
+    // collection; tests put their own here.
     std::function<bool()> 电子发票处理;
     // The printed road: hands the invoice to the VAT dialog and records the
     // ticket it hands back into Command16's Tag; true when the collection
@@ -139,6 +152,10 @@ public:
     QString 有效截止日期() const;
     void 停车场接口信息(qint64 garageId);
     void OpenWhitelistPanel();
+    void 获取扫码支付接口设置();
+    void 获取电子发票接口设置();
+    void PayByQrCode();
+    bool IssueEInvoice();
     // The ticket-type entries of Combo4, by position.
     const QList<Cashier::TicketEntry>& ticketEntries() const { return m_typeEntries; }
     // The registration node of a loaded position; nullptr when none.
@@ -181,6 +198,8 @@ private: // event handlers
     void Command11_Click();
     void Command9_Click();
     void Command10_Click();
+    void Command16_Click();
+    void Command8_Click();
 
 private:
     void 登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter);
@@ -211,5 +230,9 @@ private:
     QList<Cashier::TicketEntry> m_typeEntries;
     QTreeWidgetItem* m_selectedNode = nullptr;
     QHash<int, QTreeWidgetItem*> m_nodes; // by list position
-    QString m_qrEndpoint;                  // read with the QR payment
+    void 支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet);
+    void LockForPayment(bool locked);
+    void CollectionRecorded();
+    bool m_paidOnline = false;
+    bool m_exchanging = false; // a web service's answer is awaited
 };

@@ -211,38 +211,13 @@ QList<Cashier::TicketEntry> ticketFormats(const QSqlDatabase& db, const QString&
 
 QStringList ticketBooks(const QSqlDatabase& db, const QString& deptCode, const QString& typeCode)
 {
-    const QString booksOf = QStringLiteral(
-        "SELECT 票据领用清单.入库单编号"
-        " FROM 票据领用记录 INNER JOIN 票据领用清单 ON 票据领用记录.票据领用记录编号 = 票据领用清单.领用记录编号"
-        " INNER JOIN 票据入库单 ON 票据领用清单.入库单编号 = 票据入库单.入库单编号"
-        " WHERE 票据领用清单.核销日期 IS NULL AND 票据领用清单.归还日期 IS NULL"
-        " AND 票据领用记录.领用部门代号 = ? AND 票据入库单.票据类型编号 = ?"
-        " ORDER BY 票据领用清单.入库单编号");
-    QStringList departments{deptCode};
-    QSqlQuery shared = Sql::exec(db, QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ? ORDER BY ID"),
-                                 {Sql::code(deptCode)});
-    while (shared.next())
-        departments << Sql::text(shared, 0).trimmed();
     QStringList out;
-    for (const QString& dept : departments) {
-        QSqlQuery q = Sql::exec(db, booksOf, {Sql::code(dept), Sql::code(typeCode)});
-        while (q.next())
-            out << Sql::text(q, 0);
-    }
+    for (const TicketStock::Book& b : TicketStock::booksOfType(db, deptCode, typeCode))
+        out << b.code;
     return out;
 }
 
-QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
-{
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 票据编号, ID FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL"
-                                           " AND 入库单编号 = ? ORDER BY 票据编号"),
-                            {Sql::code(book)});
-    QList<FreeNumber> out;
-    while (q.next())
-        out << FreeNumber{Sql::text(q, 0), q.value(1).toLongLong()};
-    return out;
-}
+QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
 bool periodClosed(const QSqlDatabase& db, const QString& deptCode, const QDate& day)
 {

@@ -12,6 +12,7 @@
 
 #include "cashier/CollectionSheet.h"
 #include "cashier/InvoiceLines.h"
+#include "cashier/TicketStock.h"
 #include "cashier/Tickets.h"
 
 #include <QDate>
@@ -89,10 +90,7 @@ QList<Cashier::TicketEntry> ticketFormats(const QSqlDatabase& db, const QString&
 QStringList ticketBooks(const QSqlDatabase& db, const QString& deptCode, const QString& typeCode);
 
 // The free numbers of a book (neither issued nor voided), in text order.
-struct FreeNumber {
-    QString number;
-    qint64 id = 0;
-};
+using FreeNumber = TicketStock::FreeNumber;
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 
 // True when the department has closed its books on or after the day.

@@ -9,13 +9,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QStyle>
 #include <cmath>
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
-#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -24,6 +22,7 @@
 #include "platform/VbRuntime.h"
 #include "shell/AuditTrail.h"
 #include "shell/Connection.h"
+#include "shell/FeeItems.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
@@ -42,35 +41,7 @@ enum Col { ColNo = 0, ColCode, ColName, ColCapacity, ColPrefix, ColItem, ColStan
 const QString kFormat = QStringLiteral(
     "<序 |<车库编号    |<车库                                |>车位数 |<编号字    |<收费项目                  |>无固定标准|^主管审批|<说明                    ");
 
-// The error a save or delete meets when the row it should change is gone
-// (or no garage is shown), as the record-set layer words it.
-AppError NoCurrentRecord()
-{
-    return Err::NoCurrentRecord();
-}
-
-
 } // namespace
-
-namespace Garages {
-
-qint16 CapacityValue(const QString& text)
-{
-    if (!Vb::IsNumeric(text))
-        throw Err::TypeMismatch();
-    // Halves go to the even neighbour, as the runtime's integer conversion.
-    const double v = std::nearbyint(Vb::Val(text));
-    if (v < -32768.0 || v > 32767.0)
-        throw Err::Overflow();
-    return static_cast<qint16>(v);
-}
-
-QString DuplicateCodeQuery()
-{
-    return QStringLiteral("SELECT ID FROM 车库名 WHERE 管理处 = ? AND 车库编号 = ? AND Sc = 0");
-}
-
-} // namespace Garages
 
 CW车库::CW车库(QWidget* parent) : ChildForm(parent)
 {
@@ -159,11 +130,7 @@ void CW车库::Form_Load()
             CenterForm(this);
             Offices::fill(Combo1);
             List1->clear();
-            QSqlQuery q = Sql::exec(DbConnection(),
-                                    QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
-                                    {QStringLiteral("停车收费")});
-            while (q.next())
-                List1->addItem(Sql::text(q, 0).trimmed() + QLatin1Char(' ') + Sql::text(q, 1));
+            List1->addItems(FeeItems::parking(DbConnection()));
             MSFlexGrid1->setRows(1);
             Command1[1]->setEnabled(false);
         },
@@ -197,33 +164,23 @@ void CW车库::LoadGarageList()
 {
     Trap(
         [&] {
-            const QSqlDatabase db = DbConnection();
-            // The suite's server compares codes ignoring letter case and
-            // trailing blanks, and so does the embedded schema, also in the
-            // item join (the pick list trims the item code, the item box
-            // takes any typed case).
-            QSqlQuery q = Sql::exec(
-                db,
-                QStringLiteral("SELECT g.ID, g.车库编号, g.车库名, g.容量, g.车位编号字, s.DH, s.XM, g.无固定车位收费标准, g.主管审批, g.说明 "
-                               "FROM 车库名 g LEFT JOIN SETUPSFXM s ON g.收费项目 = s.DH WHERE g.管理处 = ? AND g.Sc = 0 ORDER BY g.车库编号"),
-                {Sql::code(OfficeCode())});
-
+            const QList<GarageStore::Row> garages = GarageStore::listed(DbConnection(), OfficeCode());
             MSFlexGrid1->setVisible(false);
             MSFlexGrid1->setRows(1);
-            while (q.next()) {
+            for (const GarageStore::Row& g : garages) {
                 const int row = MSFlexGrid1->Rows();
                 MSFlexGrid1->setRows(row + 1);
                 MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
-                MSFlexGrid1->setTextMatrix(row, ColCode, Sql::text(q, 1));
-                MSFlexGrid1->setTextMatrix(row, ColName, Sql::text(q, 2));
-                MSFlexGrid1->setTextMatrix(row, ColCapacity, Sql::text(q, 3));
-                MSFlexGrid1->setTextMatrix(row, ColPrefix, Sql::text(q, 4));
+                MSFlexGrid1->setTextMatrix(row, ColCode, g.code);
+                MSFlexGrid1->setTextMatrix(row, ColName, g.name);
+                MSFlexGrid1->setTextMatrix(row, ColCapacity, g.capacity);
+                MSFlexGrid1->setTextMatrix(row, ColPrefix, g.prefix);
                 MSFlexGrid1->setTextMatrix(row, ColItem,
-                                           q.value(5).isNull() ? QString() : Sql::text(q, 5).trimmed() + QLatin1Char(' ') + Sql::text(q, 6));
-                MSFlexGrid1->setTextMatrix(row, ColStandard, q.value(7).isNull() ? QStringLiteral("0") : Sql::text(q, 7));
-                MSFlexGrid1->setTextMatrix(row, ColApproval, q.value(8).toInt() != 0 ? kYes : QString());
-                MSFlexGrid1->setTextMatrix(row, ColNote, Sql::text(q, 9));
-                MSFlexGrid1->setRowData(row, q.value(0).toLongLong());
+                                           g.itemCode.isNull() ? QString() : g.itemCode.toString().trimmed() + QLatin1Char(' ') + g.itemName);
+                MSFlexGrid1->setTextMatrix(row, ColStandard, g.standard.isNull() ? QStringLiteral("0") : g.standard.toString());
+                MSFlexGrid1->setTextMatrix(row, ColApproval, g.approval ? kYes : QString());
+                MSFlexGrid1->setTextMatrix(row, ColNote, g.note);
+                MSFlexGrid1->setRowData(row, g.id);
                 WidenColumnsToRow(row);
             }
             EnterNewEntryMode();
@@ -345,49 +302,29 @@ void CW车库::Save()
         return;
     }
 
-    const QSqlDatabase db = DbConnection();
-    const QVariant note = Sql::nullIfEmpty(Text2->text());
-    const QVariant prefix = Sql::nullIfEmpty(Text5->text());
+    GarageStore::Fields f;
+    f.name = Text1->text();
+    f.note = Sql::nullIfEmpty(Text2->text());
+    f.prefix = Sql::nullIfEmpty(Text5->text());
+    // An empty item box leaves the item unset.
+    if (!Text6->text().isEmpty())
+        f.item = Sql::code(Vb::CodeBeforeBlank(Text6->text()));
     // The standard is a floating-point column: the box's number goes in as
     // exact decimal text and the column takes its value.
-    const QVariant standard = Decimal::val(Text7->text()).toSql();
-    const int approval = Check1->isChecked() ? 1 : 0;
+    f.standard = Decimal::val(Text7->text()).toSql();
+    f.approval = Check1->isChecked() ? 1 : 0;
+    f.capacity = Text4->text();
+    f.operatorCode = LoginState.UserCode;
 
     qint64 id = 0;
     if (NewEntryMode()) {
-        const QString office = OfficeCode();
-        const QString code = Text3->text();
-        bool duplicate = false;
-        {
-            // The duplicate test and the insert belong together.
-            Sql::Transaction tx(db);
-            // Matched as the server compares text: letter case and trailing
-            // blanks do not count.
-            duplicate = Sql::exists(db, Garages::DuplicateCodeQuery(), {Sql::code(office), Sql::code(code)});
-            if (!duplicate) {
-                const qint16 capacity = Garages::CapacityValue(Text4->text());
-                QString columns = QStringLiteral("管理处, 车库编号, 车库名, 说明, 容量, 车位编号字");
-                QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
-                QVariantList params{Sql::code(office), Sql::code(code), Text1->text(), note, int(capacity), prefix};
-                // An empty item box leaves the column unset.
-                if (!Text6->text().isEmpty()) {
-                    columns += QStringLiteral(", 收费项目");
-                    marks += QStringLiteral(", ?");
-                    params << Sql::code(Vb::CodeBeforeBlank(Text6->text()));
-                }
-                columns += QStringLiteral(", 无固定车位收费标准, 主管审批, updatedate, interacted, Sc, CZY_ID");
-                marks += QStringLiteral(", ?, ?, ?, 0, 0, ?");
-                params << standard << approval << Clock::now() << LoginState.UserCode;
-                id = Sql::insert(db, QStringLiteral("INSERT INTO 车库名 (") + columns + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'),
-                                 params);
-                tx.commit();
-            }
-        }
-        if (duplicate) {
+        const std::optional<qint64> added = GarageStore::add(DbConnection(), OfficeCode(), Text3->text(), f);
+        if (!added) {
             MsgBox::show(QStringLiteral("车库编号已存在，请重新输入！"));
             Text3->setFocus();
             return;
         }
+        id = *added;
         WriteAuditTrail(QStringLiteral("新增 ID=") + QString::number(id), kTable, kCaption);
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
@@ -395,18 +332,9 @@ void CW车库::Save()
     } else {
         const int row = MSFlexGrid1->Row();
         if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows() || row < MSFlexGrid1->FixedRows() || !MSFlexGrid1->RowData(row).isValid())
-            throw NoCurrentRecord();
+            throw Err::NoCurrentRecord();
         id = MSFlexGrid1->RowData(row).toLongLong();
-        const qint16 capacity = Garages::CapacityValue(Text4->text());
-        const QVariant item = Text6->text().isEmpty() ? Sql::null() : QVariant(Sql::code(Vb::CodeBeforeBlank(Text6->text())));
-        QSqlQuery q = Sql::exec(db,
-                                QStringLiteral("UPDATE 车库名 SET 车库名 = ?, 说明 = ?, 容量 = ?, 车位编号字 = ?, 收费项目 = ?, "
-                                               "无固定车位收费标准 = ?, 主管审批 = ?, updatedate = ?, interacted = 0, Sc = 0, CZY_ID = ? "
-                                               "WHERE ID = ?"),
-                                {Text1->text(), note, int(capacity), prefix, item, standard, approval, Clock::now(),
-                                 LoginState.UserCode, id});
-        if (q.numRowsAffected() == 0)
-            throw NoCurrentRecord();
+        GarageStore::update(DbConnection(), id, f);
         WriteAuditTrail(QStringLiteral("修改 ID=") + QString::number(id), kTable, kCaption);
     }
 
@@ -419,7 +347,7 @@ void CW车库::Save()
     MSFlexGrid1->setTextMatrix(row, ColPrefix, Text5->text());
     MSFlexGrid1->setTextMatrix(row, ColItem, Text6->text());
     MSFlexGrid1->setTextMatrix(row, ColStandard, Text7->text());
-    MSFlexGrid1->setTextMatrix(row, ColApproval, approval ? kYes : QString());
+    MSFlexGrid1->setTextMatrix(row, ColApproval, f.approval ? kYes : QString());
     MSFlexGrid1->setTextMatrix(row, ColNote, Text2->text());
     MSFlexGrid1->setRowData(row, id);
     WidenColumnsToRow(row);
@@ -433,9 +361,9 @@ void CW车库::Delete()
         return;
     const int row = MSFlexGrid1->Row();
     if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows() || row < MSFlexGrid1->FixedRows() || !MSFlexGrid1->RowData(row).isValid())
-        throw NoCurrentRecord();
+        throw Err::NoCurrentRecord();
     const qint64 id = MSFlexGrid1->RowData(row).toLongLong();
-    Sql::exec(DbConnection(), QStringLiteral("DELETE FROM 车库名 WHERE ID = ?"), {id});
+    GarageStore::remove(DbConnection(), id);
     WriteAuditTrail(QStringLiteral("删除 ID=") + QString::number(id), kTable, kCaption);
 
     if (MSFlexGrid1->Rows() == MSFlexGrid1->FixedRows() + 1) {

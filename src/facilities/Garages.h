@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "facilities/GarageStore.h"
 #include "shell/ChildForm.h"
 
 class FlexGrid;
@@ -16,19 +17,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace Garages {
-
-// A capacity box converted to the 16-bit column as the runtime's integer
-// conversion does it: blanks around the number allowed, halves rounded to
-// the even neighbour. Throws AppError 13 "类型不匹配" for text that is no
-// number and 6 "溢出" for a value outside -32768..32767.
-qint16 CapacityValue(const QString& text);
-
-// The duplicate test of a new garage: a listed garage (Sc = 0) of the office
-// with the code. Parameters: office code, garage code, both through Sql::code.
-QString DuplicateCodeQuery();
-
-} // namespace Garages
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII. The handlers are connected as member-function pointers and lambdas,

@@ -19,7 +19,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -33,6 +33,7 @@
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
+#include "facilities/SpaceStore.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -45,6 +46,7 @@
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
+#include "shell/FeeItems.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
@@ -134,7 +136,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     setWindowTitle(kCaption);
     Twips::resize(this, 15360, 9600);
 
-    buildTopBar();
+    BuildTopBar();
 
     // The line under the bar.
     Ui::label(this, {}, QStringLiteral("车库名"), ListLeft, 555, 1000);
@@ -152,24 +154,17 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 60);
     Ui::anchor(Combo1_1, Ui::Bottom, 0, 60);
 
-    buildInfoPanel();
-    buildEditPanel();
-    buildCategoryPanel();
-    buildCopyPanel();
-    buildSettlementPanel();
+    BuildInfoPanel();
+    BuildEditPanel();
+    BuildCategoryPanel();
+    BuildCopyPanel();
+    BuildSettlementPanel();
 
     connect(Combo1_0, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(0); });
-    connect(Combo1_1, &QListWidget::currentRowChanged, this, [this](int row) {
-        ++garageRowChanges_;
-        if (row >= 0)
-            Combo1_Click(1);
-    });
+    connect(Combo1_1, &QListWidget::currentRowChanged, this, &CW车位设置::Combo1_1_RowChange);
     // A click on the item that is already current loads it again.
-    new MouseHooks(Combo1_1->viewport(), [this] { garageRowChangesAtPress_ = garageRowChanges_; }, nullptr, nullptr);
-    connect(Combo1_1, &QListWidget::itemClicked, this, [this] {
-        if (garageRowChanges_ == garageRowChangesAtPress_)
-            Combo1_Click(1);
-    });
+    new MouseHooks(Combo1_1->viewport(), [this] { Combo1_1_MouseDown(); }, nullptr, nullptr);
+    connect(Combo1_1, &QListWidget::itemClicked, this, &CW车位设置::Combo1_1_ItemClick);
     connect(Check4, &QCheckBox::clicked, this, &CW车位设置::Check4_Click);
     connect(Command10, &QPushButton::clicked, this, &CW车位设置::Command10_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid1_Click);
@@ -208,7 +203,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     OnKeyPress(Text10, [this](int& k) { Text10_KeyPress(k); });
 }
 
-void CW车位设置::buildTopBar()
+void CW车位设置::BuildTopBar()
 {
     Picture9 = Ui::make<QFrame>(this, QStringLiteral("Picture9"), {}, 0, 0, 15360, BarHeight);
     Picture9->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -221,9 +216,7 @@ void CW车位设置::buildTopBar()
     Colours::setBackColor(Label8, LabelBlue);
     Colours::setForeColor(Label8, Colours::White);
     Label8->setCursor(Qt::PointingHandCursor);
-    new MouseHooks(
-        Label8, [this] { Label8->setFrameStyle(QFrame::Box | QFrame::Plain); }, [this] { Label8->setFrameStyle(QFrame::NoFrame); },
-        [this] { Label8_Click(); });
+    new MouseHooks(Label8, [this] { Label8_MouseDown(); }, [this] { Label8_MouseUp(); }, [this] { Label8_Click(); });
 
     Label1_20 = Ui::label(Picture9, QStringLiteral("Label1(20)"), QStringLiteral("产权类别："), 6600, 105, 1100, 285);
     Label1_20->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -239,7 +232,7 @@ void CW车位设置::buildTopBar()
     Ui::anchor(Command10, Ui::Right, 100, 0, false);
 }
 
-void CW车位设置::buildInfoPanel()
+void CW车位设置::BuildInfoPanel()
 {
     Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, InfoWidth, InfoHeight);
     Label3 = Ui::label(Picture1, QStringLiteral("Label3"), QStringLiteral("车位信息"), 15, 15, InfoWidth - 30, 285);
@@ -255,7 +248,7 @@ void CW车位设置::buildInfoPanel()
     Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
 }
 
-void CW车位设置::buildEditPanel()
+void CW车位设置::BuildEditPanel()
 {
     const double w = 12000, h = 5460;
     Picture8 = Ui::panel(this, QStringLiteral("Picture8"), (15360 - w) / 2, 1500, w, h);
@@ -281,7 +274,7 @@ void CW车位设置::buildEditPanel()
     fieldLabel(Picture8, QStringLiteral("对应颜色"), la, row(6), 1380);
     Picture4 = Ui::make<QFrame>(Picture8, QStringLiteral("Picture4"), {}, ba, row(6), 2580, 300);
     Picture4->setFrameStyle(QFrame::Box | QFrame::Plain);
-    setSwatchDefault();
+    SetSwatchDefault();
 
     fieldLabel(Picture8, QStringLiteral("产权人"), lb, row(0), 1140);
     Text6 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text6"), {}, bb, row(0), 2070, 300);
@@ -332,7 +325,7 @@ void CW车位设置::buildEditPanel()
     MonthView1->hide();
 }
 
-void CW车位设置::buildCategoryPanel()
+void CW车位设置::BuildCategoryPanel()
 {
     const double w = 6600, h = 4320;
     Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 4530, BarHeight, w, h);
@@ -356,7 +349,7 @@ void CW车位设置::buildCategoryPanel()
     Command5 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command5"), QStringLiteral("删除"), 5520, h - 540, 960, 390);
 }
 
-void CW车位设置::buildCopyPanel()
+void CW车位设置::BuildCopyPanel()
 {
     const double w = 3900, h = 2220;
     Picture5 = Ui::panel(this, QStringLiteral("Picture5"), (15360 - w) / 2, (9600 - h) / 2, w, h);
@@ -372,7 +365,7 @@ void CW车位设置::buildCopyPanel()
     Command15 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command15"), kCancel, 2100, 1470, 1080, 390);
 }
 
-void CW车位设置::buildSettlementPanel()
+void CW车位设置::BuildSettlementPanel()
 {
     const double w = 7800, h = 3000;
     Picture7 = Ui::panel(this, QStringLiteral("Picture7"), (15360 - w) / 2, 1500, w, h);
@@ -390,19 +383,14 @@ void CW车位设置::Form_Load()
             Offices::fill(Combo1_0);
             const QSqlDatabase db = DbConnection();
             Combo2->clear();
-            QSqlQuery types = Sql::exec(db, QStringLiteral("SELECT 车型 FROM 车型"));
-            while (types.next())
-                Combo2->addItem(Sql::text(types, 0));
+            Combo2->addItems(SpaceStore::vehicleTypes(db));
             Combo2->setCurrentIndex(-1);
 
             显示产权颜色();
             LoadOwnershipCategories();
 
             Combo3->clear();
-            QSqlQuery items = Sql::exec(db, QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
-                                        {QStringLiteral("停车收费")});
-            while (items.next())
-                Combo3->addItem(Sql::text(items, 0) + QLatin1Char(' ') + Sql::text(items, 1));
+            Combo3->addItems(FeeItems::parking(db));
             Combo3->setCurrentIndex(-1);
 
             for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4}) {
@@ -420,12 +408,12 @@ void CW车位设置::Form_Activate()
         sub->showMaximized();
 }
 
-QString CW车位设置::officeCode() const
+QString CW车位设置::OfficeCode() const
 {
     return Offices::code(Combo1_0);
 }
 
-QString CW车位设置::garageCode() const
+QString CW车位设置::GarageCode() const
 {
     const int i = Combo1_1->currentRow();
     return i >= 0 && i < garageCodes.size() ? Sql::code(garageCodes[i]) : QString();
@@ -435,7 +423,7 @@ void CW车位设置::Combo1_Click(int index)
 {
     Trap(
         [&] {
-            hideInfo();
+            HideInfo();
             if (index == 0) {
                 MSFlexGrid1->setRows(0);
                 MSFlexGrid1->setCols(0);
@@ -451,7 +439,7 @@ void CW车位设置::Combo1_Click(int index)
                 if (Combo1_0->currentIndex() < 0)
                     return;
                 const QSignalBlocker block(Combo1_1);
-                for (const OfficeGarage& g : GaragesOf(DbConnection(), officeCode())) {
+                for (const OfficeGarage& g : GaragesOf(DbConnection(), OfficeCode())) {
                     Combo1_1->addItem(QLatin1Char('[') + g.code + QStringLiteral("] ") + g.name);
                     garageCodes << g.code;
                 }
@@ -462,6 +450,25 @@ void CW车位设置::Combo1_Click(int index)
         },
         ReportNumberBlank);
 }
+
+void CW车位设置::Combo1_1_RowChange(int row)
+{
+    ++garageRowChanges_;
+    if (row >= 0)
+        Combo1_Click(1);
+}
+
+// A click on the item that is already current loads it again.
+void CW车位设置::Combo1_1_MouseDown() { garageRowChangesAtPress_ = garageRowChanges_; }
+
+void CW车位设置::Combo1_1_ItemClick()
+{
+    if (garageRowChanges_ == garageRowChangesAtPress_)
+        Combo1_Click(1);
+}
+
+void CW车位设置::Label8_MouseDown() { Label8->setFrameStyle(QFrame::Box | QFrame::Plain); }
+void CW车位设置::Label8_MouseUp() { Label8->setFrameStyle(QFrame::NoFrame); }
 
 void CW车位设置::Check4_Click()
 {
@@ -482,7 +489,7 @@ void CW车位设置::Image2_Click(int index)
         break;
     case 1: Picture3->hide(); break;
     case 2: Picture7->hide(); break;
-    case 3: closeCopyPanel(); break;
+    case 3: CloseCopyPanel(); break;
     }
 }
 
@@ -497,10 +504,9 @@ void CW车位设置::LoadGarageMap()
 
     std::optional<WaitCursor> hourglass(std::in_place);
     const QSqlDatabase db = DbConnection();
-    const QString office = officeCode();
-    const QString garage = garageCode();
-    QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 容量, 车位编号字 FROM 车库名 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
-                            {garage, office});
+    const QString office = OfficeCode();
+    const QString garage = GarageCode();
+    const std::optional<SpaceStore::GarageShape> shape = SpaceStore::garage(db, office, garage);
     capacity = 0;
     lastSpaceIndex = 0;
     shownOffice_.clear();
@@ -509,24 +515,18 @@ void CW车位设置::LoadGarageMap()
     MSFlexGrid1->setCols(0);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setCols(1);
-    if (!g.next())
+    if (!shape)
         return;
 
-    Label5_1->setText(g.value(1).isNull() ? QString() : QStringLiteral("车位编号以：“") + Sql::text(g, 1) + QStringLiteral("”字开头"));
-    if (g.value(0).isNull())
+    Label5_1->setText(shape->prefix.isNull() ? QString()
+                                             : QStringLiteral("车位编号以：“") + shape->prefix.toString() + QStringLiteral("”字开头"));
+    if (shape->capacity.isNull())
         throw Err::InvalidUseOfNull();
-    capacity = qint16(g.value(0).toInt());
+    capacity = qint16(shape->capacity.toInt());
     const SpaceMap::Geometry geometry = SpaceMap::layout(capacity, Twips::fromPx(MSFlexGrid1->width()));
 
     // Read the spaces before drawing, so a failing read leaves no half map.
-    QList<SpaceMap::SpaceRow> rows;
-    QSqlQuery s = Sql::exec(db,
-                            QStringLiteral("SELECT s.ID, s.车位编号, s.车位名称, c.颜色 FROM 车位说明表 s "
-                                           "LEFT JOIN 车位产权类别 c ON c.类别 = s.产权类别 "
-                                           "WHERE s.Sc = 0 AND s.车库编号 = ? AND s.管理处 = ? ORDER BY s.ID"),
-                            {garage, office});
-    while (s.next())
-        rows.append({s.value(0).toLongLong(), Sql::text(s, 1), Sql::text(s, 2), s.value(3)});
+    const QList<SpaceMap::SpaceRow> rows = SpaceStore::spaces(db, office, garage);
     const SpaceMap::Plan plan = SpaceMap::place(rows, geometry, Check4->isChecked());
 
     {
@@ -563,25 +563,25 @@ void CW车位设置::LoadGarageMap()
     shownGarage_ = garage;
 
     Picture8->hide();
-    hideInfo();
+    HideInfo();
     hourglass.reset();
     if (!plan.skipped.isEmpty())
         MsgBox::show(SpaceMap::skippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
 }
 
-void CW车位设置::hideInfo()
+void CW车位设置::HideInfo()
 {
     Picture1->hide();
     Image1->hide();
 }
 
-void CW车位设置::MSFlexGrid1_Scroll() { hideInfo(); }
-void CW车位设置::Command11_Click() { hideInfo(); }
-void CW车位设置::Picture2_Click() { hideInfo(); }
+void CW车位设置::MSFlexGrid1_Scroll() { HideInfo(); }
+void CW车位设置::Command11_Click() { HideInfo(); }
+void CW车位设置::Picture2_Click() { HideInfo(); }
 
-void CW车位设置::MSFlexGrid1_Click() { Trap([&] { selectCell(); }, ReportNumberBlank); }
+void CW车位设置::MSFlexGrid1_Click() { Trap([&] { SelectCell(); }, ReportNumberBlank); }
 
-void CW车位设置::clearEditPanel()
+void CW车位设置::ClearEditPanel()
 {
     Text1[0]->clear();
     Text1[1]->clear();
@@ -590,16 +590,16 @@ void CW车位设置::clearEditPanel()
     Combo2->setEditText(QString());
     ImageCombo1->setCurrentIndex(-1);
     ImageCombo1->setEditText(QString());
-    setSwatchDefault();
+    SetSwatchDefault();
     Check1->setChecked(false);
     Combo3->setCurrentIndex(-1);
     for (QLineEdit* box : {Text4, Text6, Text5, Text7, Text8, Text12, Text13})
         box->clear();
 }
 
-void CW车位设置::selectCell()
+void CW车位设置::SelectCell()
 {
-    hideInfo();
+    HideInfo();
     Picture8->hide();
     TreeView1->hide();
     setTag(Text6, QString());
@@ -608,7 +608,7 @@ void CW车位设置::selectCell()
     const QString cellText = MSFlexGrid1->Text();
     if (cellText.isEmpty())
         return;
-    clearEditPanel();
+    ClearEditPanel();
 
     // The highlight box over the cell, the information beside it.
     MSFlexGrid1->placeOverCell(Image1);
@@ -628,20 +628,19 @@ void CW车位设置::selectCell()
     const SpaceMap::Lookup look = SpaceMap::lookup(spaces, lastSpaceIndex, k, cellText);
     Text2->setPlainText(look.info);
 
-    QSqlQuery q = Sql::exec(DbConnection(),
-                            QStringLiteral("SELECT * FROM 车位说明表 WHERE 车位编号 = ? AND Sc = 0 AND 车库编号 = ? AND 管理处 = ? ORDER BY ID"),
-                            {Sql::code(look.searchNumber), garageCode(), officeCode()});
-    if (!q.next()) {
+    const std::optional<QSqlRecord> found = SpaceStore::space(DbConnection(), OfficeCode(), GarageCode(), look.searchNumber);
+    if (!found) {
         Command8->setText(kCancel);
         return;
     }
+    const QSqlRecord& q = *found;
     Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
                                                        q.value(QStringLiteral("产权人")), q.value(QStringLiteral("自用"))}));
-    fillEditPanel(q);
+    FillEditPanel(q);
     setTag(Command9, q.value(QStringLiteral("ID")).toString());
 }
 
-void CW车位设置::fillEditPanel(const QSqlQuery& q)
+void CW车位设置::FillEditPanel(const QSqlRecord& q)
 {
     auto v = [&](const char* column) { return q.value(QString::fromUtf8(column)); };
     Text1[0]->setText(textOf(v("车位编号")));
@@ -654,7 +653,7 @@ void CW车位设置::fillEditPanel(const QSqlQuery& q)
             Combo2->setCurrentIndex(i);
     }
     ImageCombo1->setEditText(textOf(v("产权类别")));
-    setSwatch(ToVbColor(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
+    SetSwatch(ToVbColor(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
     Check1->setChecked(!v("自用").isNull() && v("自用").toLongLong() != 0);
     if (!v("收费项目").isNull()) {
         const QString item = Sql::code(textOf(v("收费项目")));
@@ -674,8 +673,8 @@ void CW车位设置::fillEditPanel(const QSqlQuery& q)
     setTag(MSFlexGrid3, textOf(v("产权人ID")));
 }
 
-void CW车位设置::setSwatch(quint32 colour) { Colours::setBackColor(Picture4, colour); }
-void CW车位设置::setSwatchDefault() { Colours::setBackColor(Picture4, Colours::ButtonFace); }
+void CW车位设置::SetSwatch(quint32 colour) { Colours::setBackColor(Picture4, colour); }
+void CW车位设置::SetSwatchDefault() { Colours::setBackColor(Picture4, Colours::ButtonFace); }
 
 void CW车位设置::Command6_Click()
 {
@@ -693,22 +692,11 @@ void CW车位设置::Command6_Click()
                 Text1[3]->setFocus();
                 return;
             }
-            const QSqlDatabase db = DbConnection();
-            Sql::Transaction tx(db);
-            QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("UPDATE 车位说明表 SET 收费标准 = ? WHERE ID = ? AND 管理处 = ? AND 车库编号 = ?")))
-                throw Sql::errorOf(q.lastError());
-            for (const SpaceMap::Entry& e : spaces) {
-                if (e.id == 0)
-                    continue;
-                q.bindValue(0, fee->rounded(2).toSql());
-                q.bindValue(1, e.id);
-                q.bindValue(2, shownOffice_);
-                q.bindValue(3, shownGarage_);
-                if (!q.exec())
-                    throw Sql::errorOf(q.lastError());
-            }
-            tx.commit();
+            QList<qint64> ids;
+            for (const SpaceMap::Entry& e : spaces)
+                if (e.id != 0)
+                    ids << e.id;
+            SpaceStore::setFee(DbConnection(), shownOffice_, shownGarage_, ids, *fee);
             MsgBox::show(QStringLiteral("收费标准统一设置完成"), MsgBox::OKOnly, MsgBox::NoIcon);
         },
         ReportNumberBlank);
@@ -726,17 +714,16 @@ void CW车位设置::显示产权颜色()
 {
     while (Label6.size() > 1)
         delete Label6.takeLast();
-    QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT 类别, 颜色 FROM 车位产权类别 ORDER BY ID"));
     QLabel* first = Label6[0];
     int a = 0;
-    while (q.next()) {
+    for (const SpaceStore::Category& c : SpaceStore::categories(DbConnection())) {
         ++a;
-        auto* l = Ui::label(Picture9, Ui::indexed("Label6", a), Sql::text(q, 0), SpaceMap::legendLeft(a), SpaceMap::LegendTop,
+        auto* l = Ui::label(Picture9, Ui::indexed("Label6", a), c.name, SpaceMap::legendLeft(a), SpaceMap::LegendTop,
                             SpaceMap::LegendWidth, SpaceMap::LegendHeight);
         l->setFont(first->font());
         l->setFrameStyle(first->frameStyle());
         l->setAlignment(first->alignment());
-        Colours::setBackColor(l, quint32(q.value(1).toLongLong()));
+        Colours::setBackColor(l, c.colour);
         l->show();
         Label6 << l;
     }
@@ -746,26 +733,25 @@ void CW车位设置::LoadOwnershipCategories()
 {
     Trap(
         [&] {
-            QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT ID, 类别, 颜色, 显示 FROM 车位产权类别 ORDER BY ID"));
+            const QList<SpaceStore::Category> categories = SpaceStore::categories(DbConnection());
             ImageCombo1->clear();
             MSFlexGrid2->setRows(1);
             const QFontMetrics fm(font());
-            while (q.next()) {
+            for (const SpaceStore::Category& cat : categories) {
                 const int row = MSFlexGrid2->Rows();
                 MSFlexGrid2->setRows(row + 1);
                 MSFlexGrid2->setRow(row);
-                const quint32 colour = quint32(q.value(2).toLongLong());
                 MSFlexGrid2->setTextMatrix(row, CatNo, QString::number(row));
-                MSFlexGrid2->setTextMatrix(row, CatName, Sql::text(q, 1));
-                MSFlexGrid2->setCellBackColor(row, CatColour, VbColor(colour));
-                MSFlexGrid2->setTextMatrix(row, CatShown, SpaceMap::shownText(q.value(3)));
-                MSFlexGrid2->setTextMatrix(row, CatId, Sql::text(q, 0));
+                MSFlexGrid2->setTextMatrix(row, CatName, cat.name);
+                MSFlexGrid2->setCellBackColor(row, CatColour, VbColor(cat.colour));
+                MSFlexGrid2->setTextMatrix(row, CatShown, SpaceMap::shownText(cat.shown));
+                MSFlexGrid2->setTextMatrix(row, CatId, QString::number(cat.id));
                 for (int c = CatNo; c <= CatColour; ++c) {
                     const int needed = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid2->TextMatrix(row, c)))) + 90;
                     if (needed > MSFlexGrid2->ColWidth(c))
                         MSFlexGrid2->setColWidth(c, needed);
                 }
-                ImageCombo1->addItem(Sql::text(q, 1), colour);
+                ImageCombo1->addItem(cat.name, cat.colour);
             }
             ImageCombo1->setCurrentIndex(-1);
             MSFlexGrid2->setColWidth(CatId, 0);
@@ -780,7 +766,7 @@ void CW车位设置::Label8_Click()
     Picture3->raise();
 }
 
-void CW车位设置::clearCategoryEditor()
+void CW车位设置::ClearCategoryEditor()
 {
     Text3->clear();
     for (QRadioButton* o : Option1)
@@ -792,7 +778,7 @@ void CW车位设置::clearCategoryEditor()
     Check2->setChecked(false);
 }
 
-void CW车位设置::showCategoryRow()
+void CW车位设置::ShowCategoryRow()
 {
     const int row = MSFlexGrid2->Row();
     if (row >= 1 && row < MSFlexGrid2->Rows()) {
@@ -812,7 +798,7 @@ void CW车位设置::showCategoryRow()
 void CW车位设置::MSFlexGrid2_Click()
 {
     try {
-        showCategoryRow();
+        ShowCategoryRow();
     } catch (const AppError&) {
         // The grid click goes on regardless.
     }
@@ -821,7 +807,7 @@ void CW车位设置::MSFlexGrid2_Click()
 
 void CW车位设置::Command3_Click()
 {
-    clearCategoryEditor();
+    ClearCategoryEditor();
     if (Command3->text() == kAdd) {
         Command3->setText(kCancelAdd);
         Text3->setFocus();
@@ -852,11 +838,10 @@ void CW车位设置::Command4_Click()
                 MsgBox::show(QStringLiteral("请选择颜色！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
                 return;
             }
-            const QSqlDatabase db = DbConnection();
-            const qint64 colour = SpaceMap::OptionColours[option];
+            const quint32 colour = SpaceMap::OptionColours[option];
             const int shown = Check2->isChecked() ? 1 : 0;
             if (Command3->text() == kCancelAdd) {
-                Sql::exec(db, QStringLiteral("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES (?, ?, ?)"), {name, colour, shown});
+                SpaceStore::addCategory(DbConnection(), name, colour, shown);
             } else {
                 const int row = MSFlexGrid2->Row();
                 if (row < 1 || row >= MSFlexGrid2->Rows())
@@ -865,7 +850,7 @@ void CW车位设置::Command4_Click()
                 const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
                 if (!numeric)
                     return;
-                Sql::exec(db, QStringLiteral("UPDATE 车位产权类别 SET 类别 = ?, 颜色 = ?, 显示 = ? WHERE ID = ?"), {name, colour, shown, id});
+                SpaceStore::updateCategory(DbConnection(), id, name, colour, shown);
             }
             LoadOwnershipCategories();
             显示产权颜色();
@@ -885,7 +870,7 @@ void CW车位设置::Command5_Click()
             const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
             if (!numeric)
                 return;
-            Sql::exec(DbConnection(), QStringLiteral("DELETE FROM 车位产权类别 WHERE ID = ?"), {id});
+            SpaceStore::removeCategory(DbConnection(), id);
             // The grid, the picker and the legend no longer offer the category.
             LoadOwnershipCategories();
             显示产权颜色();
@@ -893,7 +878,7 @@ void CW车位设置::Command5_Click()
                 MSFlexGrid2->setRow(MSFlexGrid2->Rows() - 1);
                 MSFlexGrid2_Click();
             }
-            clearCategoryEditor();
+            ClearCategoryEditor();
         },
         ReportDescriptionInfo);
 }
@@ -901,7 +886,7 @@ void CW车位设置::Command5_Click()
 void CW车位设置::ImageCombo1_Click(int index)
 {
     if (index >= 0)
-        setSwatch(quint32(ImageCombo1->itemData(index).toLongLong()));
+        SetSwatch(quint32(ImageCombo1->itemData(index).toLongLong()));
 }
 
 // --- Space edit panel: history, saving, deleting ------------------------------
@@ -947,7 +932,7 @@ void setImage(QTreeWidgetItem* node, int image)
 
 } // namespace
 
-Ownership::Fields CW车位设置::panelFields() const
+Ownership::Fields CW车位设置::PanelFields() const
 {
     Ownership::Fields f;
     f.number = Text1[0]->text();
@@ -974,7 +959,7 @@ bool CW车位设置::CheckData()
     // An error while checking fails the check: nothing is saved on it.
     Trap(
         [&] {
-            const Ownership::Check c = Ownership::check(panelFields());
+            const Ownership::Check c = Ownership::check(PanelFields());
             if (c.ok()) {
                 result = true;
                 return;
@@ -993,7 +978,7 @@ bool CW车位设置::CheckData()
     return result;
 }
 
-void CW车位设置::selectHistoryRow(int row)
+void CW车位设置::SelectHistoryRow(int row)
 {
     MSFlexGrid3->setRow(row);
     MSFlexGrid3->setCol(0);
@@ -1001,7 +986,7 @@ void CW车位设置::selectHistoryRow(int row)
     MSFlexGrid3->setColSel(MSFlexGrid3->Cols() - 1);
 }
 
-void CW车位设置::setHistoryCells(int row, const QStringList& cells)
+void CW车位设置::SetHistoryCells(int row, const QStringList& cells)
 {
     for (int c = Ownership::ColBought; c < Ownership::HistoryCols; ++c)
         if (c != Ownership::ColSettled)
@@ -1016,7 +1001,7 @@ void CW车位设置::Command9_Click()
                 Command8->setText(kCancel);
             } else {
                 const WaitCursor hourglass;
-                loadHistory();
+                LoadHistory();
             }
             // The panel in the middle of the form, level with the map's middle.
             Picture8->move((width() - Picture8->width()) / 2, MSFlexGrid1->y() + (MSFlexGrid1->height() - Picture8->height()) / 2);
@@ -1031,7 +1016,7 @@ void CW车位设置::Command9_Click()
         ReportNumberBlank);
 }
 
-void CW车位设置::loadHistory()
+void CW车位设置::LoadHistory()
 {
     const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Command9)));
     const qint64 current = idOf(tag(MSFlexGrid3));
@@ -1043,7 +1028,7 @@ void CW车位设置::loadHistory()
             const int row = MSFlexGrid3->Rows();
             MSFlexGrid3->setRows(row + 1);
             MSFlexGrid3->setTextMatrix(row, Ownership::ColNo, QString::number(row));
-            setHistoryCells(row, p.cells);
+            SetHistoryCells(row, p.cells);
             MSFlexGrid3->setTextMatrix(row, Ownership::ColSettled, p.cells[Ownership::ColSettled]);
             MSFlexGrid3->setRowData(row, p.id);
             if (p.id == current)
@@ -1056,12 +1041,12 @@ void CW车位设置::loadHistory()
         if (shown == 0)
             shown = MSFlexGrid3->Rows() - 1;
         Command8->setText(kNewOwner);
-        selectHistoryRow(shown);
-        showPeriod();
+        SelectHistoryRow(shown);
+        ShowPeriod();
     }
 }
 
-void CW车位设置::showPeriod()
+void CW车位设置::ShowPeriod()
 {
     const int row = MSFlexGrid3->Row();
     if (MSFlexGrid3->Rows() <= 1 || row < 1)
@@ -1087,14 +1072,14 @@ void CW车位设置::showPeriod()
     Command1[1]->setEnabled(true);
 }
 
-void CW车位设置::MSFlexGrid3_Click() { Trap([&] { showPeriod(); }, ReportNumberBlank); }
+void CW车位设置::MSFlexGrid3_Click() { Trap([&] { ShowPeriod(); }, ReportNumberBlank); }
 
 void CW车位设置::Command8_Click()
 {
     Trap(
         [&] {
             if (Command8->text() != kNewOwner) {
-                showPeriod();
+                ShowPeriod();
                 return;
             }
             for (int row = 1; row < MSFlexGrid3->Rows(); ++row) {
@@ -1104,8 +1089,8 @@ void CW车位设置::Command8_Click()
                 if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                     return;
                 // The owner settlement takes the open period from here.
-                selectHistoryRow(row);
-                showPeriod();
+                SelectHistoryRow(row);
+                ShowPeriod();
                 return;
             }
             Command8->setText(kCancel);
@@ -1120,12 +1105,12 @@ void CW车位设置::Command1_Click(int index)
 {
     Picture1->hide();
     if (index == 1)
-        Trap([&] { deletePeriod(); }, ReportChuXianSpaced);
+        Trap([&] { DeletePeriod(); }, ReportChuXianSpaced);
     else if (index == 2)
-        Trap([&] { saveSpace(); }, ReportChuXianSpaced);
+        Trap([&] { SaveSpace(); }, ReportChuXianSpaced);
 }
 
-void CW车位设置::saveSpace()
+void CW车位设置::SaveSpace()
 {
     if (!CheckData())
         return;
@@ -1134,8 +1119,8 @@ void CW车位设置::saveSpace()
     Ownership::Context c;
     c.spaceId = idOf(tag(Command9));
     c.periodId = hasRow ? MSFlexGrid3->RowData(row).toLongLong() : 0;
-    c.office = officeCode();
-    c.garage = garageCode();
+    c.office = OfficeCode();
+    c.garage = GarageCode();
     c.userCode = LoginState.UserCode;
     c.now = Clock::now();
     const Ownership::Kind kind = Ownership::kindOf(Command8->text(), tag(MSFlexGrid3), c.periodId);
@@ -1145,7 +1130,7 @@ void CW车位设置::saveSpace()
         return;
     }
     const QSqlDatabase db = DbConnection();
-    const Ownership::Saved saved = Ownership::write(db, Ownership::plan(kind, panelFields(), c));
+    const Ownership::Saved saved = Ownership::write(db, Ownership::plan(kind, PanelFields(), c));
     const Ownership::Period period = Ownership::period(db, saved.periodId);
 
     if (kind == Ownership::Kind::NewOwner) {
@@ -1154,11 +1139,11 @@ void CW车位设置::saveSpace()
         MSFlexGrid3->setRows(added + 1);
         MSFlexGrid3->setTextMatrix(added, Ownership::ColNo, QString::number(added));
         MSFlexGrid3->setRowData(added, saved.periodId);
-        setHistoryCells(added, period.cells);
-        selectHistoryRow(added);
+        SetHistoryCells(added, period.cells);
+        SelectHistoryRow(added);
         setTag(MSFlexGrid3, QString::number(saved.periodId));
     } else {
-        setHistoryCells(row, period.cells);
+        SetHistoryCells(row, period.cells);
     }
     Command8->setText(kNewOwner);
     Command1[1]->setEnabled(true);
@@ -1170,7 +1155,7 @@ void CW车位设置::saveSpace()
     }
 }
 
-void CW车位设置::deletePeriod()
+void CW车位设置::DeletePeriod()
 {
     if (MsgBox::show(QStringLiteral("是否要删除产权人信息？"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
         return;
@@ -1190,8 +1175,8 @@ void CW车位设置::deletePeriod()
             MSFlexGrid3->setTextMatrix(r, Ownership::ColNo, QString::number(r));
         // The fields follow the period now selected, as a click on it would:
         // left on the deleted one, a save would write it over its neighbour.
-        selectHistoryRow(std::min(row, MSFlexGrid3->Rows() - 1));
-        showPeriod();
+        SelectHistoryRow(std::min(row, MSFlexGrid3->Rows() - 1));
+        ShowPeriod();
     } else {
         MSFlexGrid3->setRows(1);
         Command8->setText(kCancel);
@@ -1201,7 +1186,7 @@ void CW车位设置::deletePeriod()
 
 // --- Calendar and key handling -------------------------------------------------
 
-void CW车位设置::toggleCalendar(QLineEdit* box, const QString& which)
+void CW车位设置::ToggleCalendar(QLineEdit* box, const QString& which)
 {
     const QPoint at = Picture8->pos() + box->pos();
     MonthView1->move(at.x(), at.y() - Twips::toPx(15) - MonthView1->height());
@@ -1217,9 +1202,9 @@ void CW车位设置::toggleCalendar(QLineEdit* box, const QString& which)
     MonthView1->raise();
 }
 
-void CW车位设置::Command12_Click() { toggleCalendar(Text7, QStringLiteral("7")); }
-void CW车位设置::Command13_Click() { toggleCalendar(Text8, QStringLiteral("8")); }
-void CW车位设置::Command18_Click() { toggleCalendar(Text12, QStringLiteral("12")); }
+void CW车位设置::Command12_Click() { ToggleCalendar(Text7, QStringLiteral("7")); }
+void CW车位设置::Command13_Click() { ToggleCalendar(Text8, QStringLiteral("8")); }
+void CW车位设置::Command18_Click() { ToggleCalendar(Text12, QStringLiteral("12")); }
 
 void CW车位设置::MonthView1_DateClick(const QDate& date)
 {
@@ -1279,7 +1264,7 @@ void CW车位设置::LoadOwnerTree()
     Trap(
         [&] {
             const WaitCursor hourglass;
-            const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), officeCode()));
+            const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), OfficeCode()));
             TreeView1->clear();
             // Built apart from the tree and handed to it at once (what was
             // built before an error too), not node by node into the view.
@@ -1381,9 +1366,9 @@ void CW车位设置::Command2_Click()
         ReportNumberBlank);
 }
 
-void CW车位设置::Command15_Click() { closeCopyPanel(); }
+void CW车位设置::Command15_Click() { CloseCopyPanel(); }
 
-void CW车位设置::closeCopyPanel()
+void CW车位设置::CloseCopyPanel()
 {
     Picture5->hide();
     Picture8->setEnabled(true);
@@ -1391,9 +1376,9 @@ void CW车位设置::closeCopyPanel()
 
 void CW车位设置::Text10_KeyPress(int& KeyAscii) { KeyAscii = DigitsOnlyKeyFilter(KeyAscii, Text10); }
 
-void CW车位设置::Command14_Click() { Trap([&] { copyRange(); }, ReportNumberBlank); }
+void CW车位设置::Command14_Click() { Trap([&] { CopyRange(); }, ReportNumberBlank); }
 
-void CW车位设置::copyRange()
+void CW车位设置::CopyRange()
 {
     const Ownership::CopyRange range = Ownership::copyRange(Text9->text(), Text10->text(), capacity);
     if (!range.ok()) {
@@ -1415,13 +1400,9 @@ void CW车位设置::copyRange()
     c.now = Clock::now();
 
     std::optional<WaitCursor> hourglass(std::in_place);
-    const QSqlDatabase db = DbConnection();
-    // The whole run or nothing of it, read and written in one transaction.
-    Sql::Transaction tx(db);
-    const Ownership::CopyPlan plan =
-        Ownership::copyPlan(panelFields(), options, Ownership::copyTargets(db, shownOffice_, shownGarage_, cells), c);
-    const QList<Ownership::Saved> saved = Ownership::writeCopy(db, plan);
-    tx.commit();
+    const SpaceStore::Copied copied = SpaceStore::copy(DbConnection(), PanelFields(), options, cells, c);
+    const Ownership::CopyPlan& plan = copied.plan;
+    const QList<Ownership::Saved>& saved = copied.saved;
 
     const QColor colour = Picture4->palette().color(QPalette::Window);
     const int columns = MSFlexGrid1->Cols();
@@ -1442,8 +1423,8 @@ void CW车位设置::copyRange()
         }
     }
     if (shownChanged)
-        loadHistory();
-    closeCopyPanel();
+        LoadHistory();
+    CloseCopyPanel();
     hourglass.reset();
     if (!plan.skipped.isEmpty())
         MsgBox::show(Ownership::copySkippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);

@@ -141,6 +141,11 @@ protected:
 
 private: // event handlers
     void Combo1_Click(int index);
+    void Combo1_1_RowChange(int row);
+    void Combo1_1_MouseDown();
+    void Combo1_1_ItemClick();
+    void Label8_MouseDown();
+    void Label8_MouseUp();
     void Check4_Click();
     void Command10_Click();
     void Image2_Click(int index);
@@ -176,37 +181,37 @@ private: // event handlers
     void Text10_KeyPress(int& KeyAscii);
 
 private:
-    void buildTopBar();
-    void buildInfoPanel();
-    void buildEditPanel();
-    void buildCategoryPanel();
-    void buildCopyPanel();
-    void buildSettlementPanel();
+    void BuildTopBar();
+    void BuildInfoPanel();
+    void BuildEditPanel();
+    void BuildCategoryPanel();
+    void BuildCopyPanel();
+    void BuildSettlementPanel();
     // The office code (text before the first blank of the office entry,
     // trimmed) and the chosen garage's code; empty when none is chosen.
-    QString officeCode() const;
-    QString garageCode() const;
-    void hideInfo();
-    void selectCell();
-    void clearEditPanel();
-    void fillEditPanel(const class QSqlQuery& q);
-    void clearCategoryEditor();
-    void showCategoryRow();
-    void setSwatch(quint32 colour);
-    void setSwatchDefault();
+    QString OfficeCode() const;
+    QString GarageCode() const;
+    void HideInfo();
+    void SelectCell();
+    void ClearEditPanel();
+    void FillEditPanel(const class QSqlRecord& q);
+    void ClearCategoryEditor();
+    void ShowCategoryRow();
+    void SetSwatch(quint32 colour);
+    void SetSwatchDefault();
     // The space edit panel.
-    Ownership::Fields panelFields() const;
-    void saveSpace();
-    void deletePeriod();
-    void selectHistoryRow(int row);
-    void setHistoryCells(int row, const QStringList& cells);
-    void showPeriod();
+    Ownership::Fields PanelFields() const;
+    void SaveSpace();
+    void DeletePeriod();
+    void SelectHistoryRow(int row);
+    void SetHistoryCells(int row, const QStringList& cells);
+    void ShowPeriod();
     // Fills the history grid with the shown space's periods and shows the
     // current one (the last row when none is current).
-    void loadHistory();
-    void copyRange();
-    void closeCopyPanel();
-    void toggleCalendar(QLineEdit* box, const QString& which);
+    void LoadHistory();
+    void CopyRange();
+    void CloseCopyPanel();
+    void ToggleCalendar(QLineEdit* box, const QString& which);
 
     // The garage the map shows (office, code); empty while none is shown.
     QString shownOffice_;

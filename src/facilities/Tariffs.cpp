@@ -6,13 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QTreeWidget>
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
 #include "facilities/TariffBands.h"
+#include "facilities/TariffStore.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -24,8 +25,6 @@
 #include "shell/SharedRoutines.h"
 
 namespace {
-
-// Errors of the screen: "<number> <description>", titled "Bersala".
 
 void message(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
 
@@ -73,12 +72,8 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
     // The cell editor: placed over the current cell when it opens.
     Text4 = Ui::make<QLineEdit>(this, QStringLiteral("Text4"), {}, 0, 0, 0, 0);
     Text4->setFrame(false);
-    {
-        QPalette p = Text4->palette();
-        p.setColor(QPalette::Base, VbColor(0x00F7F1E6));
-        Text4->setPalette(p);
-        Text4->setAutoFillBackground(true);
-    }
+    Colours::setBackColor(Text4, 0x00F7F1E6);
+    Text4->setAutoFillBackground(true);
     Text4->hide();
 
     // The item tree drops below Text5 over the grid.
@@ -100,11 +95,7 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
     Text3->setAlignment(right);
     Label1[9] = Ui::label(this, Ui::indexed(label1, 9), QStringLiteral("元"), 2040, 5000, 300, 255);
     Label1[10] = Ui::label(this, Ui::indexed(label1, 10), QStringLiteral("0元表示没有封顶金额"), 2400, 5000, 2400, 255);
-    {
-        QPalette p = Label1[10]->palette();
-        p.setColor(QPalette::WindowText, VbColor(0x000000FF));
-        Label1[10]->setPalette(p);
-    }
+    Colours::setForeColor(Label1[10], Colours::Red);
 
     Frame1 = Ui::make<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("说明"), 120, 5400, 6720, 1620);
     const QStringList note = {
@@ -115,11 +106,8 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
         QStringLiteral("少于设置时间，不重新计费，仍按实计费。"),
     };
     for (int i = 0; i < note.size(); ++i) {
-        QLabel* l = Ui::label(Frame1, Ui::indexed(label1, 12 + i), note[i], 120, 300 + i * 255, 6480, 255);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, VbColor(0x00FF0000));
-        l->setPalette(p);
-        Label1[12 + i] = l;
+        Label1[12 + i] = Ui::label(Frame1, Ui::indexed(label1, 12 + i), note[i], 120, 300 + i * 255, 6480, 255);
+        Colours::setForeColor(Label1[12 + i], Colours::Blue);
     }
 
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("保存"), 4320, 7140, 1200, 375);
@@ -140,8 +128,8 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
     OnKeyPress(Text4, [this](int& KeyAscii) { Text4_KeyPress(KeyAscii); });
 
     // Initial state: the title row and one empty row, no record, only 添加时段 usable.
-    resetGrid();
-    setGridTag(QString());
+    ResetGrid();
+    SetGridTag(QString());
     Command2->setEnabled(false);
     Command3->setEnabled(false);
 }
@@ -160,15 +148,13 @@ void Frm临停计费标准设置::收费项目设置刷新()
 {
     收费项目列表.clear();
     TreeView1->clear();
-    QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT DH, XM, 收费类别 FROM SETUPSFXM WHERE 终止日期 IS NULL "
-                                                           "ORDER BY 收费类别, DH"));
     QTreeWidgetItem* category = nullptr;
     QString previous;
-    while (q.next()) {
-        const QString dh = Sql::text(q, 0).trimmed();
-        const QString xm = Sql::text(q, 1);
+    for (const TariffStore::Item& i : TariffStore::items(DbConnection())) {
+        const QString& dh = i.code;
+        const QString& xm = i.name;
         // A Null category groups with the empty one.
-        const QString kind = Sql::text(q, 2).trimmed();
+        const QString& kind = i.kind;
         if (!category || kind != previous) {
             category = new QTreeWidgetItem(TreeView1, QStringList{kind});
             category->setData(0, NodeKeyRole, QStringLiteral("L") + kind);
@@ -215,11 +201,8 @@ void Frm临停计费标准设置::读取设置()
     Text4->hide();
     if (Combo2[1]->currentIndex() < 0)
         return;
-    QSqlQuery q = Sql::exec(DbConnection(),
-                            QStringLiteral("SELECT ID, 车库ID, 免费时间, 零点计费, 上限额, 计零点时间, 时段计费标准, 收费项目"
-                                           " FROM 车库临停计费标准 WHERE 车库ID = ? ORDER BY ID"),
-                            {Combo2[1]->currentData()});
-    if (!q.next()) {
+    const std::optional<TariffStore::Tariff> t = TariffStore::read(DbConnection(), Combo2[1]->currentData());
+    if (!t) {
         // No tariff yet: start from the empty tariff, so that nothing shown for
         // the garage before is saved for this one.
         Text1->setText(QStringLiteral("0"));
@@ -227,35 +210,34 @@ void Frm临停计费标准设置::读取设置()
         Text3->setText(QStringLiteral("0"));
         Check1->setChecked(false);
         Text5->clear();
-        resetGrid();
-        setGridTag(QString());
+        ResetGrid();
+        SetGridTag(QString());
         MSFlexGrid1->setRow(1);
         MSFlexGrid1->setCol(ColMinutes);
-        placeEditor();
+        PlaceEditor();
         return;
     }
-    Text1->setText(numberText(q.value(QStringLiteral("免费时间"))));
-    Text2->setText(numberText(q.value(QStringLiteral("计零点时间"))));
-    Text3->setText(numberText(q.value(QStringLiteral("上限额"))));
-    const QVariant midnight = q.value(QStringLiteral("零点计费"));
-    Check1->setChecked(!midnight.isNull() && midnight.toDouble() != 0);
+    Text1->setText(numberText(t->freeMinutes));
+    Text2->setText(numberText(t->ignoredMinutes));
+    Text3->setText(numberText(t->cap));
+    Check1->setChecked(!t->midnight.isNull() && t->midnight.toDouble() != 0);
 
     MSFlexGrid1->setRows(1);
-    setGridTag(q.value(QStringLiteral("ID")).toString());
-    const QList<TariffBands::Band> bands = TariffBands::parse(Sql::text(q, QStringLiteral("时段计费标准")));
+    SetGridTag(t->id.toString());
+    const QList<TariffBands::Band> bands = TariffBands::parse(t->bands);
     for (const TariffBands::Band& b : bands) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
         MSFlexGrid1->setTextMatrix(r, ColMinutes, b.minutes);
         MSFlexGrid1->setTextMatrix(r, ColCharge, b.charge);
         MSFlexGrid1->setTextMatrix(r, ColNote, b.note);
-        markRow(r);
+        MarkRow(r);
     }
     MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
     MSFlexGrid1->setRowData(MSFlexGrid1->Rows() - 1, 0);
 
     Text5->clear();
-    const QVariant item = q.value(QStringLiteral("收费项目"));
+    const QVariant item = t->item;
     if (!item.isNull()) {
         const QString code = item.toString().trimmed();
         for (const auto& [dh, xm] : 收费项目列表) {
@@ -281,7 +263,7 @@ void Frm临停计费标准设置::TreeView1_NodeClick(QTreeWidgetItem* node)
     TreeView1->hide();
 }
 
-void Frm临停计费标准设置::placeEditor()
+void Frm临停计费标准设置::PlaceEditor()
 {
     FlexGrid* g = MSFlexGrid1;
     g->placeOverCell(Text4);
@@ -291,9 +273,9 @@ void Frm临停计费标准设置::placeEditor()
     Text4->setFocus();
 }
 
-void Frm临停计费标准设置::openEditor()
+void Frm临停计费标准设置::OpenEditor()
 {
-    placeEditor();
+    PlaceEditor();
     Command2->setEnabled(true);
 }
 
@@ -304,7 +286,7 @@ void Frm临停计费标准设置::MSFlexGrid1_Click()
         MSFlexGrid1->setRowData(1, 0);
         MSFlexGrid1->setRow(1);
     }
-    openEditor();
+    OpenEditor();
 }
 
 void Frm临停计费标准设置::Text4_KeyPress(int& KeyAscii)
@@ -315,10 +297,10 @@ void Frm临停计费标准设置::Text4_KeyPress(int& KeyAscii)
         MSFlexGrid1->setTextMatrix(row, col, Text4->text());
         if (col == ColMinutes || col == ColCharge) {
             MSFlexGrid1->setCol(col + 1);
-            openEditor();
+            OpenEditor();
         }
-        if (!rowMarked(row))
-            markRow(row);
+        if (!RowMarked(row))
+            MarkRow(row);
         return;
     }
     if (col == ColMinutes || col == ColCharge)
@@ -332,7 +314,7 @@ void Frm临停计费标准设置::Command1_Click()
         g->setRows(2);
         g->setRowData(1, 0);
         g->setRow(1);
-    } else if (rowMarked(g->Rows() - 1)) {
+    } else if (RowMarked(g->Rows() - 1)) {
         g->setRows(g->Rows() + 1);
         g->setRowData(g->Rows() - 1, 0);
         g->setRow(g->Rows() - 1);
@@ -340,7 +322,7 @@ void Frm临停计费标准设置::Command1_Click()
         g->setRow(g->Rows() - 1);
     }
     g->setCol(ColMinutes);
-    openEditor();
+    OpenEditor();
 }
 
 void Frm临停计费标准设置::Command2_Click()
@@ -356,7 +338,7 @@ void Frm临停计费标准设置::Command2_Click()
     if (g->Rows() > 2) {
         g->RemoveItem(row);
         for (int r = row; r < g->Rows(); ++r)
-            if (rowMarked(r))
+            if (RowMarked(r))
                 g->setTextMatrix(r, ColNo, QString::number(r));
     } else {
         for (int c = 0; c < g->Cols(); ++c)
@@ -379,7 +361,7 @@ void Frm临停计费标准设置::保存()
     }
     QList<TariffBands::Row> rows;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        rows << TariffBands::Row{rowMarked(r),
+        rows << TariffBands::Row{RowMarked(r),
                                  {MSFlexGrid1->TextMatrix(r, ColMinutes), MSFlexGrid1->TextMatrix(r, ColCharge),
                                   MSFlexGrid1->TextMatrix(r, ColNote)}};
     const QString refused = TariffBands::refusal(rows);
@@ -387,51 +369,32 @@ void Frm临停计费标准设置::保存()
         message(refused);
         return;
     }
-    const QString bandText = TariffBands::build(TariffBands::markedBands(rows));
-    const QString freeMinutes = Vb::ValText(Text1->text());
-    const QString ignoredMinutes = Vb::ValText(Text2->text());
-    const QVariant cap = Decimal::val(Text3->text()).toSql();
-    const int midnight = Check1->isChecked() ? 1 : 0;
-    const QString code = Sql::code(Vb::CodeBeforeBlank(item));
-
-    const QSqlDatabase db = DbConnection();
-    const QString update = QStringLiteral("UPDATE 车库临停计费标准 SET 免费时间 = ?, 零点计费 = ?, 计零点时间 = ?, 上限额 = ?, "
-                                          "时段计费标准 = ?, 收费项目 = ? WHERE ID = ?");
-    Sql::Transaction tx(db);
-    QVariant id = gridTag().isEmpty() ? QVariant() : QVariant(gridTag());
-    if (!id.isValid()) {
-        // One tariff per garage: a record written meanwhile (by another
-        // screen) is updated rather than joined by a second one.
-        id = Sql::scalar(db, QStringLiteral("SELECT ID FROM 车库临停计费标准 WHERE 车库ID = ? ORDER BY ID"),
-                         {Combo2[1]->currentData()});
-    }
-    if (id.isValid()) {
-        Sql::exec(db, update, {freeMinutes, midnight, ignoredMinutes, cap, bandText, code, id});
-    } else {
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO 车库临停计费标准 (车库ID, 免费时间, 零点计费, 上限额, 计零点时间, 时段计费标准, 收费项目)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {Combo2[1]->currentData(), freeMinutes, midnight, cap, ignoredMinutes, bandText, code});
-    }
-    tx.commit();
+    TariffStore::Fields f;
+    f.bands = TariffBands::build(TariffBands::markedBands(rows));
+    f.freeMinutes = Vb::ValText(Text1->text());
+    f.ignoredMinutes = Vb::ValText(Text2->text());
+    f.cap = Decimal::val(Text3->text()).toSql();
+    f.midnight = Check1->isChecked() ? 1 : 0;
+    f.item = Sql::code(Vb::CodeBeforeBlank(item));
+    TariffStore::save(DbConnection(), Combo2[1]->currentData(), GridTag().isEmpty() ? QVariant() : QVariant(GridTag()), f);
     读取设置();
 }
 
 void Frm临停计费标准设置::Command4_Click() { Unload(); }
 
-bool Frm临停计费标准设置::rowMarked(int row) const { return MSFlexGrid1->RowData(row).toInt() == 1; }
+bool Frm临停计费标准设置::RowMarked(int row) const { return MSFlexGrid1->RowData(row).toInt() == 1; }
 
-void Frm临停计费标准设置::markRow(int row)
+void Frm临停计费标准设置::MarkRow(int row)
 {
     MSFlexGrid1->setRowData(row, 1);
     MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
 }
 
-QString Frm临停计费标准设置::gridTag() const { return MSFlexGrid1->property("Tag").toString(); }
+QString Frm临停计费标准设置::GridTag() const { return MSFlexGrid1->property("Tag").toString(); }
 
-void Frm临停计费标准设置::setGridTag(const QString& tag) { MSFlexGrid1->setProperty("Tag", tag); }
+void Frm临停计费标准设置::SetGridTag(const QString& tag) { MSFlexGrid1->setProperty("Tag", tag); }
 
-void Frm临停计费标准设置::resetGrid()
+void Frm临停计费标准设置::ResetGrid()
 {
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRows(2);

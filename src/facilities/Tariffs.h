@@ -68,15 +68,15 @@ private:
 
     // Lays the cell editor over the current cell with the cell's text, shows
     // and focuses it.
-    void placeEditor();
+    void PlaceEditor();
     // The same, and enables 删除时段 (a cell was clicked or a band added).
-    void openEditor();
-    bool rowMarked(int row) const;
-    void markRow(int row);
-    QString gridTag() const;
-    void setGridTag(const QString& tag);
+    void OpenEditor();
+    bool RowMarked(int row) const;
+    void MarkRow(int row);
+    QString GridTag() const;
+    void SetGridTag(const QString& tag);
     // Cuts the grid down to its title row and one empty unmarked row.
-    void resetGrid();
+    void ResetGrid();
     void 保存();
 
     // (DH, XM) of the items in the tree, in tree order.

@@ -10,7 +10,7 @@
 #include <QStatusBar>
 
 #include "common/Sql.h"
-#include "platform/Clock.h"
+#include "facilities/VehicleTypeStore.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
@@ -137,17 +137,15 @@ void CW车型设置::LoadVehicleTypeList()
         [&] {
             if (Combo2->currentIndex() < 0)
                 return;
-            QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT ID, 车型 FROM 车型 WHERE 种类 = ?"),
-                                    {Combo2->currentText()});
+            const QList<VehicleTypeStore::Type> types = VehicleTypeStore::typesOfKind(DbConnection(), Combo2->currentText());
             {
                 const QSignalBlocker block(List1);
                 List1->clear();
                 List2->clear();
-                while (q.next()) {
-                    const QString name = Sql::text(q, 1);
-                    auto* item = new QListWidgetItem(name, List1);
-                    item->setData(Qt::UserRole, q.value(0).toLongLong());
-                    auto* allowed = new QListWidgetItem(name, List2);
+                for (const VehicleTypeStore::Type& t : types) {
+                    auto* item = new QListWidgetItem(t.name, List1);
+                    item->setData(Qt::UserRole, t.id);
+                    auto* allowed = new QListWidgetItem(t.name, List2);
                     allowed->setFlags(allowed->flags() | Qt::ItemIsUserCheckable);
                     allowed->setCheckState(Qt::Unchecked);
                 }
@@ -185,17 +183,15 @@ void CW车型设置::ShowSelectedType()
     const int row = List1->currentRow();
     if (row < 0)
         return;
-    QSqlQuery q = Sql::exec(DbConnection(), QStringLiteral("SELECT 车牌颜色, 限停 FROM 车型 WHERE ID = ?"),
-                            {List1->item(row)->data(Qt::UserRole)});
-    if (q.next()) {
+    if (const auto d = VehicleTypeStore::details(DbConnection(), List1->item(row)->data(Qt::UserRole).toLongLong())) {
         Text1->setText(List1->item(row)->text());
         for (int i = 0; i < List2->count(); ++i)
             List2->item(i)->setCheckState(Qt::Unchecked);
         Combo1->setCurrentIndex(-1);
-        if (!q.value(0).isNull())
-            Combo1->setCurrentIndex(Combo1->findText(q.value(0).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
-        if (!q.value(1).isNull()) {
-            for (const QString& part : VehicleTypeRules::XianTingParts(q.value(1).toString())) {
+        if (!d->plateColour.isNull())
+            Combo1->setCurrentIndex(Combo1->findText(d->plateColour.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        if (!d->limit.isNull()) {
+            for (const QString& part : VehicleTypeRules::XianTingParts(d->limit.toString())) {
                 for (int i = 0; i < List2->count(); ++i) {
                     if (List2->item(i)->text() == part) {
                         List2->item(i)->setCheckState(Qt::Checked);
@@ -266,12 +262,8 @@ void CW车型设置::Command3_Click()
 void CW车型设置::SaveNew()
 {
     const QString name = Text1->text();
-    const qint64 id = Sql::insert(
-        DbConnection(),
-        QStringLiteral("INSERT INTO 车型 (车型, 种类, 限停, 车牌颜色, updatedate, interacted, Sc, CZY_ID) "
-                       "VALUES (?, ?, ?, ?, ?, 0, 0, ?)"),
-        {name, Combo2->currentText(), VehicleTypeRules::XianTingValue({name}), ColourText(Combo1),
-         Clock::now(), LoginState.UserCode});
+    const qint64 id = VehicleTypeStore::add(DbConnection(), {name, Combo2->currentText(), ColourText(Combo1),
+                                                             VehicleTypeRules::XianTingValue({name}), LoginState.UserCode});
 
     auto* item = new QListWidgetItem(name, List1);
     item->setData(Qt::UserRole, id);
@@ -299,13 +291,9 @@ void CW车型设置::SaveModified()
             ticked << (i == row ? name : List2->item(i)->text());
     }
 
-    QSqlQuery q = Sql::exec(DbConnection(),
-                            QStringLiteral("UPDATE 车型 SET 车型 = ?, 种类 = ?, 车牌颜色 = ?, 限停 = ?, updatedate = ?, "
-                                           "interacted = 0, CZY_ID = ? WHERE ID = ?"),
-                            {name, Combo2->currentText(), ColourText(Combo1), VehicleTypeRules::XianTingValue(ticked),
-                             Clock::now(), LoginState.UserCode, id});
-    if (q.numRowsAffected() == 0)
-        throw Err::NoCurrentRecord();
+    VehicleTypeStore::update(DbConnection(), id.toLongLong(),
+                             {name, Combo2->currentText(), ColourText(Combo1), VehicleTypeRules::XianTingValue(ticked),
+                              LoginState.UserCode});
 
     List2->item(row)->setText(name);
     List1->item(row)->setText(name);
@@ -324,7 +312,7 @@ void CW车型设置::Command2_Click()
             if (row < 0)
                 throw NoEntrySelected();
             const QVariant id = List1->item(row)->data(Qt::UserRole);
-            Sql::exec(DbConnection(), QStringLiteral("DELETE FROM 车型 WHERE ID = ?"), {id});
+            VehicleTypeStore::remove(DbConnection(), id.toLongLong());
 
             WriteAuditTrail(QStringLiteral("删除记录 ID=") + id.toString(), kTable, windowTitle());
 

@@ -139,19 +139,36 @@ public:
     void setRedraw(bool on);
     bool Redraw() const;
 
-    // Drawing off for the lifetime of a scope, back as it was when the scope
-    // is left (also by an error):
+    // Drawing off for the lifetime of a scope, back on when the scope is left
+    // (also by an error); Hidden also hides the grid meanwhile. A guard inside
+    // another changes nothing: the outermost one ends the quiet.
     //   const FlexGrid::RedrawOff quiet(MSFlexGrid1);
     class RedrawOff {
     public:
-        explicit RedrawOff(FlexGrid* grid) : grid_(grid), was_(grid->Redraw()) { grid_->setRedraw(false); }
-        ~RedrawOff() { grid_->setRedraw(was_); }
+        enum Mode { Shown, Hidden };
+        explicit RedrawOff(FlexGrid* grid, Mode mode = Shown) : grid_(grid), outermost_(grid->Redraw()), hide_(mode == Hidden)
+        {
+            if (!outermost_)
+                return;
+            if (hide_)
+                grid_->hide();
+            grid_->setRedraw(false);
+        }
+        ~RedrawOff()
+        {
+            if (!outermost_)
+                return;
+            grid_->setRedraw(true);
+            if (hide_)
+                grid_->show();
+        }
         RedrawOff(const RedrawOff&) = delete;
         RedrawOff& operator=(const RedrawOff&) = delete;
 
     private:
         FlexGrid* grid_;
-        bool was_;
+        bool outermost_;
+        bool hide_;
     };
 
 signals:

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTimer>
+#include <optional>
 
 #include "common/Months.h"
 #include "common/Sql.h"
@@ -22,14 +22,17 @@
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgressPace.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
+#include "registration/ReceivableStore.h"
 #include "registration/Receivables.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
 
 using namespace Receivables;
@@ -50,10 +53,6 @@ constexpr int kCols = 13;
 constexpr int kColGarage = 2, kColItem = 5, kColAmount = 6, kColStart = 7, kColEnd = 8, kColCustomer = 9, kColZl = 10,
               kColZh = 11, kColId = 12;
 
-void report(const AppError& e) { ShowErrNumberBlank(e); }
-
-// The office choice reports an error as its number run into its description.
-void reportRunTogether(const AppError& e) { MsgBox::show(QString::number(e.number()) + e.description()); }
 
 // A date cell read back: empty is no date; anything else must be one.
 QDate cellDate(const QString& text)
@@ -65,32 +64,6 @@ QDate cellDate(const QString& text)
         throw Err::TypeMismatch();
     return d;
 }
-
-// Drawing off and the grid hidden while rows go in; both back when the
-// outermost holder ends, however it ends.
-class HeldGrid {
-public:
-    explicit HeldGrid(FlexGrid* grid) : grid_(grid), outermost_(grid->Redraw())
-    {
-        if (!outermost_)
-            return;
-        grid_->hide();
-        grid_->setRedraw(false);
-    }
-    ~HeldGrid()
-    {
-        if (!outermost_)
-            return;
-        grid_->setRedraw(true);
-        grid_->show();
-    }
-    HeldGrid(const HeldGrid&) = delete;
-    HeldGrid& operator=(const HeldGrid&) = delete;
-
-private:
-    FlexGrid* grid_;
-    bool outermost_;
-};
 
 } // namespace
 
@@ -130,9 +103,7 @@ CW表单生成::CW表单生成(QWidget* parent) : ChildForm(parent)
     Command1[0] = Ui::make<QPushButton>(Picture1, Ui::indexed("Command1", 0), QStringLiteral("应收生成"), 9360, 300, 1200, 420);
     Command2 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command2"), QStringLiteral("退出"), 10800, 300, 960, 420);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1 = Ui::statusBar(this);
 
     // The tick marks a grid row carries in its column 1.
     Image1[0] = Ui::make<QLabel>(this, Ui::indexed("Image1", 0), QStringLiteral("□"), 0, 0, 195, 180);
@@ -158,25 +129,10 @@ void CW表单生成::Form_Load()
 {
     Trap(
         [&] {
-            const QSqlDatabase db = DbConnection();
             // Every office with the special-audit right, else the offices of
             // the departments of the operator's posts.
-            QSqlQuery q = SpecialAuditRight
-                ? Sql::exec(db, QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 ORDER BY GYD_dh"))
-                : Sql::exec(db,
-                            QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 IN ("
-                                           "SELECT 职能部门代号 FROM 岗位信息New WHERE 工号 = ?) ORDER BY GYD_dh"),
-                            {Sql::code(LoginState.UserCode)});
-            {
-                const QSignalBlocker block(Combo1);
-                Combo1->clear();
-                OfficeCodes.clear();
-                while (q.next()) {
-                    Combo1->addItem(Sql::text(q, 0) + QLatin1Char(' ') + Sql::text(q, 1));
-                    OfficeCodes << Sql::code(Sql::text(q, 0));
-                }
-                Combo1->setCurrentIndex(-1);
-            }
+            Offices::fill(Combo1, Offices::Rule::PostsHeld);
+            OfficeCodes = Offices::codes(Combo1);
             const QString month = Months::textOf(Clock::today());
             Text2[0]->setText(month);
             Text2[1]->setText(month);
@@ -188,7 +144,7 @@ void CW表单生成::Form_Load()
             for (int c = kCols - 4; c < MSFlexGrid1->Cols(); ++c)
                 MSFlexGrid1->setColWidth(c, 0);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW表单生成::Form_Activate()
@@ -207,8 +163,7 @@ void CW表单生成::Layout()
 {
     // Each step on its own: a size that would be negative skips that step.
     const int inW = width(), inH = height();
-    const int status = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, inH - status, inW, status);
+    const int status = Ui::statusBarHeight(this);
     const int lh = inH - status - List1->y() - Twips::toPx(45);
     if (lh >= 0)
         List1->resize(List1->width(), lh);
@@ -236,8 +191,7 @@ bool CW表单生成::eventFilter(QObject* watched, QEvent* event)
 
 QString CW表单生成::OfficeCode() const
 {
-    const int i = Combo1->currentIndex();
-    return i >= 0 && i < OfficeCodes.size() ? OfficeCodes[i] : QString();
+    return Offices::code(Combo1);
 }
 
 void CW表单生成::Combo1_Click()
@@ -248,30 +202,28 @@ void CW表单生成::Combo1_Click()
             if (Combo1->currentIndex() < 0)
                 return;
             const QSqlDatabase db = DbConnection();
-            const QString office = Sql::code(Vb::CodeBeforeBlank(Combo1->currentText()));
-            QSqlQuery o = Sql::exec(db, QStringLiteral("SELECT 商用物业 FROM 设置管理处 WHERE GYD_DH = ?"), {office});
-            if (o.next()) {
+            const QString office = OfficeCode();
+            if (const std::optional<QVariant> flag = Offices::commercialFlag(db, office)) {
                 const QSignalBlocker block(Combo3);
                 Combo3->clear();
-                Combo3->addItems(ownerTypes(o.value(0)));
+                Combo3->addItems(ownerTypes(*flag));
                 Combo3->setCurrentIndex(-1);
             }
-            QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? ORDER BY 车库编号"),
-                                    {office});
+            const QList<OfficeGarage> garages = GaragesOf(db, office);
             {
                 const QSignalBlocker block(List1);
                 List1->clear();
                 GarageCodes.clear();
                 MSFlexGrid1->setRows(1);
-                while (g.next()) {
-                    auto* item = new QListWidgetItem(QStringLiteral("[") + Sql::text(g, 0) + QStringLiteral("] ") + Sql::text(g, 1), List1);
+                for (const OfficeGarage& g : garages) {
+                    auto* item = new QListWidgetItem(QStringLiteral("[") + g.code + QStringLiteral("] ") + g.name, List1);
                     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                     item->setCheckState(Qt::Unchecked);
-                    GarageCodes << Sql::code(Sql::text(g, 0));
+                    GarageCodes << Sql::code(g.code);
                 }
             }
         },
-        reportRunTogether);
+        ReportRunTogether);
 }
 
 void CW表单生成::Combo3_Click() { 车库变更(); }
@@ -305,12 +257,12 @@ void CW表单生成::车库变更()
             for (int c = kCols - 4; c < kCols; ++c)
                 MSFlexGrid1->setColWidth(c, 0);
             // The grid is drawn once, after the last garage.
-            const HeldGrid held(MSFlexGrid1);
+            const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
             for (int i = 0; i < List1->count(); ++i)
                 if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
                     LoadGenerationCandidates(GarageCodes[i]);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW表单生成::LoadGenerationCandidates(const QString& garage)
@@ -323,36 +275,17 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
     const QString office = OfficeCode();
     // Billable from the from-month: not ended, or ended in a later month.
     const QDate endsAfter = Months::firstDay(Months::next(Months::number(Text2[0]->text())));
-    QSqlQuery q = kind == PayerKind::Registration
-        ? Sql::exec(db,
-                    QStringLiteral("SELECT 车位申请登记表.登记ID, 车位申请登记表.车库编号, 车位申请登记表.车位编号, 车位说明表.车位名称, "
-                                   "车位申请登记表.车主姓名, 车位申请登记表.地址, 车位申请登记表.登记日期, 车位申请登记表.注销日期, "
-                                   "车位申请登记表.客户编号, 车位申请登记表.ZL_ID, 车位申请登记表.ZH_ID"
-                                   " FROM 车位申请登记表 LEFT JOIN 车位说明表 ON 车位申请登记表.车位编号 = 车位说明表.车位编号"
-                                   " AND 车位申请登记表.车库编号 = 车位说明表.车库编号 AND 车位申请登记表.管理处 = 车位说明表.管理处"
-                                   " WHERE 车位申请登记表.用户类型 = ? AND 车位申请登记表.车库编号 = ? AND 车位申请登记表.管理处 = ?"
-                                   " AND (车位申请登记表.注销日期 IS NULL OR 车位申请登记表.注销日期 >= ?)"
-                                   " ORDER BY 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号), 车位申请登记表.车位编号"),
-                    {Combo3->currentText(), garage, office, endsAfter})
-        : Sql::exec(db,
-                    QStringLiteral("SELECT 车位产权.ID, 车位说明表.车库编号, 车位说明表.车位编号, 车位产权.产权人, "
-                                   "车位产权.收费项目, SETUPSFXM.XM, 车位产权.费用, 车位产权.计费日期, 车位产权.结账日期, 车位产权.ZH_ID"
-                                   " FROM 车位产权 INNER JOIN 车位说明表 ON 车位产权.车位ID = 车位说明表.ID"
-                                   " INNER JOIN SETUPSFXM ON 车位产权.收费项目 = SETUPSFXM.DH"
-                                   " WHERE (车位产权.结账日期 IS NULL OR 车位产权.结账日期 >= ?)"
-                                   " AND 车位说明表.管理处 = ? AND 车位说明表.车库编号 = ?"
-                                   " AND 车位产权.费用 > 0 AND 车位产权.收费项目 IS NOT NULL"
-                                   " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"),
-                    {endsAfter, office, garage});
+    const QList<ReceivableStore::Candidate> payers =
+        ReceivableStore::candidates(db, kind, Combo3->currentText(), office, garage, endsAfter);
 
-    const HeldGrid held(MSFlexGrid1);
-    while (q.next()) {
+    const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
+    for (const ReceivableStore::Candidate& q : payers) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
         QStringList cells(kCols);
         cells[0] = QString::number(r);
         if (kind == PayerKind::Registration) {
-            const QString code = Sql::text(q, 1);
+            const QString code = Sql::textOf(q.garage);
             cells[2] = code;
             const QString prefix = QStringLiteral("[") + code + QStringLiteral("]");
             for (int i = 0; i < List1->count(); ++i)
@@ -360,26 +293,26 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
                     cells[2] = List1->item(i)->text();
                     break;
                 }
-            cells[3] = q.value(2).isNull() ? QStringLiteral("非固定车位") : Sql::text(q, 2);
-            cells[4] = Sql::text(q, 3);
-            cells[5] = Sql::text(q, 4);
-            cells[6] = Sql::text(q, 5);
-            cells[7] = Vb::ShortDate(q.value(6));
-            cells[8] = Vb::ShortDate(q.value(7));
-            cells[kColCustomer] = Sql::text(q, 8);
-            cells[kColZl] = Sql::text(q, 9);
-            cells[kColZh] = Sql::text(q, 10);
-            cells[kColId] = Sql::text(q, 0);
+            cells[3] = q.space.isNull() ? QStringLiteral("非固定车位") : Sql::textOf(q.space);
+            cells[4] = Sql::textOf(q.spaceName);
+            cells[5] = Sql::textOf(q.owner);
+            cells[6] = Sql::textOf(q.address);
+            cells[7] = Vb::ShortDate(q.start);
+            cells[8] = Vb::ShortDate(q.end);
+            cells[kColCustomer] = Sql::textOf(q.customer);
+            cells[kColZl] = Sql::textOf(q.zl);
+            cells[kColZh] = Sql::textOf(q.zh);
+            cells[kColId] = Sql::textOf(q.id);
         } else {
-            cells[2] = Sql::text(q, 1);
-            cells[3] = Sql::text(q, 2);
-            cells[4] = Sql::text(q, 3);
-            cells[kColItem] = Sql::text(q, 4) + QLatin1Char(' ') + Sql::text(q, 5);
-            cells[kColAmount] = q.value(6).isNull() ? QStringLiteral("0") : Decimal::fromSql(q.value(6)).toPlain();
-            cells[kColStart] = Vb::ShortDate(q.value(7));
-            cells[kColEnd] = Vb::ShortDate(q.value(8));
-            cells[kColZh] = Sql::text(q, 9);
-            cells[kColId] = Sql::text(q, 0);
+            cells[2] = Sql::textOf(q.garage);
+            cells[3] = Sql::textOf(q.space);
+            cells[4] = Sql::textOf(q.owner);
+            cells[kColItem] = Sql::textOf(q.item) + QLatin1Char(' ') + Sql::textOf(q.itemName);
+            cells[kColAmount] = q.amount.isNull() ? QStringLiteral("0") : Decimal::fromSql(q.amount).toPlain();
+            cells[kColStart] = Vb::ShortDate(q.start);
+            cells[kColEnd] = Vb::ShortDate(q.end);
+            cells[kColZh] = Sql::textOf(q.zh);
+            cells[kColId] = Sql::textOf(q.id);
         }
         for (int c = 0; c < kCols; ++c)
             if (c != 1)
@@ -455,7 +388,7 @@ void CW表单生成::Check1_Click()
             if (!all)
                 MSFlexGrid1->setRows(1);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW表单生成::Check2_Click()
@@ -464,14 +397,11 @@ void CW表单生成::Check2_Click()
         [&] {
             if (MSFlexGrid1->Cols() < kCols)
                 return;
-            MSFlexGrid1->hide();
-            MSFlexGrid1->setRedraw(false);
+            const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
             for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
                 SetTick(r, Check2->isChecked());
-            MSFlexGrid1->setRedraw(true);
-            MSFlexGrid1->show();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW表单生成::Text2_GotFocus(int index)
@@ -491,7 +421,7 @@ void CW表单生成::Text2_KeyPress(int index, int& KeyAscii)
                     focusNextChild();
             }
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW表单生成::Command1_Click(int)
@@ -518,27 +448,48 @@ void CW表单生成::Command1_Click(int)
             ProgressBar1[0]->setValue(0);
             if (payers <= 0 || MSFlexGrid1->Cols() < kCols)
                 return;
-            // Each payer's rows are committed on their own: a payer that
-            // fails leaves nothing behind, its message is shown with no
-            // transaction open, and the run goes on with the next one.
+            // Each payer's rows are written under a savepoint of their own:
+            // a payer that fails leaves nothing behind, and the run goes on
+            // with the next one. The payers are committed in batches, at
+            // every showing of the progress (ten times a second) and before a
+            // payer's message, so the run does not wait for the disk once a
+            // payer, another desk waits a moment at most, and the window is
+            // painted and a message shown with the payers before committed
+            // and no transaction open.
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             int written = 0;
-            // The bars are set and the window painted a few dozen times a
-            // second; the grid's current row moves once, to the last payer.
+            std::optional<Sql::Transaction> batch;
+            auto commitBatch = [&] {
+                if (batch) {
+                    batch->commit();
+                    batch.reset();
+                }
+            };
+            // The grid's current row moves once, to the last payer.
             ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
             ProgressBar1[1]->setValue(0);
             ProgressMonth = 0;
-            ProgressPace pace;
+            ProgressPace pace(100);
             for (int r = 1; r <= payers; ++r) {
                 if (pace.due()) {
+                    commitBatch();
                     ProgressBar1[0]->setValue(r - 1);
                     ProgressBar1[1]->setValue(ProgressMonth);
                     ProgressPace::paint();
                 }
-                if (Ticked(r))
-                    written += GenerateReceivables(r, writer);
+                if (!Ticked(r))
+                    continue;
+                if (!batch)
+                    batch.emplace(db, Sql::Transaction::Write);
+                std::optional<AppError> failed;
+                written += GenerateReceivables(r, writer, failed);
+                if (failed) {
+                    commitBatch();
+                    ReportNumberBlank(*failed);
+                }
             }
+            commitBatch();
             ProgressBar1[0]->setValue(payers);
             ProgressBar1[1]->setValue(ProgressMonth);
             MSFlexGrid1->setRow(payers);
@@ -546,10 +497,10 @@ void CW表单生成::Command1_Click(int)
             MsgBox::show(written > 0 ? QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written)
                                      : QStringLiteral("应收生成完成，没有需要生成的应收"));
         },
-        report);
+        ReportNumberBlank);
 }
 
-int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
+int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer, std::optional<AppError>& failed)
 {
     int written = 0;
     Trap(
@@ -574,7 +525,7 @@ int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
                 p.items = {FeeItem{Vb::CodeBeforeBlank(cell(kColItem)), Decimal::val(cell(kColAmount))}};
             written = writer.generate(p, from, to, [this](int month) { ProgressMonth = month; });
         },
-        report);
+        [&](const AppError& e) { failed = e; });
     return written;
 }
 

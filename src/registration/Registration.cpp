@@ -21,16 +21,18 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QStatusBar>
 
 #include "common/Sql.h"
 #include "platform/Clock.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/EventHook.h"
 #include "platform/FlexGrid.h"
+#include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/Panel.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -42,10 +44,12 @@
 #include "registration/VehicleGroupPanel.h"
 #include "registration/WhitelistSync.h"
 #include "registration/RegistrationList.h"
+#include "registration/RegistrationStore.h"
 #include "registration/RegistrationWhitelist.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
+#include "shell/SharedRoutines.h"
 #include "shell/Offices.h"
 #include "shell/frmToExcel.h"
 #include "whitelist/WhitelistClient.h"
@@ -60,30 +64,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("定期车位登记");
 
-// Codes are bound right-trimmed: the code columns ignore trailing blanks.
-QString rtrim(QString s)
+// The window's font in bold: the headings of the map and the panels.
+QFont boldOf(const QWidget* w)
 {
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
-void setBackColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-QColor backColor(const QWidget* w) { return w->palette().color(QPalette::Window); }
-
-void setForeColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
+    QFont f = w->font();
+    f.setBold(true);
+    return f;
 }
 
 // Makes a text box take several lines: the box keeps the text (its text()
@@ -121,69 +107,6 @@ void makeMultiLine(QLineEdit* box)
     });
 }
 
-QFrame* makePanel(QWidget* parent, const QString& name, double left, double top, double width, double height)
-{
-    auto* f = Ui::make<QFrame>(parent, name, {}, left, top, width, height);
-    f->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    f->setAutoFillBackground(true);
-    f->hide();
-    return f;
-}
-
-// The close picture of a panel: a small cross that closes it on a double click.
-QLabel* makeClosePicture(QWidget* parent, const QString& name, double left, double top)
-{
-    auto* l = Ui::make<QLabel>(parent, name, QStringLiteral("×"), left, top, 240, 240);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    return l;
-}
-
-void report(const AppError& e) { ShowErrNumberBlank(e); }
-// The fee items report an error by its description alone.
-void reportDescription(const AppError& e) { MsgBox::show(e.description()); }
-
-RegistrationColumns registrationColumns(const QSqlQuery& q, const QString& prefix)
-{
-    auto v = [&](const char* col) { return q.value(prefix + QString::fromUtf8(col)); };
-    RegistrationColumns r;
-    r.停车证编号 = v("停车证编号");
-    r.车型 = v("车型");
-    r.车主姓名 = v("车主姓名");
-    r.联系人 = v("联系人");
-    r.联系电话 = v("联系电话");
-    r.地址 = v("地址");
-    r.身份证 = v("身份证");
-    r.牌照号 = v("牌照号");
-    r.登记日期 = v("登记日期");
-    r.用户类型 = v("用户类型");
-    r.ZH_ID = v("ZH_ID");
-    r.ZL_ID = v("ZL_ID");
-    r.客户编号 = v("客户编号");
-    r.备注 = v("备注");
-    r.车位名称 = v("车位名称");
-    return r;
-}
-
-const char* const kRegColumns[] = {"停车证编号", "车型", "车主姓名", "联系人", "联系电话", "地址", "身份证", "牌照号",
-                                   "登记日期", "用户类型", "ZH_ID", "ZL_ID", "客户编号", "备注", "车位名称"};
-
-// "车位申请登记表.X AS rX, ..." for the registration columns.
-QString registrationSelect(const QString& alias)
-{
-    QStringList parts;
-    for (const char* c : kRegColumns)
-        parts << QStringLiteral("车位申请登记表.%1 AS %2%1").arg(QString::fromUtf8(c), alias);
-    return parts.join(QStringLiteral(", "));
-}
-
-// 限停 of a vehicle type; invalid when the type has no row.
-QVariant limitOf(const QSqlDatabase& db, const QString& type)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 限停 FROM 车型 WHERE 车型 = ?"), {type});
-    return q.next() ? q.value(0) : QVariant();
-}
-
 } // namespace
 
 CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
@@ -193,7 +116,79 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     Twips::resize(this, 15240, 9900);
 
-    // ---- choosers and buttons along the top ----
+    BuildChoosers();
+    BuildLegend();
+    BuildMap();
+    BuildInfoPopup();
+    BuildEntryPanel();
+    BuildListPanel();
+    BuildCopyPanel();
+
+    Picture8 = new VehicleGroupPanel(this);
+    MSFlexGrid5 = Picture8->MSFlexGrid5;
+    Picture9 = new CustomerPicker(this, 3000, 1500);
+    // The window's one gateway client: the single messages and the garage
+    // sync share it, so only one exchange runs at a time.
+    Winsock1 = &WhitelistSync::clientOf(this);
+
+    connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
+    connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
+    connect(Check2, &QCheckBox::toggled, this, &CW定期车位登记::Check2_Click);
+    connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
+    connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
+    connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
+    connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
+    connect(Check1, &QCheckBox::clicked, this, &CW定期车位登记::Check1_Click);
+    connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
+    connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
+    connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
+    connect(Picture9, &CustomerPicker::Chosen, this, [this](const QString& code, const QString& name) {
+        Text1[2]->setText(name);
+        setTag(Text1[2], code);
+    });
+    for (int i = 0; i < int(Command1.size()); ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Picture5, &CloseBox::DblClick, this, &CW定期车位登记::Picture5_DblClick);
+    connect(Picture2, &CloseBox::DblClick, this, &CW定期车位登记::Picture2_DblClick);
+    connect(Picture7, &CloseBox::DblClick, this, &CW定期车位登记::Picture7_DblClick);
+    connect(Command12, &QPushButton::clicked, this, &CW定期车位登记::Command12_Click);
+    connect(MonthView1, &QCalendarWidget::clicked, this, &CW定期车位登记::MonthView1_DateClick);
+    for (int i = 0; i < int(Text1.size()); ++i)
+        new EventHook(Text1[i], [this, i](QEvent* e) {
+            return e->type() == QEvent::KeyPress && Text1_KeyPress(i, static_cast<QKeyEvent*>(e));
+        });
+    connect(Combo3, &QComboBox::currentIndexChanged, this, &CW定期车位登记::Combo3_Click);
+    connect(MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
+    connect(Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
+    connect(List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
+    new EventHook(List2, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        List2_Pick();
+        return true;
+    });
+    new EventHook(Text3, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusIn)
+            Text3->selectAll();
+        return false;
+    });
+    OnKeyPress(Text3, [this](int& KeyAscii) { Text3_KeyPress(KeyAscii); });
+    connect(Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
+    connect(Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
+    connect(Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
+    connect(Command14, &QPushButton::clicked, this, &CW定期车位登记::Command14_Click);
+    connect(Command15, &QPushButton::clicked, this, &CW定期车位登记::Command15_Click);
+    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
+    connect(Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
+}
+
+// Choosers and buttons along the top.
+void CW定期车位登记::BuildChoosers()
+{
     Label3[0] = Ui::label(this, Ui::indexed("Label3", 0), QStringLiteral("管理项目"), 120, 150, 840);
     Combo2[0] = Ui::make<QComboBox>(this, Ui::indexed("Combo2", 0), {}, 960, 120, 2520, 300);
     Label3[1] = Ui::label(this, Ui::indexed("Label3", 1), QStringLiteral("车库名"), 3600, 150, 660);
@@ -208,62 +203,65 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     Command3->setEnabled(false);
     Command10->setEnabled(false);
     Command16->setEnabled(false);
+}
 
-    // ---- heading, legend and counts ----
+// Heading, legend and counts.
+void CW定期车位登记::BuildLegend()
+{
     Label3[4] = Ui::label(this, Ui::indexed("Label3", 4), QStringLiteral("车库"), 120, 570, 3600);
-    QFont bold = Label3[4]->font();
-    bold.setBold(true);
-    Label3[4]->setFont(bold);
-    setForeColor(Label3[4], Qt::blue);
-    const struct { int index; const char* caption; QColor colour; } legend[] = {
-        {0, "不可出租的车位", QColor(192, 192, 192)}, {2, "可出租的车位", QColor(192, 255, 255)},
-        {1, "已登记过的车位", QColor(255, 192, 128)}, {3, "保留车位", QColor(255, 255, 255)},
-        {4, "非固定车位登记", QColor(255, 192, 255)}};
+    Label3[4]->setFont(boldOf(this));
+    Colours::setForeColor(Label3[4], Colours::Blue);
+    const struct { int index; const char* caption; quint32 colour; } legend[] = {
+        {0, "不可出租的车位", 0x00C0C0C0}, {2, "可出租的车位", 0x00FFFFC0}, {1, "已登记过的车位", 0x0080C0FF},
+        {3, "保留车位", 0x00FFFFFF}, {4, "非固定车位登记", 0x00FFC0FF}};
     double legendLeft = 3840;
     for (const auto& l : legend) {
         auto* label = Ui::label(this, Ui::indexed("Label2", l.index), QString::fromUtf8(l.caption), legendLeft, 570, 1380);
         label->setAlignment(Qt::AlignCenter);
-        setBackColor(label, l.colour);
-        setForeColor(label, QColor(128, 128, 128));
+        Colours::setBackColor(label, l.colour);
+        Colours::setForeColor(label, Colours::Grey);
         Label2[l.index] = label;
         legendLeft += 1440;
     }
     Label4[0] = Ui::label(this, Ui::indexed("Label4", 0), QStringLiteral("车位总数"), 120, 960, 7200);
     Label4[1] = Ui::label(this, Ui::indexed("Label4", 1), QStringLiteral("已登记数"), 7440, 960, 3480);
-    setForeColor(Label4[0], Qt::blue);
-    setForeColor(Label4[1], Qt::blue);
+    Colours::setForeColor(Label4[0], Colours::Blue);
+    Colours::setForeColor(Label4[1], Colours::Blue);
+}
 
-    // ---- the map ----
+// The map.
+void CW定期车位登记::BuildMap()
+{
     MSFlexGrid2 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid2"), {}, 120, 1320, 15000, 7920);
     MSFlexGrid2->setFixedRows(0);
     MSFlexGrid2->setFixedCols(0);
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setCols(1);
 
-    Image1 = Ui::make<QLabel>(this, QStringLiteral("Image1"), {}, 0, 0, 600, 600);
-    Image1->setAlignment(Qt::AlignCenter);
-    setBackColor(Image1, QColor(0, 0, 192));
-    setForeColor(Image1, Qt::white);
-    Image1->hide();
+    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), 600, 600, false);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1 = Ui::statusBar(this);
+}
 
-    // ---- space information popup ----
-    Picture1 = makePanel(this, QStringLiteral("Picture1"), 0, 0, 3060, 2760);
-    setBackColor(Picture1, QColor(255, 224, 192));
+// Space information popup.
+void CW定期车位登记::BuildInfoPopup()
+{
+    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, 3060, 2760, Ui::PanelBorder::Raised);
+    Colours::setBackColor(Picture1, 0x00C0E0FF);
     Label3[3] = Ui::label(Picture1, Ui::indexed("Label3", 3), QStringLiteral("车位登记信息"), 90, 45, 2400);
-    Picture2 = makeClosePicture(Picture1, QStringLiteral("Picture2"), 2730, 45);
+    Picture2 = Ui::closeBox(Picture1, QStringLiteral("Picture2"), 2730, 45, 240);
     Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 90, 360, 2880, 1860);
     Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("登记"), 540, 2295, 960, 360);
     Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
+}
 
-    // ---- registration entry panel ----
-    Picture3 = makePanel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7920);
+// Registration entry panel.
+void CW定期车位登记::BuildEntryPanel()
+{
+    Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7920, Ui::PanelBorder::Raised);
     Label3[2] = Ui::label(Picture3, Ui::indexed("Label3", 2), QStringLiteral("修改/注销处理"), 120, 60, 6000);
-    Label3[2]->setFont(bold);
-    Picture5 = makeClosePicture(Picture3, QStringLiteral("Picture5"), 8880, 60);
+    Label3[2]->setFont(boldOf(this));
+    Picture5 = Ui::closeBox(Picture3, QStringLiteral("Picture5"), 8880, 60, 240);
     const double labelA = 120, boxA = 1680, labelB = 4680, boxB = 6240, widthA = 2760, widthB = 2760;
     auto rowTop = [](int r) { return 480.0 + r * 390.0; };
     auto field = [&](int index, const char* caption, bool right, int row, double width = 0, const QString& labelName = {}) {
@@ -297,7 +295,7 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     makeMultiLine(Text1[7]);
     for (int i : {8, 10}) {
         Text1[i]->setReadOnly(true);
-        setForeColor(Text1[i], Qt::blue);
+        Colours::setForeColor(Text1[i], Colours::Blue);
     }
     Label1_15 = Ui::label(Picture3, Ui::indexed("Label1", 15),
                           QStringLiteral("【注】车位名称在使用Quorvel停车系统的车库中表示为Quorvel的车位编号"), 120, rowTop(8) + 30, 8880);
@@ -332,9 +330,12 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     // The calendar of the date box, in front of the fields below it.
     MonthView1 = Ui::make<QCalendarWidget>(Picture3, QStringLiteral("MonthView1"), {}, 4680, rowTop(4) + 330, 4440, 3000);
     MonthView1->hide();
+}
 
-    // ---- registration list ----
-    Picture4 = makePanel(this, QStringLiteral("Picture4"), 0, 0, 15240, 9000);
+// Registration list.
+void CW定期车位登记::BuildListPanel()
+{
+    Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 0, 0, 15240, 9000, Ui::PanelBorder::Raised);
     MSFlexGrid1 = Ui::make<FlexGrid>(Picture4, QStringLiteral("MSFlexGrid1"), {}, 120, 540, 15000, 8340);
     {
         const struct { const char* heading; int blanks; } cols[] = {
@@ -349,89 +350,25 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     }
     Check1 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check1"), QStringLiteral("显示已注销信息"), 120, 120, 1800, 300);
     Label1_12 = Ui::label(Picture4, Ui::indexed("Label1", 12), QStringLiteral("【红色表示已注销的登记】"), 2040, 150, 3000);
-    setForeColor(Label1_12, Qt::red);
+    Colours::setForeColor(Label1_12, Colours::Red);
     Command11 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command11"), QStringLiteral("退出"), 13800, 90, 1020, 360);
     Command1[1] = Ui::make<QPushButton>(Picture4, Ui::indexed("Command1", 1), QStringLiteral("输出一栏表"), 12600, 90, 1080, 360);
+}
 
-    // ---- further panels ----
-    Picture6 = makePanel(this, QStringLiteral("Picture6"), 0, 0, 6000, 3000);
-    Ui::label(Picture6, {}, QStringLiteral("收费项目及金额复制"), 120, 60, 4800)->setFont(bold);
-    Picture7 = makeClosePicture(Picture6, QStringLiteral("Picture7"), 5640, 60);
-    Picture7->resize(Twips::toPx(195), Twips::toPx(195)); // 13 x 13 pixels
+// Further panels.
+void CW定期车位登记::BuildCopyPanel()
+{
+    Picture6 = Ui::panel(this, QStringLiteral("Picture6"), 0, 0, 6000, 3000, Ui::PanelBorder::Raised);
+    Ui::label(Picture6, {}, QStringLiteral("收费项目及金额复制"), 120, 60, 4800)->setFont(boldOf(this));
+    Picture7 = Ui::closeBox(Picture6, QStringLiteral("Picture7"), 5640, 60, 195); // 13 x 13 pixels
     Ui::label(Picture6, {}, QStringLiteral("起始车位"), 240, 630, 900);
     Text9 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text9"), {}, 1200, 600, 1200, 300);
     Ui::label(Picture6, {}, QStringLiteral("终止车位"), 2640, 630, 900);
     Text10 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text10"), {}, 3600, 600, 1200, 300);
     Check3 = Ui::make<QCheckBox>(Picture6, QStringLiteral("Check3"), QStringLiteral("采用覆盖方法复制"), 240, 1110, 3000, 300);
-    setForeColor(Ui::label(Picture6, {}, QStringLiteral("原有的收费项目和金额将被覆盖"), 240, 1500, 5000), Qt::red);
+    Colours::setForeColor(Ui::label(Picture6, {}, QStringLiteral("原有的收费项目和金额将被覆盖"), 240, 1500, 5000), Colours::Red);
     Command14 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command14"), QStringLiteral("确定"), 1800, 2340, 1080, 360);
     Command15 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command15"), QStringLiteral("取消"), 3120, 2340, 1080, 360);
-    Picture8 = new VehicleGroupPanel(this);
-    MSFlexGrid5 = Picture8->MSFlexGrid5;
-    Picture9 = new CustomerPicker(this, 3000, 1500);
-    // The window's one gateway client: the single messages and the garage
-    // sync share it, so only one exchange runs at a time.
-    Winsock1 = &WhitelistSync::clientOf(this);
-
-    connect(Combo2[0], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(0); });
-    connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
-    connect(Check2, &QCheckBox::toggled, this, &CW定期车位登记::Check2_Click);
-    connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
-    connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
-    connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
-    connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
-    connect(Check1, &QCheckBox::clicked, this, &CW定期车位登记::Check1_Click);
-    connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
-    connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
-    connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
-    connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
-    connect(Picture9, &CustomerPicker::Chosen, this, [this](const QString& code, const QString& name) {
-        Text1[2]->setText(name);
-        setTag(Text1[2], code);
-    });
-    for (int i = 0; i < int(Command1.size()); ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    new EventHook(Picture5, [this](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick && (Picture5_DblClick(), true); });
-    new EventHook(Picture2, [this](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick && (Picture2_DblClick(), true); });
-    new EventHook(Picture7, [this](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick && (Picture7_DblClick(), true); });
-    connect(Command12, &QPushButton::clicked, this, &CW定期车位登记::Command12_Click);
-    connect(MonthView1, &QCalendarWidget::clicked, this, &CW定期车位登记::MonthView1_DateClick);
-    for (int i = 0; i < int(Text1.size()); ++i)
-        new EventHook(Text1[i], [this, i](QEvent* e) {
-            return e->type() == QEvent::KeyPress && Text1_KeyPress(i, static_cast<QKeyEvent*>(e));
-        });
-    connect(Combo3, &QComboBox::currentIndexChanged, this, &CW定期车位登记::Combo3_Click);
-    connect(MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
-    connect(Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
-    connect(List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
-    new EventHook(List2, [this](QEvent* e) {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        List2_Pick();
-        return true;
-    });
-    new EventHook(Text3, [this](QEvent* e) {
-        if (e->type() == QEvent::FocusIn) {
-            Text3->selectAll();
-        } else if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                Text3_KeyPress(13);
-                return true;
-            }
-        }
-        return false;
-    });
-    connect(Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
-    connect(Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
-    connect(Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
-    connect(Command14, &QPushButton::clicked, this, &CW定期车位登记::Command14_Click);
-    connect(Command15, &QPushButton::clicked, this, &CW定期车位登记::Command15_Click);
-    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
-    connect(Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
 }
 
 void CW定期车位登记::Form_Load()
@@ -440,16 +377,8 @@ void CW定期车位登记::Form_Load()
         [&] {
             const QSqlDatabase db = DbConnection();
             // Offices.
-            {
-                const QSignalBlocker block(Combo2[0]);
-                Combo2[0]->clear();
-                OfficeCodes.clear();
-                for (const QString& entry : OfficeEntries()) {
-                    Combo2[0]->addItem(entry);
-                    OfficeCodes << Vb::CodeBeforeBlank(entry);
-                }
-                Combo2[0]->setCurrentIndex(-1);
-            }
+            Offices::fill(Combo2[0]);
+            OfficeCodes = Offices::codes(Combo2[0]);
             // Registration list: the heading row only, the last three columns hidden.
             MSFlexGrid1->setRows(1);
             for (int c = MSFlexGrid1->Cols() - 3; c < MSFlexGrid1->Cols(); ++c)
@@ -460,22 +389,18 @@ void CW定期车位登记::Form_Load()
             // Fee items.
             List2->clear();
             FeeItemCodes.clear();
-            QSqlQuery items = Sql::exec(db,
-                                        QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
-                                        {QStringLiteral("停车收费")});
-            while (items.next()) {
-                List2->addItem(Sql::text(items, 1));
-                FeeItemCodes << Sql::text(items, 0);
+            for (const RegistrationStore::FeeItem& item : RegistrationStore::parkingItems(db)) {
+                List2->addItem(item.name);
+                FeeItemCodes << item.code;
             }
             // Vehicle types with their plate colour codes.
             Combo1->clear();
-            QSqlQuery types = Sql::exec(db, QStringLiteral("SELECT 车型, 车牌颜色 FROM 车型 ORDER BY 车型"));
-            while (types.next())
-                Combo1->addItem(Sql::text(types, 0), plateColourCode(types.value(1)));
+            for (const RegistrationStore::VehicleType& t : RegistrationStore::vehicleTypes(db))
+                Combo1->addItem(t.name, plateColourCode(t.plateColour));
             Combo1->setCurrentIndex(-1);
             DTPicker1->setDate(Clock::today());
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW定期车位登记::Form_Activate()
@@ -494,8 +419,7 @@ void CW定期车位登记::Layout()
 {
     // Each step on its own: a size that would be negative skips that step.
     const int inW = width(), inH = height();
-    const int status = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, inH - status, inW, status);
+    const int status = Ui::statusBarHeight(this);
     const int gw = inW - 2 * MSFlexGrid2->x();
     const int gh = inH - MSFlexGrid2->y() - status - Twips::toPx(60);
     if (gw >= 0 && gh >= 0)
@@ -515,8 +439,7 @@ void CW定期车位登记::Layout()
 
 QString CW定期车位登记::OfficeCode() const
 {
-    const int i = Combo2[0]->currentIndex();
-    return i >= 0 && i < OfficeCodes.size() ? rtrim(OfficeCodes[i]) : QString();
+    return Offices::code(Combo2[0]);
 }
 
 void CW定期车位登记::ClearEntryFields()
@@ -527,7 +450,7 @@ void CW定期车位登记::ClearEntryFields()
                 Text1[i]->clear();
             Combo3->setCurrentIndex(-1);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW定期车位登记::Combo2_Click(int index)
@@ -544,7 +467,7 @@ void CW定期车位登记::Combo2_Click(int index)
             else
                 GarageChosen();
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW定期车位登记::OfficeChosen()
@@ -559,22 +482,12 @@ void CW定期车位登记::OfficeChosen()
         return;
     const QSqlDatabase db = DbConnection();
     const QString office = OfficeCode();
-    QSqlQuery o = Sql::exec(db, QStringLiteral("SELECT 商用物业 FROM 设置管理处 WHERE GYD_DH = ?"), {office});
-    if (o.next()) {
+    if (const std::optional<QVariant> flag = Offices::commercialFlag(db, office)) {
         Combo3->clear();
-        Combo3->addItems(userTypes(o.value(0)));
+        Combo3->addItems(userTypes(*flag));
         Combo3->setCurrentIndex(-1);
     }
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 车库名.ID, 车库名.车库编号, 车库名.车库名, 车库名.收费项目, 车库名.无固定车位收费标准, "
-                                           "车库接口设置.系统, 车库接口设置.服务器, 车库接口设置.数据库 "
-                                           "FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID "
-                                           "WHERE 车库名.管理处 = ? ORDER BY LEN(车库名.车库编号), 车库名.车库编号, 车库名.ID, 车库接口设置.ID"),
-                            {office});
-    QList<GarageRow> rows;
-    while (q.next())
-        rows << GarageRow{q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)};
-    const GarageList list = garageList(rows);
+    const GarageList list = garageList(RegistrationStore::garageRows(db, office));
     {
         const QSignalBlocker block(Combo2[1]);
         Combo2[1]->addItems(list.items);
@@ -611,51 +524,14 @@ void CW定期车位登记::LoadGrid()
     WaitCursor hourglass;
     const QSqlDatabase db = DbConnection();
     const QString office = OfficeCode();
-    const QString garage = rtrim(GarageLinks[gi].车库编号);
+    const QString garage = Sql::code(GarageLinks[gi].车库编号);
 
     MapInput in;
-    QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 车位编号字, 容量 FROM 车库名 WHERE sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
-                            {garage, office});
-    in.garageFound = g.next();
-    if (in.garageFound) {
-        in.prefix = g.value(0);
-        in.capacity = g.value(1).toInt();
-    }
+    RegistrationStore::readMap(db, office, garage, in);
     in.cellWidthText = Text5->text();
     in.gridWidth = Twips::fromPx(MSFlexGrid2->width());
     in.previousColumns = MSFlexGrid2->Cols();
     in.showNames = Check2->isChecked();
-
-    if (in.garageFound) {
-        QSqlQuery s = Sql::exec(
-            db,
-            QStringLiteral("SELECT 车位说明表.车位编号, 车位说明表.DJ_ID, 车位说明表.车型, 车位说明表.产权类别, 车位说明表.自用, "
-                           "车位说明表.车牌号, 车位说明表.收费标准, 车位说明表.车位名称, ")
-                + registrationSelect(QStringLiteral("r"))
-                + QStringLiteral(" FROM 车位说明表 LEFT JOIN 车位申请登记表 ON 车位说明表.DJ_ID = 车位申请登记表.登记ID "
-                                 "WHERE 车位说明表.车库编号 = ? AND 车位说明表.管理处 = ? ORDER BY CAST(车位说明表.车位编号 AS INT)"),
-            {garage, office});
-        while (s.next()) {
-            SpaceRow r;
-            r.车位编号 = Sql::text(s, 0);
-            r.DJ_ID = s.value(1);
-            r.车型 = s.value(2);
-            r.产权类别 = s.value(3);
-            r.自用 = s.value(4);
-            r.车牌号 = s.value(5);
-            r.收费标准 = s.value(6);
-            r.车位名称 = s.value(7);
-            r.reg = registrationColumns(s, QStringLiteral("r"));
-            in.spaces << r;
-        }
-        QSqlQuery n = Sql::exec(db,
-                                QStringLiteral("SELECT 车位申请登记表.登记ID, ") + registrationSelect(QStringLiteral("r"))
-                                    + QStringLiteral(" FROM 车位申请登记表 WHERE 管理处 = ? AND 注销日期 IS NULL AND 车库编号 = ? "
-                                                     "AND 车位编号 IS NULL"),
-                                {office, garage});
-        while (n.next())
-            in.nonFixed << NonFixedRow{qint32(n.value(0).toLongLong()), registrationColumns(n, QStringLiteral("r"))};
-    }
 
     const MapPlan plan = planMap(in);
     Text5->setText(plan.cellWidthText);
@@ -676,16 +552,17 @@ void CW定期车位登记::LoadGrid()
         switch (c) {
         case Colour::WindowBackground: return windowColour;
         case Colour::ButtonFace: return buttonFace;
-        case Colour::NotRentable: return backColor(Label2[0]);
-        case Colour::Registered: return backColor(Label2[1]);
-        case Colour::Free: return backColor(Label2[2]);
-        case Colour::Reserved: return backColor(Label2[3]);
-        case Colour::NonFixed: return backColor(Label2[4]);
+        case Colour::NotRentable: return Colours::backColor(Label2[0]);
+        case Colour::Registered: return Colours::backColor(Label2[1]);
+        case Colour::Free: return Colours::backColor(Label2[2]);
+        case Colour::Reserved: return Colours::backColor(Label2[3]);
+        case Colour::NonFixed: return Colours::backColor(Label2[4]);
         case Colour::Default: break;
         }
         return QColor();
     };
-    MSFlexGrid2->setRedraw(false);
+    {
+    const FlexGrid::RedrawOff quiet(MSFlexGrid2);
     MSFlexGrid2->setCols(plan.columns);
     MSFlexGrid2->setRows(plan.rows);
     if (plan.mapCapacity != 0)
@@ -706,18 +583,18 @@ void CW定期车位登记::LoadGrid()
     LastNumberedRow = qint16(plan.lastNumberedRow);
     Label4[0]->setText(plan.totals);
     Label4[1]->setText(plan.nonFixedCount);
-    MSFlexGrid2->setRedraw(true);
+    }
     MSFlexGrid2->show();
 }
 
 CellState CW定期车位登记::StateOf(int row, int col) const
 {
     const QColor c = MSFlexGrid2->CellBackColor(row, col);
-    if (c == backColor(Label2[1]))
+    if (c == Colours::backColor(Label2[1]))
         return CellState::Registered;
-    if (c == backColor(Label2[2]))
+    if (c == Colours::backColor(Label2[2]))
         return CellState::Free;
-    if (c == backColor(Label2[4]))
+    if (c == Colours::backColor(Label2[4]))
         return CellState::NonFixed;
     return CellState::Other;
 }
@@ -743,17 +620,9 @@ void CW定期车位登记::MSFlexGrid2_Click()
         return;
 
     // Highlight box and popup, still hidden.
-    const int cellLeft = MSFlexGrid2->CellLeft(), cellTop = MSFlexGrid2->CellTop();
-    const int cellWidth = MSFlexGrid2->CellWidth(), cellHeight = MSFlexGrid2->CellHeight();
-    const double gridLeft = Twips::fromPx(MSFlexGrid2->x()), gridTop = Twips::fromPx(MSFlexGrid2->y());
-    Image1->setFrameStyle(QFrame::NoFrame);
     Image1->setText(text);
-    Twips::place(Image1, gridLeft + cellLeft, gridTop + cellTop, cellWidth, cellHeight);
-    const QPoint at = popupPosition(
-        QRect(int(gridLeft), int(gridTop), int(Twips::fromPx(MSFlexGrid2->width())), int(Twips::fromPx(MSFlexGrid2->height()))),
-        QRect(cellLeft, cellTop, cellWidth, cellHeight),
-        QSize(int(Twips::fromPx(Picture1->width())), int(Twips::fromPx(Picture1->height()))));
-    Picture1->move(Twips::toPx(at.x()), Twips::toPx(at.y()));
+    MSFlexGrid2->placeOverCell(Image1);
+    MSFlexGrid2->placeBesideCell(Picture1);
     Command6->show();
 
     const int index = row * MSFlexGrid2->Cols() + col;
@@ -812,7 +681,7 @@ void CW定期车位登记::Command6_Click()
     Trap(
         [&] {
             const bool nonFixedCell =
-                MSFlexGrid2->CellBackColor(MSFlexGrid2->Row(), MSFlexGrid2->Col()) == backColor(Label2[4]);
+                MSFlexGrid2->CellBackColor(MSFlexGrid2->Row(), MSFlexGrid2->Col()) == Colours::backColor(Label2[4]);
             if (Command6->text() != QStringLiteral("注销/查看")) {
                 Text1[1]->setReadOnly(false);
                 Label3[2]->setText(nonFixedCell ? QStringLiteral("非固定车位登记处理") : QStringLiteral("新车主登记处理"));
@@ -833,7 +702,7 @@ void CW定期车位登记::Command6_Click()
             Frame2->setEnabled(true);
             Command17->setEnabled(true);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW定期车位登记::Command3_Click()
@@ -865,7 +734,7 @@ void CW定期车位登记::Command3_Click()
             Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
             Picture1->move(0, Picture1->y());
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW定期车位登记::Command2_Click()
@@ -889,7 +758,7 @@ void CW定期车位登记::Command2_Click()
                 Picture9->Open(Picture3);
             }
         },
-        [](const AppError& e) { ShowErrChuXianSpaced(e); });
+        ReportChuXianSpaced);
 }
 
 void CW定期车位登记::CloseEntryPanel()
@@ -906,11 +775,8 @@ void CW定期车位登记::CloseEntryPanel()
 
 void CW定期车位登记::Picture5_DblClick() { CloseEntryPanel(); }
 
-void CW定期车位登记::Picture2_DblClick()
-{
-    Picture1->hide();
-    Image1->hide();
-}
+// The popup's close box closes it as its 关闭 button does.
+void CW定期车位登记::Picture2_DblClick() { Command7_Click(); }
 
 void CW定期车位登记::Command1_Click(int index)
 {
@@ -1031,7 +897,7 @@ bool CW定期车位登记::登记处理()
             const QSqlDatabase db = DbConnection();
             const RegistrationEntry e = CurrentEntry();
 
-            const auto refusal = check(e, [&db](const QString& type) { return limitOf(db, type); });
+            const auto refusal = check(e, [&db](const QString& type) { return RegistrationStore::limitOf(db, type); });
             if (refusal) {
                 MsgBox::show(refusal->message);
                 switch (refusal->focus) {
@@ -1062,7 +928,7 @@ bool CW定期车位登记::登记处理()
 
             if (e.fixed()) {
                 const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
-                MSFlexGrid2->setCellBackColor(r, c, backColor(Label2[1]));
+                MSFlexGrid2->setCellBackColor(r, c, Colours::backColor(Label2[1]));
                 const int index = r * MSFlexGrid2->Cols() + c;
                 while (MapCells.size() <= index)
                     MapCells.append(MapCell{});
@@ -1082,7 +948,7 @@ bool CW定期车位登记::登记处理()
                 while (MapCells.size() <= index)
                     MapCells.append(MapCell{});
                 applyToCell(MapCells[index], row, result.id);
-                MSFlexGrid2->setCellBackColor(place.row, place.col, backColor(Label2[4]));
+                MSFlexGrid2->setCellBackColor(place.row, place.col, Colours::backColor(Label2[4]));
                 MSFlexGrid2->setTextMatrix(place.row, place.col, QString::number(result.id));
                 Label3[2]->setText(QStringLiteral("非固定车位登记修改/注销处理"));
             }
@@ -1098,7 +964,7 @@ bool CW定期车位登记::登记处理()
             Text1[1]->setReadOnly(true);
             stored = true;
         },
-        report);
+        ReportNumberBlank);
     return stored;
 }
 
@@ -1180,18 +1046,17 @@ void CW定期车位登记::MSFlexGrid3_Click()
         MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
     MSFlexGrid3->setTextMatrix(row, 0, QStringLiteral(">"));
     const bool marked = MSFlexGrid3->RowData(row).toInt() == 1;
-    const double gridLeft = Twips::fromPx(MSFlexGrid3->x()), gridTop = Twips::fromPx(MSFlexGrid3->y());
     if (MSFlexGrid3->Col() == 1) {
         if (!(marked && tag(Command8) == RegistrationFees::Locked)) {
+            // The drop-down button at the right end of the cell.
+            const QRect cell = MSFlexGrid3->CellRect();
             const double w = Twips::fromPx(Command8->width());
-            Twips::place(Command8, gridLeft + MSFlexGrid3->CellLeft() + MSFlexGrid3->CellWidth() - w,
-                         gridTop + MSFlexGrid3->CellTop(), w, Twips::fromPx(Command8->height()));
+            Twips::place(Command8, cell.left() + cell.width() - w, cell.top(), w, Twips::fromPx(Command8->height()));
             Command8->show();
             Command8->raise();
         }
     } else if (!(marked && tag(Text3) == RegistrationFees::Locked)) {
-        Twips::place(Text3, gridLeft + MSFlexGrid3->CellLeft(), gridTop + MSFlexGrid3->CellTop(), MSFlexGrid3->CellWidth(),
-                     MSFlexGrid3->CellHeight());
+        MSFlexGrid3->placeOverCell(Text3);
         Text3->setText(MSFlexGrid3->TextMatrix(row, MSFlexGrid3->Col()));
         Text3->show();
         Text3->raise();
@@ -1207,7 +1072,7 @@ void CW定期车位登记::Command8_Click()
 {
     const double buttonTop = Twips::fromPx(Command8->y()), buttonHeight = Twips::fromPx(Command8->height());
     const double listHeight = Twips::fromPx(List2->height());
-    const double left = Twips::fromPx(MSFlexGrid3->x()) + MSFlexGrid3->CellLeft();
+    const double left = MSFlexGrid3->CellRect().left();
     const double top = buttonTop + buttonHeight + listHeight > Twips::fromPx(Frame2->height()) ? buttonTop - listHeight
                                                                                                : buttonTop + buttonHeight;
     List2->move(Twips::toPx(left), Twips::toPx(top));
@@ -1242,17 +1107,18 @@ void CW定期车位登记::List2_Pick()
     MSFlexGrid3_Click();
 }
 
-void CW定期车位登记::Text3_KeyPress(int keyAscii)
+void CW定期车位登记::Text3_KeyPress(int& KeyAscii)
 {
-    if (keyAscii != 13)
+    if (KeyAscii != 13)
         return;
+    KeyAscii = 0;
     Trap(
         [&] {
             MSFlexGrid3->setTextMatrix(MSFlexGrid3->Row(), 2, Decimal::val(Text3->text()).toString(2));
             SaveFeeItemRow();
             Text3->hide();
         },
-        reportDescription);
+        ReportDescription);
 }
 
 void CW定期车位登记::SaveFeeItemRow()
@@ -1273,7 +1139,7 @@ void CW定期车位登记::SaveFeeItemRow()
                                                      Clock::today());
             FeeRowSaved(row, id);
         },
-        reportDescription);
+        ReportDescription);
 }
 
 void CW定期车位登记::FeeRowSaved(int row, qint64 id)
@@ -1310,7 +1176,7 @@ void CW定期车位登记::Command5_Click()
                 MSFlexGrid3->setRowData(1, 0);
             }
         },
-        reportDescription);
+        ReportDescription);
 }
 
 // The discount request screen, through the main window that owns it: opened
@@ -1360,7 +1226,7 @@ void CW定期车位登记::Command14_Click()
             RegistrationFees::copy(DbConnection(), range.targets, items, Check3->isChecked(), Clock::now(), Clock::today());
             CloseCopyPanel();
         },
-        reportDescription);
+        ReportDescription);
 }
 
 void CW定期车位登记::Command16_Click()
@@ -1374,18 +1240,20 @@ void CW定期车位登记::Command16_Click()
         WaitCursor hourglass;
         outcome = WhitelistSync::run(DbConnection(), OfficeCode(), GarageLinks[gi], WhitelistSync::vehicleTypesOf(Combo1),
                                      WhitelistSync::clientOf(this));
-    }, report);
+    }, ReportNumberBlank);
     if (!outcome.message.isEmpty())
         MsgBox::show(outcome.message);
 }
 
-void CW定期车位登记::Command17_Click() { Trap([&] { Picture8->Open(); }, report); }
+void CW定期车位登记::Command17_Click() { Trap([&] { Picture8->Open(); }, ReportNumberBlank); }
 // ---- registration list ----
 
 void CW定期车位登记::LoadRegistrationList()
 {
     const int height = MSFlexGrid1->height();
     bool collapsed = false;
+    {
+    const FlexGrid::RedrawOff quiet(MSFlexGrid1);
     Trap(
         [&] {
             WaitCursor hourglass;
@@ -1393,7 +1261,6 @@ void CW定期车位登记::LoadRegistrationList()
                 RegistrationList::load(DbConnection(), OfficeCode(), CurrentGarage().车库编号, Check1->isChecked());
             MSFlexGrid1->resize(MSFlexGrid1->width(), 0);
             collapsed = true;
-            MSFlexGrid1->setRedraw(false);
             MSFlexGrid1->setRows(1);
             const QFontMetrics metrics(font());
             const int last = MSFlexGrid1->Cols() - 1;
@@ -1414,8 +1281,8 @@ void CW定期车位登记::LoadRegistrationList()
                 }
             }
         },
-        report);
-    MSFlexGrid1->setRedraw(true);
+        ReportNumberBlank);
+    }
     if (collapsed)
         MSFlexGrid1->resize(MSFlexGrid1->width(), height);
 }
@@ -1442,7 +1309,7 @@ void CW定期车位登记::修改处理()
         [&] {
             const QSqlDatabase db = DbConnection();
             const RegistrationEntry e = CurrentEntry();
-            if (const auto refusal = check(e, [&db](const QString& type) { return limitOf(db, type); })) {
+            if (const auto refusal = check(e, [&db](const QString& type) { return RegistrationStore::limitOf(db, type); })) {
                 MsgBox::show(refusal->message);
                 switch (refusal->focus) {
                 case Focus::UserType: Combo3->setFocus(); break;
@@ -1468,7 +1335,7 @@ void CW定期车位登记::修改处理()
                 MapCells.append(MapCell{});
             applyToCell(MapCells[index], row, id);
         },
-        report);
+        ReportNumberBlank);
 }
 
 void CW定期车位登记::注销处理()
@@ -1510,7 +1377,7 @@ void CW定期车位登记::注销处理()
             if (!白名单注销(in.id))
                 return;
             if (fixedCell) {
-                MSFlexGrid2->setCellBackColor(r, c, backColor(Label2[2]));
+                MSFlexGrid2->setCellBackColor(r, c, Colours::backColor(Label2[2]));
                 Text2->setPlainText(QStringLiteral("车位编号:") + space + QStringLiteral("\r\n还未登记过"));
                 Command6->setText(QStringLiteral("登记"));
                 Command6->setEnabled(true);
@@ -1537,7 +1404,7 @@ void CW定期车位登记::注销处理()
             setTag(Text1[2], QString());
             setTag(Text2, QString());
         },
-        report);
+        ReportNumberBlank);
 }
 
 // ---- whitelist ----
@@ -1569,7 +1436,7 @@ bool CW定期车位登记::SendWhitelist(const WhitelistMessage& message, qint32
             if (result.accepted() && registrationId != 0)
                 RegistrationWhitelist::markSent(DbConnection(), registrationId);
         },
-        report);
+        ReportNumberBlank);
     MsgBox::show(RegistrationWhitelist::outcomeText(result));
     return true;
 }

@@ -13,6 +13,7 @@
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationMap.h"
+#include "platform/Panel.h"
 #include "shell/ChildForm.h"
 
 class CustomerPicker;
@@ -100,14 +101,14 @@ public:
 
     // ---- space information popup ----
     QFrame* Picture1 = nullptr;
-    QLabel* Picture2 = nullptr;          // close picture
+    CloseBox* Picture2 = nullptr;        // close box
     QPlainTextEdit* Text2 = nullptr;     // its Tag (property "Tag"): the 登记ID shown
     QPushButton* Command6 = nullptr;
     QPushButton* Command7 = nullptr;
 
     // ---- registration entry panel ----
     QFrame* Picture3 = nullptr;
-    QLabel* Picture5 = nullptr;          // close picture
+    CloseBox* Picture5 = nullptr;        // close box
     std::array<QLineEdit*, 11> Text1{};  // entry fields; Tags as property "Tag"
     QLabel* Label1_5 = nullptr;          // objectName "Label1(5)": the date box's caption
     QPushButton* Command2 = nullptr;     // owner lookup "…"
@@ -140,7 +141,7 @@ public:
     QCheckBox* Check3 = nullptr;
     QPushButton* Command14 = nullptr;    // 确定
     QPushButton* Command15 = nullptr;    // 取消
-    QLabel* Picture7 = nullptr;          // close picture
+    CloseBox* Picture7 = nullptr;        // close box
     VehicleGroupPanel* Picture8 = nullptr; // vehicle groups
     FlexGrid* MSFlexGrid5 = nullptr;     // its grid
     CustomerPicker* Picture9 = nullptr;  // customer picker
@@ -184,7 +185,7 @@ private: // event handlers
     void MSFlexGrid3_Click();
     void Command8_Click();
     void List2_Pick();
-    void Text3_KeyPress(int keyAscii);
+    void Text3_KeyPress(int& KeyAscii);
     void Command5_Click();
     void Command4_Click();
     void Command13_Click();
@@ -201,6 +202,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The constructor's parts, one per area of the window.
+    void BuildChoosers();
+    void BuildLegend();
+    void BuildMap();
+    void BuildInfoPopup();
+    void BuildEntryPanel();
+    void BuildListPanel();
+    void BuildCopyPanel();
     void Layout();
     void OfficeChosen();
     void GarageChosen();

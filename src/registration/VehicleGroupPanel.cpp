@@ -12,7 +12,8 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
-#include "platform/EventHook.h"
+#include "platform/Panel.h"
+#include "shell/SharedRoutines.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
@@ -29,7 +30,7 @@ constexpr int IdCol = 3;
 
 } // namespace
 
-VehicleGroupPanel::VehicleGroupPanel(CW定期车位登记* window) : QFrame(window), m_window(window)
+VehicleGroupPanel::VehicleGroupPanel(CW定期车位登记* window) : QFrame(window), window_(window)
 {
     setObjectName(QStringLiteral("Picture8"));
     Twips::place(this, 3000, 1500, 3840, 4440);
@@ -38,9 +39,7 @@ VehicleGroupPanel::VehicleGroupPanel(CW定期车位登记* window) : QFrame(wind
     hide();
 
     Ui::label(this, {}, QStringLiteral("分组车辆"), 120, 60, 2400);
-    Picture10 = Ui::make<QLabel>(this, QStringLiteral("Picture10"), QStringLiteral("×"), 3480, 60, 240, 240);
-    Picture10->setAlignment(Qt::AlignCenter);
-    Picture10->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Picture10 = Ui::closeBox(this, QStringLiteral("Picture10"), 3480, 60, 240);
     MSFlexGrid5 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid5"), {}, 120, 420, 3600, 3300);
     MSFlexGrid5->setFormatString(QStringLiteral("序 |车牌号        |取消 |"));
     MSFlexGrid5->setColWidth(IdCol, 0);
@@ -54,28 +53,18 @@ VehicleGroupPanel::VehicleGroupPanel(CW定期车位登记* window) : QFrame(wind
     Command18 = Ui::make<QPushButton>(this, QStringLiteral("Command18"), QStringLiteral("保存/上传"), 1200, 3840, 1200, 360);
     Command20 = Ui::make<QPushButton>(this, QStringLiteral("Command20"), QStringLiteral("取消"), 2520, 3840, 1080, 360);
 
-    connect(MSFlexGrid5, &FlexGrid::Click, this, [this] { MSFlexGrid5_Click(); });
-    connect(Text6, &QLineEdit::textChanged, this, [this] { Text6_Change(); });
-    new EventHook(Text6, [this](QEvent* e) {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        Text6_KeyPress(13);
-        return true;
-    });
-    connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
-    connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
-    connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
-    new EventHook(Picture10, [this](QEvent* e) {
-        return e->type() == QEvent::MouseButtonDblClick && (Picture10_DblClick(), true);
-    });
+    connect(MSFlexGrid5, &FlexGrid::Click, this, &VehicleGroupPanel::MSFlexGrid5_Click);
+    connect(Text6, &QLineEdit::textChanged, this, &VehicleGroupPanel::Text6_Change);
+    OnKeyPress(Text6, [this](int& KeyAscii) { Text6_KeyPress(KeyAscii); });
+    connect(Command19, &QPushButton::clicked, this, &VehicleGroupPanel::Command19_Click);
+    connect(Command18, &QPushButton::clicked, this, &VehicleGroupPanel::Command18_Click);
+    connect(Command20, &QPushButton::clicked, this, &VehicleGroupPanel::Command20_Click);
+    connect(Picture10, &CloseBox::DblClick, this, &VehicleGroupPanel::Picture10_DblClick);
 }
 
 VehicleGroups::Context VehicleGroupPanel::Context() const
 {
-    const CW定期车位登记& w = *m_window;
+    const CW定期车位登记& w = *window_;
     VehicleGroups::Context c;
     c.registrationId = w.Text2->property("Tag").toInt();
     c.entry.ownerName = w.Text1[2]->text();
@@ -94,7 +83,7 @@ VehicleGroups::Context VehicleGroupPanel::Context() const
 
 void VehicleGroupPanel::Open()
 {
-    const QWidget* over = m_window->Picture3;
+    const QWidget* over = window_->Picture3;
     move(over->x() + (over->width() - width()) / 2, over->y() + (over->height() - height()) / 2);
     show();
     raise();
@@ -168,10 +157,11 @@ void VehicleGroupPanel::Text6_Change()
         MSFlexGrid5->setTextMatrix(row, PlateCol, Text6->text());
 }
 
-void VehicleGroupPanel::Text6_KeyPress(int keyAscii)
+void VehicleGroupPanel::Text6_KeyPress(int& KeyAscii)
 {
-    if (keyAscii != 13)
+    if (KeyAscii != 13)
         return;
+    KeyAscii = 0;
     const int row = MSFlexGrid5->Row();
     if (row == MSFlexGrid5->Rows() - 1) {
         MSFlexGrid5->setTextMatrix(row, 0, QString::number(row));
@@ -228,8 +218,8 @@ void VehicleGroupPanel::上传分组车辆信息(qint32 registrationId)
     VehicleGroups::Context context = Context();
     context.registrationId = registrationId;
     // The whole registration window is held while the group's messages go.
-    const WhitelistExchangeGuard hold{m_window};
-    VehicleGroups::upload(DbConnection(), context, WhitelistSync::clientOf(m_window), Clock::now());
+    const WhitelistExchangeGuard hold{window_};
+    VehicleGroups::upload(DbConnection(), context, WhitelistSync::clientOf(window_), Clock::now());
 }
 
 void VehicleGroupPanel::Command20_Click() { hide(); }

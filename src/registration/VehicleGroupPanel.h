@@ -12,9 +12,11 @@
 #include <QColor>
 #include <QFrame>
 
+#include "platform/Panel.h"
 #include "registration/VehicleGroups.h"
 
 class CW定期车位登记;
+
 class FlexGrid;
 class QLabel;
 class QLineEdit;
@@ -37,7 +39,7 @@ public:
     // Sends the registration's unsent plates.
     void 上传分组车辆信息(qint32 registrationId);
 
-    QLabel* Picture10 = nullptr;      // close picture
+    CloseBox* Picture10 = nullptr;    // close box
     FlexGrid* MSFlexGrid5 = nullptr;
     QLineEdit* Text6 = nullptr;       // plate editor over an unsaved row
     QPushButton* Command19 = nullptr; // "X" over a "取消" cell
@@ -47,7 +49,7 @@ public:
 private: // event handlers
     void MSFlexGrid5_Click();
     void Text6_Change();
-    void Text6_KeyPress(int keyAscii);
+    void Text6_KeyPress(int& KeyAscii);
     void Command19_Click();
     void Command18_Click();
     void Command20_Click();
@@ -61,5 +63,5 @@ private:
     void ResetEntryRow();
     void EditLastRow();
 
-    CW定期车位登记* m_window;
+    CW定期车位登记* window_;
 };

@@ -4,16 +4,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontMetrics>
-#include <QSet>
-#include <algorithm>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
+#include <QHash>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -79,41 +80,44 @@ void ReportFrame::Form_Activate()
 
 QString ReportFrame::OfficeCode() const { return Offices::code(Combo1); }
 
-namespace {
-
-// A text's width in half-width characters: a rough measure that picks the
-// few texts of a column worth measuring in the font.
-int halfWidths(const QString& text)
-{
-    int n = 0;
-    for (const QChar ch : text)
-        n += ch.unicode() >= 0x1100 ? 2 : 1;
-    return n;
-}
-
-} // namespace
-
 void ReportFrame::WidenColumnsToText(FlexGrid* grid) const
 {
-    const QFontMetrics fm(grid->font());
+    const QFontMetricsF fm(grid->font());
+    // A text's width estimated as the sum of its characters' advances (each
+    // character measured once); only the texts that come near a column's
+    // widest estimate are measured as a whole.
+    QHash<char16_t, qreal> advance;
+    const auto estimate = [&](const QString& text) {
+        qreal w = 0;
+        for (const QChar ch : text) {
+            auto it = advance.constFind(ch.unicode());
+            if (it == advance.constEnd())
+                it = advance.insert(ch.unicode(), fm.horizontalAdvance(ch));
+            w += *it;
+        }
+        return w;
+    };
     for (int c = 0; c < grid->Cols(); ++c) {
         if (grid->ColWidth(c) <= 0)
             continue;
-        // Measured in the font: every text within two half-widths of the
-        // longest, each distinct text once.
-        int longest = 0;
-        for (int r = 0; r < grid->Rows(); ++r)
-            longest = std::max(longest, halfWidths(grid->TextMatrix(r, c)));
-        QSet<QString> measured;
-        int widest = 0;
+        QList<std::pair<qreal, QString>> texts;
+        texts.reserve(grid->Rows());
+        qreal most = 0;
         for (int r = 0; r < grid->Rows(); ++r) {
-            const QString text = grid->TextMatrix(r, c);
-            if (halfWidths(text) + 2 < longest || measured.contains(text))
+            QString text = grid->TextMatrix(r, c);
+            const qreal w = estimate(text);
+            most = std::max(most, w);
+            texts.append({w, std::move(text)});
+        }
+        QSet<QString> measured;
+        qreal widest = 0;
+        for (const auto& [w, text] : texts) {
+            if (w + 3 < most || measured.contains(text))
                 continue;
             measured.insert(text);
             widest = std::max(widest, fm.horizontalAdvance(text));
         }
-        const int twips = int(Twips::fromPx(widest)) + 120;
+        const int twips = int(Twips::fromPx(int(std::ceil(widest)))) + 120;
         if (twips > grid->ColWidth(c))
             grid->setColWidth(c, twips);
     }

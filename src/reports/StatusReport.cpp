@@ -184,8 +184,9 @@ void frm车位应收帐款收款情况::车位收费()
             WidenColumnsToText(Grid1);
         },
         [&](const AppError& e) {
-            // The payer rows read so far stay.
-            Trap(writeNewRows, [](const AppError&) {});
+            // The payer rows read so far stay; a grid not yet emptied keeps its rows.
+            if (quiet)
+                Trap(writeNewRows, [](const AppError&) {});
             failure = e;
         });
     quiet.reset();

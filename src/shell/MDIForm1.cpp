@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSaveFile>
-#include <QSqlQuery>
 #include <QPixmap>
 #include <QStyle>
 #include <QUrl>
@@ -27,6 +26,7 @@
 #include "platform/WindowActivator.h"
 #include "shell/ChildForm.h"
 #include "shell/Connection.h"
+#include "shell/MenuRights.h"
 #include "shell/LoginState.h"
 #include "shell/AuditRight.h"
 #include "shell/Banner.h"
@@ -190,19 +190,7 @@ void MDIForm1::权限设置()
         if (!alwaysEnabled(name) && !action->isSeparator())
             action->setEnabled(false);
     try {
-        const QSqlDatabase db = DbConnection();
-        // The post code is matched as the suite's server matches it (letter
-        // case and trailing blanks ignored); the embedded schema does the same.
-        QSqlQuery q = Sql::exec(
-            db,
-            QStringLiteral("SELECT DISTINCT 岗位权限设置.id , 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权, "
-                           "GroupPrivilege.FormName, GroupPrivilege.Popedom"
-                           " FROM  岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
-                           " Where 授权 = 1 AND 岗位代号 = ? ORDER BY GroupPrivilege.Popedom"),
-            {Sql::code(LoginState.PostCode)});
-        QList<QPair<QString, bool>> rights;
-        while (q.next())
-            rights.append({Sql::text(q, 4), q.value(5).toInt() != 0});
+        const QList<QPair<QString, bool>> rights = MenuRights::ofPost(DbConnection(), LoginState.PostCode);
         // Ascending Popedom: an enabling row comes last and wins.
         for (const auto& [formName, enabled] : rights)
             if (QAction* a = MenuControl(formName))

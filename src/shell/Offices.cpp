@@ -59,6 +59,14 @@ void fill(QComboBox* box, Rule rule)
     box->setCurrentIndex(-1);
 }
 
+QStringList codes(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemData(i).toString();
+    return out;
+}
+
 QString code(const QComboBox* box)
 {
     if (box->currentIndex() < 0)

@@ -30,6 +30,9 @@ QStringList entries(Rule rule = Rule::LoginDepartment);
 // none; filling does not count as a choice (the box's signals are held).
 void fill(QComboBox* box, Rule rule = Rule::LoginDepartment);
 
+// The office codes of the entries fill() gave the box, in their order.
+QStringList codes(const QComboBox* box);
+
 // The code of the chosen office, as it is bound (trailing blanks removed);
 // "" while none is chosen.
 QString code(const QComboBox* box);

@@ -8,10 +8,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QTimer>
 
-#include "common/Sql.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -19,6 +18,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "shell/Connection.h"
+#include "shell/Logins.h"
 #include "shell/MDIForm1.h"
 
 bool IsSuperUserLogin(const QString& user, const QString& password)
@@ -60,16 +60,12 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
         b->installEventFilter(this);
     }
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
-    Twips::place(Label1, 4260, 600, 750, 300);
-    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setWordWrap(true);
-    Label2->setStyleSheet(QStringLiteral("color: #ff8000; background: transparent;"));
+    Label1 = Ui::label(this, QStringLiteral("Label1"), {}, 4260, 600, 750, 300);
+    Colours::setForeColor(Label1, Colours::Blue);
     // Three lines beside the post list: the prompt shows whole.
-    Twips::place(Label2, 1200, 1800, 885, 930);
+    Label2 = Ui::label(this, QStringLiteral("Label2"), QStringLiteral("请您选择要登录的岗位"), 1200, 1800, 885, 930);
+    Label2->setWordWrap(true);
+    Colours::setForeColor(Label2, 0x000080FF);
     Label2->hide();
     List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 2070, 1800, 2895, 930);
     List1->hide();
@@ -137,13 +133,7 @@ bool frmLogin::Form_Load()
 bool frmLogin::HandOverChecksOut() const
 {
     try {
-        const QSqlDatabase db = DbConnection();
-        return Sql::exists(db,
-                           QStringLiteral("SELECT 岗位员工new.员工代号 FROM 岗位员工new"
-                                          " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                                          " WHERE 岗位员工new.员工代号 = ? AND 岗位员工new.岗位代号 = ?"
-                                          " AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
-                           {Sql::code(LoginState.UserCode.trimmed()), Sql::code(LoginState.PostCode.trimmed())});
+        return Logins::holdsActivePost(DbConnection(), LoginState.UserCode, LoginState.PostCode);
     } catch (const AppError&) {
         return false;
     }
@@ -213,52 +203,16 @@ void frmLogin::Login()
         return;
     }
     const QSqlDatabase db = DbConnection();
-    // The suite's server compares these ignoring letter case and trailing
-    // blanks; the embedded schema does the same.
-    if (!Sql::exists(db, QStringLiteral("Select * From 员工档案 Where 工号 = ? and 帐号密码 = ?"),
-                     {Sql::code(user), Sql::code(password.trimmed())})) {
+    if (!Logins::passwordMatches(db, user, password)) {
         MsgBox::show(QStringLiteral("用户名或密码不正确,请重新输入!"), MsgBox::OKOnly, MsgBox::Information);
         return;
     }
-    QSqlQuery q = Sql::exec(
-        db,
-        QStringLiteral("Select 员工档案.姓名,职能部门类别.部门类别代号,职能部门类别.部门类别名称,岗位类别.岗位类别编号,岗位类别名称,"
-                       " 职能部门new.职能部门编号 , 职能部门new.职能部门名称, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
-                       " 岗位员工new.主要岗位 From 岗位员工new"
-                       " Inner joIn 岗位信息new on 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
-                       " Inner joIn 职能部门new on 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-                       " Inner joIn 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-                       " Inner joIn 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
-                       " Inner joIn 员工档案 on 岗位员工new.员工代号 = 员工档案.工号"
-                       " Where 岗位员工new.员工代号 = ?"
-                       " and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)"),
-        {Sql::code(user)});
     QList<LoginStateFields> found;
     QStringList entries;
-    auto notNull = [&q](int column) {
-        const QVariant v = q.value(column);
-        if (v.isNull())
-            throw Err::InvalidUseOfNull();
-        return v.toString();
-    };
-    while (q.next()) {
-        LoginStateFields r;
-        r.UserCode = user;
-        r.UserName = notNull(0);
-        r.DeptCode = notNull(5);
-        r.DeptName = notNull(6);
-        r.PostCode = notNull(7);
-        r.PostName = notNull(8);
-        r.DeptCategoryCode = notNull(1);
-        r.DeptCategoryName = notNull(2);
-        r.PostCategoryCode = notNull(3);
-        r.PostCategoryName = notNull(4);
-        if (q.value(9).isNull())
-            throw Err::InvalidUseOfNull();
-        const bool main = q.value(9).toInt() != 0;
-        entries << r.DeptName + QLatin1Char(' ') + r.PostName + QLatin1Char('(')
-                + (main ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')');
-        found << r;
+    for (const Logins::Post& p : Logins::activePosts(db, user)) {
+        entries << p.fields.DeptName + QLatin1Char(' ') + p.fields.PostName + QLatin1Char('(')
+                + (p.main ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')');
+        found << p.fields;
     }
     if (found.isEmpty()) {
         MsgBox::show(QStringLiteral("对不起，您没有岗位，请选择系统管理员"), MsgBox::OKOnly, MsgBox::NoIcon);

@@ -219,7 +219,7 @@ void frm停车场系统接口设置::ShowCurrentLine()
     Combo2[1]->setCurrentIndex(Combo2[1]->findText(MSFlexGrid1->TextMatrix(row, ColGarage), Qt::MatchExactly));
     Text1[0]->setText(MSFlexGrid1->TextMatrix(row, ColProject));
     Text1[1]->setText(MSFlexGrid1->TextMatrix(row, ColPark));
-    m_editRowId = MSFlexGrid1->TextMatrix(row, ColId).toLongLong();
+    editRowId_ = MSFlexGrid1->TextMatrix(row, ColId).toLongLong();
     setMode(Picture1, QString());
     Combo2[0]->setEnabled(false);
     Combo2[1]->setEnabled(false);
@@ -242,7 +242,7 @@ InterfaceLinks::Result frm停车场系统接口设置::更新()
 {
     InterfaceLinks::Entry e;
     e.add = false;
-    e.rowId = m_editRowId;
+    e.rowId = editRowId_;
     e.project = Text1[0]->text();
     e.park = Text1[1]->text();
     return InterfaceLinks::save(DbConnection(), e);

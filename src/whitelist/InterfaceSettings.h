@@ -50,5 +50,5 @@ private:
     // Selects the whole line.
     void HighlightRow(int row);
     // The ID of the row "修改" took into the panel.
-    qint64 m_editRowId = 0;
+    qint64 editRowId_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -25,6 +26,7 @@
 #include "platform/Settings.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
+#include "support/GridClick.h"
 
 namespace {
 
@@ -72,7 +74,10 @@ const QStringList kTexts = {"", "0", "1", "-1", "3", "202401", "202412", "200512
                             "粤B12345", "‖", "{x=1}", "99999999999999999", "0.10", "12.345", "13812345678",
                             "440101199001010011", "'; DROP TABLE WYZJ;--", "  A01 ", "\r\n"};
 
-const QStringList kScreens = {"车型设置", "车库设置", "临停计费标准设置", "车位设置", "定期用户登记", "接口设置", "停车费用应收生成"};
+// Every screen a menu opens (关于软件 has nothing to enter).
+const QStringList kScreens = {"车型设置", "车库设置", "临停计费标准设置", "车位设置", "定期用户登记", "接口设置", "停车费用应收生成",
+                               "停车费收费", "停车费优惠签报", "停车费优惠签报审批", "停车费优惠签报审批路径设置",
+                               "车位应收帐款收款情况", "车位收款明细统计"};
 
 class MonkeyTest : public DbTest {
 protected:
@@ -129,6 +134,41 @@ protected:
             out << "integrity: " + integrity;
         return out;
     }
+    // Now and then the operator does something whole, so that rows are
+    // written and cancelled, not only refused: an entry filled as the checks
+    // want it and stored, a receivable run over a few months.
+    void purposeful(QWidget* screen, QRandomGenerator& random)
+    {
+        const auto box = [&](const char* name) { return screen->findChild<QLineEdit*>(QString::fromUtf8(name)); };
+        const auto set = [&](const char* name, const QString& text) {
+            if (QLineEdit* e = box(name); e && e->isEnabled() && !e->isReadOnly())
+                e->setText(text);
+        };
+        const auto click = [&](const char* name) {
+            if (auto* b = screen->findChild<QAbstractButton*>(QString::fromUtf8(name)); b && b->isVisible() && b->isEnabled())
+                b->click();
+        };
+        if (screen->objectName() == "CW定期车位登记") {
+            QWidget* entry = screen->findChild<QWidget*>("Picture3");
+            if (!entry || !entry->isVisible())
+                return;
+            set("Text1(1)", QStringLiteral("粤B%1").arg(random.bounded(10000, 99999)));
+            set("Text1(2)", QStringLiteral("车主%1").arg(random.bounded(100)));
+            set("Text1(3)", QStringLiteral("139%1").arg(random.bounded(10000000, 99999999)));
+            set("Text1(4)", "440101199001010011");
+            set("Text1(6)", QStringLiteral("2024/%1/1").arg(random.bounded(1, 13)));
+            for (const char* name : {"Combo3", "Combo1"})
+                if (auto* c = screen->findChild<QComboBox*>(name); c && c->isEnabled() && c->count() > 0)
+                    c->setCurrentIndex(random.bounded(c->count()));
+            click(random.bounded(3) ? "Command1(0)" : "Command1(3)");
+        } else if (screen->objectName() == "CW表单生成") {
+            set("Text2(0)", "202401");
+            set("Text2(1)", QStringLiteral("2024%1").arg(random.bounded(1, 7), 2, 10, QLatin1Char('0')));
+            click("Check1");
+            click("Check2");
+            click("Command1(0)");
+        }
+    }
     QPointer<MDIForm1> main;
 };
 
@@ -140,10 +180,12 @@ TEST_F(MonkeyTest, RandomInputOverEveryScreenBreaksNothing)
     QRandomGenerator random(seed);
     RandomBoxes answers(random);
     MsgBox::setBackend(&answers);
-    // A dialog that waits for its own answer is closed at once.
+    // A dialog or popup menu that waits for its own answer is closed at once.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        else if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
     closer.start(10);
@@ -165,6 +207,12 @@ TEST_F(MonkeyTest, RandomInputOverEveryScreenBreaksNothing)
             main->mdiArea()->activateNextSubWindow();
             continue;
         }
+        if (random.bounded(12) == 0) {
+            purposeful(sub->widget(), random);
+            QApplication::processEvents();
+            ASSERT_FALSE(Sql::Transaction::anyOpen()) << "a transaction left open";
+            continue;
+        }
         QList<QWidget*> targets;
         for (QWidget* w : sub->widget()->findChildren<QWidget*>())
             if (w->isVisible() && w->isEnabled()
@@ -175,6 +223,9 @@ TEST_F(MonkeyTest, RandomInputOverEveryScreenBreaksNothing)
             continue;
         QPointer<QWidget> w = targets[random.bounded(int(targets.size()))];
         ++actions;
+        if (qEnvironmentVariableIsSet("MONKEY_TRACE"))
+            std::printf("act %s on %s of %s\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                        qPrintable(sub->widget()->objectName()));
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->click();
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -183,15 +234,25 @@ TEST_F(MonkeyTest, RandomInputOverEveryScreenBreaksNothing)
             else
                 c->setCurrentIndex(random.bounded(c->count() + 1) - 1);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // Typed as an operator types: a read-only box takes nothing, and
+            // the box's key handling sees every character.
             e->setFocus();
-            e->setText(kTexts[random.bounded(int(kTexts.size()))]);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            for (const QChar ch : kTexts[random.bounded(int(kTexts.size()))]) {
+                if (!w)
+                    break;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(e, &press);
+            }
             if (random.bounded(2) && w)
                 QTest::keyClick(e, Qt::Key_Return);
         } else if (auto* g = qobject_cast<FlexGrid*>(w)) {
-            if (g->Rows() > 0 && g->Cols() > 0) {
-                g->setRow(random.bounded(g->Rows()));
-                g->setCol(random.bounded(g->Cols()));
-                emit g->Click();
+            // A cell clicked with the mouse: never a fixed (title) row or column.
+            if (g->Rows() > g->FixedRows() && g->Cols() > g->FixedCols()) {
+                const int row = g->FixedRows() + random.bounded(g->Rows() - g->FixedRows());
+                const int col = g->FixedCols() + random.bounded(g->Cols() - g->FixedCols());
+                GridClick::click(g, row, col);
                 if (w && random.bounded(4) == 0)
                     emit g->DblClick();
             }

@@ -551,6 +551,23 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     form->Option1[3]->setChecked(true);
     EXPECT_EQ(form->Text2->text(), "300.00");
     EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+
+    // A count too large to read chooses no period and raises nothing.
+    form->Text4->setText("99999999999999999");
+    EXPECT_EQ(form->Text2->text(), "300.00");
+    EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+}
+
+TEST_F(CollectionTest, AMonthCountTooLargeForAnyPeriodChoosesNone)
+{
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    const QString label = form->Label1[5]->text();
+    form->Text4->setText("99999999999999999");
+    form->Option1[3]->setChecked(true);
+    form->Text4->setText("99999999999999999999999");
+    EXPECT_EQ(form->Label1[5]->text(), label) << "no period chosen, and no error escapes";
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
 TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)

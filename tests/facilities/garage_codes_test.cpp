@@ -1,5 +1,6 @@
 #include "common/Sql.h"
 #include "facilities/Garages.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 
 using GarageCodesTest = DbTest;
@@ -8,7 +9,7 @@ TEST_F(GarageCodesTest, DuplicateCheckSearchesTheOfficeAndCodeIndex)
 {
     for (const char* code : {"p01", "p02", "p10"})
         exec("INSERT INTO 车库名 (管理处, 车库编号, 车库名, Sc) VALUES ('01', ?, 'x', 0)", {QString(code)});
-    exec("INSERT INTO 车库名 (管理处, 车库编号, 车库名, Sc) VALUES ('02', 'p01', 'x', 0)");
+    Seed::add(db(), Seed::Garage{.office = "02", .code = "p01", .name = "x"});
 
     const QStringList plan = rows("EXPLAIN QUERY PLAN " + Garages::DuplicateCodeQuery(), {"01", "P01"});
     ASSERT_EQ(plan.size(), 1);

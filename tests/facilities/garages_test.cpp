@@ -13,6 +13,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -25,11 +27,13 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01', '东区管理处', 'D01'), "
-             "('02', '西区管理处', 'D02'), ('03', '北区管理处', 'D01')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('0501', '月租停车费', '停车收费', NULL), "
-             "('0502', '临时停车费', '停车收费', NULL), ('0101', '物业管理费', '物业收费', NULL), "
-             "('0599', '旧停车费', '停车收费', '2020-01-01')");
+        Seed::add(db(), Seed::Office{.name = "东区管理处"});
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
+        Seed::add(db(), Seed::Office{.code = "03", .name = "北区管理处"});
+        Seed::add(db(), Seed::FeeItem{});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
+        Seed::add(db(), Seed::FeeItem{.code = "0101", .name = "物业管理费", .kind = "物业收费"});
+        Seed::add(db(), Seed::FeeItem{.code = "0599", .name = "旧停车费", .endedOn = "2020-01-01"});
         LoginState.UserCode = "E01";
         LoginState.DeptCode = "D01";
     }
@@ -72,8 +76,7 @@ protected:
     }
     void clickRow(int row)
     {
-        const QRect cell = grid->visualRect(grid->model()->index(row, 2));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        GridClick::click(grid, row, 2);
     }
     void save() { form->Command1[0]->click(); }
     // Columns 0 to 8 of a grid row joined by "|".
@@ -211,8 +214,8 @@ TEST_F(GaragesTest, StoredItemFindsItsFeeItemAsTheServerCompares)
 {
     // The suite's fee codes may carry trailing blanks; the pick list shows
     // the code trimmed, and a typed code may differ in letter case.
-    exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('B02  ', '地下月租', '停车收费', NULL), "
-         "('A01', '地面月租', '停车收费', NULL)");
+    Seed::add(db(), Seed::FeeItem{.code = "B02  ", .name = "地下月租"});
+    Seed::add(db(), Seed::FeeItem{.code = "A01", .name = "地面月租"});
     open();
     chooseOffice("01");
     const QList<QListWidgetItem*> found = form->List1->findItems("B02 ", Qt::MatchStartsWith);

@@ -15,6 +15,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -32,11 +33,11 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01', '东区管理处', 'D01')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('0501', '月租停车费', '停车收费', NULL)");
+        Seed::add(db(), Seed::Office{.name = "东区管理处"});
+        Seed::add(db(), Seed::FeeItem{});
         exec("INSERT INTO 车型 (车型) VALUES ('小型轿车'), ('越野车')");
         exec("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES ('业主产权', ?, 1), ('开发商', ?, 1)", {Green, Pink});
-        exec("INSERT INTO 车库名 (管理处, 车库编号, 车库名, 容量, 车位编号字, Sc) VALUES ('01', '1', '一号车库', 10, NULL, 0)");
+        Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10});
         LoginState.UserCode = "E01";
         LoginState.DeptCode = "D01";
         SpecialAuditRight = true;

@@ -17,6 +17,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -31,12 +33,13 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01', '东区管理处', 'D01'), ('02', '西区管理处', 'D02')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('0501', '月租停车费', '停车收费', NULL), "
-             "('0502', '临时停车费', '停车收费', NULL)");
+        Seed::add(db(), Seed::Office{.name = "东区管理处"});
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
+        Seed::add(db(), Seed::FeeItem{});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
         exec("INSERT INTO 车型 (车型) VALUES ('小型轿车'), ('越野车')");
         exec("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES ('业主产权', ?, 1)", {Green});
-        exec("INSERT INTO 车库名 (管理处, 车库编号, 车库名, 容量, 车位编号字, Sc) VALUES ('01', '1', '一号车库', 10, NULL, 0)");
+        Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10});
         LoginState.UserCode = "E01";
         LoginState.DeptCode = "D01";
         SpecialAuditRight = true;
@@ -82,8 +85,7 @@ protected:
     }
     void clickCell(int row, int col)
     {
-        const QRect cell = map->visualRect(map->model()->index(row, col));
-        QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, cell.center());
+        GridClick::click(map, row, col);
     }
     // Selects the cell and opens the edit panel.
     void edit(int row, int col)
@@ -93,9 +95,7 @@ protected:
     }
     void clickHistory(int row)
     {
-        grid->setRow(row);
-        grid->setCol(1);
-        emit grid->Click();
+        GridClick::select(grid, row, 1);
     }
     QStringList history() const
     {

@@ -12,6 +12,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 
 using TariffBands::Band;
@@ -126,14 +128,17 @@ protected:
     {
         DbTest::SetUp();
         loginAs("u1", "D1", "P1");
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01', '东区', 'D1'), ('02', '西区', 'D1'), "
-             "('03', '北区', 'D9')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES "
-             "('0502', '临时停车费', '停车收费', NULL), ('0501', '月租停车费', '停车收费', NULL), "
-             "('0101', '物业管理费', '物业收费', NULL), ('0503', '旧停车费', '停车收费', '2020-01-01')");
+        Seed::add(db(), Seed::Office{.dept = "D1"});
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区", .dept = "D1"});
+        Seed::add(db(), Seed::Office{.code = "03", .name = "北区", .dept = "D9"});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
+        Seed::add(db(), Seed::FeeItem{});
+        Seed::add(db(), Seed::FeeItem{.code = "0101", .name = "物业管理费", .kind = "物业收费"});
+        Seed::add(db(), Seed::FeeItem{.code = "0503", .name = "旧停车费", .endedOn = "2020-01-01"});
         // Garage 1 and 2 in office 01, 3 in office 02.
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, Sc) VALUES (1, '01', '1', '地下车库', 0), "
-             "(2, '01', '2', '地面车库', 0), (3, '02', '1', '西库', 0)");
+        Seed::add(db(), Seed::Garage{.id = 1, .name = "地下车库"});
+        Seed::add(db(), Seed::Garage{.id = 2, .code = "2", .name = "地面车库"});
+        Seed::add(db(), Seed::Garage{.id = 3, .office = "02", .name = "西库"});
     }
     void TearDown() override
     {
@@ -159,8 +164,7 @@ protected:
     FlexGrid* grid() const { return form->MSFlexGrid1; }
     void clickCell(int row, int col)
     {
-        const QRect r = grid()->visualRect(grid()->model()->index(row, col));
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        GridClick::click(grid(), row, col);
     }
     // Types text into the cell editor and presses Enter.
     void enter(const QString& text)
@@ -242,8 +246,9 @@ TEST_F(TariffScreen, OpensInItsInitialState)
 
 TEST_F(TariffScreen, GaragesOfTheOfficeShorterCodesFirstWhateverTheirSc)
 {
-    exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, Sc) VALUES (10, '02', '10', '十号库', 0), (9, '02', '9', '九号库', 1), "
-         "(11, '02 ', 'A', '尾空格库', 0)");
+    Seed::add(db(), Seed::Garage{.id = 10, .office = "02", .code = "10", .name = "十号库"});
+    Seed::add(db(), Seed::Garage{.id = 9, .office = "02", .code = "9", .name = "九号库", .sc = 1});
+    Seed::add(db(), Seed::Garage{.id = 11, .office = "02 ", .code = "A", .name = "尾空格库"});
     open();
     choose(form->Combo2[0], 1);
     // The office code is matched as the server does, ignoring trailing blanks.
@@ -277,7 +282,7 @@ TEST_F(TariffScreen, ChoosingAnOfficeCutsTheGridAndKeepsTheFields)
 
 TEST_F(TariffScreen, ItemTreeListsActiveItemsByCategory)
 {
-    exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0201', '水费', '代收费用')");
+    Seed::add(db(), Seed::FeeItem{.code = "0201", .name = "水费", .kind = "代收费用"});
     open();
     QTreeWidget* tree = form->TreeView1;
     QStringList shown;
@@ -553,7 +558,7 @@ TEST_F(TariffScreen, ARecordWrittenMeanwhileIsUpdatedNotDoubled)
 
 TEST_F(TariffScreen, QuotesAreStoredAsTyped)
 {
-    exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('05''9', '引号''费', '停车收费')");
+    Seed::add(db(), Seed::FeeItem{.code = "05'9", .name = "引号'费"});
     openGarage(0);
     form->Text5->setText("05'9 引号'费");
     enter("30");

@@ -15,6 +15,8 @@
 #include "platform/Settings.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
 #include "whitelist/WhitelistClient.h"
@@ -37,13 +39,13 @@ protected:
         Settings::put("Tolvane", "WhitelistHost", "127.0.0.1");
         Settings::put("Tolvane", "WhitelistPort", QString::number(gateway.port()));
         Clock::set(QDateTime(QDate(2024, 5, 6), QTime(10, 30)));
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) VALUES ('01', '东区', 'D01', 0)");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('0501', '月租停车费', '停车收费', NULL)");
+        Seed::add(db(), Seed::Office{.商用物业 = 0});
+        Seed::add(db(), Seed::FeeItem{});
         exec("INSERT INTO 车型 (车型, 限停, 车牌颜色) VALUES ('越野车', '小型轿车,越野车,', '蓝色'), ('小型轿车', NULL, '黄色'), "
              "('面包车', NULL, NULL)");
         // Garage 2 is linked to the cloud (park K200, project P100); garage 5 is not.
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, 车位编号字, 收费项目, 无固定车位收费标准, Sc) VALUES "
-             "(1, '01', '2', '二号库', 6, NULL, '0501', 200, 0), (2, '01', '5', '五号库', 2, NULL, '0501', 0, 0)");
+        Seed::add(db(), Seed::Garage{.id = 1, .code = "2", .name = "二号库", .capacity = 6, .feeItem = "0501", .standard = 200});
+        Seed::add(db(), Seed::Garage{.id = 2, .code = "5", .name = "五号库", .capacity = 2, .feeItem = "0501", .standard = 0});
         exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (1, 'Quorvel', 'K200', 'P100')");
         exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 车位名称, 车型, 产权类别, 自用, 收费标准, DJ_ID) VALUES "
              "('01', '2', '1', 'N1', '越野车', '长期租赁', 0, 150, NULL), "
@@ -82,9 +84,7 @@ protected:
     }
     void click(int row, int col)
     {
-        form->MSFlexGrid2->setRow(row);
-        form->MSFlexGrid2->setCol(col);
-        emit form->MSFlexGrid2->Click();
+        GridClick::select(form->MSFlexGrid2, row, col);
     }
     // Opens the entry panel of the map cell (row, col).
     void open(int row, int col)

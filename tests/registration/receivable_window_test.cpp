@@ -15,6 +15,8 @@
 #include "platform/FlexGrid.h"
 #include "registration/ReceivableWindow.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -28,13 +30,16 @@ protected:
     {
         DbTest::SetUp();
         Clock::set(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) VALUES ('01', '东区', 'D01', 0), "
-             "('02', '西区', 'D02', 1), ('03', '北区', 'D03', 0)");
+        Seed::add(db(), Seed::Office{.商用物业 = 0});
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区", .dept = "D02", .商用物业 = 1});
+        Seed::add(db(), Seed::Office{.code = "03", .name = "北区", .dept = "D03", .商用物业 = 0});
         exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) VALUES ('P1', '东区收费员', 'D01', 'E01'), "
              "('P2', '西区收费员', 'D02', 'E01'), ('P3', '北区收费员', 'D03', 'E09')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0501', '月租停车费', '停车收费'), ('0502', '产权车位管理费', '停车收费')");
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, Sc) VALUES (1, '01', '1', '一号库', 10, 0), "
-             "(2, '01', '2', '二号库', 10, 0), (3, '02', '9', '西库', 10, 0)");
+        Seed::add(db(), Seed::FeeItem{});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "产权车位管理费"});
+        Seed::add(db(), Seed::Garage{.id = 1, .name = "一号库", .capacity = 10});
+        Seed::add(db(), Seed::Garage{.id = 2, .code = "2", .name = "二号库", .capacity = 10});
+        Seed::add(db(), Seed::Garage{.id = 3, .office = "02", .code = "9", .name = "西库", .capacity = 10});
         exec("INSERT INTO 车位说明表 (ID, 管理处, 车库编号, 车位编号, 车位名称) VALUES (11, '01', '1', '10', 'A-10'), "
              "(12, '01', '1', '9', 'A-9'), (13, '01', '2', '1', 'B-1'), (14, '01', '1', '3', 'A-3')");
         // Garage 1: an open registration, one cancelled in June (the from-month),
@@ -93,9 +98,7 @@ protected:
     }
     void clickRow(int r)
     {
-        form->MSFlexGrid1->setRow(r);
-        form->MSFlexGrid1->setCol(3);
-        emit form->MSFlexGrid1->Click();
+        GridClick::select(form->MSFlexGrid1, r, 3);
     }
     void months(const QString& from, const QString& to)
     {

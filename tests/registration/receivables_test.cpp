@@ -302,7 +302,7 @@ TEST_F(DbTest, DemoLedgerIsWhatGenerationWrites)
         written += w.generate(p, 202306, 202406);
         ++payers;
     }
-    EXPECT_EQ(payers, 9);
+    EXPECT_EQ(payers, 10) << "the nine of 2024 and the one to settle, registered later";
     EXPECT_EQ(written, 0);
     EXPECT_GT(scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_SKRQ IS NOT NULL").toInt(), 0);
 }

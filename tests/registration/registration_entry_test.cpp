@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -251,8 +252,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('0501', '月租停车费', '停车收费', NULL), "
-             "('0502', '临时停车费', '停车收费', NULL)");
+        Seed::add(db(), Seed::FeeItem{});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
         exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 产权类别, DJ_ID) VALUES ('01', '2', '002', '长期租赁', NULL), "
              "('01', '2', '003', '长期租赁', NULL)");
     }

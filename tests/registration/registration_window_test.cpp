@@ -13,6 +13,8 @@
 #include "registration/AddressLookup.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -25,14 +27,16 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) VALUES ('01', '东区', 'D01', 0), "
-             "('02', '西区', 'D02', NULL), ('03', '北区', 'd01 ', 1)");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 终止日期) VALUES ('0501', '月租停车费', '停车收费', NULL), "
-             "('0502', '临时停车费', '停车收费', NULL), ('0101', '物业管理费', '物业收费', NULL), "
-             "('0599', '旧停车费', '停车收费', '2020-01-01')");
+        Seed::add(db(), Seed::Office{.商用物业 = 0});
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区", .dept = "D02"});
+        Seed::add(db(), Seed::Office{.code = "03", .name = "北区", .dept = "d01 ", .商用物业 = 1});
+        Seed::add(db(), Seed::FeeItem{});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
+        Seed::add(db(), Seed::FeeItem{.code = "0101", .name = "物业管理费", .kind = "物业收费"});
+        Seed::add(db(), Seed::FeeItem{.code = "0599", .name = "旧停车费", .endedOn = "2020-01-01"});
         exec("INSERT INTO 车型 (车型, 车牌颜色) VALUES ('越野车', '蓝色'), ('小型轿车', '黄色'), ('自行车', NULL)");
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, 车位编号字, 收费项目, 无固定车位收费标准, Sc) VALUES "
-             "(1, '01', '10', '十号库', 8, 'A', '0501', 300, 0), (2, '01', '2', '二号库', 16, NULL, NULL, NULL, 0)");
+        Seed::add(db(), Seed::Garage{.id = 1, .code = "10", .name = "十号库", .capacity = 8, .prefix = "A", .feeItem = "0501", .standard = 300});
+        Seed::add(db(), Seed::Garage{.id = 2, .code = "2", .name = "二号库", .capacity = 16});
         exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (1, 'Quorvel', 'P1', 'J1'), (1, 'Quorvel', 'P1', 'J1')");
         exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 车位名称, 车型, 产权类别, 自用, 车牌号, DJ_ID) VALUES "
              "('01', '2', '1', 'N1', '越野车', '业主产权', 1, NULL, NULL), "
@@ -63,9 +67,7 @@ protected:
     }
     void click(int row, int col)
     {
-        form->MSFlexGrid2->setRow(row);
-        form->MSFlexGrid2->setCol(col);
-        emit form->MSFlexGrid2->Click();
+        GridClick::select(form->MSFlexGrid2, row, col);
     }
     QStringList fields() const
     {

@@ -16,6 +16,8 @@
 #include "registration/VehicleGroupPanel.h"
 #include "registration/VehicleGroups.h"
 #include "registration/WhitelistSync.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
 
@@ -169,10 +171,10 @@ protected:
     {
         VehicleGroupsTest::SetUp();
         Clock::set(now);
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) VALUES ('01', '东区', 'D01', 0)");
+        Seed::add(db(), Seed::Office{.商用物业 = 0});
         exec("INSERT INTO 车型 (车型, 车牌颜色) VALUES ('越野车', '蓝色')");
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, Sc) VALUES (1, '01', '2', '二号库', 16, 0), "
-             "(2, '01', '10', '十号库', 8, 0)");
+        Seed::add(db(), Seed::Garage{.id = 1, .code = "2", .name = "二号库", .capacity = 16});
+        Seed::add(db(), Seed::Garage{.id = 2, .code = "10", .name = "十号库", .capacity = 8});
         exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (2, 'Quorvel', 'K1', 'J1')");
         exec("INSERT INTO 车辆分组信息 (ID, 登记ID, 牌照, 上传, 取消日期) VALUES (1, 1, '粤G1', 1, NULL), "
              "(2, 1, '粤G2', 1, NULL), (3, 1, '粤G0', 1, '2024-01-01'), (4, 2, '粤G9', 1, NULL)");
@@ -212,9 +214,7 @@ protected:
     }
     void clickCell(int row, int col)
     {
-        grid()->setRow(row);
-        grid()->setCol(col);
-        emit grid()->Click();
+        GridClick::select(grid(), row, col);
     }
     void type(const QString& text, bool enter)
     {

@@ -10,6 +10,7 @@
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
 #include "registration/WhitelistSync.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
 
@@ -140,6 +141,21 @@ TEST_F(WhitelistSyncTest, ASocketErrorStopsTheRunWithItsText)
 
 TEST_F(WhitelistSyncTest, QuittingDuringASilentGatewayMarksNothingSent)
 {
+    gateway.script({Answer::silence()});
+    WhitelistSync::Outcome outcome;
+    QTimer::singleShot(0, qApp, [&] {
+        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
+        outcome = run();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
+    EXPECT_EQ(outcome.sent, 0);
+    EXPECT_EQ(sent(), QStringList({kRow1}));
+    EXPECT_EQ(marks(), QStringList({"1|0", "2|0", "3|0", "4|1", "5|0", "6|0", "7|0"})) << "every row still unsent";
+}
+
+TEST_F(WhitelistSyncTest, QuittingAfterAnAcceptedRowKeepsOnlyThatMark)
+{
     gateway.script({Answer::reply("SUCCESS"), Answer::silence()});
     WhitelistSync::Outcome outcome;
     QTimer::singleShot(0, qApp, [&] {
@@ -192,10 +208,10 @@ TEST_F(WhitelistSyncTest, AGarageWithoutParkNumberSendsNothing)
 // The window's button: the run of the chosen garage, its message in a box.
 TEST_F(WhitelistSyncTest, TheWindowsButtonRunsTheChosenGarage)
 {
-    exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) VALUES ('01', '东区', 'D01', 0)");
+    Seed::add(db(), Seed::Office{.商用物业 = 0});
     exec("INSERT INTO 车型 (车型, 车牌颜色) VALUES ('越野车', '蓝色'), ('小型轿车', '黄色'), ('自行车', NULL)");
-    exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, Sc) VALUES (1, '01', '2', '二号库', 16, 0), "
-         "(2, '01', '10', '十号库', 8, 0)");
+    Seed::add(db(), Seed::Garage{.id = 1, .code = "2", .name = "二号库", .capacity = 16});
+    Seed::add(db(), Seed::Garage{.id = 2, .code = "10", .name = "十号库", .capacity = 8});
     exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (1, 'Quorvel', 'K1', 'J1')");
     LoginState.UserCode = "E01";
     LoginState.DeptCode = "D01";

@@ -301,6 +301,17 @@ TEST_F(ReportScreensTest, StatusReportFailureKeepsTheRowsReadAndSaysSo)
     EXPECT_TRUE(w.Grid1->Redraw());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w.Running());
+
+    // A first pass that fails leaves the previous rows under the new headings.
+    boxes.clear();
+    exec("DROP TABLE 车位说明表");
+    w.Combo3->setCurrentIndex(w.Combo3->findText("全年"));
+    w.Command5->click();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].title, "错误");
+    EXPECT_EQ(w.Grid1->Rows(), 3);
+    EXPECT_EQ(w.Grid1->TextMatrix(0, 6), "1月");
+    EXPECT_EQ(w.Grid1->TextMatrix(2, 2), "非固定车位[8]");
 }
 
 TEST_F(ReportScreensTest, StatusReportExportsWithItsSubtitleAndTitle)

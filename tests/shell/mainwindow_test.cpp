@@ -23,6 +23,7 @@
 #include "shell/Offices.h"
 #include "shell/AuditRight.h"
 #include "shell/frmLogin.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 #include "support/FakeWindowActivator.h"
 
@@ -68,7 +69,8 @@ protected:
         addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
         addEmployee("1002", "王强", "1234");
         addPost("1002", "P02", "东区主管", "D01", "东区管理处", true);
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('02', '西区管理处', 'D02'), ('01', '东区管理处', 'D01')");
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
+        Seed::add(db(), Seed::Office{.name = "东区管理处"});
         SetProgramFolder(dir.path());
     }
     void TearDown() override

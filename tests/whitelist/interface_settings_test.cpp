@@ -10,6 +10,8 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "shell/LoginState.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
 #include "support/DbFixture.h"
 #include "whitelist/InterfaceLinks.h"
 #include "whitelist/InterfaceSettings.h"
@@ -26,13 +28,17 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01', '东区管理处', 'D01'), "
-             "('02', '西区管理处', 'D02'), ('03', '北区管理处', 'D01')");
+        Seed::add(db(), Seed::Office{.name = "东区管理处"});
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
+        Seed::add(db(), Seed::Office{.code = "03", .name = "北区管理处"});
         // Garage 5 belongs to an office no longer kept; garage 7 is marked deleted.
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名, 容量, Sc) VALUES "
-             "(1, '01', '1', '一号库', 10, 0), (2, '01', '2', '二号库', 10, 0), (3, '01', '10', '十号库', 10, 0), "
-             "(4, '02', '1', '西区库', 10, 0), (5, '09', '1', '旧库', 10, 0), (6, '03', '7', '北区库', 10, 0), "
-             "(7, '03', '8', '停用库', 10, 1)");
+        Seed::add(db(), Seed::Garage{.id = 1, .name = "一号库", .capacity = 10});
+        Seed::add(db(), Seed::Garage{.id = 2, .code = "2", .name = "二号库", .capacity = 10});
+        Seed::add(db(), Seed::Garage{.id = 3, .code = "10", .name = "十号库", .capacity = 10});
+        Seed::add(db(), Seed::Garage{.id = 4, .office = "02", .name = "西区库", .capacity = 10});
+        Seed::add(db(), Seed::Garage{.id = 5, .office = "09", .name = "旧库", .capacity = 10});
+        Seed::add(db(), Seed::Garage{.id = 6, .office = "03", .code = "7", .name = "北区库", .capacity = 10});
+        Seed::add(db(), Seed::Garage{.id = 7, .office = "03", .code = "8", .name = "停用库", .capacity = 10, .sc = 1});
         // Links: garage 2 to another service, garage 99 no longer exists.
         exec("INSERT INTO 车库接口设置 (ID, 车库ID, 系统, 服务器, 数据库) VALUES "
              "(11, 3, 'Quorvel', 'K10', 'P1'), (12, 1, 'Quorvel', 'K1', 'P1'), (13, 4, 'Quorvel', 'W1', 'P2'), "
@@ -78,8 +84,7 @@ protected:
     }
     void clickRow(int row)
     {
-        const QRect cell = grid->visualRect(grid->model()->index(row, 2));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        GridClick::click(grid, row, 2);
     }
     void choose(int combo, const QString& text)
     {

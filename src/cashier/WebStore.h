@@ -1,0 +1,51 @@
+#pragma once
+// What the cashier's web services read and write: the named settings, a
+// wallet payment taken by QR code with its order numbers on the months it
+// pays, and an issued e-invoice recorded as a ticket of the suite with its
+// collection. Every value is bound; each recording is one transaction.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include "cashier/CashierStore.h"
+#include "cashier/WebServices.h"
+
+namespace WebStore {
+
+// The value of the named setting of 系统设置表 (its first row); empty when
+// there is none or it is Null.
+QString setting(const QSqlDatabase& db, const QString& name);
+
+struct QrRecord {
+    Cashier::QrPayment payment;
+    QString officeCode;
+    QString wallet; // "微信" or "支付宝"
+    qint64 djId = 0;
+    QList<qint64> months; // ZJ_ID of the ticked months
+};
+enum class Written { Done, MonthTaken };
+// The transaction row and both order numbers on each month, while the
+// month is still the registration's and uncollected; a month found taken
+// writes nothing. Throws AppError on a database failure, nothing written.
+Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r);
+
+struct EInvoiceRecord {
+    CashierStore::Collection c; // book, number, kind and preIssue unused
+    QString code, number, pdfUrl, qrUrl;
+    QString bookType;  // the e-invoice ticket type; empty when none
+    QVariant zhId;     // Null or the number
+    QVariant contract; // Null or the customer code
+    QDateTime now;
+};
+struct EInvoiceResult {
+    Written outcome = Written::Done;
+    qint64 ticketId = 0;
+};
+// The book (when its code is new), the ticket with its links, its lines
+// and the collected months with their shares, in one transaction. Throws
+// AppError on a database failure (an invoice recorded before among them),
+// nothing written.
+EInvoiceResult recordEInvoice(const QSqlDatabase& db, const EInvoiceRecord& r);
+
+} // namespace WebStore

@@ -1,0 +1,99 @@
+#include "facilities/SpaceStore.h"
+
+#include <QSqlQuery>
+
+#include "common/Sql.h"
+
+namespace SpaceStore {
+
+QStringList vehicleTypes(const QSqlDatabase& db)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 车型 FROM 车型"));
+    QStringList out;
+    while (q.next())
+        out << Sql::text(q, 0);
+    return out;
+}
+
+std::optional<GarageShape> garage(const QSqlDatabase& db, const QString& office, const QString& garage)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 容量, 车位编号字 FROM 车库名 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
+                            {garage, office});
+    if (!q.next())
+        return std::nullopt;
+    return GarageShape{q.value(0), q.value(1)};
+}
+
+QList<SpaceMap::SpaceRow> spaces(const QSqlDatabase& db, const QString& office, const QString& garage)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT s.ID, s.车位编号, s.车位名称, c.颜色 FROM 车位说明表 s "
+                                           "LEFT JOIN 车位产权类别 c ON c.类别 = s.产权类别 "
+                                           "WHERE s.Sc = 0 AND s.车库编号 = ? AND s.管理处 = ? ORDER BY s.ID"),
+                            {garage, office});
+    QList<SpaceMap::SpaceRow> out;
+    while (q.next())
+        out.append({q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2), q.value(3)});
+    return out;
+}
+
+std::optional<QSqlRecord> space(const QSqlDatabase& db, const QString& office, const QString& garage,
+                                const QString& number)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT * FROM 车位说明表 WHERE 车位编号 = ? AND Sc = 0 AND 车库编号 = ? AND 管理处 = ? ORDER BY ID"),
+                            {Sql::code(number), garage, office});
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
+QList<Category> categories(const QSqlDatabase& db)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 类别, 颜色, 显示 FROM 车位产权类别 ORDER BY ID"));
+    QList<Category> out;
+    while (q.next())
+        out << Category{q.value(0).toLongLong(), Sql::text(q, 1), quint32(q.value(2).toLongLong()), q.value(3)};
+    return out;
+}
+
+void addCategory(const QSqlDatabase& db, const QString& name, quint32 colour, int shown)
+{
+    Sql::insertRow(db, QStringLiteral("车位产权类别"),
+                   {{QStringLiteral("类别"), name}, {QStringLiteral("颜色"), qint64(colour)}, {QStringLiteral("显示"), shown}});
+}
+
+void updateCategory(const QSqlDatabase& db, qint64 id, const QString& name, quint32 colour, int shown)
+{
+    Sql::updateRow(db, QStringLiteral("车位产权类别"),
+                   {{QStringLiteral("类别"), name}, {QStringLiteral("颜色"), qint64(colour)}, {QStringLiteral("显示"), shown}},
+                   QStringLiteral("ID = ?"), {id});
+}
+
+void removeCategory(const QSqlDatabase& db, qint64 id)
+{
+    Sql::exec(db, QStringLiteral("DELETE FROM 车位产权类别 WHERE ID = ?"), {id});
+}
+
+void setFee(const QSqlDatabase& db, const QString& office, const QString& garage, const QList<qint64>& ids,
+            const Decimal& fee)
+{
+    Sql::Transaction tx(db);
+    Sql::Statement update(db, QStringLiteral("UPDATE 车位说明表 SET 收费标准 = ? WHERE ID = ? AND 管理处 = ? AND 车库编号 = ?"));
+    for (qint64 id : ids)
+        update.run({fee.rounded(2).toSql(), id, office, garage});
+    tx.commit();
+}
+
+Copied copy(const QSqlDatabase& db, const Ownership::Fields& fields, const Ownership::CopyOptions& options,
+            const QList<Ownership::CopyCell>& cells, const Ownership::Context& c)
+{
+    Sql::Transaction tx(db);
+    Copied out;
+    out.plan = Ownership::copyPlan(fields, options, Ownership::copyTargets(db, c.office, c.garage, cells), c);
+    out.saved = Ownership::writeCopy(db, out.plan);
+    tx.commit();
+    return out;
+}
+
+} // namespace SpaceStore

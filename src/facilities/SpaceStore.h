@@ -1,0 +1,62 @@
+#pragma once
+// What the parking-space screen reads and writes, without widgets: the
+// garage's shape and spaces, one space's row, the ownership categories, the
+// garage-wide fee and the ownership copy. The space's own save and the
+// history live in Ownership.
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+#include "common/Decimal.h"
+#include "facilities/Ownership.h"
+#include "facilities/SpaceMap.h"
+
+namespace SpaceStore {
+
+// Every vehicle type's name, as the table gives them.
+QStringList vehicleTypes(const QSqlDatabase& db);
+
+// 容量 and 车位编号字 of a listed garage; no value when it is not listed.
+struct GarageShape {
+    QVariant capacity, prefix;
+};
+std::optional<GarageShape> garage(const QSqlDatabase& db, const QString& office, const QString& garage);
+
+// The garage's listed spaces with the colour of their category, by ID.
+QList<SpaceMap::SpaceRow> spaces(const QSqlDatabase& db, const QString& office, const QString& garage);
+
+// The whole 车位说明表 row of a listed space of that number (the first).
+std::optional<QSqlRecord> space(const QSqlDatabase& db, const QString& office, const QString& garage,
+                                const QString& number);
+
+// The ownership categories, by ID.
+struct Category {
+    qint64 id = 0;
+    QString name;
+    quint32 colour = 0;
+    QVariant shown;
+};
+QList<Category> categories(const QSqlDatabase& db);
+void addCategory(const QSqlDatabase& db, const QString& name, quint32 colour, int shown);
+void updateCategory(const QSqlDatabase& db, qint64 id, const QString& name, quint32 colour, int shown);
+void removeCategory(const QSqlDatabase& db, qint64 id);
+
+// One fee standard for the spaces of those IDs of the garage, in one
+// transaction.
+void setFee(const QSqlDatabase& db, const QString& office, const QString& garage, const QList<qint64>& ids,
+            const Decimal& fee);
+
+// The ownership copy over the cells, read, planned and written in one
+// transaction: the whole run or nothing of it.
+struct Copied {
+    Ownership::CopyPlan plan;
+    QList<Ownership::Saved> saved;
+};
+Copied copy(const QSqlDatabase& db, const Ownership::Fields& fields, const Ownership::CopyOptions& options,
+            const QList<Ownership::CopyCell>& cells, const Ownership::Context& c);
+
+} // namespace SpaceStore

@@ -1,0 +1,234 @@
+#include "platform/Http.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include "platform/ExchangeWait.h"
+#include "platform/Gbk.h"
+#include "platform/MsgBox.h"
+#include "platform/Settings.h"
+
+namespace Http {
+
+namespace {
+
+Client* installed = nullptr;
+
+// The body as a stream that can be read once: Qt Network resends a request
+// whose connection closed before any reply, and a body it cannot rewind
+// turns that resend into a failure. A payment is never sent twice.
+class OnceBody : public QIODevice {
+public:
+    explicit OnceBody(const QByteArray& bytes) : bytes_(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return bytes_.size() - at_ + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = qMin(max, qint64(bytes_.size()) - at_);
+        if (n <= 0)
+            return at_ >= bytes_.size() ? -1 : 0;
+        memcpy(data, bytes_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 at_ = 0;
+};
+
+QByteArray charsetOf(const QByteArray& contentType)
+{
+    for (QByteArray part : contentType.split(';')) {
+        part = part.trimmed().toLower();
+        if (part.startsWith("charset=")) {
+            QByteArray cs = part.mid(8).trimmed();
+            if (cs.size() >= 2 && cs.startsWith('"') && cs.endsWith('"'))
+                cs = cs.mid(1, cs.size() - 2);
+            return cs;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner)
+{
+    Reply result;
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        result.error = QStringLiteral("服务地址无效：") + url;
+        return result;
+    }
+    // A manager of its own: a fresh connection, so nothing is ever resent
+    // on a pooled connection that the server had closed.
+    QNetworkAccessManager manager;
+    QNetworkRequest request(address);
+    request.setRawHeader("CONTENT-TYPE", "application/x-www-form-urlencoded");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(0);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+
+    Exchange::Wait wait(owner);
+    OnceBody once(body);
+    QPointer<QNetworkReply> reply = manager.post(request, &once);
+    QObject::connect(reply, &QNetworkReply::finished, [&wait] { wait.answer(); });
+    const Exchange::End end = wait.wait(timeoutMs);
+    if (end != Exchange::End::Answered) {
+        // The request dies with its wait: a late reply has nowhere to go.
+        if (reply) {
+            QObject::disconnect(reply, nullptr, nullptr, nullptr);
+            reply->abort();
+            delete reply;
+        }
+        if (end == Exchange::End::DeadlinePassed) {
+            result.outcome = Reply::TimedOut;
+            result.error = QStringLiteral("服务器在%1秒内没有答复").arg((timeoutMs + 999) / 1000);
+        } else {
+            result.outcome = Reply::Abandoned;
+            result.error = QStringLiteral("等待服务器答复时窗口已关闭");
+        }
+        return result;
+    }
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.charset = charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    if (reply->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300) {
+        result.outcome = Reply::Ok;
+    } else {
+        result.outcome = Reply::Failed;
+        if (result.status != 0)
+            result.error = QStringLiteral("服务器返回错误：HTTP %1 %2")
+                               .arg(result.status)
+                               .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+                               .trimmed();
+        else
+            result.error = reply->errorString();
+    }
+    delete reply;
+    return result;
+}
+
+Client& client()
+{
+    static NetworkClient network;
+    return installed ? *installed : network;
+}
+
+void setClient(Client* c) { installed = c; }
+
+int timeoutMs()
+{
+    bool ok = false;
+    const int ms = Settings::get(QStringLiteral("Tolvane"), QStringLiteral("WebServiceTimeoutMs")).toInt(&ok);
+    return ok && ms > 0 ? ms : 20000;
+}
+
+QString replyText(const Reply& reply)
+{
+    const QByteArray& cs = reply.charset;
+    if (cs == "gbk" || cs == "gb2312" || cs == "gb18030" || cs == "cp936")
+        return Gbk::decode(reply.body);
+    return QString::fromUtf8(reply.body);
+}
+
+PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner)
+{
+    PostResult r;
+    r.reply = client().post(url, body, timeoutMs(), owner);
+    if (r.reply.outcome == Reply::Abandoned) {
+        r.value = QString();
+        return r;
+    }
+    if (!r.reply.ok()) {
+        MsgBox::show(r.reply.error);
+        r.value = QString();
+        return r;
+    }
+    switch (mode) {
+    case 1: r.value = replyText(r.reply); break;
+    case 2: r.value = r.reply.body; break;
+    case 3: r.value = BytesToString(r.reply.body).value_or(QString()); break;
+    default: r.value = QString(); break;
+    }
+    return r;
+}
+
+std::optional<QString> BytesToString(const QByteArray& bytes)
+{
+    // A lead byte needs its trail byte.
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (quint8(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= bytes.size())
+            return std::nullopt;
+        i += 2;
+    }
+    return Gbk::decode(bytes);
+}
+
+std::optional<QByteArray> Base64Decode(const QString& text)
+{
+    QByteArray clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '=')
+            break;
+        if (u == ' ' || u == '\t' || u == '\r' || u == '\n')
+            continue;
+        const bool alphabet = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
+        if (!alphabet)
+            return std::nullopt;
+        clean.append(char(u));
+    }
+    // What follows the first "=" may only be padding and blanks.
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (eq >= 0)
+        for (qsizetype i = eq; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (u != '=' && u != ' ' && u != '\t' && u != '\r' && u != '\n')
+                return std::nullopt;
+        }
+    if (clean.size() % 4 == 1)
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(clean, QByteArray::AbortOnBase64DecodingErrors | QByteArray::OmitTrailingEquals);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+QByteArray formValue(const QString& value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const char ch : value.toUtf8()) {
+        const quint8 b = quint8(ch);
+        if (b == '%' || b == '&' || b == '+' || b < 0x20 || b == 0x7F) {
+            out.append('%');
+            out.append(hex[b >> 4]);
+            out.append(hex[b & 0xF]);
+        } else {
+            out.append(ch);
+        }
+    }
+    return out;
+}
+
+} // namespace Http

@@ -1,0 +1,80 @@
+#pragma once
+// The web services' traffic: a form-encoded POST to an address and its
+// reply, with one bounded wait for connect and reply through the shared
+// exchange wait (the windows keep painting). Each request stands alone: a
+// fresh connection, no redirect followed, never resent; a reply arriving
+// after its wait ended is dropped with the request.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QObject;
+
+namespace Http {
+
+struct Reply {
+    enum Outcome {
+        Ok,        // a 2xx status with its body
+        Failed,    // no 2xx reply: refused, unreachable, TLS, another status
+        TimedOut,  // nothing complete within the time allowed
+        Abandoned, // the owner was destroyed or the program is quitting
+    };
+    Outcome outcome = Failed;
+    int status = 0;
+    QByteArray body;
+    QByteArray charset; // from the reply's Content-Type, lower case; empty when none
+    QString error;      // what went wrong, for the operator
+    bool ok() const { return outcome == Ok; }
+};
+
+class Client {
+public:
+    virtual ~Client() = default;
+    // POSTs body as application/x-www-form-urlencoded to url, waiting at
+    // most timeoutMs for connect and reply together.
+    virtual Reply post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner) = 0;
+};
+
+// The client on Qt Network (http and https; certificates checked).
+class NetworkClient : public Client {
+public:
+    Reply post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner) override;
+};
+
+// The client in use; tests may install another (not owned; nullptr restores).
+Client& client();
+void setClient(Client* c);
+
+// The time allowed for a web service's answer: setting Tolvane/WebServiceTimeoutMs,
+// 20 seconds when absent or not a positive number.
+int timeoutMs();
+
+// The reply's text: by its declared charset (GBK and its kin), else UTF-8.
+QString replyText(const Reply& reply);
+
+// The cashier's post: the body text travels as UTF-8. A failure (also a
+// time-out) shows its description in a box with the application title and
+// gives no text; an abandoned wait shows nothing. Result by mode: 1 the
+// reply text, 2 the reply bytes, 3 the reply bytes through BytesToString,
+// any other mode empty text.
+struct PostResult {
+    Reply reply;
+    QVariant value;
+    bool abandoned() const { return reply.outcome == Reply::Abandoned; }
+};
+PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner);
+
+// GBK bytes as text; nothing when the last byte is a lead byte alone.
+std::optional<QString> BytesToString(const QByteArray& bytes);
+// Base64 (the standard alphabet) as bytes. Line breaks and blanks are
+// skipped; "=" ends the data; any other character outside the alphabet,
+// or a lone character in the last group, gives nothing.
+std::optional<QByteArray> Base64Decode(const QString& text);
+
+// A form value as UTF-8 with "%", "&", "+" and the control characters
+// percent-encoded, so a typed value cannot add a field; every other byte
+// travels as it is.
+QByteArray formValue(const QString& value);
+
+} // namespace Http

@@ -1,0 +1,129 @@
+#include "registration/RegistrationStore.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "common/Sql.h"
+
+using namespace RegistrationMap;
+
+namespace RegistrationStore {
+
+namespace {
+
+const char* const kRegColumns[] = {"停车证编号", "车型", "车主姓名", "联系人", "联系电话", "地址", "身份证", "牌照号",
+                                   "登记日期", "用户类型", "ZH_ID", "ZL_ID", "客户编号", "备注", "车位名称"};
+
+// "车位申请登记表.X AS rX, ..." for the registration columns.
+QString registrationSelect(const QString& alias)
+{
+    QStringList parts;
+    for (const char* c : kRegColumns)
+        parts << QStringLiteral("车位申请登记表.%1 AS %2%1").arg(QString::fromUtf8(c), alias);
+    return parts.join(QStringLiteral(", "));
+}
+
+RegistrationColumns registrationColumns(const QSqlQuery& q, const QString& prefix)
+{
+    auto v = [&](const char* col) { return q.value(prefix + QString::fromUtf8(col)); };
+    RegistrationColumns r;
+    r.停车证编号 = v("停车证编号");
+    r.车型 = v("车型");
+    r.车主姓名 = v("车主姓名");
+    r.联系人 = v("联系人");
+    r.联系电话 = v("联系电话");
+    r.地址 = v("地址");
+    r.身份证 = v("身份证");
+    r.牌照号 = v("牌照号");
+    r.登记日期 = v("登记日期");
+    r.用户类型 = v("用户类型");
+    r.ZH_ID = v("ZH_ID");
+    r.ZL_ID = v("ZL_ID");
+    r.客户编号 = v("客户编号");
+    r.备注 = v("备注");
+    r.车位名称 = v("车位名称");
+    return r;
+}
+
+} // namespace
+
+QList<FeeItem> parkingItems(const QSqlDatabase& db)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"),
+                            {QStringLiteral("停车收费")});
+    QList<FeeItem> out;
+    while (q.next())
+        out << FeeItem{Sql::text(q, 0), Sql::text(q, 1)};
+    return out;
+}
+
+QList<VehicleType> vehicleTypes(const QSqlDatabase& db)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 车型, 车牌颜色 FROM 车型 ORDER BY 车型"));
+    QList<VehicleType> out;
+    while (q.next())
+        out << VehicleType{Sql::text(q, 0), q.value(1)};
+    return out;
+}
+
+QVariant limitOf(const QSqlDatabase& db, const QString& type)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 限停 FROM 车型 WHERE 车型 = ?"), {type});
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QList<GarageRow> garageRows(const QSqlDatabase& db, const QString& office)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 车库名.ID, 车库名.车库编号, 车库名.车库名, 车库名.收费项目, 车库名.无固定车位收费标准, "
+                                           "车库接口设置.系统, 车库接口设置.服务器, 车库接口设置.数据库 "
+                                           "FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID "
+                                           "WHERE 车库名.管理处 = ? ORDER BY LEN(车库名.车库编号), 车库名.车库编号, 车库名.ID, 车库接口设置.ID"),
+                            {office});
+    QList<GarageRow> rows;
+    while (q.next())
+        rows << GarageRow{q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)};
+    return rows;
+}
+
+void readMap(const QSqlDatabase& db, const QString& office, const QString& garage, MapInput& in)
+{
+    QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 车位编号字, 容量 FROM 车库名 WHERE sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
+                            {garage, office});
+    in.garageFound = g.next();
+    if (!in.garageFound)
+        return;
+    in.prefix = g.value(0);
+    in.capacity = g.value(1).toInt();
+
+    QSqlQuery s = Sql::exec(
+        db,
+        QStringLiteral("SELECT 车位说明表.车位编号, 车位说明表.DJ_ID, 车位说明表.车型, 车位说明表.产权类别, 车位说明表.自用, "
+                       "车位说明表.车牌号, 车位说明表.收费标准, 车位说明表.车位名称, ")
+            + registrationSelect(QStringLiteral("r"))
+            + QStringLiteral(" FROM 车位说明表 LEFT JOIN 车位申请登记表 ON 车位说明表.DJ_ID = 车位申请登记表.登记ID "
+                             "WHERE 车位说明表.车库编号 = ? AND 车位说明表.管理处 = ? ORDER BY CAST(车位说明表.车位编号 AS INT)"),
+        {garage, office});
+    while (s.next()) {
+        SpaceRow r;
+        r.车位编号 = Sql::text(s, 0);
+        r.DJ_ID = s.value(1);
+        r.车型 = s.value(2);
+        r.产权类别 = s.value(3);
+        r.自用 = s.value(4);
+        r.车牌号 = s.value(5);
+        r.收费标准 = s.value(6);
+        r.车位名称 = s.value(7);
+        r.reg = registrationColumns(s, QStringLiteral("r"));
+        in.spaces << r;
+    }
+    QSqlQuery n = Sql::exec(db,
+                            QStringLiteral("SELECT 车位申请登记表.登记ID, ") + registrationSelect(QStringLiteral("r"))
+                                + QStringLiteral(" FROM 车位申请登记表 WHERE 管理处 = ? AND 注销日期 IS NULL AND 车库编号 = ? "
+                                                 "AND 车位编号 IS NULL"),
+                            {office, garage});
+    while (n.next())
+        in.nonFixed << NonFixedRow{qint32(n.value(0).toLongLong()), registrationColumns(n, QStringLiteral("r"))};
+}
+
+} // namespace RegistrationStore

@@ -1,0 +1,133 @@
+#include "settlement/SettlementStore.h"
+
+#include <QSqlQuery>
+
+#include "common/Sql.h"
+#include "platform/Errors.h"
+#include "platform/VbRuntime.h"
+
+namespace SettlementStore {
+
+namespace {
+
+const QString kRegistrationColumns = QStringLiteral(
+    "SELECT 登记ID, 管理处, 车库编号, 车位编号, 车主姓名, 地址, 牌照号, 车型, 登记日期 FROM 车位申请登记表");
+
+Settlement::RegistrationFacts factsOf(const QSqlQuery& q)
+{
+    Settlement::RegistrationFacts r;
+    r.id = q.value(0).toInt();
+    r.管理处 = Sql::text(q, 1);
+    r.车库编号 = Sql::text(q, 2);
+    r.车位编号 = Sql::text(q, 3);
+    r.hasSpace = !q.value(3).isNull();
+    r.车主姓名 = Sql::text(q, 4);
+    r.地址 = Sql::text(q, 5);
+    r.牌照号 = Sql::text(q, 6);
+    r.车型 = Sql::text(q, 7);
+    r.登记日期 = Vb::ShortDate(q.value(8));
+    return r;
+}
+
+const QString kReceivableColumns = QStringLiteral(
+    "SELECT WYZJ.ZJ_ID, SETUPSFXM.XM, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, SETUPSFXM.对应科目, WYZJ.ZJ_LX"
+    " FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH WHERE WYZJ.DJ_ID = ?");
+
+QList<Receivable> readReceivables(QSqlQuery& q)
+{
+    QList<Receivable> out;
+    while (q.next()) {
+        // A month without a name, a month text or an account would be
+        // classified and booked blind.
+        if (q.value(1).isNull() || q.value(2).isNull() || q.value(6).isNull())
+            throw Err::InvalidUseOfNull();
+        Receivable r;
+        r.zjId = q.value(0).toLongLong();
+        r.month.item = Sql::text(q, 1);
+        r.month.month = Sql::text(q, 2);
+        r.month.amount = Decimal::fromSql(q.value(3)).rounded(2);
+        r.receiptDate = Vb::ShortDate(q.value(4));
+        r.month.paid = !r.receiptDate.isEmpty();
+        r.month.settled = !Sql::text(q, 5).isEmpty();
+        r.month.account = Sql::text(q, 6);
+        r.month.itemCode = Sql::text(q, 7);
+        out << r;
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList spaces(const QSqlDatabase& db, const QString& office, const QString& garage)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 车位编号 FROM 车位说明表 WHERE 车库编号 = ? AND 管理处 = ?"
+                                           " ORDER BY LENGTH(车位编号), 车位编号, ID"),
+                            {garage, Sql::code(office)});
+    QStringList out;
+    while (q.next())
+        out << Sql::text(q, 0);
+    return out;
+}
+
+std::optional<Settlement::RegistrationFacts> liveOnSpace(const QSqlDatabase& db, const QString& office,
+                                                         const QString& garage, const QString& space)
+{
+    QSqlQuery q = Sql::exec(db,
+                            kRegistrationColumns +
+                                QStringLiteral(" WHERE 车库编号 = ? AND 车位编号 = ? AND 注销日期 IS NULL AND 管理处 = ?"
+                                               " ORDER BY 登记ID"),
+                            {garage, space, Sql::code(office)});
+    if (!q.next())
+        return std::nullopt;
+    return factsOf(q);
+}
+
+std::optional<Settlement::RegistrationFacts> registration(const QSqlDatabase& db, qint32 id)
+{
+    QSqlQuery q = Sql::exec(db, kRegistrationColumns + QStringLiteral(" WHERE 登记ID = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return factsOf(q);
+}
+
+QList<Receivable> receivables(const QSqlDatabase& db, qint32 registrationId)
+{
+    QSqlQuery q = Sql::exec(db, kReceivableColumns + QStringLiteral(" ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_ID"),
+                            {registrationId});
+    return readReceivables(q);
+}
+
+QList<Receivable> receivablesOfFeeItems(const QSqlDatabase& db, qint32 registrationId)
+{
+    QSqlQuery q = Sql::exec(db,
+                            kReceivableColumns +
+                                QStringLiteral(" AND WYZJ.ZJ_LX IN (SELECT 项目代号 FROM 车位收费项目表 WHERE 登记ID = ?)"
+                                               " ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
+                            {registrationId, registrationId});
+    return readReceivables(q);
+}
+
+std::optional<Found> search(const QSqlDatabase& db, const QString& deptCode, const std::optional<QString>& owner,
+                            const std::optional<QString>& plate)
+{
+    QString sql = QStringLiteral(
+        "SELECT 管理处, 车库编号, 车位编号 FROM 车位申请登记表"
+        " WHERE 管理处 IN (SELECT GYD_DH FROM 设置管理处 WHERE 对应部门代号 = ?)");
+    QVariantList params{Sql::code(deptCode)};
+    if (owner) {
+        sql += QStringLiteral(" AND 车主姓名 = ?");
+        params << *owner;
+    }
+    if (plate) {
+        sql += QStringLiteral(" AND 牌照号 = ?");
+        params << *plate;
+    }
+    sql += QStringLiteral(" ORDER BY 登记ID");
+    QSqlQuery q = Sql::exec(db, sql, params);
+    if (!q.next())
+        return std::nullopt;
+    return Found{Sql::text(q, 0), Sql::text(q, 1), Sql::text(q, 2), !q.value(2).isNull()};
+}
+
+} // namespace SettlementStore

@@ -1,0 +1,205 @@
+// The web services' client against a scripted server on 127.0.0.1: what
+// it sends, the failures it reports (once, in a box), its one bounded
+// wait, and the decoding routines behind the e-invoice reply.
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/Http.h"
+#include "platform/MsgBox.h"
+#include "platform/Settings.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/ScriptedMsgBox.h"
+
+namespace {
+
+using Answer = ScriptedHttpServer::Answer;
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::put("Tolvane", "WebServiceTimeoutMs", "1500"); }
+    void TearDown() override { Settings::put("Tolvane", "WebServiceTimeoutMs", ""); }
+    Http::PostResult post(const QByteArray& body, int mode = 1) { return Http::HttpPost(server.url(), body, mode, nullptr); }
+
+    ScriptedHttpServer server;
+    ScriptedMsgBox boxes;
+};
+
+} // namespace
+
+TEST_F(HttpTest, APostCarriesTheFormHeadersAndTheBodyBytesAsGiven)
+{
+    server.script({Answer::ok("{\"code\":100}")});
+    const QByteArray body = QStringLiteral("type=1&money=120.00&spxq=停车收费").toUtf8();
+    const Http::PostResult r = post(body);
+    ASSERT_EQ(server.received.size(), 1);
+    const auto& req = server.received[0];
+    EXPECT_EQ(req.method(), "POST");
+    EXPECT_EQ(req.path(), "/api");
+    EXPECT_EQ(req.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(req.header("Content-Length"), QByteArray::number(body.size())) << "bytes, not characters";
+    EXPECT_EQ(req.body, body);
+    EXPECT_EQ(r.value.toString(), "{\"code\":100}");
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(HttpTest, TheModesGiveTextBytesOrGbkText)
+{
+    const QByteArray gbk("\x41\xD6\xD0\x42", 4);
+    Answer a = Answer::ok(gbk);
+    a.contentType = "application/octet-stream";
+    server.script({a, a, a, a});
+    EXPECT_EQ(post("x", 2).value.toByteArray(), gbk);
+    EXPECT_EQ(post("x", 3).value.toString(), QStringLiteral("A中B"));
+    EXPECT_EQ(post("x", 7).value.toString(), QString());
+    a.contentType = "text/plain; charset=GBK";
+    server.script({a});
+    EXPECT_EQ(post("x", 1).value.toString(), QStringLiteral("A中B")) << "a declared GBK reply is read as GBK";
+}
+
+TEST_F(HttpTest, FailuresShowTheirDescriptionOnceAndGiveNoText)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        Http::Reply::Outcome outcome;
+        QString boxStart;
+    };
+    const QList<Case> cases = {
+        {"500 page", [&] { server.script({Answer::page(500, "<html>oops</html>")}); }, Http::Reply::Failed,
+         "服务器返回错误：HTTP 500"},
+        {"404 page", [&] { server.script({Answer::page(404, "missing")}); }, Http::Reply::Failed, "服务器返回错误：HTTP 404"},
+        {"closed without a word", [&] { server.script({Answer::close()}); }, Http::Reply::Failed, ""},
+        {"slower than the time-out", [&] { server.script({Answer::ok("{\"code\":100}", 4000)}); }, Http::Reply::TimedOut,
+         "服务器在2秒内没有答复"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        server.received.clear();
+        c.arrange();
+        const Http::PostResult r = post("a=1");
+        EXPECT_EQ(r.reply.outcome, c.outcome);
+        EXPECT_EQ(r.value.toString(), QString());
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(c.boxStart)) << boxes.boxes[0].text.toStdString();
+        EXPECT_FALSE(boxes.boxes[0].text.isEmpty());
+        EXPECT_EQ(boxes.boxes[0].title, MsgBox::AppTitle);
+        EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
+        // Never sent again by itself.
+        QTest::qWait(200);
+        EXPECT_EQ(server.received.size(), 1);
+    }
+}
+
+TEST_F(HttpTest, ARefusedConnectionAndABadAddressAreFailures)
+{
+    for (const QString& url : {ScriptedHttpServer::refusingUrl(), QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("nowhere")}) {
+        SCOPED_TRACE(url.toStdString());
+        boxes.clear();
+        const Http::PostResult r = Http::HttpPost(url, "a=1", 1, nullptr);
+        EXPECT_EQ(r.reply.outcome, Http::Reply::Failed);
+        EXPECT_EQ(r.value.toString(), QString());
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_FALSE(boxes.boxes[0].text.isEmpty());
+    }
+}
+
+TEST_F(HttpTest, AnEmptyBodyIsEmptyTextWithoutABox)
+{
+    server.script({Answer::ok("")});
+    const Http::PostResult r = post("a=1");
+    EXPECT_TRUE(r.reply.ok());
+    EXPECT_EQ(r.value.toString(), QString());
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(HttpTest, TheWindowsKeepPaintingDuringTheWaitAndALateReplyIsDropped)
+{
+    server.script({Answer::ok("late", 2500), Answer::ok("second")});
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    const Http::PostResult first = post("a=1");
+    EXPECT_EQ(first.reply.outcome, Http::Reply::TimedOut);
+    EXPECT_GT(ticks, 5) << "events ran during the wait";
+    QTest::qWait(1500); // the first reply's time comes and goes
+    const Http::PostResult second = post("a=2");
+    EXPECT_EQ(second.value.toString(), "second");
+    EXPECT_EQ(server.received.size(), 2);
+}
+
+TEST_F(HttpTest, AWaitWhoseOwnerGoesEndsAbandonedWithoutABox)
+{
+    server.script({Answer::silence()});
+    auto* owner = new QObject;
+    QTimer::singleShot(200, owner, [owner] { owner->deleteLater(); });
+    const Http::PostResult r = Http::HttpPost(server.url(), "a=1", 1, owner);
+    EXPECT_TRUE(r.abandoned());
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST(HttpTimeout, ASettingWithADefault)
+{
+    Settings::put("Tolvane", "WebServiceTimeoutMs", "");
+    EXPECT_EQ(Http::timeoutMs(), 20000);
+    Settings::put("Tolvane", "WebServiceTimeoutMs", "abc");
+    EXPECT_EQ(Http::timeoutMs(), 20000);
+    Settings::put("Tolvane", "WebServiceTimeoutMs", "5000");
+    EXPECT_EQ(Http::timeoutMs(), 5000);
+    Settings::put("Tolvane", "WebServiceTimeoutMs", "");
+}
+
+TEST(HttpText, BytesToStringPairsGbkBytes)
+{
+    EXPECT_EQ(Http::BytesToString(QByteArray("\x41\xD6\xD0\x42", 4)), QStringLiteral("A中B"));
+    EXPECT_EQ(Http::BytesToString(QByteArray()), QString());
+    EXPECT_EQ(Http::BytesToString(QByteArray("\x41\xD6", 2)), std::nullopt) << "a lead byte alone at the end";
+}
+
+TEST(HttpText, Base64Decode)
+{
+    struct Case {
+        QString text;
+        std::optional<QByteArray> bytes;
+    };
+    const QList<Case> cases = {
+        {"QUJD", QByteArray("ABC")},
+        {"QUJDRA==", QByteArray("ABCD")},
+        {"QUJDRA", QByteArray("ABCD")},
+        {"QUJDREU=", QByteArray("ABCDE")},
+        {"", QByteArray()},
+        {"QUJD\r\nREU=", QByteArray("ABCDE")},
+        {"QU JD\nRE\tU=\r\n", QByteArray("ABCDE")},
+        {"Q", std::nullopt},
+        {"QUJD-REU", std::nullopt},
+        {"QUJD_REU", std::nullopt},
+        {"QUJDRA==QQ", std::nullopt},
+        {"1tA=", QByteArray("\xD6\xD0", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(Http::Base64Decode(c.text), c.bytes);
+    }
+}
+
+TEST(HttpText, FormValuesKeepOrdinaryTextAndEncodeWhatWouldAddAField)
+{
+    struct Case {
+        QString value;
+        QByteArray sent;
+    };
+    const QList<Case> cases = {
+        {"120.00", "120.00"},
+        {"停车收费", QStringLiteral("停车收费").toUtf8()},
+        {"a&b=c", "a%26b=c"},
+        {"1+1", "1%2B1"},
+        {"100%", "100%25"},
+        {"a\r\nb\tc", "a%0D%0Ab%09c"},
+        {"<x y='1'/>", "<x y='1'/>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Http::formValue(c.value), c.sent) << c.value.toStdString();
+}

@@ -1,0 +1,88 @@
+// The settlement screen on the demo database: the registration to settle
+// lists its months in every state, classifies into both kinds of lines, and
+// every text stays whole.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "app/screens.h"
+#include "common/Schema.h"
+#include "platform/FlexGrid.h"
+#include "settlement/Settlement.h"
+#include "shell/LoginState.h"
+#include "shell/MDIForm1.h"
+#include "support/DbFixture.h"
+#include "support/TextsFit.h"
+
+namespace {
+
+class DemoSettlementTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("DELETE FROM 职能部门类别");
+        exec("DELETE FROM 岗位类别");
+        Schema::loadDemo(db());
+        loginAs("1002", "D01", "P02");
+        LoginState.UserName = QStringLiteral("王强");
+        RegisterScreens();
+        main = new MDIForm1;
+        main->resize(1600, 1000);
+        main->show();
+    }
+    void TearDown() override
+    {
+        delete main.data();
+        DbTest::TearDown();
+    }
+    QPointer<MDIForm1> main;
+};
+
+TEST_F(DemoSettlementTest, TheRegistrationToSettleShowsEveryStateWhole)
+{
+    QAction* entry = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>())
+        if (a->objectName() == "停车费结帐处理")
+            entry = a;
+    ASSERT_TRUE(entry);
+    entry->setEnabled(true);
+    entry->trigger();
+    auto* s = dynamic_cast<CW结帐*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(s);
+    EXPECT_GE(s->Combo4->count(), 2) << "the own book and the shared one";
+    s->Combo1->setCurrentIndex(s->Combo1->findText("01", Qt::MatchStartsWith));
+    s->Combo2->setCurrentIndex(s->Combo2->findText("[1]", Qt::MatchStartsWith));
+    s->Combo3->setCurrentIndex(s->Combo3->findText("015"));
+    ASSERT_EQ(s->ListedRegistration(), 60);
+    ExpectTextsFit(s, "listed");
+
+    s->DTPicker1[0]->setDate(QDate(2026, 9, 10));
+    s->DTPicker1[1]->setDate(QDate(2026, 11, 1));
+    s->Command1->click();
+    QSet<QString> actions;
+    for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r)
+        actions << s->MSFlexGrid1->TextMatrix(r, 5);
+    EXPECT_EQ(actions, (QSet<QString>{"Ok", "不变", "补收", "调整", "删除", "退款"}));
+    EXPECT_FALSE(s->MSFlexGrid2->TextMatrix(2, 0).isEmpty()) << "two collection lines";
+    EXPECT_FALSE(s->Text1[0]->text().isEmpty());
+    ExpectTextsFit(s, "classified, tickets");
+    s->SSTab1->setCurrentIndex(1);
+    ExpectTextsFit(s, "classified, voucher");
+    s->Check4->setChecked(true);
+    s->Combo4->setCurrentIndex(0);
+    EXPECT_GT(s->Combo5->count(), 0);
+    ExpectTextsFit(s, "ticket mode");
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+} // namespace

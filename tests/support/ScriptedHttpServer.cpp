@@ -1,0 +1,83 @@
+#include "support/ScriptedHttpServer.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <memory>
+
+QByteArray ScriptedHttpServer::Request::header(const QByteArray& name) const
+{
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+QByteArray ScriptedHttpServer::Request::path() const
+{
+    const QByteArray first = head.left(head.indexOf('\r'));
+    const QList<QByteArray> parts = first.split(' ');
+    return parts.value(1);
+}
+
+ScriptedHttpServer::ScriptedHttpServer()
+{
+    server.listen(QHostAddress::LocalHost, 0);
+    connect(&server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->setParent(this);
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                Request r;
+                r.head = buffer->left(end + 2);
+                const qsizetype length = r.header("Content-Length").toLongLong();
+                if (buffer->size() < end + 4 + length)
+                    return;
+                r.body = buffer->mid(end + 4, length);
+                r.raw = buffer->left(end + 4 + length);
+                buffer->remove(0, end + 4 + length);
+                received.append(r);
+                answer(socket, pending.isEmpty() ? Answer::silence() : pending.takeFirst());
+            });
+        }
+    });
+}
+
+void ScriptedHttpServer::answer(QTcpSocket* socket, const Answer& a)
+{
+    if (a.kind == Answer::Silence)
+        return;
+    if (a.kind == Answer::Close) {
+        socket->abort();
+        return;
+    }
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status < 300 ? " OK" : " Internal Server Error") + "\r\n";
+    bytes += "Content-Type: " + a.contentType + "\r\n";
+    bytes += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+    QPointer<QTcpSocket> s(socket);
+    QTimer::singleShot(a.delayMs, this, [s, bytes] {
+        if (!s)
+            return;
+        s->write(bytes);
+        s->flush();
+        s->disconnectFromHost();
+    });
+}
+
+QString ScriptedHttpServer::refusingUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/api").arg(port);
+}

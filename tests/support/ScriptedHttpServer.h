@@ -1,0 +1,56 @@
+#pragma once
+// An HTTP server on 127.0.0.1 (a free port) for the tests of the web
+// services: it records every request it receives, raw, and answers each
+// with the next answer of its script.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class ScriptedHttpServer : public QObject {
+public:
+    struct Answer {
+        enum Kind { Reply, Silence, Close };
+        Kind kind = Reply;
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "text/plain; charset=utf-8";
+        int delayMs = 0;
+
+        static Answer ok(const QByteArray& body, int delayMs = 0) { return {Reply, 200, body, "text/plain; charset=utf-8", delayMs}; }
+        static Answer page(int code, const QByteArray& body) { return {Reply, code, body, "text/html; charset=utf-8", 0}; }
+        static Answer silence() { return {Silence, 0, {}, {}, 0}; }
+        // Closes the connection without a word.
+        static Answer close() { return {Close, 0, {}, {}, 0}; }
+    };
+    struct Request {
+        QByteArray raw;     // request line, headers and body as received
+        QByteArray head;    // request line and headers
+        QByteArray body;
+        QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
+        QByteArray method() const { return head.left(head.indexOf(' ')); }
+        QByteArray path() const;
+    };
+
+    ScriptedHttpServer();
+    quint16 port() const { return server.serverPort(); }
+    QString url(const QString& path = QStringLiteral("/api")) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    }
+    // The answers to the requests to come, in order; a request beyond them
+    // gets no answer.
+    void script(const QList<Answer>& answers) { pending = answers; }
+
+    QList<Request> received;
+    int connections = 0;
+
+    // A loopback address where nothing listens.
+    static QString refusingUrl();
+
+private:
+    void answer(class QTcpSocket* socket, const Answer& a);
+    QTcpServer server;
+    QList<Answer> pending;
+};
