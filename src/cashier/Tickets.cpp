@@ -52,12 +52,6 @@ bool UnticksNoPrint(int kind) { return kind == DepartmentFormat || kind == Drawn
 
 bool HasBooks(int kind) { return kind == NumberedType || kind == DrawnFormat || kind == UnnumberedType; }
 
-QString CodeBeforeBlank(const QString& text)
-{
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    return blank < 0 ? text : text.left(blank);
-}
-
 QString CustomNumberText(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
 qint64 NextCustomNumber(std::optional<qint64> maxSerial, const QSet<QString>& taken)
