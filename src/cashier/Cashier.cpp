@@ -1509,26 +1509,14 @@ bool frm停车费收费::IssueEInvoice()
     request.lines = m_sheet.lines.lines;
 
     WebStore::EInvoiceRecord record;
+    // The screen's collection, received and issued today; the remark goes
+    // with the invoice request, not with the collection.
+    record.c = CollectionOfScreen(pairing);
     CashierStore::Collection& c = record.c;
-    c.deptCode = LoginState.DeptCode;
-    c.officeCode = officeCode();
+    c.preIssue = false;
+    c.receiptDate = c.issueDate = c.today;
+    c.remark.clear();
     const int last = MSFlexGrid2->Cols() - 1;
-    c.djId = MSFlexGrid2->TextMatrix(1, last).toLongLong();
-    c.receiptDate = Clock::today();
-    c.issueDate = Clock::today();
-    c.today = Clock::today();
-    c.payer = Text5[0]->text();
-    c.taxNumber = Text5[1]->text();
-    c.address = Text5[2]->text();
-    c.account = Text5[3]->text();
-    c.issuer = Combo6->currentText();
-    c.collector = Combo7->currentText();
-    c.method = Combo3->currentText();
-    c.userName = LoginState.UserName;
-    c.total = Decimal::val(Text1[1]->text());
-    c.tax = Decimal::val(Text1[3]->text());
-    c.lines = m_sheet.lines.lines;
-    c.months = pairing.months();
     for (int i = 0; i < Combo4->count(); ++i)
         if (Combo4->itemText(i).contains(QStringLiteral("电子发票"))) {
             record.bookType = Cashier::CodeBeforeBlank(Combo4->itemText(i));
