@@ -1,9 +1,9 @@
 #include "cashier/Tickets.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include "common/Months.h"
+#include "platform/Gbk.h"
 
 namespace Cashier {
 
@@ -18,8 +18,7 @@ int LineLimitOf(int count) { return count > 0 ? count : 200; }
 
 QString SavedTypeOf(const QByteArray& file)
 {
-    QStringDecoder gbk("GBK");
-    QString text = gbk.isValid() ? gbk.decode(file) : QString::fromLocal8Bit(file);
+    QString text = Gbk::decode(file);
     const qsizetype eol = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (eol >= 0)
         text.truncate(eol);
