@@ -347,10 +347,14 @@ TEST_F(ToExcelTest, BrowseTakesTheNameOfAWorkbookNotWrittenYet)
         auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!chooser)
             return;
-        // Keeps trying while the dialog stays open: on a busy machine the
-        // dialog may not yet take the name at the first try.
+        // Keeps trying while the dialog stays open. The whole path is typed
+        // into the name box, as a user may type it: the dialog may still be
+        // on the folder of an earlier test, where a bare name would not do.
         mode = chooser->fileMode();
-        chooser->selectFile(fresh);
+        if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(fresh);
+        else
+            chooser->selectFile(fresh);
         if (mode == QFileDialog::AnyFile)
             QMetaObject::invokeMethod(chooser, "accept");
         else
