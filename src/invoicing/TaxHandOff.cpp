@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "invoicing/TaxInvoicePrint.h"
+#include "platform/MsgBox.h"
+
 QString TicketHandBack::toText() const
 {
     if (isEmpty())
@@ -30,22 +33,21 @@ Runner& runner()
     return r;
 }
 
-// Until the real dialog registers itself, nothing is printed.
-TicketHandBack noDialog(QWidget*, const TaxPrintHandOff&) { return {}; }
 } // namespace
-
-// The real dialog installs itself here (see TaxInvoicePrint.cpp).
-Runner& realRunner()
-{
-    static Runner r = noDialog;
-    return r;
-}
 
 TicketHandBack run(QWidget* parent, const TaxPrintHandOff& handOff)
 {
     if (runner())
         return runner()(parent, handOff);
-    return realRunner()(parent, handOff);
+    if (handOff.lines.size() > 3) {
+        MsgBox::show(QStringLiteral("税控发票最多打印三行收费项目，本次有%1行，请分开开票").arg(handOff.lines.size()));
+        return {};
+    }
+    frm税控发票打印 dialog(parent);
+    dialog.Form_Load();
+    dialog.SetHandOff(handOff);
+    dialog.exec();
+    return dialog.HandBack();
 }
 
 void setRunner(Runner r) { runner() = std::move(r); }

@@ -1,5 +1,7 @@
 #include "platform/WindowDriver.h"
 
+#include "platform/ExchangeWait.h"
+
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -325,6 +327,14 @@ XdoWindowDriver g_xdoDriver;
 WindowDriver* g_driver = &g_xdoDriver;
 
 } // namespace
+
+bool WindowDriver::waitTicks(int ticks, const QObject* owner)
+{
+    for (int i = 0; i < ticks; ++i)
+        if (!Exchange::pause(250, owner))
+            return false;
+    return true;
+}
 
 WindowDriver& WindowDriver::current() { return *g_driver; }
 void WindowDriver::install(WindowDriver* d) { g_driver = d ? d : &g_xdoDriver; }

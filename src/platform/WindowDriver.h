@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class QObject;
+
 class WindowDriver {
 public:
     virtual ~WindowDriver() = default;
@@ -39,6 +41,10 @@ public:
     // Sends keys in the key notation ("+" Shift, "^" Ctrl, "%" Alt, "~" Enter,
     // parentheses group, braces name a key or quote a character).
     virtual bool sendKeys(const QString& notation) = 0;
+
+    // Waits ticks of 250 ms through the shared pause (the windows keep
+    // painting); false when the wait was abandoned (owner gone, quitting).
+    virtual bool waitTicks(int ticks, const QObject* owner);
 
     virtual bool clearClipboard() = 0;
     virtual QString clipboardText() = 0;

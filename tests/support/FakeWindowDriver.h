@@ -3,6 +3,7 @@
 // answers from a script: the program's window present or not, its file
 // present or not, what the clipboard holds after a copy, the focus lost
 // after a number of steps. A secret typed is recorded as "<password>".
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "platform/WindowDriver.h"
@@ -70,6 +71,13 @@ public:
                 clipboardAfterCopy.removeFirst();
         }
         return rec(QStringLiteral("keys ") + notation);
+    }
+    // Recorded, not waited: one round of events lets a test look inside a run.
+    bool waitTicks(int ticks, const QObject*) override
+    {
+        log << QStringLiteral("wait %1").arg(ticks);
+        QCoreApplication::processEvents();
+        return true;
     }
     bool clearClipboard() override
     {
