@@ -81,7 +81,7 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frm税控发票打印"));
     setWindowTitle(kCaption);
     setModal(true);
-    Twips::resize(this, 11400, 8400);
+    Twips::resize(this, 11400, 7080);
 
     // The paper form: title, header, three lines, totals, footer.
     QFrame* form = Ui::panel(this, QStringLiteral("Picture1"), 120, 120, 11160, 5760, Ui::PanelBorder::Line);

@@ -339,3 +339,26 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票号码"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
 }
+
+#include "support/TextsFit.h"
+
+TEST_F(TaxDialogTest, EveryTextIsWhole)
+{
+    frm税控发票打印 d;
+    openOn(d);
+    d.show();
+    ExpectTextsFit(&d, "print dialog");
+    d.Picture2->show();
+    d.Option1_Click(4);
+    ExpectTextsFit(d.Picture2, "failure panel");
+    if (qEnvironmentVariableIsSet("TAX_DIALOG_SHOTS")) {
+        d.grab().save("/tmp/tax_print.png");
+    }
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    r.SetHandOff(refundHandOff());
+    r.show();
+    ExpectTextsFit(&r, "refund dialog");
+    if (qEnvironmentVariableIsSet("TAX_DIALOG_SHOTS"))
+        r.grab().save("/tmp/tax_refund.png");
+}
