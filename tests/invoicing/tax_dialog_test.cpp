@@ -362,3 +362,21 @@ TEST_F(TaxDialogTest, EveryTextIsWhole)
     if (qEnvironmentVariableIsSet("TAX_DIALOG_SHOTS"))
         r.grab().save("/tmp/tax_refund.png");
 }
+
+#include "invoicing/SimulatedTaxProgram.h"
+
+TEST_F(TaxDialogTest, TheSimulatedProgramPrintsAndHandsTheNumberBack)
+{
+    SimulatedTaxDriver simulated;
+    WindowDriver::install(&simulated);
+    {
+        frm税控发票打印 d;
+        openOn(d);
+        boxes.answer(MsgBox::Yes);
+        d.Command1_Click();
+        EXPECT_EQ(d.HandBack().toText(), "B001,00012345,77");
+        ASSERT_NE(simulated.window(), nullptr);
+        EXPECT_EQ(simulated.window()->windowTitle(), "开票");
+    }
+    WindowDriver::install(&driver);
+}
