@@ -198,16 +198,23 @@ public:
         Window w = find(title, true);
         if (!w)
             w = find(title, false);
-        return w && withXdo([&](xdo_t* x) { return xdo_activate_window(x, w) == XDO_SUCCESS; });
+        return w && withXdo([&](xdo_t* x) {
+            if (xdo_activate_window(x, w) == XDO_SUCCESS)
+                return true;
+            // Without a window manager: raise it and give it the focus directly.
+            xdo_raise_window(x, w);
+            return xdo_focus_window(x, w) == XDO_SUCCESS;
+        });
     }
 
     bool isActive(const QString& title) override
     {
         return withXdo([&](xdo_t* x) {
             Window w = 0;
-            if (xdo_get_active_window(x, &w) != XDO_SUCCESS || !w)
-                return false;
-            return nameOf(x, w) == title;
+            if (xdo_get_active_window(x, &w) == XDO_SUCCESS && w)
+                return nameOf(x, w) == title;
+            // Without a window manager: the top-level window holding the focus.
+            return xdo_get_focused_window_sane(x, &w) == XDO_SUCCESS && w && nameOf(x, w) == title;
         });
     }
 
