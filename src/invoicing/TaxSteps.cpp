@@ -50,6 +50,9 @@ public:
                 return End::Failed;
             if (!wait(8))
                 return end_;
+            // The program is meant to start with the focus; ask for it, as
+            // nothing is typed unless its window has it.
+            driver_.activate(setup_.windowTitle);
             login_ = true;
             for (; start < setup_.steps.size() && setup_.steps[start].stage == LoginStage; ++start)
                 if (!perform(setup_.steps[start]))

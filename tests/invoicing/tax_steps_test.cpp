@@ -156,7 +156,7 @@ TEST(TaxSteps, LoginStageRunsOnlyWhenTheProgramWasStarted)
         Fixture f; // not running: started, login steps (double click without a wait, price unchanged), pass
         f.driver.windowPresent = false;
         EXPECT_EQ(run(Table::Print, setupWith(steps), f.driver, f.host), End::Asked);
-        EXPECT_EQ(f.driver.log, (QStringList{"find 税控开票", "start /opt/tax/skp", "wait 8", "type <password>",
+        EXPECT_EQ(f.driver.log, (QStringList{"find 税控开票", "start /opt/tax/skp", "wait 8", "activate 税控开票", "type <password>",
                                              "cursor 1,2", "click", "click", "type 12.50", "keys ~", "wait 4", "self"}));
     }
     {
@@ -168,7 +168,7 @@ TEST(TaxSteps, LoginStageRunsOnlyWhenTheProgramWasStarted)
         Fixture f; // empty table, program started
         f.driver.windowPresent = false;
         EXPECT_EQ(run(Table::Print, setupWith({}), f.driver, f.host), End::Asked);
-        EXPECT_EQ(f.driver.log, (QStringList{"find 税控开票", "start /opt/tax/skp", "wait 8", "wait 4", "self"}));
+        EXPECT_EQ(f.driver.log, (QStringList{"find 税控开票", "start /opt/tax/skp", "wait 8", "activate 税控开票", "wait 4", "self"}));
     }
 }
 
