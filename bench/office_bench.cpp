@@ -575,6 +575,20 @@ BENCHMARK_CAPTURE(OpenScreen, 接口设置, Opened{"接口设置", [] {
 BENCHMARK_CAPTURE(OpenScreen, 停车费用应收生成, Opened{"停车费用应收生成", bareOfficeList})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 关于软件, Opened{"关于软件", [] {}})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Screens built by other work, timed as they open; their bare reads are
+// taken as the office list they start from.
+BENCHMARK_CAPTURE(OpenScreen, 停车费收费, Opened{"停车费收费", bareOfficeList})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报, Opened{"停车费优惠签报", bareOfficeList})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报审批, Opened{"停车费优惠签报审批", bareOfficeList})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报审批路径设置, Opened{"停车费优惠签报审批路径设置", bareOfficeList})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 车位应收帐款收款情况, Opened{"车位应收帐款收款情况", bareOfficeList})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 车位收款明细统计, Opened{"车位收款明细统计", bareOfficeList})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 停车费用应收生成 -----------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <optional>
 
 #include "common/Months.h"
 #include "common/Sql.h"
@@ -447,27 +448,48 @@ void CW表单生成::Command1_Click(int)
             ProgressBar1[0]->setValue(0);
             if (payers <= 0 || MSFlexGrid1->Cols() < kCols)
                 return;
-            // Each payer's rows are committed on their own: a payer that
-            // fails leaves nothing behind, its message is shown with no
-            // transaction open, and the run goes on with the next one.
+            // Each payer's rows are written under a savepoint of their own:
+            // a payer that fails leaves nothing behind, and the run goes on
+            // with the next one. The payers are committed in batches, at
+            // every showing of the progress (ten times a second) and before a
+            // payer's message, so the run does not wait for the disk once a
+            // payer, another desk waits a moment at most, and the window is
+            // painted and a message shown with the payers before committed
+            // and no transaction open.
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             int written = 0;
-            // The bars are set and the window painted a few dozen times a
-            // second; the grid's current row moves once, to the last payer.
+            std::optional<Sql::Transaction> batch;
+            auto commitBatch = [&] {
+                if (batch) {
+                    batch->commit();
+                    batch.reset();
+                }
+            };
+            // The grid's current row moves once, to the last payer.
             ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
             ProgressBar1[1]->setValue(0);
             ProgressMonth = 0;
-            ProgressPace pace;
+            ProgressPace pace(100);
             for (int r = 1; r <= payers; ++r) {
                 if (pace.due()) {
+                    commitBatch();
                     ProgressBar1[0]->setValue(r - 1);
                     ProgressBar1[1]->setValue(ProgressMonth);
                     ProgressPace::paint();
                 }
-                if (Ticked(r))
-                    written += GenerateReceivables(r, writer);
+                if (!Ticked(r))
+                    continue;
+                if (!batch)
+                    batch.emplace(db, Sql::Transaction::Write);
+                std::optional<AppError> failed;
+                written += GenerateReceivables(r, writer, failed);
+                if (failed) {
+                    commitBatch();
+                    ReportNumberBlank(*failed);
+                }
             }
+            commitBatch();
             ProgressBar1[0]->setValue(payers);
             ProgressBar1[1]->setValue(ProgressMonth);
             MSFlexGrid1->setRow(payers);
@@ -478,7 +500,7 @@ void CW表单生成::Command1_Click(int)
         ReportNumberBlank);
 }
 
-int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
+int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer, std::optional<AppError>& failed)
 {
     int written = 0;
     Trap(
@@ -503,7 +525,7 @@ int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer)
                 p.items = {FeeItem{Vb::CodeBeforeBlank(cell(kColItem)), Decimal::val(cell(kColAmount))}};
             written = writer.generate(p, from, to, [this](int month) { ProgressMonth = month; });
         },
-        ReportNumberBlank);
+        [&](const AppError& e) { failed = e; });
     return written;
 }
 

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
+#include "platform/Errors.h"
 #include "shell/ChildForm.h"
 
 class FlexGrid;
@@ -77,8 +79,9 @@ private:
     void Layout();
     void LoadGenerationCandidates(const QString& garage);
     // Writes the missing receivables of the payer of a grid row; returns the
-    // number of rows written (0 after an error, which it reports).
-    int GenerateReceivables(int row, Receivables::ReceivableWriter& writer);
+    // number of rows written (0 after an error, which it hands back in
+    // failed for the caller to report once the rows before are committed).
+    int GenerateReceivables(int row, Receivables::ReceivableWriter& writer, std::optional<AppError>& failed);
     void SetTick(int row, bool ticked);
     QString OfficeCode() const;
     void WidenColumns(int row);

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <algorithm>
+#include <optional>
 
 #include "common/Capitals.h"
 #include "common/Dialect.h"
@@ -170,8 +171,16 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                       .arg(payerColumn));
 
-    Sql::Transaction tx(db_, Sql::Transaction::Write);
+    // Alone, the payer's transaction takes the write lock before its rows
+    // are read. Inside a caller's transaction (which began holding the lock)
+    // the payer's rows go under a savepoint, opened only when there is
+    // something to write: a rerun with nothing missing only reads.
+    std::optional<Sql::Transaction> tx;
+    if (Sql::Transaction::depth(db_.connectionName()) == 0)
+        tx.emplace(db_, Sql::Transaction::Write);
     const QList<PlannedRow> rows = plan(payer, existingKeys(payer.kind, payer.id, first, last), first, last);
+    if (!tx && !rows.isEmpty())
+        tx.emplace(db_, Sql::Transaction::Write);
     const QVariant customer = payer.客户编号.isNull() || payer.客户编号.toString().isEmpty()
                                   ? Sql::null()
                                   : QVariant(Sql::code(payer.客户编号.toString()));
@@ -222,7 +231,8 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
         }
     }
     Q_ASSERT(next == rows.size());
-    tx.commit();
+    if (tx)
+        tx->commit();
     return written;
 }
 

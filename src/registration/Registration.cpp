@@ -775,11 +775,8 @@ void CW定期车位登记::CloseEntryPanel()
 
 void CW定期车位登记::Picture5_DblClick() { CloseEntryPanel(); }
 
-void CW定期车位登记::Picture2_DblClick()
-{
-    Picture1->hide();
-    Image1->hide();
-}
+// The popup's close box closes it as its 关闭 button does.
+void CW定期车位登记::Picture2_DblClick() { Command7_Click(); }
 
 void CW定期车位登记::Command1_Click(int index)
 {

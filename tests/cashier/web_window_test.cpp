@@ -1,6 +1,8 @@
 // The cashier window with its web services: the QR payment and the
 // electronic invoice against a scripted server on 127.0.0.1.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "support/DbFixture.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/Seed.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -96,6 +99,7 @@ protected:
     {
         form->Text3[0]->setText(code);
         QTest::keyClick(form->Text3[0], Qt::Key_Return);
+        QCoreApplication::processEvents();
     }
     QStringList stamps() { return rows("SELECT ZJ_CNY, 交易订单号, 商户订单号, ZJ_SKRQ FROM WYZJ ORDER BY ZJ_CNY"); }
     QStringList payments()
@@ -148,6 +152,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_TRUE(form->Picture2->isVisible());
     EXPECT_EQ(form->Text3[1]->text(), "600.00");
     EXPECT_TRUE(form->Text3[0]->hasFocus() || !form->isActiveWindow());
+    ExpectTextsFit(form->Picture2, "the QR panel");
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("28123456");
     ASSERT_EQ(qr.received.size(), 1);
@@ -157,6 +162,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_FALSE(form->Picture2->isVisible());
     EXPECT_TRUE(form->Command12->isEnabled());
     EXPECT_FALSE(form->Command16->isEnabled());
+    ExpectTextsFit(form->Picture4, "the collection panel after a scan");
     EXPECT_EQ(form->Text3[2]->text(), "{code:100,msg|支付成功,content:{shddh|S20240615,jysj|2024-06-15 10:01:02,jyddh|J4200001,"
                                       "ssje|600.00,openid|o_abc,ZFRBS|1}}");
     EXPECT_EQ(payments(), QStringList({"J4200001|01|600|600|o_abc|支付宝扫码支付|2024-06-15 10:01:02|" + QString::number(dj) +
@@ -371,4 +377,53 @@ TEST_F(WebWindowTest, AFailureWhileRecordingAnEInvoiceLeavesNothingOfIt)
     EXPECT_EQ(boxes.texts()[1], "电子发票已开具（发票代码 044001900111，发票号码 00876543），但收款未能记录，请核对后把该发票做红冲处理");
     EXPECT_EQ(written(), before);
     EXPECT_TRUE(form->Picture4->isVisible());
+}
+
+TEST_F(WebWindowTest, MonthsCollectedAtAnotherDeskMeanwhileAreRefused)
+{
+    // A scan: the payment is reported with its numbers, nothing written.
+    start();
+    method("微信");
+    form->Command16->click();
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
+    const QStringList before = written();
+    qr.script({Answer::ok(kPaidReply.toUtf8())});
+    scan("123");
+    EXPECT_EQ(boxes.texts(), QStringList({"支付已成功，但所选月份已在其他收费点收款，交易记录未保存（交易单号 J4200001，商户订单号 "
+                                          "S20240615），请核对后处理"}));
+    EXPECT_EQ(written(), before);
+    EXPECT_FALSE(form->PaidOnline());
+
+    // An e-invoice: the invoice is named for its red-letter reversal.
+    delete form;
+    form = nullptr;
+    exec("UPDATE WYZJ SET ZJ_SKRQ = NULL WHERE ZJ_CNY = '202406'");
+    start();
+    form->Option2[0]->setChecked(true);
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
+    const QStringList before2 = written();
+    boxes.clear();
+    invoice.script({Answer::ok(kIssuedReply)});
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"电子发票已开具（发票代码 044001900111，发票号码 00876543），但所选月份已在其他收费点收款，"
+                                          "本次收款未记录，请把该发票做红冲处理"}));
+    EXPECT_EQ(written(), before2);
+}
+
+TEST_F(WebWindowTest, ClosingTheWindowDuringAScanEndsTheWaitQuietly)
+{
+    start();
+    method("微信");
+    form->Command16->click();
+    const QStringList before = written();
+    qr.script({Answer::ok(kPaidReply.toUtf8(), 800)});
+    QTimer::singleShot(200, form, [this] { form->deleteLater(); });
+    QPointer<frm停车费收费> watched(form);
+    scan("123");
+    form = nullptr;
+    QTest::qWait(1200);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(written(), before) << "a reply after the window is gone is dropped";
+    EXPECT_EQ(qr.received.size(), 1);
 }
