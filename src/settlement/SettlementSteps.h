@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "common/Decimal.h"
-#include "settlement/TaxPrintSeam.h"
+#include "invoicing/TaxHandOff.h"
 
 namespace Settlement {
 

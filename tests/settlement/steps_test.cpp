@@ -26,7 +26,7 @@
 #include "platform/FlexGrid.h"
 #include "settlement/Settlement.h"
 #include "settlement/SettlementStepsDialog.h"
-#include "settlement/TaxPrintSeam.h"
+#include "invoicing/TaxHandOff.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
