@@ -638,7 +638,7 @@ void CW结帐::结账确定()
         steps.Label1[Settlement::PrintInvoice]->setEnabled(collecting);
         steps.Label1[Settlement::RefundVoucher]->setEnabled(refunding);
         if (refunding && !collecting)
-            Colours::setForeColor(steps.Label1[Settlement::RefundVoucher], Colours::Red);
+            steps.MakeRed(Settlement::RefundVoucher);
         steps.exec();
         completed = steps.Completed();
     }

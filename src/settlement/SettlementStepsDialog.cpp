@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,6 +27,17 @@ constexpr int kActionCol = 5;
 // The collection grid's columns as the invoice reads them.
 enum LineCol { LItem = 0, LSummary = 1, LUnit = 2, LQty = 3, LPrice = 4, LAmount = 5, LAccount = 7, LCode = 8 };
 
+// Makes a step's label red while it applies; once disabled (skipped or
+// done) it is drawn greyed as any disabled label.
+void RedLabel(QLabel* l)
+{
+    const QColor greyed = QPalette().color(QPalette::Disabled, QPalette::WindowText);
+    Colours::setForeColor(l, Colours::Red);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
+    l->setPalette(p);
+}
+
 } // namespace
 
 frm结账步骤::frm结账步骤(CW结帐* screen) : QDialog(screen), screen_(screen)
@@ -44,7 +56,7 @@ frm结账步骤::frm结账步骤(CW结帐* screen) : QDialog(screen), screen_(sc
             Image1[i]->setAlignment(Qt::AlignCenter);
         }
     }
-    Colours::setForeColor(Label1[0], Colours::Red);
+    RedLabel(Label1[0]);
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("确定"), 3240, 240, 1200, 480);
     Ui::setTag(Command1, QStringLiteral("0"));
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("取消"), 3240, 3360, 1200, 480);
@@ -54,6 +66,8 @@ frm结账步骤::frm结账步骤(CW结帐* screen) : QDialog(screen), screen_(sc
     connect(Command1, &QPushButton::clicked, this, &frm结账步骤::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frm结账步骤::Command2_Click);
 }
+
+void frm结账步骤::MakeRed(Settlement::Step step) { RedLabel(Label1[step]); }
 
 void frm结账步骤::showEvent(QShowEvent* e)
 {
@@ -84,7 +98,7 @@ void frm结账步骤::MoveTo(Settlement::Step step)
     Ui::setTag(Command1, QString::number(step));
     const int top = Label1[step]->y() - (Command1->height() - Label1[step]->height()) / 2;
     Command1->move(Command1->x(), top);
-    Colours::setForeColor(Label1[step], Colours::Red);
+    RedLabel(Label1[step]);
 }
 
 void frm结账步骤::reject()

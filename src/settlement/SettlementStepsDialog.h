@@ -18,6 +18,9 @@ class frm结账步骤 : public QDialog {
 public:
     explicit frm结账步骤(CW结帐* screen);
 
+    // Draws the step's label red (the current step); disabled, it is greyed.
+    void MakeRed(Settlement::Step step);
+
     // True once the ledger has been cleared and the registration stamped.
     bool Completed() const { return completed_; }
 

@@ -181,6 +181,8 @@ TEST_F(SettlementStepsTest, APaperTicketSettlementRunsEveryStepAndStampsTheRegis
         d->Command1->click();
         EXPECT_EQ(step(d), "1");
         EXPECT_FALSE(d->Label1[0]->isEnabled());
+        EXPECT_NE(d->Label1[0]->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(255, 0, 0))
+            << "a done step is drawn greyed";
         EXPECT_TRUE(red(d->Label1[1]));
         EXPECT_FALSE(d->Command2->isEnabled()) << "no cancel once a step is done";
         EXPECT_EQ(s->Combo5->count(), 1) << "the used number left the list";
