@@ -136,7 +136,12 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     // The receivable months.
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 3540, 1350, 12720, 5850);
     Label1[11] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 11), {}, 3540, 7260, 6000, 330);
-    Label1[11]->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+    Colours::setForeColor(Label1[11], 0x000000C0);
+    {
+        QFont f = Label1[11]->font();
+        f.setBold(true);
+        Label1[11]->setFont(f);
+    }
 
     // The prepaid period.
     Frame1[3] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 3), QStringLiteral("预缴期选择"), 3540, 7620, 12720, 900);
@@ -260,8 +265,8 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
                          qrHeight, Ui::PanelBorder::Raised);
     Picture5->show();
     Ui::panelTitle(Picture5, {}, QStringLiteral("线上收款"), qrWidth);
-    Ui::label(Picture5, QStringLiteral("QrHint"), QStringLiteral("扫码前请把光标置于条码框内"), 360, 540, 6480)
-        ->setStyleSheet(QStringLiteral("color: #C00000;"));
+    Colours::setForeColor(Ui::label(Picture5, QStringLiteral("QrHint"), QStringLiteral("扫码前请把光标置于条码框内"), 360, 540, 6480),
+                          0x000000C0);
     const char16_t* qrLabels[] = {u"条码", u"金额"};
     for (int i = 0; i < 2; ++i) {
         Ui::label(Picture5, {}, QString::fromUtf16(qrLabels[i]), 240, 1080 + i * 540, 840)->setAlignment(right);
@@ -1504,26 +1509,14 @@ bool frm停车费收费::IssueEInvoice()
     request.lines = m_sheet.lines.lines;
 
     WebStore::EInvoiceRecord record;
+    // The screen's collection, received and issued today; the remark goes
+    // with the invoice request, not with the collection.
+    record.c = CollectionOfScreen(pairing);
     CashierStore::Collection& c = record.c;
-    c.deptCode = LoginState.DeptCode;
-    c.officeCode = officeCode();
+    c.preIssue = false;
+    c.receiptDate = c.issueDate = c.today;
+    c.remark.clear();
     const int last = MSFlexGrid2->Cols() - 1;
-    c.djId = MSFlexGrid2->TextMatrix(1, last).toLongLong();
-    c.receiptDate = Clock::today();
-    c.issueDate = Clock::today();
-    c.today = Clock::today();
-    c.payer = Text5[0]->text();
-    c.taxNumber = Text5[1]->text();
-    c.address = Text5[2]->text();
-    c.account = Text5[3]->text();
-    c.issuer = Combo6->currentText();
-    c.collector = Combo7->currentText();
-    c.method = Combo3->currentText();
-    c.userName = LoginState.UserName;
-    c.total = Decimal::val(Text1[1]->text());
-    c.tax = Decimal::val(Text1[3]->text());
-    c.lines = m_sheet.lines.lines;
-    c.months = pairing.months();
     for (int i = 0; i < Combo4->count(); ++i)
         if (Combo4->itemText(i).contains(QStringLiteral("电子发票"))) {
             record.bookType = Cashier::CodeBeforeBlank(Combo4->itemText(i));

@@ -45,8 +45,8 @@ constexpr int kLineRows = Settlement::MaxCollectionLines + 1;
 enum RCol { RNo = 0, RItem, RMonth, RAmount, RReceived, RAction, RBlank, RAccount, RCode, RId, RCount };
 enum LCol { LItem = 0, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount, LCode, LCount };
 
-// The listed text colour, kept once a listing by space has set it.
-const QColor kListedText(200, 100, 120);
+// The listed text colour (RGB 200, 100, 120), kept once a listing by space has set it.
+const QColor kListedText = Colours::toColor(0x007864C8);
 
 // Widens col to the text's width plus 90 twips where it is narrower.
 void Widen(FlexGrid* g, int col, const QString& text)

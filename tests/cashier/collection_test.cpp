@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
+#include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "shell/LoginState.h"
@@ -143,7 +144,7 @@ protected:
     {
         QStringList out;
         for (const auto& r : gateway.received)
-            out << WhitelistGbk::decode(r.bytes);
+            out << Gbk::decode(r.bytes);
         return out;
     }
 
