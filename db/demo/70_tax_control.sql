@@ -18,6 +18,7 @@ INSERT INTO 票据税控机 (ID, 税控机编号, 启用日期, 使用单位, �
 VALUES (1, 'SKJ-0001', '2024-01-01', 'D01', '4400', '91440300MA5XXXXX1', '建设银行东区支行', '44201500000052500001',
         '/opt/skfp/skfp', '税控发票开票系统');
 INSERT INTO SKOperator (SK_ID, OperatorNum, UserNum, Password) VALUES (1, '1001', '01', '123456');
+INSERT INTO SKOperator (SK_ID, OperatorNum, UserNum, Password) VALUES (1, '1002', '02', '123456');
 
 INSERT INTO SKSfxm (税控ID, 项目编号, 项目名称, XM_Num, XM_Name, XM_Xu) VALUES (1, '0501', '停车服务费', '101', '停车服务费', 1);
 INSERT INTO SKSfxm (税控ID, 项目编号, 项目名称, XM_Num, XM_Name, XM_Xu) VALUES (1, '0502', '临时停车服务费', '102', '临时停车服务费', 2);
