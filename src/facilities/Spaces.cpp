@@ -387,12 +387,12 @@ void CW车位设置::BuildSettlementPanel()
     for (int i = 0; i < 3; ++i) {
         const double lw = i == 2 ? 1020 : 600;
         fieldLabel(Picture7, QString::fromUtf8(captions[i]), left, totals, lw);
-        Text11[i] = Ui::make<QLineEdit>(Picture7, Ui::indexed("Text11", i), {}, left + lw + 60, totals, 1200, 300);
+        Text11[i] = Ui::make<QLineEdit>(Picture7, Ui::indexed("Text11", i), {}, left + lw + 60, totals, 1000, 300);
         Text11[i]->setReadOnly(true);
         Text11[i]->setAlignment(Qt::AlignRight);
-        left += lw + 60 + 1200 + 120;
+        left += lw + 60 + 1000 + 120;
     }
-    Check6 = Ui::make<QCheckBox>(Picture7, QStringLiteral("Check6"), QStringLiteral("不做清账处理"), left + 120, totals, 1800, 300);
+    Check6 = Ui::make<QCheckBox>(Picture7, QStringLiteral("Check6"), QStringLiteral("不做清账处理"), left + 60, totals, 1860, 300);
     Picture7->hide();
 }
 
@@ -1108,8 +1108,9 @@ void CW车位设置::Command8_Click()
                 const QString owner = MSFlexGrid3->TextMatrix(row, Ownership::ColOwner);
                 if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                     return;
-                // The panel sits centred over the edit panel, just above 结账确定.
-                const QPoint above = Picture8->pos() + Command17->pos();
+                // The panel sits centred over the edit panel, just above the
+                // settlement date, which stays in sight to be typed.
+                const QPoint above = Picture8->pos() + Text12->pos();
                 Picture7->move(Picture8->x() + (Picture8->width() - Picture7->width()) / 2,
                                above.y() - Twips::toPx(30) - Picture7->height());
                 SelectHistoryRow(row);

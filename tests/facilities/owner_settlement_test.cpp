@@ -200,7 +200,7 @@ TEST_F(OwnerSettlementTest, ThePanelFromTheQuestionToNewOwnerMode)
     EXPECT_TRUE(form->Command17->isVisible());
     EXPECT_FALSE(form->Command17->isEnabled());
     EXPECT_EQ(form->Text12->text(), "2024-06-15");
-    EXPECT_LT(form->Picture7->geometry().bottom(), form->Picture8->y() + form->Command17->y());
+    EXPECT_LT(form->Picture7->geometry().bottom(), form->Picture8->y() + form->Text12->y());
     EXPECT_EQ(panel(), (QStringList{"1|月租停车费|202403|100.00|2024/3/2|Ok", "2|月租停车费|202405|100.00|2024/5/2|",
                                     "3|月租停车费|202406|100.00||", "4|月租停车费|202407|100.00|2024/6/1|",
                                     "5|月租停车费|202408|100.00||"}));
