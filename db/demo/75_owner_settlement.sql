@@ -9,3 +9,9 @@ SELECT 6, strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months')
        CASE WHEN k IN (-2, -1, 1) THEN 80 END,
        strftime('%Y/%m/03', 'now', 'localtime', 'start of month', '-2 months'), '1001'
 FROM m;
+
+-- The refund vouchers of the management offices' settlements go first to the
+-- office's head post, then to the finance step.
+INSERT INTO 报销审批路径设置 (ID, 审批路径代号, 审批路径名称, 本部门主管审批, 本部门审批岗位, 报销部门类别代号, 报销类别)
+VALUES (1, 'JZTK01', '管理处结账退款', 1, NULL, '01', '结账退款');
+INSERT INTO 报销审批路径 (报销审批ID, 审批环节序号, 部门代号, 岗位代号) VALUES (1, '1', 'D02', 'P03');

@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "invoicing/SimulatedTaxProgram.h"
 #include "platform/Application.h"
 #include "shell/LoginState.h"
 #include "shell/frmLogin.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     args.removeFirst();
     ProgramArguments = args.join(QLatin1Char(' '));
     RegisterScreens();
+    InstallSimulatedTaxProgramIfAsked();
 
     auto* login = new frmLogin;
     if (login->Form_Load())

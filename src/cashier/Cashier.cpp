@@ -24,6 +24,7 @@
 #include "common/Months.h"
 #include "common/Sql.h"
 #include "invoicing/InvoicingSettings.h"
+#include "invoicing/VatInvoicePrint.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -112,10 +113,8 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     setWindowTitle(kCaption);
     Twips::resize(this, 16320, 10080);
     openInvoicingSettings = frm开票项目设置::ShowModal;
-    // The VAT dialog comes with its own work; until then the printed road
-    // records nothing.
     电子发票处理 = [this] { return IssueEInvoice(); };
-    PrintCashierInvoice = [] { return false; };
+    ShowVatDialog = [](frm增值税发票打印& dialog) { dialog.exec(); };
     whitelistClient = new WhitelistClient(this);
 
     // The tree column.
@@ -137,7 +136,12 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     // The receivable months.
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 3540, 1350, 12720, 5850);
     Label1[11] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 11), {}, 3540, 7260, 6000, 330);
-    Label1[11]->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+    Colours::setForeColor(Label1[11], 0x000000C0);
+    {
+        QFont f = Label1[11]->font();
+        f.setBold(true);
+        Label1[11]->setFont(f);
+    }
 
     // The prepaid period.
     Frame1[3] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 3), QStringLiteral("预缴期选择"), 3540, 7620, 12720, 900);
@@ -261,8 +265,8 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
                          qrHeight, Ui::PanelBorder::Raised);
     Picture5->show();
     Ui::panelTitle(Picture5, {}, QStringLiteral("线上收款"), qrWidth);
-    Ui::label(Picture5, QStringLiteral("QrHint"), QStringLiteral("扫码前请把光标置于条码框内"), 360, 540, 6480)
-        ->setStyleSheet(QStringLiteral("color: #C00000;"));
+    Colours::setForeColor(Ui::label(Picture5, QStringLiteral("QrHint"), QStringLiteral("扫码前请把光标置于条码框内"), 360, 540, 6480),
+                          0x000000C0);
     const char16_t* qrLabels[] = {u"条码", u"金额"};
     for (int i = 0; i < 2; ++i) {
         Ui::label(Picture5, {}, QString::fromUtf16(qrLabels[i]), 240, 1080 + i * 540, 840)->setAlignment(right);
@@ -952,7 +956,7 @@ void frm停车费收费::Command12_Click()
         EndCollection();
         return;
     }
-    if (PrintCashierInvoice && PrintCashierInvoice()) {
+    if (PrintCashierInvoice()) {
         CollectionRecorded();
         EndCollection();
     }
@@ -967,45 +971,15 @@ void frm停车费收费::RecordWithoutPrinting()
         MsgBox::show(QStringLiteral("请选择票据"), MsgBox::YesNo, MsgBox::Information);
         return;
     }
-    QList<Cashier::TickedMonth> ticked;
-    for (int i = 0; i < m_sheet.rows.size(); ++i) {
-        const Cashier::ReceivableRow& row = m_sheet.rows[i];
-        if (row.state == RowState::Ticked)
-            ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
-    }
-    const Cashier::Pairing pairing = Cashier::PairMonths(ticked, m_sheet.lines);
-    if (!pairing.ok()) {
-        MsgBox::show(pairing.refusal);
-        return;
-    }
-    if (m_sheet.lines.count() == 0)
+    const std::optional<Cashier::Pairing> pairing = PairTicked();
+    if (!pairing)
         return;
 
-    CashierStore::Collection c;
+    CashierStore::Collection c = CollectionOfScreen(*pairing);
     c.kind = kind;
     c.book = kind == Cashier::DepartmentFormat ? Cashier::CodeBeforeBlank(Combo4->currentText())
                                                : Cashier::CodeBeforeBlank(Combo5->currentText()).trimmed();
     c.number = kind == Cashier::DepartmentFormat ? QString() : Combo8->currentText();
-    c.preIssue = Check2->isChecked();
-    c.deptCode = LoginState.DeptCode;
-    c.officeCode = officeCode();
-    c.djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
-    c.receiptDate = DTPicker1->date();
-    c.issueDate = DTPicker2->date();
-    c.today = Clock::today();
-    c.payer = Text5[0]->text();
-    c.taxNumber = Text5[1]->text();
-    c.address = Text5[2]->text();
-    c.account = Text5[3]->text();
-    c.remark = Text5[4]->text();
-    c.issuer = Combo6->currentText();
-    c.collector = Combo7->currentText();
-    c.method = Combo3->currentText();
-    c.userName = LoginState.UserName;
-    c.total = Decimal::val(Text1[1]->text());
-    c.tax = Decimal::val(Text1[3]->text());
-    c.lines = m_sheet.lines.lines;
-    c.months = pairing.months();
 
     CashierStore::RecordResult result;
     if (!Trap([&] { result = CashierStore::recordCollection(DbConnection(), c); }, ReportDescriptionInfo))
@@ -1046,6 +1020,138 @@ void frm停车费收费::RecordWithoutPrinting()
     RelistSelected();
     CollectionRecorded();
     EndCollection();
+}
+
+std::optional<Cashier::Pairing> frm停车费收费::PairTicked()
+{
+    QList<Cashier::TickedMonth> ticked;
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        if (row.state == RowState::Ticked)
+            ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
+    }
+    Cashier::Pairing pairing = Cashier::PairMonths(ticked, m_sheet.lines);
+    if (!pairing.ok()) {
+        MsgBox::show(pairing.refusal);
+        return std::nullopt;
+    }
+    if (m_sheet.lines.count() == 0)
+        return std::nullopt;
+    return pairing;
+}
+
+CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::Pairing& pairing) const
+{
+    CashierStore::Collection c;
+    c.preIssue = Check2->isChecked();
+    c.deptCode = LoginState.DeptCode;
+    c.officeCode = officeCode();
+    c.djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    c.receiptDate = DTPicker1->date();
+    c.issueDate = DTPicker2->date();
+    c.today = Clock::today();
+    c.payer = Text5[0]->text();
+    c.taxNumber = Text5[1]->text();
+    c.address = Text5[2]->text();
+    c.account = Text5[3]->text();
+    c.remark = Text5[4]->text();
+    c.issuer = Combo6->currentText();
+    c.collector = Combo7->currentText();
+    c.method = Combo3->currentText();
+    c.userName = LoginState.UserName;
+    c.total = Decimal::val(Text1[1]->text());
+    c.tax = Decimal::val(Text1[3]->text());
+    c.lines = m_sheet.lines.lines;
+    c.months = pairing.months();
+    return c;
+}
+
+// ---- the printed road ----
+
+bool frm停车费收费::PrintCashierInvoice()
+{
+    if (Combo4->currentIndex() < 0) {
+        MsgBox::show(QStringLiteral("请选择票据类型"));
+        return false;
+    }
+    const int kind = ticketKind();
+    if (kind == Cashier::DepartmentFormat || kind == Cashier::DrawnFormat || kind == Cashier::UnnumberedType) {
+        MsgBox::show(Combo4->currentText() + QStringLiteral("这个票据类型无法打印，请另选票据类型"));
+        return false;
+    }
+    if (kind != Cashier::NumberedType)
+        return false;
+    // The months must match the lines before anything is printed.
+    const std::optional<Cashier::Pairing> pairing = PairTicked();
+    if (!pairing)
+        return false;
+
+    frm增值税发票打印 dialog(this);
+    // The books rule first: start-up chooses the saved type and lists its books.
+    const QString dept = LoginState.DeptCode;
+    dialog.BooksOf = [dept](const QString& type) { return CashierStore::ticketBooks(DbConnection(), dept, type); };
+    dialog.Form_Load();
+    dialog.Label1[0]->setText(QStringLiteral("发票类型：") + Combo4->currentText());
+    Ui::setTag(dialog.MSFlexGrid2, Combo9->currentText());
+    dialog.MSFlexGrid1->setRows(MSFlexGrid3->Rows());
+    const int from[] = {LItem, LSummary, LUnit, LQty, LNetPrice, LNetAmount, LRate, LTax, LSKDH};
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+        for (int c = 0; c < 9; ++c) {
+            const QString cell = MSFlexGrid3->TextMatrix(r, from[c]);
+            dialog.MSFlexGrid1->setTextMatrix(r, c, c == 1 ? Cashier::规格型号处理(cell) : cell);
+        }
+    for (int i = 0; i < 5; ++i)
+        dialog.MSFlexGrid2->setTextMatrix(i + 1, 1, Text5[i]->text());
+    dialog.Label1[2]->setText(QStringLiteral("价税合计：") + Text1[1]->text() + QStringLiteral("元     税额：") + Text1[3]->text() +
+                              QStringLiteral("元"));
+    Ui::setTag(&dialog, QStringLiteral("前台收款"));
+    dialog.HandBackSlot = Command16;
+    for (QObject* o : {static_cast<QObject*>(Combo5), static_cast<QObject*>(Combo8), static_cast<QObject*>(Combo4),
+                       static_cast<QObject*>(Command16)})
+        Ui::setTag(o, QString());
+
+    ShowVatDialog(dialog);
+
+    // TicketHandBack: "book,number,ID"; anything else is a cancel.
+    const QStringList ref = Ui::tag(Command16).split(QLatin1Char(','));
+    Ui::setTag(Command16, QString());
+    bool idOk = false;
+    const qint64 id = ref.size() == 3 ? ref[2].toLongLong(&idOk) : 0;
+    if (ref.size() != 3 || ref[0].isEmpty() || ref[1].isEmpty() || !idOk)
+        return false;
+    return 票据最终处理(ref[0], ref[1], id, *pairing);
+}
+
+bool frm停车费收费::票据最终处理(const QString& book, const QString& number, qint64 ticketId, const Cashier::Pairing& pairing)
+{
+    CashierStore::Collection c = CollectionOfScreen(pairing);
+    c.kind = Cashier::NumberedType;
+    c.book = book;
+    c.number = number;
+    c.printed = true;
+    c.ticketId = ticketId;
+    CashierStore::RecordResult result;
+    if (!Trap([&] { result = CashierStore::recordCollection(DbConnection(), c); }, ReportDescriptionInfo))
+        return false;
+    const QString voidHint = QStringLiteral("收费处理失败。如已经打印好发票，请把该票据做作废处理");
+    if (result.outcome == CashierStore::Recorded::TicketTaken) {
+        MsgBox::show(QStringLiteral("票据") + number + QStringLiteral("已被使用，") + voidHint, MsgBox::OKOnly,
+                     MsgBox::Information);
+        return false;
+    }
+    if (result.outcome == CashierStore::Recorded::MonthTaken) {
+        MsgBox::show(QStringLiteral("所选月份已在其他收费点收款，") + voidHint, MsgBox::OKOnly, MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return false;
+    }
+    // The lines and their totals go before the months are listed again;
+    // the search box keeps its text.
+    ClearLines();
+    for (int i = 1; i <= 3; ++i)
+        Text1[i]->setText(QStringLiteral("0"));
+    RelistSelected();
+    return true;
 }
 
 void frm停车费收费::RelistSelected()
@@ -1403,26 +1509,14 @@ bool frm停车费收费::IssueEInvoice()
     request.lines = m_sheet.lines.lines;
 
     WebStore::EInvoiceRecord record;
+    // The screen's collection, received and issued today; the remark goes
+    // with the invoice request, not with the collection.
+    record.c = CollectionOfScreen(pairing);
     CashierStore::Collection& c = record.c;
-    c.deptCode = LoginState.DeptCode;
-    c.officeCode = officeCode();
+    c.preIssue = false;
+    c.receiptDate = c.issueDate = c.today;
+    c.remark.clear();
     const int last = MSFlexGrid2->Cols() - 1;
-    c.djId = MSFlexGrid2->TextMatrix(1, last).toLongLong();
-    c.receiptDate = Clock::today();
-    c.issueDate = Clock::today();
-    c.today = Clock::today();
-    c.payer = Text5[0]->text();
-    c.taxNumber = Text5[1]->text();
-    c.address = Text5[2]->text();
-    c.account = Text5[3]->text();
-    c.issuer = Combo6->currentText();
-    c.collector = Combo7->currentText();
-    c.method = Combo3->currentText();
-    c.userName = LoginState.UserName;
-    c.total = Decimal::val(Text1[1]->text());
-    c.tax = Decimal::val(Text1[3]->text());
-    c.lines = m_sheet.lines.lines;
-    c.months = pairing.months();
     for (int i = 0; i < Combo4->count(); ++i)
         if (Combo4->itemText(i).contains(QStringLiteral("电子发票"))) {
             record.bookType = Cashier::CodeBeforeBlank(Combo4->itemText(i));

@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "cashier/CashierStore.h"
 #include "cashier/CollectionSheet.h"
@@ -33,6 +34,7 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class WhitelistClient;
+class frm增值税发票打印;
 
 // The registration search over the loaded registrations: the first position
 // from start on (1-based; 0 counts as 1) whose field equals text exactly;
@@ -127,11 +129,15 @@ public:
 
     // Shows the invoicing settings dialog modally; tests put their own here.
     std::function<void(QWidget*)> openInvoicingSettings;
-    // The electronic road (the e-invoice service) and the printed road (the
-    // VAT dialog): true when they recorded the collection. Until those
-    // services are built both record nothing and return false.
+    // The electronic road (the e-invoice service): true when it recorded the
+    // collection; tests put their own here.
     std::function<bool()> 电子发票处理;
-    std::function<bool()> PrintCashierInvoice;
+    // The printed road: hands the invoice to the VAT dialog and records the
+    // ticket it hands back into Command16's Tag; true when the collection
+    // was recorded.
+    bool PrintCashierInvoice();
+    // Shows the VAT dialog modally (exec); tests drive it here.
+    std::function<void(frm增值税发票打印&)> ShowVatDialog;
 
     // Named procedures of the screen.
     void 车主列表();
@@ -208,6 +214,11 @@ private:
     bool recordsNoTicket() const;
     int ticketKind() const;
     void RecordWithoutPrinting();
+    // The ticked months paired with the lines; the refusal shown and
+    // nothing when they do not match.
+    std::optional<Cashier::Pairing> PairTicked();
+    CashierStore::Collection CollectionOfScreen(const Cashier::Pairing& pairing) const;
+    bool 票据最终处理(const QString& book, const QString& number, qint64 ticketId, const Cashier::Pairing& pairing);
     void EndCollection();
     void RelistSelected();
     const CashierStore::Garage* selectedGarage() const;

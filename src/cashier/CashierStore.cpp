@@ -317,10 +317,14 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
     } else {
         ticket.book = Sql::code(c.book);
         ticket.number = c.number;
+        QVariantList key{ticket.book, ticket.number};
+        if (c.printed)
+            key << c.ticketId;
         const QVariant id = Sql::scalar(db,
                                         QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"
-                                                       " AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-                                        {ticket.book, ticket.number});
+                                                       " AND 开票日期 IS NULL AND 作废日期 IS NULL") +
+                                            (c.printed ? QStringLiteral(" AND ID = ?") : QString()),
+                                        key);
         if (!id.isValid())
             return {Recorded::TicketTaken, ticket.book, ticket.number, 0};
         ticket.ticketId = id.toLongLong();
@@ -341,15 +345,22 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
             return {Recorded::MonthTaken, ticket.book, ticket.number, 0};
     }
 
-    Sql::Statement line(db, QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额,"
-                                           " 税率, 税额, 科目代号, 收费项目代号, 应税科目, 非日常)"
-                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    // A printed ticket also keeps the net price and amount the VAT invoice shows.
+    Sql::Statement line(db, c.printed ? QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量,"
+                                                       " 单价, 金额, 税率, 税额, 科目代号, 收费项目代号, 应税科目, 不含税单价,"
+                                                       " 不含税金额, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
+                                      : QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量,"
+                                                       " 单价, 金额, 税率, 税额, 科目代号, 收费项目代号, 应税科目, 非日常)"
+                                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
     for (const Cashier::InvoiceLine& l : c.lines) {
         if (l.项目.isEmpty())
             continue;
-        line.run({ticket.number, ticket.book, ticket.ticketId, l.项目, Sql::nullIfEmpty(l.摘要), Sql::nullIfEmpty(l.单位),
-                  l.数量, l.单价Text(), l.金额Text(), l.税率Text(), l.税额Text(), Sql::nullIfEmpty(l.对应科目),
-                  Sql::nullIfEmpty(l.收费项目代号), Sql::nullIfEmpty(l.应税科目)});
+        QVariantList values{ticket.number, ticket.book, ticket.ticketId, l.项目, Sql::nullIfEmpty(l.摘要),
+                            Sql::nullIfEmpty(l.单位), l.数量, l.单价Text(), l.金额Text(), l.税率Text(), l.税额Text(),
+                            Sql::nullIfEmpty(l.对应科目), Sql::nullIfEmpty(l.收费项目代号), Sql::nullIfEmpty(l.应税科目)};
+        if (c.printed)
+            values << l.不含税单价Text() << l.不含税金额Text();
+        line.run(values);
     }
 
     // The ticket, only while its number is still free.
@@ -357,7 +368,8 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
                         Sql::nullIfEmpty(c.address), Sql::nullIfEmpty(c.account), Sql::nullIfEmpty(c.remark),
                         Sql::code(c.officeCode), c.djId, c.total.toString(2), c.tax.toString(2)};
     QString sql = QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 税号 = ?, 地址 = ?,"
-                                 " 账号 = ?, 备注 = ?, 管理处 = ?, DJ_ID = ?, 无需打印票据 = 1, 金额 = ?, 税额 = ?,");
+                                 " 账号 = ?, 备注 = ?, 管理处 = ?, DJ_ID = ?,") +
+                  (c.printed ? QString() : QStringLiteral(" 无需打印票据 = 1,")) + QStringLiteral(" 金额 = ?, 税额 = ?,");
     if (c.preIssue) {
         sql += QStringLiteral(" 预开 = 1");
     } else {

@@ -118,6 +118,11 @@ struct Collection {
     int kind = Cashier::NumberedType;
     QString book;     // book code; for a department format its 编号字
     QString number;   // the chosen number; empty for a department format
+    // The printed road: the ticket the VAT dialog located (its ID must still
+    // be that book's free number), recorded with the lines' net amounts and
+    // without the no-print flag.
+    bool printed = false;
+    qint64 ticketId = 0;
     bool preIssue = false;
     QString deptCode;
     QString officeCode;

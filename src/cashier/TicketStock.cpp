@@ -73,4 +73,30 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
     return out;
 }
 
+bool issue(const QSqlDatabase& db, const Issue& t)
+{
+    return Sql::exec(db,
+                     QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 金额 = ?, 收款日期 = ?,"
+                                    " 预开 = 0, 收款人 = ?, 收款方式 = ?"
+                                    " WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+                     {Sql::code(t.deptCode), t.issueDate, t.payer, t.issuer, t.amount.toString(2), t.receiptDate, t.collector,
+                      t.method, t.ticketId, Sql::code(t.book), t.number})
+               .numRowsAffected() == 1;
+}
+
+void addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
+              const QList<Line>& lines)
+{
+    Sql::Statement insert(db, QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价,"
+                                             " 金额, 科目代号, 收费项目代号, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    const auto number_ = [](const QString& cell) {
+        const std::optional<Decimal> d = Decimal::parse(cell);
+        return d ? QVariant(d->toPlain()) : Sql::null();
+    };
+    for (const Line& l : lines)
+        insert.run({number, Sql::code(book), ticketId, Sql::nullIfEmpty(l.项目), Sql::nullIfEmpty(l.摘要),
+                    Sql::nullIfEmpty(l.单位), number_(l.数量), number_(l.单价), number_(l.金额), Sql::nullIfEmpty(l.科目代号),
+                    Sql::nullIfEmpty(l.收费项目代号)});
+}
+
 } // namespace TicketStock

@@ -3,9 +3,12 @@
 // settlement read it: the books drawn by the department (and by each
 // department whose books it shares) that are neither written off nor
 // returned, and the free numbers of a book. Every value is bound.
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+
+#include "common/Decimal.h"
 
 namespace TicketStock {
 
@@ -33,5 +36,35 @@ struct FreeNumber {
 };
 // The book's free numbers in text order.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
+
+// The issue of a ticket for a collection: the columns its 票据 row gets.
+struct Issue {
+    qint64 ticketId = 0; // 票据.ID
+    QString book;        // 入库单编号
+    QString number;      // 票据编号
+    QString deptCode;    // 开票部门编号
+    QDate issueDate;     // 开票日期
+    QString payer;       // 付款人
+    QString issuer;      // 开票人
+    Decimal amount;      // 金额
+    QDate receiptDate;   // 收款日期
+    QString collector;   // 收款人
+    QString method;      // 收款方式
+};
+// Writes the issue onto the ticket's row only while that number of that
+// book is still free (neither issued nor voided), inside the caller's
+// transaction. False when another desk took or voided it meanwhile: nothing
+// written.
+bool issue(const QSqlDatabase& db, const Issue& t);
+
+// A line printed on a ticket (票据开票数据), cells as shown; an empty cell
+// is stored as Null.
+struct Line {
+    QString 项目, 摘要, 单位, 数量, 单价, 金额, 科目代号, 收费项目代号;
+};
+// Adds the lines of a ticket (非日常 0), in order, inside the caller's
+// transaction; lines already stored for the ticket stay.
+void addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
+              const QList<Line>& lines);
 
 } // namespace TicketStock

@@ -1,9 +1,9 @@
 #include "cashier/Tickets.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include "common/Months.h"
+#include "platform/Gbk.h"
 
 namespace Cashier {
 
@@ -18,8 +18,7 @@ int LineLimitOf(int count) { return count > 0 ? count : 200; }
 
 QString SavedTypeOf(const QByteArray& file)
 {
-    QStringDecoder gbk("GBK");
-    QString text = gbk.isValid() ? gbk.decode(file) : QString::fromLocal8Bit(file);
+    QString text = Gbk::decode(file);
     const qsizetype eol = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (eol >= 0)
         text.truncate(eol);
@@ -51,12 +50,6 @@ QString TypeNote(int kind)
 bool UnticksNoPrint(int kind) { return kind == DepartmentFormat || kind == DrawnFormat || kind == UnnumberedType; }
 
 bool HasBooks(int kind) { return kind == NumberedType || kind == DrawnFormat || kind == UnnumberedType; }
-
-QString CodeBeforeBlank(const QString& text)
-{
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    return blank < 0 ? text : text.left(blank);
-}
 
 QString CustomNumberText(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 

@@ -15,6 +15,7 @@
 
 #include "cashier/CollectionSheet.h"
 #include "common/Decimal.h"
+#include "platform/VbRuntime.h"
 
 namespace Cashier {
 
@@ -55,7 +56,7 @@ bool UnticksNoPrint(int kind);
 bool HasBooks(int kind);
 
 // The book code of an entry text: the text before its first blank.
-QString CodeBeforeBlank(const QString& text);
+using Vb::CodeBeforeBlank;
 
 // Department numbering: the eight-digit text of n ("00000003"; nine or more
 // digits stay whole), and the first number from maxSerial + 1 (1 without a

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "discounts/DiscountForms.h"
 #include "discounts/DiscountRules.h"
 #include "discounts/PathStore.h"
 #include "platform/Controls.h"
@@ -28,14 +29,9 @@ const QString kCancel = QStringLiteral("取消");
 
 void tell(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
 
-QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width)
-{
-    QLabel* l = Ui::label(parent, {}, caption, left, top, width, 300);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 } // namespace
+
+using DiscountForms::fieldLabel;
 
 frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径设置(QWidget* parent) : ChildForm(parent)
 {

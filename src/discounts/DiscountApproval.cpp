@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,7 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "discounts/AttachmentFiles.h"
+#include "discounts/DiscountForms.h"
 #include "discounts/DiscountRules.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -30,32 +29,17 @@
 #include "shell/SharedRoutines.h"
 
 using namespace DiscountRules;
+using namespace DiscountForms;
 
 namespace {
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
-
-QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width)
-{
-    QLabel* l = Ui::label(parent, {}, caption, left, top, width, 300);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 QLineEdit* readOnlyBox(QWidget* parent, const QString& name, double left, double top, double width)
 {
     auto* t = Ui::make<QLineEdit>(parent, name, {}, left, top, width, 300);
     t->setReadOnly(true);
     return t;
-}
-
-void scrollSideways(QTreeWidget* tree)
-{
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
-    tree->setTextElideMode(Qt::ElideNone);
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tree->header()->setStretchLastSection(false);
 }
 
 // The date box index each drop-down button binds the calendar to.
@@ -77,46 +61,16 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
 
     // The shown request.
     Frame2 = Ui::make<QGroupBox>(this, QStringLiteral("Frame2"), {}, 4800, 60, 8880, 6000);
-    Label2 = Ui::label(Frame2, QStringLiteral("Label2"), {}, 120, 180, 8640, 420);
-    Label2->setAlignment(Qt::AlignCenter);
-    {
-        QFont f = Label2->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.2);
-        Label2->setFont(f);
-    }
+    Label2 = titleLabel(Frame2, 120, 180, 8640);
     fieldLabel(Frame2, QStringLiteral("签报文号"), 120, 660, 1200);
     Text3 = readOnlyBox(Frame2, QStringLiteral("Text3"), 1380, 660, 2100);
     fieldLabel(Frame2, QStringLiteral("优惠开始日期"), 4200, 660, 1440);
     Text5[0] = readOnlyBox(Frame2, Ui::indexed(QStringLiteral("Text5"), 0), 5700, 660, 3000);
 
-    const double la = 120, lw = 1200, ba = 1380, bw = 2880, lb = 4320, lbw = 1320, bb = 5700, bbw = 3000;
-    const double rows[] = {1050, 1440, 1830, 2220, 2610, 3000};
-    const auto box = [&](int i, double left, double top, double width) {
-        Text4[i] = readOnlyBox(Frame2, Ui::indexed(QStringLiteral("Text4"), i), left, top, width);
-    };
-    fieldLabel(Frame2, QStringLiteral("车库"), la, rows[0], lw);
-    box(0, ba, rows[0], bw);
-    fieldLabel(Frame2, QStringLiteral("车位"), lb, rows[0], lbw);
-    box(1, bb, rows[0], bbw);
-    fieldLabel(Frame2, QStringLiteral("车牌号"), la, rows[1], lw);
-    box(2, ba, rows[1], bw);
-    fieldLabel(Frame2, QStringLiteral("登记人"), lb, rows[1], lbw);
-    box(3, bb, rows[1], bbw);
-    fieldLabel(Frame2, QStringLiteral("地址（单位）"), la, rows[2], lw);
-    box(4, ba, rows[2], bb + bbw - ba);
-    fieldLabel(Frame2, QStringLiteral("收费项目"), la, rows[3], lw);
-    box(5, ba, rows[3], bb + bbw - ba);
-    fieldLabel(Frame2, QStringLiteral("收费标准"), la, rows[4], lw);
-    box(6, ba, rows[4], bw);
-    fieldLabel(Frame2, QStringLiteral("当前收费标准"), lb, rows[4], lbw);
-    box(7, bb, rows[4], bbw);
-    fieldLabel(Frame2, QStringLiteral("优惠后金额"), la, rows[5], lw);
-    box(8, ba, rows[5], bw);
-    Text4[8]->setReadOnly(false); // a change there only alters the percent on screen
-    fieldLabel(Frame2, QStringLiteral("优惠幅度"), lb, rows[5], lbw);
-    box(9, bb, rows[5], bbw - 300);
-    Ui::label(Frame2, {}, QStringLiteral("%"), bb + bbw - 270, rows[5], 270);
+    const FeeLayout fee{120, 1200, 1380, 2880, 4320, 1320, 5700, 3000, {1050, 1440, 1830, 2220, 2610, 3000}};
+    const double la = fee.la, lw = fee.lw, ba = fee.ba, bw = fee.bw, lb = fee.lb, lbw = fee.lbw, bb = fee.bb, bbw = fee.bbw;
+    // The discounted amount stays open: a change there only alters the percent on screen.
+    buildFeeBoxes(Frame2, Text4, fee);
     fieldLabel(Frame2, QStringLiteral("事  由"), la, 3390, lw);
     Text1 = Ui::make<QPlainTextEdit>(Frame2, QStringLiteral("Text1"), {}, ba, 3390, bb + bbw - ba, 900);
     Text1->setReadOnly(true);
@@ -125,13 +79,7 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     fieldLabel(Frame2, QStringLiteral("拟稿日期"), lb, 4380, lbw);
     Text5[1] = readOnlyBox(Frame2, Ui::indexed(QStringLiteral("Text5"), 1), bb, 4380, bbw);
     fieldLabel(Frame2, QStringLiteral("附件"), la, 4770, lw);
-    MSFlexGrid3 = Ui::make<FlexGrid>(Frame2, QStringLiteral("MSFlexGrid3"), {}, ba, 4770, 5700, 1110);
-    MSFlexGrid3->setFormatString(QStringLiteral("^序|<附件|^浏览|"));
-    MSFlexGrid3->setFixedRows(1);
-    MSFlexGrid3->setFixedCols(0);
-    MSFlexGrid3->setColWidth(0, 600);
-    MSFlexGrid3->setColWidth(1, 3960);
-    MSFlexGrid3->setColWidth(2, 720);
+    MSFlexGrid3 = attachmentGrid(Frame2, ba, 4770, 5700, 1110, 3960);
     Command10 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command10"), QStringLiteral("查看审批情况"), 7200, 4770, 1500, 390);
 
     // The decision.
@@ -209,10 +157,7 @@ void frm停车费优惠签报审批::Form_Load()
         [&] {
             CenterForm(this);
             Twips::place(progress.Picture3, 30, 60, 8700, 4860);
-            MSFlexGrid3->setRows(1);
-            for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
-                MSFlexGrid3->setFixedAlignment(c, 4);
-            MSFlexGrid3->setColWidth(MSFlexGrid3->Cols() - 1, 0);
+            clearAttachments(MSFlexGrid3);
             progress.clear();
             签报列表();
             const QDate today = Clock::today();
@@ -346,43 +291,33 @@ void frm停车费优惠签报审批::显示签报单(const QString& key)
     Text5[1]->setText(r->date.isValid() ? r->date.toString(kDateForm) : QString());
     Text3->setText(r->number);
     Text5[0]->setText(r->start.isValid() ? r->start.toString(QStringLiteral("yyyy年MM月")) : QString());
-    Text4[0]->setText(r->garage);
-    Text4[1]->setText(r->space);
-    Text4[2]->setText(r->plate);
-    Text4[3]->setText(r->owner);
-    Text4[4]->setText(r->address);
-    Text4[5]->setText(DiscountStore::FeeItemCaption(DbConnection(), r->feeItem));
-    Text4[6]->setText(r->standard);
-    Text4[7]->setText(r->currentStandard);
-    Text4[8]->setText(r->amount);
-    Text4[9]->setText(r->percent);
+    showFeeBoxes(Text4, DbConnection(), *r);
     Text7->setText(r->drafter);
     Command10->setEnabled(true);
-    const FlexGrid::RedrawOff quiet(MSFlexGrid3);
-    for (const DiscountStore::Attachment& a : DiscountStore::Attachments(DbConnection(), r->number)) {
-        const int row = MSFlexGrid3->Rows();
-        MSFlexGrid3->setRows(row + 1);
-        MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
-        MSFlexGrid3->setTextMatrix(row, 1, a.name);
-        MSFlexGrid3->setTextMatrix(row, 2, QStringLiteral("浏览"));
-        MSFlexGrid3->setTextMatrix(row, 3, QString::number(a.id));
+    showAttachments(MSFlexGrid3, DbConnection(), r->number);
+}
+
+bool frm停车费优惠签报审批::ShowNode(QTreeWidgetItem* node)
+{
+    progress.Picture3->hide();
+    ClearRequestFields();
+    Command3->setEnabled(false);
+    Command4->setEnabled(false);
+    const QString key = node ? node->data(0, KeyRole).toString() : QString();
+    if (!key.startsWith(QLatin1Char('Y'))) {
+        Command10->setEnabled(false);
+        return false;
     }
+    显示签报单(key);
+    return true;
 }
 
 void frm停车费优惠签报审批::TreeView2_NodeClick(QTreeWidgetItem* node)
 {
     Trap(
         [&] {
-            progress.Picture3->hide();
-            ClearRequestFields();
-            Command3->setEnabled(false);
-            Command4->setEnabled(false);
-            const QString key = node ? node->data(0, KeyRole).toString() : QString();
-            if (!key.startsWith(QLatin1Char('Y'))) {
-                Command10->setEnabled(false);
+            if (!ShowNode(node))
                 return;
-            }
-            显示签报单(key);
             Command3->setEnabled(true);
             Command4->setEnabled(true);
             Command10->setEnabled(true);
@@ -395,16 +330,8 @@ void frm停车费优惠签报审批::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     Trap(
         [&] {
-            progress.Picture3->hide();
-            ClearRequestFields();
-            Command3->setEnabled(false);
-            Command4->setEnabled(false);
-            const QString key = node ? node->data(0, KeyRole).toString() : QString();
-            if (!key.startsWith(QLatin1Char('Y'))) {
-                Command10->setEnabled(false);
+            if (!ShowNode(node))
                 return;
-            }
-            显示签报单(key);
             Command10->setEnabled(true);
             Text2->setPlainText(node->data(0, CommentRole).toString());
         },
@@ -421,22 +348,33 @@ void frm停车费优惠签报审批::Text4_Change(int index)
 
 // ---- Decisions -------------------------------------------------------------------
 
+QTreeWidgetItem* frm停车费优惠签报审批::PendingNode() const
+{
+    QTreeWidgetItem* node = TreeView2->currentItem();
+    return node && node->data(0, KeyRole).toString().startsWith(QLatin1Char('Y')) ? node : nullptr;
+}
+
+void frm停车费优惠签报审批::Decide(QTreeWidgetItem* node, DecisionStep step)
+{
+    const ApprovalStore::Decision d{node->data(0, RowRole).toLongLong(), LoginState.PostCode, LoginState.UserName,
+                                    LoginState.UserCode, Text2->toPlainText(), Clock::now()};
+    if (step(DbConnection(), d) == ApprovalStore::Decided::Stale) {
+        MsgBox::show(QStringLiteral("该签报已经审批过了，不能再审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        return;
+    }
+    AfterDecision(node);
+}
+
 void frm停车费优惠签报审批::Command3_Click()
 {
     Trap(
         [&] {
-            QTreeWidgetItem* node = TreeView2->currentItem();
-            if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('Y')))
+            QTreeWidgetItem* node = PendingNode();
+            if (!node)
                 return;
             if (Text2->toPlainText().trimmed().isEmpty())
                 Text2->setPlainText(QStringLiteral("同意"));
-            const ApprovalStore::Decision d{node->data(0, RowRole).toLongLong(), LoginState.PostCode, LoginState.UserName,
-                                            LoginState.UserCode, Text2->toPlainText(), Clock::now()};
-            if (ApprovalStore::Approve(DbConnection(), d) == ApprovalStore::Decided::Stale) {
-                MsgBox::show(QStringLiteral("该签报已经审批过了，不能再审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
-                return;
-            }
-            AfterDecision(node);
+            Decide(node, ApprovalStore::Approve);
         },
         ReportNumberBlank);
 }
@@ -445,21 +383,15 @@ void frm停车费优惠签报审批::Command4_Click()
 {
     Trap(
         [&] {
-            QTreeWidgetItem* node = TreeView2->currentItem();
-            if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('Y')))
+            QTreeWidgetItem* node = PendingNode();
+            if (!node)
                 return;
             if (Text2->toPlainText().trimmed().isEmpty()) {
                 MsgBox::show(QStringLiteral("请输入审批意见"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 Text2->setFocus();
                 return;
             }
-            const ApprovalStore::Decision d{node->data(0, RowRole).toLongLong(), LoginState.PostCode, LoginState.UserName,
-                                            LoginState.UserCode, Text2->toPlainText(), Clock::now()};
-            if (ApprovalStore::Reject(DbConnection(), d) == ApprovalStore::Decided::Stale) {
-                MsgBox::show(QStringLiteral("该签报已经审批过了，不能再审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
-                return;
-            }
-            AfterDecision(node);
+            Decide(node, ApprovalStore::Reject);
         },
         ReportNumberBlank);
 }
@@ -496,12 +428,7 @@ void frm停车费优惠签报审批::MSFlexGrid3_Click()
         [&] {
             if (MSFlexGrid3->Rows() <= 1)
                 return;
-            if (MSFlexGrid3->Col() == 2)
-                OpenAttachment();
-            const int row = MSFlexGrid3->Row();
-            MSFlexGrid3->setCol(0);
-            MSFlexGrid3->setRow(row);
-            MSFlexGrid3->setColSel(MSFlexGrid3->Cols() - 1);
+            clickAttachment(MSFlexGrid3);
         },
         ReportNumberBlank);
 }
@@ -511,17 +438,7 @@ void frm停车费优惠签报审批::MSFlexGrid3_DblClick()
     Trap(
         [&] {
             if (MSFlexGrid3->Rows() > 1)
-                OpenAttachment();
+                openAttachment(MSFlexGrid3);
         },
         ReportNumberBlank);
-}
-
-void frm停车费优惠签报审批::OpenAttachment()
-{
-    const int row = MSFlexGrid3->Row();
-    if (row < 1 || row >= MSFlexGrid3->Rows())
-        return;
-    const AttachmentFiles::OpenResult r = AttachmentFiles::OpenStored(DbConnection(), MSFlexGrid3->TextMatrix(row, 3).toLongLong());
-    if (r.outcome != AttachmentFiles::Opened::Yes)
-        MsgBox::show(AttachmentFiles::Message(r), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
 }

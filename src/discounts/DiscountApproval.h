@@ -95,7 +95,15 @@ private:
     void 已审批的签报列表();
     void 显示签报单(const QString& key);
     void ClearRequestFields();
-    void OpenAttachment();
+    // Shows the request of a tree node, the decision buttons off; false for
+    // a node that is no request.
+    bool ShowNode(QTreeWidgetItem* node);
+    // The current pending node when it is a request's, else null.
+    QTreeWidgetItem* PendingNode() const;
+    // Records the decision on the node's step with the opinion typed; a
+    // step decided meanwhile at another desk is told and left as it is.
+    using DecisionStep = ApprovalStore::Decided (*)(const QSqlDatabase&, const ApprovalStore::Decision&);
+    void Decide(QTreeWidgetItem* node, DecisionStep step);
     void AfterDecision(QTreeWidgetItem* node);
     // Office nodes, each with its request nodes; decided lists carry comments.
     void FillTree(QTreeWidget* tree, const QList<ApprovalStore::ListedRow>& rows, bool decided);

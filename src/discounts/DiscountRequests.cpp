@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +15,7 @@
 
 #include "discounts/ApprovalStore.h"
 #include "discounts/AttachmentFiles.h"
+#include "discounts/DiscountForms.h"
 #include "discounts/DiscountRules.h"
 #include "common/Months.h"
 #include "platform/Clock.h"
@@ -33,6 +33,7 @@
 #include "shell/SharedRoutines.h"
 
 using namespace DiscountRules;
+using namespace DiscountForms;
 
 namespace {
 
@@ -51,24 +52,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, double left, double 
     return d;
 }
 
-QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width)
-{
-    QLabel* l = Ui::label(parent, {}, caption, left, top, width, 300);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 QIcon icon(QWidget* w, QStyle::StandardPixmap p) { return w->style()->standardIcon(p); }
-
-// A tree whose long node texts scroll sideways instead of being cut short.
-void scrollSideways(QTreeWidget* tree)
-{
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
-    tree->setTextElideMode(Qt::ElideNone);
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tree->header()->setStretchLastSection(false);
-}
 
 } // namespace
 
@@ -96,14 +80,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     scrollSideways(TreeView2);
 
     // The request.
-    Label2 = Ui::label(this, QStringLiteral("Label2"), {}, 4800, 120, 8880, 420);
-    Label2->setAlignment(Qt::AlignCenter);
-    {
-        QFont f = Label2->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.2);
-        Label2->setFont(f);
-    }
+    Label2 = titleLabel(this, 4800, 120, 8880);
     fieldLabel(this, QStringLiteral("签报文号"), 4800, 660, 1200);
     Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), {}, 6060, 660, 2100, 300);
     Text3->setReadOnly(true);
@@ -112,34 +89,12 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     fieldLabel(this, QStringLiteral("优惠开始日期"), 9960, 660, 1380);
     DTPicker2 = datePicker(this, QStringLiteral("DTPicker2"), 11400, 660, 2100);
 
-    const double la = 4800, lw = 1200, ba = 6060, bw = 2880, lb = 9000, lbw = 1320, bb = 10380, bbw = 3120;
-    const double rows[] = {1050, 1440, 1830, 2220, 2610, 3000};
-    const auto box = [&](int i, double left, double top, double width) {
-        Text4[i] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text4"), i), {}, left, top, width, 300);
-        Text4[i]->setReadOnly(i != 8);
-    };
-    fieldLabel(this, QStringLiteral("车库"), la, rows[0], lw);
-    box(0, ba, rows[0], bw);
-    fieldLabel(this, QStringLiteral("车位"), lb, rows[0], lbw);
-    box(1, bb, rows[0], bbw);
-    fieldLabel(this, QStringLiteral("车牌号"), la, rows[1], lw);
-    box(2, ba, rows[1], bw);
-    fieldLabel(this, QStringLiteral("登记人"), lb, rows[1], lbw);
-    box(3, bb, rows[1], bbw);
-    fieldLabel(this, QStringLiteral("地址（单位）"), la, rows[2], lw);
-    box(4, ba, rows[2], bb + bbw - ba);
-    fieldLabel(this, QStringLiteral("收费项目"), la, rows[3], lw);
-    box(5, ba, rows[3], bb + bbw - ba - 300);
-    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("▼"), bb + bbw - 300, rows[3], 300, 300);
-    fieldLabel(this, QStringLiteral("收费标准"), la, rows[4], lw);
-    box(6, ba, rows[4], bw);
-    fieldLabel(this, QStringLiteral("当前收费标准"), lb, rows[4], lbw);
-    box(7, bb, rows[4], bbw);
-    fieldLabel(this, QStringLiteral("优惠后金额"), la, rows[5], lw);
-    box(8, ba, rows[5], bw);
-    fieldLabel(this, QStringLiteral("优惠幅度"), lb, rows[5], lbw);
-    box(9, bb, rows[5], bbw - 300);
-    PercentSign = Ui::label(this, {}, QStringLiteral("%"), bb + bbw - 270, rows[5], 270);
+    const FeeLayout fee{4800, 1200, 6060, 2880, 9000, 1320, 10380, 3120, {1050, 1440, 1830, 2220, 2610, 3000}, 300};
+    const double la = fee.la, lw = fee.lw, ba = fee.ba, bw = fee.bw, lb = fee.lb, lbw = fee.lbw, bb = fee.bb, bbw = fee.bbw;
+    PercentSign = buildFeeBoxes(this, Text4, fee);
+    // The fee item's drop-down button, in the tab order right after its box.
+    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("▼"), bb + bbw - 300, fee.rows[3], 300, 300);
+    setTabOrder(Text4[5], Command5);
 
     fieldLabel(this, QStringLiteral("事  由"), la, 3420, lw);
     Text1 = Ui::make<QPlainTextEdit>(this, QStringLiteral("Text1"), {}, ba, 3420, bb + bbw - ba, 1260);
@@ -150,19 +105,15 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     DTPicker1 = datePicker(this, QStringLiteral("DTPicker1"), bb, 4800, bbw);
 
     fieldLabel(this, QStringLiteral("附件"), la, 5220, lw);
-    MSFlexGrid3 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid3"), {}, ba, 5220, 6060, 2460);
-    MSFlexGrid3->setFormatString(QStringLiteral("^序|<附件|^浏览|"));
-    MSFlexGrid3->setFixedRows(1);
-    MSFlexGrid3->setFixedCols(0);
-    MSFlexGrid3->setColWidth(0, 600);
-    MSFlexGrid3->setColWidth(1, 4380);
-    MSFlexGrid3->setColWidth(2, 720);
+    MSFlexGrid3 = attachmentGrid(this, ba, 5220, 6060, 2460, 4380);
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("添加附件"), 12240, 5220, 1260, 360);
     Command7 = Ui::make<QPushButton>(this, QStringLiteral("Command7"), QStringLiteral("删除附件"), 12240, 5700, 1260, 360);
 
     // The void stamp over the reason.
     Shape1[2] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Shape1"), 2), {}, 10500, 3540, 2700, 1020);
-    Shape1[2]->setStyleSheet(QStringLiteral("QFrame { border: 3px solid red; background: transparent; }"));
+    Shape1[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape1[2]->setLineWidth(3);
+    Colours::setForeColor(Shape1[2], Colours::Red);
     Label1[18] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("作 废"), 10560, 3600, 2580, 900);
     Label1[18]->setAlignment(Qt::AlignCenter);
     Colours::setForeColor(Label1[18], Colours::Red);
@@ -190,7 +141,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     }
 
     // The fee-item list drops down under its box, in front of the fields.
-    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, ba, rows[3] + 300, bb + bbw - ba, 1200);
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, ba, fee.rows[3] + 300, bb + bbw - ba, 1200);
     List1->hide();
 
     // The owner chooser.
@@ -249,7 +200,7 @@ void frm停车费优惠签报::Form_Load()
             CenterForm(this);
             Twips::place(Picture3, 60, 30, 8700, 4860);
             Twips::place(Picture2, 2940, 120, 6000, 5340);
-            ClearAttachmentGrid();
+            clearAttachments(MSFlexGrid3);
             // The offices of the login department, whatever the special-audit right.
             Offices::fill(Combo1, Offices::Rule::OwnDepartment);
             TreeView1->clear();
@@ -280,7 +231,7 @@ void frm停车费优惠签报::Combo1_Click()
         [&] {
             WaitCursor wait;
             ClearRequestFields();
-            ClearAttachmentGrid();
+            clearAttachments(MSFlexGrid3);
             TreeView1->clear();
             garageFeeSettings_ = DiscountStore::Garages(DbConnection(), OfficeCode());
             {
@@ -380,7 +331,7 @@ void frm停车费优惠签报::TreeView2_NodeClick(QTreeWidgetItem* node)
             const QString key = node ? node->data(0, KeyRole).toString() : QString();
             if (NumberOfKey(key).isEmpty()) {
                 // A state's root shows no request, nor its attachments.
-                ClearAttachmentGrid();
+                clearAttachments(MSFlexGrid3);
                 Command3->setEnabled(false);
                 Command7->setEnabled(false);
                 return;
@@ -430,7 +381,7 @@ void frm停车费优惠签报::显示签报单(const QString& key)
     SetVoidStamp(false);
     const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
     if (!r) {
-        ClearAttachmentGrid();
+        clearAttachments(MSFlexGrid3);
         Command3->setEnabled(false);
         Command7->setEnabled(false);
         return;
@@ -442,16 +393,7 @@ void frm停车费优惠签报::显示签报单(const QString& key)
     Text3->setText(r->number);
     Label1[12]->clear();
     DTPicker2->setDate(r->start.isValid() ? r->start : Clock::today());
-    Text4[0]->setText(r->garage);
-    Text4[1]->setText(r->space);
-    Text4[2]->setText(r->plate);
-    Text4[3]->setText(r->owner);
-    Text4[4]->setText(r->address);
-    Text4[5]->setText(DiscountStore::FeeItemCaption(DbConnection(), r->feeItem));
-    Text4[6]->setText(r->standard);
-    Text4[7]->setText(r->currentStandard);
-    Text4[8]->setText(r->amount);
-    Text4[9]->setText(r->percent);
+    showFeeBoxes(Text4, DbConnection(), *r);
     Text7->setText(r->drafter);
 
     Command10->setEnabled(true);
@@ -470,10 +412,7 @@ void frm停车费优惠签报::显示签报单(const QString& key)
         SetStateButtons(false, false, false, false, false, false, true);
     }
 
-    const FlexGrid::RedrawOff quiet(MSFlexGrid3);
-    ClearAttachmentGrid();
-    for (const DiscountStore::Attachment& a : DiscountStore::Attachments(DbConnection(), Text3->text()))
-        AddAttachmentRow(a.name, QString::number(a.id));
+    showAttachments(MSFlexGrid3, DbConnection(), Text3->text());
 }
 
 void frm停车费优惠签报::ShowFeeItems(qint64 registrationId)
@@ -640,7 +579,7 @@ void frm停车费优惠签报::Command8_Click()
             Picture2->show();
             Picture2->raise();
             SetVoidStamp(false);
-            ClearAttachmentGrid();
+            clearAttachments(MSFlexGrid3);
         },
         ReportNumberBlank);
 }
@@ -856,24 +795,6 @@ void frm停车费优惠签报::Command10_Click()
 
 // ---- Attachments -------------------------------------------------------------
 
-void frm停车费优惠签报::ClearAttachmentGrid()
-{
-    MSFlexGrid3->setRows(1);
-    for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
-        MSFlexGrid3->setFixedAlignment(c, 4);
-    MSFlexGrid3->setColWidth(MSFlexGrid3->Cols() - 1, 0);
-}
-
-void frm停车费优惠签报::AddAttachmentRow(const QString& text, const QString& id)
-{
-    const int row = MSFlexGrid3->Rows();
-    MSFlexGrid3->setRows(row + 1);
-    MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
-    MSFlexGrid3->setTextMatrix(row, 1, text);
-    MSFlexGrid3->setTextMatrix(row, 2, QStringLiteral("浏览"));
-    MSFlexGrid3->setTextMatrix(row, 3, id);
-}
-
 void frm停车费优惠签报::Command3_Click()
 {
     // Adding a file ends silently when it fails.
@@ -883,7 +804,7 @@ void frm停车费优惠签报::Command3_Click()
             if (path.isEmpty())
                 return;
             lastFile_ = path;
-            AddAttachmentRow(path, QString());
+            addAttachment(MSFlexGrid3, path, QString());
             const int row = MSFlexGrid3->Rows() - 1;
             MSFlexGrid3->setRow(row);
             MSFlexGrid3->setCol(0);
@@ -927,12 +848,7 @@ void frm停车费优惠签报::MSFlexGrid3_Click()
             Command7->setEnabled(false);
             if (MSFlexGrid3->Rows() <= 1)
                 return;
-            if (MSFlexGrid3->Col() == 2)
-                OpenAttachment();
-            const int row = MSFlexGrid3->Row();
-            MSFlexGrid3->setCol(0);
-            MSFlexGrid3->setRow(row);
-            MSFlexGrid3->setColSel(MSFlexGrid3->Cols() - 1);
+            clickAttachment(MSFlexGrid3);
             // Deleting is for a request whose attachments may change.
             Command7->setEnabled(Command3->isEnabled());
         },
@@ -944,19 +860,7 @@ void frm停车费优惠签报::MSFlexGrid3_DblClick()
     Trap(
         [&] {
             if (MSFlexGrid3->Rows() > 1)
-                OpenAttachment();
+                openAttachment(MSFlexGrid3);
         },
         ReportNumberBlank);
-}
-
-void frm停车费优惠签报::OpenAttachment()
-{
-    const int row = MSFlexGrid3->Row();
-    if (row < 1 || row >= MSFlexGrid3->Rows())
-        return;
-    const QString id = MSFlexGrid3->TextMatrix(row, 3);
-    const AttachmentFiles::OpenResult r = id.isEmpty() ? AttachmentFiles::OpenLocal(MSFlexGrid3->TextMatrix(row, 1))
-                                                       : AttachmentFiles::OpenStored(DbConnection(), id.toLongLong());
-    if (r.outcome != AttachmentFiles::Opened::Yes)
-        MsgBox::show(AttachmentFiles::Message(r), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
 }

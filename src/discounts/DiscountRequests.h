@@ -117,9 +117,6 @@ private:
     void 显示签报单(const QString& key);
     void ClearRequestFields();
     void ShowFeeItems(qint64 registrationId);
-    void ClearAttachmentGrid();
-    void AddAttachmentRow(const QString& text, const QString& id);
-    void OpenAttachment();
     void SetStateButtons(bool save, bool voidIt, bool submit, bool apply, bool add, bool remove, bool progress);
     void SetVoidStamp(bool shown);
     bool InNewRequestMode() const;

@@ -28,11 +28,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const AppError& e) {
-        ShowErrNumberBlank(e);
+        ReportNumberBlank(e);
     } catch (const std::exception& e) {
         ShowErrNumberBlank(ErrNo::InvalidUse, QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowErrNumberBlank(Err::InvalidProcedureCall());
+        ReportNumberBlank(Err::InvalidProcedureCall());
     }
     // Dealt with: the error has been shown.
     return true;

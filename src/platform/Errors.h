@@ -110,10 +110,6 @@ void ReportNumberBlankPlain(const AppError& e);
 // "发生<number>号错误:" CR LF "<description>", information icon, titled "错误".
 void ReportFaShengHao(const AppError& e);
 
-inline void ShowErrNumberBlank(const AppError& e) { ReportNumberBlank(e); }
-inline void ShowErrChuXian(const AppError& e) { ReportChuXian(e); }
-inline void ShowErrChuXianSpaced(const AppError& e) { ReportChuXianSpaced(e); }
-
 // Runs f and reports an AppError (or any std::exception) through report.
 // Returns true when f finished without an error.
 template <class F, class R>

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "common/Decimal.h"
 #include "common/Sql.h"
 
 namespace ReceivableStore {
@@ -46,10 +47,14 @@ QList<Candidate> candidates(const QSqlDatabase& db, Receivables::PayerKind kind,
                            " INNER JOIN SETUPSFXM ON 车位产权.收费项目 = SETUPSFXM.DH"
                            " WHERE (车位产权.结账日期 IS NULL OR 车位产权.结账日期 >= ?)"
                            " AND 车位说明表.管理处 = ? AND 车位说明表.车库编号 = ?"
-                           " AND 车位产权.费用 > 0 AND 车位产权.收费项目 IS NOT NULL"
+                           " AND 车位产权.收费项目 IS NOT NULL"
                            " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"),
             {endsAfter, office, garage});
         while (q.next()) {
+            // The fee is compared as an amount here, not in SQL: the database
+            // ranks a fee kept as text above every number.
+            if (Decimal::fromSql(q.value(6)) <= Decimal())
+                continue;
             Candidate c;
             c.id = q.value(0);
             c.garage = q.value(1);

@@ -26,7 +26,7 @@ QList<Row> load(const QSqlDatabase& db, const QString& office, const QString& ga
             else if (c == 9 || c == 10)
                 r.cells << Vb::ShortDate(v);
             else
-                r.cells << (v.isNull() ? QString() : v.toString());
+                r.cells << Sql::textOf(v);
         }
         r.cancelled = !q.value(10).isNull();
         rows << r;

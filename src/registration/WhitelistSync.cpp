@@ -15,14 +15,12 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int PauseBeforeRowMs = 100;
 const QString AbandonedMessage = QStringLiteral("白名单上传中止，其余车辆未上传");
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 } // namespace
 
 QString detailOf(const QVariant& spaceNumber, const QVariant& spaceName, const QVariant& plate)
 {
-    return QStringLiteral("车位编号：") + textOf(spaceNumber) + kCrLf + QStringLiteral("车位名称:") + textOf(spaceName)
-        + kCrLf + QStringLiteral("车牌：") + textOf(plate);
+    return QStringLiteral("车位编号：") + Sql::textOf(spaceNumber) + kCrLf + QStringLiteral("车位名称:") + Sql::textOf(spaceName)
+        + kCrLf + QStringLiteral("车牌：") + Sql::textOf(plate);
 }
 
 QList<PendingRow> pendingRows(const QSqlDatabase& db, const QString& office, const QString& garage)

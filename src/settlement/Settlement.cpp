@@ -27,6 +27,8 @@
 #include "platform/MsgBox.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
+#include "settlement/SettlementSteps.h"
+#include "settlement/SettlementStepsDialog.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
@@ -43,8 +45,8 @@ constexpr int kLineRows = Settlement::MaxCollectionLines + 1;
 enum RCol { RNo = 0, RItem, RMonth, RAmount, RReceived, RAction, RBlank, RAccount, RCode, RId, RCount };
 enum LCol { LItem = 0, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount, LCode, LCount };
 
-// The listed text colour, kept once a listing by space has set it.
-const QColor kListedText(200, 100, 120);
+// The listed text colour (RGB 200, 100, 120), kept once a listing by space has set it.
+const QColor kListedText = Colours::toColor(0x007864C8);
 
 // Widens col to the text's width plus 90 twips where it is narrower.
 void Widen(FlexGrid* g, int col, const QString& text)
@@ -592,5 +594,57 @@ void CW结帐::Command2_Click() { 结账确定(); }
 
 void CW结帐::结账确定()
 {
-    // The checks of the receipt data and the settlement steps come here.
+    // Only a completed classification is carried out.
+    if (!Command2->isEnabled())
+        return;
+    bool collecting = false;
+    bool refunding = false;
+    if (!Picture1[0]->isHidden()) {
+        const auto refuse = [](const QString& text) { MsgBox::show(text); };
+        if (Combo6->currentIndex() < 0)
+            return refuse(QStringLiteral("请确定收款方式"));
+        if (Combo8->currentText().isEmpty())
+            return refuse(QStringLiteral("请确定收款人"));
+        if (Combo7->currentText().isEmpty())
+            return refuse(QStringLiteral("请选择开票人"));
+        if (Text6->text().isEmpty())
+            return refuse(QStringLiteral("请输入付款人信息"));
+        if (Check4->isChecked()) {
+            if (Combo4->currentIndex() < 0)
+                return refuse(QStringLiteral("请确定票据簿编号"));
+            if (Combo5->currentIndex() < 0)
+                return refuse(QStringLiteral("请确定票据编号"));
+        }
+        for (int r = 1; r <= Settlement::MaxCollectionLines && r < MSFlexGrid2->Rows(); ++r)
+            if (!MSFlexGrid2->TextMatrix(r, LItem).isEmpty() && MSFlexGrid2->TextMatrix(r, LAccount).isEmpty())
+                return refuse(QStringLiteral("没有设置对应科目，请核对，不能处理结账"));
+        bool closed = false;
+        if (!Trap([&] { closed = CashierStore::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker2->date()); },
+                  ReportNumberBlank))
+            return;
+        if (closed) {
+            // Either answer stops the settlement.
+            MsgBox::show(QStringLiteral("您所输入的收款日期已封帐,不能收款!"), MsgBox::YesNo, MsgBox::Information);
+            return;
+        }
+        collecting = true;
+    }
+    refunding = !Picture1[1]->isHidden();
+    Command2->setEnabled(false);
+
+    bool completed = false;
+    {
+        frm结账步骤 steps(this);
+        steps.Label1[Settlement::PrintInvoice]->setEnabled(collecting);
+        steps.Label1[Settlement::RefundVoucher]->setEnabled(refunding);
+        if (refunding && !collecting)
+            steps.MakeRed(Settlement::RefundVoucher);
+        steps.exec();
+        completed = steps.Completed();
+    }
+    // The listing shows what the steps wrote, also of a settlement closed
+    // half-way; only a completed one carries its settlement date.
+    Trap([&] { ListBySpace(); }, ReportNumberBlank);
+    if (completed)
+        MsgBox::show(Settlement::Done);
 }

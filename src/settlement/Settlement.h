@@ -47,7 +47,9 @@ public:
     // space (or one the lists do not reach) is listed by its id.
     void ShowRegistration(const QString& office, const QString& garage, const QString& space, qint32 登记ID);
 
-    // Carries the classified settlement out. Not built yet: does nothing.
+    // Carries the classified settlement out: checks the receipt fields when
+    // there is something to collect, runs the steps dialog, and lists the
+    // registration again; "结账处理完成" only when the steps completed.
     void 结账确定();
 
     // The registration listed (MSFlexGrid1's Tag); 0 when none.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/ExchangeWait.h"
+#include "platform/Gbk.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -71,9 +72,9 @@ namespace WhitelistReply {
 
 Kind classify(const QByteArray& received, const QByteArray& latest)
 {
-    const QString text = WhitelistGbk::decode(received);
+    const QString text = Gbk::decode(received);
     const bool hasAnswer = text.contains(QLatin1String("SUCCESS")) || text.contains(QLatin1String("FAIL"));
-    if (text == QLatin1String("Hello") || (!hasAnswer && WhitelistGbk::decode(latest) == QLatin1String("Hello")))
+    if (text == QLatin1String("Hello") || (!hasAnswer && Gbk::decode(latest) == QLatin1String("Hello")))
         return Kind::SendAgain;
     if (text.contains(QLatin1String("SUCCESS")))
         return Kind::Accepted;
@@ -143,9 +144,9 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
             wait.restartDeadline(timing.replyTimeoutMs);
             return;
         case WhitelistReply::Kind::Accepted:
-            return finish(answered(WhitelistOutcome::Accepted, WhitelistGbk::decode(received)));
+            return finish(answered(WhitelistOutcome::Accepted, Gbk::decode(received)));
         case WhitelistReply::Kind::Refused:
-            return finish(answered(WhitelistOutcome::Refused, WhitelistGbk::decode(received)));
+            return finish(answered(WhitelistOutcome::Refused, Gbk::decode(received)));
         case WhitelistReply::Kind::Incomplete:
             if (peerClosed)
                 closedWithoutReply();

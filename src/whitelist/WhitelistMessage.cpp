@@ -1,13 +1,11 @@
 #include "whitelist/WhitelistMessage.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "common/Sql.h"
+#include "platform/Gbk.h"
 
 namespace {
 
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 bool moreThanBlanks(const QString& s)
 {
@@ -18,32 +16,6 @@ bool moreThanBlanks(const QString& s)
 }
 
 } // namespace
-
-namespace WhitelistGbk {
-
-QByteArray encode(const QString& text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
-
-QString decode(const QByteArray& bytes)
-{
-    QStringDecoder decoder("GBK");
-    return decoder.decode(bytes);
-}
-
-bool canEncode(const QString& text)
-{
-    QStringEncoder encoder("GBK");
-    if (!encoder.isValid())
-        return false;
-    const QByteArray bytes = encoder.encode(text);
-    // A character without bytes of its own comes back as a substitute.
-    return !encoder.hasError() && decode(bytes) == text;
-}
-
-} // namespace WhitelistGbk
 
 std::optional<QString> WhitelistMessage::timestamp(const QVariant& source)
 {
@@ -101,7 +73,7 @@ WhitelistFieldProblem WhitelistMessage::problemOf(const QString& value)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             return WhitelistFieldProblem::LineBreak;
     }
-    if (!WhitelistGbk::canEncode(value))
+    if (!Gbk::canEncode(value))
         return WhitelistFieldProblem::NotGbk;
     return WhitelistFieldProblem::None;
 }
@@ -147,7 +119,7 @@ void WhitelistMessage::putStamp(const QString& key, const QVariant& source)
         put(key, *stamp);
         return;
     }
-    m_pairs.append({key, textOf(source)});
+    m_pairs.append({key, Sql::textOf(source)});
     if (!m_error)
         m_error = WhitelistFieldError{key, WhitelistFieldProblem::NotADate};
 }
@@ -176,7 +148,7 @@ QByteArray WhitelistMessage::bytes() const
 {
     if (!isValid())
         return {};
-    return WhitelistGbk::encode(text());
+    return Gbk::encode(text());
 }
 
 WhitelistMessage WhitelistMessage::add(const WhitelistEntry& entry, const WhitelistGarage& garage)
@@ -214,14 +186,14 @@ WhitelistMessage WhitelistMessage::syncRow(const WhitelistRow& row, const Whitel
                                            const QList<WhitelistVehicleType>& vehicleTypes)
 {
     WhitelistMessage m(WhitelistKind::SyncRow);
-    m.put(QStringLiteral("PlateID"), textOf(row.plate));
+    m.put(QStringLiteral("PlateID"), Sql::textOf(row.plate));
     m.putGarage(garage);
     m.putStamp(QStringLiteral("BeginDate"), row.registrationDate);
-    m.put(QStringLiteral("Ownername"), textOf(row.ownerName));
-    m.put(QStringLiteral("Address"), textOf(row.address));
-    m.put(QStringLiteral("Phone"), textOf(row.phone));
-    m.put(QStringLiteral("Certificate"), textOf(row.certificate));
-    m.put(QStringLiteral("CarPos"), textOf(row.spaceName.isNull() ? row.spaceNumber : row.spaceName));
+    m.put(QStringLiteral("Ownername"), Sql::textOf(row.ownerName));
+    m.put(QStringLiteral("Address"), Sql::textOf(row.address));
+    m.put(QStringLiteral("Phone"), Sql::textOf(row.phone));
+    m.put(QStringLiteral("Certificate"), Sql::textOf(row.certificate));
+    m.put(QStringLiteral("CarPos"), Sql::textOf(row.spaceName.isNull() ? row.spaceNumber : row.spaceName));
     if (row.vehicleType.isNull()) {
         m.put(QStringLiteral("PlateColor"), QStringLiteral("0"));
     } else {

@@ -162,10 +162,3 @@ private:
     std::optional<WhitelistFieldError> m_error;
 };
 
-// GBK, the gateway's code page.
-namespace WhitelistGbk {
-QByteArray encode(const QString& text);
-QString decode(const QByteArray& bytes);
-// True when every character of text has its own GBK bytes.
-bool canEncode(const QString& text);
-} // namespace WhitelistGbk

@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "cashier/Cashier.h"
+#include "invoicing/VatInvoicePrint.h"
 #include "platform/Clock.h"
+#include "platform/Controls.h"
 #include "platform/FlexGrid.h"
+#include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "shell/LoginState.h"
@@ -141,7 +144,7 @@ protected:
     {
         QStringList out;
         for (const auto& r : gateway.received)
-            out << WhitelistGbk::decode(r.bytes);
+            out << Gbk::decode(r.bytes);
         return out;
     }
 
@@ -384,7 +387,7 @@ TEST_F(CollectionTest, PrintedRoadAndItsNo)
 {
     int printed = 0;
     start();
-    form->PrintCashierInvoice = [&] { ++printed; return false; };
+    form->ShowVatDialog = [&](frm增值税发票打印&) { ++printed; };
     const QStringList before = everything();
     boxes.answer(MsgBox::Yes);
     form->Command12->click();
@@ -396,6 +399,121 @@ TEST_F(CollectionTest, PrintedRoadAndItsNo)
     EXPECT_EQ(printed, 1);
     EXPECT_FALSE(form->Picture4->isVisible());
     EXPECT_TRUE(form->Picture3->isVisible()) << "the whitelist panel opens after No as well";
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
+{
+    QFile saved(folder.filePath("ZPDYPJLX.INI"));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(QStringEncoder("GBK").encode(QStringLiteral("01 增值税普通发票\r\n")));
+    saved.close();
+    start();
+    form->Text1[0]->setText("粤A1");
+    form->Text5[1]->setText("91440300");
+    const qint64 ticketId = scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00000102'").toLongLong();
+    QStringList handOff;
+    form->ShowVatDialog = [&](frm增值税发票打印& d) {
+        handOff << d.Label1[0]->text() << d.Label1[2]->text() << Ui::tag(d.MSFlexGrid2) << Ui::tag(&d)
+                << QString::number(d.MSFlexGrid1->Rows());
+        QStringList cells;
+        for (int c = 0; c < 9; ++c)
+            cells << d.MSFlexGrid1->TextMatrix(1, c);
+        handOff << cells.join("|");
+        for (int r = 1; r <= 5; ++r)
+            handOff << d.MSFlexGrid2->TextMatrix(r, 1);
+        EXPECT_EQ(d.Combo1->currentText(), "01 增值税普通发票");
+        EXPECT_EQ(items(d.Combo2), QStringList({"B01", "B02"})) << "the saved type's books, by the cashier's rule";
+        EXPECT_EQ(d.HandBackSlot, form->Command16);
+        EXPECT_EQ(Ui::tag(form->Command16), "") << "emptied before the dialog shows";
+        Ui::setTag(d.HandBackSlot, "B01,00000102," + QString::number(ticketId));
+    };
+    Ui::setTag(form->Command16, "B01,00000101,1");
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？"}));
+    EXPECT_EQ(handOff, QStringList({"发票类型：01 增值税普通发票", "价税合计：600.00元     税额：33.96元", "01 东区管理处", "前台收款", "2",
+                                    "月租停车费|202405,202406|月|2|283.018868|566.04|0.06|33.96|304", "陈明【粤A1】", "91440300",
+                                    "1栋101", "", ""}));
+    EXPECT_EQ(months(), QStringList({"202404|2024-04-03|<null>|<null>|<null>|<null>|<null>|<null>",
+                                     "202405|2024-06-15|现金|张丽|00000102|B01|2024-06-15|300",
+                                     "202406|2024-06-15|现金|张丽|00000102|B01|2024-06-15|300",
+                                     "202407|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}));
+    EXPECT_EQ(tickets(), QStringList({"B01|00000102|D01|2024-06-15|陈明【粤A1】|张丽|91440300|1栋101|<null>|<null>|01|" +
+                                      QString::number(dj) + "|0|600|33.96|0|2024-06-15|张丽|现金"}))
+        << "a printed ticket is not marked 无需打印票据";
+    EXPECT_EQ(lines().join(";").toStdString(),
+              ("00000102|B01|" + QString::number(ticketId) +
+               "|月租停车费|202405,202406|月|2|300|600|0.06|33.96|600101|0501|222101|283.018868|566.04|0")
+                  .toStdString());
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->Text1[1]->text(), "0");
+    EXPECT_EQ(form->Text1[3]->text(), "0");
+    EXPECT_EQ(form->Text1[0]->text(), "粤A1") << "the search box is left alone";
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_TRUE(form->Picture3->isVisible());
+}
+
+TEST_F(CollectionTest, ThePaperRoadRefusesWhatItCannotRecord)
+{
+    start();
+    const qint64 id101 = scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00000101'").toLongLong();
+    const QStringList before = everything();
+    QString handBack;
+    int shown = 0;
+    form->ShowVatDialog = [&](frm增值税发票打印& d) {
+        ++shown;
+        Ui::setTag(d.HandBackSlot, handBack);
+    };
+    const QString voidHint = "收费处理失败。如已经打印好发票，请把该票据做作废处理";
+    struct Case {
+        QString handBack;
+        QStringList boxes;
+    } cases[] = {
+        {"", {}},                                 // cancelled
+        {"B01,00000102", {}},                     // malformed
+        {",00000102,5", {}},                      // no book
+        {"B01,00000102,x", {}},                   // no ID
+        {"B01,00000102," + QString::number(id101), {"票据00000102已被使用，" + voidHint}}, // the ID of another ticket
+        {"B01,00000100,1", {"票据00000100已被使用，" + voidHint}}, // an issued ticket
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handBack.toStdString());
+        handBack = c.handBack;
+        boxes.clear();
+        boxes.answer(MsgBox::Yes);
+        form->Command12->click();
+        EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？"}) + c.boxes);
+        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(form->Picture4->isVisible()) << "nothing written: the panel stays";
+        EXPECT_FALSE(form->Picture3->isVisible());
+    }
+
+    // A failure in the middle of the recording leaves nothing written.
+    exec("CREATE TRIGGER 断开 BEFORE INSERT ON 票据开票数据 BEGIN SELECT RAISE(ABORT, '线路故障'); END");
+    handBack = "B01,00000102," + scalar("SELECT ID FROM 票据 WHERE 票据编号 = '00000102'").toString();
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[1].contains("线路故障"));
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(form->Picture4->isVisible());
+
+    // Types that cannot be printed never show the dialog.
+    shown = 0;
+    chooseType("ZD 停车收据");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", "ZD 停车收据这个票据类型无法打印，请另选票据类型"}));
+    form->Combo4->setCurrentIndex(-1);
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", "请选择票据类型"}));
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(everything(), before);
 }
 

@@ -7,7 +7,7 @@
 TEST(ErrorWordingSpacedTest, NumberInParenthesesAfterABlankThenTheDescription)
 {
     ScriptedMsgBox boxes;
-    ShowErrChuXianSpaced(AppError(3021, "无当前记录"));
+    ReportChuXianSpaced(AppError(3021, "无当前记录"));
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text.toStdString(), "出现错误 (3021) 无当前记录");
     EXPECT_EQ(boxes.boxes[0].title.toStdString(), "Bersala");

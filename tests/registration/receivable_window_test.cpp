@@ -52,11 +52,12 @@ protected:
              "(5, '01', '2', '1', '本小区业户', '马超', '5栋', '2024-05-01', NULL, NULL, NULL, NULL)");
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (1, '0501', 250), (2, '0501', 200), "
              "(3, '0501', 50), (4, '0501', 300), (5, '0501', 260)");
-        // Ownership periods in garage 1: billable, fee 0, no item, settled in June, settled in July.
+        // Ownership periods in garage 1: billable, fee 0, no item, settled in June, settled in July, a fee
+        // kept as empty text (which SQL ranks above every number).
         exec("INSERT INTO 车位产权 (ID, 车位ID, 收费项目, 费用, 产权人, ZH_ID, 计费日期, 结账日期) VALUES "
              "(21, 11, '0502', 80, '赵磊', 601, '2024-04-15', NULL), (22, 12, '0502', 0, '周杰', NULL, NULL, NULL), "
              "(23, 12, NULL, 80, '吴婷', NULL, NULL, NULL), (24, 14, '0502', 60, '杨帆', NULL, NULL, '2024-06-30'), "
-             "(25, 14, '0502', 70.5, '郭静', NULL, NULL, '2024-07-02')");
+             "(25, 14, '0502', 70.5, '郭静', NULL, NULL, '2024-07-02'), (26, 12, '0502', '', '孙丽', NULL, NULL, NULL)");
         LoginState.UserCode = "E01";
         LoginState.DeptCode = "D01";
         SpecialAuditRight = false;

@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
+#include "platform/Gbk.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
@@ -64,7 +65,7 @@ protected:
     {
         QStringList out;
         for (const auto& r : gateway.received)
-            out << WhitelistGbk::decode(r.bytes);
+            out << Gbk::decode(r.bytes);
         return out;
     }
     VehicleGroups::Context context() const
@@ -131,7 +132,7 @@ TEST_F(VehicleGroupsTest, UploadSendsEndsAddsAndTheUpdateAfterARefusedAdd)
          "(2, 1, '粤G2', 0, NULL), (3, 1, '粤G3', 0, NULL), (4, 1, '粤G4', 1, NULL), (5, 2, '粤G5', 0, NULL), "
          "(6, 1, '粤G6', 0, NULL)");
     gateway.script({Answer::reply("SUCCESS"), Answer::reply("SUCCESS"),
-                    Answer::reply(WhitelistGbk::encode("FAIL {msg:当前车辆已存在,result:101}")),
+                    Answer::reply(Gbk::encode("FAIL {msg:当前车辆已存在,result:101}")),
                     Answer::reply("SUCCESS"), Answer::reply("FAIL"), Answer::reply("FAIL")});
     const QList<qint64> marked = VehicleGroups::upload(db(), context(), client, now);
     EXPECT_EQ(marked, (QList<qint64>{1, 2, 3}));
@@ -147,7 +148,7 @@ TEST_F(VehicleGroupsTest, UploadSendsEndsAddsAndTheUpdateAfterARefusedAdd)
     EXPECT_EQ(sent(), QStringList({message({"PlateID=粤G1", "ProjectID=J1", "ParkID=K1",
                                             "EndDate=2024-06-09 08:30:05", "TypeID=2", "KeyType=2"}),
                                    add("粤G2"), add("粤G3"), update("粤G3"), add("粤G6"), update("粤G6")}));
-    EXPECT_EQ(gateway.received[3].bytes, WhitelistGbk::encode(update("粤G3")));
+    EXPECT_EQ(gateway.received[3].bytes, Gbk::encode(update("粤G3")));
     EXPECT_EQ(groupRows(), QStringList({"1|1|粤G1|1|2024-06-01", "2|1|粤G2|1|<null>", "3|1|粤G3|1|<null>",
                                         "4|1|粤G4|1|<null>", "5|2|粤G5|0|<null>", "6|1|粤G6|0|<null>"}));
     EXPECT_EQ(boxes.texts(), QStringList(3, "Quorvel白名单上传成功")) << "refusals show nothing";

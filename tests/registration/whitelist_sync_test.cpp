@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "common/Sql.h"
+#include "platform/Gbk.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
@@ -73,7 +74,7 @@ protected:
     {
         QStringList out;
         for (const auto& r : gateway.received)
-            out << WhitelistGbk::decode(r.bytes);
+            out << Gbk::decode(r.bytes);
         return out;
     }
     QStringList marks() { return rows("SELECT 登记ID, 上传 FROM 车位申请登记表 ORDER BY 登记ID"); }
@@ -95,7 +96,7 @@ TEST_F(WhitelistSyncTest, EveryUnsentRegistrationIsSentAndMarked)
     // The bytes on the wire: GBK, the separator as A1 AC.
     ASSERT_FALSE(gateway.received.isEmpty());
     EXPECT_TRUE(gateway.received[0].bytes.startsWith("POST{PlateID=\xd4\xc1" "B1\xa1\xacProjectID=J1\xa1\xac"));
-    EXPECT_EQ(gateway.received[0].bytes, WhitelistGbk::encode(kRow1));
+    EXPECT_EQ(gateway.received[0].bytes, Gbk::encode(kRow1));
     EXPECT_EQ(gateway.connections, 4) << "one connection per row";
     EXPECT_EQ(marks(), QStringList({"1|1", "2|1", "3|1", "4|1", "5|1", "6|0", "7|0"}));
 
@@ -108,7 +109,7 @@ TEST_F(WhitelistSyncTest, EveryUnsentRegistrationIsSentAndMarked)
 
 TEST_F(WhitelistSyncTest, ARefusalStopsTheRunAndTheNextRunGoesOnFromThere)
 {
-    const QByteArray refusal = WhitelistGbk::encode(kRefusalText);
+    const QByteArray refusal = Gbk::encode(kRefusalText);
     gateway.script({Answer::reply("SUCCESS"), Answer::reply(refusal)});
     const auto outcome = run();
     EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Refused);

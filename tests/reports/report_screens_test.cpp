@@ -20,6 +20,7 @@
 #include "shell/frmToExcel.h"
 #include "support/DbFixture.h"
 #include "support/RecordingDesktop.h"
+#include "support/Seed.h"
 #include "support/XlsxReader.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -32,14 +33,19 @@ protected:
     {
         DbTest::SetUp();
         loginAs("1002", "D01", "P02");
-        exec("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 对应部门代号) VALUES ('01', '东区管理处', 'D01'), ('02', '西区管理处', 'D02')");
-        exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('0101', '物业管理费', '物业收费'), ('0501', '月租停车费', '停车收费'),"
-             " ('0502', '临时停车费', '停车收费')");
+        Seed::add(db(), Seed::Office{.name = "东区管理处"});
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
+        Seed::add(db(), Seed::FeeItem{.code = "0101", .name = "物业管理费", .kind = "物业收费"});
+        Seed::add(db(), Seed::FeeItem{});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
         exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信'), ('支付宝')");
-        exec("INSERT INTO 车库名 (ID, 管理处, 车库编号, 车库名) VALUES (1, '01', '1', '一号车库'), (2, '01', '10', '商业楼车库'),"
-             " (3, '01', '2', '二号车库'), (4, '02', '1', '西区车库')");
-        exec("INSERT INTO 车位说明表 (ID, 管理处, 车库编号, 车位编号, 车位名称) VALUES (1, '01', '1', '007', '01-1-7号'),"
-             " (2, '01', '1', '001', '01-1-1号'), (3, '01', '2', '003', '01-2-3号')");
+        Seed::add(db(), Seed::Garage{.id = 1, .name = "一号车库"});
+        Seed::add(db(), Seed::Garage{.id = 2, .code = "10", .name = "商业楼车库"});
+        Seed::add(db(), Seed::Garage{.id = 3, .code = "2", .name = "二号车库"});
+        Seed::add(db(), Seed::Garage{.id = 4, .office = "02", .name = "西区车库"});
+        Seed::add(db(), Seed::Space{.id = 1, .number = "007", .name = "01-1-7号"});
+        Seed::add(db(), Seed::Space{.id = 2, .name = "01-1-1号"});
+        Seed::add(db(), Seed::Space{.id = 3, .garage = "2", .number = "003", .name = "01-2-3号"});
         exec("INSERT INTO 车位申请登记表 (登记ID, 管理处, 车库编号, 车位编号, 地址, 车主姓名, 牌照号) VALUES"
              " (1, '01', '1', '007', '1栋101', '陈明', '粤A1'), (8, '01', '1', NULL, '2栋', '林芳', '粤A2'),"
              " (9, '01', '2', '003', '3栋', '郭静', '粤A9')");

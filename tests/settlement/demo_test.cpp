@@ -10,7 +10,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include "common/Schema.h"
 #include "platform/FlexGrid.h"
 #include "settlement/Settlement.h"
+#include "settlement/SettlementStepsDialog.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
@@ -35,6 +39,8 @@ protected:
         Schema::loadDemo(db());
         loginAs("1002", "D01", "P02");
         LoginState.UserName = QStringLiteral("王强");
+        LoginState.DeptCategoryCode = QStringLiteral("01"); // the demo's refund path is the offices'
+
         RegisterScreens();
         main = new MDIForm1;
         main->resize(1600, 1000);
@@ -83,6 +89,46 @@ TEST_F(DemoSettlementTest, TheRegistrationToSettleShowsEveryStateWhole)
     EXPECT_GT(s->Combo5->count(), 0);
     ExpectTextsFit(s, "ticket mode");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+TEST_F(DemoSettlementTest, TheRegistrationToSettleIsSettledByAPaperTicket)
+{
+    QAction* entry = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>())
+        if (a->objectName() == "停车费结帐处理")
+            entry = a;
+    ASSERT_TRUE(entry);
+    entry->setEnabled(true);
+    entry->trigger();
+    auto* s = dynamic_cast<CW结帐*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(s);
+    s->Combo1->setCurrentIndex(s->Combo1->findText("01", Qt::MatchStartsWith));
+    s->Combo2->setCurrentIndex(s->Combo2->findText("[1]", Qt::MatchStartsWith));
+    s->Combo3->setCurrentIndex(s->Combo3->findText("015"));
+    s->DTPicker1[0]->setDate(QDate(2026, 9, 10));
+    s->DTPicker1[1]->setDate(QDate(2026, 11, 1));
+    s->Command1->click();
+    s->Check4->setChecked(true);
+    s->Combo4->setCurrentIndex(0);
+    s->Combo6->setCurrentIndex(0);
+    const QString number = s->Combo5->currentText();
+    QTimer::singleShot(0, [&] {
+        auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        ExpectTextsFit(d, "steps");
+        for (int i = 0; i < 4 && d->isVisible(); ++i)
+            d->Command1->click();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the steps did not finish";
+            d->done(QDialog::Rejected);
+        }
+    });
+    s->Command2->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+    EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = 60").toString(), "2026-09-10");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE DJ_ID = 60 AND 发票号码 = ?", {number}).toInt(), 5)
+        << "two unpaid monthly fees and three bicycle fees collected";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据 WHERE 票据编号 = ?", {number}).toInt(), 2);
 }
 
 } // namespace

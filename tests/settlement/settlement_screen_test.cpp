@@ -270,7 +270,7 @@ TEST_F(SettlementScreenTest, ClassificationFillsTheGridLinesTotalsAndMarkers)
     EXPECT_EQ(s->Text1[0]->text(), "");
     EXPECT_TRUE(s->Picture1[1]->isHidden());
     EXPECT_FALSE(s->Command2->isEnabled());
-    s->结账确定(); // not built yet: writes nothing
+    s->结账确定(); // nothing classified: nothing happens
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/Gbk.h"
 #include "whitelist/WhitelistMessage.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST(WhitelistMessageBytes, EveryKind)
         EXPECT_TRUE(c.message.isValid());
         EXPECT_EQ(c.message.kind(), c.kind);
         EXPECT_EQ(show(c.message.bytes()), show(c.bytes));
-        EXPECT_EQ(WhitelistGbk::decode(c.bytes), c.message.text());
+        EXPECT_EQ(Gbk::decode(c.bytes), c.message.text());
     }
 }
 

@@ -1,0 +1,167 @@
+#include "invoicing/SimulatedTaxProgram.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+class SimulatedTaxWindow : public QWidget {
+public:
+    explicit SimulatedTaxWindow(const QString& title)
+    {
+        setWindowTitle(title);
+        auto* layout = new QVBoxLayout(this);
+        auto* form = new QFormLayout;
+        const QStringList names{QStringLiteral("用户名"), QStringLiteral("密码"),     QStringLiteral("付款人"),
+                                QStringLiteral("项目"),   QStringLiteral("单价"),     QStringLiteral("数量"),
+                                QStringLiteral("备注")};
+        for (const QString& n : names) {
+            auto* e = new QLineEdit(this);
+            form->addRow(n, e);
+            fields << e;
+        }
+        fields[1]->setEchoMode(QLineEdit::Password);
+        number = new QLineEdit(QStringLiteral("00012345"), this);
+        form->addRow(QStringLiteral("下一张发票号码"), number);
+        layout->addLayout(form);
+        log = new QListWidget(this);
+        layout->addWidget(log);
+        resize(520, 560);
+    }
+    QList<QLineEdit*> fields;
+    QLineEdit* number;
+    QListWidget* log;
+    int field = 0;
+};
+
+class SimulatedTaxDriver::Impl {
+public:
+    QPointer<SimulatedTaxWindow> window;
+};
+
+SimulatedTaxDriver::SimulatedTaxDriver() : d_(std::make_unique<Impl>()) {}
+SimulatedTaxDriver::~SimulatedTaxDriver()
+{
+    delete d_->window;
+}
+
+QWidget* SimulatedTaxDriver::window() const { return d_->window; }
+
+void SimulatedTaxDriver::note(const QString& op)
+{
+    if (d_->window) {
+        d_->window->log->addItem(op);
+        d_->window->log->scrollToBottom();
+    }
+}
+
+bool SimulatedTaxDriver::windowExists(const QString& title)
+{
+    title_ = title;
+    return d_->window && d_->window->windowTitle() == title;
+}
+
+bool SimulatedTaxDriver::safeExecutable(const QString&) { return true; }
+
+bool SimulatedTaxDriver::startProgram(const QString& path)
+{
+    delete d_->window;
+    d_->window = new SimulatedTaxWindow(title_);
+    d_->window->setAttribute(Qt::WA_DeleteOnClose);
+    d_->window->show();
+    note(QStringLiteral("启动 ") + path);
+    return true;
+}
+
+bool SimulatedTaxDriver::activate(const QString& title)
+{
+    if (!d_->window)
+        return false;
+    d_->window->raise();
+    note(QStringLiteral("激活"));
+    return true;
+}
+
+// The modal dialog keeps the real focus; the simulated program takes the
+// steps all the same as long as its window is open.
+bool SimulatedTaxDriver::isActive(const QString& title) { return d_->window && d_->window->windowTitle() == title; }
+
+bool SimulatedTaxDriver::cursorTo(int x, int y)
+{
+    note(QStringLiteral("鼠标移到 %1,%2").arg(x).arg(y));
+    return true;
+}
+bool SimulatedTaxDriver::moveBy(int dx, int dy)
+{
+    note(QStringLiteral("鼠标移动 %1,%2").arg(dx).arg(dy));
+    return true;
+}
+bool SimulatedTaxDriver::leftDown() { note(QStringLiteral("左键按下")); return true; }
+bool SimulatedTaxDriver::leftUp() { note(QStringLiteral("左键放开")); return true; }
+bool SimulatedTaxDriver::click() { note(QStringLiteral("单击")); return true; }
+
+bool SimulatedTaxDriver::typeText(const QString& text, bool secret)
+{
+    SimulatedTaxWindow* w = d_->window;
+    if (!w)
+        return false;
+    QLineEdit* e = w->fields.value(w->field);
+    if (e)
+        e->insert(text);
+    note(QStringLiteral("输入 ") + (secret ? QStringLiteral("<password>") : text));
+    return true;
+}
+
+bool SimulatedTaxDriver::sendKeys(const QString& notation)
+{
+    SimulatedTaxWindow* w = d_->window;
+    QList<KeyNotation::Stroke> strokes;
+    if (!w || !KeyNotation::parse(notation, &strokes))
+        return false;
+    note(QStringLiteral("按键 ") + notation);
+    for (const KeyNotation::Stroke& s : strokes) {
+        const QString key = s.keysym.isEmpty() ? QString(s.character).toLower() : s.keysym;
+        if (s.ctrl && key == QLatin1String("n")) {
+            for (QLineEdit* e : w->fields.mid(2))
+                e->clear();
+            w->field = 2;
+        } else if (s.ctrl && key == QLatin1String("r")) {
+            for (QLineEdit* e : w->fields.mid(2))
+                e->clear();
+            w->field = 2;
+            note(QStringLiteral("红字发票"));
+        } else if (s.ctrl && key == QLatin1String("c")) {
+            clipboard_ = w->property("printed").toString();
+        } else if (key == QLatin1String("F9")) {
+            const QString printed = w->number->text();
+            w->setProperty("printed", printed);
+            note(QStringLiteral("已打印发票 ") + printed);
+            bool ok = false;
+            const qint64 next = printed.toLongLong(&ok);
+            if (ok)
+                w->number->setText(QStringLiteral("%1").arg(next + 1, printed.size(), 10, QLatin1Char('0')));
+        } else if (key == QLatin1String("Tab") || key == QLatin1String("Return")) {
+            w->field = qMin(w->field + 1, int(w->fields.size()) - 1);
+        }
+    }
+    return true;
+}
+
+bool SimulatedTaxDriver::clearClipboard()
+{
+    clipboard_.clear();
+    return true;
+}
+
+QString SimulatedTaxDriver::clipboardText() { return clipboard_; }
+
+void InstallSimulatedTaxProgramIfAsked()
+{
+    if (qEnvironmentVariable("TOLVANE_SIMULATED_TAX") != QLatin1String("1"))
+        return;
+    // Lives as long as the program: its window must not outlive the application object.
+    static SimulatedTaxDriver* driver = new SimulatedTaxDriver;
+    WindowDriver::install(driver);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The seam between a caller (the settlement steps) and the tax-control print
+// dialog: what the caller hands over (TaxPrintHandOff) and what the dialog
+// hands back on a confirmed print (TicketHandBack).
+//
+//   TaxPrintHandOff h;  h.payer = ...;  h.lines = {...};  h.total = ...;
+//   TicketHandBack back = TaxPrint::run(this, h);   // modal
+//   if (back.isEmpty()) ... not printed, stay on the print step
+//   else record back.book / back.number / back.ticketId
+//
+// Tests replace the dialog with TaxPrint::setRunner() and script the answer.
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+#include "common/Decimal.h"
+
+class QWidget;
+
+// One invoice line of the hand-off (the dialog shows at most three:
+// Text1-Text4, Text5-Text8, Text9-Text12).
+struct TaxPrintLine {
+    QString item;        // item text (Text1 / Text5 / Text9)
+    QString feeItemCode; // fee-item code of the line (the Tag of Text1 / Text5 / Text9);
+                         // picks the tax item through the office's mapping
+    Decimal unitPrice;   // Text2 / Text6 / Text10
+    Decimal quantity;    // Text3 / Text7 / Text11
+    Decimal amount;      // Text4 / Text8 / Text12
+};
+
+// What the caller fills before the modal show.
+struct TaxPrintHandOff {
+    QString payer;              // Text15
+    QList<TaxPrintLine> lines;  // the collection lines 1 to 3 the caller has; more than three is refused
+    QString remark;             // Text14
+    Decimal total;              // Label1(4)
+    QString totalCapitals;      // Label1(3); empty: the dialog writes the capitals of `total` itself
+};
+
+// What a confirmed print hands back: "book,number,ID" as text. Empty means
+// no invoice was printed (closed without a confirmed print, or "No").
+struct TicketHandBack {
+    QString book;      // the chosen book entry's text before its first blank
+    QString number;    // the chosen number entry's text
+    qint64 ticketId = 0; // ID of the 票据 row (the number entry's item data)
+
+    bool isEmpty() const { return book.isEmpty() || number.isEmpty() || ticketId <= 0; }
+    // "book,number,ID"; "" when empty.
+    QString toText() const;
+    // Splits "book,number,ID"; anything not of that shape (wrong field count,
+    // an empty field, an ID that is not a positive whole number) gives an empty hand-back.
+    static TicketHandBack fromText(const QString& text);
+};
+
+namespace TaxPrint {
+
+// Opens the tax-control print dialog modally over `parent` with the hand-off
+// and returns its hand-back (empty unless a print was confirmed). Writes
+// nothing to the database itself.
+TicketHandBack run(QWidget* parent, const TaxPrintHandOff& handOff);
+
+// Replaces the dialog (tests script the hand-back); an empty function
+// restores the real dialog.
+using Runner = std::function<TicketHandBack(QWidget* parent, const TaxPrintHandOff& handOff)>;
+void setRunner(Runner runner);
+
+} // namespace TaxPrint

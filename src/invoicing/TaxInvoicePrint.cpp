@@ -1,0 +1,361 @@
+#include "invoicing/TaxInvoicePrint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "common/Capitals.h"
+#include "invoicing/TaxRefund.h"
+#include "invoicing/TaxStore.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/MsgBox.h"
+#include "platform/Panel.h"
+#include "platform/WaitCursor.h"
+#include "platform/WindowDriver.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("税控发票打印");
+const QStringList kReasons{QStringLiteral("打印机无动作（打印机联机正常）"), QStringLiteral("打印机送纸故障或打印字迹不清楚"),
+                           QStringLiteral("打印内容有误"), QStringLiteral("税控发票打印软件运行不正常（报错误信息）"),
+                           QStringLiteral("装错税控发票")};
+const QString kRunStopped = QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新打印");
+
+void say(const QString& text) { MsgBox::show(text); }
+
+// The dialog's side of a run: its waits, its messages, its texts, its numbers.
+class PrintHost final : public TaxSteps::Host {
+public:
+    explicit PrintHost(frm税控发票打印* d) : d_(d) {}
+    bool wait(int ticks) override
+    {
+        return d_ && WindowDriver::current().waitTicks(ticks, d_) && d_;
+    }
+    void message(const QString& text) override { say(text); }
+    TaxSteps::Values values() override
+    {
+        TaxSteps::Values v;
+        v.payer = d_->Text[15]->text();
+        v.remark = d_->Text[14]->text();
+        for (int n = 0; n < 3; ++n) {
+            const int first = 1 + 4 * n;
+            v.lines[n] = {Ui::tag(d_->Text[first]), d_->Text[first + 1]->text(), d_->Text[first + 2]->text(),
+                          d_->Text[first + 3]->text()};
+        }
+        return v;
+    }
+    bool selectNumber(const QString& text) override
+    {
+        d_->Combo1->setCurrentIndex(-1);
+        for (int i = 0; i < d_->Combo1->count(); ++i)
+            if (d_->Combo1->itemText(i) == text) {
+                d_->Combo1->setCurrentIndex(i);
+                return true;
+            }
+        return false;
+    }
+    void activateSelf() override
+    {
+        d_->raise();
+        d_->activateWindow();
+    }
+
+private:
+    QPointer<frm税控发票打印> d_;
+};
+
+} // namespace
+
+frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm税控发票打印"));
+    setWindowTitle(kCaption);
+    setModal(true);
+    Twips::resize(this, 11400, 7080);
+
+    // The paper form: title, header, three lines, totals, footer.
+    QFrame* form = Ui::panel(this, QStringLiteral("Picture1"), 120, 120, 11160, 5760, Ui::PanelBorder::Line);
+    form->show();
+    Ui::label(form, {}, QStringLiteral("税控发票"), 4200, 120, 2760, 360)->setAlignment(Qt::AlignCenter);
+    Ui::label(form, {}, QStringLiteral("存  根  联"), 9600, 120, 1400);
+    Ui::label(form, {}, QStringLiteral("发票代码"), 120, 600, 960);
+    Ui::label(form, {}, QStringLiteral("发票号码"), 6600, 600, 960);
+    Label1[1] = Ui::label(form, Ui::indexed(QStringLiteral("Label1"), 1), {}, 7620, 600, 2400);
+    Ui::label(form, {}, QStringLiteral("开票日期"), 120, 1000, 960);
+    Text[16] = Ui::make<QLineEdit>(form, QStringLiteral("Text16"), {}, 1140, 960, 1800, 330);
+    Ui::label(form, {}, QStringLiteral("付款单位（个人）"), 3120, 1000, 1800);
+    Text[15] = Ui::make<QLineEdit>(form, QStringLiteral("Text15"), {}, 4980, 960, 6000, 330);
+    const QStringList heads{QStringLiteral("经营项目"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额")};
+    const double lefts[4] = {120, 5220, 7020, 8820};
+    const double widths[4] = {5040, 1740, 1740, 2160};
+    for (int c = 0; c < 4; ++c)
+        Ui::label(form, {}, heads[c], lefts[c], 1440, widths[c]);
+    for (int n = 0; n < 3; ++n)
+        for (int c = 0; c < 4; ++c) {
+            const int i = 1 + 4 * n + c;
+            Text[i] = Ui::make<QLineEdit>(form, QStringLiteral("Text%1").arg(i), {}, lefts[c], 1800 + 420 * n, widths[c], 360);
+        }
+    Ui::label(form, {}, QStringLiteral("合计金额（大写）"), 120, 3180, 1800);
+    Label1[3] = Ui::label(form, Ui::indexed(QStringLiteral("Label1"), 3), {}, 1980, 3180, 5400);
+    Ui::label(form, {}, QStringLiteral("￥"), 8580, 3180, 240);
+    Label1[4] = Ui::label(form, Ui::indexed(QStringLiteral("Label1"), 4), {}, 8820, 3180, 2160);
+    Ui::label(form, {}, QStringLiteral("收款单位"), 120, 3660, 960);
+    Ui::label(form, {}, QStringLiteral("税务登记号"), 5640, 3660, 1200);
+    Ui::label(form, {}, QStringLiteral("机器编码"), 120, 4020, 960);
+    Ui::label(form, {}, QStringLiteral("开户银行及账号"), 5640, 4020, 1560);
+    Ui::label(form, {}, QStringLiteral("备注"), 120, 4440, 960);
+    Text[14] = Ui::make<QLineEdit>(form, QStringLiteral("Text14"), {}, 1140, 4400, 9840, 330);
+    Ui::label(form, {}, QStringLiteral("收 款 人"), 120, 5040, 960);
+    Ui::label(form, {}, QStringLiteral("开 票 人"), 5640, 5040, 960);
+    Text[17] = Ui::make<QLineEdit>(form, QStringLiteral("Text17"), {}, 6660, 5000, 2400, 330);
+    Text[13] = Ui::make<QLineEdit>(form, QStringLiteral("Text13"), {}, 1140, 5000, 2400, 330);
+
+    Ui::label(this, {}, QStringLiteral("请选择票据本"), 120, 6060, 1440);
+    Combo2 = Ui::make<QComboBox>(this, QStringLiteral("Combo2"), {}, 1620, 6000, 3000, 360);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 4740, 6000, 2160, 360);
+    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("打印发票"), 7080, 6000, 1800, 420);
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("关 闭"), 9060, 6000, 1800, 420);
+    ErrorLabel = Ui::label(this, Ui::indexed(QStringLiteral("Label2"), 24), QStringLiteral("出现错误！"), 7080, 6540, 3600);
+    ErrorLabel->setStyleSheet(QStringLiteral("color: red"));
+    ErrorLabel->hide();
+
+    // The failure panel, in front of the form when shown.
+    Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 1200, 600, 9000, 5040, Ui::PanelBorder::Raised);
+    Ui::label(Picture2, {}, QStringLiteral("未正常打印处理"), 120, 120, 8760);
+    Ui::label(Picture2, {}, QStringLiteral("请确定未能打印的原因："), 120, 540, 8760);
+    for (int k = 0; k < 5; ++k) {
+        Option1[k] = Ui::make<QRadioButton>(Picture2, Ui::indexed(QStringLiteral("Option1"), k), kReasons[k], 360,
+                                            900 + 360 * k, 8400, 330);
+        connect(Option1[k], &QRadioButton::clicked, this, [this, k] { Option1_Click(k); });
+    }
+    Ui::label(Picture2, {}, QStringLiteral("请您选择接下来的操作："), 120, 2820, 8760);
+    Check1 = Ui::make<QCheckBox>(Picture2, QStringLiteral("Check1"), QStringLiteral("刚刚打印的发票做退票处理"), 360, 3180, 4200, 330);
+    Check2 = Ui::make<QCheckBox>(Picture2, QStringLiteral("Check2"), QStringLiteral("重新打印"), 360, 3540, 4200, 330);
+    Check3 = Ui::make<QCheckBox>(Picture2, QStringLiteral("Check3"), QStringLiteral("取消收款记录"), 360, 3900, 4200, 330);
+    Command3 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command3"), QStringLiteral("确定"), 4800, 4380, 1800, 420);
+    Command4 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command4"), QStringLiteral("作废装错的发票"), 6720, 4380, 2160, 420);
+    Command4->hide();
+    Picture2->hide();
+
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(Combo2, &QComboBox::currentIndexChanged, this, &frm税控发票打印::Combo2_Click);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm税控发票打印::Combo1_Click);
+    connect(Command1, &QPushButton::clicked, this, &frm税控发票打印::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    connect(Command3, &QPushButton::clicked, this, &frm税控发票打印::Command3_Click);
+    OpenRefund = [](frm税控发票打印* d) { d->ShowRefund(); };
+}
+
+frm税控发票打印::~frm税控发票打印() = default;
+
+void frm税控发票打印::Form_Load()
+{
+    const QSqlDatabase db = DbConnection();
+    {
+        QSignalBlocker block(Combo2);
+        Combo2->clear();
+        Trap([&] {
+            for (const TaxStore::Book& b : TaxStore::books(db, LoginState.DeptCode))
+                Combo2->addItem(b.entry());
+        }, ReportNumberBlank);
+        Combo2->setCurrentIndex(-1);
+    }
+    Text[16]->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    Text[17]->setText(LoginState.UserName);
+    Text[14]->clear();
+    Trap([&] { m_setup = TaxStore::loadSetup(db, TaxSteps::Table::Print, LoginState.DeptCode, LoginState.UserCode); },
+         ReportNumberBlank);
+    if (!m_setup.hasMachine)
+        say(QStringLiteral("税控软件的路径及文件名未设置，请设置这些参数"));
+    else if (!m_setup.hasOperator)
+        say(QStringLiteral("您未被设置为税控机操作人员"));
+    Command1->setEnabled(m_setup.runnable());
+}
+
+void frm税控发票打印::SetHandOff(const TaxPrintHandOff& h)
+{
+    Text[15]->setText(h.payer);
+    for (int n = 0; n < 3; ++n) {
+        const int first = 1 + 4 * n;
+        const bool has = n < h.lines.size();
+        const TaxPrintLine line = has ? h.lines[n] : TaxPrintLine{};
+        Text[first]->setText(line.item);
+        Ui::setTag(Text[first], line.feeItemCode);
+        Text[first + 1]->setText(has ? line.unitPrice.toPlain() : QString());
+        Text[first + 2]->setText(has ? line.quantity.toPlain() : QString());
+        Text[first + 3]->setText(has ? line.amount.toString(2) : QString());
+    }
+    Text[14]->setText(h.remark);
+    Label1[4]->setText(h.total.toString(2));
+    Label1[3]->setText(h.totalCapitals.isEmpty() ? AmountToCapitals(h.total.toString(2)) : h.totalCapitals);
+}
+
+void frm税控发票打印::Combo2_Click()
+{
+    const QString entry = Combo2->currentText();
+    const int blank = entry.indexOf(QLatin1Char(' '));
+    QSignalBlocker block(Combo1);
+    Combo1->clear();
+    if (blank < 0)
+        return;
+    {
+        WaitCursor wait;
+        Trap([&] {
+            for (const TaxStore::FreeNumber& n : TaxStore::freeNumbers(DbConnection(), entry.left(blank)))
+                Combo1->addItem(n.number, n.id);
+        }, ReportDescription);
+    }
+    if (Combo1->count() > 0) {
+        Combo1->setCurrentIndex(0);
+        Combo1_Click();
+    }
+}
+
+void frm税控发票打印::Combo1_Click()
+{
+    if (Combo1->currentIndex() >= 0)
+        Label1[1]->setText(Combo1->currentText());
+}
+
+void frm税控发票打印::SetButtons(bool on)
+{
+    Command1->setEnabled(on && m_setup.runnable());
+    Command2->setEnabled(on);
+}
+
+void frm税控发票打印::Command1_Click()
+{
+    if (m_running)
+        return;
+    if (Combo2->currentIndex() < 0) {
+        say(QStringLiteral("未选择票据簿"));
+        return;
+    }
+    m_running = true;
+    SetButtons(false);
+    PrintHost host(this);
+    QPointer<frm税控发票打印> self(this);
+    const TaxSteps::End end = TaxSteps::run(TaxSteps::Table::Print, m_setup, WindowDriver::current(), host);
+    if (!self)
+        return;
+    m_running = false;
+    switch (end) {
+    case TaxSteps::End::Asked:
+        break;
+    case TaxSteps::End::CaptureFailed:
+        SetButtons(true);
+        ErrorLabel->show();
+        return;
+    case TaxSteps::End::Failed:
+        say(kRunStopped);
+        SetButtons(true);
+        return;
+    default: // the message was shown
+        SetButtons(true);
+        return;
+    }
+    if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) == MsgBox::Yes) {
+        const int i = Combo1->currentIndex();
+        if (i < 0) {
+            say(QStringLiteral("请选择发票号码"));
+            SetButtons(true);
+            return;
+        }
+        const QString entry = Combo2->currentText();
+        m_handBack = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
+        accept();
+        return;
+    }
+    Picture2->show();
+    Picture2->raise();
+}
+
+void frm税控发票打印::Option1_Click(int k)
+{
+    struct Preset {
+        bool refund, refundOn, again, againOn, cancel, cancelOn;
+    };
+    static const Preset presets[4] = {{true, true, true, true, false, false},
+                                      {true, true, true, true, false, false},
+                                      {true, true, false, false, true, true},
+                                      {false, false, true, true, false, false}};
+    if (k == 4) {
+        Command4->show();
+        Command3->setEnabled(false);
+        return;
+    }
+    const Preset& p = presets[k];
+    Check1->setChecked(p.refund);
+    Check1->setEnabled(p.refundOn);
+    Check2->setChecked(p.again);
+    Check2->setEnabled(p.againOn);
+    Check3->setChecked(p.cancel);
+    Check3->setEnabled(p.cancelOn);
+}
+
+void frm税控发票打印::Command3_Click()
+{
+    if (Check1->isChecked()) {
+        if (Combo1->currentIndex() < 0) {
+            say(QStringLiteral("请选择发票号码"));
+            return;
+        }
+        Picture2->hide();
+        for (int k = 0; k < 5; ++k)
+            if (Option1[k]->isChecked())
+                m_lastReason = kReasons[k];
+        QPointer<frm税控发票打印> self(this);
+        OpenRefund(this);
+        if (!self)
+            return;
+        Combo1->removeItem(Combo1->currentIndex());
+        if (Check2->isChecked())
+            Command1_Click();
+        else
+            Command2->setEnabled(true);
+        return;
+    }
+    Picture2->hide();
+    if (Check2->isChecked()) {
+        Command1_Click();
+        return;
+    }
+    // "取消收款记录" has no action here: the way out is closing.
+    Command2->setEnabled(true);
+}
+
+void frm税控发票打印::ShowRefund()
+{
+    const int i = Combo1->currentIndex();
+    RefundHandOff h;
+    h.reason = m_lastReason;
+    h.total = Label1[4]->text();
+    h.number = Combo1->itemText(i);
+    h.bookEntry = Combo2->currentText();
+    h.ticketId = Combo1->itemData(i).toLongLong();
+    frm税控发票退票处理 refund(this);
+    refund.Form_Load();
+    refund.SetHandOff(h);
+    refund.exec();
+}
+
+void frm税控发票打印::reject()
+{
+    // No closing while the steps are being sent.
+    if (m_running)
+        return;
+    QDialog::reject();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The tax-control print dialog (税控发票打印): the invoice as a picture of
+// the paper form, the tax-control book and number, the print run on the
+// outside tax-control program, the question whether it came out right and,
+// on a failed print, the failure panel (reason, red-letter refund, reprint).
+// Its only output is the hand-back of a confirmed print; it writes nothing
+// to the database.
+#include <QDialog>
+#include <array>
+
+#include "invoicing/TaxHandOff.h"
+#include "invoicing/TaxSteps.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// No Q_OBJECT: the meta-object compiler cannot read a class name outside
+// ASCII; handlers are connected as member-function pointers and lambdas.
+class frm税控发票打印 : public QDialog {
+public:
+    explicit frm税控发票打印(QWidget* parent = nullptr);
+    ~frm税控发票打印() override;
+
+    // Loading: the books, the date, the issuer, the machine's setup.
+    void Form_Load();
+    // Places the caller's invoice on the form.
+    void SetHandOff(const TaxPrintHandOff& handOff);
+    // The hand-back of a confirmed print; empty otherwise.
+    TicketHandBack HandBack() const { return m_handBack; }
+    bool Running() const { return m_running; }
+
+    std::array<QLineEdit*, 18> Text{}; // Text1 .. Text17 (index 0 unused)
+    std::array<QLabel*, 5> Label1{};   // (1) number shown, (3) capitals, (4) total
+    QLabel* ErrorLabel;                // Label2(24) "出现错误！"
+    QComboBox* Combo2;                 // books
+    QComboBox* Combo1;                 // free numbers, item data the ticket ID
+    QPushButton* Command1;             // 打印发票
+    QPushButton* Command2;             // 关 闭
+    QFrame* Picture2;                  // failure panel
+    std::array<QRadioButton*, 5> Option1{};
+    QCheckBox* Check1;                 // refund
+    QCheckBox* Check2;                 // print again
+    QCheckBox* Check3;                 // cancel receipt (no action)
+    QPushButton* Command3;             // 确定
+    QPushButton* Command4;             // 作废装错的发票
+
+    // Opens the refund dialog for the printed invoice (tests replace it).
+    std::function<void(frm税控发票打印*)> OpenRefund;
+
+    void Command1_Click();
+    void Command3_Click();
+    void Option1_Click(int k);
+
+protected:
+    void reject() override;
+
+private:
+    void Combo2_Click();
+    void Combo1_Click();
+    void SetButtons(bool on);
+    void ShowRefund();
+
+    TaxSteps::Setup m_setup;
+    TicketHandBack m_handBack;
+    QString m_lastReason;
+    bool m_running = false;
+};

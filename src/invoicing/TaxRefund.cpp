@@ -1,0 +1,245 @@
+#include "invoicing/TaxRefund.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "common/Sql.h"
+#include "invoicing/TaxStore.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/MsgBox.h"
+#include "platform/WaitCursor.h"
+#include "platform/WindowDriver.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("税控发票退票处理");
+const QString kChooseNegative = QStringLiteral("请选择负数发票号码");
+
+void say(const QString& text) { MsgBox::show(text); }
+
+QString bookOf(const QString& entry)
+{
+    const int blank = entry.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : entry.left(blank);
+}
+
+class RefundHost final : public TaxSteps::Host {
+public:
+    explicit RefundHost(frm税控发票退票处理* d) : d_(d) {}
+    bool wait(int ticks) override
+    {
+        return d_ && WindowDriver::current().waitTicks(ticks, d_) && d_;
+    }
+    void message(const QString& text) override { say(text); }
+    TaxSteps::Values values() override
+    {
+        TaxSteps::Values v;
+        v.refundNumber = d_->Text1->text();
+        v.refundCode = d_->Text2->text();
+        return v;
+    }
+    bool selectNumber(const QString& text) override
+    {
+        d_->Combo2->setCurrentIndex(-1);
+        for (int i = 0; i < d_->Combo2->count(); ++i)
+            if (d_->Combo2->itemText(i) == text) {
+                d_->Combo2->setCurrentIndex(i);
+                return true;
+            }
+        return false;
+    }
+    void activateSelf() override
+    {
+        d_->raise();
+        d_->activateWindow();
+    }
+
+private:
+    QPointer<frm税控发票退票处理> d_;
+};
+
+} // namespace
+
+frm税控发票退票处理::frm税控发票退票处理(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm税控发票退票处理"));
+    setWindowTitle(kCaption);
+    setModal(true);
+    Twips::resize(this, 7680, 5700);
+
+    auto* frame1 = Ui::make<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("第一步"), 120, 120, 7440, 3120);
+    Ui::label(frame1, {}, QStringLiteral("原发票号码"), 120, 420, 1320);
+    Text1 = Ui::make<QLineEdit>(frame1, QStringLiteral("Text1"), {}, 1500, 380, 2040, 330);
+    Ui::label(frame1, {}, QStringLiteral("发票代码"), 3720, 420, 1080);
+    Text2 = Ui::make<QLineEdit>(frame1, QStringLiteral("Text2"), {}, 4860, 380, 2400, 330);
+    Ui::label(frame1, {}, QStringLiteral("入库单编号"), 120, 840, 1320);
+    Text4 = Ui::make<QLineEdit>(frame1, QStringLiteral("Text4"), {}, 1500, 800, 2040, 330);
+    Ui::label(frame1, {}, QStringLiteral("退票原因"), 3720, 840, 1080);
+    Text3 = Ui::make<QLineEdit>(frame1, QStringLiteral("Text3"), {}, 4860, 800, 2400, 330);
+    Ui::label(frame1, {}, QStringLiteral("负数发票票据簿"), 120, 1300, 1560);
+    Combo1 = Ui::make<QComboBox>(frame1, QStringLiteral("Combo1"), {}, 1740, 1260, 3000, 360);
+    Combo1->setEditable(true);
+    Command1 = Ui::make<QPushButton>(frame1, QStringLiteral("Command1"), QStringLiteral("税控机退票处理确定"), 4860, 1230, 2400, 420);
+    Ui::label(frame1, {}, QStringLiteral("税控机退票处理实际上是再打印出一张同原发票一致的负数票据。"), 120, 1860, 7200);
+    Ui::label(frame1, {}, QStringLiteral("请记住负数发票的号码！"), 120, 2220, 7200);
+    // The handed-over invoice is what gets refunded: not to be changed here.
+    for (QLineEdit* t : {Text1, Text3, Text4})
+        t->setReadOnly(true);
+
+    Frame2 = Ui::make<QGroupBox>(this, QStringLiteral("Frame2"), QStringLiteral("第二步（请输入已经打印出负数发票的编号）"),
+                                 120, 3360, 7440, 1140);
+    Ui::label(Frame2, {}, QStringLiteral("负数发票号码"), 120, 480, 1440);
+    Combo2 = Ui::make<QComboBox>(Frame2, QStringLiteral("Combo2"), {}, 1620, 440, 2640, 360);
+    Command2 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command2"), QStringLiteral("负数发票确定"), 4860, 420, 2400, 420);
+    Frame2->setEnabled(false);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("取消"), 5760, 4740, 1800, 420);
+
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(Combo1, &QComboBox::activated, this, &frm税控发票退票处理::Combo1_Click);
+    connect(Command1, &QPushButton::clicked, this, &frm税控发票退票处理::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm税控发票退票处理::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+}
+
+frm税控发票退票处理::~frm税控发票退票处理() = default;
+
+void frm税控发票退票处理::Form_Load()
+{
+    const QSqlDatabase db = DbConnection();
+    {
+        QSignalBlocker block(Combo1);
+        Combo1->clear();
+        Trap([&] {
+            for (const TaxStore::Book& b : TaxStore::books(db, LoginState.DeptCode))
+                Combo1->addItem(b.entry());
+        }, ReportNumberBlank);
+        Combo1->setCurrentIndex(-1);
+    }
+    Trap([&] { m_setup = TaxStore::loadSetup(db, TaxSteps::Table::Refund, LoginState.DeptCode, LoginState.UserCode); },
+         ReportNumberBlank);
+    if (!m_setup.hasMachine)
+        say(QStringLiteral("税控软件的路径及文件名未设置，请设置这些参数"));
+    else if (!m_setup.hasOperator)
+        say(QStringLiteral("您未被设置为税控机操作人员"));
+    Command1->setEnabled(m_setup.runnable());
+}
+
+void frm税控发票退票处理::SetHandOff(const RefundHandOff& h)
+{
+    m_handOff = h;
+    Ui::setTag(this, QStringLiteral("票据打印"));
+    Text3->setText(h.reason);
+    Ui::setTag(Text2, h.total);
+    Text1->setText(h.number);
+    Text4->setText(h.bookEntry);
+    Ui::setTag(Text3, QString::number(h.ticketId));
+}
+
+void frm税控发票退票处理::Combo1_Click()
+{
+    const QString book = bookOf(Combo1->currentText());
+    Combo2->clear();
+    if (book.isEmpty())
+        return;
+    WaitCursor wait;
+    Trap([&] {
+        for (const TaxStore::FreeNumber& n : TaxStore::freeNumbers(DbConnection(), book))
+            Combo2->addItem(n.number, n.id);
+    }, ReportDescription);
+    if (Combo2->count() > 0)
+        Combo2->setCurrentIndex(0);
+}
+
+void frm税控发票退票处理::Command1_Click()
+{
+    if (m_running)
+        return;
+    if (Text2->text().trimmed().isEmpty()) {
+        say(QStringLiteral("请输入原发票代码"));
+        Text2->setFocus();
+        return;
+    }
+    if (Combo1->findText(Combo1->currentText()) < 0 || bookOf(Combo1->currentText()).isEmpty()) {
+        say(QStringLiteral("请选择负数发票票据簿"));
+        return;
+    }
+    m_running = true;
+    Command1->setEnabled(false);
+    Command3->setEnabled(false); // stays so for the rest of the dialog's life
+    Combo2->setCurrentIndex(-1);
+    RefundHost host(this);
+    QPointer<frm税控发票退票处理> self(this);
+    const TaxSteps::End end = TaxSteps::run(TaxSteps::Table::Refund, m_setup, WindowDriver::current(), host);
+    if (!self)
+        return;
+    m_running = false;
+    if (end != TaxSteps::End::Asked) {
+        if (end == TaxSteps::End::Failed)
+            say(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
+        Command1->setEnabled(true);
+        return;
+    }
+    if (MsgBox::show(QStringLiteral("退票过程是否正确？"), MsgBox::YesNo) != MsgBox::Yes) {
+        Command1->setEnabled(true);
+        return;
+    }
+    Frame2->setEnabled(true);
+    if (Combo2->currentIndex() < 0)
+        say(kChooseNegative);
+}
+
+void frm税控发票退票处理::Command2_Click()
+{
+    const int i = Combo2->currentIndex();
+    const QString negativeBook = bookOf(Combo1->currentText());
+    if (i < 0 || Combo2->currentText() != Combo2->itemText(i) || negativeBook.isEmpty()) {
+        say(kChooseNegative);
+        return;
+    }
+    const QString number = Combo2->itemText(i);
+    if (MsgBox::show(QStringLiteral("请确认打印出的负数发票的号码是否为：") + number + QStringLiteral("?"), MsgBox::YesNo) !=
+        MsgBox::Yes)
+        return;
+    TaxStore::Refund r;
+    r.refundedBook = bookOf(m_handOff.bookEntry);
+    r.refundedNumber = m_handOff.number;
+    r.refundedId = m_handOff.ticketId;
+    r.reason = m_handOff.reason;
+    r.total = Decimal::val(m_handOff.total);
+    r.negativeBook = negativeBook;
+    r.negativeNumber = number;
+    r.negativeId = Combo2->itemData(i).toLongLong();
+    TaxStore::Recorded result = TaxStore::Recorded::Done;
+    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, QDate::currentDate(), LoginState.UserCode); },
+              ReportNumberBlank))
+        return;
+    if (result == TaxStore::Recorded::RefundedGone) {
+        say(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已不在其票据簿中，退票未记录"));
+        return;
+    }
+    if (result == TaxStore::Recorded::NegativeTaken) {
+        say(QStringLiteral("负数发票") + number + QStringLiteral("已被使用或作废，请重新选择负数发票号码"));
+        Combo1_Click();
+        return;
+    }
+    say(QStringLiteral("退票操作完成！"));
+    accept();
+}
+
+void frm税控发票退票处理::reject()
+{
+    if (m_running)
+        return;
+    QDialog::reject();
+}

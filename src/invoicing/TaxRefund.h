@@ -1,0 +1,56 @@
+#pragma once
+// The red-letter refund dialog (税控发票退票处理): the tax-control program
+// prints a negative invoice equal to the one just printed wrongly (stage 1),
+// the operator confirms its number (stage 2) and both invoices are voided
+// "退票红冲", each with its explanatory line, in one transaction.
+#include <QDialog>
+
+#include "invoicing/TaxSteps.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// What the print dialog hands over about the invoice to refund.
+struct RefundHandOff {
+    QString reason;    // Text3
+    QString total;     // Tag of Text2, two decimals
+    QString number;    // Text1
+    QString bookEntry; // Text4: "入库单编号 票据类型"
+    qint64 ticketId = 0; // Tag of Text3
+};
+
+class frm税控发票退票处理 : public QDialog {
+public:
+    explicit frm税控发票退票处理(QWidget* parent = nullptr);
+    ~frm税控发票退票处理() override;
+
+    void Form_Load();
+    void SetHandOff(const RefundHandOff& h);
+    bool Running() const { return m_running; }
+
+    QLineEdit* Text1; // refunded number (read-only)
+    QLineEdit* Text2; // the refunded invoice's code, typed by the operator
+    QLineEdit* Text3; // reason (read-only)
+    QLineEdit* Text4; // refunded book entry (read-only)
+    QComboBox* Combo1; // negative books
+    QPushButton* Command1; // 税控机退票处理确定
+    QGroupBox* Frame2;     // stage 2
+    QComboBox* Combo2;     // negative numbers, item data the ticket ID
+    QPushButton* Command2; // 负数发票确定
+    QPushButton* Command3; // 取消
+
+    void Command1_Click();
+    void Command2_Click();
+
+protected:
+    void reject() override;
+
+private:
+    void Combo1_Click();
+
+    TaxSteps::Setup m_setup;
+    RefundHandOff m_handOff;
+    bool m_running = false;
+};

@@ -1,0 +1,269 @@
+#include "invoicing/TaxSteps.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QRegularExpression>
+
+#include "platform/WindowDriver.h"
+
+namespace TaxSteps {
+
+namespace {
+
+QString leadingNumericText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+enum class Stop { None, Ended };
+
+class Runner {
+public:
+    Runner(Table table, const Setup& setup, WindowDriver& driver, Host& host)
+        : table_(table), setup_(setup), driver_(driver), host_(host)
+    {
+    }
+
+    End run()
+    {
+        if (!driver_.available()) {
+            host_.message(WindowDriver::unavailableMessage());
+            return End::NoDisplay;
+        }
+        int start = 0;
+        if (driver_.windowExists(setup_.windowTitle)) {
+            if (!driver_.activate(setup_.windowTitle))
+                return End::Failed;
+            if (!wait(3))
+                return end_;
+            while (start < setup_.steps.size() && setup_.steps[start].stage == LoginStage)
+                ++start;
+        } else {
+            if (!driver_.safeExecutable(setup_.programPath)) {
+                host_.message(MsgProgramMissing);
+                return End::ProgramMissing;
+            }
+            if (!driver_.startProgram(setup_.programPath))
+                return End::Failed;
+            if (!wait(8))
+                return end_;
+            login_ = true;
+            for (; start < setup_.steps.size() && setup_.steps[start].stage == LoginStage; ++start)
+                if (!perform(setup_.steps[start]))
+                    return end_;
+            login_ = false;
+        }
+        for (int i = start; i < setup_.steps.size(); ++i)
+            if (!perform(setup_.steps[i]))
+                return end_;
+        if (!wait(4))
+            return end_;
+        host_.activateSelf();
+        return End::Asked;
+    }
+
+private:
+    bool fail(End e)
+    {
+        end_ = e;
+        return false;
+    }
+    bool ok(bool done) { return done || fail(End::Failed); }
+
+    bool wait(int ticks)
+    {
+        if (ticks > std::numeric_limits<qint16>::max() || ticks < std::numeric_limits<qint16>::min())
+            return fail(End::Failed);
+        if (ticks <= 0)
+            return true;
+        return ok(host_.wait(ticks));
+    }
+
+    // Nothing is sent unless the program's window still has the focus.
+    bool focused()
+    {
+        if (driver_.isActive(setup_.windowTitle))
+            return true;
+        host_.message(MsgFocusLost);
+        return fail(End::FocusLost);
+    }
+
+    bool whole(const QString& text, int* out) { return ok(wholeNumber(text, out)); }
+
+    bool perform(const Step& s)
+    {
+        const QString& t = s.type;
+        if (t == QStringLiteral("鼠标单击") || t == QStringLiteral("鼠标双击")) {
+            int x = 0, y = 0;
+            if (!whole(s.x, &x) || !whole(s.y, &y) || !focused())
+                return false;
+            if (!ok(driver_.cursorTo(x, y)) || !ok(driver_.click()))
+                return false;
+            if (t == QStringLiteral("鼠标单击"))
+                return wait(1);
+            if (!ok(driver_.click()))
+                return false;
+            return login_ ? true : wait(1);
+        }
+        if (t == QStringLiteral("鼠标移动")) {
+            int x = 0;
+            return whole(s.x, &x) && focused() && ok(driver_.moveBy(x, 0));
+        }
+        if (t == QStringLiteral("鼠标选中")) {
+            int x = 0;
+            return whole(s.x, &x) && focused() && ok(driver_.leftDown()) && ok(driver_.moveBy(x, 0)) &&
+                ok(driver_.leftUp());
+        }
+        if (t == QStringLiteral("键盘操作")) {
+            if (!focused())
+                return false;
+            if (!s.keyString.isEmpty())
+                return ok(driver_.sendKeys(s.keyString));
+            return placeholder(s);
+        }
+        if (t == QStringLiteral("获取发票编号"))
+            return focused() && capture();
+        if (t == QStringLiteral("延时")) {
+            const double n = std::nearbyint(leadingNumber(s.x));
+            if (n > std::numeric_limits<qint16>::max() || n < std::numeric_limits<qint16>::min())
+                return fail(End::Failed);
+            return wait(int(n));
+        }
+        return true; // a type the tables do not know: skipped
+    }
+
+    bool type(const QString& text, bool secret = false) { return ok(driver_.typeText(text, secret)); }
+
+    bool placeholder(const Step& s)
+    {
+        const QString& r = s.remark;
+        if (r == QStringLiteral("输入用户名"))
+            return type(setup_.userNum);
+        if (r == QStringLiteral("输入密码"))
+            return type(setup_.password, true);
+        const Values v = host_.values();
+        if (table_ == Table::Refund) {
+            if (r == QStringLiteral("输入原发票号码"))
+                return type(v.refundNumber);
+            if (r == QStringLiteral("输入原发票代码"))
+                return type(v.refundCode);
+            return true; // the refund holds no payer and no lines
+        }
+        if (r == QStringLiteral("输入付款人"))
+            return type(v.payer);
+        if (r == QStringLiteral("输入备注"))
+            return type(v.remark);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^(按经营项目位置|按经营项目编号|输入单价|输入数量|输入金额)([123])$")).match(r);
+        if (!m.hasMatch())
+            return true;
+        const int n = m.captured(2).toInt();
+        const Values::Line& line = v.lines[n - 1];
+        const QString kind = m.captured(1);
+        if (kind == QStringLiteral("输入单价"))
+            return type(n == 1 && !login_ ? normalisedNumber(line.price) : line.price);
+        if (kind == QStringLiteral("输入数量"))
+            return type(n == 1 && !login_ ? normalisedNumber(line.quantity) : line.quantity);
+        if (kind == QStringLiteral("输入金额"))
+            return type(line.amount);
+        const Item* item = nullptr;
+        for (const Item& it : setup_.items)
+            if (it.code == line.feeCode) {
+                item = &it;
+                break;
+            }
+        if (!item)
+            return true;
+        if (kind == QStringLiteral("按经营项目编号"))
+            return type(item->xmNum) && ok(driver_.sendKeys(QStringLiteral("{ENTER}")));
+        const double dy = std::nearbyint((item->xu - 1) * leadingNumber(s.x));
+        if (std::abs(dy) > std::numeric_limits<qint32>::max())
+            return fail(End::Failed);
+        return ok(driver_.moveBy(0, int(dy))) && ok(driver_.click());
+    }
+
+    bool capture()
+    {
+        if (login_) {
+            if (!ok(driver_.leftDown()) || !ok(driver_.moveBy(90, 0)) || !ok(driver_.leftUp()) || !wait(2))
+                return false;
+            if (!ok(driver_.clearClipboard()) || !ok(driver_.sendKeys(QStringLiteral("^({C})"))) || !wait(3))
+                return false;
+        } else if (!ok(driver_.clearClipboard()) || !ok(driver_.sendKeys(QStringLiteral("^C"))) || !wait(3)) {
+            return false;
+        }
+        const QString text = driver_.clipboardText();
+        const bool testEmpty = table_ == Table::Print || !login_;
+        if (testEmpty && text.isEmpty()) {
+            host_.message(MsgNoNumber);
+            return fail(End::CaptureFailed);
+        }
+        if (!host_.selectNumber(text) && table_ == Table::Print) {
+            host_.message(MsgMismatch);
+            return fail(End::CaptureFailed);
+        }
+        return true;
+    }
+
+    Table table_;
+    const Setup& setup_;
+    WindowDriver& driver_;
+    Host& host_;
+    bool login_ = false;
+    End end_ = End::Failed;
+};
+
+} // namespace
+
+End run(Table table, const Setup& setup, WindowDriver& driver, Host& host)
+{
+    return Runner(table, setup, driver, host).run();
+}
+
+double leadingNumber(const QString& text)
+{
+    const QString t = leadingNumericText(text);
+    return t.isEmpty() ? 0.0 : t.toDouble();
+}
+
+QString normalisedNumber(const QString& text)
+{
+    QString t = leadingNumericText(text);
+    if (t.isEmpty())
+        return QStringLiteral("0");
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    QString whole = t.section(QLatin1Char('.'), 0, 0);
+    QString frac = t.contains(QLatin1Char('.')) ? t.section(QLatin1Char('.'), 1) : QString();
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    QString out = frac.isEmpty() ? whole : whole + QLatin1Char('.') + frac;
+    if (negative && out != QLatin1String("0"))
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+bool wholeNumber(const QString& text, int* out)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    const double r = std::nearbyint(v); // halves to even
+    if (r > std::numeric_limits<qint32>::max() || r < std::numeric_limits<qint32>::min())
+        return false;
+    *out = int(r);
+    return true;
+}
+
+} // namespace TaxSteps

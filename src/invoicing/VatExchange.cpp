@@ -1,0 +1,208 @@
+#include "invoicing/VatExchange.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/Gbk.h"
+
+namespace Vat {
+
+QString FileNumber(qint32 prefix, qint32 start)
+{
+    QString digits = QString::number(qint64(start) < 0 ? -qint64(start) : qint64(start));
+    digits = digits.rightJustified(8, QLatin1Char('0'));
+    if (start < 0)
+        digits.prepend(QLatin1Char('-'));
+    return QString::number(prefix) + digits;
+}
+
+static std::optional<qint32> Int32Of(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const QString text = v.toString().trimmed();
+    const qint32 n = text.toInt(&ok);
+    if (ok)
+        return n;
+    // A whole number stored as a real ("57.0").
+    const double d = text.toDouble(&ok);
+    if (ok && d == double(qint32(d)))
+        return qint32(d);
+    return std::nullopt;
+}
+
+std::optional<Numbering> NumberingOf(const QVariant& prefix, const QVariant& start)
+{
+    const auto p = Int32Of(prefix);
+    const auto s = Int32Of(start);
+    if (!p || !s)
+        return std::nullopt;
+    return Numbering{*p, *s};
+}
+
+QString Escaped(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == QLatin1Char('&'))
+            out += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QStringLiteral("&gt;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+void element(QString& out, const char* tag, const QString& value)
+{
+    const QString t = QString::fromLatin1(tag);
+    out += QLatin1Char('<') + t + QLatin1Char('>') + Escaped(value) + QStringLiteral("</") + t + QStringLiteral(">\r\n");
+}
+void fixed(QString& out, const char* line) { out += QString::fromLatin1(line) + QStringLiteral("\r\n"); }
+} // namespace
+
+QByteArray InterfaceFile(const Invoice& inv)
+{
+    QString t;
+    fixed(t, "<?xml version=\"1.0\" encoding=\"GBK\" ?>");
+    fixed(t, "<Kp>");
+    fixed(t, "<Version>2.0</Version>");
+    fixed(t, "<Fpxx>");
+    fixed(t, "<Zsl>1</Zsl>");
+    fixed(t, "<Fpsj>");
+    fixed(t, "<Fp>");
+    element(t, "Djh", inv.fileNumber);
+    element(t, "Gfmc", inv.buyer[0]);
+    element(t, "Gfsh", inv.buyer[1]);
+    element(t, "Gfyhzh", inv.buyer[3]);
+    element(t, "Gfdzdh", inv.buyer[2]);
+    element(t, "Bz", inv.buyer[4]);
+    element(t, "Fhr", inv.userName);
+    element(t, "Skr", inv.userName);
+    element(t, "Spbmbbh", inv.goodsVersion);
+    fixed(t, "<Hsbz>0</Hsbz>");
+    fixed(t, "<Sgbz>0</Sgbz>");
+    fixed(t, "<Spxx>");
+    int i = 0;
+    for (const Line& l : inv.lines) {
+        fixed(t, "<Sph>");
+        element(t, "Xh", QString::number(++i));
+        element(t, "Spmc", l.项目);
+        element(t, "Ggxh", l.规格型号);
+        element(t, "Jldw", l.单位);
+        element(t, "Spbm", l.商品编码);
+        fixed(t, "<Qyspbm>01</Qyspbm>");
+        fixed(t, "<Syyhzcbz>0</Syyhzcbz>");
+        fixed(t, "<Lslbz></Lslbz>");
+        fixed(t, "<Yhzcsm></Yhzcsm>");
+        element(t, "Dj", l.单价);
+        element(t, "Sl", l.数量);
+        element(t, "Je", l.金额);
+        element(t, "Slv", l.税率);
+        fixed(t, "<Kce></Kce>");
+        fixed(t, "</Sph>");
+    }
+    fixed(t, "</Spxx>");
+    fixed(t, "</Fp>");
+    fixed(t, "</Fpsj>");
+    fixed(t, "</Fpxx>");
+    fixed(t, "</Kp>");
+    t += QStringLiteral("\r\n");
+    return Gbk::encode(t);
+}
+
+bool IsExchangeFile(const QString& fileName)
+{
+    return fileName.endsWith(QStringLiteral(".XML"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QStringLiteral("_开票结果.txt"), Qt::CaseInsensitive);
+}
+
+bool IsAnswerFile(const QString& fileName) { return fileName.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive); }
+
+bool IsDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+Result ParseResult(const QByteArray& fileBytes)
+{
+    QString first = Gbk::decode(fileBytes);
+    const qsizetype end = first.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (end >= 0)
+        first.truncate(end);
+    const QStringList parts = first.split(QStringLiteral("："));
+    if (parts.size() < 3)
+        return {};
+    const QStringList pieces = parts[2].split(QStringLiteral("，"));
+    bool ok = false;
+    const double flag = pieces[0].trimmed().toDouble(&ok);
+    if (!ok || flag == 0 || pieces.size() < 3)
+        return {};
+    const QString number = pieces[2].trimmed();
+    if (!IsDigits(number))
+        return {};
+    return {Result::Printed, number};
+}
+
+QString GoodsCodeRefusal(const QList<Line>& lines)
+{
+    for (const Line& l : lines)
+        if (l.商品编码.isEmpty())
+            return QStringLiteral("未设置") + l.项目 + QStringLiteral("项目的商品编号，暂时无法打印\r\n"
+                                                                     "按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置");
+    return {};
+}
+
+QString NoConfigText(const QString& path)
+{
+    return QStringLiteral("未找到“") + path + QStringLiteral("”这个接口配置文件，暂时无法打印\r\n"
+                                                           "按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置");
+}
+
+QString DirectoryRefusal(const InterfaceDirs::Dirs& dirs, bool manual, const std::function<bool(const QString&)>& isDir)
+{
+    const QString settle = QStringLiteral("\r\n按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置");
+    QList<int> used = manual ? QList<int>{3} : QList<int>{0, 1};
+    for (int i : used) {
+        const QString d = dirs[i].trimmed();
+        if (manual && d.isEmpty())
+            return NoManualDirText;
+        if (d.isEmpty() || !QDir::isAbsolutePath(d))
+            return QStringLiteral("未设置") + InterfaceDirs::label(i) + QStringLiteral("，暂时无法导出文件") + settle;
+    }
+    if (!manual) {
+        for (int i : used)
+            if (!isDir(dirs[i].trimmed()))
+                return QStringLiteral("未找到“") + dirs[i].trimmed() + QStringLiteral("”这个目录，暂时无法导出文件") + settle;
+    }
+    return {};
+}
+
+} // namespace Vat
+
+namespace Vat {
+
+QString FirstField(const QByteArray& fileBytes)
+{
+    QString text = Gbk::decode(fileBytes);
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n,]")));
+    if (end >= 0)
+        text.truncate(end);
+    return text;
+}
+
+QByteArray OneLineFile(const QString& value) { return Gbk::encode(value + QStringLiteral("\r\n")); }
+
+} // namespace Vat

@@ -1,0 +1,599 @@
+#include "invoicing/VatInvoicePrint.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSignalBlocker>
+
+#include "invoicing/InvoicingStore.h"
+#include "invoicing/VatProgram.h"
+#include "invoicing/VatStore.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Panel.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WaitCursor.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("增值税发票打印");
+const QString kTypeFile = QStringLiteral("ZPDYPJLX.INI");
+const QString kVersionFile = QStringLiteral("商品编码版本号.BBH");
+const QString kCallerCashier = QStringLiteral("前台收款");
+const QString kLocateFailed = QStringLiteral("票据定位失败，请核对票据的编号是否正确");
+constexpr int kEnter = 13;
+constexpr int kPollMs = 250;
+
+void say(const QString& text) { MsgBox::show(text); }
+
+QString programFile(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
+
+std::optional<QByteArray> readProgramFile(const QString& name)
+{
+    QFile f(programFile(name));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+// Replaces a small file of the program folder whole; false after telling why.
+bool writeProgramFile(const QString& name, const QByteArray& bytes)
+{
+    QSaveFile f(programFile(name));
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        return true;
+    say(QStringLiteral("无法写入文件“") + QDir::toNativeSeparators(programFile(name)) + QStringLiteral("”：") + f.errorString());
+    return false;
+}
+
+} // namespace
+
+frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* program) : QDialog(parent)
+{
+    if (!program) {
+        m_ownProgram = std::make_unique<FileVatProgram>();
+        program = m_ownProgram.get();
+    }
+    m_program = program;
+    setObjectName(QStringLiteral("frm增值税发票打印"));
+    setWindowTitle(kCaption);
+    setModal(true);
+    Twips::resize(this, 10200, 9180);
+
+    const auto label = [this](QWidget* parent, int i, const QString& caption, double l, double t, double w) {
+        Label1[i] = Ui::label(parent, Ui::indexed(QStringLiteral("Label1"), i), caption, l, t, w);
+        return Label1[i];
+    };
+    label(this, 0, QStringLiteral("增票类型"), 120, 165, 5160);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 5400, 120, 4680, 360);
+    label(this, 1, QStringLiteral("发票项目明细"), 120, 600, 3000);
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 900, 9960, 2400);
+    label(this, 2, QStringLiteral("合计："), 120, 3420, 9960);
+    MSFlexGrid2 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid2"), {}, 120, 3840, 6360, 2040);
+    label(this, 10, QStringLiteral("商品编码版本号"), 6600, 3885, 1560);
+    Text2 = Ui::make<QLineEdit>(this, QStringLiteral("Text2"), QStringLiteral("10.0"), 8220, 3840, 900, 330);
+    Command8 = Ui::make<QPushButton>(this, QStringLiteral("Command8"), QStringLiteral("保存"), 9180, 3825, 900, 360);
+    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("批量导出文件"), 6600, 4440, 1680, 420);
+    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("手动导出文件"), 8400, 4440, 1680, 420);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("取消打印"), 6600, 5040, 3480, 420);
+
+    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 120, 6000, 9960, 3060, Ui::PanelBorder::Raised);
+    label(Picture1, 3, QStringLiteral("自动定位票据为："), 120, 90, 9720);
+    Label1[3]->setWordWrap(true);
+    Twips::place(Label1[3], 120, 60, 9720, 480);
+    label(Picture1, 4, QStringLiteral("票据"), 120, 660, 600);
+    Text1 = Ui::make<QLineEdit>(Picture1, QStringLiteral("Text1"), {}, 720, 615, 1980, 330);
+    Command9 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command9"), QStringLiteral("核对"), 2760, 600, 900, 360);
+    label(Picture1, 5, QStringLiteral("自动定位票据为："), 3780, 660, 6060);
+    label(Picture1, 7, QStringLiteral("如果未能自动定位您可以输入票据编号。"), 120, 1080, 6000);
+    label(Picture1, 8, QStringLiteral("票据入库单"), 120, 1530, 1200);
+    Combo2 = Ui::make<QComboBox>(Picture1, QStringLiteral("Combo2"), {}, 1320, 1485, 2400, 360);
+    label(Picture1, 6, QStringLiteral("可能是废票处理"), 3900, 1530, 1680);
+    List1 = Ui::make<QListWidget>(Picture1, QStringLiteral("List1"), {}, 5640, 1485, 2460, 1440);
+    List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    Command4 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command4"), QStringLiteral("标志为废票"), 8220, 1485, 1620, 420);
+    Command4->setEnabled(false);
+    Command2 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command2"), QStringLiteral("打印完成"), 120, 2460, 1560, 420);
+    Command2->setEnabled(false);
+    Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("导出成功"), 1800, 2460, 1440, 420);
+    Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("导出失败"), 3360, 2460, 1440, 420);
+    Command6->hide();
+    Command7->hide();
+
+    // Enter belongs to the number box (location); it never presses a
+    // button of the dialog as well.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo1_Click);
+    connect(Combo2, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo2_Click);
+    connect(Command8, &QPushButton::clicked, this, &frm增值税发票打印::Command8_Click);
+    connect(Command1, &QPushButton::clicked, this, &frm增值税发票打印::Command1_Click);
+    connect(Command5, &QPushButton::clicked, this, &frm增值税发票打印::Command5_Click);
+    connect(Command3, &QPushButton::clicked, this, &frm增值税发票打印::Command3_Click);
+    connect(Command6, &QPushButton::clicked, this, &frm增值税发票打印::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &frm增值税发票打印::Command7_Click);
+    connect(Command9, &QPushButton::clicked, this, &frm增值税发票打印::Command9_Click);
+    connect(Command4, &QPushButton::clicked, this, &frm增值税发票打印::Command4_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm增值税发票打印::Command2_Click);
+    connect(Text1, &QLineEdit::returnPressed, this, [this] { Text1_KeyPress(kEnter); });
+    connect(Text1, &QLineEdit::textChanged, this, &frm增值税发票打印::Text1_Change);
+}
+
+frm增值税发票打印::~frm增值税发票打印() = default;
+
+void frm增值税发票打印::Form_Load()
+{
+    MSFlexGrid1->setCols(9);
+    MSFlexGrid1->setFixedCols(0);
+    MSFlexGrid1->setFormatString(QStringLiteral("^项目|^规格型号|^单位|^数量|^单价|^金额|^税率|^税额|"));
+    const int widths[] = {1500, 2880, 600, 600, 1200, 1200, 700, 1000, 0};
+    for (int c = 0; c < 9; ++c) {
+        MSFlexGrid1->setColWidth(c, widths[c]);
+        MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
+    }
+    MSFlexGrid2->setCols(2);
+    MSFlexGrid2->setRows(6);
+    MSFlexGrid2->setFixedRows(1);
+    MSFlexGrid2->setFixedCols(1);
+    MSFlexGrid2->setFormatString(QStringLiteral("^内容名称|^内容"));
+    MSFlexGrid2->setColWidth(0, 1500);
+    MSFlexGrid2->setColWidth(1, 4700);
+    for (int c = 0; c < 2; ++c)
+        MSFlexGrid2->setColAlignment(c, FlexGrid::CenterCenter);
+    const char16_t* names[] = {u"名称", u"纳税人税别号", u"地址、电话", u"开户行及账号", u"备注"};
+    for (int r = 1; r <= 5; ++r)
+        MSFlexGrid2->setTextMatrix(r, 0, QString::fromUtf16(names[r - 1]));
+
+    票据类型列表();
+    if (const auto bytes = readProgramFile(kVersionFile)) {
+        const QString version = Vat::FirstField(*bytes);
+        if (!version.isEmpty())
+            Text2->setText(version);
+    }
+}
+
+void frm增值税发票打印::票据类型列表()
+{
+    QList<VatStore::TicketType> types;
+    if (!Trap([&] { types = VatStore::ticketTypes(DbConnection()); }, ReportNumberBlank))
+        return;
+    {
+        const QSignalBlocker quiet(Combo1);
+        Combo1->clear();
+        for (const VatStore::TicketType& t : types)
+            Combo1->addItem(t.entry());
+        Combo1->setCurrentIndex(-1);
+    }
+    const auto saved = readProgramFile(kTypeFile);
+    if (!saved)
+        return;
+    const QString type = Vat::FirstField(*saved);
+    Ui::setTag(Label1[0], type);
+    if (type.isEmpty())
+        return;
+    const int i = Combo1->findText(type, Qt::MatchExactly);
+    if (i >= 0)
+        Combo1->setCurrentIndex(i);
+}
+
+void frm增值税发票打印::Combo1_Click()
+{
+    if (Combo1->currentIndex() < 0)
+        return;
+    const QString entry = Combo1->currentText();
+    if (entry != Ui::tag(Label1[0])) {
+        const QString question = QStringLiteral("您选择了") + entry +
+                                 QStringLiteral("这个票据类型，为增票的票据类型，是否要保存这个选择？\r\n"
+                                                "(保存这个选择后，以后每次进入这个窗体时就不必选择了)\r\n\r\n"
+                                                "[是] 保存     [否] 不保存");
+        if (MsgBox::show(question, MsgBox::YesNo) == MsgBox::Yes && writeProgramFile(kTypeFile, Vat::OneLineFile(entry)))
+            Ui::setTag(Label1[0], entry);
+    }
+    LoadVatTicketBooks();
+}
+
+void frm增值税发票打印::Command8_Click()
+{
+    if (Text2->text().trimmed().isEmpty()) {
+        say(QStringLiteral("请输入商品编码版本号"));
+        return;
+    }
+    writeProgramFile(kVersionFile, Vat::OneLineFile(Text2->text()));
+}
+
+QString frm增值税发票打印::OfficeCode() const
+{
+    return Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 0, 0);
+}
+
+QString frm增值税发票打印::OfficeName() const
+{
+    return Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 1, 1);
+}
+
+QList<Vat::Line> frm增值税发票打印::Lines() const
+{
+    QList<Vat::Line> out;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+        const auto t = [&](int c) { return MSFlexGrid1->TextMatrix(r, c); };
+        out << Vat::Line{t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8)};
+    }
+    return out;
+}
+
+void frm增值税发票打印::SetExportButtons(bool on)
+{
+    Command1->setEnabled(on);
+    Command5->setEnabled(on);
+}
+
+std::optional<frm增值税发票打印::Export> frm增值税发票打印::PrepareExport(bool manual)
+{
+    if (Combo1->currentIndex() < 0) {
+        say(Vat::NoTypeText);
+        return std::nullopt;
+    }
+    Export e;
+    const QString code = OfficeCode();
+    const QString cfg = InterfaceDirs::fileName(code);
+    bool present = false;
+    if (!cfg.isEmpty()) {
+        e.dirs = InterfaceDirs::read(ProgramFolder(), code, OfficeName());
+        present = QFileInfo(programFile(cfg)).isFile();
+    }
+    if (!present) {
+        say(Vat::NoConfigText(QDir::toNativeSeparators(programFile(cfg.isEmpty() ? QStringLiteral(".Cfg") : cfg))));
+        return std::nullopt;
+    }
+    const QString dirRefusal = Vat::DirectoryRefusal(e.dirs, manual, [](const QString& d) { return QFileInfo(d).isDir(); });
+    if (!dirRefusal.isEmpty()) {
+        say(dirRefusal);
+        return std::nullopt;
+    }
+    InvoicingStore::Numbering n;
+    if (!Trap([&] { n = InvoicingStore::numbering(DbConnection(), code); }, ReportNumberBlank))
+        return std::nullopt;
+    const auto numbering = Vat::NumberingOf(n.prefix, n.start);
+    if (!numbering) {
+        say(Vat::NoNumberingText);
+        return std::nullopt;
+    }
+    e.numbering = *numbering;
+    const QString goods = Vat::GoodsCodeRefusal(Lines());
+    if (!goods.isEmpty()) {
+        say(goods);
+        return std::nullopt;
+    }
+    return e;
+}
+
+bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
+{
+    m_dirs = e.dirs;
+    m_numbering = e.numbering;
+    m_fileNumber = Vat::FileNumber(e.numbering.prefix, e.numbering.start);
+    Vat::Invoice invoice;
+    invoice.fileNumber = m_fileNumber;
+    for (int r = 1; r <= 5; ++r)
+        invoice.buyer[r - 1] = MSFlexGrid2->TextMatrix(r, 1);
+    invoice.userName = LoginState.UserName.trimmed();
+    invoice.goodsVersion = Text2->text();
+    invoice.lines = Lines();
+    const QString dir = e.dirs[manual ? 3 : 0].trimmed();
+    const QString path = QDir(dir).filePath(Vat::InterfaceFileName(m_fileNumber));
+    const QString error = m_program->handOver(path, Vat::InterfaceFile(invoice));
+    if (!error.isEmpty()) {
+        say(error);
+        return false;
+    }
+    m_interfaceFile = QDir::toNativeSeparators(path);
+    Label1[3]->setText((manual ? QStringLiteral("手动导入，导入文件：") : QStringLiteral("自动导入，导入文件：")) + m_interfaceFile);
+    return true;
+}
+
+void frm增值税发票打印::Command1_Click()
+{
+    const auto e = PrepareExport(false);
+    if (!e)
+        return;
+    SetExportButtons(false);
+    Command3->setEnabled(false);
+    const QString writeBack = e->dirs[1].trimmed();
+    QString error = m_program->clearExchangeFiles(writeBack);
+    if (error.isEmpty() && !建立接口文件(false, *e))
+        error = QStringLiteral("-");
+    if (!error.isEmpty()) {
+        if (error != QStringLiteral("-"))
+            say(error);
+        SetExportButtons(true);
+        Command3->setEnabled(true);
+        return;
+    }
+    Label1[7]->show();
+
+    // The program answers with a file in the write-back directory; a file
+    // that lay there before the export is not its answer.
+    const QSet<QString> before = m_program->answerFiles(writeBack);
+    const QDateTime now = Clock::now();
+    const QDateTime start = now.addMSecs(-now.time().msec()).addSecs(now.time().msec() >= 500 ? 1 : 0);
+    m_waiting = true;
+    bool answered = false;
+    for (;;) {
+        if (!(m_program->answerFiles(writeBack) - before).isEmpty()) {
+            answered = true;
+            break;
+        }
+        if (start.secsTo(Clock::now()) > WaitSeconds)
+            break;
+        if (!Exchange::pause(kPollMs, this))
+            return; // the dialog is gone or the program quits: nothing more
+    }
+    m_waiting = false;
+    if (answered) {
+        解析回写文件();
+        return;
+    }
+    if (MsgBox::show(QStringLiteral("税控盘软件无反应，请确定开票软件是否正常\r\n\r\n是否要继续打印？"), MsgBox::YesNo) !=
+        MsgBox::Yes) {
+        QDialog::reject();
+        return;
+    }
+    if (MsgBox::show(QStringLiteral("是否要转成手动导出模式？"), MsgBox::YesNo) == MsgBox::Yes) {
+        ManualExport();
+        return;
+    }
+    SetExportButtons(true);
+    Command3->setEnabled(true);
+}
+
+void frm增值税发票打印::解析回写文件()
+{
+    const QString writeBack = m_dirs[1].trimmed();
+    const QString name = Vat::ResultFileName(m_fileNumber);
+    const auto bytes = m_program->read(writeBack, name);
+    if (!bytes) {
+        say(QStringLiteral("未找到") + QDir::toNativeSeparators(QDir(writeBack).filePath(name)) + QStringLiteral("文件"));
+        Text1->clear();
+        Label1[5]->setText(QStringLiteral("请手动定位票据编号"));
+        Picture1->show();
+        Picture1->raise();
+        return;
+    }
+    const Vat::Result result = Vat::ParseResult(*bytes);
+    if (result.kind == Vat::Result::Failed) {
+        say(QStringLiteral("批量导出失败"));
+        SetExportButtons(true);
+        return;
+    }
+    Text1->setText(result.number);
+    // The panel is in front before location speaks.
+    Picture1->show();
+    Picture1->raise();
+    票据定位();
+}
+
+void frm增值税发票打印::Command5_Click() { ManualExport(); }
+
+void frm增值税发票打印::ManualExport()
+{
+    const auto e = PrepareExport(true);
+    if (!e)
+        return;
+    const QString dir = e->dirs[3].trimmed();
+    QString error = m_program->makeDirectory(dir);
+    if (error.isEmpty())
+        error = m_program->clearExchangeFiles(dir);
+    if (!error.isEmpty()) {
+        say(error);
+        return;
+    }
+    SetExportButtons(false);
+    Command3->setEnabled(false);
+    Command2->setEnabled(false);
+    if (!建立接口文件(true, *e)) {
+        SetExportButtons(true);
+        Command3->setEnabled(true);
+        return;
+    }
+    Label1[7]->hide();
+    Label1[5]->setText(QStringLiteral("请定位票据"));
+    Command6->show();
+    Command7->show();
+    Picture1->show();
+    Picture1->raise();
+}
+
+void frm增值税发票打印::Command6_Click() { say(QStringLiteral("请输入票据编号，输入完成后请按回车键")); }
+
+void frm增值税发票打印::Command7_Click()
+{
+    if (MsgBox::show(QStringLiteral("是否继续尝试打印？"), MsgBox::YesNo) != MsgBox::Yes) {
+        QDialog::reject();
+        return;
+    }
+    Picture1->hide();
+    SetExportButtons(true);
+    Command3->setEnabled(true);
+}
+
+void frm增值税发票打印::Command3_Click() { reject(); }
+
+void frm增值税发票打印::reject()
+{
+    // The wait for the program ends by itself; nothing closes the dialog
+    // under it.
+    if (!m_waiting)
+        QDialog::reject();
+}
+
+void frm增值税发票打印::closeEvent(QCloseEvent* event)
+{
+    if (m_waiting)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+// ---- location, voiding, completion ----
+
+void frm增值税发票打印::LoadVatTicketBooks()
+{
+    {
+        const QSignalBlocker quiet(Combo2);
+        Combo2->clear();
+    }
+    List1->clear();
+    Ui::setTag(Text1, QString());
+    m_locatedNumber.clear();
+    Command2->setEnabled(false);
+    if (Combo1->currentIndex() < 0 || !BooksOf)
+        return;
+    const QString type = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
+    QStringList books;
+    if (!Trap([&] { books = BooksOf(type); }, ReportNumberBlank))
+        return;
+    const QSignalBlocker quiet(Combo2);
+    Combo2->addItems(books);
+    Combo2->setCurrentIndex(-1);
+}
+
+void frm增值税发票打印::Text1_KeyPress(int keyAscii)
+{
+    if (keyAscii == kEnter)
+        票据定位();
+}
+
+void frm增值税发票打印::Command9_Click() { 票据定位(); }
+
+void frm增值税发票打印::Text1_Change()
+{
+    // A number changed since its location is not the one located.
+    if (Text1->text() != m_locatedNumber)
+        Command2->setEnabled(false);
+}
+
+void frm增值税发票打印::票据定位()
+{
+    if (Combo2->count() == 0) {
+        say(QStringLiteral("没有领用过 ") + Combo1->currentText() + QStringLiteral(" 票据"));
+        return;
+    }
+    const QString number = Text1->text();
+    QStringList books;
+    for (int i = 0; i < Combo2->count(); ++i)
+        books << Combo2->itemText(i);
+    QStringList found;
+    if (Vat::IsDigits(number) && !Trap([&] { found = VatStore::locate(DbConnection(), number, books); }, ReportNumberBlank))
+        return;
+    {
+        const QSignalBlocker quiet(Combo2);
+        Combo2->clear();
+        Combo2->addItems(found);
+        Combo2->setCurrentIndex(-1);
+    }
+    if (found.isEmpty()) {
+        say(kLocateFailed);
+        LoadVatTicketBooks();
+        return;
+    }
+    m_locatedNumber = number;
+    Combo2->setCurrentIndex(0);
+}
+
+void frm增值税发票打印::Combo2_Click()
+{
+    if (Combo2->currentIndex() >= 0)
+        LoadNumbersToVerify();
+}
+
+void frm增值税发票打印::LoadNumbersToVerify()
+{
+    QList<VatStore::FreeTicket> free;
+    {
+        WaitCursor hourglass;
+        if (!Trap([&] { free = VatStore::numbersToVerify(DbConnection(), Combo2->currentText(), Text1->text()); },
+                  ReportDescription))
+            return;
+    }
+    List1->clear();
+    Ui::setTag(Text1, QString());
+    // The last entry is the located ticket itself, when it is still free.
+    if (!free.isEmpty() && free.last().number == Text1->text()) {
+        Ui::setTag(Text1, QString::number(free.last().id));
+        free.removeLast();
+    }
+    for (const VatStore::FreeTicket& t : free) {
+        auto* item = new QListWidgetItem(t.number, List1);
+        item->setData(Qt::UserRole, t.id);
+    }
+    Command2->setEnabled(!Ui::tag(Text1).isEmpty() && Text1->text() == m_locatedNumber);
+    Command4->setEnabled(false);
+    if (List1->count() > 0) {
+        Command4->setEnabled(true);
+        say(QStringLiteral("请核对票据入库单编号"));
+    }
+}
+
+void frm增值税发票打印::Command4_Click()
+{
+    QList<qint64> ids;
+    for (int i = 0; i < List1->count(); ++i)
+        if (List1->item(i)->isSelected())
+            ids << List1->item(i)->data(Qt::UserRole).toLongLong();
+    if (ids.isEmpty()) {
+        say(QStringLiteral("您没有选择任何要标志为作废的票据"));
+        return;
+    }
+    bool done = false;
+    if (!Trap([&] { done = VatStore::voidTickets(DbConnection(), Combo2->currentText(), ids, Clock::now(), LoginState.UserCode); },
+              ReportNumberBlank))
+        return;
+    if (!done) {
+        say(QStringLiteral("所选票据已被其他收费点使用或作废，本次未作废任何票据，请重新核对"));
+        LoadNumbersToVerify();
+        return;
+    }
+    LoadNumbersToVerify();
+    say(QStringLiteral("作废处理完成"));
+}
+
+void frm增值税发票打印::Command2_Click()
+{
+    const QString id = Ui::tag(Text1);
+    if (Combo2->currentIndex() < 0 || id.isEmpty() || m_fileNumber.isEmpty() || Text1->text() != m_locatedNumber) {
+        say(QStringLiteral("请定位票据"));
+        return;
+    }
+    const QString book = Combo2->currentText();
+    const QString number = Text1->text();
+    VatStore::Completion done = VatStore::Completion::TicketTaken;
+    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), m_numbering.start, book, number, id.toLongLong()); },
+              ReportNumberBlank))
+        return;
+    if (done != VatStore::Completion::Done) {
+        say(QStringLiteral("票据") + number + QStringLiteral("已被使用，请另选票据"));
+        LoadVatTicketBooks();
+        return;
+    }
+    if (Ui::tag(this) == kCallerCashier && HandBackSlot)
+        Ui::setTag(HandBackSlot, book + QLatin1Char(',') + number + QLatin1Char(',') + id);
+    accept();
+}

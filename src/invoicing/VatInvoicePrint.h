@@ -1,0 +1,129 @@
+#pragma once
+// The VAT invoice dialog (增值税发票打印), the cashier's paper road: it
+// writes the invoice as the outside VAT program's XML interface file into
+// the office's export directory (batch) or manual export directory
+// (manual), waits in batch mode for the program's result file, ties the
+// printed number to a free ticket of the chosen VAT ticket type's books,
+// voids the spoiled numbers below it and, on completion, hands back
+// "book,number,ID" into the caller's slot and raises the office's file
+// start number.
+//
+// The caller fills the agreed controls (the hand-off), sets the caller
+// switch "前台收款" as the dialog's Tag and the slot, clears the slot and
+// shows the dialog; an empty slot afterwards means the operator cancelled.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "invoicing/InterfaceDirs.h"
+#include "invoicing/VatExchange.h"
+
+class FlexGrid;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class VatProgram;
+
+// No Q_OBJECT: the meta-object compiler cannot read a class name outside
+// ASCII; handlers are connected as member-function pointers and lambdas.
+class frm增值税发票打印 : public QDialog {
+public:
+    // program: the outside VAT program; nullptr reaches it through the
+    // file system.
+    explicit frm增值税发票打印(QWidget* parent = nullptr, VatProgram* program = nullptr);
+    ~frm增值税发票打印() override;
+    // Start-up: the grids, the VAT ticket types, the goods-code version.
+    void Form_Load();
+
+    // Label1(0) type, (1) 发票项目明细, (2) totals, (3) export mode and file,
+    // (4) 票据, (5) location status, (6) 可能是废票处理, (7) batch note,
+    // (8) 票据入库单, (10) 商品编码版本号.
+    std::array<QLabel*, 11> Label1{};
+    QComboBox* Combo1;        // VAT ticket types "代号 类型"
+    FlexGrid* MSFlexGrid1;    // invoice lines; the ninth column the goods code
+    FlexGrid* MSFlexGrid2;    // buyer fields; its Tag the office entry
+    QLineEdit* Text2;         // goods-code version
+    QPushButton* Command8;    // 保存
+    QPushButton* Command1;    // 批量导出文件
+    QPushButton* Command5;    // 手动导出文件
+    QPushButton* Command3;    // 取消打印
+    QFrame* Picture1;         // ticket location
+    QLineEdit* Text1;         // invoice number; its Tag the located ticket's ID
+    QPushButton* Command9;    // 核对
+    QComboBox* Combo2;        // books
+    QListWidget* List1;       // free numbers below the located one
+    QPushButton* Command4;    // 标志为废票
+    QPushButton* Command2;    // 打印完成
+    QPushButton* Command6;    // 导出成功
+    QPushButton* Command7;    // 导出失败
+
+    // The hand-back slot of the caller (its Tag receives TicketHandBack).
+    QObject* HandBackSlot = nullptr;
+    // The books of a ticket type code the operator's department may use
+    // (the cashier's books rule); set before Form_Load, which lists the
+    // books of the saved type.
+    std::function<QStringList(const QString& typeCode)> BooksOf;
+
+    // The file number and the path of the interface file of the last export.
+    QString FileNumber() const { return m_fileNumber; }
+    QString InterfaceFilePath() const { return m_interfaceFile; }
+    // True while the batch export waits for the program's answer.
+    bool Waiting() const { return m_waiting; }
+
+    void 票据类型列表();
+    void LoadVatTicketBooks();
+    void 票据定位();
+    void LoadNumbersToVerify();
+
+    static constexpr int WaitSeconds = 90;
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private: // event handlers
+    void Combo1_Click();
+    void Combo2_Click();
+    void Command8_Click();
+    void Command1_Click();
+    void Command5_Click();
+    void Command3_Click();
+    void Command6_Click();
+    void Command7_Click();
+    void Command9_Click();
+    void Command4_Click();
+    void Command2_Click();
+    void Text1_KeyPress(int keyAscii);
+    void Text1_Change();
+
+private:
+    struct Export {
+        InterfaceDirs::Dirs dirs;
+        Vat::Numbering numbering;
+    };
+    // The checks of an export in order; the export state when none refuses.
+    std::optional<Export> PrepareExport(bool manual);
+    bool 建立接口文件(bool manual, const Export& e);
+    void 解析回写文件();
+    void ManualExport();
+    void SetExportButtons(bool on);
+    QString OfficeCode() const;
+    QString OfficeName() const;
+    QList<Vat::Line> Lines() const;
+
+    std::unique_ptr<VatProgram> m_ownProgram;
+    VatProgram* m_program;
+    InterfaceDirs::Dirs m_dirs;
+    Vat::Numbering m_numbering;
+    QString m_fileNumber;
+    QString m_interfaceFile;
+    QString m_locatedNumber; // the number of the last successful location
+    bool m_waiting = false;
+};

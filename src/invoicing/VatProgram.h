@@ -1,0 +1,38 @@
+#pragma once
+// The outside VAT invoicing program, reached only through files: the
+// interface file handed into a directory, the answer files it leaves in the
+// write-back directory. Only this exchange's own files are ever cleared
+// from a directory; any other file stays.
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+class VatProgram {
+public:
+    virtual ~VatProgram() = default;
+    // Makes dir (and its parents) when missing; "" on success, else why not.
+    virtual QString makeDirectory(const QString& dir) = 0;
+    // Removes this exchange's files ("*.XML", "*_开票结果.txt") from dir;
+    // "" on success, else why not.
+    virtual QString clearExchangeFiles(const QString& dir) = 0;
+    // Writes the file whole (an outside program never reads half of it);
+    // "" on success, else why not.
+    virtual QString handOver(const QString& path, const QByteArray& bytes) = 0;
+    // The answer files ("*.TXT" in any letter case) now in dir.
+    virtual QSet<QString> answerFiles(const QString& dir) = 0;
+    // The bytes of the file of dir named name in any letter case (the
+    // program's folders ignore it); nothing when there is none or it cannot
+    // be read.
+    virtual std::optional<QByteArray> read(const QString& dir, const QString& name) = 0;
+};
+
+// The program as this workstation reaches it: the file system.
+class FileVatProgram : public VatProgram {
+public:
+    QString makeDirectory(const QString& dir) override;
+    QString clearExchangeFiles(const QString& dir) override;
+    QString handOver(const QString& path, const QByteArray& bytes) override;
+    QSet<QString> answerFiles(const QString& dir) override;
+    std::optional<QByteArray> read(const QString& dir, const QString& name) override;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// What the VAT invoice dialog reads and writes: the VAT ticket types, the
+// free tickets of the books that hold a printed number, the free numbers of
+// a book below it, the voiding of spoiled tickets and the completion that
+// raises the office's file start number. Every value is bound; each update
+// is guarded by the state read and checks the rows it changed.
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace VatStore {
+
+struct TicketType {
+    QString code;
+    QString name;
+    QString entry() const { return code + QLatin1Char(' ') + name; }
+};
+// The ticket types that are not fixed-amount, by type code.
+QList<TicketType> ticketTypes(const QSqlDatabase& db);
+
+// The books among books that hold number as a free ticket (neither issued,
+// voided nor written off), by book code.
+QStringList locate(const QSqlDatabase& db, const QString& number, const QStringList& books);
+
+struct FreeTicket {
+    QString number;
+    qint64 id = 0;
+};
+// The free numbers of book not above number (text order), by number.
+QList<FreeTicket> numbersToVerify(const QSqlDatabase& db, const QString& book, const QString& number);
+
+// Voids the tickets of book by ID (作废原因 "打印错误", 作废人 the operator's
+// code) in one transaction; false, nothing written, when one of them is no
+// longer free.
+bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64>& ids, const QDateTime& now,
+                 const QString& userCode);
+
+enum class Completion { Done, TicketTaken };
+// Completion of a located ticket: the ticket id must still be the free
+// ticket number of book; then the office's 起始编号 goes from startRead to
+// startRead + 1 (left alone when another desk moved it already). One
+// transaction.
+Completion complete(const QSqlDatabase& db, const QString& office, qint32 startRead, const QString& book,
+                    const QString& number, qint64 id);
+
+} // namespace VatStore

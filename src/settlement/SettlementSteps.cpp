@@ -1,0 +1,80 @@
+#include "settlement/SettlementSteps.h"
+
+#include "common/Capitals.h"
+#include "settlement/SettlementRules.h"
+
+namespace Settlement {
+
+Step FirstStep(bool collecting, bool refunding)
+{
+    if (collecting)
+        return PrintInvoice;
+    return refunding ? RefundVoucher : ClearLedger;
+}
+
+Step NextStep(Step done, bool refunding)
+{
+    switch (done) {
+    case PrintInvoice:
+        return refunding ? RefundVoucher : ClearLedger;
+    case RefundVoucher:
+        return ClearLedger;
+    case ClearLedger:
+    case Finish:
+        break;
+    }
+    return Finish;
+}
+
+ClearingPlan PlanClearing(const QStringList& actions, const QList<qint64>& ids)
+{
+    ClearingPlan p;
+    for (int i = 0; i < actions.size() && i < ids.size(); ++i) {
+        const QString& a = actions[i];
+        if (a == 补收)
+            p.collect << ids[i];
+        else if (a == 调整)
+            p.adjust << ids[i];
+        else if (a == 删除)
+            p.remove << ids[i];
+        else if (a == 退款)
+            p.refund << ids[i];
+    }
+    return p;
+}
+
+QString BookCodeOfEntry(const QString& entry)
+{
+    const int blank = entry.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : entry.left(blank).trimmed();
+}
+
+TaxPrintHandOff MakeHandOff(const QString& payer, const QList<SheetLine>& lines)
+{
+    TaxPrintHandOff h;
+    h.payer = payer;
+    QStringList remark;
+    for (int i = 0; i < MaxTaxControlLines; ++i) {
+        if (i < lines.size() && !lines[i].item.isEmpty()) {
+            const SheetLine& l = lines[i];
+            TaxPrintLine t{l.item, l.itemCode, Decimal::val(l.price), Decimal::val(l.quantity), Decimal::val(l.amount)};
+            h.lines << t;
+            h.total += t.amount;
+            remark << l.summary;
+        } else {
+            remark << QString();
+        }
+    }
+    h.remark = remark.join(QLatin1Char(' '));
+    h.totalCapitals = AmountToCapitals(h.total.toString(2));
+    return h;
+}
+
+std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back)
+{
+    if (back.isEmpty())
+        return std::nullopt;
+    return IssuedTicket{back.book, back.number, back.ticketId};
+}
+
+} // namespace Settlement

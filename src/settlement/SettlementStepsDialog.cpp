@@ -1,0 +1,341 @@
+#include "settlement/SettlementStepsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPalette>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/Clock.h"
+#include "platform/Colours.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/WaitCursor.h"
+#include "settlement/RefundVoucher.h"
+#include "settlement/Settlement.h"
+#include "settlement/SettlementStepsStore.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+
+namespace {
+
+// The receivable list: the action column, and the ZJ_ID in the last column.
+constexpr int kActionCol = 5;
+// The collection grid's columns as the invoice reads them.
+enum LineCol { LItem = 0, LSummary = 1, LUnit = 2, LQty = 3, LPrice = 4, LAmount = 5, LAccount = 7, LCode = 8 };
+
+// Makes a step's label red while it applies; once disabled (skipped or
+// done) it is drawn greyed as any disabled label.
+void RedLabel(QLabel* l)
+{
+    const QColor greyed = QPalette().color(QPalette::Disabled, QPalette::WindowText);
+    Colours::setForeColor(l, Colours::Red);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
+    l->setPalette(p);
+}
+
+} // namespace
+
+frm结账步骤::frm结账步骤(CW结帐* screen) : QDialog(screen), screen_(screen)
+{
+    setObjectName(QStringLiteral("frm结账步骤"));
+    setWindowTitle(QStringLiteral("结账步骤"));
+    setModal(true);
+    Twips::resize(this, 4800, 4080);
+    const char16_t* captions[] = {u"第一步 打印发票", u"第二步 生成退款凭证", u"第三步 清帐处理", u"第四步 完成"};
+    for (int i = 0; i < 4; ++i) {
+        Label1[i] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), i), QString::fromUtf16(captions[i]), 360,
+                              300 + i * 840, 2640, 360);
+        if (i < 3) {
+            Image1[i] = Ui::label(this, Ui::indexed(QStringLiteral("Image1"), i), QStringLiteral("↓"), 1320,
+                                  300 + i * 840 + 390, 480, 420);
+            Image1[i]->setAlignment(Qt::AlignCenter);
+        }
+    }
+    RedLabel(Label1[0]);
+    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("确定"), 3240, 240, 1200, 480);
+    Ui::setTag(Command1, QStringLiteral("0"));
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("取消"), 3240, 3360, 1200, 480);
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+
+    connect(Command1, &QPushButton::clicked, this, &frm结账步骤::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm结账步骤::Command2_Click);
+}
+
+void frm结账步骤::MakeRed(Settlement::Step step) { RedLabel(Label1[step]); }
+
+void frm结账步骤::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!activated_) {
+        activated_ = true;
+        Form_Activate();
+    }
+}
+
+void frm结账步骤::Form_Activate()
+{
+    const Settlement::Step first = Label1[0]->isEnabled() ? Settlement::PrintInvoice
+        : Label1[1]->isEnabled()                        ? Settlement::RefundVoucher
+                                                          : Settlement::ClearLedger;
+    Ui::setTag(Command1, QString::number(first));
+    const int top = Label1[first]->y() - (Command1->height() - Label1[first]->height()) / 2;
+    Command1->move(Command1->x(), top);
+}
+
+Settlement::Step frm结账步骤::CurrentStep() const
+{
+    return static_cast<Settlement::Step>(Ui::tag(Command1).toInt());
+}
+
+void frm结账步骤::MoveTo(Settlement::Step step)
+{
+    Ui::setTag(Command1, QString::number(step));
+    const int top = Label1[step]->y() - (Command1->height() - Label1[step]->height()) / 2;
+    Command1->move(Command1->x(), top);
+    RedLabel(Label1[step]);
+}
+
+void frm结账步骤::reject()
+{
+    // Closing by the window's box or Esc is 取消 while 取消 may close, and
+    // the end once everything is done; half-way through it stays open.
+    if (Command2->isEnabled() || completed_)
+        QDialog::reject();
+}
+
+void frm结账步骤::Command2_Click() { QDialog::reject(); }
+
+void frm结账步骤::Command1_Click()
+{
+    Command2->setEnabled(false);
+    const Settlement::Step step = CurrentStep();
+    if (step == Settlement::Finish) {
+        accept();
+        return;
+    }
+    if (!RunStep(step)) {
+        // Nothing of this step was written: it may be tried again, or the
+        // dialog closed without completing (a ledger changed meanwhile is
+        // classified again on the screen).
+        Command2->setEnabled(true);
+        return;
+    }
+    Label1[step]->setEnabled(false);
+    MoveTo(Settlement::NextStep(step, Label1[Settlement::RefundVoucher]->isEnabled()));
+}
+
+bool frm结账步骤::RunStep(Settlement::Step step)
+{
+    bool done = false;
+    switch (step) {
+    case Settlement::PrintInvoice:
+        done = screen_->Check4->isChecked() ? 保存票据信息() : 票据打印();
+        break;
+    case Settlement::RefundVoucher:
+        done = 保存报销单();
+        break;
+    case Settlement::ClearLedger:
+        done = 清帐处理();
+        break;
+    case Settlement::Finish:
+        done = true;
+        break;
+    }
+    return done;
+}
+
+QList<Settlement::SheetLine> frm结账步骤::SheetLines() const
+{
+    QList<Settlement::SheetLine> out;
+    const FlexGrid* g = screen_->MSFlexGrid2;
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, LItem).isEmpty())
+            continue;
+        out << Settlement::SheetLine{g->TextMatrix(r, LItem),   g->TextMatrix(r, LSummary), g->TextMatrix(r, LUnit),
+                                     g->TextMatrix(r, LQty),    g->TextMatrix(r, LPrice),   g->TextMatrix(r, LAmount),
+                                     g->TextMatrix(r, LAccount), g->TextMatrix(r, LCode)};
+    }
+    return out;
+}
+
+QList<qint64> frm结账步骤::MonthsOf(const QString& action) const
+{
+    QList<qint64> out;
+    const FlexGrid* g = screen_->MSFlexGrid1;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, kActionCol) == action)
+            out << g->TextMatrix(r, g->Cols() - 1).toLongLong();
+    return out;
+}
+
+bool frm结账步骤::Refused(int outcome)
+{
+    using SettlementStepsStore::Outcome;
+    switch (static_cast<Outcome>(outcome)) {
+    case Outcome::Done:
+        return false;
+    case Outcome::TicketTaken:
+        MsgBox::show(Settlement::TicketTaken, MsgBox::OKOnly, MsgBox::Information);
+        break;
+    case Outcome::LedgerChanged:
+        MsgBox::show(Settlement::LedgerChanged, MsgBox::OKOnly, MsgBox::Information);
+        break;
+    case Outcome::RegistrationGone:
+        MsgBox::show(Settlement::RegistrationGone, MsgBox::OKOnly, MsgBox::Information);
+        break;
+    }
+    return true;
+}
+
+namespace {
+
+TicketStock::Issue IssueOf(const CW结帐* s, const Settlement::IssuedTicket& t)
+{
+    TicketStock::Issue i;
+    i.ticketId = t.ticketId;
+    i.book = t.book;
+    i.number = t.number;
+    i.deptCode = LoginState.DeptCode;
+    i.issueDate = s->DTPicker2->date();
+    i.payer = s->Text6->text();
+    i.issuer = s->Combo7->currentText();
+    i.amount = Decimal::val(s->Text2[0]->text());
+    i.receiptDate = s->DTPicker2->date();
+    i.collector = s->Combo8->currentText();
+    i.method = s->Combo6->currentText();
+    return i;
+}
+
+QList<TicketStock::Line> TicketLinesOf(const QList<Settlement::SheetLine>& lines)
+{
+    QList<TicketStock::Line> out;
+    for (const Settlement::SheetLine& l : lines)
+        out << TicketStock::Line{l.item, l.summary, l.unit, l.quantity, l.price, l.amount, l.account, l.itemCode};
+    return out;
+}
+
+} // namespace
+
+bool frm结账步骤::保存票据信息()
+{
+    const Settlement::IssuedTicket ticket{Settlement::BookCodeOfEntry(screen_->Combo4->currentText()),
+                                          screen_->Combo5->currentText(),
+                                          screen_->Combo5->currentData().toLongLong()};
+    SettlementStepsStore::InvoiceRecording r;
+    r.issue = IssueOf(screen_, ticket);
+    r.lines = TicketLinesOf(SheetLines());
+    r.registrationId = screen_->ListedRegistration();
+    r.today = Clock::today();
+    auto outcome = SettlementStepsStore::Outcome::Done;
+    WaitCursor wait;
+    if (!Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) ||
+        Refused(int(outcome)))
+        return false;
+    IssuedTicket = ticket;
+    screen_->Combo5->removeItem(screen_->Combo5->currentIndex());
+    screen_->MSFlexGrid2->setRows(1);
+    return true;
+}
+
+bool frm结账步骤::票据打印()
+{
+    const TaxPrintHandOff handOff = Settlement::MakeHandOff(screen_->Text6->text(), SheetLines());
+    Ui::setTag(Command2, QString());
+    const TicketHandBack back = TaxPrint::run(this, handOff);
+    Ui::setTag(Command2, back.toText());
+    const std::optional<Settlement::IssuedTicket> ticket = Settlement::ParseHandBack(back);
+    InvoiceConfirmed = ticket.has_value();
+    if (!ticket)
+        return false;
+    IssuedTicket = *ticket;
+    return 票据最终处理();
+}
+
+bool frm结账步骤::票据最终处理()
+{
+    SettlementStepsStore::InvoiceRecording r;
+    r.issue = IssueOf(screen_, IssuedTicket);
+    r.lines = TicketLinesOf(SheetLines());
+    r.registrationId = screen_->ListedRegistration();
+    r.collectedMonths = MonthsOf(Settlement::补收);
+    r.today = Clock::today();
+    auto outcome = SettlementStepsStore::Outcome::Done;
+    WaitCursor wait;
+    if (!Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) ||
+        Refused(int(outcome))) {
+        // The printed invoice is not recorded: print again (or close).
+        InvoiceConfirmed = false;
+        return false;
+    }
+    screen_->MSFlexGrid2->setRows(1);
+    return true;
+}
+
+bool frm结账步骤::保存报销单()
+{
+    RefundVoucher::Request r;
+    for (int i = 0; i < Settlement::MaxRefundLines; ++i) {
+        if (screen_->Text1[i]->text().isEmpty())
+            continue;
+        const std::optional<Decimal> amount = Decimal::parse(screen_->Text5[i]->text().trimmed());
+        if (!amount) {
+            ReportNumberBlank(Err::TypeMismatch());
+            return false;
+        }
+        r.lines << RefundVoucher::Line{screen_->Text1[i]->text(), screen_->Text3[i]->text(), Ui::tag(screen_->Text1[i]), *amount};
+    }
+    const FlexGrid* g = screen_->MSFlexGrid1;
+    for (int row = 1; row < g->Rows(); ++row)
+        if (g->TextMatrix(row, kActionCol) == Settlement::退款)
+            r.refundedMonths << g->TextMatrix(row, g->Cols() - 1).toLongLong();
+    r.budget = screen_->Option1[0]->isChecked();
+    r.preparer = screen_->Combo9->currentText();
+    r.claimant = screen_->Combo10->currentText();
+    r.userCode = LoginState.UserCode;
+    r.deptCode = LoginState.DeptCode;
+    r.deptName = LoginState.DeptName;
+    r.deptCategoryCode = LoginState.DeptCategoryCode;
+    r.deptCategoryName = LoginState.DeptCategoryName;
+    RefundVoucher::Created c;
+    if (!Trap([&] { c = RefundVoucher::Save(DbConnection(), r); }, ReportNumberBlank))
+        return false;
+    Ui::setTag(Label1[1], QString::number(c.id));
+    if (!c.message.isEmpty())
+        MsgBox::show(c.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+    return true;
+}
+
+bool frm结账步骤::清帐处理()
+{
+    SettlementStepsStore::Clearing c;
+    QStringList actions;
+    QList<qint64> ids;
+    const FlexGrid* g = screen_->MSFlexGrid1;
+    for (int r = 1; r < g->Rows(); ++r) {
+        actions << g->TextMatrix(r, kActionCol);
+        ids << g->TextMatrix(r, g->Cols() - 1).toLongLong();
+    }
+    c.plan = Settlement::PlanClearing(actions, ids);
+    c.registrationId = screen_->ListedRegistration();
+    c.receiptDate = screen_->DTPicker2->date();
+    c.settlementDate = screen_->DTPicker1[0]->date();
+    c.adjustmentDate = screen_->DTPicker1[1]->date();
+    c.ticket = IssuedTicket;
+    c.today = Clock::today();
+    c.userCode = LoginState.UserCode;
+    auto outcome = SettlementStepsStore::Outcome::Done;
+    WaitCursor wait;
+    if (!Trap([&] { outcome = SettlementStepsStore::clear(DbConnection(), c); }, ReportNumberBlank) ||
+        Refused(int(outcome)))
+        return false;
+    completed_ = true;
+    return true;
+}

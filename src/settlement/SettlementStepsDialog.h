@@ -1,0 +1,61 @@
+#pragma once
+// 结账步骤: the small modal dialog that carries a confirmed settlement out,
+// one step per press of 确定: the invoice (a hand-picked paper ticket or a
+// tax-control invoice), the refund voucher, the ledger clearing with the
+// registration's settlement stamp, and the end. 取消 closes it as long as no
+// step has been done. It reads the settlement screen's fields and lines as
+// each step runs; the plans are Settlement's, the writes the store's.
+#include <QDialog>
+#include <array>
+
+#include "settlement/SettlementSteps.h"
+
+class CW结帐;
+class QLabel;
+class QPushButton;
+
+class frm结账步骤 : public QDialog {
+public:
+    explicit frm结账步骤(CW结帐* screen);
+
+    // Draws the step's label red (the current step); disabled, it is greyed.
+    void MakeRed(Settlement::Step step);
+
+    // True once the ledger has been cleared and the registration stamped.
+    bool Completed() const { return completed_; }
+
+    std::array<QLabel*, 4> Label1{}; // 第一步 … 第四步
+    std::array<QLabel*, 3> Image1{}; // arrows between the steps
+    QPushButton* Command1;           // 确定; its Tag: the current step "0" … "3"
+    QPushButton* Command2;           // 取消
+
+    // The ticket of the collection, and whether the print dialog handed one back.
+    Settlement::IssuedTicket IssuedTicket;
+    bool InvoiceConfirmed = false;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+
+private:
+    void Form_Activate();
+    void Command1_Click();
+    void Command2_Click();
+    // Runs the step; false when it did not get done (nothing of it written).
+    bool RunStep(Settlement::Step step);
+    bool 保存票据信息();
+    bool 票据打印();
+    bool 票据最终处理();
+    bool 保存报销单();
+    bool 清帐处理();
+    void MoveTo(Settlement::Step step);
+    Settlement::Step CurrentStep() const;
+    QList<Settlement::SheetLine> SheetLines() const;
+    QList<qint64> MonthsOf(const QString& action) const;
+    // Shows why a step was refused (after its transaction has ended).
+    bool Refused(int outcome);
+
+    CW结帐* screen_;
+    bool activated_ = false;
+    bool completed_ = false;
+};

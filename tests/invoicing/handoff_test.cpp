@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "invoicing/TaxHandOff.h"
+
+TEST(TicketHandBack, TextRoundTripAndRefusals)
+{
+    const TicketHandBack back{QStringLiteral("SK01"), QStringLiteral("00012345"), 42};
+    EXPECT_EQ(back.toText(), QStringLiteral("SK01,00012345,42"));
+    const TicketHandBack parsed = TicketHandBack::fromText(back.toText());
+    EXPECT_EQ(parsed.book, back.book);
+    EXPECT_EQ(parsed.number, back.number);
+    EXPECT_EQ(parsed.ticketId, 42);
+
+    for (const char* bad : {"", "SK01,00012345", "SK01,00012345,42,1", ",00012345,42", "SK01,,42", "SK01,1,x",
+                            "SK01,1,0", "SK01,1,-3"})
+        EXPECT_TRUE(TicketHandBack::fromText(QString::fromUtf8(bad)).isEmpty()) << bad;
+    EXPECT_EQ(TicketHandBack{}.toText(), QString());
+}
+
+TEST(TaxPrint, RunnerIsReplaceable)
+{
+    TaxPrintHandOff seen;
+    TaxPrint::setRunner([&](QWidget*, const TaxPrintHandOff& h) {
+        seen = h;
+        return TicketHandBack{QStringLiteral("SK01"), QStringLiteral("7"), 3};
+    });
+    TaxPrintHandOff h;
+    h.payer = QStringLiteral("张三【粤A12345】");
+    h.lines.append({QStringLiteral("停车费"), QStringLiteral("01"), Decimal::fromInt(150), Decimal::fromInt(2),
+                    Decimal::fromInt(300)});
+    h.total = Decimal::fromInt(300);
+    EXPECT_EQ(TaxPrint::run(nullptr, h).toText(), QStringLiteral("SK01,7,3"));
+    EXPECT_EQ(seen.payer, h.payer);
+    ASSERT_EQ(seen.lines.size(), 1);
+    EXPECT_EQ(seen.lines[0].feeItemCode, QStringLiteral("01"));
+    TaxPrint::setRunner({});
+}

@@ -1,0 +1,382 @@
+// The tax-control print and refund dialogs against the fake window driver:
+// the hand-off on the form, the run, the hand-back, the failure panel and
+// the red-letter recording.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "invoicing/TaxHandOff.h"
+#include "invoicing/TaxInvoicePrint.h"
+#include "invoicing/TaxRefund.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+#include "support/FakeWindowDriver.h"
+
+namespace {
+
+class TaxDialogTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        addEmployee("1001", "张丽", "1234");
+        addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
+        loginAs("1001", "D01", "P01");
+        LoginState.UserName = "张丽";
+        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额) VALUES ('SK', '税控发票', 0)");
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('B001', 'SK', 1), ('N001', 'SK', 1)");
+        exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('R1', 'D01')");
+        exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'B001'), ('R1', 'N001')");
+        exec("INSERT INTO 票据 (ID, 入库单编号, 票据编号) VALUES (76, 'B001', '00012344'), (77, 'B001', '00012345'),"
+             " (90, 'N001', '00000009'), (91, 'N001', '00000010')");
+        exec("INSERT INTO 票据税控机 (ID, 使用单位, 软件名称, 启动后名称) VALUES (1, 'D01', '/opt/skp', '开票')");
+        exec("INSERT INTO SKOperator (SK_ID, OperatorNum, UserNum, Password) VALUES (1, '1001', 'op1', 'pw')");
+        exec("INSERT INTO SKSfxm (税控ID, 项目编号, XM_Num, XM_Name, XM_Xu) VALUES (1, '0501', 'A17', '停车费', 2)");
+        const char* steps[][4] = {{"键盘操作", "", "", "输入付款人"},
+                                  {"键盘操作", "", "", "按经营项目编号1"},
+                                  {"键盘操作", "", "", "输入单价1"},
+                                  {"键盘操作", "", "{F9}", ""},
+                                  {"获取发票编号", "", "", ""}};
+        int n = 0;
+        for (auto& s : steps)
+            exec("INSERT INTO SKStep (SK_ID, Operate_step, Operate_type, X, KeyString, Remark) VALUES (1, ?, ?, ?, ?, ?)",
+                 {++n, s[0], s[1], s[2], s[3]});
+        exec("INSERT INTO SKTPStep (SK_ID, Operate_step, Operate_type, Remark) VALUES (1, 1, '键盘操作', '输入原发票代码'),"
+             " (1, 2, '获取发票编号', NULL)");
+    }
+
+    TaxPrintHandOff handOff() const
+    {
+        TaxPrintHandOff h;
+        h.payer = "张三【粤A12345】";
+        h.lines.append({"停车费", "0501", Decimal::parse("12.50").value(), Decimal::fromInt(3), Decimal::parse("37.50").value()});
+        h.remark = "2026年1-3月";
+        h.total = Decimal::parse("37.50").value();
+        return h;
+    }
+
+    void openOn(frm税控发票打印& d, const QString& book = "B001 税控发票")
+    {
+        d.Form_Load();
+        d.SetHandOff(handOff());
+        d.Combo2->setCurrentIndex(d.Combo2->findText(book));
+    }
+
+    FakeWindowDriver driver;
+};
+
+} // namespace
+
+TEST_F(TaxDialogTest, LoadingShowsTheInvoiceAndTheBooks)
+{
+    frm税控发票打印 d;
+    openOn(d);
+    EXPECT_EQ(d.Text[15]->text(), "张三【粤A12345】");
+    EXPECT_EQ(d.Text[1]->text(), "停车费");
+    EXPECT_EQ(d.Text[1]->property("Tag").toString(), "0501");
+    EXPECT_EQ(d.Text[2]->text(), "12.5");
+    EXPECT_EQ(d.Text[4]->text(), "37.50");
+    EXPECT_EQ(d.Text[5]->text(), "");
+    EXPECT_EQ(d.Label1[4]->text(), "37.50");
+    EXPECT_EQ(d.Label1[3]->text(), "叁拾柒圆伍角");
+    EXPECT_EQ(d.Text[17]->text(), "张丽");
+    EXPECT_EQ(d.Combo2->count(), 2);
+    EXPECT_EQ(d.Combo1->count(), 2);
+    EXPECT_EQ(d.Label1[1]->text(), "00012344");
+    EXPECT_TRUE(d.Command1->isEnabled());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(TaxDialogTest, MissingMachineOrOperatorDisablesThePrint)
+{
+    exec("DELETE FROM SKOperator");
+    frm税控发票打印 d;
+    d.Form_Load();
+    EXPECT_EQ(boxes.texts(), QStringList{"您未被设置为税控机操作人员"});
+    EXPECT_FALSE(d.Command1->isEnabled());
+    exec("DELETE FROM 票据税控机");
+    boxes.clear();
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    EXPECT_EQ(boxes.texts(), QStringList{"税控软件的路径及文件名未设置，请设置这些参数"});
+    EXPECT_FALSE(r.Command1->isEnabled());
+}
+
+TEST_F(TaxDialogTest, ConfirmedPrintHandsBackTheCapturedNumber)
+{
+    frm税控发票打印 d;
+    openOn(d);
+    boxes.answer(MsgBox::Yes);
+    d.Command1_Click();
+    EXPECT_EQ(driver.log, (QStringList{"find 开票", "activate 开票", "wait 3", "type 张三【粤A12345】", "type A17",
+                                       "keys {ENTER}", "type 12.5", "keys {F9}", "clear", "keys ^C", "wait 3", "wait 4"}));
+    EXPECT_EQ(boxes.texts(), QStringList{"税控发票是否正确打印了？"});
+    // The captured number wins over the one chosen before.
+    EXPECT_EQ(d.HandBack().toText(), "B001,00012345,77");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+}
+
+TEST_F(TaxDialogTest, NoBookChosenRefusesTheRun)
+{
+    frm税控发票打印 d;
+    d.Form_Load();
+    d.Command1_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"未选择票据簿"});
+    EXPECT_TRUE(driver.log.isEmpty());
+    EXPECT_TRUE(d.Command1->isEnabled());
+}
+
+TEST_F(TaxDialogTest, CaptureFailureRestoresTheButtonsAndShowsTheError)
+{
+    struct Case {
+        QString clipboard;
+        QString message;
+    };
+    for (const Case& c : QList<Case>{{"", "未能获取税控机上的发票号码，请重新按[打印发票]按钮"},
+                                     {"00012345\r\n", "税控机上的发票号码与数据库内发票号码不匹配！\r\n可能选择票据簿有无，请重新选择票据簿"}}) {
+        driver.clipboardAfterCopy = {c.clipboard};
+        boxes.clear();
+        frm税控发票打印 d;
+        openOn(d);
+        d.Command1_Click();
+        EXPECT_EQ(boxes.texts(), QStringList{c.message});
+        EXPECT_TRUE(d.Command1->isEnabled());
+        EXPECT_TRUE(d.Command2->isEnabled());
+        EXPECT_FALSE(d.ErrorLabel->isHidden());
+        EXPECT_TRUE(d.HandBack().isEmpty());
+    }
+}
+
+TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
+{
+    struct Case {
+        std::function<void(FakeWindowDriver&)> script;
+        QString message;
+    };
+    const QList<Case> cases{
+        {[](FakeWindowDriver& f) { f.windowPresent = false; f.programFile = false; },
+         "未找到税控软件，请确认是否安装了税控发票打印软件"},
+        {[](FakeWindowDriver& f) { f.display = false; }, WindowDriver::unavailableMessage()},
+        {[](FakeWindowDriver& f) { f.focusChecksBeforeLoss = 2; }, "税控软件的窗口已不在最前面，为免输入到别的窗口，操作已停止"},
+        {[](FakeWindowDriver& f) { f.windowPresent = false; f.startWorks = false; },
+         "税控软件操作未能完成，已停止，请检查税控软件后重新打印"},
+    };
+    for (const Case& c : cases) {
+        FakeWindowDriver fake;
+        c.script(fake);
+        boxes.clear();
+        frm税控发票打印 d;
+        openOn(d);
+        d.Command1_Click();
+        EXPECT_EQ(boxes.texts(), QStringList{c.message});
+        EXPECT_TRUE(d.Command1->isEnabled());
+        EXPECT_TRUE(d.Command2->isEnabled());
+        EXPECT_TRUE(d.HandBack().isEmpty());
+    }
+}
+
+TEST_F(TaxDialogTest, ButtonsAreHeldDuringARun)
+{
+    exec("INSERT INTO SKStep (SK_ID, Operate_step, Operate_type, X) VALUES (1, 0, '延时', '1')");
+    frm税控发票打印 d;
+    openOn(d);
+    bool checked = false;
+    // The dialog's waits let events through: look from inside the run.
+    QTimer::singleShot(0, &d, [&] {
+        checked = true;
+        EXPECT_TRUE(d.Running());
+        EXPECT_FALSE(d.Command1->isEnabled());
+        EXPECT_FALSE(d.Command2->isEnabled());
+        static_cast<QDialog&>(d).reject(); // no closing while the steps are sent
+        EXPECT_TRUE(d.Running());
+    });
+    boxes.answer(MsgBox::No);
+    d.Command1_Click();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(d.Running());
+}
+
+TEST_F(TaxDialogTest, FailurePanelPresetsAndFollowUps)
+{
+    frm税控发票打印 d;
+    openOn(d);
+    boxes.answer(MsgBox::No);
+    d.Command1_Click();
+    EXPECT_FALSE(d.Picture2->isHidden());
+    EXPECT_FALSE(d.Command2->isEnabled());
+
+    d.Option1[2]->setChecked(true);
+    d.Option1_Click(2);
+    EXPECT_TRUE(d.Check1->isChecked());
+    EXPECT_FALSE(d.Check2->isChecked());
+    EXPECT_FALSE(d.Check2->isEnabled());
+    EXPECT_TRUE(d.Check3->isChecked());
+
+    RefundHandOff seen;
+    int refunds = 0;
+    d.OpenRefund = [&](frm税控发票打印* p) {
+        ++refunds;
+        EXPECT_EQ(p->Combo1->currentText(), "00012345");
+    };
+    d.Command3_Click();
+    EXPECT_EQ(refunds, 1);
+    EXPECT_EQ(d.Combo1->findText("00012345"), -1); // the refunded number left the list
+    EXPECT_TRUE(d.Command2->isEnabled());
+    EXPECT_TRUE(d.Picture2->isHidden());
+
+    d.Option1_Click(4);
+    EXPECT_FALSE(d.Command3->isEnabled());
+    EXPECT_FALSE(d.Command4->isHidden());
+}
+
+TEST_F(TaxDialogTest, RefundThenReprintRunsOnceMore)
+{
+    frm税控发票打印 d;
+    openOn(d);
+    driver.clipboardAfterCopy = {"00012345", "00012344"};
+    boxes.answer(MsgBox::No);
+    d.Command1_Click();
+    d.Option1[0]->setChecked(true);
+    d.Option1_Click(0);
+    d.OpenRefund = [](frm税控发票打印*) {};
+    boxes.answer(MsgBox::Yes);
+    d.Command3_Click();
+    EXPECT_EQ(d.HandBack().toText(), "B001,00012344,76");
+}
+
+TEST_F(TaxDialogTest, TheSeamOpensTheDialogModally)
+{
+    boxes.answer(MsgBox::Yes);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<frm税控发票打印*>(w)) {
+                d->Combo2->setCurrentIndex(0);
+                d->Command1_Click();
+            }
+    });
+    EXPECT_EQ(TaxPrint::run(nullptr, handOff()).toText(), "B001,00012345,77");
+}
+
+namespace {
+RefundHandOff refundHandOff()
+{
+    return {"打印内容有误", "37.50", "00012345", "B001 税控发票", 77};
+}
+} // namespace
+
+TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
+{
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    r.SetHandOff(refundHandOff());
+    EXPECT_TRUE(r.Text1->isReadOnly());
+    EXPECT_TRUE(r.Text3->isReadOnly());
+    EXPECT_TRUE(r.Text4->isReadOnly());
+    EXPECT_FALSE(r.Text2->isReadOnly());
+
+    r.Command1_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请输入原发票代码"});
+    r.Text2->setText("044001");
+    r.Command1_Click();
+    EXPECT_EQ(boxes.texts().last(), "请选择负数发票票据簿");
+    EXPECT_TRUE(driver.log.isEmpty());
+
+    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+    emit r.Combo1->activated(r.Combo1->currentIndex());
+    EXPECT_EQ(r.Combo2->count(), 2);
+    driver.clipboardAfterCopy = {"00000010"};
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    r.Command1_Click();
+    EXPECT_EQ(driver.log, (QStringList{"find 开票", "activate 开票", "wait 3", "type 044001", "clear", "keys ^C",
+                                       "wait 3", "wait 4"}));
+    EXPECT_EQ(boxes.texts(), QStringList{"退票过程是否正确？"});
+    EXPECT_FALSE(r.Command1->isEnabled());
+    EXPECT_FALSE(r.Command3->isEnabled());
+    EXPECT_TRUE(r.Frame2->isEnabled());
+    EXPECT_EQ(r.Combo2->currentText(), "00000010");
+
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    r.Command2_Click();
+    EXPECT_EQ(boxes.texts(), (QStringList{"请确认打印出的负数发票的号码是否为：00000010?", "退票操作完成！"}));
+    EXPECT_EQ(r.result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT ID, 作废原因, 作废人 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
+              (QStringList{"77|退票红冲|1001", "91|退票红冲|1001"}));
+    EXPECT_EQ(rows("SELECT 票据编号, 入库单编号, 票据ID, 摘要, 金额 FROM 票据开票数据 ORDER BY ID"),
+              (QStringList{"00012345|B001|77|打印内容有误 作废|37.5", "00000010|N001|91|退 00012345|37.5"}));
+}
+
+TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
+{
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    r.SetHandOff(refundHandOff());
+    r.Text2->setText("044001");
+    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+    emit r.Combo1->activated(r.Combo1->currentIndex());
+    driver.clipboardAfterCopy = {""};
+    r.Command1_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"未能获取税控机上的发票号码，请重新按[打印发票]按钮"});
+    EXPECT_TRUE(r.Command1->isEnabled());
+    EXPECT_FALSE(r.Frame2->isEnabled());
+
+    driver.clipboardAfterCopy = {"99999999"};
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    r.Command1_Click();
+    EXPECT_EQ(boxes.texts(), (QStringList{"退票过程是否正确？", "请选择负数发票号码"}));
+    boxes.clear();
+    r.Command2_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票号码"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+}
+
+#include "support/TextsFit.h"
+
+TEST_F(TaxDialogTest, EveryTextIsWhole)
+{
+    frm税控发票打印 d;
+    openOn(d);
+    d.show();
+    ExpectTextsFit(&d, "print dialog");
+    d.Picture2->show();
+    d.Option1_Click(4);
+    ExpectTextsFit(d.Picture2, "failure panel");
+    if (qEnvironmentVariableIsSet("TAX_DIALOG_SHOTS")) {
+        d.grab().save("/tmp/tax_print.png");
+    }
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    r.SetHandOff(refundHandOff());
+    r.show();
+    ExpectTextsFit(&r, "refund dialog");
+    if (qEnvironmentVariableIsSet("TAX_DIALOG_SHOTS"))
+        r.grab().save("/tmp/tax_refund.png");
+}
+
+#include "invoicing/SimulatedTaxProgram.h"
+
+TEST_F(TaxDialogTest, TheSimulatedProgramPrintsAndHandsTheNumberBack)
+{
+    SimulatedTaxDriver simulated;
+    WindowDriver::install(&simulated);
+    {
+        frm税控发票打印 d;
+        openOn(d);
+        boxes.answer(MsgBox::Yes);
+        d.Command1_Click();
+        EXPECT_EQ(d.HandBack().toText(), "B001,00012345,77");
+        ASSERT_NE(simulated.window(), nullptr);
+        EXPECT_EQ(simulated.window()->windowTitle(), "开票");
+    }
+    WindowDriver::install(&driver);
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "invoicing/TaxStore.h"
+#include "support/DbFixture.h"
+
+namespace {
+
+class TaxStoreTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额) VALUES ('SK', '税控发票', 0), ('DE', '定额票', 1)");
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('B001', 'SK', 1), ('N001', 'SK', 1),"
+             " ('P001', 'SK', 0), ('D001', 'DE', 1), ('S001', 'SK', 1)");
+        exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('R1', 'D1'), ('R2', 'D2')");
+        exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'N001'), ('R1', 'B001'), ('R1', 'P001'),"
+             " ('R1', 'D001'), ('R2', 'S001')");
+        exec("INSERT INTO 票据共用设置 (共用部门编号, 领用部门编号) VALUES ('D1', 'D2 ')");
+        exec("INSERT INTO 票据 (ID, 入库单编号, 票据编号) VALUES (77, 'B001', '00012345'), (78, 'B001', '00012346'),"
+             " (90, 'N001', '00000009'), (91, 'N001', '00000010')");
+    }
+
+    TaxStore::Refund refund() const
+    {
+        TaxStore::Refund r;
+        r.refundedBook = "B001";
+        r.refundedNumber = "00012345";
+        r.refundedId = 77;
+        r.reason = "打印内容有误";
+        r.total = Decimal::fromFen(15000);
+        r.negativeBook = "N001";
+        r.negativeNumber = "00000009";
+        r.negativeId = 90;
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(TaxStoreTest, SetupOfTheDepartmentsMachine)
+{
+    using TaxSteps::Table;
+    EXPECT_FALSE(TaxStore::loadSetup(db(), Table::Print, "D1", "1001").hasMachine);
+    exec("INSERT INTO 票据税控机 (ID, 使用单位, 终止日期, 软件名称) VALUES (1, 'D1', '2020-01-01', '/old')");
+    exec("INSERT INTO 票据税控机 (ID, 使用单位, 软件名称, 启动后名称) VALUES (2, 'D1', '/opt/skp', '开票')");
+    exec("INSERT INTO SKStep (SK_ID, Stage, Operate_step, Operate_type, X, KeyString, Remark)"
+         " VALUES (2, NULL, 2, '键盘操作', NULL, NULL, '输入付款人'), (2, '登录阶段', 1, '鼠标单击', '5', NULL, NULL),"
+         " (1, NULL, 1, '延时', '1', NULL, NULL)");
+    exec("INSERT INTO SKTPStep (SK_ID, Operate_step, Operate_type) VALUES (2, 1, '获取发票编号')");
+    exec("INSERT INTO SKSfxm (税控ID, 项目编号, XM_Num, XM_Name, XM_Xu) VALUES (2, '0501', 'A17', '停车费', 3)");
+    TaxSteps::Setup s = TaxStore::loadSetup(db(), Table::Print, "D1", "1001");
+    EXPECT_TRUE(s.hasMachine);
+    EXPECT_FALSE(s.hasOperator);
+    EXPECT_EQ(s.programPath, "/opt/skp");
+    EXPECT_EQ(s.windowTitle, "开票");
+    exec("INSERT INTO SKOperator (SK_ID, OperatorNum, UserNum, Password) VALUES (2, '1001', 'op1', NULL)");
+    s = TaxStore::loadSetup(db(), Table::Print, "D1", "1001");
+    EXPECT_TRUE(s.runnable());
+    EXPECT_EQ(s.userNum, "op1");
+    EXPECT_EQ(s.password, "");
+    ASSERT_EQ(s.steps.size(), 2);
+    EXPECT_EQ(s.steps[0].stage, TaxSteps::LoginStage);
+    EXPECT_EQ(s.steps[1].remark, "输入付款人");
+    ASSERT_EQ(s.items.size(), 1);
+    EXPECT_EQ(s.items[0].xu, 3);
+    s = TaxStore::loadSetup(db(), Table::Refund, "D1", "1001");
+    ASSERT_EQ(s.steps.size(), 1);
+    EXPECT_EQ(s.steps[0].type, "获取发票编号");
+    EXPECT_TRUE(s.items.isEmpty());
+}
+
+TEST_F(TaxStoreTest, TaxControlBooksAndFreeNumbers)
+{
+    QStringList entries;
+    for (const auto& b : TaxStore::books(db(), "D1"))
+        entries << b.entry();
+    EXPECT_EQ(entries, (QStringList{"B001 税控发票", "N001 税控发票", "S001 税控发票"}));
+    exec("UPDATE 票据 SET 作废日期 = '2026-01-01' WHERE ID = 90");
+    const auto numbers = TaxStore::freeNumbers(db(), "N001");
+    ASSERT_EQ(numbers.size(), 1);
+    EXPECT_EQ(numbers[0].number, "00000010");
+    EXPECT_EQ(numbers[0].id, 91);
+}
+
+TEST_F(TaxStoreTest, RecordingVoidsBothAndAddsBothLines)
+{
+    ASSERT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"), TaxStore::Recorded::Done);
+    EXPECT_EQ(rows("SELECT ID, 作废原因, 作废日期, 作废人, 开票日期 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
+              (QStringList{"77|退票红冲|2026-12-14|1001|<null>", "90|退票红冲|2026-12-14|1001|<null>"}));
+    EXPECT_EQ(rows("SELECT 票据编号, 入库单编号, 票据ID, 摘要, 金额, 项目 FROM 票据开票数据 ORDER BY ID"),
+              (QStringList{"00012345|B001|77|打印内容有误 作废|150|<null>", "00000009|N001|90|退 00012345|150|<null>"}));
+    EXPECT_TRUE(TaxStore::freeNumbers(db(), "B001").size() == 1);
+}
+
+TEST_F(TaxStoreTest, RecordingRefusesWholeWhenAVoidMissesItsRow)
+{
+    TaxStore::Refund taken = refund();
+    exec("UPDATE 票据 SET 开票日期 = '2026-12-01' WHERE ID = 90");
+    EXPECT_EQ(TaxStore::recordRefund(db(), taken, QDate(2026, 12, 14), "1001"), TaxStore::Recorded::NegativeTaken);
+    TaxStore::Refund wrongId = refund();
+    wrongId.refundedId = 78;
+    EXPECT_EQ(TaxStore::recordRefund(db(), wrongId, QDate(2026, 12, 14), "1001"), TaxStore::Recorded::RefundedGone);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+}
+
+TEST_F(TaxStoreTest, AFailureMidRecordingLeavesNothingWritten)
+{
+    exec("CREATE TRIGGER fail_second_line BEFORE INSERT ON 票据开票数据 WHEN NEW.票据ID = 90"
+         " BEGIN SELECT RAISE(ABORT, 'forced'); END");
+    EXPECT_ANY_THROW(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+}

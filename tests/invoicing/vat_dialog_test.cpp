@@ -1,0 +1,501 @@
+// The VAT invoice dialog against the fake VAT program: batch and manual
+// export, the answers of the program, location, voiding and completion.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "invoicing/InterfaceDirs.h"
+#include "invoicing/VatInvoicePrint.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/FlexGrid.h"
+#include "platform/Gbk.h"
+#include "platform/ProgramFolder.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+#include "support/FakeVatProgram.h"
+#include "support/Seed.h"
+
+namespace {
+
+using Answer = FakeVatProgram::Answer;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QStringList items(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// Office 01 "东区 住宅" numbering 888/57 with its four directories; the
+// VAT type 01 saved as the choice; books B01 and B02 of the type.
+class VatDialogTest : public DbTest {
+public:
+    using DbTest::exec;
+
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetProgramFolder(program.path());
+        Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0, 0)));
+        addEmployee("1001", "张丽", "1234");
+        addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
+        loginAs("1001", "D01", "P01");
+        LoginState.UserName = "张丽";
+        Seed::add(db(), Seed::Office{.code = "01", .name = "东区 住宅", .dept = "D01"});
+        exec("UPDATE 设置管理处 SET 编号字 = '888', 起始编号 = 57 WHERE GYD_DH = '01'");
+        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES ('01', '增值税普通发票', 8, 0),"
+             " ('02', '增值税专用发票', 8, 0), ('09', '定额发票', 1, 1)");
+        exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 作废日期, 核销日期) VALUES"
+             " ('B01', '00012340', NULL, NULL, NULL), ('B01', '00012343', NULL, NULL, NULL),"
+             " ('B01', '00012344', '2024-06-01', NULL, NULL), ('B01', '00012345', NULL, NULL, NULL),"
+             " ('B01', '00012346', NULL, NULL, NULL), ('B02', '00012345', NULL, NULL, NULL),"
+             " ('B02', '00012300', NULL, NULL, NULL), ('B02', '00000777', NULL, NULL, '2024-06-01')");
+        for (const char* d : {"export", "back", "backup", "manual"})
+            QDir(root.path()).mkdir(QString::fromLatin1(d) + "0"), dirs.push_back(root.filePath(QString::fromLatin1(d) + "0"));
+        QDir(dirs[3]).removeRecursively(); // the manual one is made by the export
+        ASSERT_EQ(InterfaceDirs::write(program.path(), "01", {dirs[0], dirs[1], dirs[2], dirs[3]}), "");
+        putFile(program.filePath("ZPDYPJLX.INI"), Gbk::encode("01 增值税普通发票\r\n"));
+    }
+    void TearDown() override
+    {
+        delete fake;
+        delete form;
+        delete slot;
+        Clock::reset();
+        SetProgramFolder({});
+        DbTest::TearDown();
+    }
+    qint64 id(const QString& book, const QString& number)
+    {
+        return scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toLongLong();
+    }
+    // The dialog as the cashier fills it: two lines, the buyer, the totals.
+    void open()
+    {
+        fake = new FakeVatProgram(dirs[0], dirs[1]);
+        form = new frm增值税发票打印;
+        form->BooksOf = [this](const QString& type) {
+            booksAsked << type;
+            return type == "01" ? QStringList{"B01", "B02"} : QStringList{};
+        };
+        form->Form_Load();
+        form->Label1[0]->setText("发票类型：01 增值税普通发票");
+        Ui::setTag(form->MSFlexGrid2, "01 东区 住宅");
+        const QStringList lines[] = {
+            {"停车服务费", "202405-06", "月", "2", "283.018868", "566.04", "0.06", "33.96", "3040502020200000000"},
+            {"物业服务费", "202406", "月", "1", "94.339623", "94.34", "0.06", "5.66", "3040502020100000000"}};
+        form->MSFlexGrid1->setRows(3);
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 0; c < 9; ++c)
+                form->MSFlexGrid1->setTextMatrix(r, c, lines[r - 1][c]);
+        const QStringList buyer = {"陈明【粤A1】", "91440300X", "深圳市南山区1号 0755-1234", "招商银行 6225", "A&B<备注>"};
+        for (int r = 1; r <= 5; ++r)
+            form->MSFlexGrid2->setTextMatrix(r, 1, buyer[r - 1]);
+        form->Label1[2]->setText("价税合计：700.00元     税额：39.62元");
+        Ui::setTag(form, "前台收款");
+        slot = new QObject;
+        form->HandBackSlot = slot;
+        form->show();
+    }
+    QString resultFile() const { return QDir(dirs[1]).filePath("88800000057_开票结果.txt"); }
+
+public:
+
+    QTemporaryDir program, root;
+    QStringList dirs;
+    FakeVatProgram* fake = nullptr;
+    frm增值税发票打印* form = nullptr;
+    QObject* slot = nullptr;
+    QStringList booksAsked;
+};
+
+TEST_F(VatDialogTest, BatchExportLocatesVoidsAndCompletes)
+{
+    // Files of others stay in the write-back directory; an old answer and
+    // an old interface file of this exchange go. A .TXT lying there before
+    // is not the program's answer.
+    putFile(QDir(dirs[1]).filePath("keep.dat"), "x");
+    putFile(QDir(dirs[1]).filePath("old.TXT"), "x");
+    putFile(QDir(dirs[1]).filePath("88800000057_开票结果.txt"), Gbk::encode("a：b：1，x，00012346\r\n"));
+    putFile(QDir(dirs[1]).filePath("88800000056.XML"), "x");
+    open();
+    EXPECT_EQ(form->Combo1->currentText(), "01 增值税普通发票") << "the saved type, nothing asked";
+    EXPECT_EQ(items(form->Combo2), QStringList({"B01", "B02"}));
+    EXPECT_EQ(form->Text2->text(), "10.0");
+    fake->script << Answer::printed("00012345");
+
+    form->Command1->click();
+    ASSERT_EQ(fake->files.size(), 1);
+    EXPECT_EQ(fake->names[0], "88800000057.XML");
+    EXPECT_EQ(fake->files[0], fileBytes(QStringLiteral(TOLVANE_INVOICING_DATA "/88800000057.XML"))) << "byte for byte";
+    EXPECT_EQ(QDir(dirs[1]).entryList(QDir::Files),
+              QStringList({"88800000057_开票结果.txt", "keep.dat", "old.TXT"}));
+    EXPECT_EQ(form->Label1[3]->text(), "自动导入，导入文件：" + QDir::toNativeSeparators(QDir(dirs[0]).filePath("88800000057.XML")));
+    EXPECT_EQ(form->Text1->text(), "00012345");
+    EXPECT_EQ(items(form->Combo2), QStringList({"B01", "B02"})) << "free in both books";
+    EXPECT_EQ(form->Combo2->currentText(), "B01");
+    EXPECT_EQ(Ui::tag(form->Text1), QString::number(id("B01", "00012345")));
+    EXPECT_EQ(items(form->List1), QStringList({"00012340", "00012343"}));
+    EXPECT_TRUE(form->Command4->isEnabled());
+    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_FALSE(form->Command1->isEnabled());
+    EXPECT_FALSE(form->Command5->isEnabled());
+    EXPECT_FALSE(form->Command3->isEnabled());
+    EXPECT_TRUE(form->Picture1->isVisible());
+    EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
+
+    // The other book lists its own numbers.
+    form->Combo2->setCurrentIndex(1);
+    EXPECT_EQ(items(form->List1), QStringList({"00000777", "00012300"}));
+    EXPECT_EQ(Ui::tag(form->Text1), QString::number(id("B02", "00012345")));
+    form->Combo2->setCurrentIndex(0);
+
+    // Voiding without a choice, then two numbers in one go.
+    boxes.clear();
+    form->Command4->click();
+    form->List1->item(0)->setSelected(true);
+    form->List1->item(1)->setSelected(true);
+    form->Command4->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"您没有选择任何要标志为作废的票据", "作废处理完成"}));
+    EXPECT_EQ(rows("SELECT 票据编号, 作废日期, 作废原因, 作废人 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"),
+              QStringList({"00012340|2024-06-15T10:00:00.000|打印错误|1001", "00012343|2024-06-15T10:00:00.000|打印错误|1001"}));
+    EXPECT_EQ(items(form->List1), QStringList());
+    EXPECT_FALSE(form->Command4->isEnabled());
+
+    form->Command2->click();
+    EXPECT_EQ(Ui::tag(slot), "B01,00012345," + QString::number(id("B01", "00012345")));
+    EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 1) << "the cashier marks it used";
+}
+
+TEST_F(VatDialogTest, TheProgramsAnswers)
+{
+    // Failure: both exports may start again, cancelling stays off.
+    open();
+    fake->script << Answer::failed();
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"批量导出失败"}));
+    EXPECT_TRUE(form->Command1->isEnabled());
+    EXPECT_TRUE(form->Command5->isEnabled());
+    EXPECT_FALSE(form->Command3->isEnabled());
+    EXPECT_FALSE(form->Picture1->isVisible());
+
+    // A foreign .TXT ends the wait: the result file is missing.
+    boxes.clear();
+    fake->script << Answer::foreignText();
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"未找到" + QDir::toNativeSeparators(resultFile()) + "文件"}));
+    EXPECT_EQ(form->Label1[5]->text(), "请手动定位票据编号");
+    EXPECT_TRUE(form->Picture1->isVisible());
+    EXPECT_EQ(form->Text1->text(), "");
+    EXPECT_FALSE(form->Command2->isEnabled());
+    EXPECT_TRUE(QFile::exists(QDir(dirs[1]).filePath("日志.TXT"))) << "not this exchange's file";
+
+    // Typed by hand: Enter locates.
+    boxes.clear();
+    form->Text1->setText("00012346");
+    form->activateWindow();
+    form->Text1->setFocus();
+    QTest::keyClick(form->Text1, Qt::Key_Return);
+    EXPECT_EQ(items(form->Combo2), QStringList({"B01"}));
+    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
+    // Enter again locates again and presses nothing else.
+    QTest::keyClick(form->Text1, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Ui::tag(slot), "");
+}
+
+TEST_F(VatDialogTest, AResultFileNamedInAnotherLetterCase)
+{
+    open();
+    fake->script << Answer::printedOtherCase("00012346");
+    form->Command1->click();
+    EXPECT_EQ(form->Text1->text(), "00012346");
+    EXPECT_EQ(form->Combo2->currentText(), "B01");
+    EXPECT_TRUE(form->Command2->isEnabled());
+}
+
+TEST_F(VatDialogTest, NoAnswerWithin90Seconds)
+{
+    open();
+    // The program stays silent; the clock moves past the deadline.
+    // 91 seconds after the clock's moment, once the wait has begun.
+    const auto later = [] {
+        const QDateTime at = Clock::now().addSecs(91);
+        QTimer::singleShot(50, [at] { Clock::set(at); });
+    };
+    const QString question = "税控盘软件无反应，请确定开票软件是否正常\r\n\r\n是否要继续打印？";
+
+    later();
+    boxes.answer(MsgBox::Yes);
+    boxes.answer(MsgBox::No);
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList({question, "是否要转成手动导出模式？"}));
+    EXPECT_TRUE(form->Command1->isEnabled());
+    EXPECT_TRUE(form->Command3->isEnabled());
+    EXPECT_TRUE(form->Command5->isEnabled());
+
+    // Yes, Yes: the manual export at once.
+    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 5, 0)));
+    later();
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    boxes.answer(MsgBox::Yes);
+    form->Command1->click();
+    EXPECT_TRUE(QFile::exists(QDir(dirs[3]).filePath("88800000057.XML")));
+    EXPECT_EQ(form->Label1[5]->text(), "请定位票据");
+    EXPECT_TRUE(form->Command6->isVisible());
+
+    // No: the dialog closes with nothing handed back.
+    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 10, 0)));
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form->Command7->click(); // 导出失败, Yes: back to the exports
+    EXPECT_FALSE(form->Picture1->isVisible());
+    later();
+    boxes.answer(MsgBox::No);
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否继续尝试打印？", question}));
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Ui::tag(slot), "");
+    EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 57);
+}
+
+TEST_F(VatDialogTest, WhileWaitingTheDialogHoldsAndStillPaints)
+{
+    open();
+    fake->script << Answer::printed("00012345");
+    fake->delayMs = 300;
+    bool checked = false;
+    QTimer::singleShot(100, [&] {
+        EXPECT_TRUE(form->Waiting());
+        EXPECT_FALSE(form->Command1->isEnabled());
+        EXPECT_FALSE(form->Command5->isEnabled());
+        EXPECT_FALSE(form->Command3->isEnabled());
+        form->close(); // the close box does nothing meanwhile
+        EXPECT_TRUE(form->isVisible());
+        checked = true;
+    });
+    form->Command1->click();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(form->Waiting());
+    EXPECT_EQ(form->Text1->text(), "00012345");
+}
+
+TEST_F(VatDialogTest, RefusalsComeBeforeAnyDirectoryIsTouched)
+{
+    putFile(QDir(dirs[1]).filePath("88800000057_开票结果.txt"), "old");
+    const QString noCfg = "未找到“" + QDir::toNativeSeparators(program.filePath("01.Cfg")) +
+                          "”这个接口配置文件，暂时无法打印\r\n按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置";
+    const QString noGoods = "未设置物业服务费项目的商品编号，暂时无法打印\r\n按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置";
+    struct Case {
+        std::function<void(VatDialogTest&)> arrange;
+        QString batch, manual;
+    } cases[] = {
+        {[](VatDialogTest& t) { t.form->Combo1->setCurrentIndex(-1); }, "请选择票据类型", "请选择票据类型"},
+        {[](VatDialogTest& t) { QFile::remove(t.program.filePath("01.Cfg")); }, noCfg, noCfg},
+        {[](VatDialogTest& t) { t.exec("UPDATE 设置管理处 SET 编号字 = NULL"); },
+         "未设置导出文件编号规则，请先设置规则。暂时无法导出文件", "未设置导出文件编号规则，请先设置规则。暂时无法导出文件"},
+        {[](VatDialogTest& t) { t.exec("UPDATE 设置管理处 SET 起始编号 = NULL"); },
+         "未设置导出文件编号规则，请先设置规则。暂时无法导出文件", "未设置导出文件编号规则，请先设置规则。暂时无法导出文件"},
+        {[](VatDialogTest& t) { t.form->MSFlexGrid1->setTextMatrix(2, 8, ""); }, noGoods, noGoods},
+        {[](VatDialogTest& t) {
+             InterfaceDirs::write(t.program.path(), "01", {t.dirs[0], t.dirs[1], t.dirs[2], ""});
+         },
+         "", "您未设置手动导入目录，暂时无法进行手动导入票据信息"},
+    };
+    int n = 0;
+    for (Case& c : cases) {
+        SCOPED_TRACE(n++);
+        delete form;
+        delete fake;
+        delete slot;
+        ASSERT_EQ(InterfaceDirs::write(program.path(), "01", {dirs[0], dirs[1], dirs[2], dirs[3]}), "");
+        exec("UPDATE 设置管理处 SET 编号字 = '888', 起始编号 = 57");
+        open();
+        c.arrange(*this);
+        fake->script << Answer::nothing();
+        boxes.clear();
+        if (c.batch.isEmpty()) {
+            fake->script.clear();
+        } else {
+            form->Command1->click();
+            EXPECT_EQ(boxes.texts(), QStringList({c.batch}));
+        }
+        boxes.clear();
+        form->Command5->click();
+        EXPECT_EQ(boxes.texts(), QStringList({c.manual}));
+        EXPECT_TRUE(QFile::exists(resultFile())) << "the write-back directory is untouched";
+        EXPECT_FALSE(QDir(dirs[3]).exists()) << "the manual directory is not made";
+        EXPECT_TRUE(QDir(dirs[0]).isEmpty());
+        EXPECT_TRUE(form->Command1->isEnabled());
+        EXPECT_TRUE(form->Command3->isEnabled());
+    }
+}
+
+TEST_F(VatDialogTest, ManualExportAndItsAnswers)
+{
+    open();
+    QDir().mkpath(dirs[3]);
+    putFile(QDir(dirs[3]).filePath("note.doc"), "x");
+    putFile(QDir(dirs[3]).filePath("88800000050.xml"), "x");
+    form->Command5->click();
+    EXPECT_EQ(QDir(dirs[3]).entryList(QDir::Files), QStringList({"88800000057.XML", "note.doc"}));
+    EXPECT_EQ(fileBytes(QDir(dirs[3]).filePath("88800000057.XML")),
+              fileBytes(QStringLiteral(TOLVANE_INVOICING_DATA "/88800000057.XML")));
+    EXPECT_TRUE(QDir(dirs[0]).isEmpty()) << "the program does not see a manual export";
+    EXPECT_EQ(form->Label1[3]->text(), "手动导入，导入文件：" + QDir::toNativeSeparators(QDir(dirs[3]).filePath("88800000057.XML")));
+    EXPECT_FALSE(form->Label1[7]->isVisible());
+    EXPECT_TRUE(form->Command7->isVisible());
+    EXPECT_FALSE(form->Command1->isEnabled());
+    EXPECT_FALSE(form->Command2->isEnabled());
+    form->Command6->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"请输入票据编号，输入完成后请按回车键"}));
+
+    // A number that is not digits, one that is not free, then the right one.
+    boxes.clear();
+    form->Text1->setText("0001234'");
+    form->Command9->click();
+    form->Text1->setText("00012344");
+    form->Command9->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"票据定位失败，请核对票据的编号是否正确", "票据定位失败，请核对票据的编号是否正确"}));
+    EXPECT_EQ(items(form->Combo2), QStringList({"B01", "B02"})) << "all books again";
+    EXPECT_FALSE(form->Command2->isEnabled());
+    boxes.clear();
+    form->Text1->setText("00012346");
+    form->Command9->click();
+    EXPECT_TRUE(form->Command2->isEnabled());
+    // A second location searches only the books found the first time.
+    form->Text1->setText("00012300");
+    EXPECT_FALSE(form->Command2->isEnabled()) << "a changed number is not the one located";
+    form->Command9->click();
+    EXPECT_EQ(boxes.texts().last(), "票据定位失败，请核对票据的编号是否正确");
+    form->Command9->click();
+    EXPECT_EQ(items(form->Combo2), QStringList({"B02"}));
+    form->Command2->click();
+    EXPECT_EQ(Ui::tag(slot), "B02,00012300," + QString::number(id("B02", "00012300")));
+}
+
+TEST_F(VatDialogTest, CompletionAndVoidingCheckTheTicketsStillFree)
+{
+    open();
+    fake->script << Answer::printed("00012345");
+    form->Command1->click();
+    ASSERT_TRUE(form->Command2->isEnabled());
+
+    // Another desk voids 00012343 meanwhile: the void of both is refused whole.
+    exec("UPDATE 票据 SET 作废日期 = '2024-06-15' WHERE 票据编号 = '00012343'");
+    boxes.clear();
+    form->List1->item(0)->setSelected(true);
+    form->List1->item(1)->setSelected(true);
+    form->Command4->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"所选票据已被其他收费点使用或作废，本次未作废任何票据，请重新核对",
+                                          "请核对票据入库单编号"}));
+    EXPECT_TRUE(scalar("SELECT 作废日期 FROM 票据 WHERE 票据编号 = '00012340'").isNull());
+    EXPECT_EQ(items(form->List1), QStringList({"00012340"}));
+
+    // Another desk issues the located ticket: completion refuses it.
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-15' WHERE 入库单编号 = 'B01' AND 票据编号 = '00012345'");
+    boxes.clear();
+    form->Command2->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"票据00012345已被使用，请另选票据"}));
+    EXPECT_EQ(Ui::tag(slot), "");
+    EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 57);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->Command2->isEnabled()) << "until a new location";
+}
+
+TEST_F(VatDialogTest, AFailureInTheMiddleOfVoidingWritesNothing)
+{
+    open();
+    fake->script << Answer::printed("00012345");
+    form->Command1->click();
+    exec("CREATE TRIGGER fail_second AFTER UPDATE OF 作废日期 ON 票据 WHEN NEW.票据编号 = '00012343'"
+         " BEGIN SELECT RAISE(ABORT, 'forced'); END");
+    boxes.clear();
+    form->List1->item(0)->setSelected(true);
+    form->List1->item(1)->setSelected(true);
+    form->Command4->click();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains("forced"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL").toInt(), 0);
+}
+
+TEST_F(VatDialogTest, TheTypeChoiceAndTheGoodsVersion)
+{
+    QFile::remove(program.filePath("ZPDYPJLX.INI"));
+    putFile(program.filePath("商品编码版本号.BBH"), Gbk::encode("33.0,x\r\n"));
+    open();
+    EXPECT_EQ(form->Combo1->currentIndex(), -1) << "nothing saved, nothing chosen";
+    EXPECT_EQ(items(form->Combo1), QStringList({"01 增值税普通发票", "02 增值税专用发票"}));
+    EXPECT_EQ(items(form->Combo2), QStringList());
+    EXPECT_EQ(form->Text2->text(), "33.0");
+    const QString ask = "您选择了02 增值税专用发票这个票据类型，为增票的票据类型，是否要保存这个选择？\r\n"
+                        "(保存这个选择后，以后每次进入这个窗体时就不必选择了)\r\n\r\n[是] 保存     [否] 不保存";
+    boxes.answer(MsgBox::No);
+    form->Combo1->setCurrentIndex(1);
+    EXPECT_FALSE(QFile::exists(program.filePath("ZPDYPJLX.INI")));
+    boxes.answer(MsgBox::Yes);
+    form->Combo1->setCurrentIndex(0); // saved
+    boxes.answer(MsgBox::No);
+    form->Combo1->setCurrentIndex(1); // asks again, not saved
+    form->Combo1->setCurrentIndex(0); // the saved one: nothing asked
+    EXPECT_EQ(boxes.texts().size(), 3);
+    EXPECT_EQ(boxes.texts()[0], ask);
+    EXPECT_EQ(fileBytes(program.filePath("ZPDYPJLX.INI")), Gbk::encode("01 增值税普通发票\r\n"));
+    EXPECT_EQ(booksAsked.last(), "01");
+    EXPECT_EQ(items(form->Combo2), QStringList({"B01", "B02"}));
+
+    boxes.clear();
+    form->Text2->setText("  ");
+    form->Command8->click();
+    form->Text2->setText("35.0");
+    form->Command8->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"请输入商品编码版本号"}));
+    EXPECT_EQ(fileBytes(program.filePath("商品编码版本号.BBH")), Gbk::encode("35.0\r\n"));
+
+    // No books of a type: location says so.
+    boxes.answer(MsgBox::No);
+    form->Combo1->setCurrentIndex(1);
+    boxes.clear();
+    form->Text1->setText("1");
+    form->Command9->click();
+    EXPECT_EQ(boxes.texts().last(), "没有领用过 02 增值税专用发票 票据");
+}
+
+} // namespace

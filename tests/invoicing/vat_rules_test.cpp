@@ -1,0 +1,136 @@
+// The VAT exchange on plain values: file numbers, the interface file byte
+// for byte, the result line, the files an exchange may clear.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "invoicing/VatExchange.h"
+#include "platform/Gbk.h"
+
+namespace {
+
+QByteArray expectedFile()
+{
+    QFile f(QStringLiteral(TOLVANE_INVOICING_DATA "/88800000057.XML"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+Vat::Invoice SampleInvoice()
+{
+    Vat::Invoice inv;
+    inv.fileNumber = "88800000057";
+    inv.buyer = {"陈明【粤A1】", "91440300X", "深圳市南山区1号 0755-1234", "招商银行 6225", "A&B<备注>"};
+    inv.userName = "张丽";
+    inv.goodsVersion = "10.0";
+    inv.lines = {{"停车服务费", "202405-06", "月", "2", "283.018868", "566.04", "0.06", "33.96", "3040502020200000000"},
+                 {"物业服务费", "202406", "月", "1", "94.339623", "94.34", "0.06", "5.66", "3040502020100000000"}};
+    return inv;
+}
+
+} // namespace
+
+TEST(VatRules, FileNumbers)
+{
+    struct Case {
+        qint32 prefix, start;
+        const char* text;
+    } cases[] = {{888, 1, "88800000001"}, {888, 123456789, "888123456789"}, {888, 41, "88800000041"}, {0, 7, "000000007"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Vat::FileNumber(c.prefix, c.start), c.text) << c.prefix << " " << c.start;
+    EXPECT_EQ(Vat::InterfaceFileName("88800000001"), "88800000001.XML");
+    EXPECT_EQ(Vat::ResultFileName("88800000001"), "88800000001_开票结果.txt");
+
+    const QVariant null(QMetaType(QMetaType::QString));
+    EXPECT_FALSE(Vat::NumberingOf(null, 1)) << "编号字 Null";
+    EXPECT_FALSE(Vat::NumberingOf("888", null)) << "起始编号 Null beside a set 编号字";
+    EXPECT_FALSE(Vat::NumberingOf("88A", 1));
+    EXPECT_FALSE(Vat::NumberingOf("888", "99999999999")) << "beyond 32 bits";
+    const auto n = Vat::NumberingOf("888", 57);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->prefix, 888);
+    EXPECT_EQ(n->start, 57);
+}
+
+TEST(VatRules, TheInterfaceFileByteForByte)
+{
+    EXPECT_EQ(Vat::InterfaceFile(SampleInvoice()), expectedFile());
+}
+
+TEST(VatRules, ValuesKeepTheirBytesAndOnlyMarkupIsEscaped)
+{
+    EXPECT_EQ(Vat::Escaped("A&B<C>D\"E'F 【粤】"), "A&amp;B&lt;C&gt;D\"E'F 【粤】");
+    Vat::Invoice inv = SampleInvoice();
+    inv.lines[0].项目 = "车位</Spmc><Spmc>x";
+    const QString text = Gbk::decode(Vat::InterfaceFile(inv));
+    EXPECT_TRUE(text.contains("<Spmc>车位&lt;/Spmc&gt;&lt;Spmc&gt;x</Spmc>\r\n"));
+    EXPECT_FALSE(text.contains("税额")) << "tax and totals are not written";
+}
+
+TEST(VatRules, TheResultLine)
+{
+    struct Case {
+        const char* line;
+        Vat::Result::Kind kind;
+        const char* number;
+    } cases[] = {
+        {"a：b：0，x", Vat::Result::Failed, ""},
+        {"a：b：1，x，04512345", Vat::Result::Printed, "04512345"},
+        {"a：b：1，x，04512345\r\nc：d：0，y", Vat::Result::Printed, "04512345"},
+        {"a：b：1，x，04512345：more", Vat::Result::Printed, "04512345"},
+        {"a：b：0.0，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：1，x", Vat::Result::Failed, ""},          // no third piece
+        {"a：b", Vat::Result::Failed, ""},                 // no third part
+        {"a：b：是，x，04512345", Vat::Result::Failed, ""},  // first piece not a number
+        {"a：b：1，x，0451'; DROP", Vat::Result::Failed, ""}, // a number that is not all digits
+        {"a:b:1,x,04512345", Vat::Result::Failed, ""},     // half-width separators
+        {"", Vat::Result::Failed, ""},
+    };
+    for (const Case& c : cases) {
+        const Vat::Result r = Vat::ParseResult(Gbk::encode(QString::fromUtf8(c.line)));
+        EXPECT_EQ(r.kind, c.kind) << c.line;
+        EXPECT_EQ(r.number, c.number) << c.line;
+    }
+}
+
+TEST(VatRules, WhichFilesBelongToTheExchange)
+{
+    struct Case {
+        const char* name;
+        bool exchange, answer;
+    } cases[] = {
+        {"88800000001.XML", true, false}, {"88800000001.xml", true, false},  {"88800000001_开票结果.txt", true, true},
+        {"88800000001_开票结果.TXT", true, true}, {"日志.TXT", false, true}, {"readme.txt", false, true},
+        {"keep.dat", false, false},      {"XML", false, false},             {"a.XML.bak", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Vat::IsExchangeFile(c.name), c.exchange) << c.name;
+        EXPECT_EQ(Vat::IsAnswerFile(c.name), c.answer) << c.name;
+    }
+}
+
+TEST(VatRules, RefusalsOfTheDirectoriesAndGoodsCodes)
+{
+    const auto exists = [](const QString& d) { return d == "/x/export" || d == "/x/back"; };
+    const QString settle = "\r\n按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置";
+    struct Case {
+        InterfaceDirs::Dirs dirs;
+        bool manual;
+        QString refusal;
+    } cases[] = {
+        {{"/x/export", "/x/back", "", ""}, false, ""},
+        {{"", "/x/back", "", ""}, false, "未设置导出文件目录，暂时无法导出文件" + settle},
+        {{"/x/export", "back", "", ""}, false, "未设置回写文件目录，暂时无法导出文件" + settle},
+        {{"/x/gone", "/x/back", "", ""}, false, "未找到“/x/gone”这个目录，暂时无法导出文件" + settle},
+        {{"", "", "", ""}, true, Vat::NoManualDirText},
+        {{"", "", "", "manual"}, true, "未设置手动导出目录，暂时无法导出文件" + settle},
+        {{"", "", "", "/x/new"}, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Vat::DirectoryRefusal(c.dirs, c.manual, exists), c.refusal) << c.dirs[0].toStdString();
+
+    QList<Vat::Line> lines = SampleInvoice().lines;
+    EXPECT_EQ(Vat::GoodsCodeRefusal(lines), "");
+    lines[1].商品编码.clear();
+    EXPECT_EQ(Vat::GoodsCodeRefusal(lines),
+              "未设置物业服务费项目的商品编号，暂时无法打印\r\n按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置");
+}

@@ -1,0 +1,39 @@
+// The X11 window driver against a window of our own; runs only under an X11
+// display (QT_QPA_PLATFORM=xcb), skipped offscreen.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "platform/ExchangeWait.h"
+#include "platform/WindowDriver.h"
+
+TEST(WindowDriverX11, FindsActivatesTypesLiterallyAndReadsTheClipboard)
+{
+    WindowDriver& d = WindowDriver::current();
+    if (!d.available())
+        GTEST_SKIP() << WindowDriver::unavailableMessage().toStdString();
+    QLineEdit edit;
+    edit.setWindowTitle(QStringLiteral("税控驱动测试"));
+    edit.resize(400, 40);
+    edit.show();
+    Exchange::pause(500);
+    EXPECT_TRUE(d.windowExists(QStringLiteral("税控驱动测试")));
+    EXPECT_FALSE(d.windowExists(QStringLiteral("税控驱动")));
+    ASSERT_TRUE(d.activate(QStringLiteral("税控驱动")));
+    Exchange::pause(500);
+    EXPECT_TRUE(d.isActive(QStringLiteral("税控驱动测试")));
+    EXPECT_TRUE(d.typeText(QStringLiteral("a+b~(c)")));
+    EXPECT_TRUE(d.sendKeys(QStringLiteral("+x{+}")));
+    Exchange::pause(500);
+    EXPECT_EQ(edit.text(), QStringLiteral("a+b~(c)X+"));
+    edit.selectAll();
+    EXPECT_TRUE(d.clearClipboard());
+    EXPECT_TRUE(d.sendKeys(QStringLiteral("^C")));
+    Exchange::pause(500);
+    EXPECT_EQ(d.clipboardText(), QStringLiteral("a+b~(c)X+"));
+    EXPECT_FALSE(d.safeExecutable(QStringLiteral("bin/sh")));
+    EXPECT_TRUE(d.safeExecutable(QStringLiteral("/bin/sh")));
+    EXPECT_FALSE(d.safeExecutable(QStringLiteral("/tmp")));
+}

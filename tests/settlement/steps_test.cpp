@@ -1,0 +1,474 @@
+// 结账确定 and the steps dialog on a fresh database: the checks, a paper
+// ticket and a tax-control invoice (the print dialog replaced by a scripted
+// hand-back) through every step, the ledger, ticket rows and stamp; a
+// cancelled dialog; a month collected at another desk after the
+// classification; a ticket taken meanwhile; a failure forced in each step.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "app/screens.h"
+#include "platform/Clock.h"
+#include "platform/FlexGrid.h"
+#include "settlement/Settlement.h"
+#include "settlement/SettlementStepsDialog.h"
+#include "invoicing/TaxHandOff.h"
+#include "shell/LoginState.h"
+#include "shell/MDIForm1.h"
+#include "support/DbFixture.h"
+#include "support/Seed.h"
+
+namespace {
+
+class SettlementStepsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        RegisterScreens();
+        addEmployee("1002", "王强", "1234");
+        addPost("1002", "P00", "东区主管", "D01", "东区管理处", true);
+        loginAs("1002", "D01", "P00");
+        LoginState.UserName = "王强";
+        // The refund voucher goes along a path to its first step.
+        LoginState.DeptCategoryCode = "01";
+        exec("INSERT INTO 报销审批路径设置 (审批路径代号, 本部门主管审批, 报销部门类别代号, 报销类别) VALUES ('P1', 0, ?, '结账退款')",
+             {LoginState.DeptCategoryCode});
+        Seed::add(db(), Seed::Office{});
+        Seed::add(db(), Seed::Garage{.code = "2", .name = "二号库"});
+        Seed::add(db(), Seed::Space{.garage = "2", .number = "9"});
+        Seed::add(db(), Seed::FeeItem{.more = {{"对应科目", "600101"}}});
+        Seed::add(db(), Seed::FeeItem{.code = "0601", .name = "车位管理费", .more = {{"对应科目", "600102"}}});
+        li = Seed::add(db(), Seed::Registration{.garage = "2", .space = "9", .vehicleType = "小型车", .plate = "粤B12345",
+                                                .owner = "李四", .registeredOn = "2024-01-05",
+                                                .more = {{"地址", "3栋201"}}});
+        // At the settlement on 2024-06-20, adjusted to 2024-07-01:
+        // Ok, 不变, 补收, 补收, 调整, 退款, 删除, 补收 (the 0601 month).
+        receivable("202312", "150", "2023-12-03", "2024-01-01");
+        receivable("202403", "150", "2024-03-02");
+        receivable("202404", "150");
+        receivable("202405", "150");
+        receivable("202406", "150");
+        receivable("202407", "150", "2024-03-02");
+        receivable("202408", "150");
+        receivable("202405", "80", {}, {}, "0601");
+        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额, 类别, 摘要, 项目, 单价, 数量) VALUES"
+             " ('01', '普通发票', 0, '发票', 1, 1, 1, 1)");
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B1', '01')");
+        exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', 'D01')");
+        exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', 'B1')");
+        exec("INSERT INTO 票据 (入库单编号, 票据编号) VALUES ('B1', '0001'), ('B1', '0002')");
+        exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信')");
+        main = new MDIForm1;
+        main->show();
+    }
+    void TearDown() override
+    {
+        TaxPrint::setRunner({});
+        delete main.data();
+        Clock::reset();
+        DbTest::TearDown();
+    }
+    void receivable(const QString& month, const QString& amount, const QString& paid = {}, const QString& settled = {},
+                    const QString& item = "0501")
+    {
+        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, ZJ_Jzrq) VALUES (?, ?, ?, ?, ?, ?)",
+             {li, month, item, amount, paid.isEmpty() ? QVariant() : QVariant(paid),
+              settled.isEmpty() ? QVariant() : QVariant(settled)});
+    }
+    qint64 zj(const QString& month, const QString& item = "0501")
+    {
+        return scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = ? AND ZJ_LX = ?", {month, item}).toLongLong();
+    }
+    QString ledger(const QString& month, const QString& column, const QString& item = "0501")
+    {
+        return scalar("SELECT " + column + " FROM WYZJ WHERE ZJ_CNY = ? AND ZJ_LX = ?", {month, item}).toString();
+    }
+    QString ledgerState()
+    {
+        QStringList out;
+        QSqlQuery q = Sql::exec(db(), "SELECT ZJ_ID, ZJ_SKRQ, ZJ_Jzrq, ZJ_Tzrq, ZJ_Tkrq, 发票号码, 票据入库单编号, updatedate"
+                                      " FROM WYZJ ORDER BY ZJ_ID");
+        while (q.next()) {
+            QStringList r;
+            for (int c = 0; c < 8; ++c)
+                r << q.value(c).toString();
+            out << r.join('|');
+        }
+        return out.join('\n');
+    }
+    CW结帐* open()
+    {
+        for (QAction* t : main->menuBar()->actions())
+            if (t->menu())
+                for (QAction* a : t->menu()->actions())
+                    if (a->objectName() == "停车费结帐处理") {
+                        a->setEnabled(true);
+                        a->trigger();
+                    }
+        auto* s = dynamic_cast<CW结帐*>(main->mdiArea()->activeSubWindow()->widget());
+        s->Combo1->setCurrentIndex(0);
+        s->Combo2->setCurrentIndex(0);
+        s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
+        return s;
+    }
+    // Classifies at the settlement and adjustment dates of the fixture.
+    void classify(CW结帐* s, const QDate& settle = QDate(2024, 6, 20), const QDate& adjust = QDate(2024, 7, 1))
+    {
+        s->DTPicker1[0]->setDate(settle);
+        s->DTPicker1[1]->setDate(adjust);
+        s->Command1->click();
+    }
+    void fillReceipt(CW结帐* s, bool paper)
+    {
+        s->Check4->setChecked(paper);
+        if (paper) {
+            s->Combo4->setCurrentIndex(0);
+            s->Combo5->setCurrentIndex(0);
+        }
+        s->Combo6->setCurrentIndex(0);
+    }
+    // Presses 结账确定 and plays the steps dialog with script; a dialog the
+    // script leaves open is closed so the test cannot hang.
+    void confirm(CW结帐* s, const std::function<void(frm结账步骤*)>& script)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            shown = true;
+            script(d);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                d->done(QDialog::Rejected);
+            }
+        });
+        s->Command2->click();
+        if (script)
+            EXPECT_TRUE(shown || !s->Command2->isEnabled() || !boxes.boxes.isEmpty());
+    }
+    static QString step(const frm结账步骤* d) { return d->Command1->property("Tag").toString(); }
+    static bool red(const QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
+
+    qint64 li = 0;
+    QPointer<MDIForm1> main;
+};
+
+TEST_F(SettlementStepsTest, APaperTicketSettlementRunsEveryStepAndStampsTheRegistration)
+{
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, true);
+    const QString untouched = ledger("202312", "updatedate") + ledger("202403", "ZJ_Jzrq");
+    confirm(s, [&](frm结账步骤* d) {
+        EXPECT_EQ(d->windowTitle(), "结账步骤");
+        EXPECT_EQ(step(d), "0");
+        EXPECT_TRUE(red(d->Label1[0]));
+        EXPECT_TRUE(d->Label1[1]->isEnabled());
+        EXPECT_TRUE(d->Command2->isEnabled());
+        d->Command1->click();
+        EXPECT_EQ(step(d), "1");
+        EXPECT_FALSE(d->Label1[0]->isEnabled());
+        EXPECT_NE(d->Label1[0]->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(255, 0, 0))
+            << "a done step is drawn greyed";
+        EXPECT_TRUE(red(d->Label1[1]));
+        EXPECT_FALSE(d->Command2->isEnabled()) << "no cancel once a step is done";
+        EXPECT_EQ(s->Combo5->count(), 1) << "the used number left the list";
+        EXPECT_EQ(s->MSFlexGrid2->Rows(), 1) << "the collection grid keeps its header row";
+        d->Command1->click();
+        EXPECT_EQ(step(d), "2");
+        EXPECT_TRUE(red(d->Label1[2]));
+        d->Command1->click();
+        EXPECT_EQ(step(d), "3");
+        EXPECT_TRUE(red(d->Label1[3]));
+        EXPECT_FALSE(d->Label1[2]->isEnabled());
+        d->Command1->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+
+    // The ticket and its lines.
+    QSqlQuery t = Sql::exec(db(), "SELECT 开票部门编号, 开票日期, 付款人, 开票人, 金额, 收款日期, 预开, 收款人, 收款方式"
+                                  " FROM 票据 WHERE 票据编号 = '0001'");
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.value(0).toString(), "D01");
+    EXPECT_EQ(t.value(1).toString(), "2024-06-15");
+    EXPECT_EQ(t.value(2).toString(), "3栋201 李四");
+    EXPECT_EQ(t.value(3).toString(), "王强");
+    EXPECT_EQ(Decimal::fromSql(t.value(4)).toString(2), "380.00");
+    EXPECT_EQ(t.value(5).toString(), "2024-06-15");
+    EXPECT_EQ(t.value(6).toInt(), 0);
+    EXPECT_EQ(t.value(7).toString(), "王强");
+    EXPECT_EQ(t.value(8).toString(), "现金");
+    EXPECT_FALSE(scalar("SELECT 开票日期 FROM 票据 WHERE 票据编号 = '0002'").isValid() &&
+                 !scalar("SELECT 开票日期 FROM 票据 WHERE 票据编号 = '0002'").isNull());
+    QSqlQuery l = Sql::exec(db(), "SELECT 项目, 摘要, 单位, 数量, 单价, 金额, 科目代号, 收费项目代号, 非日常, 票据ID, 入库单编号"
+                                  " FROM 票据开票数据 ORDER BY ID");
+    QStringList lines;
+    while (l.next()) {
+        QStringList r;
+        for (int c = 0; c < 11; ++c)
+            r << (l.value(c).isNull() ? "<null>" : l.value(c).toString());
+        lines << r.join('|');
+    }
+    const QString id = scalar("SELECT ID FROM 票据 WHERE 票据编号 = '0001'").toString();
+    EXPECT_EQ(lines, QStringList({"月租停车费|结账补收[3栋201] 李四(粤B12345)的月租停车费|<null>|2|150|300|600101|0501|0|" + id + "|B1",
+                                  "车位管理费|结账补收[3栋201] 李四(粤B12345)的车位管理费|<null>|1|80|80|600102|0601|0|" + id + "|B1"}));
+
+    // The ledger by action.
+    for (const char* m : {"202404", "202405"}) {
+        EXPECT_EQ(ledger(m, "ZJ_SKRQ"), "2024-06-15");
+        EXPECT_EQ(ledger(m, "发票号码"), "0001");
+        EXPECT_EQ(ledger(m, "票据入库单编号"), "B1");
+        EXPECT_EQ(ledger(m, "updatedate"), "2024/06/15");
+        EXPECT_EQ(ledger(m, "ZJ_Jzrq"), "") << "a collected month stays an ordinary collected month";
+    }
+    EXPECT_EQ(ledger("202405", "ZJ_SKRQ", "0601"), "2024-06-15");
+    EXPECT_EQ(ledger("202406", "ZJ_Jzrq"), "2024-06-20");
+    EXPECT_EQ(ledger("202406", "ZJ_Tzrq"), "2024-07-01");
+    EXPECT_EQ(ledger("202406", "ZJ_SKRQ"), "");
+    EXPECT_EQ(ledger("202407", "ZJ_Jzrq"), "2024-06-20");
+    EXPECT_EQ(ledger("202407", "ZJ_Tkrq"), "2024-06-15");
+    EXPECT_EQ(zj("202408"), 0) << "the month after the adjustment is deleted";
+    EXPECT_EQ(ledger("202312", "updatedate") + ledger("202403", "ZJ_Jzrq"), untouched);
+
+    // The registration's stamp, and the listing again.
+    QSqlQuery r = Sql::exec(db(), "SELECT 结账日期, updatedate, CZY_ID FROM 车位申请登记表 WHERE 登记ID = ?", {li});
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.value(0).toString(), "2024-06-20");
+    EXPECT_EQ(r.value(1).toString(), "2024-06-15");
+    EXPECT_EQ(r.value(2).toString(), "1002");
+    EXPECT_EQ(s->MSFlexGrid1->Rows(), 8);
+    EXPECT_FALSE(s->Command2->isEnabled());
+}
+
+TEST_F(SettlementStepsTest, ATaxControlInvoiceIsRecordedOnlyOnceTheDialogHandsATicketBack)
+{
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    const qint64 ticket2 = scalar("SELECT ID FROM 票据 WHERE 票据编号 = '0002'").toLongLong();
+    QList<TaxPrintHandOff> shown;
+    QList<TicketHandBack> answers{TicketHandBack{}, TicketHandBack{"B1", "0002", ticket2}};
+    TaxPrint::setRunner([&](QWidget*, const TaxPrintHandOff& h) {
+        shown << h;
+        return answers.takeFirst();
+    });
+    const QString before = ledgerState();
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click(); // printed, not confirmed
+        EXPECT_EQ(step(d), "0");
+        EXPECT_TRUE(d->Command2->isEnabled()) << "取消 is back after an unconfirmed print";
+        EXPECT_FALSE(d->InvoiceConfirmed);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+        EXPECT_EQ(ledgerState(), before);
+        EXPECT_EQ(s->MSFlexGrid2->TextMatrix(1, 0), "月租停车费") << "the lines stay for another print";
+        d->Command1->click(); // printed and confirmed
+        EXPECT_TRUE(d->InvoiceConfirmed);
+        EXPECT_EQ(d->Command2->property("Tag").toString(), "B1,0002," + QString::number(ticket2));
+        EXPECT_EQ(step(d), "1");
+        EXPECT_EQ(ledger("202404", "发票号码"), "0002") << "the invoice is on the collected months at once";
+        EXPECT_EQ(ledger("202404", "ZJ_SKRQ"), "");
+        d->Command1->click();
+        d->Command1->click();
+        d->Command1->click();
+    });
+    ASSERT_EQ(shown.size(), 2);
+    const TaxPrintHandOff& h = shown[0];
+    EXPECT_EQ(h.payer, "3栋201 李四");
+    ASSERT_EQ(h.lines.size(), 2);
+    EXPECT_EQ(h.lines[1].item, "车位管理费");
+    EXPECT_EQ(h.lines[1].feeItemCode, "0601");
+    EXPECT_EQ(h.remark, "结账补收[3栋201] 李四(粤B12345)的月租停车费 结账补收[3栋201] 李四(粤B12345)的车位管理费 ");
+    EXPECT_EQ(h.total.toString(2), "380.00");
+    EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据 WHERE 票据ID = ? AND 入库单编号 = 'B1' AND 票据编号 = '0002'", {ticket2}).toInt(), 2);
+    EXPECT_EQ(Decimal::fromSql(scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {ticket2})).toString(2), "380.00");
+    EXPECT_EQ(ledger("202405", "ZJ_SKRQ", "0601"), "2024-06-15");
+    EXPECT_EQ(ledger("202405", "发票号码", "0601"), "0002");
+    EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).toString(), "2024-06-20");
+}
+
+TEST_F(SettlementStepsTest, ACancelledDialogLeavesLedgerTicketsAndRegistrationUntouched)
+{
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, true);
+    const QString before = ledgerState();
+    confirm(s, [&](frm结账步骤* d) { d->Command2->click(); });
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+}
+
+TEST_F(SettlementStepsTest, AMonthCollectedAtAnotherDeskAfterTheClassificationSurvivesAndTheClearingIsRefused)
+{
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, true);
+    // The month after the adjustment date, classified 删除, is paid meanwhile.
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-16', 收款方式 = '现金' WHERE ZJ_ID = ?", {zj("202408")});
+    QString afterInvoice;
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        d->Command1->click();
+        afterInvoice = ledgerState();
+        d->Command1->click(); // the clearing
+        EXPECT_EQ(step(d), "2") << "the dialog stays on the refused step";
+        EXPECT_TRUE(d->Command2->isEnabled());
+        EXPECT_FALSE(d->Completed());
+        d->Command2->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({Settlement::LedgerChanged}));
+    EXPECT_EQ(ledgerState(), afterInvoice) << "no statement of the clearing stays";
+    EXPECT_EQ(ledger("202408", "ZJ_SKRQ"), "2024-06-16");
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+    // The listing again: the months as they are now, to be classified again.
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(7, 4), "2024/6/16");
+    EXPECT_TRUE(s->Command1->isEnabled());
+}
+
+TEST_F(SettlementStepsTest, ATicketIssuedElsewhereMeanwhileIsRefusedWithNothingWritten)
+{
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, true);
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-15', 付款人 = '别人' WHERE 票据编号 = '0001'");
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        EXPECT_EQ(step(d), "0");
+        EXPECT_TRUE(d->Command2->isEnabled());
+        d->Command2->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({Settlement::TicketTaken}));
+    EXPECT_EQ(scalar("SELECT 付款人 FROM 票据 WHERE 票据编号 = '0001'").toString(), "别人");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+}
+
+TEST_F(SettlementStepsTest, AFailureForcedInAStepLeavesThatStepUnwritten)
+{
+    struct Case {
+        const char* trigger; // fires in the step under test
+        int clicks;          // presses of 确定 before the failing one
+        const char* done;    // what must not be there afterwards
+    } cases[] = {
+        {"CREATE TRIGGER t BEFORE UPDATE ON 票据 BEGIN SELECT RAISE(ABORT, '票据 refused'); END", 0,
+         "SELECT COUNT(*) FROM 票据开票数据"},
+        {"CREATE TRIGGER t BEFORE UPDATE ON 车位申请登记表 BEGIN SELECT RAISE(ABORT, 'stamp refused'); END", 2,
+         "SELECT COUNT(*) FROM WYZJ WHERE ZJ_Jzrq = '2024-06-20' OR ZJ_SKRQ = '2024-06-15'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        CW结帐* s = open();
+        classify(s);
+        fillReceipt(s, true);
+        exec(c.trigger);
+        boxes.clear();
+        confirm(s, [&](frm结账步骤* d) {
+            for (int i = 0; i < c.clicks; ++i)
+                d->Command1->click();
+            const QString at = step(d);
+            d->Command1->click();
+            EXPECT_EQ(step(d), at);
+            d->Command2->click();
+        });
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_TRUE(boxes.boxes[0].text.contains("refused")) << boxes.boxes[0].text.toStdString();
+        EXPECT_EQ(scalar(c.done).toInt(), 0);
+        EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+        exec("DROP TRIGGER t");
+    }
+}
+
+TEST_F(SettlementStepsTest, TheReceiptChecksRefuseInOrderBeforeAnyStep)
+{
+    exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-06-15'), ('D02', '2024-12-31')");
+    CW结帐* s = open();
+    classify(s);
+    struct Case {
+        std::function<void()> arrange;
+        QString text;
+    } cases[] = {
+        {[&] { s->Combo6->setCurrentIndex(-1); }, "请确定收款方式"},
+        {[&] { s->Combo6->setCurrentIndex(0); s->Combo8->setEditText(""); }, "请确定收款人"},
+        {[&] { s->Combo8->setEditText("王强"); s->Combo7->setEditText(""); }, "请选择开票人"},
+        {[&] { s->Combo7->setEditText("王强"); s->Text6->clear(); }, "请输入付款人信息"},
+        {[&] { s->Text6->setText("李四"); s->Check4->setChecked(true); s->Combo4->setCurrentIndex(-1); }, "请确定票据簿编号"},
+        {[&] { s->Combo4->setCurrentIndex(0); s->Combo5->setCurrentIndex(-1); }, "请确定票据编号"},
+        {[&] { s->Combo5->setCurrentIndex(0); s->MSFlexGrid2->setTextMatrix(2, 7, ""); }, "没有设置对应科目，请核对，不能处理结账"},
+        {[&] { s->MSFlexGrid2->setTextMatrix(2, 7, "600102"); }, "您所输入的收款日期已封帐,不能收款!"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        boxes.clear();
+        if (c.text.startsWith("您所"))
+            boxes.answer(MsgBox::Yes);
+        confirm(s, [](frm结账步骤*) { ADD_FAILURE() << "the steps opened"; });
+        ASSERT_EQ(boxes.texts(), QStringList({c.text}));
+        EXPECT_TRUE(s->Command2->isEnabled()) << c.text.toStdString();
+    }
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
+    EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
+    // A day after the closed date passes.
+    s->DTPicker2->setDate(QDate(2024, 6, 16));
+    boxes.clear();
+    confirm(s, [&](frm结账步骤* d) { d->Command2->click(); });
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+}
+
+TEST_F(SettlementStepsTest, WithNothingToCollectNoCheckRunsAndTheStepsStartLater)
+{
+    exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2030-01-01')");
+    CW结帐* s = open();
+    // Settled in March, adjusted in February: the paid months from March on
+    // are refunded, the unpaid ones deleted; nothing is collected.
+    classify(s, QDate(2024, 3, 1), QDate(2024, 2, 1));
+    ASSERT_TRUE(s->Picture1[0]->isHidden());
+    confirm(s, [&](frm结账步骤* d) {
+        EXPECT_EQ(step(d), "1");
+        EXPECT_FALSE(d->Label1[0]->isEnabled());
+        EXPECT_TRUE(red(d->Label1[1]));
+        d->Command1->click();
+        d->Command1->click();
+        d->Command1->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+    EXPECT_EQ(ledger("202403", "ZJ_Tkrq"), "2024-06-15");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_SKRQ IS NULL").toInt(), 0) << "every unpaid month deleted";
+
+    // Nothing left to collect or refund: the dialog starts at the clearing.
+    boxes.clear();
+    s->Combo3->setCurrentIndex(-1);
+    s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
+    classify(s, QDate(2024, 3, 1), QDate(2024, 2, 1));
+    confirm(s, [&](frm结账步骤* d) {
+        EXPECT_EQ(step(d), "2");
+        EXPECT_FALSE(d->Label1[0]->isEnabled());
+        EXPECT_FALSE(d->Label1[1]->isEnabled());
+        EXPECT_FALSE(red(d->Label1[2]));
+        d->Command1->click();
+        EXPECT_TRUE(red(d->Label1[3]));
+        d->Command1->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+}
+
+} // namespace
