@@ -193,6 +193,9 @@ TEST_F(SettlementStepsTest, APaperTicketSettlementRunsEveryStepAndStampsTheRegis
         EXPECT_EQ(s->MSFlexGrid2->Rows(), 1) << "the collection grid keeps its header row";
         d->Command1->click();
         EXPECT_EQ(step(d), "2");
+        // Step 1 wrote the voucher, routed to the path's step, and stamped the refunded month.
+        EXPECT_EQ(rows("SELECT 审批路径编号, 审批环节序号, 审批通过 FROM 报销单表"), QStringList{"P1|1|0"});
+        EXPECT_EQ(rows("SELECT ZJ_CNY FROM WYZJ WHERE 退款凭证编号 = (SELECT 报销单编号 FROM 报销单表)").size(), 1);
         EXPECT_TRUE(red(d->Label1[2]));
         d->Command1->click();
         EXPECT_EQ(step(d), "3");
