@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 
 #include "common/Sql.h"
+#include "platform/VbRuntime.h"
+#include "settlement/SettlementRules.h"
 
 namespace SpaceStore {
 
@@ -94,6 +96,60 @@ Copied copy(const QSqlDatabase& db, const Ownership::Fields& fields, const Owner
     out.saved = Ownership::writeCopy(db, out.plan);
     tx.commit();
     return out;
+}
+
+QList<OwnerSettlement::Month> ownerReceivables(const QSqlDatabase& db, qint64 periodId)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT WYZJ.ZJ_ID, SETUPSFXM.XM, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq"
+                                           " FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH"
+                                           " WHERE WYZJ.CW_ID = ? ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
+                            {periodId});
+    QList<OwnerSettlement::Month> out;
+    while (q.next()) {
+        OwnerSettlement::Month m;
+        m.zjId = q.value(0).toLongLong();
+        m.item = Sql::text(q, 1);
+        m.month = Sql::text(q, 2);
+        m.amount = q.value(3).isNull() ? Decimal() : Decimal::fromSql(q.value(3)).rounded(2);
+        m.received = Vb::ShortDate(q.value(4));
+        m.settled = !Sql::text(q, 5).isEmpty();
+        out << m;
+    }
+    return out;
+}
+
+bool settleOwner(const QSqlDatabase& db, qint64 periodId, const QList<OwnerSettlement::Month>& months,
+                 const OwnerSettlement::Plan& plan, const QDate& settlement, bool keepRefunds, const QDateTime& now)
+{
+    if (plan.actions.size() != months.size() || plan.mustCollect())
+        throw Err::InvalidProcedureCall();
+    const QString day = settlement.toString(Qt::ISODate);
+    const QString today = now.date().toString(Qt::ISODate);
+    const QString unpaid = QStringLiteral(" WHERE ZJ_ID = ? AND CW_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
+    const QString paid = QStringLiteral(" WHERE ZJ_ID = ? AND CW_ID = ? AND ZJ_SKRQ IS NOT NULL AND ZJ_Jzrq IS NULL");
+    Sql::Transaction t(db, Sql::Transaction::Write);
+    Sql::Statement adjust(db, QStringLiteral("UPDATE WYZJ SET ZJ_Jzrq = ?, ZJ_Tzrq = ?, updatedate = ?") + unpaid);
+    Sql::Statement remove(db, QStringLiteral("DELETE FROM WYZJ") + unpaid);
+    Sql::Statement refund(db, QStringLiteral("UPDATE WYZJ SET ZJ_Jzrq = ?, ZJ_Tzrq = ?, ZJ_Tkrq = ?, updatedate = ?") + paid);
+    for (int i = 0; i < months.size(); ++i) {
+        const QString& action = plan.actions[i];
+        const qint64 id = months[i].zjId;
+        int changed = 1;
+        if (action == Settlement::调整)
+            changed = adjust.run({day, today, now, id, periodId}).numRowsAffected();
+        else if (action == Settlement::删除)
+            changed = remove.run({id, periodId}).numRowsAffected();
+        else if (action == Settlement::退款 && !keepRefunds)
+            changed = refund.run({day, today, today, now, id, periodId}).numRowsAffected();
+        if (changed != 1)
+            return false;
+    }
+    if (Sql::updateRow(db, QStringLiteral("车位产权"), {{QStringLiteral("结账日期"), day}},
+                       QStringLiteral("ID = ? AND 结账日期 IS NULL"), {periodId}) != 1)
+        return false;
+    t.commit();
+    return true;
 }
 
 } // namespace SpaceStore

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/Decimal.h"
+#include "facilities/OwnerSettlement.h"
 #include "facilities/Ownership.h"
 #include "facilities/SpaceMap.h"
 
@@ -58,5 +59,19 @@ struct Copied {
 };
 Copied copy(const QSqlDatabase& db, const Ownership::Fields& fields, const Ownership::CopyOptions& options,
             const QList<Ownership::CopyCell>& cells, const Ownership::Context& c);
+
+// The receivables of an ownership period (WYZJ.CW_ID) whose fee item is
+// known, by item code and month.
+QList<OwnerSettlement::Month> ownerReceivables(const QSqlDatabase& db, qint64 periodId);
+
+// Writes the owner settlement of the period in one transaction: every 调整
+// month settled and adjusted, every 删除 month deleted, every 退款 month
+// settled and refunded unless keepRefunds (不做清账处理), then the period's
+// 结账日期. Each statement touches its month only while it is still as
+// classified (unpaid and unsettled, or paid and unsettled) and the period
+// only while it is open; anything changed meanwhile rolls everything back
+// and returns false. The plan must not hold 补收.
+bool settleOwner(const QSqlDatabase& db, qint64 periodId, const QList<OwnerSettlement::Month>& months,
+                 const OwnerSettlement::Plan& plan, const QDate& settlement, bool keepRefunds, const QDateTime& now);
 
 } // namespace SpaceStore

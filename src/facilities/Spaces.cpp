@@ -50,6 +50,7 @@
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
+#include "settlement/SettlementRules.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ constexpr double InfoWidth = 2955, InfoHeight = 2235;
 // Category grid columns.
 enum CatCol { CatNo = 0, CatName, CatColour, CatShown, CatId, CatCols };
 
-const QString kSettlementFormat = QStringLiteral("<序 |<收费项目        |<月份    |>金额      |<收款日期    |^处理|");
+const QString kSettlementFormat = QStringLiteral("<序  |<项目                      |<年月       |>金额      |<收款日期           |^处理|");
+// Owner-settlement grid columns; the last one holds ZJ_ID.
+enum OwnerCol { OwnNo = 0, OwnItem, OwnMonth, OwnAmount, OwnReceived, OwnAction, OwnZjId };
 
 // Mouse press, release and click of a widget that is no button.
 class MouseHooks : public QObject {
@@ -193,6 +196,9 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     connect(Command12, &QPushButton::clicked, this, &CW车位设置::Command12_Click);
     connect(Command13, &QPushButton::clicked, this, &CW车位设置::Command13_Click);
     connect(Command18, &QPushButton::clicked, this, &CW车位设置::Command18_Click);
+    connect(Command16, &QPushButton::clicked, this, &CW车位设置::Command16_Click);
+    connect(Command17, &QPushButton::clicked, this, &CW车位设置::Command17_Click);
+    connect(Text12, &QLineEdit::textChanged, this, &CW车位设置::Text12_Change);
     connect(MonthView1, &QCalendarWidget::clicked, this, &CW车位设置::MonthView1_DateClick);
     for (int i = 0; i < int(Text1.size()); ++i)
         OnKeyPress(Text1[i], [this, i](int& k) { Text1_KeyPress(i, k); });
@@ -367,13 +373,27 @@ void CW车位设置::BuildCopyPanel()
 
 void CW车位设置::BuildSettlementPanel()
 {
-    const double w = 7800, h = 3000;
+    const double w = 7800, h = 3540;
     Picture7 = Ui::panel(this, QStringLiteral("Picture7"), (15360 - w) / 2, 1500, w, h);
     Image2[2] = closeIcon(Picture7, Ui::indexed("Image2", 2), w);
-    MSFlexGrid4 = Ui::make<FlexGrid>(Picture7, QStringLiteral("MSFlexGrid4"), {}, 60, 390, w - 120, h - 450);
+    MSFlexGrid4 = Ui::make<FlexGrid>(Picture7, QStringLiteral("MSFlexGrid4"), {}, 60, 390, w - 120, h - 990);
     MSFlexGrid4->setFormatString(kSettlementFormat);
     MSFlexGrid4->setFixedCols(0);
     MSFlexGrid4->setRows(1);
+    MSFlexGrid4->setColWidth(OwnZjId, 0);
+    const double totals = h - 480;
+    const char* captions[] = {"应收", "应退", "应收合计"};
+    double left = 60;
+    for (int i = 0; i < 3; ++i) {
+        const double lw = i == 2 ? 1020 : 600;
+        fieldLabel(Picture7, QString::fromUtf8(captions[i]), left, totals, lw);
+        Text11[i] = Ui::make<QLineEdit>(Picture7, Ui::indexed("Text11", i), {}, left + lw + 60, totals, 1000, 300);
+        Text11[i]->setReadOnly(true);
+        Text11[i]->setAlignment(Qt::AlignRight);
+        left += lw + 60 + 1000 + 120;
+    }
+    Check6 = Ui::make<QCheckBox>(Picture7, QStringLiteral("Check6"), QStringLiteral("不做清账处理"), left + 60, totals, 1860, 300);
+    Picture7->hide();
 }
 
 void CW车位设置::Form_Load()
@@ -1088,17 +1108,129 @@ void CW车位设置::Command8_Click()
                 const QString owner = MSFlexGrid3->TextMatrix(row, Ownership::ColOwner);
                 if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                     return;
-                // The owner settlement takes the open period from here.
+                // The panel sits centred over the edit panel, just above the
+                // settlement date, which stays in sight to be typed.
+                const QPoint above = Picture8->pos() + Text12->pos();
+                Picture7->move(Picture8->x() + (Picture8->width() - Picture7->width()) / 2,
+                               above.y() - Twips::toPx(30) - Picture7->height());
                 SelectHistoryRow(row);
                 ShowPeriod();
+                显示应收帐();
+                Command16->show();
+                Command17->show();
+                Text12->setText(Clock::today().toString(Qt::ISODate));
+                Command17->setEnabled(false);
                 return;
             }
-            Command8->setText(kCancel);
-            for (QLineEdit* box : {Text4, Text5, Text6, Text7, Text8})
-                box->clear();
-            Command1[1]->setEnabled(false);
+            NewOwnerMode();
         },
         ReportNumberBlank);
+}
+
+void CW车位设置::NewOwnerMode()
+{
+    Command8->setText(kCancel);
+    for (QLineEdit* box : {Text4, Text5, Text7, Text8}) {
+        setTag(box, box->text());
+        box->clear();
+    }
+    setTag(Command8, Text6->text());
+    setTag(Command2, tag(Text6));
+    Text6->clear();
+    Command1[1]->setEnabled(false);
+}
+
+// --- Owner settlement ---------------------------------------------------------
+
+void CW车位设置::显示应收帐()
+{
+    const int row = MSFlexGrid3->Row();
+    ownerPeriod_ = MSFlexGrid3->RowData(row).toLongLong();
+    ownerMonths_ = SpaceStore::ownerReceivables(DbConnection(), ownerPeriod_);
+    ownerPlan_.reset();
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid4);
+        MSFlexGrid4->setRows(1);
+        int counter = 0;
+        for (const OwnerSettlement::Month& m : ownerMonths_) {
+            ++counter;
+            if (MSFlexGrid4->Rows() - 1 < counter)
+                MSFlexGrid4->setRows(counter + 1);
+            MSFlexGrid4->setTextMatrix(counter, OwnNo, QString::number(counter));
+            MSFlexGrid4->setTextMatrix(counter, OwnItem, m.item);
+            MSFlexGrid4->setTextMatrix(counter, OwnMonth, m.month);
+            MSFlexGrid4->setTextMatrix(counter, OwnAmount, OwnerSettlement::AmountText(m.amount));
+            MSFlexGrid4->setTextMatrix(counter, OwnReceived, m.received);
+            MSFlexGrid4->setTextMatrix(counter, OwnAction, m.settled ? Settlement::SettledMark : QString());
+            MSFlexGrid4->setTextMatrix(counter, OwnZjId, QString::number(m.zjId));
+        }
+    }
+    for (QLineEdit* box : Text11)
+        box->clear();
+    Picture7->show();
+    Picture7->raise();
+}
+
+void CW车位设置::Command16_Click()
+{
+    const QDate date = OwnerSettlement::ParseDate(Text12->text());
+    if (!date.isValid()) {
+        MsgBox::show(OwnerSettlement::InvalidDate, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        return;
+    }
+    const OwnerSettlement::Plan plan = OwnerSettlement::Classify(ownerMonths_, date, Clock::today());
+    for (int i = 0; i < plan.actions.size() && i + 1 < MSFlexGrid4->Rows(); ++i)
+        MSFlexGrid4->setTextMatrix(i + 1, OwnAction, plan.actions[i]);
+    Text11[0]->setText(OwnerSettlement::AmountText(plan.due));
+    Text11[1]->setText(OwnerSettlement::AmountText(plan.refund));
+    Text11[2]->setText(OwnerSettlement::AmountText(plan.total()));
+    // Kept after the boxes are written: editing the date from here on takes
+    // the plan away again.
+    ownerDate_ = date;
+    ownerPlan_ = plan;
+    Picture7->show();
+    Picture7->raise();
+    Command17->setEnabled(true);
+}
+
+void CW车位设置::Text12_Change()
+{
+    // A classification holds only for the date it ran on.
+    ownerPlan_.reset();
+    Command17->setEnabled(false);
+}
+
+void CW车位设置::Command17_Click()
+{
+    Command17->setEnabled(false);
+    if (!ownerPlan_)
+        return;
+    if (ownerPlan_->mustCollect()) {
+        MsgBox::show(OwnerSettlement::MustCollectFirst, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        return;
+    }
+    const OwnerSettlement::Plan plan = *ownerPlan_;
+    const int row = MSFlexGrid3->Row();
+    bool done = false;
+    const bool ran = Trap(
+        [&] {
+            done = SpaceStore::settleOwner(DbConnection(), ownerPeriod_, ownerMonths_, plan, ownerDate_, Check6->isChecked(),
+                                           Clock::now());
+        },
+        ReportNumberBlank);
+    if (!ran)
+        return;
+    if (!done) {
+        MsgBox::show(OwnerSettlement::ChangedMeanwhile, MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+        Trap([&] { 显示应收帐(); }, ReportNumberBlank);
+        return;
+    }
+    ownerPlan_.reset();
+    MSFlexGrid3->setTextMatrix(row, Ownership::ColSettled, ownerDate_.toString(Qt::ISODate));
+    NewOwnerMode();
+    Command16->hide();
+    Command17->hide();
+    Picture7->hide();
 }
 
 void CW车位设置::Command1_Click(int index)

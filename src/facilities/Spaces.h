@@ -11,8 +11,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QDate>
 #include <array>
+#include <optional>
 
+#include "facilities/OwnerSettlement.h"
 #include "facilities/Ownership.h"
 #include "facilities/SpaceMap.h"
 #include "shell/ChildForm.h"
@@ -21,7 +24,6 @@ class FlexGrid;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
-class QDate;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -119,6 +121,8 @@ public:
     // Owner-settlement panel.
     QFrame* Picture7;
     FlexGrid* MSFlexGrid4;
+    std::array<QLineEdit*, 3> Text11{}; // 应收, 应退, 应收合计
+    QCheckBox* Check6;                  // 不做清账处理
 
     // Screen state shared by the panels.
     QStringList garageCodes;        // 车库编号 at each position of the garage list
@@ -135,6 +139,9 @@ public:
     bool CheckData();
     // Rebuilds the owner tree for the chosen office.
     void LoadOwnerTree();
+    // Lists the receivables of the selected history row's period on the
+    // owner-settlement panel and shows the panel.
+    void 显示应收帐();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -179,6 +186,9 @@ private: // event handlers
     void Command14_Click();
     void Command15_Click();
     void Text10_KeyPress(int& KeyAscii);
+    void Command16_Click();
+    void Command17_Click();
+    void Text12_Change();
 
 private:
     void BuildTopBar();
@@ -212,6 +222,9 @@ private:
     void CopyRange();
     void CloseCopyPanel();
     void ToggleCalendar(QLineEdit* box, const QString& which);
+    // The new-owner mode of the edit panel: the current owner's fields
+    // emptied (their texts kept in the Tags), deleting disabled.
+    void NewOwnerMode();
 
     // The garage the map shows (office, code); empty while none is shown.
     QString shownOffice_;
@@ -220,4 +233,10 @@ private:
     // current item from one that changed it.
     int garageRowChanges_ = 0;
     int garageRowChangesAtPress_ = 0;
+    // The owner settlement: the period listed, its receivables, and the date
+    // and plan of the last 结账 (no plan until it ran).
+    qint64 ownerPeriod_ = 0;
+    QList<OwnerSettlement::Month> ownerMonths_;
+    QDate ownerDate_;
+    std::optional<OwnerSettlement::Plan> ownerPlan_;
 };

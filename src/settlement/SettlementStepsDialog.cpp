@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "platform/Clock.h"
 #include "platform/Colours.h"
@@ -15,6 +16,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
+#include "settlement/RefundVoucher.h"
 #include "settlement/Settlement.h"
 #include "settlement/SettlementStepsStore.h"
 #include "shell/Connection.h"
@@ -138,8 +140,7 @@ bool frm结账步骤::RunStep(Settlement::Step step)
         done = screen_->Check4->isChecked() ? 保存票据信息() : 票据打印();
         break;
     case Settlement::RefundVoucher:
-        保存报销单();
-        done = true;
+        done = 保存报销单();
         break;
     case Settlement::ClearLedger:
         done = 清帐处理();
@@ -278,9 +279,38 @@ bool frm结账步骤::票据最终处理()
     return true;
 }
 
-void frm结账步骤::保存报销单()
+bool frm结账步骤::保存报销单()
 {
-    // The refund voucher and its approval routing come here.
+    RefundVoucher::Request r;
+    for (int i = 0; i < Settlement::MaxRefundLines; ++i) {
+        if (screen_->Text1[i]->text().isEmpty())
+            continue;
+        const std::optional<Decimal> amount = Decimal::parse(screen_->Text5[i]->text().trimmed());
+        if (!amount) {
+            ReportNumberBlank(Err::TypeMismatch());
+            return false;
+        }
+        r.lines << RefundVoucher::Line{screen_->Text1[i]->text(), screen_->Text3[i]->text(), Ui::tag(screen_->Text1[i]), *amount};
+    }
+    const FlexGrid* g = screen_->MSFlexGrid1;
+    for (int row = 1; row < g->Rows(); ++row)
+        if (g->TextMatrix(row, kActionCol) == Settlement::退款)
+            r.refundedMonths << g->TextMatrix(row, g->Cols() - 1).toLongLong();
+    r.budget = screen_->Option1[0]->isChecked();
+    r.preparer = screen_->Combo9->currentText();
+    r.claimant = screen_->Combo10->currentText();
+    r.userCode = LoginState.UserCode;
+    r.deptCode = LoginState.DeptCode;
+    r.deptName = LoginState.DeptName;
+    r.deptCategoryCode = LoginState.DeptCategoryCode;
+    r.deptCategoryName = LoginState.DeptCategoryName;
+    RefundVoucher::Created c;
+    if (!Trap([&] { c = RefundVoucher::Save(DbConnection(), r); }, ReportNumberBlank))
+        return false;
+    Ui::setTag(Label1[1], QString::number(c.id));
+    if (!c.message.isEmpty())
+        MsgBox::show(c.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+    return true;
 }
 
 bool frm结账步骤::清帐处理()

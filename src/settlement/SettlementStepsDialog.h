@@ -46,7 +46,7 @@ private:
     bool 保存票据信息();
     bool 票据打印();
     bool 票据最终处理();
-    void 保存报销单();
+    bool 保存报销单();
     bool 清帐处理();
     void MoveTo(Settlement::Step step);
     Settlement::Step CurrentStep() const;

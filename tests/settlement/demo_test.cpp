@@ -39,6 +39,8 @@ protected:
         Schema::loadDemo(db());
         loginAs("1002", "D01", "P02");
         LoginState.UserName = QStringLiteral("王强");
+        LoginState.DeptCategoryCode = QStringLiteral("01"); // the demo's refund path is the offices'
+
         RegisterScreens();
         main = new MDIForm1;
         main->resize(1600, 1000);

@@ -45,6 +45,10 @@ protected:
         addPost("1002", "P00", "东区主管", "D01", "东区管理处", true);
         loginAs("1002", "D01", "P00");
         LoginState.UserName = "王强";
+        // The refund voucher goes along a path to its first step.
+        LoginState.DeptCategoryCode = "01";
+        exec("INSERT INTO 报销审批路径设置 (审批路径代号, 本部门主管审批, 报销部门类别代号, 报销类别) VALUES ('P1', 0, ?, '结账退款')",
+             {LoginState.DeptCategoryCode});
         Seed::add(db(), Seed::Office{});
         Seed::add(db(), Seed::Garage{.code = "2", .name = "二号库"});
         Seed::add(db(), Seed::Space{.garage = "2", .number = "9"});
@@ -189,6 +193,9 @@ TEST_F(SettlementStepsTest, APaperTicketSettlementRunsEveryStepAndStampsTheRegis
         EXPECT_EQ(s->MSFlexGrid2->Rows(), 1) << "the collection grid keeps its header row";
         d->Command1->click();
         EXPECT_EQ(step(d), "2");
+        // Step 1 wrote the voucher, routed to the path's step, and stamped the refunded month.
+        EXPECT_EQ(rows("SELECT 审批路径编号, 审批环节序号, 审批通过 FROM 报销单表"), QStringList{"P1|1|0"});
+        EXPECT_EQ(rows("SELECT ZJ_CNY FROM WYZJ WHERE 退款凭证编号 = (SELECT 报销单编号 FROM 报销单表)").size(), 1);
         EXPECT_TRUE(red(d->Label1[2]));
         d->Command1->click();
         EXPECT_EQ(step(d), "3");

@@ -1,0 +1,258 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "facilities/OwnerSettlement.h"
+#include "facilities/SpaceStore.h"
+#include "facilities/Spaces.h"
+#include "platform/Clock.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+#include "support/GridClick.h"
+#include "support/Seed.h"
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+
+namespace {
+
+using OwnerSettlement::Month;
+
+Month month(const QString& m, const char* amount, const QString& received = {}, bool settled = false)
+{
+    return Month{0, QStringLiteral("月租停车费"), m, Decimal::parse(QString::fromLatin1(amount)).value(), received, settled};
+}
+
+// Today is 2024-06-15 throughout.
+TEST(OwnerSettlementRules, ClassifiesAtTheSettlementDateWithThisMonthAsTheAdjustmentBound)
+{
+    const QList<Month> months{month("202404", "100.00"),             month("202405", "100.00", "2024/5/2"),
+                              month("202406", "100.00"),             month("202407", "100.00"),
+                              month("202406", "80.50", "2024/6/1"),  month("202407", "80.50", "2024/6/1"),
+                              month("202403", "100.00", {}, true)};
+    struct Case {
+        QDate settlement;
+        QStringList actions;
+        const char *due, *refund, *total;
+    } cases[] = {
+        // This month: earlier unpaid is still due, this month adjusted, later deleted, paid from here refunded.
+        {QDate(2024, 6, 15), {"补收", "不变", "调整", "删除", "退款", "退款", "Ok"}, "100.00", "161.00", "-61.00"},
+        // A month ahead: unpaid up to it is due, nothing adjusted, later deleted.
+        {QDate(2024, 7, 1), {"补收", "不变", "补收", "删除", "不变", "退款", "Ok"}, "200.00", "80.50", "119.50"},
+        // Months back: unpaid up to this month adjusted, every paid month from then on refunded.
+        {QDate(2024, 4, 30), {"调整", "退款", "调整", "删除", "退款", "退款", "Ok"}, "0.00", "261.00", "-261.00"},
+    };
+    for (const Case& c : cases) {
+        const OwnerSettlement::Plan p = OwnerSettlement::Classify(months, c.settlement, QDate(2024, 6, 15));
+        EXPECT_EQ(p.actions, c.actions) << c.settlement.toString().toStdString();
+        EXPECT_EQ(OwnerSettlement::AmountText(p.due), c.due);
+        EXPECT_EQ(OwnerSettlement::AmountText(p.refund), c.refund);
+        EXPECT_EQ(OwnerSettlement::AmountText(p.total()), c.total);
+        EXPECT_EQ(p.mustCollect(), QString(c.due) != "0.00");
+    }
+    // Nothing open: no code, all totals nil.
+    const OwnerSettlement::Plan none = OwnerSettlement::Classify({month("202406", "1.00", {}, true)}, QDate(2024, 6, 1), QDate(2024, 6, 15));
+    EXPECT_EQ(none.actions, QStringList{"Ok"});
+    EXPECT_EQ(OwnerSettlement::AmountText(none.total()), "0.00");
+    EXPECT_FALSE(none.mustCollect());
+}
+
+TEST(OwnerSettlementRules, TheDateAsTyped)
+{
+    EXPECT_EQ(OwnerSettlement::ParseDate(" 2024-06-30 "), QDate(2024, 6, 30));
+    EXPECT_EQ(OwnerSettlement::ParseDate("2024/6/30"), QDate(2024, 6, 30));
+    for (const char* bad : {"", "2024-02-30", "明天", "30"})
+        EXPECT_FALSE(OwnerSettlement::ParseDate(QString::fromUtf8(bad)).isValid()) << bad;
+}
+
+class OwnerSettlementTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Seed::add(db(), Seed::Office{.name = "东区管理处"});
+        Seed::add(db(), Seed::FeeItem{});
+        exec("INSERT INTO 车型 (车型) VALUES ('小型轿车')");
+        Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10});
+        LoginState.UserCode = "E01";
+        LoginState.DeptCode = "D01";
+        Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 车型, 收费标准, Sc) VALUES ('01', '1', '003', '小型轿车', 100, 0)");
+        space = scalar("SELECT MAX(ID) FROM 车位说明表").toLongLong();
+        exec("INSERT INTO 车位产权 (车位ID, 自用, 收费项目, 费用, 产权人, 车牌号, 购买时间, 计费日期, 联系电话) "
+             "VALUES (?, 1, '0501', 100, '甲', '京A1', '2024-01-01', '2024-01-01', '139')",
+             {space});
+        period = scalar("SELECT MAX(ID) FROM 车位产权").toLongLong();
+        exec("UPDATE 车位说明表 SET 产权人ID = ?, 产权人 = '甲' WHERE ID = ?", {period, space});
+        // May paid, June unpaid, July paid, August unpaid, March settled.
+        addMonth("202403", "2024-03-02", "2024-03-31");
+        addMonth("202405", "2024-05-02");
+        addMonth("202406");
+        addMonth("202407", "2024-06-01");
+        addMonth("202408");
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        Clock::reset();
+        DbTest::TearDown();
+    }
+    void addMonth(const QString& m, const QVariant& received = {}, const QVariant& settled = {})
+    {
+        const QVariant null(QMetaType(QMetaType::QString));
+        exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, ZJ_Jzrq) VALUES (?, ?, '0501', 100, ?, ?)",
+             {period, m, received.isValid() ? received : null, settled.isValid() ? settled : null});
+    }
+    QStringList ledger()
+    {
+        return rows("SELECT ZJ_CNY, ZJ_SKRQ, ZJ_Jzrq, ZJ_Tzrq, ZJ_Tkrq FROM WYZJ ORDER BY ZJ_CNY");
+    }
+    bool settle(const QDate& date, bool keepRefunds)
+    {
+        const auto months = SpaceStore::ownerReceivables(db(), period);
+        return SpaceStore::settleOwner(db(), period, months, OwnerSettlement::Classify(months, date, Clock::today()), date,
+                                       keepRefunds, Clock::now());
+    }
+
+    void open()
+    {
+        form = new CW车位设置;
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->Form_Load();
+        Twips::resize(form->MSFlexGrid1, 2000, 3000);
+        form->Combo1_0->setCurrentIndex(form->Combo1_0->findText("01 ", Qt::MatchStartsWith));
+        form->Combo1_1->setCurrentRow(0);
+        GridClick::click(form->MSFlexGrid1, 0, 2);
+        form->Command9->click();
+    }
+    QStringList panel() const
+    {
+        QStringList out;
+        const FlexGrid* g = form->MSFlexGrid4;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c)
+                cells << g->TextMatrix(r, c);
+            out << cells.join('|');
+        }
+        return out;
+    }
+
+    qint64 space = 0, period = 0;
+    QPointer<CW车位设置> form;
+};
+
+TEST_F(OwnerSettlementTest, SettlingWritesEveryMonthAndThePeriodInOneGo)
+{
+    ASSERT_TRUE(settle(QDate(2024, 6, 20), false));
+    EXPECT_EQ(ledger(), (QStringList{"202403|2024-03-02|2024-03-31|<null>|<null>", "202405|2024-05-02|<null>|<null>|<null>",
+                                     "202406|<null>|2024-06-20|2024-06-15|<null>", "202407|2024-06-01|2024-06-20|2024-06-15|2024-06-15"}));
+    EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位产权").toString(), "2024-06-20");
+}
+
+TEST_F(OwnerSettlementTest, NoClearingLeavesTheRefundedMonthsAsTheyWere)
+{
+    ASSERT_TRUE(settle(QDate(2024, 6, 1), true));
+    EXPECT_EQ(ledger(), (QStringList{"202403|2024-03-02|2024-03-31|<null>|<null>", "202405|2024-05-02|<null>|<null>|<null>",
+                                     "202406|<null>|2024-06-01|2024-06-15|<null>", "202407|2024-06-01|<null>|<null>|<null>"}));
+    EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位产权").toString(), "2024-06-01");
+}
+
+TEST_F(OwnerSettlementTest, AMonthChangedAfterTheClassificationOrAFailureWritesNothing)
+{
+    const QStringList before = ledger();
+    const auto months = SpaceStore::ownerReceivables(db(), period);
+    const auto plan = OwnerSettlement::Classify(months, QDate(2024, 6, 1), Clock::today());
+    // August, to be deleted, was collected at another desk meanwhile.
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202408'");
+    const QStringList collected = ledger();
+    EXPECT_FALSE(SpaceStore::settleOwner(db(), period, months, plan, QDate(2024, 6, 1), false, Clock::now()));
+    EXPECT_EQ(ledger(), collected);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位产权").isNull());
+
+    // A failure on the period's own write takes the months back with it.
+    exec("UPDATE WYZJ SET ZJ_SKRQ = NULL WHERE ZJ_CNY = '202408'");
+    exec("CREATE TRIGGER fail BEFORE UPDATE OF 结账日期 ON 车位产权 BEGIN SELECT RAISE(ABORT, 'forced'); END");
+    EXPECT_THROW(settle(QDate(2024, 6, 1), false), AppError);
+    EXPECT_EQ(ledger(), before);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位产权").isNull());
+}
+
+TEST_F(OwnerSettlementTest, ThePanelFromTheQuestionToNewOwnerMode)
+{
+    open();
+    boxes.answer(MsgBox::Yes);
+    form->Command8->click();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    boxes.clear();
+    EXPECT_TRUE(form->Picture7->isVisible());
+    EXPECT_TRUE(form->Command16->isVisible());
+    EXPECT_TRUE(form->Command17->isVisible());
+    EXPECT_FALSE(form->Command17->isEnabled());
+    EXPECT_EQ(form->Text12->text(), "2024-06-15");
+    EXPECT_LT(form->Picture7->geometry().bottom(), form->Picture8->y() + form->Text12->y());
+    EXPECT_EQ(panel(), (QStringList{"1|月租停车费|202403|100.00|2024/3/2|Ok", "2|月租停车费|202405|100.00|2024/5/2|",
+                                    "3|月租停车费|202406|100.00||", "4|月租停车费|202407|100.00|2024/6/1|",
+                                    "5|月租停车费|202408|100.00||"}));
+
+    // No date: refused, nothing classified.
+    form->Text12->setText("6月");
+    form->Command16->click();
+    ASSERT_EQ(boxes.texts(), QStringList{"结账日期非法"});
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
+    EXPECT_EQ(boxes.boxes[0].title, "Bersala");
+    EXPECT_FALSE(form->Command17->isEnabled());
+    boxes.clear();
+
+    // A month ahead: June is still due, so confirming is refused.
+    form->Text12->setText("2024-07-01");
+    form->Command16->click();
+    EXPECT_EQ(form->MSFlexGrid4->TextMatrix(3, 5), "补收");
+    EXPECT_EQ(form->Text11[0]->text(), "100.00");
+    EXPECT_TRUE(form->Command17->isEnabled());
+    form->Command17->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"有要补收的账单，请先到收费窗口进行收款，暂时不能结账"});
+    EXPECT_FALSE(form->Command17->isEnabled());
+    boxes.clear();
+    const QStringList untouched = ledger();
+
+    // This month: June adjusted, July refunded, August deleted.
+    form->Text12->setText(" 2024-06-20 ");
+    form->Command16->click();
+    EXPECT_EQ(panel().mid(1), (QStringList{"2|月租停车费|202405|100.00|2024/5/2|不变", "3|月租停车费|202406|100.00||调整",
+                                           "4|月租停车费|202407|100.00|2024/6/1|退款", "5|月租停车费|202408|100.00||删除"}));
+    EXPECT_EQ((QStringList{form->Text11[0]->text(), form->Text11[1]->text(), form->Text11[2]->text()}),
+              (QStringList{"0.00", "100.00", "-100.00"}));
+    // Editing the date takes the classification away until 结账 runs again.
+    form->Text12->setText("2024-06-21");
+    EXPECT_FALSE(form->Command17->isEnabled());
+    form->Command17->click();
+    EXPECT_EQ(ledger(), untouched);
+    form->Text12->setText("2024-06-20");
+    form->Command16->click();
+    form->Command17->click();
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_EQ(ledger().size(), 4);
+    EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位产权").toString(), "2024-06-20");
+    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 9), "2024-06-20");
+    EXPECT_FALSE(form->Picture7->isVisible());
+    EXPECT_FALSE(form->Command16->isVisible());
+    EXPECT_FALSE(form->Command17->isVisible());
+    EXPECT_EQ(form->Command8->text(), "取消");
+    EXPECT_EQ(form->Text6->text(), "");
+    EXPECT_EQ(form->Text5->text(), "");
+    EXPECT_EQ(form->Text5->property("Tag").toString(), "京A1");
+    EXPECT_FALSE(form->Command1[1]->isEnabled());
+}
+
+} // namespace
