@@ -30,7 +30,9 @@
 #include "platform/Twips.h"
 #include "registration/Registration.h"
 #include "shell/MDIForm1.h"
+#include "support/DemoScreenTest.h"
 #include "support/RecordingDesktop.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -554,28 +556,7 @@ TEST_F(RequestScreenTest, TheTreeListsByStateAndShowsEachWithItsButtons)
 namespace {
 
 // The demo data set, as the program's first start loads it.
-class DemoRequestScreenTest : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        exec("DELETE FROM 职能部门类别");
-        exec("DELETE FROM 岗位类别");
-        Schema::loadDemo(db());
-        loginAs("1002", "D01", "P02");
-        LoginState.UserName = QStringLiteral("王强");
-        RegisterScreens();
-        main = new MDIForm1;
-        main->resize(1600, 1000);
-        main->show();
-    }
-    void TearDown() override
-    {
-        delete main.data();
-        DbTest::TearDown();
-    }
-    QPointer<MDIForm1> main;
-};
+using DemoRequestScreenTest = DemoScreenTest;
 
 TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
 {
@@ -634,31 +615,6 @@ TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
     f->Command8->click();
     fits("new");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
-}
-
-// Every caption of a screen, and every text its boxes show, whole.
-void ExpectTextsFit(QWidget* screen, const std::string& context)
-{
-    for (QLabel* l : screen->findChildren<QLabel*>()) {
-        if (l->text().isEmpty() || l->wordWrap() || !l->isVisibleTo(screen))
-            continue;
-        const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() + 2 * l->margin();
-        EXPECT_LE(needed, l->width()) << context << " " << l->text().toStdString();
-    }
-    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
-        if (b->text().isEmpty() || b->objectName().startsWith("qt_") || !b->isVisibleTo(screen))
-            continue;
-        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
-        const int needed = qobject_cast<QCheckBox*>(b) ? b->sizeHint().width()
-                                                       : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame + icon;
-        EXPECT_LE(needed, b->width()) << context << " " << b->text().toStdString();
-    }
-    for (QLineEdit* t : screen->findChildren<QLineEdit*>()) {
-        if (t->text().isEmpty() || !t->isVisibleTo(screen) || t->objectName().startsWith("qt_"))
-            continue;
-        EXPECT_LE(t->fontMetrics().horizontalAdvance(t->text()) + 8, t->width()) << context << " " << t->text().toStdString();
-    }
 }
 
 TEST_F(DemoRequestScreenTest, TheApprovalScreensShowTheDemoApprovalsWhole)

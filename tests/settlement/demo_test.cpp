@@ -24,34 +24,20 @@
 #include "settlement/SettlementStepsDialog.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
-#include "support/DbFixture.h"
+#include "support/DemoScreenTest.h"
 #include "support/TextsFit.h"
 
 namespace {
 
-class DemoSettlementTest : public DbTest {
+class DemoSettlementTest : public DemoScreenTest {
 protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("DELETE FROM 职能部门类别");
-        exec("DELETE FROM 岗位类别");
-        Schema::loadDemo(db());
-        loginAs("1002", "D01", "P02");
-        LoginState.UserName = QStringLiteral("王强");
+        loadDemoAndLogIn();
         LoginState.DeptCategoryCode = QStringLiteral("01"); // the demo's refund path is the offices'
-
-        RegisterScreens();
-        main = new MDIForm1;
-        main->resize(1600, 1000);
-        main->show();
+        showMain();
     }
-    void TearDown() override
-    {
-        delete main.data();
-        DbTest::TearDown();
-    }
-    QPointer<MDIForm1> main;
 };
 
 TEST_F(DemoSettlementTest, TheRegistrationToSettleShowsEveryStateWhole)
