@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include "common/Capitals.h"
+#include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxRefund.h"
 #include "invoicing/TaxStore.h"
 #include "platform/Controls.h"
@@ -33,15 +34,10 @@ const QString kRunStopped = QStringLiteral("税控软件操作未能完成，已
 
 void say(const QString& text) { MsgBox::show(text); }
 
-// The dialog's side of a run: its waits, its messages, its texts, its numbers.
-class PrintHost final : public TaxSteps::Host {
+// The dialog's side of a run: its texts and numbers.
+class PrintHost final : public TaxDialogHost {
 public:
-    explicit PrintHost(frm税控发票打印* d) : d_(d) {}
-    bool wait(int ticks) override
-    {
-        return d_ && WindowDriver::current().waitTicks(ticks, d_) && d_;
-    }
-    void message(const QString& text) override { say(text); }
+    explicit PrintHost(frm税控发票打印* d) : TaxDialogHost(d, d->Combo1), d_(d) {}
     TaxSteps::Values values() override
     {
         TaxSteps::Values v;
@@ -53,21 +49,6 @@ public:
                           d_->Text[first + 3]->text()};
         }
         return v;
-    }
-    bool selectNumber(const QString& text) override
-    {
-        d_->Combo1->setCurrentIndex(-1);
-        for (int i = 0; i < d_->Combo1->count(); ++i)
-            if (d_->Combo1->itemText(i) == text) {
-                d_->Combo1->setCurrentIndex(i);
-                return true;
-            }
-        return false;
-    }
-    void activateSelf() override
-    {
-        d_->raise();
-        d_->activateWindow();
     }
 
 private:

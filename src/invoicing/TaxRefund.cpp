@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "common/Sql.h"
+#include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxStore.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -31,35 +32,16 @@ QString bookOf(const QString& entry)
     return blank < 0 ? QString() : entry.left(blank);
 }
 
-class RefundHost final : public TaxSteps::Host {
+// The dialog's side of a run: the refunded invoice's number and code.
+class RefundHost final : public TaxDialogHost {
 public:
-    explicit RefundHost(frm税控发票退票处理* d) : d_(d) {}
-    bool wait(int ticks) override
-    {
-        return d_ && WindowDriver::current().waitTicks(ticks, d_) && d_;
-    }
-    void message(const QString& text) override { say(text); }
+    explicit RefundHost(frm税控发票退票处理* d) : TaxDialogHost(d, d->Combo2), d_(d) {}
     TaxSteps::Values values() override
     {
         TaxSteps::Values v;
         v.refundNumber = d_->Text1->text();
         v.refundCode = d_->Text2->text();
         return v;
-    }
-    bool selectNumber(const QString& text) override
-    {
-        d_->Combo2->setCurrentIndex(-1);
-        for (int i = 0; i < d_->Combo2->count(); ++i)
-            if (d_->Combo2->itemText(i) == text) {
-                d_->Combo2->setCurrentIndex(i);
-                return true;
-            }
-        return false;
-    }
-    void activateSelf() override
-    {
-        d_->raise();
-        d_->activateWindow();
     }
 
 private:

@@ -1,0 +1,24 @@
+#pragma once
+// What the tax-control dialogs share as hosts of a run on the outside
+// program: the waits owned by the dialog, the messages, the choice of a
+// number in the dialog's number list and bringing the dialog to the front.
+// Each dialog adds its own values.
+#include <QPointer>
+
+#include "invoicing/TaxSteps.h"
+
+class QComboBox;
+class QDialog;
+
+class TaxDialogHost : public TaxSteps::Host {
+public:
+    TaxDialogHost(QDialog* dialog, QComboBox* numbers);
+    bool wait(int ticks) override;
+    void message(const QString& text) override;
+    bool selectNumber(const QString& text) override;
+    void activateSelf() override;
+
+private:
+    QPointer<QDialog> dialog_;
+    QComboBox* numbers_;
+};
