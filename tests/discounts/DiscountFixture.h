@@ -2,6 +2,8 @@
 // An office with two garages, spaces, live and cancelled registrations and
 // their fee items, and an operator of the office's department.
 #include <QDateTime>
+#include <QVariant>
+#include <cstddef>
 
 #include "common/Sql.h"
 #include "platform/Clock.h"
@@ -91,5 +93,34 @@ protected:
     void stamp(const QString& number, const QString& column, const QVariant& value)
     {
         exec(QStringLiteral("UPDATE 停车费优惠签报记录 SET %1 = ? WHERE 编号 = ?").arg(column), {value, number});
+    }
+
+    // Requests written directly in the states given, numbered 1, 2, … in order;
+    // a null field leaves its column as a new request has it.
+    struct RequestState {
+        const char* number;
+        const char* submitted;
+        const char* decided;
+        QVariant approved;
+        const char* applied;
+        const char* voided;
+    };
+    template <std::size_t N>
+    void addRequests(const RequestState (&requests)[N])
+    {
+        int serial = 0;
+        for (const RequestState& r : requests) {
+            addRequest(r.number, ++serial);
+            if (r.submitted)
+                stamp(r.number, "提交时间", r.submitted);
+            if (r.decided)
+                stamp(r.number, "审批时间", r.decided);
+            if (!r.approved.isNull())
+                stamp(r.number, "审批通过", r.approved);
+            if (r.applied)
+                stamp(r.number, "数据处理时间", r.applied);
+            if (r.voided)
+                stamp(r.number, "作废日期", r.voided);
+        }
     }
 };

@@ -17,6 +17,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Errors.h"
 #include "platform/Panel.h"
+#include "support/MainWindow.h"
 #include "shell/MDIForm1.h"
 
 using namespace PathStore;
@@ -143,10 +144,7 @@ protected:
     void SetUp() override
     {
         PathStoreTest::SetUp();
-        RegisterScreens();
-        main = new MDIForm1;
-        main->resize(1600, 1000);
-        main->show();
+        main = ShowMainWindow();
     }
     void TearDown() override
     {

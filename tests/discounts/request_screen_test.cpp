@@ -31,6 +31,7 @@
 #include "registration/Registration.h"
 #include "shell/MDIForm1.h"
 #include "support/DemoScreenTest.h"
+#include "support/MainWindow.h"
 #include "support/RecordingDesktop.h"
 #include "support/TextsFit.h"
 
@@ -44,10 +45,7 @@ protected:
         ASSERT_TRUE(files.isValid());
         PrivateFolder::setRoot(files.filePath("runtime"));
         QDir().mkpath(files.filePath("runtime"));
-        RegisterScreens();
-        main = new MDIForm1;
-        main->resize(1600, 1000);
-        main->show();
+        main = ShowMainWindow();
     }
     void TearDown() override
     {
@@ -457,14 +455,7 @@ TEST_F(RequestScreenTest, ASaveOrVoidAfterAnotherDeskSubmittedIsRefused)
 
 TEST_F(RequestScreenTest, TheTreeListsByStateAndShowsEachWithItsButtons)
 {
-    const struct {
-        const char* number;
-        const char* submitted;
-        const char* decided;
-        QVariant approved;
-        const char* applied;
-        const char* voided;
-    } requests[] = {
+    const RequestState requests[] = {
         {"TY2026-00000001", nullptr, nullptr, {}, nullptr, nullptr},
         {"TY2026-00000002", "2026-05-01", nullptr, {}, nullptr, nullptr},
         {"TY2026-00000003", "2025-05-01", "2025-05-02 09:00:00", 1, nullptr, nullptr},
@@ -472,20 +463,7 @@ TEST_F(RequestScreenTest, TheTreeListsByStateAndShowsEachWithItsButtons)
         {"TY2026-00000005", "2026-04-01", "2026-04-20 09:00:00", 1, "2026-04-21", nullptr},
         {"TY2026-00000006", nullptr, nullptr, {}, nullptr, "2025-03-05T10:00:00.000"},
     };
-    int serial = 0;
-    for (const auto& r : requests) {
-        addRequest(r.number, ++serial);
-        if (r.submitted)
-            stamp(r.number, "提交时间", r.submitted);
-        if (r.decided)
-            stamp(r.number, "审批时间", r.decided);
-        if (!r.approved.isNull())
-            stamp(r.number, "审批通过", r.approved);
-        if (r.applied)
-            stamp(r.number, "数据处理时间", r.applied);
-        if (r.voided)
-            stamp(r.number, "作废日期", r.voided);
-    }
+    addRequests(requests);
     stamp("TY2026-00000002", "车位", "非固定车位");
     frm停车费优惠签报* f = openOffice();
     QStringList roots;

@@ -177,14 +177,7 @@ TEST_F(DiscountStoreTest, AttachmentsAreDeletedOnlyWhileTheRequestIsUnsubmitted)
 
 TEST_F(DiscountStoreTest, TheListTakesTheOfficesRequestsOfThePeriodWithTheirStates)
 {
-    const struct {
-        const char* number;
-        const char* submitted;
-        const char* decided;
-        QVariant approved;
-        const char* applied;
-        const char* voided;
-    } requests[] = {
+    const RequestState requests[] = {
         {"TY2026-00000001", nullptr, nullptr, {}, nullptr, nullptr},
         {"TY2026-00000002", "2026-05-01", nullptr, {}, nullptr, nullptr},
         {"TY2026-00000003", "2025-05-01", "2025-05-02 09:00:00", 1, nullptr, nullptr},
@@ -195,20 +188,7 @@ TEST_F(DiscountStoreTest, TheListTakesTheOfficesRequestsOfThePeriodWithTheirStat
         {"TY2026-00000008", nullptr, nullptr, {}, nullptr, "2025-03-05T10:00:00.000"},
         {"TY2026-00000009", "2026-05-01", "2026-05-02 09:00:00", {}, nullptr, nullptr},
     };
-    int serial = 0;
-    for (const auto& r : requests) {
-        addRequest(r.number, ++serial);
-        if (r.submitted)
-            stamp(r.number, "提交时间", r.submitted);
-        if (r.decided)
-            stamp(r.number, "审批时间", r.decided);
-        if (!r.approved.isNull())
-            stamp(r.number, "审批通过", r.approved);
-        if (r.applied)
-            stamp(r.number, "数据处理时间", r.applied);
-        if (r.voided)
-            stamp(r.number, "作废日期", r.voided);
-    }
+    addRequests(requests);
     addRequest("TY2026-00000010", 10, "02"); // another office
 
     const auto listed = [&](const std::optional<DiscountRules::ListPeriod>& p) {

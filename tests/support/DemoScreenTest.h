@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/screens.h"
 #include "common/Schema.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
+#include "support/MainWindow.h"
 
 class DemoScreenTest : public DbTest {
 protected:
@@ -31,12 +31,6 @@ protected:
         loginAs("1002", "D01", "P02");
         LoginState.UserName = QStringLiteral("王强");
     }
-    void showMain()
-    {
-        RegisterScreens();
-        main = new MDIForm1;
-        main->resize(1600, 1000);
-        main->show();
-    }
+    void showMain() { main = ShowMainWindow(); }
     QPointer<MDIForm1> main;
 };
