@@ -2,9 +2,34 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QSignalBlocker>
+#include <QSqlDatabase>
 
+#include "invoicing/TaxStore.h"
+#include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/WindowDriver.h"
+#include "shell/LoginState.h"
+
+void ListTaxBooks(QComboBox* books, const QSqlDatabase& db)
+{
+    QSignalBlocker block(books);
+    books->clear();
+    Trap([&] {
+        for (const TaxStore::Book& b : TaxStore::books(db, LoginState.DeptCode))
+            books->addItem(b.entry());
+    }, ReportNumberBlank);
+    books->setCurrentIndex(-1);
+}
+
+void LoadTaxSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup)
+{
+    Trap([&] { setup = TaxStore::loadSetup(db, table, LoginState.DeptCode, LoginState.UserCode); }, ReportNumberBlank);
+    if (!setup.hasMachine)
+        MsgBox::show(QStringLiteral("税控软件的路径及文件名未设置，请设置这些参数"));
+    else if (!setup.hasOperator)
+        MsgBox::show(QStringLiteral("您未被设置为税控机操作人员"));
+}
 
 TaxDialogHost::TaxDialogHost(QDialog* dialog, QComboBox* numbers) : dialog_(dialog), numbers_(numbers) {}
 

@@ -1,14 +1,21 @@
 #pragma once
-// What the tax-control dialogs share as hosts of a run on the outside
-// program: the waits owned by the dialog, the messages, the choice of a
-// number in the dialog's number list and bringing the dialog to the front.
-// Each dialog adds its own values.
+// What the tax-control dialogs share: loading the office's books and the
+// machine's setup, and, as hosts of a run on the outside program, the waits
+// owned by the dialog, the messages, the choice of a number in the dialog's
+// number list and bringing the dialog to the front. Each dialog adds its own
+// values.
 #include <QPointer>
 
 #include "invoicing/TaxSteps.h"
 
 class QComboBox;
 class QDialog;
+class QSqlDatabase;
+
+// Lists the books of the login's department, none chosen.
+void ListTaxBooks(QComboBox* books, const QSqlDatabase& db);
+// Loads the machine's setup for the login and says what keeps it from running.
+void LoadTaxSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup);
 
 class TaxDialogHost : public TaxSteps::Host {
 public:

@@ -145,24 +145,11 @@ frm税控发票打印::~frm税控发票打印() = default;
 void frm税控发票打印::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
-    {
-        QSignalBlocker block(Combo2);
-        Combo2->clear();
-        Trap([&] {
-            for (const TaxStore::Book& b : TaxStore::books(db, LoginState.DeptCode))
-                Combo2->addItem(b.entry());
-        }, ReportNumberBlank);
-        Combo2->setCurrentIndex(-1);
-    }
+    ListTaxBooks(Combo2, db);
     Text[16]->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     Text[17]->setText(LoginState.UserName);
     Text[14]->clear();
-    Trap([&] { m_setup = TaxStore::loadSetup(db, TaxSteps::Table::Print, LoginState.DeptCode, LoginState.UserCode); },
-         ReportNumberBlank);
-    if (!m_setup.hasMachine)
-        say(QStringLiteral("税控软件的路径及文件名未设置，请设置这些参数"));
-    else if (!m_setup.hasOperator)
-        say(QStringLiteral("您未被设置为税控机操作人员"));
+    LoadTaxSetup(db, TaxSteps::Table::Print, m_setup);
     Command1->setEnabled(m_setup.runnable());
 }
 

@@ -99,21 +99,8 @@ frm税控发票退票处理::~frm税控发票退票处理() = default;
 void frm税控发票退票处理::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
-    {
-        QSignalBlocker block(Combo1);
-        Combo1->clear();
-        Trap([&] {
-            for (const TaxStore::Book& b : TaxStore::books(db, LoginState.DeptCode))
-                Combo1->addItem(b.entry());
-        }, ReportNumberBlank);
-        Combo1->setCurrentIndex(-1);
-    }
-    Trap([&] { m_setup = TaxStore::loadSetup(db, TaxSteps::Table::Refund, LoginState.DeptCode, LoginState.UserCode); },
-         ReportNumberBlank);
-    if (!m_setup.hasMachine)
-        say(QStringLiteral("税控软件的路径及文件名未设置，请设置这些参数"));
-    else if (!m_setup.hasOperator)
-        say(QStringLiteral("您未被设置为税控机操作人员"));
+    ListTaxBooks(Combo1, db);
+    LoadTaxSetup(db, TaxSteps::Table::Refund, m_setup);
     Command1->setEnabled(m_setup.runnable());
 }
 
