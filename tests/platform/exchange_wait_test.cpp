@@ -79,8 +79,9 @@ TEST(ExchangeWait, TheProgramQuittingAbandonsTheWaitAndEveryWaitAfterIt)
         QObject owner;
         Exchange::Wait wait(&owner);
         QTimer::singleShot(30, qApp, [] { QCoreApplication::exit(0); });
-        // An answer arriving after the quit changes nothing.
-        QTimer::singleShot(60, qApp, [&] { wait.answer(); });
+        // An answer arriving after the quit changes nothing. Timed on the
+        // owner, so it cannot reach the wait once the wait is gone.
+        QTimer::singleShot(60, &owner, [&] { wait.answer(); });
         first = wait.wait(5000);
         second = Exchange::Wait(&owner).wait(5000);
         paused = Exchange::pause(5000);
