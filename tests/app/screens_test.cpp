@@ -49,6 +49,23 @@ protected:
                         return a;
         return nullptr;
     }
+    // The entry of that name in any menu.
+    QAction* menuAction(const QString& name) const
+    {
+        for (QAction* a : main->menuBar()->findChildren<QAction*>())
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    }
+    // Chooses entry from its menu (enabled first, as a post with the right has
+    // it) the given number of times, and gives the window then in front.
+    QMdiSubWindow* choose(QAction* entry, int times) const
+    {
+        entry->setEnabled(true);
+        for (int i = 0; i < times; ++i)
+            entry->trigger();
+        return main->mdiArea()->activeSubWindow();
+    }
     QPointer<MDIForm1> main;
 };
 
@@ -70,10 +87,7 @@ TEST_F(ScreensTest, EachBuiltScreenOpensFromItsMenuOnce)
         SCOPED_TRACE(s.menu.toStdString());
         QAction* entry = menuEntry("设置", s.menu);
         ASSERT_TRUE(entry);
-        entry->setEnabled(true);
-        entry->trigger();
-        entry->trigger();
-        QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+        QMdiSubWindow* active = choose(entry, 2);
         ASSERT_TRUE(active);
         EXPECT_EQ(active->windowTitle(), s.caption);
         EXPECT_TRUE(s.isTheScreen(active->widget()));
@@ -112,14 +126,9 @@ TEST_F(ScreensTest, SpaceScreenOpensMaximisedFromItsMenu)
 
 TEST_F(ScreensTest, RegistrationMenuOpensTheRegistrationWindowMaximised)
 {
-    QAction* action = nullptr;
-    for (QAction* a : main->menuBar()->findChildren<QAction*>())
-        if (a->objectName() == "定期用户登记")
-            action = a;
+    QAction* action = menuAction("定期用户登记");
     ASSERT_TRUE(action);
-    action->setEnabled(true);
-    action->trigger();
-    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    QMdiSubWindow* active = choose(action, 1);
     ASSERT_TRUE(active);
     EXPECT_EQ(active->windowTitle(), "定期车位登记");
     EXPECT_EQ(active->widget()->objectName(), "CW定期车位登记");
@@ -129,16 +138,10 @@ TEST_F(ScreensTest, RegistrationMenuOpensTheRegistrationWindowMaximised)
 
 TEST_F(ScreensTest, ReceivableMenuOpensTheGenerationWindowOnce)
 {
-    QAction* action = nullptr;
-    for (QAction* a : main->menuBar()->findChildren<QAction*>())
-        if (a->objectName() == "停车费用应收生成")
-            action = a;
+    QAction* action = menuAction("停车费用应收生成");
     ASSERT_TRUE(action);
-    action->setEnabled(true);
-    action->trigger();
-    action->trigger();
+    QMdiSubWindow* active = choose(action, 2);
     ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
-    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
     ASSERT_TRUE(active);
     EXPECT_EQ(active->windowTitle(), "停车费用应收生成处理");
     EXPECT_TRUE(dynamic_cast<CW表单生成*>(active->widget()));
@@ -166,11 +169,8 @@ TEST_F(ScreensTest, InterfaceSettingsMenuOpensTheInterfaceScreenOnce)
 {
     QAction* entry = menuEntry("设置", "接口设置");
     ASSERT_TRUE(entry);
-    entry->setEnabled(true);
-    entry->trigger();
-    entry->trigger();
+    QMdiSubWindow* active = choose(entry, 2);
     ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
-    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
     ASSERT_TRUE(active);
     auto* screen = dynamic_cast<frm停车场系统接口设置*>(active->widget());
     ASSERT_TRUE(screen);
@@ -195,10 +195,7 @@ TEST_F(ScreensTest, ReportMenusOpenBothReportsMaximisedOnce)
         SCOPED_TRACE(r.menu.toStdString());
         QAction* entry = menuEntry("停车统计报表", r.menu);
         ASSERT_TRUE(entry);
-        entry->setEnabled(true);
-        entry->trigger();
-        entry->trigger();
-        QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+        QMdiSubWindow* active = choose(entry, 2);
         ASSERT_TRUE(active);
         EXPECT_EQ(active->windowTitle(), r.caption);
         EXPECT_TRUE(r.isTheScreen(active->widget()));
@@ -214,15 +211,9 @@ TEST_F(ScreensTest, ReportMenusOpenBothReportsMaximisedOnce)
 
 TEST_F(ScreensTest, CashierMenuOpensTheCashierOnce)
 {
-    QAction* action = nullptr;
-    for (QAction* a : main->menuBar()->findChildren<QAction*>())
-        if (a->objectName() == "停车费收费")
-            action = a;
+    QAction* action = menuAction("停车费收费");
     ASSERT_TRUE(action);
-    action->setEnabled(true);
-    action->trigger();
-    action->trigger();
-    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    QMdiSubWindow* active = choose(action, 2);
     ASSERT_TRUE(active);
     EXPECT_EQ(active->windowTitle(), "停车费收费");
     EXPECT_TRUE(dynamic_cast<frm停车费收费*>(active->widget()));
