@@ -38,23 +38,33 @@ protected:
         LoginState.DeptCategoryCode = QStringLiteral("01"); // the demo's refund path is the offices'
         showMain();
     }
+    // The settlement screen as 停车费结帐处理 opens it; null when it does not.
+    CW结帐* OpenFromMenu() const
+    {
+        for (QAction* a : main->menuBar()->findChildren<QAction*>())
+            if (a->objectName() == "停车费结帐处理") {
+                a->setEnabled(true);
+                a->trigger();
+                QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+                return active ? dynamic_cast<CW结帐*>(active->widget()) : nullptr;
+            }
+        return nullptr;
+    }
+    // The demo registration to settle: office 01, garage 1, space 015.
+    static void ListTheSpaceToSettle(CW结帐* s)
+    {
+        s->Combo1->setCurrentIndex(s->Combo1->findText("01", Qt::MatchStartsWith));
+        s->Combo2->setCurrentIndex(s->Combo2->findText("[1]", Qt::MatchStartsWith));
+        s->Combo3->setCurrentIndex(s->Combo3->findText("015"));
+    }
 };
 
 TEST_F(DemoSettlementTest, TheRegistrationToSettleShowsEveryStateWhole)
 {
-    QAction* entry = nullptr;
-    for (QAction* a : main->menuBar()->findChildren<QAction*>())
-        if (a->objectName() == "停车费结帐处理")
-            entry = a;
-    ASSERT_TRUE(entry);
-    entry->setEnabled(true);
-    entry->trigger();
-    auto* s = dynamic_cast<CW结帐*>(main->mdiArea()->activeSubWindow()->widget());
+    CW结帐* s = OpenFromMenu();
     ASSERT_TRUE(s);
     EXPECT_GE(s->Combo4->count(), 2) << "the own book and the shared one";
-    s->Combo1->setCurrentIndex(s->Combo1->findText("01", Qt::MatchStartsWith));
-    s->Combo2->setCurrentIndex(s->Combo2->findText("[1]", Qt::MatchStartsWith));
-    s->Combo3->setCurrentIndex(s->Combo3->findText("015"));
+    ListTheSpaceToSettle(s);
     ASSERT_EQ(s->ListedRegistration(), 60);
     ExpectTextsFit(s, "listed");
 
@@ -79,18 +89,9 @@ TEST_F(DemoSettlementTest, TheRegistrationToSettleShowsEveryStateWhole)
 
 TEST_F(DemoSettlementTest, TheRegistrationToSettleIsSettledByAPaperTicket)
 {
-    QAction* entry = nullptr;
-    for (QAction* a : main->menuBar()->findChildren<QAction*>())
-        if (a->objectName() == "停车费结帐处理")
-            entry = a;
-    ASSERT_TRUE(entry);
-    entry->setEnabled(true);
-    entry->trigger();
-    auto* s = dynamic_cast<CW结帐*>(main->mdiArea()->activeSubWindow()->widget());
+    CW结帐* s = OpenFromMenu();
     ASSERT_TRUE(s);
-    s->Combo1->setCurrentIndex(s->Combo1->findText("01", Qt::MatchStartsWith));
-    s->Combo2->setCurrentIndex(s->Combo2->findText("[1]", Qt::MatchStartsWith));
-    s->Combo3->setCurrentIndex(s->Combo3->findText("015"));
+    ListTheSpaceToSettle(s);
     s->DTPicker1[0]->setDate(QDate(2026, 9, 10));
     s->DTPicker1[1]->setDate(QDate(2026, 11, 1));
     s->Command1->click();
