@@ -59,24 +59,21 @@ const QString kNoSpaceJoins = QStringLiteral(
 
 QString statusPassSql(StatusPass pass, int garageCount)
 {
+    // The registrations' passes read the same columns of a registration and its months.
+    static const QString kRegistrationMonths = QStringLiteral(
+        "SELECT 车位申请登记表.登记ID, 车库名.车库名, 车位申请登记表.车位编号, 车位申请登记表.地址,"
+        " 车位申请登记表.车主姓名, 车位申请登记表.牌照号, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ"
+        " FROM 车位申请登记表 INNER JOIN WYZJ ON 车位申请登记表.登记ID = WYZJ.DJ_ID");
     const QString garages = placeholders(garageCount);
     const QString period = QStringLiteral(" AND WYZJ.ZJ_LX = ? AND WYZJ.ZJ_CNY BETWEEN ? AND ?");
     switch (pass) {
     case StatusPass::FixedSpaces:
-        return QStringLiteral(
-                   "SELECT 车位申请登记表.登记ID, 车库名.车库名, 车位申请登记表.车位编号, 车位申请登记表.地址,"
-                   " 车位申请登记表.车主姓名, 车位申请登记表.牌照号, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ"
-                   " FROM 车位申请登记表 INNER JOIN WYZJ ON 车位申请登记表.登记ID = WYZJ.DJ_ID") +
-            kFixedSpaceJoins + QStringLiteral(" WHERE 车位说明表.管理处 = ? AND 车位说明表.车库编号 IN (") + garages +
+        return kRegistrationMonths + kFixedSpaceJoins + QStringLiteral(" WHERE 车位说明表.管理处 = ? AND 车位说明表.车库编号 IN (") + garages +
             QLatin1Char(')') + period +
             QStringLiteral(" ORDER BY 车位说明表.管理处, 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号,"
                            " 车位申请登记表.登记ID, WYZJ.ZJ_CNY, WYZJ.ZJ_ID");
     case StatusPass::NoFixedSpace:
-        return QStringLiteral(
-                   "SELECT 车位申请登记表.登记ID, 车库名.车库名, 车位申请登记表.车位编号, 车位申请登记表.地址,"
-                   " 车位申请登记表.车主姓名, 车位申请登记表.牌照号, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ"
-                   " FROM 车位申请登记表 INNER JOIN WYZJ ON 车位申请登记表.登记ID = WYZJ.DJ_ID") +
-            kNoSpaceJoins + QStringLiteral(" WHERE 车位申请登记表.管理处 = ? AND 车位申请登记表.车库编号 IN (") + garages +
+        return kRegistrationMonths + kNoSpaceJoins + QStringLiteral(" WHERE 车位申请登记表.管理处 = ? AND 车位申请登记表.车库编号 IN (") + garages +
             QStringLiteral(") AND 车位申请登记表.车位编号 IS NULL") + period +
             QStringLiteral(" ORDER BY 车位申请登记表.管理处, 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号),"
                            " 车位申请登记表.车位编号, 车位申请登记表.登记ID, WYZJ.ZJ_CNY, WYZJ.ZJ_ID");
