@@ -56,7 +56,7 @@ protected:
     {
         TaxPrintHandOff h;
         h.payer = "张三【粤A12345】";
-        h.lines.append({"停车费", "0501", Decimal::parse("12.50").value(), Decimal::fromInt(3), Decimal::parse("37.50").value()});
+        h.lines.append({"停车费", "0501", "12.5", "3", "37.50"});
         h.remark = "2026年1-3月";
         h.total = Decimal::parse("37.50").value();
         return h;
