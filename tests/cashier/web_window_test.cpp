@@ -97,6 +97,17 @@ protected:
         ASSERT_TRUE(form->Picture4->isVisible());
     }
     void method(const QString& m) { form->Combo3->setCurrentIndex(form->Combo3->findText(m)); }
+    // A fresh window with the QR panel open for 微信, no box shown yet;
+    // what is written before the scan.
+    QStringList openScanPanel()
+    {
+        start();
+        const QStringList before = written();
+        method("微信");
+        form->Command16->click();
+        boxes.clear();
+        return before;
+    }
     void scan(const QString& code)
     {
         form->Text3[0]->setText(code);
@@ -221,11 +232,7 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start();
-        const QStringList before = written();
-        method("微信");
-        form->Command16->click();
-        boxes.clear();
+        const QStringList before = openScanPanel();
         qr.received.clear();
         c.arrange(form);
         scan("123");
@@ -274,11 +281,7 @@ TEST_F(WebWindowTest, RepliesThatOnlyLookPaidPayNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        start();
-        const QStringList before = written();
-        method("微信");
-        form->Command16->click();
-        boxes.clear();
+        const QStringList before = openScanPanel();
         qr.script({Answer::ok(c.reply)});
         scan("123");
         EXPECT_EQ(boxes.texts(), QStringList({c.box}));

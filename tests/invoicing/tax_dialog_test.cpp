@@ -398,6 +398,8 @@ TEST_F(TaxDialogTest, TheRunShowsItselfAndTheDatesComeFromTheClock)
         if (auto* text = d.findChild<QLabel*>("ExchangeNoticeText"))
             shown = text->text();
         hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (qEnvironmentVariableIsSet("TAX_DIALOG_SHOTS"))
+            d.grab().save("/tmp/tax_run_notice.png");
     });
     boxes.answer(MsgBox::Yes);
     d.Command1_Click();

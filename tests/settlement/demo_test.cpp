@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTabWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/screens.h"
@@ -60,6 +61,24 @@ protected:
         s->Combo2->setCurrentIndex(s->Combo2->findText("[1]", Qt::MatchStartsWith));
         s->Combo3->setCurrentIndex(s->Combo3->findText("015"));
     }
+    // Presses 结账 and works the steps dialog to its end, one 确定 a step;
+    // inspect looks at the dialog first.
+    static void SettleThroughTheSteps(CW结帐* s, const std::function<void(frm结账步骤*)>& inspect = {})
+    {
+        QTimer::singleShot(0, [&] {
+            auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            if (inspect)
+                inspect(d);
+            for (int i = 0; i < 4 && d->isVisible(); ++i)
+                d->Command1->click();
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the steps did not finish";
+                d->done(QDialog::Rejected);
+            }
+        });
+        s->Command2->click();
+    }
 };
 
 TEST_F(DemoSettlementTest, TheRegistrationToSettleShowsEveryStateWhole)
@@ -102,18 +121,7 @@ TEST_F(DemoSettlementTest, TheRegistrationToSettleIsSettledByAPaperTicket)
     s->Combo4->setCurrentIndex(0);
     s->Combo6->setCurrentIndex(0);
     const QString number = s->Combo5->currentText();
-    QTimer::singleShot(0, [&] {
-        auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d);
-        ExpectTextsFit(d, "steps");
-        for (int i = 0; i < 4 && d->isVisible(); ++i)
-            d->Command1->click();
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the steps did not finish";
-            d->done(QDialog::Rejected);
-        }
-    });
-    s->Command2->click();
+    SettleThroughTheSteps(s, [](frm结账步骤* d) { ExpectTextsFit(d, "steps"); });
     EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
     EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = 60").toString(), "2026-09-10");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE DJ_ID = 60 AND 发票号码 = ?", {number}).toInt(), 5)
@@ -149,17 +157,7 @@ TEST_F(DemoSettlementTest, TheSettlementsTwoLinesAreTypedIntoTheTaxControlProgra
                 fields << e->text();
         return d.HandBack();
     });
-    QTimer::singleShot(0, [&] {
-        auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d);
-        for (int i = 0; i < 4 && d->isVisible(); ++i)
-            d->Command1->click();
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the steps did not finish";
-            d->done(QDialog::Rejected);
-        }
-    });
-    s->Command2->click();
+    SettleThroughTheSteps(s);
     TaxPrint::setRunner({});
     WindowDriver::install(nullptr);
 
