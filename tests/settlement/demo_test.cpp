@@ -61,6 +61,14 @@ protected:
         s->Combo2->setCurrentIndex(s->Combo2->findText("[1]", Qt::MatchStartsWith));
         s->Combo3->setCurrentIndex(s->Combo3->findText("015"));
     }
+    // Lists it and classifies its months from 2026-09-10 to 2026-11-01.
+    static void ClassifyTheSpaceToSettle(CW结帐* s)
+    {
+        ListTheSpaceToSettle(s);
+        s->DTPicker1[0]->setDate(QDate(2026, 9, 10));
+        s->DTPicker1[1]->setDate(QDate(2026, 11, 1));
+        s->Command1->click();
+    }
     // Presses 结账 and works the steps dialog to its end, one 确定 a step;
     // inspect looks at the dialog first.
     static void SettleThroughTheSteps(CW结帐* s, const std::function<void(frm结账步骤*)>& inspect = {})
@@ -113,10 +121,7 @@ TEST_F(DemoSettlementTest, TheRegistrationToSettleIsSettledByAPaperTicket)
 {
     CW结帐* s = OpenFromMenu();
     ASSERT_TRUE(s);
-    ListTheSpaceToSettle(s);
-    s->DTPicker1[0]->setDate(QDate(2026, 9, 10));
-    s->DTPicker1[1]->setDate(QDate(2026, 11, 1));
-    s->Command1->click();
+    ClassifyTheSpaceToSettle(s);
     s->Check4->setChecked(true);
     s->Combo4->setCurrentIndex(0);
     s->Combo6->setCurrentIndex(0);
@@ -135,10 +140,7 @@ TEST_F(DemoSettlementTest, TheSettlementsTwoLinesAreTypedIntoTheTaxControlProgra
     WindowDriver::install(&simulated);
     CW结帐* s = OpenFromMenu();
     ASSERT_TRUE(s);
-    ListTheSpaceToSettle(s);
-    s->DTPicker1[0]->setDate(QDate(2026, 9, 10));
-    s->DTPicker1[1]->setDate(QDate(2026, 11, 1));
-    s->Command1->click();
+    ClassifyTheSpaceToSettle(s);
     s->Combo6->setCurrentIndex(0);
 
     // The print dialog as the step opens it, run on the simulated program.
