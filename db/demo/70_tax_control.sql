@@ -22,9 +22,11 @@ INSERT INTO SKOperator (SK_ID, OperatorNum, UserNum, Password) VALUES (1, '1002'
 
 INSERT INTO SKSfxm (税控ID, 项目编号, 项目名称, XM_Num, XM_Name, XM_Xu) VALUES (1, '0501', '停车服务费', '101', '停车服务费', 1);
 INSERT INTO SKSfxm (税控ID, 项目编号, 项目名称, XM_Num, XM_Name, XM_Xu) VALUES (1, '0502', '临时停车服务费', '102', '临时停车服务费', 2);
+INSERT INTO SKSfxm (税控ID, 项目编号, 项目名称, XM_Num, XM_Name, XM_Xu) VALUES (1, '0503', '非机动车停车服务费', '103', '非机动车停车服务费', 3);
 
 -- Printing: log in when the program had to be started, then a new invoice
--- typed field by field, printed with F9 and its number copied back.
+-- typed field by field, each of the three lines a settlement can hand over
+-- (an empty line types nothing), printed with F9 and its number copied back.
 INSERT INTO SKStep (SK_ID, Stage, Operate_step, Operate_type, X, Y, KeyString, Remark) VALUES
  (1, '登录阶段', 1, '键盘操作', NULL, NULL, NULL, '输入用户名'),
  (1, '登录阶段', 2, '键盘操作', NULL, NULL, '{TAB}', NULL),
@@ -35,14 +37,33 @@ INSERT INTO SKStep (SK_ID, Stage, Operate_step, Operate_type, X, Y, KeyString, R
  (1, NULL, 7, '键盘操作', NULL, NULL, NULL, '输入付款人'),
  (1, NULL, 8, '键盘操作', NULL, NULL, '{TAB}', NULL),
  (1, NULL, 9, '键盘操作', NULL, NULL, NULL, '按经营项目编号1'),
- (1, NULL, 10, '键盘操作', NULL, NULL, NULL, '输入单价1'),
- (1, NULL, 11, '键盘操作', NULL, NULL, '{TAB}', NULL),
- (1, NULL, 12, '键盘操作', NULL, NULL, NULL, '输入数量1'),
- (1, NULL, 13, '键盘操作', NULL, NULL, '{TAB}', NULL),
- (1, NULL, 14, '键盘操作', NULL, NULL, NULL, '输入备注'),
- (1, NULL, 15, '键盘操作', NULL, NULL, '{F9}', NULL),
- (1, NULL, 16, '延时', '8', NULL, NULL, NULL),
- (1, NULL, 17, '获取发票编号', NULL, NULL, NULL, NULL);
+ (1, NULL, 10, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 11, '键盘操作', NULL, NULL, NULL, '输入单价1'),
+ (1, NULL, 12, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 13, '键盘操作', NULL, NULL, NULL, '输入数量1'),
+ (1, NULL, 14, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 15, '键盘操作', NULL, NULL, NULL, '输入金额1'),
+ (1, NULL, 16, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 17, '键盘操作', NULL, NULL, NULL, '按经营项目编号2'),
+ (1, NULL, 18, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 19, '键盘操作', NULL, NULL, NULL, '输入单价2'),
+ (1, NULL, 20, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 21, '键盘操作', NULL, NULL, NULL, '输入数量2'),
+ (1, NULL, 22, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 23, '键盘操作', NULL, NULL, NULL, '输入金额2'),
+ (1, NULL, 24, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 25, '键盘操作', NULL, NULL, NULL, '按经营项目编号3'),
+ (1, NULL, 26, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 27, '键盘操作', NULL, NULL, NULL, '输入单价3'),
+ (1, NULL, 28, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 29, '键盘操作', NULL, NULL, NULL, '输入数量3'),
+ (1, NULL, 30, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 31, '键盘操作', NULL, NULL, NULL, '输入金额3'),
+ (1, NULL, 32, '键盘操作', NULL, NULL, '{TAB}', NULL),
+ (1, NULL, 33, '键盘操作', NULL, NULL, NULL, '输入备注'),
+ (1, NULL, 34, '键盘操作', NULL, NULL, '{F9}', NULL),
+ (1, NULL, 35, '延时', '8', NULL, NULL, NULL),
+ (1, NULL, 36, '获取发票编号', NULL, NULL, NULL, NULL);
 
 -- Refund: the red-letter invoice of the one named by its code and number.
 INSERT INTO SKTPStep (SK_ID, Stage, Operate_step, Operate_type, X, Y, KeyString, Remark) VALUES

@@ -1411,7 +1411,8 @@ void frm停车费收费::PayByQrCode()
     Text3[0]->setEnabled(false);
     LockForPayment(true);
     const QPointer<frm停车费收费> alive(this);
-    const Http::PostResult post = Http::HttpPost(QrPayEndpoint, Cashier::QrPayBody(wallet, money, code, office), 1, this);
+    const Http::PostResult post = Http::HttpPost(QrPayEndpoint, Cashier::QrPayBody(wallet, money, code, office), 1, this,
+                                                  QStringLiteral("正在等待扫码支付服务答复"));
     if (post.abandoned() || !alive)
         return;
     m_exchanging = false;
@@ -1538,7 +1539,8 @@ bool frm停车费收费::IssueEInvoice()
     Command12->setEnabled(false);
     LockForPayment(true);
     const QPointer<frm停车费收费> alive(this);
-    const Http::PostResult post = Http::HttpPost(EInvoiceEndpoint, Cashier::EInvoiceBody(request), 1, this);
+    const Http::PostResult post = Http::HttpPost(EInvoiceEndpoint, Cashier::EInvoiceBody(request), 1, this,
+                                                  QStringLiteral("正在等待电子发票服务答复"));
     if (post.abandoned() || !alive)
         return false;
     m_exchanging = false;

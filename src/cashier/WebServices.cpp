@@ -1,11 +1,7 @@
 #include "cashier/WebServices.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QRegularExpression>
-
 #include "platform/Http.h"
+#include "platform/Json.h"
 
 namespace Cashier {
 
@@ -57,31 +53,26 @@ QrOutcome ReadQrReply(const QString& reply, const QString& money)
     const QString unreadable = QStringLiteral("无法识别支付结果，请核对交易记录后再处理");
     out.kind = QrOutcome::Unreadable;
     out.message = unreadable;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    // The reply's own members in its own order: the code is the first
+    // top-level member whose value is a number. A name given twice makes
+    // the reply unreadable.
+    const std::optional<std::vector<Json::Member>> members = Json::topLevelMembers(reply.toUtf8());
+    if (!members)
         return out;
-    const QJsonObject o = doc.object();
-    // The code is the first member, in the text's order, whose value is a
-    // number.
-    QString codeKey;
-    qsizetype codeAt = -1;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!it.value().isDouble())
-            continue;
-        const QRegularExpression name(QStringLiteral("\"%1\"\\s*:").arg(QRegularExpression::escape(it.key())));
-        const qsizetype at = reply.indexOf(name);
-        if (at >= 0 && (codeAt < 0 || at < codeAt)) {
-            codeAt = at;
-            codeKey = it.key();
-        }
+    const Json::Value* code = nullptr;
+    const Json::Value* content = nullptr;
+    for (const Json::Member& m : *members) {
+        if (!code && m.value.isNumber())
+            code = &m.value;
+        if (m.key == QLatin1String("content"))
+            content = &m.value;
     }
-    if (codeKey.isEmpty())
+    if (!code)
         return out;
-    const double code = o.value(codeKey).toDouble();
-    if (code != double(qint64(code)))
+    const std::optional<int> number = code->toInt();
+    if (!number)
         return out;
-    out.code = int(code);
+    out.code = *number;
     switch (out.code) {
     case 102:
         out.kind = QrOutcome::Refused;
@@ -97,13 +88,12 @@ QrOutcome ReadQrReply(const QString& reply, const QString& money)
         out.message.clear();
         return out;
     }
-    const QJsonValue content = o.value(QStringLiteral("content"));
-    if (!content.isObject())
+    if (!content || content->kind != Json::Value::Object)
         return out;
-    const QJsonObject c = content.toObject();
-    const auto text = [&c](const char* key) {
-        const QJsonValue v = c.value(QLatin1String(key));
-        return v.isString() ? v.toString() : v.isDouble() ? QString::number(v.toDouble(), 'f', -1) : QString();
+    // Within the content a later member of one name replaces an earlier one.
+    const auto text = [content](const char* key) {
+        const Json::Value* v = content->member(QString::fromLatin1(key));
+        return v && (v->kind == Json::Value::String || v->isNumber()) ? v->text : QString();
     };
     out.payment.交易单号 = text("jyddh");
     out.payment.商户订单号 = text("shddh");

@@ -14,9 +14,11 @@ public:
         setWindowTitle(title);
         auto* layout = new QVBoxLayout(this);
         auto* form = new QFormLayout;
-        const QStringList names{QStringLiteral("用户名"), QStringLiteral("密码"),     QStringLiteral("付款人"),
-                                QStringLiteral("项目"),   QStringLiteral("单价"),     QStringLiteral("数量"),
-                                QStringLiteral("备注")};
+        QStringList names{QStringLiteral("用户名"), QStringLiteral("密码"), QStringLiteral("付款人")};
+        for (int n = 1; n <= 3; ++n)
+            for (const QString& f : {QStringLiteral("项目"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额")})
+                names << f + QString::number(n);
+        names << QStringLiteral("备注");
         for (const QString& n : names) {
             auto* e = new QLineEdit(this);
             form->addRow(n, e);
@@ -28,7 +30,7 @@ public:
         layout->addLayout(form);
         log = new QListWidget(this);
         layout->addWidget(log);
-        resize(520, 560);
+        resize(560, 860);
     }
     QList<QLineEdit*> fields;
     QLineEdit* number;
@@ -142,7 +144,8 @@ bool SimulatedTaxDriver::sendKeys(const QString& notation)
             const qint64 next = printed.toLongLong(&ok);
             if (ok)
                 w->number->setText(QStringLiteral("%1").arg(next + 1, printed.size(), 10, QLatin1Char('0')));
-        } else if (key == QLatin1String("Tab") || key == QLatin1String("Return")) {
+        } else if (key == QLatin1String("Tab")) {
+            // Enter confirms the field it is typed in; Tab moves on.
             w->field = qMin(w->field + 1, int(w->fields.size()) - 1);
         }
     }

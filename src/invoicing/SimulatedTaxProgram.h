@@ -2,9 +2,11 @@
 // A stand-in for the outside tax-control program, inside this process, for
 // trying the tax-control dialogs on a machine without it (scripts/run turns
 // it on with TOLVANE_SIMULATED_TAX=1). Its window shows the fields the
-// steps type into and every operation it receives; Ctrl+N starts a new
-// invoice, Ctrl+R a red-letter one, F9 "prints" the number in its number
-// box (raised by one afterwards) and Ctrl+C copies that number.
+// steps type into (the payer, three lines of item, unit price, quantity and
+// amount, the remark; Tab moves to the next field) and every operation it
+// receives; Ctrl+N starts a new invoice, Ctrl+R a red-letter one, F9
+// "prints" the number in its number box (raised by one afterwards) and
+// Ctrl+C copies that number.
 #include <memory>
 
 #include "platform/WindowDriver.h"

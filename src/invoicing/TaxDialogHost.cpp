@@ -51,6 +51,14 @@ bool TaxDialogHost::selectNumber(const QString& text)
     return false;
 }
 
+void TaxDialogHost::running(int ticks)
+{
+    notice_.reset();
+    if (ticks > 0 && dialog_)
+        notice_ = std::make_unique<Exchange::Notice>(dialog_, QStringLiteral("正在操作税控发票打印软件，请勿动鼠标和键盘"),
+                                                     ticks * 250);
+}
+
 void TaxDialogHost::activateSelf()
 {
     dialog_->raise();

@@ -5,8 +5,10 @@
 // number list and bringing the dialog to the front. Each dialog adds its own
 // values.
 #include <QPointer>
+#include <memory>
 
 #include "invoicing/TaxSteps.h"
+#include "platform/ExchangeWait.h"
 
 class QComboBox;
 class QDialog;
@@ -24,8 +26,12 @@ public:
     void message(const QString& text) override;
     bool selectNumber(const QString& text) override;
     void activateSelf() override;
+    // Shows, while the run lasts, that the outside program is being worked
+    // and how long that takes yet.
+    void running(int ticks) override;
 
 private:
     QPointer<QDialog> dialog_;
     QComboBox* numbers_;
+    std::unique_ptr<Exchange::Notice> notice_;
 };

@@ -17,8 +17,12 @@ TicketHandBack TicketHandBack::fromText(const QString& text)
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 3)
         return {};
-    bool ok = false;
-    const qint64 id = parts[2].trimmed().toLongLong(&ok);
+    // The ID in plain digits only: no sign, no blank inside, nothing after.
+    const QString digits = parts[2].trimmed();
+    bool ok = !digits.isEmpty();
+    for (const QChar c : digits)
+        ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const qint64 id = ok ? digits.toLongLong(&ok) : 0;
     TicketHandBack back{parts[0].trimmed(), parts[1].trimmed(), ok ? id : 0};
     if (back.isEmpty())
         return {};

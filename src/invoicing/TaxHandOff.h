@@ -24,9 +24,11 @@ struct TaxPrintLine {
     QString item;        // item text (Text1 / Text5 / Text9)
     QString feeItemCode; // fee-item code of the line (the Tag of Text1 / Text5 / Text9);
                          // picks the tax item through the office's mapping
-    Decimal unitPrice;   // Text2 / Text6 / Text10
-    Decimal quantity;    // Text3 / Text7 / Text11
-    Decimal amount;      // Text4 / Text8 / Text12
+    // The figures as the caller's screen shows them; the dialog shows and
+    // the steps type these texts (the steps' own rule may normalise them).
+    QString unitPrice;   // Text2 / Text6 / Text10
+    QString quantity;    // Text3 / Text7 / Text11
+    QString amount;      // Text4 / Text8 / Text12
 };
 
 // What the caller fills before the modal show.
@@ -34,7 +36,7 @@ struct TaxPrintHandOff {
     QString payer;              // Text15
     QList<TaxPrintLine> lines;  // the collection lines 1 to 3 the caller has; more than three is refused
     QString remark;             // Text14
-    Decimal total;              // Label1(4)
+    Decimal total;              // Label1(4): the amounts read as numbers, added
     QString totalCapitals;      // Label1(3); empty: the dialog writes the capitals of `total` itself
 };
 
@@ -49,7 +51,8 @@ struct TicketHandBack {
     // "book,number,ID"; "" when empty.
     QString toText() const;
     // Splits "book,number,ID"; anything not of that shape (wrong field count,
-    // an empty field, an ID that is not a positive whole number) gives an empty hand-back.
+    // an empty field, an ID that is not a positive whole number in plain
+    // digits) gives an empty hand-back.
     static TicketHandBack fromText(const QString& text);
 };
 

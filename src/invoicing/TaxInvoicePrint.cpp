@@ -15,6 +15,7 @@
 #include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxRefund.h"
 #include "invoicing/TaxStore.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -38,18 +39,7 @@ void say(const QString& text) { MsgBox::show(text); }
 class PrintHost final : public TaxDialogHost {
 public:
     explicit PrintHost(frm税控发票打印* d) : TaxDialogHost(d, d->Combo1), d_(d) {}
-    TaxSteps::Values values() override
-    {
-        TaxSteps::Values v;
-        v.payer = d_->Text[15]->text();
-        v.remark = d_->Text[14]->text();
-        for (int n = 0; n < 3; ++n) {
-            const int first = 1 + 4 * n;
-            v.lines[n] = {Ui::tag(d_->Text[first]), d_->Text[first + 1]->text(), d_->Text[first + 2]->text(),
-                          d_->Text[first + 3]->text()};
-        }
-        return v;
-    }
+    TaxSteps::Values values() override { return d_->StepValues(); }
 
 private:
     QPointer<frm税控发票打印> d_;
@@ -146,7 +136,7 @@ void frm税控发票打印::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
     ListTaxBooks(Combo2, db);
-    Text[16]->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    Text[16]->setText(QLocale().toString(Clock::today(), QLocale::ShortFormat));
     Text[17]->setText(LoginState.UserName);
     Text[14]->clear();
     LoadTaxSetup(db, TaxSteps::Table::Print, m_setup);
@@ -162,9 +152,9 @@ void frm税控发票打印::SetHandOff(const TaxPrintHandOff& h)
         const TaxPrintLine line = has ? h.lines[n] : TaxPrintLine{};
         Text[first]->setText(line.item);
         Ui::setTag(Text[first], line.feeItemCode);
-        Text[first + 1]->setText(has ? line.unitPrice.toPlain() : QString());
-        Text[first + 2]->setText(has ? line.quantity.toPlain() : QString());
-        Text[first + 3]->setText(has ? line.amount.toString(2) : QString());
+        Text[first + 1]->setText(line.unitPrice);
+        Text[first + 2]->setText(line.quantity);
+        Text[first + 3]->setText(line.amount);
     }
     Text[14]->setText(h.remark);
     Label1[4]->setText(h.total.toString(2));
@@ -198,6 +188,19 @@ void frm税控发票打印::Combo1_Click()
         Label1[1]->setText(Combo1->currentText());
 }
 
+TaxSteps::Values frm税控发票打印::StepValues() const
+{
+    TaxSteps::Values v;
+    v.payer = Text[15]->text();
+    v.remark = Text[14]->text();
+    for (int n = 0; n < 3; ++n) {
+        const int first = 1 + 4 * n;
+        v.lines[n] = {Ui::tag(Text[first]), Text[first + 1]->text(), Text[first + 2]->text(), Text[first + 3]->text(),
+                      Text[first]->text()};
+    }
+    return v;
+}
+
 void frm税控发票打印::SetButtons(bool on)
 {
     Command1->setEnabled(on && m_setup.runnable());
@@ -210,6 +213,13 @@ void frm税控发票打印::Command1_Click()
         return;
     if (Combo2->currentIndex() < 0) {
         say(QStringLiteral("未选择票据簿"));
+        return;
+    }
+    // Every line handed over must be typed: a line the steps leave out
+    // would be printed short of it.
+    const QString refusal = TaxSteps::HandOffRefusal(m_setup, StepValues());
+    if (!refusal.isEmpty()) {
+        say(refusal);
         return;
     }
     m_running = true;

@@ -33,6 +33,8 @@ public:
     // The hand-back of a confirmed print; empty otherwise.
     TicketHandBack HandBack() const { return m_handBack; }
     bool Running() const { return m_running; }
+    // The texts the print steps type, as the form holds them now.
+    TaxSteps::Values StepValues() const;
 
     std::array<QLineEdit*, 18> Text{}; // Text1 .. Text17 (index 0 unused)
     std::array<QLabel*, 5> Label1{};   // (1) number shown, (3) capitals, (4) total

@@ -11,6 +11,7 @@
 #include "common/Sql.h"
 #include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxStore.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -190,7 +191,7 @@ void frm税控发票退票处理::Command2_Click()
     r.negativeNumber = number;
     r.negativeId = Combo2->itemData(i).toLongLong();
     TaxStore::Recorded result = TaxStore::Recorded::Done;
-    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, QDate::currentDate(), LoginState.UserCode); },
+    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserCode); },
               ReportNumberBlank))
         return;
     if (result == TaxStore::Recorded::RefundedGone) {

@@ -11,6 +11,13 @@ namespace TaxSteps {
 
 namespace {
 
+// The placeholders that name an invoice line: the kind, then the line.
+const QRegularExpression& linePlaceholder()
+{
+    static const QRegularExpression re(QStringLiteral("^(按经营项目位置|按经营项目编号|输入单价|输入数量|输入金额)([123])$"));
+    return re;
+}
+
 QString leadingNumericText(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
@@ -33,8 +40,14 @@ public:
             host_.message(WindowDriver::unavailableMessage());
             return End::NoDisplay;
         }
+        struct Over {
+            Host& host;
+            ~Over() { host.running(0); }
+        } over{host_};
         int start = 0;
-        if (driver_.windowExists(setup_.windowTitle)) {
+        const bool found = driver_.windowExists(setup_.windowTitle);
+        host_.running(PlannedTicks(setup_, !found));
+        if (found) {
             if (!driver_.activate(setup_.windowTitle))
                 return End::Failed;
             if (!wait(3))
@@ -159,8 +172,7 @@ private:
             return type(v.payer);
         if (r == QStringLiteral("输入备注"))
             return type(v.remark);
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^(按经营项目位置|按经营项目编号|输入单价|输入数量|输入金额)([123])$")).match(r);
+        const QRegularExpressionMatch m = linePlaceholder().match(r);
         if (!m.hasMatch())
             return true;
         const int n = m.captured(2).toInt();
@@ -224,6 +236,76 @@ private:
 End run(Table table, const Setup& setup, WindowDriver& driver, Host& host)
 {
     return Runner(table, setup, driver, host).run();
+}
+
+namespace {
+
+// The ticks one step waits.
+int ticksOf(const Step& s, bool login)
+{
+    if (s.type == QStringLiteral("鼠标单击"))
+        return 1;
+    if (s.type == QStringLiteral("鼠标双击"))
+        return login ? 0 : 1;
+    if (s.type == QStringLiteral("获取发票编号"))
+        return login ? 5 : 3;
+    if (s.type == QStringLiteral("延时")) {
+        const double n = std::nearbyint(leadingNumber(s.x));
+        return n > 0 && n <= std::numeric_limits<qint16>::max() ? int(n) : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int PlannedTicks(const Setup& setup, bool programStarted)
+{
+    int ticks = programStarted ? 8 : 3;
+    int i = 0;
+    for (; i < setup.steps.size() && setup.steps[i].stage == LoginStage; ++i)
+        if (programStarted)
+            ticks += ticksOf(setup.steps[i], true);
+    for (; i < setup.steps.size(); ++i)
+        ticks += ticksOf(setup.steps[i], false);
+    return ticks + 4;
+}
+
+QString HandOffRefusal(const Setup& setup, const Values& values)
+{
+    bool figures[3] = {false, false, false};
+    bool chooses[3] = {false, false, false};
+    for (const Step& s : setup.steps) {
+        if (s.type != QStringLiteral("键盘操作") || !s.keyString.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = linePlaceholder().match(s.remark);
+        if (!m.hasMatch())
+            continue;
+        const int n = m.captured(2).toInt() - 1;
+        (m.captured(1).startsWith(QStringLiteral("按经营项目")) ? chooses : figures)[n] = true;
+    }
+    int count = 0;
+    for (const Values::Line& l : values.lines)
+        count += l.present() ? 1 : 0;
+    for (int n = 0; n < 3; ++n) {
+        const Values::Line& l = values.lines[n];
+        if (!l.present())
+            continue;
+        if (!figures[n])
+            return QStringLiteral("税控机的开票步骤没有输入第%1行（%2）的步骤，本次发票有%3行，暂时无法打印\r\n"
+                                  "请先在税控机的开票步骤中加上输入第%1行的步骤")
+                .arg(n + 1)
+                .arg(l.item)
+                .arg(count);
+        if (!chooses[n])
+            continue;
+        bool mapped = false;
+        for (const Item& it : setup.items)
+            mapped = mapped || it.code == l.feeCode;
+        if (!mapped)
+            return QStringLiteral("收费项目“%1 %2”没有对应的税控机项目，暂时无法打印\r\n请先在税控机的收费项目中设置")
+                .arg(l.feeCode, l.item);
+    }
+    return {};
 }
 
 double leadingNumber(const QString& text)

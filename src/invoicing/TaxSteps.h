@@ -52,6 +52,8 @@ struct Values {
     QString remark;
     struct Line {
         QString feeCode, price, quantity, amount;
+        QString item; // the item's name, for the messages
+        bool present() const { return !item.isEmpty() || !amount.isEmpty(); }
     };
     Line lines[3];
     QString refundNumber; // 原发票号码
@@ -72,6 +74,9 @@ public:
     virtual bool selectNumber(const QString& text) = 0;
     // Brings the dialog's own window to the front.
     virtual void activateSelf() = 0;
+    // The run has ticks of waiting ahead (0: it is over), for the operator
+    // to see how long it takes.
+    virtual void running(int ticks) {}
 };
 
 enum class End {
@@ -91,6 +96,15 @@ inline const QString MsgFocusLost = QStringLiteral("税控软件的窗口已不�
 
 // One whole run: start, login stage, pass, wait 4 and the dialog activated.
 End run(Table table, const Setup& setup, WindowDriver& driver, Host& host);
+
+// What keeps the print steps from typing the invoice whole, or "": a line
+// whose figures (单价, 数量 or 金额) no step types, or a line whose fee item
+// the machine's item list lacks while the steps choose the line's item by it.
+QString HandOffRefusal(const Setup& setup, const Values& values);
+
+// The ticks a run waits, all told: the program started (its login stage
+// performed) or found, the steps of the pass, and the wait at the end.
+int PlannedTicks(const Setup& setup, bool programStarted);
 
 // Helpers, exposed for their tables of cases.
 // The leading numeric part of text (0 when none), as plain decimal text:

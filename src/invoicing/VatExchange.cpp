@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 
 #include "platform/Gbk.h"
 
@@ -26,11 +28,12 @@ static std::optional<qint32> Int32Of(const QVariant& v)
     const qint32 n = text.toInt(&ok);
     if (ok)
         return n;
-    // A whole number stored as a real ("57.0").
+    // A whole number stored as a real ("57.0"), within the 32-bit range.
     const double d = text.toDouble(&ok);
-    if (ok && d == double(qint32(d)))
-        return qint32(d);
-    return std::nullopt;
+    if (!ok || !std::isfinite(d) || std::trunc(d) != d || d < double(std::numeric_limits<qint32>::min()) ||
+        d > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(d);
 }
 
 std::optional<Numbering> NumberingOf(const QVariant& prefix, const QVariant& start)
@@ -40,6 +43,62 @@ std::optional<Numbering> NumberingOf(const QVariant& prefix, const QVariant& sta
     if (!p || !s)
         return std::nullopt;
     return Numbering{*p, *s};
+}
+
+namespace {
+
+// The first character of text that GBK cannot hold; "" when none.
+QString firstNotInGbk(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString c = text.mid(i, pair ? 2 : 1);
+        if (!Gbk::canEncode(c))
+            return c;
+        i += pair ? 1 : 0;
+    }
+    return {};
+}
+
+} // namespace
+
+QString EncodingRefusal(const Invoice& inv)
+{
+    QList<std::pair<QString, QString>> fields{
+        {QStringLiteral("购方名称"), inv.buyer[0]},          {QStringLiteral("纳税人识别号"), inv.buyer[1]},
+        {QStringLiteral("地址、电话"), inv.buyer[2]},        {QStringLiteral("开户行及账号"), inv.buyer[3]},
+        {QStringLiteral("备注"), inv.buyer[4]},              {QStringLiteral("开票人"), inv.userName},
+        {QStringLiteral("商品编码版本号"), inv.goodsVersion}};
+    int n = 0;
+    for (const Line& l : inv.lines) {
+        const QString row = QStringLiteral("第%1行的").arg(++n);
+        fields << std::pair{row + QStringLiteral("项目"), l.项目} << std::pair{row + QStringLiteral("规格型号"), l.规格型号}
+               << std::pair{row + QStringLiteral("单位"), l.单位} << std::pair{row + QStringLiteral("数量"), l.数量}
+               << std::pair{row + QStringLiteral("单价"), l.单价} << std::pair{row + QStringLiteral("金额"), l.金额}
+               << std::pair{row + QStringLiteral("税率"), l.税率} << std::pair{row + QStringLiteral("商品编码"), l.商品编码};
+    }
+    for (const auto& [name, value] : fields) {
+        const QString c = firstNotInGbk(value);
+        if (!c.isEmpty())
+            return name + QStringLiteral("“") + value + QStringLiteral("”中的字符“") + c +
+                   QStringLiteral("”无法写入开票软件的接口文件（GBK编码），暂时无法导出文件\r\n请改用其他写法后再导出");
+    }
+    return {};
+}
+
+bool AnswerWatch::over(const QSet<QString>& come, const std::optional<QByteArray>& result)
+{
+    if (come.isEmpty()) {
+        lastSize_ = -1;
+        return false;
+    }
+    if (!result)
+        return true; // another file: the missing result file is said on
+    const qsizetype lf = result->indexOf('\n');
+    const bool lineEnded = lf > 0 && result->at(lf - 1) == '\r';
+    const bool steady = result->size() == lastSize_;
+    lastSize_ = result->size();
+    return lineEnded && steady;
 }
 
 QString Escaped(const QString& value)

@@ -46,6 +46,11 @@ struct Invoice {
     QList<Line> lines;
 };
 
+// The refusal of an invoice that the interface file's GBK cannot hold, or
+// "": it names the first field, and the character in it, that has no GBK
+// bytes. Nothing is written for such an invoice.
+QString EncodingRefusal(const Invoice& invoice);
+
 // A value as it stands between its tags: "&", "<" and ">" escaped, every
 // other character as it is.
 QString Escaped(const QString& value);
@@ -61,6 +66,21 @@ bool IsExchangeFile(const QString& fileName);
 // True for a file whose extension is ".TXT" in any letter case: one of them
 // appearing in the write-back directory ends the wait.
 bool IsAnswerFile(const QString& fileName);
+
+// Watching the write-back directory after a batch export. The wait is over
+// once an answer file has come and, when the result file is there, once it
+// is whole: its first line ended by CR LF and its size unchanged between
+// two looks (a program may write its line in pieces). A result file still
+// being written is waited for, to the same deadline.
+class AnswerWatch {
+public:
+    // come: the answer files that came since the export; result: the bytes
+    // of the result file now, nothing when there is none.
+    bool over(const QSet<QString>& come, const std::optional<QByteArray>& result);
+
+private:
+    qint64 lastSize_ = -1;
+};
 
 // What the first line of a result file says.
 struct Result {

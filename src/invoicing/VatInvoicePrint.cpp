@@ -245,6 +245,18 @@ void frm增值税发票打印::SetExportButtons(bool on)
     Command5->setEnabled(on);
 }
 
+Vat::Invoice frm增值税发票打印::InvoiceOfScreen(const QString& fileNumber) const
+{
+    Vat::Invoice invoice;
+    invoice.fileNumber = fileNumber;
+    for (int r = 1; r <= 5; ++r)
+        invoice.buyer[r - 1] = MSFlexGrid2->TextMatrix(r, 1);
+    invoice.userName = LoginState.UserName.trimmed();
+    invoice.goodsVersion = Text2->text();
+    invoice.lines = Lines();
+    return invoice;
+}
+
 std::optional<frm增值税发票打印::Export> frm增值税发票打印::PrepareExport(bool manual)
 {
     if (Combo1->currentIndex() < 0) {
@@ -282,6 +294,11 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
         say(goods);
         return std::nullopt;
     }
+    const QString encoding = Vat::EncodingRefusal(InvoiceOfScreen(Vat::FileNumber(e.numbering.prefix, e.numbering.start)));
+    if (!encoding.isEmpty()) {
+        say(encoding);
+        return std::nullopt;
+    }
     return e;
 }
 
@@ -290,13 +307,7 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     m_dirs = e.dirs;
     m_numbering = e.numbering;
     m_fileNumber = Vat::FileNumber(e.numbering.prefix, e.numbering.start);
-    Vat::Invoice invoice;
-    invoice.fileNumber = m_fileNumber;
-    for (int r = 1; r <= 5; ++r)
-        invoice.buyer[r - 1] = MSFlexGrid2->TextMatrix(r, 1);
-    invoice.userName = LoginState.UserName.trimmed();
-    invoice.goodsVersion = Text2->text();
-    invoice.lines = Lines();
+    const Vat::Invoice invoice = InvoiceOfScreen(m_fileNumber);
     const QString dir = e.dirs[manual ? 3 : 0].trimmed();
     const QString path = QDir(dir).filePath(Vat::InterfaceFileName(m_fileNumber));
     const QString error = m_program->handOver(path, Vat::InterfaceFile(invoice));
@@ -330,21 +341,28 @@ void frm增值税发票打印::Command1_Click()
     Label1[7]->show();
 
     // The program answers with a file in the write-back directory; a file
-    // that lay there before the export is not its answer.
+    // that lay there before the export is not its answer, and a result file
+    // is read only once it is whole.
     const QSet<QString> before = m_program->answerFiles(writeBack);
+    const QString resultName = Vat::ResultFileName(m_fileNumber);
     const QDateTime now = Clock::now();
     const QDateTime start = now.addMSecs(-now.time().msec()).addSecs(now.time().msec() >= 500 ? 1 : 0);
     m_waiting = true;
     bool answered = false;
-    for (;;) {
-        if (!(m_program->answerFiles(writeBack) - before).isEmpty()) {
-            answered = true;
-            break;
+    {
+        const Exchange::Notice notice(this, QStringLiteral("正在等待增值税开票软件回写开票结果"), (WaitSeconds + 1) * 1000);
+        Vat::AnswerWatch watch;
+        for (;;) {
+            const QSet<QString> come = m_program->answerFiles(writeBack) - before;
+            if (watch.over(come, come.isEmpty() ? std::nullopt : m_program->read(writeBack, resultName))) {
+                answered = true;
+                break;
+            }
+            if (start.secsTo(Clock::now()) > WaitSeconds)
+                break;
+            if (!Exchange::pause(kPollMs, this))
+                return; // the dialog is gone or the program quits: nothing more
         }
-        if (start.secsTo(Clock::now()) > WaitSeconds)
-            break;
-        if (!Exchange::pause(kPollMs, this))
-            return; // the dialog is gone or the program quits: nothing more
     }
     m_waiting = false;
     if (answered) {

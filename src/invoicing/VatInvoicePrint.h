@@ -117,6 +117,8 @@ private:
     QString OfficeCode() const;
     QString OfficeName() const;
     QList<Vat::Line> Lines() const;
+    // The invoice as the screen holds it, under the file number given.
+    Vat::Invoice InvoiceOfScreen(const QString& fileNumber) const;
 
     std::unique_ptr<VatProgram> m_ownProgram;
     VatProgram* m_program;

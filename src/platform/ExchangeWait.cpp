@@ -1,16 +1,117 @@
 #include "platform/ExchangeWait.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
+#include <cmath>
+
+#include "platform/WaitCursor.h"
 
 namespace Exchange {
 
-Wait::Wait(const QObject* owner)
+namespace {
+
+Notice* g_outermost = nullptr;
+
+// The window an owner belongs to: itself or its nearest widget ancestor's
+// window, else the window the operator works in.
+QWidget* windowOf(const QObject* owner)
+{
+    for (const QObject* o = owner; o; o = o->parent())
+        if (o->isWidgetType())
+            return const_cast<QWidget*>(static_cast<const QWidget*>(o))->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+struct Notice::Shown {
+    QString what;
+    QDeadlineTimer deadline;
+    QPointer<QWidget> window;
+    QPointer<QFrame> panel;
+    QLabel* label = nullptr;
+    QTimer tick;
+    WaitCursor hourglass;
+
+    QString text() const
+    {
+        const qint64 ms = qMax<qint64>(deadline.remainingTime(), 0);
+        return what + QStringLiteral("，还剩 %1 秒").arg((ms + 999) / 1000);
+    }
+    void show()
+    {
+        if (!window)
+            return;
+        if (!panel) {
+            panel = new QFrame(window);
+            panel->setObjectName(QStringLiteral("ExchangeNotice"));
+            panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+            panel->setAutoFillBackground(true);
+            panel->setBackgroundRole(QPalette::ToolTipBase);
+            auto* layout = new QHBoxLayout(panel);
+            layout->setContentsMargins(10, 4, 10, 4);
+            label = new QLabel(panel);
+            label->setObjectName(QStringLiteral("ExchangeNoticeText"));
+            label->setForegroundRole(QPalette::ToolTipText);
+            layout->addWidget(label);
+        }
+        label->setText(text());
+        // Room for the text at its longest (the seconds only grow shorter).
+        const QSize want = panel->sizeHint().boundedTo(QSize(window->width() - 8, window->height()));
+        panel->setGeometry((window->width() - want.width()) / 2, window->height() - want.height() - 4, want.width(),
+                           want.height());
+        panel->show();
+        panel->raise();
+    }
+};
+
+Notice::Notice(const QObject* owner, const QString& what, int deadlineMs)
+{
+    if (g_outermost)
+        return;
+    g_outermost = this;
+    shown_ = std::make_unique<Shown>();
+    shown_->what = what;
+    shown_->deadline = QDeadlineTimer(qMax(deadlineMs, 0));
+    shown_->window = windowOf(owner);
+    QObject::connect(&shown_->tick, &QTimer::timeout, [s = shown_.get()] { s->show(); });
+    shown_->tick.start(200);
+    shown_->show();
+}
+
+Notice::~Notice()
+{
+    if (!shown_)
+        return;
+    delete shown_->panel;
+    g_outermost = nullptr;
+}
+
+void Notice::restartDeadline(int ms)
+{
+    if (shown_) {
+        shown_->deadline = QDeadlineTimer(qMax(ms, 0));
+        shown_->show();
+    }
+}
+
+QString Notice::text() const { return shown_ ? shown_->text() : QString(); }
+
+Wait::Wait(const QObject* owner, const QString& what) : owner_(owner), what_(what)
 {
     if (owner)
         ownerConnection_ = QObject::connect(owner, &QObject::destroyed, [this] {
             ownerGone_ = true;
+            owner_ = nullptr;
             finish(End::Abandoned);
         });
 }
@@ -25,6 +126,10 @@ End Wait::wait(int deadlineMs)
         answeredEarly_ = false;
         return End::Answered;
     }
+    std::unique_ptr<Notice> notice;
+    if (!what_.isEmpty())
+        notice = std::make_unique<Notice>(owner_, what_, deadlineMs);
+    notice_ = notice.get();
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -38,6 +143,7 @@ End Wait::wait(int deadlineMs)
     loop.exec();
     loop_ = nullptr;
     deadline_ = nullptr;
+    notice_ = nullptr;
     const End end = ended_ ? end_ : End::Abandoned;
     ended_ = false;
     return end;
@@ -62,8 +168,11 @@ void Wait::answer()
 
 void Wait::restartDeadline(int ms)
 {
-    if (deadline_ && !ended_)
+    if (deadline_ && !ended_) {
         deadline_->start(qMax(ms, 0));
+        if (notice_)
+            notice_->restartDeadline(ms);
+    }
 }
 
 bool pause(int ms, const QObject* owner)

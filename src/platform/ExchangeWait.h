@@ -13,8 +13,15 @@
 //   (QCoreApplication::exit leaves every running event loop, and a loop
 //   started after it returns at once). An abandoned wait is a failure and
 //   never an answer: the waiter writes nothing that says it succeeded.
+//
+// A wait that says what it waits for shows it, with the seconds left, in a
+// small panel at the foot of the waiting window, and the hourglass (a
+// Notice); an exchange made of many short waits (a run of steps, a file
+// watched) puts one Notice around them all.
 #include <QMetaObject>
 #include <QPointer>
+#include <QString>
+#include <memory>
 
 class QEventLoop;
 class QObject;
@@ -24,11 +31,36 @@ namespace Exchange {
 
 enum class End { Answered, DeadlinePassed, Abandoned };
 
+// What the operator sees while an exchange waits: what is waited for and
+// the whole seconds left until its deadline, counting down, in a small panel
+// ("ExchangeNotice", its text "ExchangeNoticeText") laid at the foot of the
+// waiting window, and the hourglass. Notices nest: only the outermost shows,
+// so an exchange made of short waits shows its whole time.
+class Notice {
+public:
+    // owner: the waiting window or an object inside it; with none, the
+    // active window shows the panel (no window: the hourglass only).
+    Notice(const QObject* owner, const QString& what, int deadlineMs);
+    ~Notice();
+    Notice(const Notice&) = delete;
+    Notice& operator=(const Notice&) = delete;
+
+    // Moves the deadline to ms from now.
+    void restartDeadline(int ms);
+    // What the panel says now: what, then "，还剩 12 秒".
+    QString text() const;
+
+private:
+    struct Shown;
+    std::unique_ptr<Shown> shown_; // none while an outer notice shows
+};
+
 class Wait {
 public:
     // owner: what the wait belongs to (a client, a window); nullptr for a
-    // wait that only the program's quitting abandons.
-    explicit Wait(const QObject* owner = nullptr);
+    // wait that only the program's quitting abandons. what: what is waited
+    // for, shown while the wait runs (a Notice); empty shows nothing.
+    explicit Wait(const QObject* owner = nullptr, const QString& what = {});
     ~Wait();
     Wait(const Wait&) = delete;
     Wait& operator=(const Wait&) = delete;
@@ -50,6 +82,9 @@ private:
     void finish(End end);
 
     QMetaObject::Connection ownerConnection_;
+    const QObject* owner_;
+    QString what_;
+    Notice* notice_ = nullptr;
     bool ownerGone_ = false;
     bool answeredEarly_ = false;
     QEventLoop* loop_ = nullptr;

@@ -86,7 +86,23 @@ Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeou
     OnceBody once(body);
     QPointer<QNetworkReply> reply = manager.post(request, &once);
     QObject::connect(reply, &QNetworkReply::finished, [&wait] { wait.answer(); });
+    // A reply announced or arriving beyond the limit ends the wait at once.
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, [&](qint64 received, qint64 total) {
+        if (received > MaxReplyBytes || total > MaxReplyBytes) {
+            tooLarge = true;
+            wait.answer();
+        }
+    });
     const Exchange::End end = wait.wait(timeoutMs);
+    if (end == Exchange::End::Answered && (tooLarge || reply->bytesAvailable() > MaxReplyBytes)) {
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->abort();
+        delete reply;
+        result.outcome = Reply::Failed;
+        result.error = QStringLiteral("服务器的答复超过%1 MB，已停止接收").arg(MaxReplyBytes / (1024 * 1024));
+        return result;
+    }
     if (end != Exchange::End::Answered) {
         // The request dies with its wait: a late reply has nowhere to go.
         if (reply) {
@@ -145,10 +161,14 @@ QString replyText(const Reply& reply)
     return QString::fromUtf8(reply.body);
 }
 
-PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner)
+PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner, const QString& what)
 {
     PostResult r;
-    r.reply = client().post(url, body, timeoutMs(), owner);
+    {
+        const int allowed = timeoutMs();
+        const Exchange::Notice notice(owner, what, allowed);
+        r.reply = client().post(url, body, allowed, owner);
+    }
     if (r.reply.outcome == Reply::Abandoned) {
         r.value = QString();
         return r;

@@ -3,7 +3,8 @@
 // reply, with one bounded wait for connect and reply through the shared
 // exchange wait (the windows keep painting). Each request stands alone: a
 // fresh connection, no redirect followed, never resent; a reply arriving
-// after its wait ended is dropped with the request.
+// after its wait ended is dropped with the request. A reply is read up to
+// MaxReplyBytes; a longer one is a failure.
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,9 @@ struct Reply {
     QString error;      // what went wrong, for the operator
     bool ok() const { return outcome == Ok; }
 };
+
+// The most of a reply that is read.
+inline constexpr qint64 MaxReplyBytes = 4 * 1024 * 1024;
 
 class Client {
 public:
@@ -53,17 +57,19 @@ int timeoutMs();
 // The reply's text: by its declared charset (GBK and its kin), else UTF-8.
 QString replyText(const Reply& reply);
 
-// The cashier's post: the body text travels as UTF-8. A failure (also a
-// time-out) shows its description in a box with the application title and
-// gives no text; an abandoned wait shows nothing. Result by mode: 1 the
-// reply text, 2 the reply bytes, 3 the reply bytes through BytesToString,
-// any other mode empty text.
+// The cashier's post: the body text travels as UTF-8. While it waits, what
+// (what is waited for) shows with the seconds left (Exchange::Notice). A
+// failure (also a time-out) shows its description in a box with the
+// application title and gives no text; an abandoned wait shows nothing.
+// Result by mode: 1 the reply text, 2 the reply bytes, 3 the reply bytes
+// through BytesToString, any other mode empty text.
 struct PostResult {
     Reply reply;
     QVariant value;
     bool abandoned() const { return reply.outcome == Reply::Abandoned; }
 };
-PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner);
+PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner,
+                    const QString& what = QStringLiteral("正在等待服务器答复"));
 
 // GBK bytes as text; nothing when the last byte is a lead byte alone.
 std::optional<QString> BytesToString(const QByteArray& bytes);

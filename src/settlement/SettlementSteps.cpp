@@ -57,9 +57,8 @@ TaxPrintHandOff MakeHandOff(const QString& payer, const QList<SheetLine>& lines)
     for (int i = 0; i < MaxTaxControlLines; ++i) {
         if (i < lines.size() && !lines[i].item.isEmpty()) {
             const SheetLine& l = lines[i];
-            TaxPrintLine t{l.item, l.itemCode, Decimal::val(l.price), Decimal::val(l.quantity), Decimal::val(l.amount)};
-            h.lines << t;
-            h.total += t.amount;
+            h.lines << TaxPrintLine{l.item, l.itemCode, l.price, l.quantity, l.amount};
+            h.total += Decimal::val(l.amount);
             remark << l.summary;
         } else {
             remark << QString();

@@ -104,7 +104,7 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
     const QByteArray bytes = message.bytes();
 
     QTcpSocket socket;
-    Exchange::Wait wait(this);
+    Exchange::Wait wait(this, QStringLiteral("正在等待停车云白名单网关答复"));
     QTimer pauseTimer;
     pauseTimer.setSingleShot(true);
 

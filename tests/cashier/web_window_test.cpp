@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QFrame>
+#include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +97,17 @@ protected:
         ASSERT_TRUE(form->Picture4->isVisible());
     }
     void method(const QString& m) { form->Combo3->setCurrentIndex(form->Combo3->findText(m)); }
+    // A fresh window with the QR panel open for 微信, no box shown yet;
+    // what is written before the scan.
+    QStringList openScanPanel()
+    {
+        start();
+        const QStringList before = written();
+        method("微信");
+        form->Command16->click();
+        boxes.clear();
+        return before;
+    }
     void scan(const QString& code)
     {
         form->Text3[0]->setText(code);
@@ -219,11 +232,7 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start();
-        const QStringList before = written();
-        method("微信");
-        form->Command16->click();
-        boxes.clear();
+        const QStringList before = openScanPanel();
         qr.received.clear();
         c.arrange(form);
         scan("123");
@@ -243,6 +252,65 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
         form = nullptr;
         qr.script({});
     }
+}
+
+TEST_F(WebWindowTest, RepliesThatOnlyLookPaidPayNothing)
+{
+    // Each reply holds a "code":100 and a content fit to record, yet is no
+    // payment: the reply's own first number is another code, or the reply
+    // cannot be read for sure.
+    const QByteArray content =
+        R"("content":{"shddh":"S1","jysj":"2024-06-15 10:01:02","jyddh":"J1","ssje":"600.00","openid":"o"})";
+    const QString unreadable = "无法识别支付结果，请核对交易记录后再处理";
+    const QString refused = "支付失败，请改用现金支付方式";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        QString box;
+    } cases[] = {
+        {"a repeated key", R"({"code":102,"code":100,)" + content + "}", unreadable},
+        {"the name earlier inside a nested object", R"({"x":{"code":100},"r":102,"code":100,)" + content + "}", refused},
+        {"a key escaped with backslash-u", R"({"c\u006fde":102,"x":100,)" + content + "}", refused},
+        {"a key escaped with backslash-slash", R"({"r\/c":102,"code":100,)" + content + "}", refused},
+        {"a code beyond int that wraps to 100", R"({"code":4294967396,)" + content + "}", unreadable},
+        {"a code beyond 64 bits", R"({"o":143921917101371803000,"code":100,)" + content + "}", unreadable},
+        {"a code beyond int", R"({"o":143921917101371803,"code":100,)" + content + "}", unreadable},
+        {"a fraction", R"({"code":100.5,)" + content + "}", unreadable},
+        {"an exponent beyond double", R"({"code":1e400,)" + content + "}", unreadable},
+        {"text after the object", R"({"code":102,)" + content + R"(}{"code":100})", unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = openScanPanel();
+        qr.script({Answer::ok(c.reply)});
+        scan("123");
+        EXPECT_EQ(boxes.texts(), QStringList({c.box}));
+        EXPECT_EQ(written(), before);
+        EXPECT_FALSE(form->Command12->isEnabled()) << "the collection waits for a payment";
+        EXPECT_TRUE(form->Picture2->isVisible());
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(WebWindowTest, TheScanWaitShowsWhatItWaitsForAndTheSecondsLeft)
+{
+    start();
+    method("微信");
+    form->Command16->click();
+    qr.script({Answer::ok(kPaidReply.toUtf8(), 400)});
+    QString shown;
+    bool hourglass = false;
+    QTimer::singleShot(150, form, [&] {
+        if (auto* text = form->findChild<QLabel*>("ExchangeNoticeText"))
+            shown = text->text();
+        hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    scan("123");
+    EXPECT_EQ(shown, "正在等待扫码支付服务答复，还剩 2 秒") << "a time-out of 1.5 s";
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(form->findChild<QWidget*>("ExchangeNotice"), nullptr) << "gone with the wait";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(WebWindowTest, OnlyDigitsAreSentAsAScannedCode)

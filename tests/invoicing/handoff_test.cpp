@@ -15,6 +15,13 @@ TEST(TicketHandBack, TextRoundTripAndRefusals)
                             "SK01,1,0", "SK01,1,-3"})
         EXPECT_TRUE(TicketHandBack::fromText(QString::fromUtf8(bad)).isEmpty()) << bad;
     EXPECT_EQ(TicketHandBack{}.toText(), QString());
+
+    // The ID in plain digits only.
+    for (const QString& bad : {QStringLiteral("SK01,1,+5"), QStringLiteral("SK01,1,5") + QChar(0), QStringLiteral("SK01,1,5 6"),
+                               QStringLiteral("SK01,1,0x1F"), QStringLiteral("SK01,1,99999999999999999999"),
+                               QStringLiteral("SK01,1,５")})
+        EXPECT_TRUE(TicketHandBack::fromText(bad).isEmpty()) << bad.toStdString();
+    EXPECT_EQ(TicketHandBack::fromText(QStringLiteral("SK01,1, 42 ")).ticketId, 42) << "blanks around it are no part of it";
 }
 
 TEST(TaxPrint, RunnerIsReplaceable)
@@ -26,8 +33,8 @@ TEST(TaxPrint, RunnerIsReplaceable)
     });
     TaxPrintHandOff h;
     h.payer = QStringLiteral("张三【粤A12345】");
-    h.lines.append({QStringLiteral("停车费"), QStringLiteral("01"), Decimal::fromInt(150), Decimal::fromInt(2),
-                    Decimal::fromInt(300)});
+    h.lines.append({QStringLiteral("停车费"), QStringLiteral("01"), QStringLiteral("150"), QStringLiteral("2"),
+                    QStringLiteral("300")});
     h.total = Decimal::fromInt(300);
     EXPECT_EQ(TaxPrint::run(nullptr, h).toText(), QStringLiteral("SK01,7,3"));
     EXPECT_EQ(seen.payer, h.payer);

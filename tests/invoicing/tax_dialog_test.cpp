@@ -15,6 +15,7 @@
 #include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
+#include "platform/Clock.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/FakeWindowDriver.h"
@@ -56,7 +57,7 @@ protected:
     {
         TaxPrintHandOff h;
         h.payer = "张三【粤A12345】";
-        h.lines.append({"停车费", "0501", Decimal::parse("12.50").value(), Decimal::fromInt(3), Decimal::parse("37.50").value()});
+        h.lines.append({"停车费", "0501", "12.5", "3", "37.50"});
         h.remark = "2026年1-3月";
         h.total = Decimal::parse("37.50").value();
         return h;
@@ -338,6 +339,88 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     r.Command2_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票号码"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+}
+
+TEST_F(TaxDialogTest, AHandOffTheStepsCannotTypeWholeIsRefusedBeforeTheRun)
+{
+    const TaxPrintLine bicycles{"非机动车停车费", "0503", "10", "3", "30"};
+    const QString secondLineMissing = "税控机的开票步骤没有输入第2行（非机动车停车费）的步骤，本次发票有2行，暂时无法打印\r\n"
+                                      "请先在税控机的开票步骤中加上输入第2行的步骤";
+    const QString bicyclesUnmapped = "收费项目“0503 非机动车停车费”没有对应的税控机项目，暂时无法打印\r\n请先在税控机的收费项目中设置";
+    const struct {
+        const char* name;
+        const char* arrange; // SQL run before the dialog opens; empty for none
+        QString refusal;     // empty: the run goes ahead
+    } cases[] = {
+        {"two lines, the steps type one", "", secondLineMissing},
+        {"the second line typed, its item unknown to the machine",
+         "INSERT INTO SKStep (SK_ID, Operate_step, Operate_type, Remark) VALUES (1, 4, '键盘操作', '按经营项目编号2'),"
+         " (1, 5, '键盘操作', '输入金额2')",
+         bicyclesUnmapped},
+        {"typed and mapped", "INSERT INTO SKSfxm (税控ID, 项目编号, XM_Num, XM_Name, XM_Xu) VALUES (1, '0503', 'A18', '自行车', 3)",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.arrange)
+            exec(c.arrange);
+        driver.log.clear();
+        boxes.clear();
+        boxes.answer(MsgBox::Yes);
+        frm税控发票打印 d;
+        d.Form_Load();
+        TaxPrintHandOff h = handOff();
+        h.lines << bicycles;
+        d.SetHandOff(h);
+        d.Combo2->setCurrentIndex(d.Combo2->findText("B001 税控发票"));
+        d.Command1_Click();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(boxes.texts(), QStringList{c.refusal});
+            EXPECT_TRUE(driver.log.isEmpty()) << "nothing sent to the program";
+            EXPECT_TRUE(d.Command1->isEnabled());
+            EXPECT_TRUE(d.Command2->isEnabled());
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{"税控发票是否正确打印了？"});
+            EXPECT_TRUE(driver.log.contains("type A18") && driver.log.contains("type 30")) << driver.log.join("; ").toStdString();
+        }
+    }
+}
+
+TEST_F(TaxDialogTest, TheRunShowsItselfAndTheDatesComeFromTheClock)
+{
+    Clock::set(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    frm税控发票打印 d;
+    openOn(d);
+    EXPECT_EQ(d.Text[16]->text(), QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat));
+    QString shown;
+    bool hourglass = false;
+    QTimer::singleShot(0, &d, [&] {
+        if (auto* text = d.findChild<QLabel*>("ExchangeNoticeText"))
+            shown = text->text();
+        hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (qEnvironmentVariableIsSet("TAX_DIALOG_SHOTS"))
+            d.grab().save("/tmp/tax_run_notice.png");
+    });
+    boxes.answer(MsgBox::Yes);
+    d.Command1_Click();
+    // Found running: 3 ticks, the capture's 3, the 4 at the end: 2.5 s.
+    EXPECT_EQ(shown, "正在操作税控发票打印软件，请勿动鼠标和键盘，还剩 3 秒");
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(d.findChild<QWidget*>("ExchangeNotice"), nullptr) << "gone before the question";
+
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    r.SetHandOff({"打印内容有误", "37.50", "00012345", "B001 税控发票", 77});
+    r.Text2->setText("044001");
+    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+    emit r.Combo1->activated(r.Combo1->currentIndex());
+    driver.clipboardAfterCopy = {"00000010"};
+    boxes.answer(MsgBox::Yes);
+    r.Command1_Click();
+    boxes.answer(MsgBox::Yes);
+    r.Command2_Click();
+    EXPECT_EQ(rows("SELECT DISTINCT substr(作废日期, 1, 10) FROM 票据 WHERE 作废日期 IS NOT NULL"), QStringList{"2026-03-05"});
+    Clock::reset();
 }
 
 #include "support/TextsFit.h"

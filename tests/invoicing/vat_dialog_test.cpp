@@ -249,6 +249,26 @@ TEST_F(VatDialogTest, AResultFileNamedInAnotherLetterCase)
     EXPECT_TRUE(form->Command2->isEnabled());
 }
 
+TEST_F(VatDialogTest, AResultWrittenInTwoStepsIsReadOnceWhole)
+{
+    open();
+    fake->script << Answer::printedInTwoSteps("00012345");
+    QString shown;
+    bool firstStepSeen = false;
+    QTimer::singleShot(300, form, [&] {
+        if (auto* text = form->findChild<QLabel*>("ExchangeNoticeText"))
+            shown = text->text();
+        firstStepSeen = QFile::exists(resultFile()) && !fileBytes(resultFile()).endsWith("\r\n");
+    });
+    form->Command1->click();
+    EXPECT_TRUE(firstStepSeen) << "the wait went on over a half-written line";
+    EXPECT_TRUE(shown.startsWith("正在等待增值税开票软件回写开票结果，还剩 9")) << shown.toStdString();
+    EXPECT_EQ(form->Text1->text(), "00012345");
+    EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
+    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_EQ(form->findChild<QWidget*>("ExchangeNotice"), nullptr);
+}
+
 TEST_F(VatDialogTest, NoAnswerWithin90Seconds)
 {
     open();
@@ -323,6 +343,7 @@ TEST_F(VatDialogTest, RefusalsComeBeforeAnyDirectoryIsTouched)
     const QString noCfg = "未找到“" + QDir::toNativeSeparators(program.filePath("01.Cfg")) +
                           "”这个接口配置文件，暂时无法打印\r\n按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置";
     const QString noGoods = "未设置物业服务费项目的商品编号，暂时无法打印\r\n按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置";
+    const QString noGbk = "购方名称“陈𠮷”中的字符“𠮷”无法写入开票软件的接口文件（GBK编码），暂时无法导出文件\r\n请改用其他写法后再导出";
     struct Case {
         std::function<void(VatDialogTest&)> arrange;
         QString batch, manual;
@@ -334,6 +355,7 @@ TEST_F(VatDialogTest, RefusalsComeBeforeAnyDirectoryIsTouched)
         {[](VatDialogTest& t) { t.exec("UPDATE 设置管理处 SET 起始编号 = NULL"); },
          "未设置导出文件编号规则，请先设置规则。暂时无法导出文件", "未设置导出文件编号规则，请先设置规则。暂时无法导出文件"},
         {[](VatDialogTest& t) { t.form->MSFlexGrid1->setTextMatrix(2, 8, ""); }, noGoods, noGoods},
+        {[](VatDialogTest& t) { t.form->MSFlexGrid2->setTextMatrix(1, 1, "陈𠮷"); }, noGbk, noGbk},
         {[](VatDialogTest& t) {
              InterfaceDirs::write(t.program.path(), "01", {t.dirs[0], t.dirs[1], t.dirs[2], ""});
          },

@@ -1,6 +1,9 @@
 // The VAT exchange on plain values: file numbers, the interface file byte
 // for byte, the result line, the files an exchange may clear.
 #include <QFile>
+#include <QSet>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "invoicing/VatExchange.h"
@@ -49,6 +52,83 @@ TEST(VatRules, FileNumbers)
     ASSERT_TRUE(n);
     EXPECT_EQ(n->prefix, 888);
     EXPECT_EQ(n->start, 57);
+}
+
+TEST(VatRules, ANumberingStoredAsARealIsTakenOnlyWhenWholeAndInRange)
+{
+    const struct {
+        QVariant start;
+        std::optional<qint32> taken;
+    } cases[] = {
+        {"57.0", 57},
+        {57.0, 57},
+        {"2147483647.0", 2147483647},
+        {"2147483648.0", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"143921917101371803", std::nullopt},
+        {1.4392191710137181e17, std::nullopt},
+        {"1e300", std::nullopt},
+        {"57.5", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto n = Vat::NumberingOf("888", c.start);
+        EXPECT_EQ(n ? std::optional<qint32>(n->start) : std::nullopt, c.taken) << c.start.toString().toStdString();
+    }
+}
+
+TEST(VatRules, AnInvoiceGbkCannotHoldIsRefusedNamingTheFieldAndTheCharacter)
+{
+    const QString tail = "”无法写入开票软件的接口文件（GBK编码），暂时无法导出文件\r\n请改用其他写法后再导出";
+    const struct {
+        const char* name;
+        std::function<void(Vat::Invoice&)> change;
+        QString refusal;
+    } cases[] = {
+        {"all GBK", [](Vat::Invoice&) {}, ""},
+        {"the buyer", [](Vat::Invoice& i) { i.buyer[0] = "陈𠮷"; }, "购方名称“陈𠮷”中的字符“𠮷" + tail},
+        {"the remark", [](Vat::Invoice& i) { i.buyer[4] = "车位😀"; }, "备注“车位😀”中的字符“😀" + tail},
+        {"the second line's item", [](Vat::Invoice& i) { i.lines[1].项目 = "주차"; }, "第2行的项目“주차”中的字符“주" + tail},
+        {"the user", [](Vat::Invoice& i) { i.userName = "张Ø"; }, "开票人“张Ø”中的字符“Ø" + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vat::Invoice invoice = SampleInvoice();
+        c.change(invoice);
+        EXPECT_EQ(Vat::EncodingRefusal(invoice), c.refusal);
+    }
+}
+
+TEST(VatRules, AResultFileIsReadOnlyWhenWholeAndSteady)
+{
+    const QSet<QString> none;
+    const QSet<QString> come{"88800000057_开票结果.txt"};
+    const QByteArray whole = Gbk::encode("单据88800000057：开票结果：1，开票成功，00012345\r\n");
+    const QByteArray half = whole.left(whole.size() / 2);
+    const QByteArray lfOnly = Gbk::encode("单据88800000057：开票结果：1，开票成功，00012345\n");
+    // One look after another, as the wait polls.
+    const struct {
+        const char* name;
+        QList<std::pair<QSet<QString>, std::optional<QByteArray>>> looks;
+        QList<bool> over;
+    } cases[] = {
+        {"nothing yet", {{none, std::nullopt}, {none, std::nullopt}}, {false, false}},
+        {"another file only", {{QSet<QString>{"日志.TXT"}, std::nullopt}}, {true}},
+        {"whole at once", {{come, whole}, {come, whole}}, {false, true}},
+        {"in two steps", {{come, half}, {come, half}, {come, whole}, {come, whole}}, {false, false, false, true}},
+        {"a line without CR LF", {{come, lfOnly}, {come, lfOnly}, {come, lfOnly}}, {false, false, false}},
+        {"growing after its line", {{come, whole}, {come, whole + "x"}, {come, whole + "x"}}, {false, false, true}},
+        {"empty", {{come, QByteArray()}, {come, QByteArray()}}, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vat::AnswerWatch watch;
+        QList<bool> over;
+        for (const auto& [files, bytes] : c.looks)
+            over << watch.over(files, bytes);
+        EXPECT_EQ(over, c.over);
+    }
 }
 
 TEST(VatRules, TheInterfaceFileByteForByte)

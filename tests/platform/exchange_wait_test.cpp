@@ -1,6 +1,8 @@
 // The wait for an outside party: answered, deadline passed, and abandoned
 // when its owner goes or the program quits, never taken for an answer.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -105,4 +107,75 @@ TEST(ExchangeWait, APauseRunsItsTimeWithTheWindowsPainting)
     tick.start(5);
     EXPECT_TRUE(Exchange::pause(60, &window));
     EXPECT_GT(ticks, 2);
+}
+
+namespace {
+
+QString noticeOn(const QWidget& window)
+{
+    const auto* text = window.findChild<QLabel*>("ExchangeNoticeText");
+    return text && text->isVisibleTo(&window) ? text->text() : QString();
+}
+
+bool hourglass() { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; }
+
+} // namespace
+
+TEST(ExchangeWait, AWaitThatSaysWhatItWaitsForShowsItWithTheSecondsLeft)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    auto* button = new QWidget(&window); // an owner inside the window
+    Exchange::Wait wait(button, "正在等待网关答复");
+    QStringList seen;
+    bool busy = false;
+    QTimer::singleShot(100, [&] { seen << noticeOn(window); busy = hourglass(); });
+    QTimer::singleShot(1200, [&] { seen << noticeOn(window); });
+    QTimer::singleShot(1300, [&] { wait.restartDeadline(5000); seen << noticeOn(window); });
+    QTimer::singleShot(1400, [&] { wait.answer(); });
+    EXPECT_EQ(wait.wait(3000), End::Answered);
+    EXPECT_EQ(seen, QStringList({"正在等待网关答复，还剩 3 秒", "正在等待网关答复，还剩 2 秒", "正在等待网关答复，还剩 5 秒"}));
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(window.findChild<QWidget*>("ExchangeNotice"), nullptr);
+    EXPECT_FALSE(hourglass());
+
+    // Without words a wait shows nothing.
+    Exchange::Wait quiet(&window);
+    QString shown = "-";
+    QTimer::singleShot(50, [&] { shown = noticeOn(window); });
+    EXPECT_EQ(quiet.wait(100), End::DeadlinePassed);
+    EXPECT_EQ(shown, "");
+}
+
+TEST(ExchangeWait, AnExchangeOfShortWaitsShowsItsWholeTime)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QStringList seen;
+    {
+        const Exchange::Notice notice(&window, "正在操作外部程序", 4000);
+        QTimer::singleShot(50, [&] { seen << noticeOn(window); });
+        Exchange::Wait inner(&window, "正在等待一步");
+        QTimer::singleShot(80, [&] { seen << noticeOn(window); });
+        EXPECT_EQ(inner.wait(150), End::DeadlinePassed);
+        EXPECT_TRUE(Exchange::pause(150, &window));
+        EXPECT_TRUE(hourglass());
+    }
+    EXPECT_EQ(seen, QStringList({"正在操作外部程序，还剩 4 秒", "正在操作外部程序，还剩 4 秒"})) << "the outer notice only";
+    EXPECT_EQ(noticeOn(window), "");
+    EXPECT_FALSE(hourglass());
+}
+
+TEST(ExchangeWait, TheWindowClosedUnderANoticeLeavesNothingBehind)
+{
+    auto* window = new QWidget;
+    window->show();
+    {
+        const Exchange::Notice notice(window, "正在等待", 2000);
+        QTimer::singleShot(50, window, [window] { window->deleteLater(); });
+        EXPECT_FALSE(Exchange::pause(1000, window));
+    }
+    EXPECT_FALSE(hourglass());
 }

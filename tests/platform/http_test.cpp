@@ -141,6 +141,19 @@ TEST_F(HttpTest, AWaitWhoseOwnerGoesEndsAbandonedWithoutABox)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
+TEST_F(HttpTest, AReplyBeyondTheLimitIsAFailure)
+{
+    const QByteArray within(Http::MaxReplyBytes, 'a');
+    server.script({Answer::ok(within + "b"), Answer::ok(within)});
+    const Http::PostResult over = post("a=1", 2);
+    EXPECT_EQ(over.reply.outcome, Http::Reply::Failed);
+    EXPECT_EQ(over.value.toString(), QString());
+    EXPECT_EQ(boxes.texts(), QStringList({"服务器的答复超过4 MB，已停止接收"}));
+    boxes.clear();
+    EXPECT_EQ(post("a=2", 2).value.toByteArray().size(), Http::MaxReplyBytes) << "up to the limit it is read whole";
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
 TEST(HttpTimeout, ASettingWithADefault)
 {
     Settings::put("Tolvane", "WebServiceTimeoutMs", "");

@@ -15,10 +15,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTabWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/screens.h"
 #include "common/Schema.h"
+#include "invoicing/SimulatedTaxProgram.h"
+#include "invoicing/TaxHandOff.h"
+#include "invoicing/TaxInvoicePrint.h"
 #include "platform/FlexGrid.h"
 #include "settlement/Settlement.h"
 #include "settlement/SettlementStepsDialog.h"
@@ -57,6 +61,32 @@ protected:
         s->Combo2->setCurrentIndex(s->Combo2->findText("[1]", Qt::MatchStartsWith));
         s->Combo3->setCurrentIndex(s->Combo3->findText("015"));
     }
+    // Lists it and classifies its months from 2026-09-10 to 2026-11-01.
+    static void ClassifyTheSpaceToSettle(CW结帐* s)
+    {
+        ListTheSpaceToSettle(s);
+        s->DTPicker1[0]->setDate(QDate(2026, 9, 10));
+        s->DTPicker1[1]->setDate(QDate(2026, 11, 1));
+        s->Command1->click();
+    }
+    // Presses 结账 and works the steps dialog to its end, one 确定 a step;
+    // inspect looks at the dialog first.
+    static void SettleThroughTheSteps(CW结帐* s, const std::function<void(frm结账步骤*)>& inspect = {})
+    {
+        QTimer::singleShot(0, [&] {
+            auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            if (inspect)
+                inspect(d);
+            for (int i = 0; i < 4 && d->isVisible(); ++i)
+                d->Command1->click();
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the steps did not finish";
+                d->done(QDialog::Rejected);
+            }
+        });
+        s->Command2->click();
+    }
 };
 
 TEST_F(DemoSettlementTest, TheRegistrationToSettleShowsEveryStateWhole)
@@ -91,31 +121,59 @@ TEST_F(DemoSettlementTest, TheRegistrationToSettleIsSettledByAPaperTicket)
 {
     CW结帐* s = OpenFromMenu();
     ASSERT_TRUE(s);
-    ListTheSpaceToSettle(s);
-    s->DTPicker1[0]->setDate(QDate(2026, 9, 10));
-    s->DTPicker1[1]->setDate(QDate(2026, 11, 1));
-    s->Command1->click();
+    ClassifyTheSpaceToSettle(s);
     s->Check4->setChecked(true);
     s->Combo4->setCurrentIndex(0);
     s->Combo6->setCurrentIndex(0);
     const QString number = s->Combo5->currentText();
-    QTimer::singleShot(0, [&] {
-        auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d);
-        ExpectTextsFit(d, "steps");
-        for (int i = 0; i < 4 && d->isVisible(); ++i)
-            d->Command1->click();
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the steps did not finish";
-            d->done(QDialog::Rejected);
-        }
-    });
-    s->Command2->click();
+    SettleThroughTheSteps(s, [](frm结账步骤* d) { ExpectTextsFit(d, "steps"); });
     EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
     EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = 60").toString(), "2026-09-10");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE DJ_ID = 60 AND 发票号码 = ?", {number}).toInt(), 5)
         << "two unpaid monthly fees and three bicycle fees collected";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据 WHERE 票据编号 = ?", {number}).toInt(), 2);
+}
+
+TEST_F(DemoSettlementTest, TheSettlementsTwoLinesAreTypedIntoTheTaxControlProgramWhole)
+{
+    SimulatedTaxDriver simulated;
+    WindowDriver::install(&simulated);
+    CW结帐* s = OpenFromMenu();
+    ASSERT_TRUE(s);
+    ClassifyTheSpaceToSettle(s);
+    s->Combo6->setCurrentIndex(0);
+
+    // The print dialog as the step opens it, run on the simulated program.
+    TaxPrintHandOff handed;
+    QStringList fields;
+    TaxPrint::setRunner([&](QWidget* parent, const TaxPrintHandOff& h) {
+        handed = h;
+        frm税控发票打印 d(parent);
+        d.Form_Load();
+        d.SetHandOff(h);
+        d.Combo2->setCurrentIndex(d.Combo2->findText("SK2024A", Qt::MatchStartsWith));
+        boxes.answer(MsgBox::Yes);
+        d.Command1_Click();
+        if (simulated.window())
+            for (QLineEdit* e : simulated.window()->findChildren<QLineEdit*>())
+                fields << e->text();
+        return d.HandBack();
+    });
+    SettleThroughTheSteps(s);
+    TaxPrint::setRunner({});
+    WindowDriver::install(nullptr);
+
+    EXPECT_EQ(boxes.texts(), QStringList({"税控发票是否正确打印了？", "结账处理完成"}));
+    ASSERT_EQ(handed.lines.size(), 2);
+    // The program's fields: 用户名, 密码, 付款人, then 项目, 单价, 数量, 金额 of each line.
+    ASSERT_GE(fields.size(), 15);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n + 1);
+        EXPECT_EQ(fields[3 + 4 * n], n == 0 ? "101" : "103") << "the item as the program knows it";
+        EXPECT_EQ(fields[6 + 4 * n], handed.lines[n].amount) << "the amount as the settlement shows it";
+    }
+    EXPECT_EQ(fields[11], "") << "no third line";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据 WHERE 票据编号 = '00012345'").toInt(), 2);
 }
 
 } // namespace

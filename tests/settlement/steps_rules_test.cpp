@@ -55,14 +55,18 @@ TEST(SettlementStepsRules, TheHandOffTakesUpToThreeLinesTheirSummariesAndTheirTo
     ASSERT_EQ(one.lines.size(), 1);
     EXPECT_EQ(one.lines[0].item, "月租停车费");
     EXPECT_EQ(one.lines[0].feeItemCode, "0501");
-    EXPECT_EQ(one.lines[0].unitPrice.toString(2), "150.00");
-    EXPECT_EQ(one.lines[0].quantity.toString(0), "2");
+    // The figures go on as the screen shows them, never retyped.
+    EXPECT_EQ(one.lines[0].unitPrice, "150");
+    EXPECT_EQ(one.lines[0].quantity, "2");
+    EXPECT_EQ(one.lines[0].amount, "300");
     EXPECT_EQ(one.remark, "结账补收甲  ") << "a blank for each of the two empty lines";
     EXPECT_EQ(one.total.toString(2), "300.00");
     EXPECT_EQ(one.totalCapitals, "叁佰圆整");
 
     TaxPrintHandOff three = MakeHandOff("x", {a, b, c});
     EXPECT_EQ(three.lines.size(), 3);
+    EXPECT_EQ(three.lines[1].unitPrice, "80.5");
+    EXPECT_EQ(three.lines[1].amount, "80.5");
     EXPECT_EQ(three.remark, "结账补收甲 结账补收乙 ");
     EXPECT_EQ(three.total.toString(2), "410.50");
     EXPECT_EQ(three.totalCapitals, "肆佰壹拾圆伍角");

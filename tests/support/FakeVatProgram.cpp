@@ -76,6 +76,22 @@ void FakeVatProgram::answer(const QString& fileNumber)
         name = QStringLiteral("日志.TXT");
         bytes = Gbk::encode(QStringLiteral("税控设备自检完成\r\n"));
         break;
+    case Answer::PrintedInTwoSteps: {
+        // The line up to its result, in place, then the result and the end.
+        const QString path = QDir(writeBackDir_).filePath(name);
+        bytes = ResultLine(fileNumber, true, a.number);
+        const QByteArray head = Gbk::encode(QStringLiteral("：开票结果："));
+        const qsizetype cut = bytes.indexOf(head) + head.size();
+        QFile first(path);
+        if (first.open(QIODevice::WriteOnly))
+            first.write(bytes.left(cut));
+        QTimer::singleShot(secondStepMs, this, [path, rest = bytes.mid(cut)] {
+            QFile second(path);
+            if (second.open(QIODevice::Append))
+                second.write(rest);
+        });
+        return;
+    }
     }
     QSaveFile out(QDir(writeBackDir_).filePath(name));
     if (out.open(QIODevice::WriteOnly)) {

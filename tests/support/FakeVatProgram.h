@@ -3,7 +3,10 @@
 // directory for interface files ("*.XML") and, for each new one, answers in
 // the write-back directory as its script says: a result line of success
 // with an invoice number, one of failure, nothing at all, a foreign ".TXT"
-// file, or the result file under its name in another letter case. It
+// file, the result file under its name in another letter case, or a result
+// line of success written in two steps (its first part, then after a pause
+// the rest with the line's end), as a program writing without a temporary
+// file does. It
 // speaks the program's bytes (GBK, full-width separators) and keeps every
 // interface file it took.
 #include <QByteArray>
@@ -18,7 +21,7 @@
 class FakeVatProgram : public QObject {
 public:
     struct Answer {
-        enum Kind { Printed, Failed, Nothing, ForeignText, PrintedOtherCase };
+        enum Kind { Printed, Failed, Nothing, ForeignText, PrintedOtherCase, PrintedInTwoSteps };
         Kind kind = Nothing;
         QString number; // Printed: the invoice number
         static Answer printed(const QString& n) { return {Printed, n}; }
@@ -26,6 +29,7 @@ public:
         static Answer nothing() { return {}; }
         static Answer foreignText() { return {ForeignText, {}}; }
         static Answer printedOtherCase(const QString& n) { return {PrintedOtherCase, n}; }
+        static Answer printedInTwoSteps(const QString& n) { return {PrintedInTwoSteps, n}; }
     };
 
     FakeVatProgram(const QString& exportDir, const QString& writeBackDir, QObject* parent = nullptr);
@@ -36,6 +40,8 @@ public:
     std::function<Answer()> next;
     // Milliseconds between seeing a file and answering it.
     int delayMs = 0;
+    // Milliseconds between the two steps of an answer written in two.
+    int secondStepMs = 700;
 
     // The interface files taken: file name and bytes.
     QStringList names;
