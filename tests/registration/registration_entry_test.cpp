@@ -365,6 +365,40 @@ TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
               QStringList({QString::number(a) + "|7|150|2024-05-01", QString::number(b) + "|7|20|<null>"}));
 }
 
+TEST_F(RegisteringDbTest, EndingAFeeRowReplacedAtAnotherDeskIsRefused)
+{
+    using namespace RegistrationFees;
+    const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
+    const qint64 other = save(db(), 8, QString(), "0501", "120.00", QDate(2024, 1, 1));
+    {
+        // The other desk replaces the item (as a discount does): row a ends, a new row bills.
+        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk2");
+        desk.setDatabaseName(dbPath());
+        ASSERT_TRUE(desk.open());
+        copy(desk, {7}, {{"0501", "120.00"}}, true, QDateTime(QDate(2024, 5, 1), QTime(9, 0)), QDate(2024, 5, 1));
+        desk.close();
+    }
+    QSqlDatabase::removeDatabase("desk2");
+    const QStringList before = rows("SELECT * FROM 车位收费项目表 ORDER BY ID");
+    // This desk still shows row a and ends it; nor may it end another registration's row.
+    struct Case {
+        qint32 registration;
+        qint64 id;
+    };
+    for (const Case& c : {Case{7, a}, Case{7, other}, Case{7, 999}}) {
+        try {
+            end(db(), c.registration, c.id, QDate(2024, 6, 30));
+            ADD_FAILURE() << "ended row " << c.id;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 3021);
+            EXPECT_EQ(e.description(), "该收费项目已经终止，本次修改未保存，请重新选择车位查看");
+        }
+    }
+    EXPECT_EQ(rows("SELECT * FROM 车位收费项目表 ORDER BY ID"), before);
+    EXPECT_EQ(rows("SELECT 实收金额 FROM 车位收费项目表 WHERE 登记ID = 7 AND 终止日期 IS NULL"), QStringList({"120"}))
+        << "the replacing row still bills, as the other desk left it";
+}
+
 TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)
 {
     using namespace RegistrationFees;
@@ -380,7 +414,7 @@ TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)
               QStringList({QString::number(a) + "|0501|150|2024-01-01", QString::number(b) + "|0502|25.5|2024-05-06",
                            QString::number(c) + "|0501|1|2024-05-06"}));
 
-    end(db(), c, QDate(2024, 6, 30));
+    end(db(), 7, c, QDate(2024, 6, 30));
     exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (7, '9999', 5, '2024-01-01')");
     const QList<LoadedItem> items = activeItems(db(), 7);
     QStringList shown;
