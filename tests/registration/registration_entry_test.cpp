@@ -2,6 +2,7 @@
 // window: the checks in their order, the row to write, the map's non-fixed
 // cell, the default fee line, the copy range, and the writes on a database.
 #include <QSqlDatabase>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/Sql.h"
@@ -275,6 +276,18 @@ protected:
         return planRow(e, QStringLiteral("E01"), QDateTime(QDate(2024, 5, 6), QTime(10, 30)));
     }
     int count(const char* table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(table))).toInt(); }
+    // What another desk does on its own connection to the same file.
+    void atOtherDesk(const std::function<void(const QSqlDatabase&)>& work)
+    {
+        {
+            QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk2");
+            desk.setDatabaseName(dbPath());
+            ASSERT_TRUE(desk.open());
+            work(desk);
+            desk.close();
+        }
+        QSqlDatabase::removeDatabase("desk2");
+    }
     const QDate today{2024, 5, 6};
 };
 
@@ -344,15 +357,8 @@ TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
     using namespace RegistrationFees;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 b = save(db(), 7, QString(), "0502", "20", QDate(2024, 1, 1));
-    {
-        // The other desk ends row a.
-        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk2");
-        desk.setDatabaseName(dbPath());
-        ASSERT_TRUE(desk.open());
-        Sql::exec(desk, "UPDATE 车位收费项目表 SET 终止日期 = '2024-05-01' WHERE ID = ?", {a});
-        desk.close();
-    }
-    QSqlDatabase::removeDatabase("desk2");
+    // The other desk ends row a.
+    atOtherDesk([&](const QSqlDatabase& desk) { Sql::exec(desk, "UPDATE 车位收费项目表 SET 终止日期 = '2024-05-01' WHERE ID = ?", {a}); });
     try {
         save(db(), 7, QString::number(a), "0501", "180", today);
         ADD_FAILURE() << "saved over an ended row";
@@ -370,15 +376,10 @@ TEST_F(RegisteringDbTest, EndingAFeeRowReplacedAtAnotherDeskIsRefused)
     using namespace RegistrationFees;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 other = save(db(), 8, QString(), "0501", "120.00", QDate(2024, 1, 1));
-    {
-        // The other desk replaces the item (as a discount does): row a ends, a new row bills.
-        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk2");
-        desk.setDatabaseName(dbPath());
-        ASSERT_TRUE(desk.open());
+    // The other desk replaces the item (as a discount does): row a ends, a new row bills.
+    atOtherDesk([](const QSqlDatabase& desk) {
         copy(desk, {7}, {{"0501", "120.00"}}, true, QDateTime(QDate(2024, 5, 1), QTime(9, 0)), QDate(2024, 5, 1));
-        desk.close();
-    }
-    QSqlDatabase::removeDatabase("desk2");
+    });
     const QStringList before = rows("SELECT * FROM 车位收费项目表 ORDER BY ID");
     // This desk still shows row a and ends it; nor may it end another registration's row.
     struct Case {
