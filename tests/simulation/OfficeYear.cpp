@@ -617,18 +617,6 @@ QString Finding::text() const
         .arg(month, desk, action, violation.text());
 }
 
-QList<Finding> Result::firstOfEachRule() const
-{
-    QList<Finding> out;
-    QSet<QString> seen;
-    for (const Finding& f : findings)
-        if (!seen.contains(f.violation.rule)) {
-            seen.insert(f.violation.rule);
-            out << f;
-        }
-    return out;
-}
-
 Options scaled(quint32 seed, int scale)
 {
     Options o;

@@ -79,8 +79,6 @@ struct Result {
     QMap<QString, int> done;    // actions written, by kind
     QMap<QString, int> refused; // actions refused (nothing written), by kind
     int steps = 0;
-    // The first finding of each rule.
-    QList<Finding> firstOfEachRule() const;
 };
 
 // Runs the year on a new embedded database at path (created with the full
