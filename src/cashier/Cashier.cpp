@@ -1273,7 +1273,10 @@ void frm停车费收费::停车场接口信息(qint64 garageId)
 QString frm停车费收费::有效截止日期() const
 {
     const CashierStore::Garage* g = selectedGarage();
-    return g ? Cashier::WhitelistEndDate(m_sheet.rows, g->feeItem) : QString();
+    if (!g || g->feeItem.trimmed().isEmpty() || MSFlexGrid2->Rows() < 2)
+        return {};
+    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    return Cashier::WhitelistEndDate(CashierStore::feeItemMonths(DbConnection(), djId, g->feeItem), g->feeItem);
 }
 
 void frm停车费收费::OpenWhitelistPanel()

@@ -182,6 +182,15 @@ QList<Cashier::Receivable> latestPaidMonth(const QSqlDatabase& db, qint64 djId)
     return readReceivables(q);
 }
 
+QList<Cashier::Receivable> feeItemMonths(const QSqlDatabase& db, qint64 djId, const QString& feeItem)
+{
+    QSqlQuery q = Sql::exec(db,
+                            kReceivableColumns +
+                                QStringLiteral(" WHERE WYZJ.DJ_ID = ? AND WYZJ.ZJ_LX = ? ORDER BY WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
+                            {djId, Sql::code(feeItem)});
+    return readReceivables(q);
+}
+
 QList<Cashier::Receivable> openMonths(const QSqlDatabase& db, qint64 djId, const QString& currentMonth)
 {
     QSqlQuery q = Sql::exec(db,

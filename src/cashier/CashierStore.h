@@ -77,6 +77,9 @@ QList<TicketType> ticketTypes(const QSqlDatabase& db);
 // row (every row of that month), in the database's order; none when nothing
 // was ever paid.
 QList<Cashier::Receivable> latestPaidMonth(const QSqlDatabase& db, qint64 djId);
+// Every receivable of the registration of one fee item, by month: what
+// the whitelist end date is read from.
+QList<Cashier::Receivable> feeItemMonths(const QSqlDatabase& db, qint64 djId, const QString& feeItem);
 // The unpaid receivables and those from currentMonth on, by month.
 QList<Cashier::Receivable> openMonths(const QSqlDatabase& db, qint64 djId, const QString& currentMonth);
 

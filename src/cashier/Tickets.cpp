@@ -165,4 +165,13 @@ QString WhitelistEndDate(const QList<ReceivableRow>& rows, const QString& garage
     return first.toString(QStringLiteral("yyyy-MM-")) + QString::number(first.daysInMonth()) + QStringLiteral(" 23:59:59");
 }
 
+QString WhitelistEndDate(const QList<Receivable>& ledger, const QString& garageFeeItem)
+{
+    QList<ReceivableRow> rows;
+    rows.reserve(ledger.size());
+    for (const Receivable& r : ledger)
+        rows << ReceivableRow{r, r.paidDate.isEmpty() ? RowState::Unticked : RowState::Paid};
+    return WhitelistEndDate(rows, garageFeeItem);
+}
+
 } // namespace Cashier

@@ -115,5 +115,8 @@ QString BillCountText(int missing);
 // "YYYY-MM-DD 23:59:59" with the month's last day; empty when the garage has
 // no fee item or no row qualifies.
 QString WhitelistEndDate(const QList<ReceivableRow>& rows, const QString& garageFeeItem);
+// The same over a registration's receivables as the ledger holds them (a
+// month with a receipt date is paid), whatever the cashier lists.
+QString WhitelistEndDate(const QList<Receivable>& ledger, const QString& garageFeeItem);
 
 } // namespace Cashier

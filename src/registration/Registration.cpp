@@ -1163,7 +1163,8 @@ void CW定期车位登记::Command5_Click()
             const QString idText = MSFlexGrid3->TextMatrix(row, 4);
             if (!Vb::IsNumeric(idText))
                 return;
-            RegistrationFees::end(DbConnection(), qint64(Vb::Val(idText)), DTPicker1->date());
+            RegistrationFees::end(DbConnection(), qint32(tag(Text2).toLongLong()), qint64(Vb::Val(idText)),
+                                  DTPicker1->date());
             if (MSFlexGrid3->Rows() > 2) {
                 MSFlexGrid3->RemoveItem(row);
                 for (int r = 1; r < MSFlexGrid3->Rows(); ++r)

@@ -103,9 +103,13 @@ qint64 save(const QSqlDatabase& db, qint32 registrationId, const QString& existi
     return insertRow(db, registrationId, code, value, today);
 }
 
-void end(const QSqlDatabase& db, qint64 id, const QDate& date)
+void end(const QSqlDatabase& db, qint32 registrationId, qint64 id, const QDate& date)
 {
-    Sql::exec(db, QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE ID = ?"), {date, id});
+    QSqlQuery u = Sql::exec(db,
+                            QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE ID = ? AND 登记ID = ? AND 终止日期 IS NULL"),
+                            {date, id, registrationId});
+    if (u.numRowsAffected() != 1)
+        throw AppError(ErrNo::NoCurrentRecord, EndedMeanwhileMessage);
 }
 
 QString lastSpaceText(const QString& lastText, int capacity)

@@ -56,8 +56,10 @@ inline const QString EndedMeanwhileMessage = QStringLiteral("该收费项目已�
 qint64 save(const QSqlDatabase& db, qint32 registrationId, const QString& existingId, const QString& code,
             const QString& amount, const QDate& today);
 
-// Closes the row with that ID on date.
-void end(const QSqlDatabase& db, qint64 id, const QDate& date);
+// Closes the registration's row with that ID on date, only while it is still
+// open: a row ended (or replaced) at another desk meanwhile throws AppError
+// 3021 with EndedMeanwhileMessage, nothing written.
+void end(const QSqlDatabase& db, qint32 registrationId, qint64 id, const QDate& date);
 
 // ---- Copy to the registrations of a range of spaces ----
 

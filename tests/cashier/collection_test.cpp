@@ -641,6 +641,26 @@ TEST_F(CollectionTest, AServiceWithoutANoteOpensNoPanelAfterACollection)
     EXPECT_EQ(form->Text8[5]->text(), "2024-06-30 23:59:59");
 }
 
+TEST_F(CollectionTest, TheWhitelistEndIsTheLatestPaidMonthOfTheGarageItemInTheLedger)
+{
+    // A temporary fee paid in May: the listing shows May (its month 0501
+    // unpaid) and the open months, none of which is a paid monthly fee.
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, '202405', '0502', 20, '2024-05-06')", {dj});
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->Command11->click();
+    ASSERT_TRUE(form->Picture3->isVisible());
+    EXPECT_EQ(form->Text8[5]->text(), "2024-04-30 23:59:59");
+
+    // Another registration's paid months do not count.
+    const qint64 other = Seed::add(db(), Seed::Registration{.garage = "1", .space = "002", .plate = "粤A2"});
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, '202412', '0501', 300, '2024-06-01')", {other});
+    form->Command10->click();
+    form->Command11->click();
+    EXPECT_EQ(form->Text8[5]->text(), "2024-04-30 23:59:59");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(";").toStdString();
+}
+
 TEST_F(CollectionTest, AGarageWithoutAParkNumber)
 {
     exec("DELETE FROM 车库接口设置");

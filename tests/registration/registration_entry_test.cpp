@@ -2,6 +2,7 @@
 // window: the checks in their order, the row to write, the map's non-fixed
 // cell, the default fee line, the copy range, and the writes on a database.
 #include <QSqlDatabase>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/Sql.h"
@@ -275,6 +276,18 @@ protected:
         return planRow(e, QStringLiteral("E01"), QDateTime(QDate(2024, 5, 6), QTime(10, 30)));
     }
     int count(const char* table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(table))).toInt(); }
+    // What another desk does on its own connection to the same file.
+    void atOtherDesk(const std::function<void(const QSqlDatabase&)>& work)
+    {
+        {
+            QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk2");
+            desk.setDatabaseName(dbPath());
+            ASSERT_TRUE(desk.open());
+            work(desk);
+            desk.close();
+        }
+        QSqlDatabase::removeDatabase("desk2");
+    }
     const QDate today{2024, 5, 6};
 };
 
@@ -344,15 +357,8 @@ TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
     using namespace RegistrationFees;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 b = save(db(), 7, QString(), "0502", "20", QDate(2024, 1, 1));
-    {
-        // The other desk ends row a.
-        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk2");
-        desk.setDatabaseName(dbPath());
-        ASSERT_TRUE(desk.open());
-        Sql::exec(desk, "UPDATE 车位收费项目表 SET 终止日期 = '2024-05-01' WHERE ID = ?", {a});
-        desk.close();
-    }
-    QSqlDatabase::removeDatabase("desk2");
+    // The other desk ends row a.
+    atOtherDesk([&](const QSqlDatabase& desk) { Sql::exec(desk, "UPDATE 车位收费项目表 SET 终止日期 = '2024-05-01' WHERE ID = ?", {a}); });
     try {
         save(db(), 7, QString::number(a), "0501", "180", today);
         ADD_FAILURE() << "saved over an ended row";
@@ -363,6 +369,35 @@ TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
     EXPECT_THROW(save(db(), 8, QString::number(b), "0502", "99", today), AppError);
     EXPECT_EQ(rows("SELECT ID, 登记ID, 实收金额, 终止日期 FROM 车位收费项目表 ORDER BY ID"),
               QStringList({QString::number(a) + "|7|150|2024-05-01", QString::number(b) + "|7|20|<null>"}));
+}
+
+TEST_F(RegisteringDbTest, EndingAFeeRowReplacedAtAnotherDeskIsRefused)
+{
+    using namespace RegistrationFees;
+    const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
+    const qint64 other = save(db(), 8, QString(), "0501", "120.00", QDate(2024, 1, 1));
+    // The other desk replaces the item (as a discount does): row a ends, a new row bills.
+    atOtherDesk([](const QSqlDatabase& desk) {
+        copy(desk, {7}, {{"0501", "120.00"}}, true, QDateTime(QDate(2024, 5, 1), QTime(9, 0)), QDate(2024, 5, 1));
+    });
+    const QStringList before = rows("SELECT * FROM 车位收费项目表 ORDER BY ID");
+    // This desk still shows row a and ends it; nor may it end another registration's row.
+    struct Case {
+        qint32 registration;
+        qint64 id;
+    };
+    for (const Case& c : {Case{7, a}, Case{7, other}, Case{7, 999}}) {
+        try {
+            end(db(), c.registration, c.id, QDate(2024, 6, 30));
+            ADD_FAILURE() << "ended row " << c.id;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 3021);
+            EXPECT_EQ(e.description(), "该收费项目已经终止，本次修改未保存，请重新选择车位查看");
+        }
+    }
+    EXPECT_EQ(rows("SELECT * FROM 车位收费项目表 ORDER BY ID"), before);
+    EXPECT_EQ(rows("SELECT 实收金额 FROM 车位收费项目表 WHERE 登记ID = 7 AND 终止日期 IS NULL"), QStringList({"120"}))
+        << "the replacing row still bills, as the other desk left it";
 }
 
 TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)
@@ -380,7 +415,7 @@ TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)
               QStringList({QString::number(a) + "|0501|150|2024-01-01", QString::number(b) + "|0502|25.5|2024-05-06",
                            QString::number(c) + "|0501|1|2024-05-06"}));
 
-    end(db(), c, QDate(2024, 6, 30));
+    end(db(), 7, c, QDate(2024, 6, 30));
     exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (7, '9999', 5, '2024-01-01')");
     const QList<LoadedItem> items = activeItems(db(), 7);
     QStringList shown;

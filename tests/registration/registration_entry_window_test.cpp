@@ -477,6 +477,30 @@ TEST_F(RegistrationEntryWindowTest, FeeItemsAreEditedInTheGridAndEnded)
     EXPECT_TRUE(boxes.texts() == QStringList({"确定对2号车位进行登记吗?"})) << boxes.texts().join(";").toStdString();
 }
 
+TEST_F(RegistrationEntryWindowTest, EndingAFeeItemEndedAtAnotherDeskIsRefusedAndSaysSo)
+{
+    chooseGarage();
+    click(0, 2);
+    form->Command6->click();
+    int row = 0;
+    for (int r = 1; r < form->MSFlexGrid3->Rows(); ++r)
+        if (form->MSFlexGrid3->TextMatrix(r, 3) == "0502")
+            row = r;
+    ASSERT_GT(row, 0);
+    const QString id = form->MSFlexGrid3->TextMatrix(row, 4);
+    // Another desk ends the item while this one shows it.
+    exec("UPDATE 车位收费项目表 SET 终止日期 = '2024-05-01' WHERE ID = ?", {id});
+    clickFee(row, 2);
+    ASSERT_TRUE(form->Command5->isEnabled());
+    form->DTPicker1->setDate(QDate(2024, 6, 30));
+    boxes.clear();
+    form->Command5->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"该收费项目已经终止，本次修改未保存，请重新选择车位查看"}));
+    EXPECT_EQ(boxes.boxes.value(0).title, "Bersala");
+    EXPECT_EQ(scalar("SELECT 终止日期 FROM 车位收费项目表 WHERE ID = ?", {id}).toString(), "2024-05-01");
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 4) << "the row stays until the space is chosen again";
+}
+
 TEST_F(RegistrationEntryWindowTest, AGarageWithoutFeeItemAsksForTheItemAfterRegistering)
 {
     chooseGarage("[5] 五号库");

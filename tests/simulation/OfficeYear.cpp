@@ -1,0 +1,1071 @@
+#include "simulation/OfficeYear.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "cashier/CashierStore.h"
+#include "cashier/TicketStock.h"
+#include "cashier/Tickets.h"
+#include "cashier/WebStore.h"
+#include "common/Decimal.h"
+#include "common/Dialect.h"
+#include "common/Months.h"
+#include "common/Schema.h"
+#include "common/Sql.h"
+#include "discounts/ApprovalStore.h"
+#include "discounts/DiscountRules.h"
+#include "discounts/DiscountStore.h"
+#include "facilities/OwnerSettlement.h"
+#include "facilities/SpaceStore.h"
+#include "invoicing/VatStore.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "registration/ReceivableStore.h"
+#include "registration/Receivables.h"
+#include "registration/RegistrationCommands.h"
+#include "registration/RegistrationFees.h"
+#include "settlement/RefundVoucher.h"
+#include "settlement/SettlementRules.h"
+#include "settlement/SettlementSteps.h"
+#include "settlement/SettlementStepsStore.h"
+#include "settlement/SettlementStore.h"
+#include "support/Seed.h"
+
+namespace OfficeYear {
+
+// ---- the office ---------------------------------------------------------------
+
+namespace {
+
+const QString kOffice = QStringLiteral("01");
+const QString kDept = QStringLiteral("D01");
+const QString kGarage = QStringLiteral("1");
+const QString kGarageItem = QStringLiteral("0501");
+const QString kSecondItem = QStringLiteral("0502");
+const QString kBook = QStringLiteral("B1");
+const QString kUserType = QStringLiteral("本小区业户");
+const QString kApprover = QStringLiteral("P10");
+
+struct Ownership {
+    qint64 id = 0;
+    QDate start;
+};
+
+// The parkers, owners and books of the office, written before the year starts.
+struct Office {
+    QList<qint64> registrations;
+    QList<Ownership> ownerships;
+};
+
+QString spaceNumber(int i) { return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+Office seedOffice(const QSqlDatabase& db, const Options& o, std::mt19937& rng)
+{
+    Office out;
+    Sql::Transaction tx(db);
+    Sql::exec(db, QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('01', '管理处')"));
+    Sql::exec(db, QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 显示协调位置) VALUES (?, '东区管理处', '01', 1)"),
+              {kDept});
+    for (const auto& [code, name] : {std::pair{"1001", "张丽"}, {"1002", "王强"}, {"1007", "李组长"}})
+        Sql::exec(db, QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES (?, ?, '1234')"),
+                  {QString::fromUtf8(code), QString::fromUtf8(name)});
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 部门主管, 起始日期) "
+                             "VALUES (?, '东区组长', ?, 'G1', '1007', 0, '2019-01-01')"),
+              {kApprover, kDept});
+    // Every discount goes through one step.
+    Sql::exec(db, QStringLiteral("INSERT INTO 停车费优惠签报审批路径设置 (编号, 名称, 大于, 小于, 流水号) VALUES ('CQ-00000001', '优惠', 0, 100, 1)"));
+    Sql::exec(db, QStringLiteral("INSERT INTO 停车费优惠签报审批路径设置详细 (编号, 部门, 岗位, 序) VALUES ('CQ-00000001', ?, ?, 1)"),
+              {kDept, kApprover});
+
+    Seed::add(db, Seed::Office{.code = kOffice, .name = QStringLiteral("东区管理处"), .dept = kDept, .商用物业 = 0});
+    Seed::add(db, Seed::FeeItem{.code = kGarageItem, .name = QStringLiteral("月租停车费"), .more = {{QStringLiteral("对应科目"), QStringLiteral("600101")}}});
+    Seed::add(db, Seed::FeeItem{.code = kSecondItem, .name = QStringLiteral("车位管理费"), .more = {{QStringLiteral("对应科目"), QStringLiteral("600102")}}});
+    const int spaces = o.registrations * 2 + o.ownerships;
+    Seed::add(db, Seed::Garage{.id = 1, .office = kOffice, .code = kGarage, .name = QStringLiteral("一号车库"), .capacity = spaces,
+                               .feeItem = kGarageItem, .more = {{QStringLiteral("主管审批"), 0}}});
+    Sql::exec(db, QStringLiteral("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信')"));
+
+    // One book of the department, numbered far beyond the year's needs.
+    Sql::exec(db, QStringLiteral("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额, 类别, 摘要, 项目, 单价, 数量) VALUES ('01', '普通发票', 8, 0, '发票', 1, 1, 1, 1)"));
+    Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {kBook});
+    Sql::exec(db, QStringLiteral("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', ?)"), {kDept});
+    Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', ?)"), {kBook});
+    Sql::Statement number(db, QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号) VALUES (?, ?)"));
+    const int numbers = o.stepsPerMonth * o.months * 2 + 200;
+    for (int n = 1; n <= numbers; ++n)
+        number.run({kBook, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'))});
+
+    const QList<Decimal> fees{Decimal::fromInt(100), Decimal::fromInt(150), Decimal::fromInt(300), Decimal::fromFen(12050)};
+    const QDate registered = Months::firstDay(Months::previous(o.firstMonth));
+    for (int i = 1; i <= o.registrations; ++i) {
+        const QString space = spaceNumber(i);
+        Seed::add(db, Seed::Space{.office = kOffice, .garage = kGarage, .number = space});
+        const qint64 dj = Seed::add(db, Seed::Registration{.office = kOffice, .garage = kGarage, .space = space,
+                                                           .plate = QStringLiteral("粤A%1").arg(i, 5, 10, QLatin1Char('0')),
+                                                           .owner = QStringLiteral("车主%1").arg(i),
+                                                           .registeredOn = registered, .userType = kUserType});
+        Sql::exec(db, QStringLiteral("UPDATE 车位说明表 SET DJ_ID = ? WHERE 车位编号 = ? AND 车库编号 = ?"), {dj, space, kGarage});
+        RegistrationFees::save(db, qint32(dj), QString(), kGarageItem, fees[int(rng() % fees.size())].toString(2), registered);
+        if (rng() % 2 == 0)
+            RegistrationFees::save(db, qint32(dj), QString(), kSecondItem, QStringLiteral("20.00"), registered);
+        out.registrations << dj;
+    }
+    for (int i = 0; i < o.ownerships; ++i) {
+        const QString space = spaceNumber(o.registrations * 2 + i + 1);
+        const qint64 spaceId = Seed::add(db, Seed::Space{.office = kOffice, .garage = kGarage, .number = space});
+        const QDate start = Months::firstDay(o.firstMonth).addMonths(int(rng() % std::max(1, o.months - 2)));
+        const qint64 id = Sql::insertRow(db, QStringLiteral("车位产权"),
+                                         {{QStringLiteral("车位ID"), spaceId},
+                                          {QStringLiteral("收费项目"), kSecondItem},
+                                          {QStringLiteral("费用"), QStringLiteral("60")},
+                                          {QStringLiteral("产权人"), QStringLiteral("业主%1").arg(i + 1)},
+                                          {QStringLiteral("计费日期"), start}});
+        out.ownerships << Ownership{id, start};
+    }
+    tx.commit();
+    return out;
+}
+
+// ---- the desks ----------------------------------------------------------------
+
+// A settlement between its classification and its last step.
+struct PendingSettlement {
+    qint32 dj = 0;
+    QString owner;
+    Settlement::Classification classification;
+    Settlement::ClearingPlan plan;
+    Settlement::Step next = Settlement::PrintInvoice;
+    Settlement::IssuedTicket ticket;
+};
+
+// A scan paid and not yet recorded as a collection.
+struct PendingScan {
+    qint64 dj = 0;
+    QList<Cashier::Receivable> months;
+};
+
+// An owner settlement between its classification and 确定.
+struct PendingOwner {
+    Ownership period;
+    QList<OwnerSettlement::Month> months;
+    OwnerSettlement::Plan plan;
+};
+
+struct Desk {
+    QString name; // "A" or "B"
+    QSqlDatabase db;
+    QString userCode, userName;
+    QList<qint64> tree; // the registrations of the garage as last listed
+    QHash<qint64, QList<Cashier::Receivable>> listings;
+    QHash<qint64, QList<RegistrationFees::LoadedItem>> feeRows;
+    QList<TicketStock::FreeNumber> free; // the book's free numbers as last listed
+    std::optional<PendingSettlement> settlement;
+    std::optional<PendingScan> scan;
+    std::optional<PendingOwner> owner;
+};
+
+enum class Outcome { Done, Refused };
+
+QDate today() { return Clock::today(); }
+QDateTime now() { return Clock::now(); }
+
+} // namespace
+
+// ---- one store call per action ------------------------------------------------
+//
+// Each function below is the one place a desk's action meets its store.
+
+namespace Act {
+namespace {
+
+QList<qint64> treeOf(const Desk& d)
+{
+    QList<qint64> out;
+    for (const CashierStore::Registration& r : CashierStore::registrations(d.db, kOffice, kGarage))
+        out << r.登记ID;
+    return out;
+}
+
+QList<Cashier::Receivable> listing(const Desk& d, qint64 dj)
+{
+    const QString current = Months::textOf(today());
+    return CashierStore::latestPaidMonth(d.db, dj) + CashierStore::openMonths(d.db, dj, current);
+}
+
+QList<TicketStock::FreeNumber> freeNumbers(const Desk& d) { return TicketStock::freeNumbers(d.db, kBook); }
+
+QList<RegistrationFees::LoadedItem> feeRows(const Desk& d, qint64 dj) { return RegistrationFees::activeItems(d.db, qint32(dj)); }
+
+// The monthly generation of both kinds of payer for the month.
+int generate(const Desk& d, int month)
+{
+    using namespace Receivables;
+    ReceivableWriter writer(d.db, d.userCode, now());
+    int written = 0;
+    const QDate from = Months::firstDay(month);
+    for (PayerKind kind : {PayerKind::Registration, PayerKind::Ownership})
+        for (const ReceivableStore::Candidate& c : ReceivableStore::candidates(d.db, kind, kUserType, kOffice, kGarage, from)) {
+            Payer p;
+            p.kind = kind;
+            p.id = c.id.toLongLong();
+            p.start = c.start.toDate();
+            p.end = c.end.isNull() ? QDate() : c.end.toDate();
+            p.客户编号 = c.customer.isValid() ? c.customer : Sql::null();
+            p.ZL_ID = c.zl.isValid() ? c.zl : Sql::null();
+            p.ZH_ID = c.zh.isValid() ? c.zh : Sql::null();
+            if (kind == PayerKind::Registration)
+                p.items = writer.activeFeeItems(p.id);
+            else
+                p.items = {FeeItem{c.item.toString(), Decimal::fromSql(c.amount)}};
+            written += writer.generate(p, month, month);
+        }
+    return written;
+}
+
+// The cashier's 确定 on the ticked months: the lines by item and amount, each
+// month with its listed amount as its share.
+Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const TicketStock::FreeNumber& number,
+                const QString& method, bool preIssue)
+{
+    CashierStore::Collection c;
+    c.kind = Cashier::NumberedType;
+    c.book = kBook;
+    c.number = number.number;
+    c.preIssue = preIssue;
+    c.deptCode = kDept;
+    c.officeCode = kOffice;
+    c.djId = dj;
+    c.receiptDate = c.issueDate = c.today = today();
+    c.payer = QStringLiteral("车主");
+    c.issuer = c.collector = c.userName = d.userName;
+    c.method = method;
+    for (const Cashier::Receivable& m : months) {
+        auto line = std::find_if(c.lines.begin(), c.lines.end(), [&](const Cashier::InvoiceLine& l) {
+            return l.收费项目代号 == m.code && l.单价 == m.amount;
+        });
+        if (line == c.lines.end()) {
+            Cashier::InvoiceLine l;
+            l.项目 = m.item;
+            l.单价 = m.amount;
+            l.对应科目 = m.account;
+            l.收费项目代号 = m.code;
+            c.lines << l;
+            line = c.lines.end() - 1;
+        }
+        line->数量 += 1;
+        line->金额 += m.amount;
+        c.total += m.amount;
+        c.months.append({m.zjId, m.amount});
+    }
+    return CashierStore::recordCollection(d.db, c).outcome == CashierStore::Recorded::Done ? Outcome::Done : Outcome::Refused;
+}
+
+Outcome scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
+{
+    WebStore::QrRecord r;
+    r.payment.交易单号 = order;
+    r.payment.商户订单号 = QStringLiteral("SH") + order;
+    r.payment.交易时间 = now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    r.payment.微信号 = QStringLiteral("openid");
+    for (const Cashier::Receivable& m : months)
+        r.payment.金额 += m.amount;
+    r.officeCode = kOffice;
+    r.wallet = QStringLiteral("微信");
+    r.djId = dj;
+    for (const Cashier::Receivable& m : months)
+        r.months << m.zjId;
+    return WebStore::recordQrPayment(d.db, r) == WebStore::Written::Done ? Outcome::Done : Outcome::Refused;
+}
+
+Outcome prepaid(const Desk& d, qint64 dj, int months)
+{
+    const Cashier::PrepaidPeriod p = Cashier::PeriodOf(today(), months);
+    return CashierStore::generatePrepaid(d.db, dj, d.userCode, now(), p.first, p.last) > 0 ? Outcome::Done : Outcome::Refused;
+}
+
+// A discount of the item to 80 %, from this month on: saved, submitted,
+// approved at its one step and applied.
+Outcome discount(const Desk& d, qint64 dj, const RegistrationFees::LoadedItem& item)
+{
+    const Decimal standard = Decimal::val(item.amount);
+    const Decimal amount = standard.mul(Decimal::fromFen(80), 2);
+    DiscountStore::Draft draft;
+    draft.reason = QStringLiteral("优惠");
+    draft.feeItem = item.code;
+    draft.standard = draft.currentStandard = standard.toString(2);
+    draft.amount = amount.toString(2);
+    draft.percent = DiscountRules::PercentText(draft.standard, draft.amount).value_or(QStringLiteral("20"));
+    draft.office = kOffice;
+    draft.drafter = d.userName;
+    draft.start = Months::firstDay(Months::of(today()));
+    draft.user = d.userCode;
+    draft.date = today();
+    draft.registrationId = dj;
+    for (const DiscountStore::Garage& g : DiscountStore::Garages(d.db, kOffice))
+        if (g.code.trimmed() == kGarage)
+            draft.garage = g.entry();
+    draft.space = QStringLiteral("%1").arg(dj);
+    draft.plate = QStringLiteral("粤A");
+    const QString number = DiscountStore::Save(d.db, draft, now()).number;
+    if (number.isEmpty() || ApprovalStore::Submit(d.db, number, today()).outcome != ApprovalStore::Submitted::Yes)
+        return Outcome::Refused;
+    qint64 row = 0;
+    for (const ApprovalStore::ListedRow& l : ApprovalStore::Pending(d.db, kApprover))
+        if (l.head.number == number)
+            row = l.rowId;
+    const ApprovalStore::Decision yes{row, kApprover, QStringLiteral("李组长"), QStringLiteral("1007"), QStringLiteral("同意"), now()};
+    if (ApprovalStore::Approve(d.db, yes) != ApprovalStore::Decided::Approved)
+        return Outcome::Refused;
+    return ApprovalStore::Apply(d.db, number, d.userCode, today()).outcome == ApprovalStore::Applied::Yes ? Outcome::Done
+                                                                                                         : Outcome::Refused;
+}
+
+// 终止 on a fee row the desk shows; refused (AppError 3021) when ended meanwhile.
+Outcome endFeeRow(const Desk& d, qint64 dj, qint64 rowId)
+{
+    try {
+        RegistrationFees::end(d.db, qint32(dj), rowId, today());
+    } catch (const AppError& e) {
+        if (e.number() == ErrNo::NoCurrentRecord)
+            return Outcome::Refused;
+        throw;
+    }
+    return Outcome::Done;
+}
+
+// The end date the cashier's whitelist panel offers for the registration.
+QString whitelistEnd(const Desk& d, qint64 dj)
+{
+    return Cashier::WhitelistEndDate(CashierStore::feeItemMonths(d.db, dj, kGarageItem), kGarageItem);
+}
+
+bool voidNumber(const Desk& d, qint64 id) { return VatStore::voidTickets(d.db, kBook, {id}, now(), d.userCode); }
+
+// The settlement screen's listing and classification at this month.
+std::optional<PendingSettlement> classify(const Desk& d, qint32 dj)
+{
+    const std::optional<Settlement::RegistrationFacts> facts = SettlementStore::registration(d.db, dj);
+    if (!facts)
+        return std::nullopt;
+    const QList<SettlementStore::Receivable> rows = SettlementStore::receivables(d.db, dj);
+    QList<Settlement::ListedMonth> months;
+    QList<qint64> ids;
+    for (const SettlementStore::Receivable& r : rows) {
+        months << r.month;
+        ids << r.zjId;
+    }
+    const QString month = Months::textOf(today());
+    PendingSettlement p;
+    p.dj = dj;
+    p.owner = facts->车主姓名;
+    p.classification = Settlement::Classify(months, month, month);
+    if (!Settlement::Refusal(p.classification, true).isEmpty())
+        return std::nullopt;
+    p.plan = Settlement::PlanClearing(p.classification.actions, ids);
+    p.next = Settlement::FirstStep(!p.classification.collection.isEmpty(), !p.classification.refunds.isEmpty());
+    return p;
+}
+
+SettlementStepsStore::Outcome settlementInvoice(const Desk& d, PendingSettlement& p, const TicketStock::FreeNumber& number)
+{
+    SettlementStepsStore::InvoiceRecording r;
+    r.issue.ticketId = number.id;
+    r.issue.book = kBook;
+    r.issue.number = number.number;
+    r.issue.deptCode = kDept;
+    r.issue.issueDate = r.issue.receiptDate = today();
+    r.issue.payer = p.owner;
+    r.issue.issuer = r.issue.collector = d.userName;
+    r.issue.method = QStringLiteral("现金");
+    r.issue.amount = p.classification.collectionTotal;
+    for (const Settlement::CollectionLine& l : p.classification.collection)
+        r.lines << TicketStock::Line{l.item, Settlement::CollectionSummary(p.owner, QString(), l.item), QStringLiteral("月"),
+                                     QString::number(l.count), l.price.toString(2), l.amount().toString(2), l.account, l.itemCode};
+    r.registrationId = p.dj;
+    r.today = today();
+    const SettlementStepsStore::Outcome out = SettlementStepsStore::recordInvoice(d.db, r);
+    if (out == SettlementStepsStore::Outcome::Done)
+        p.ticket = {kBook, number.number, number.id};
+    return out;
+}
+
+void settlementVoucher(const Desk& d, const PendingSettlement& p)
+{
+    RefundVoucher::Request r;
+    for (const Settlement::RefundLine& l : p.classification.refunds)
+        r.lines << RefundVoucher::Line{Settlement::RefundSummary(p.owner, QString(), l.item), l.account, l.item, l.amount};
+    r.refundedMonths = p.plan.refund;
+    r.preparer = r.claimant = d.userName;
+    r.userCode = d.userCode;
+    r.deptCode = kDept;
+    r.deptName = QStringLiteral("东区管理处");
+    r.deptCategoryCode = QStringLiteral("01");
+    r.deptCategoryName = QStringLiteral("管理处");
+    RefundVoucher::Save(d.db, r);
+}
+
+SettlementStepsStore::Outcome settlementClearing(const Desk& d, const PendingSettlement& p)
+{
+    SettlementStepsStore::Clearing c;
+    c.plan = p.plan;
+    c.registrationId = p.dj;
+    c.receiptDate = c.settlementDate = c.today = today();
+    c.adjustmentDate = today();
+    c.ticket = p.ticket;
+    c.userCode = d.userCode;
+    return SettlementStepsStore::clear(d.db, c);
+}
+
+RegistrationCommands::CancelResult::Kind cancel(const Desk& d, qint32 dj)
+{
+    RegistrationCommands::CancelInput in;
+    in.id = dj;
+    in.office = kOffice;
+    in.dateText = today().toString(Qt::ISODate);
+    in.userCode = d.userCode;
+    in.now = now();
+    return RegistrationCommands::cancel(d.db, in).kind;
+}
+
+std::optional<PendingOwner> classifyOwner(const Desk& d, const Ownership& period)
+{
+    PendingOwner p;
+    p.period = period;
+    p.months = SpaceStore::ownerReceivables(d.db, period.id);
+    p.plan = OwnerSettlement::Classify(p.months, period.start, today());
+    if (p.plan.mustCollect())
+        return std::nullopt;
+    return p;
+}
+
+bool settleOwner(const Desk& d, const PendingOwner& p)
+{
+    return SpaceStore::settleOwner(d.db, p.period.id, p.months, p.plan, p.period.start, false, now());
+}
+
+} // namespace
+} // namespace Act
+
+// ---- the rules ----------------------------------------------------------------
+
+namespace {
+
+QString ticketKey(const QVariant& book, const QVariant& number)
+{
+    return Sql::code(Sql::textOf(book)).toUpper() + QLatin1Char('/') + Sql::textOf(number).trimmed();
+}
+
+bool hasText(const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
+
+struct MonthRow {
+    qint64 id = 0;
+    qint64 dj = 0, cw = 0;
+    Decimal amount;
+    bool collected = false, settled = false;
+    QString ticket; // book/number, empty without
+    QString method, order, voucher;
+};
+
+} // namespace
+
+QList<Violation> check(const QSqlDatabase& db)
+{
+    QList<Violation> out;
+    const auto exact = [&](const QString& what, const QVariant& v) {
+        const Decimal d = Decimal::fromSql(v);
+        if (d.rounded(2) != d)
+            out << Violation{Rule::InexactAmount, what, d.toPlain()};
+    };
+
+    QList<MonthRow> months;
+    {
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ZJ_ID, DJ_ID, CW_ID, ZJ_JE, ZJ_SKRQ, ZJ_Jzrq, 票据入库单编号, 发票号码,"
+                                                   " 收款方式, 交易订单号, 退款凭证编号 FROM WYZJ ORDER BY ZJ_ID"));
+        while (q.next()) {
+            MonthRow m;
+            m.id = q.value(0).toLongLong();
+            m.dj = q.value(1).toLongLong();
+            m.cw = q.value(2).toLongLong();
+            m.amount = Decimal::fromSql(q.value(3));
+            exact(QStringLiteral("month %1").arg(m.id), q.value(3));
+            m.collected = hasText(q.value(4));
+            m.settled = hasText(q.value(5));
+            if (hasText(q.value(7)))
+                m.ticket = ticketKey(q.value(6), q.value(7));
+            m.method = Sql::textOf(q.value(8)).trimmed();
+            m.order = Sql::textOf(q.value(9)).trimmed();
+            m.voucher = Sql::textOf(q.value(10)).trimmed();
+            months << m;
+        }
+    }
+
+    // The books: each number once, and the issued, unvoided tickets by key.
+    struct Ticket {
+        Decimal amount;
+        bool preIssued = false;
+    };
+    QHash<QString, int> rowsOfKey;
+    QMap<QString, Ticket> issued;
+    {
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 入库单编号, 票据编号, 开票日期, 作废日期, 金额, 预开 FROM 票据 ORDER BY ID"));
+        while (q.next()) {
+            const QString key = ticketKey(q.value(0), q.value(1));
+            if (++rowsOfKey[key] == 2)
+                out << Violation{Rule::NumberTwice, key, QStringLiteral("two rows")};
+            exact(QStringLiteral("ticket ") + key, q.value(4));
+            if (hasText(q.value(2)) && !hasText(q.value(3)))
+                issued.insert(key, Ticket{Decimal::fromSql(q.value(4)), q.value(5).toInt() != 0});
+        }
+    }
+
+    QHash<QString, Decimal> monthsOfTicket;
+    QHash<QString, Decimal> monthsOfVoucher;
+    QSet<QString> ordersOnMonths;
+    for (const MonthRow& m : months) {
+        if (!m.ticket.isEmpty())
+            monthsOfTicket[m.ticket] += m.amount;
+        if (!m.voucher.isEmpty())
+            monthsOfVoucher[m.voucher] += m.amount;
+        if (!m.order.isEmpty())
+            ordersOnMonths.insert(m.order);
+        if (!m.collected)
+            continue;
+        const QString subject = QStringLiteral("month %1").arg(m.id);
+        if (m.ticket.isEmpty() || !issued.contains(m.ticket))
+            out << Violation{Rule::CollectedWithoutTicket, subject, m.ticket.isEmpty() ? QStringLiteral("no ticket") : m.ticket};
+        if (m.method.isEmpty())
+            out << Violation{Rule::CollectedWithoutMethod, subject, m.ticket};
+        if (!m.order.isEmpty() && m.method != QStringLiteral("微信") && m.method != QStringLiteral("支付宝"))
+            out << Violation{Rule::ScanCollectedOtherwise, subject, m.order + QStringLiteral(" collected as ") + m.method};
+    }
+    for (auto t = issued.cbegin(); t != issued.cend(); ++t) {
+        const Decimal sum = monthsOfTicket.value(t.key());
+        if (sum != t->amount)
+            out << Violation{Rule::TicketAmount, t.key(), t->amount.toString(2) + QStringLiteral(" on the ticket, ") + sum.toString(2) +
+                                                              QStringLiteral(" on its months")};
+    }
+
+    // Each scan payment is carried by the months it paid.
+    {
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 交易单号, DJ_ID FROM 微信交易记录 ORDER BY ID"));
+        while (q.next()) {
+            const QString order = Sql::textOf(q.value(0)).trimmed();
+            if (!ordersOnMonths.contains(order))
+                out << Violation{Rule::ScanTwice, order, QStringLiteral("registration ") + Sql::textOf(q.value(1))};
+        }
+    }
+
+    // Each refund voucher of a settlement refunds what its months were billed.
+    {
+        QHash<QString, Decimal> vouchers;
+        QStringList order;
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 报销单表.报销单编号, 报销单明细.金额 FROM 报销单表 INNER JOIN 报销单明细"
+                                                   " ON 报销单表.报销单ID = 报销单明细.报销单ID WHERE 报销单表.报销单类型 = ?"
+                                                   " ORDER BY 报销单表.报销单ID, 报销单明细.ID"),
+                                {RefundVoucher::Kind});
+        while (q.next()) {
+            const QString number = Sql::textOf(q.value(0)).trimmed();
+            if (!vouchers.contains(number))
+                order << number;
+            vouchers[number] += Decimal::fromSql(q.value(1));
+            exact(QStringLiteral("voucher ") + number, q.value(1));
+        }
+        for (const QString& number : order) {
+            const Decimal sum = monthsOfVoucher.value(number);
+            if (sum != vouchers.value(number))
+                out << Violation{Rule::RefundTwice, number, vouchers.value(number).toString(2) + QStringLiteral(" on the voucher, ") +
+                                                                sum.toString(2) + QStringLiteral(" on its months")};
+        }
+    }
+
+    // A settled account has nothing left open.
+    {
+        QSet<qint64> settledDj, settledCw;
+        QSqlQuery r = Sql::exec(db, QStringLiteral("SELECT 登记ID FROM 车位申请登记表 WHERE 结账日期 IS NOT NULL"));
+        while (r.next())
+            settledDj.insert(r.value(0).toLongLong());
+        QSqlQuery c = Sql::exec(db, QStringLiteral("SELECT ID FROM 车位产权 WHERE 结账日期 IS NOT NULL"));
+        while (c.next())
+            settledCw.insert(c.value(0).toLongLong());
+        for (const MonthRow& m : months) {
+            if (m.collected || m.settled)
+                continue;
+            if (m.dj != 0 && settledDj.contains(m.dj))
+                out << Violation{Rule::SettledOpenMonth, QStringLiteral("registration %1").arg(m.dj), QStringLiteral("month %1").arg(m.id)};
+            if (m.cw != 0 && settledCw.contains(m.cw))
+                out << Violation{Rule::SettledOpenMonth, QStringLiteral("ownership %1").arg(m.cw), QStringLiteral("month %1").arg(m.id)};
+        }
+    }
+    return out;
+}
+
+// ---- the year -----------------------------------------------------------------
+
+QString Finding::text() const
+{
+    return QStringLiteral("seed %1, step %2 (%3, desk %4: %5): %6")
+        .arg(seed)
+        .arg(step)
+        .arg(month, desk, action, violation.text());
+}
+
+Options scaled(quint32 seed, int scale)
+{
+    Options o;
+    o.seed = seed;
+    scale = std::max(1, scale);
+    o.registrations *= scale;
+    o.ownerships *= scale;
+    o.stepsPerMonth *= scale;
+    return o;
+}
+
+int scaleFromEnvironment()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariable("TOLVANE_SIM_SCALE").toInt(&ok);
+    return ok && n > 0 ? n : 1;
+}
+
+bool traceFromEnvironment()
+{
+    const QString v = qEnvironmentVariable("TOLVANE_SIM_TRACE");
+    return !v.isEmpty() && v != QStringLiteral("0");
+}
+
+namespace {
+
+QSqlDatabase openDesk(const QString& connection, const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    if (!db.open())
+        throw Sql::errorOf(db.lastError());
+    Dialect::prepareEmbedded(db);
+    return db;
+}
+
+// One year: the desks take turns at random, each from what it last listed.
+class Year {
+public:
+    Year(const QString& path, const Options& o) : o_(o), rng_(o.seed)
+    {
+        const QString tag = QStringLiteral("office-year-%1-").arg(quintptr(this));
+        desks_[0].name = QStringLiteral("A");
+        desks_[0].userCode = QStringLiteral("1001");
+        desks_[0].userName = QStringLiteral("张丽");
+        desks_[1].name = QStringLiteral("B");
+        desks_[1].userCode = QStringLiteral("1002");
+        desks_[1].userName = QStringLiteral("王强");
+        for (int i = 0; i < 2; ++i) {
+            names_[i] = tag + desks_[i].name;
+            desks_[i].db = openDesk(names_[i], path);
+        }
+        Schema::upgrade(desks_[0].db);
+        office_ = seedOffice(desks_[0].db, o_, rng_);
+        for (Desk& d : desks_) {
+            d.tree = Act::treeOf(d);
+            d.free = Act::freeNumbers(d);
+        }
+    }
+    ~Year()
+    {
+        for (Desk& d : desks_)
+            d.db.close();
+        for (Desk& d : desks_)
+            d = Desk{};
+        for (const QString& n : names_)
+            QSqlDatabase::removeDatabase(n);
+    }
+
+    Result run()
+    {
+        for (int i = 0; i < o_.months; ++i) {
+            int month = o_.firstMonth;
+            for (int k = 0; k < i; ++k)
+                month = Months::next(month);
+            month_ = Months::text(month);
+            const QDate first = Months::firstDay(month);
+            Clock::set(QDateTime(first, QTime(8, 0)));
+            act(desks_[0], QStringLiteral("generate"), [&] { return Act::generate(desks_[0], month) > 0 ? Outcome::Done : Outcome::Refused; });
+            for (int s = 0; s < o_.stepsPerMonth; ++s) {
+                const int day = 1 + s * (first.daysInMonth() - 1) / std::max(1, o_.stepsPerMonth);
+                Clock::set(QDateTime(first.addDays(day - 1), QTime(9, 0).addSecs(s * 7)));
+                step(desks_[rng_() % 2]);
+                if (o_.checkEvery <= 1 || result_.steps % o_.checkEvery == 0 || s + 1 == o_.stepsPerMonth)
+                    verify();
+            }
+        }
+        Clock::reset();
+        return result_;
+    }
+
+private:
+    int pick(int n) { return n <= 0 ? 0 : int(rng_() % quint32(n)); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    // Runs one action; an AppError from a store is a refusal (it writes nothing).
+    template <class F>
+    void act(Desk& d, const QString& action, F&& f)
+    {
+        ++result_.steps;
+        lastDesk_ = d.name;
+        lastAction_ = action;
+        const QString kind = action.section(QLatin1Char(' '), 0, 0);
+        QString outcome;
+        try {
+            if (f() == Outcome::Done) {
+                ++result_.done[kind];
+                outcome = QStringLiteral("done");
+            } else {
+                ++result_.refused[kind];
+                outcome = QStringLiteral("refused");
+            }
+        } catch (const AppError& e) {
+            ++result_.refused[kind];
+            outcome = QStringLiteral("refused: ") + e.description();
+        }
+        if (o_.trace)
+            qInfo().noquote() << QStringLiteral("step %1 %2 %3 desk %4: %5 -> %6")
+                                     .arg(result_.steps)
+                                     .arg(month_, today().toString(Qt::ISODate), d.name, action, outcome);
+    }
+
+    void verify()
+    {
+        QList<Violation> now = check(desks_[0].db);
+        now << pendingViolations_;
+        pendingViolations_.clear();
+        // A settlement between its ticket and its clearing has a ticket its
+        // months do not carry yet: only one dropped on the way counts.
+        QSet<QString> inFlight;
+        for (const Desk& d : desks_)
+            if (d.settlement && !d.settlement->ticket.number.isEmpty())
+                inFlight.insert(d.settlement->ticket.book + QLatin1Char('/') + d.settlement->ticket.number);
+        for (const Violation& v : now) {
+            if (v.rule == Rule::TicketAmount && inFlight.contains(v.subject))
+                continue;
+            const QString key = v.rule + QLatin1Char('|') + v.subject;
+            if (seen_.contains(key))
+                continue;
+            seen_.insert(key);
+            result_.findings << Finding{o_.seed, result_.steps, month_, lastDesk_, lastAction_, v};
+        }
+    }
+
+    qint64 anyRegistration(const Desk& d) { return d.tree.isEmpty() ? 0 : d.tree[pick(int(d.tree.size()))]; }
+
+    // The unpaid months of the desk's listing, oldest first: 1 to 3 of them.
+    QList<Cashier::Receivable> tickable(const Desk& d, qint64 dj)
+    {
+        QList<Cashier::Receivable> unpaid;
+        for (const Cashier::Receivable& r : d.listings.value(dj))
+            if (r.paidDate.isEmpty())
+                unpaid << r;
+        std::sort(unpaid.begin(), unpaid.end(), [](const auto& a, const auto& b) { return a.month < b.month; });
+        return unpaid.mid(0, 1 + pick(3));
+    }
+
+    std::optional<TicketStock::FreeNumber> takeNumber(Desk& d)
+    {
+        if (d.free.isEmpty())
+            d.free = Act::freeNumbers(d);
+        if (d.free.isEmpty())
+            return std::nullopt;
+        return d.free.takeFirst();
+    }
+
+    void collectAt(Desk& d, bool preIssue)
+    {
+        const qint64 dj = anyRegistration(d);
+        const QList<Cashier::Receivable> months = tickable(d, dj);
+        if (months.isEmpty())
+            return list(d, dj);
+        const std::optional<TicketStock::FreeNumber> number = takeNumber(d);
+        if (!number)
+            return;
+        act(d, QStringLiteral("%1 registration %2").arg(preIssue ? "pre-issue" : "collect").arg(dj),
+            [&] { return Act::collect(d, dj, months, *number, QStringLiteral("现金"), preIssue); });
+        d.listings.remove(dj);
+    }
+
+    void list(Desk& d, qint64 dj)
+    {
+        if (dj == 0)
+            return;
+        act(d, QStringLiteral("list registration %1").arg(dj), [&] {
+            d.listings[dj] = Act::listing(d, dj);
+            d.feeRows[dj] = Act::feeRows(d, dj);
+            return Outcome::Done;
+        });
+    }
+
+    void step(Desk& d)
+    {
+        // A desk with work under way goes on with it now and then.
+        if (d.settlement && chance(40))
+            return settlementStep(d);
+        if (d.scan && chance(50))
+            return recordScan(d);
+        if (d.owner && chance(50))
+            return ownerSettle(d);
+        switch (pick(17)) {
+        case 0:
+            act(d, QStringLiteral("refresh garage"), [&] {
+                d.tree = Act::treeOf(d);
+                return Outcome::Done;
+            });
+            return;
+        case 1:
+        case 2:
+        case 3: return list(d, anyRegistration(d));
+        case 4:
+        case 5:
+        case 6: return collectAt(d, false);
+        case 7: return collectAt(d, true);
+        case 8: return startScan(d);
+        case 9: return prepay(d);
+        case 10: return discount(d);
+        case 11: return endFeeRow(d);
+        case 12: return startSettlement(d);
+        case 13: return startOwner(d);
+        case 14: return voidNumber(d);
+        case 15: return whitelist(d);
+        default:
+            act(d, QStringLiteral("refresh numbers"), [&] {
+                d.free = Act::freeNumbers(d);
+                return Outcome::Done;
+            });
+        }
+    }
+
+    void startScan(Desk& d)
+    {
+        if (d.scan)
+            return;
+        const qint64 dj = anyRegistration(d);
+        const QList<Cashier::Receivable> months = tickable(d, dj);
+        if (months.isEmpty())
+            return list(d, dj);
+        const QString order = QStringLiteral("JY%1%2").arg(d.name).arg(++orders_, 6, 10, QLatin1Char('0'));
+        act(d, QStringLiteral("scan registration %1").arg(dj), [&] {
+            const Outcome out = Act::scan(d, dj, months, order);
+            if (out == Outcome::Done)
+                d.scan = PendingScan{dj, months};
+            return out;
+        });
+    }
+
+    // 确定 after a paid scan: the scanned months recorded as a wallet collection.
+    void recordScan(Desk& d)
+    {
+        const PendingScan p = *d.scan;
+        d.scan.reset();
+        const std::optional<TicketStock::FreeNumber> number = takeNumber(d);
+        if (!number)
+            return;
+        act(d, QStringLiteral("record-scan registration %1").arg(p.dj),
+            [&] { return Act::collect(d, p.dj, p.months, *number, QStringLiteral("微信"), false); });
+        d.listings.remove(p.dj);
+    }
+
+    void prepay(Desk& d)
+    {
+        const qint64 dj = anyRegistration(d);
+        if (dj == 0)
+            return;
+        const int months = QList<int>{3, 6, 12}[pick(3)];
+        act(d, QStringLiteral("prepaid registration %1").arg(dj), [&] { return Act::prepaid(d, dj, months); });
+        d.listings.remove(dj);
+    }
+
+    void discount(Desk& d)
+    {
+        const qint64 dj = anyRegistration(d);
+        const QList<RegistrationFees::LoadedItem> rows = d.feeRows.value(dj);
+        if (rows.isEmpty())
+            return list(d, dj);
+        const RegistrationFees::LoadedItem item = rows[pick(int(rows.size()))];
+        act(d, QStringLiteral("discount registration %1 item %2").arg(dj).arg(item.code), [&] { return Act::discount(d, dj, item); });
+    }
+
+    // 终止 on a row of the fee rows the desk shows (the garage's own item
+    // cannot be ended there).
+    void endFeeRow(Desk& d)
+    {
+        QList<qint64> shown;
+        for (auto i = d.feeRows.cbegin(); i != d.feeRows.cend(); ++i)
+            for (const RegistrationFees::LoadedItem& r : i.value())
+                if (r.code.trimmed() != kGarageItem && !shown.contains(i.key()))
+                    shown << i.key();
+        if (shown.isEmpty())
+            return;
+        std::sort(shown.begin(), shown.end());
+        const qint64 dj = shown[pick(int(shown.size()))];
+        QList<RegistrationFees::LoadedItem> rows;
+        for (const RegistrationFees::LoadedItem& r : d.feeRows.value(dj))
+            if (r.code.trimmed() != kGarageItem)
+                rows << r;
+        const RegistrationFees::LoadedItem row = rows[pick(int(rows.size()))];
+        // What the row is now, read to check the answer against.
+        const bool open = Sql::exists(desks_[0].db, QStringLiteral("SELECT 1 FROM 车位收费项目表 WHERE ID = ? AND 终止日期 IS NULL"), {row.id});
+        act(d, QStringLiteral("end-fee-row registration %1 row %2").arg(dj).arg(row.id), [&] {
+            const Outcome out = Act::endFeeRow(d, dj, row.id);
+            if (out == Outcome::Done && !open)
+                pendingViolations_ << Violation{Rule::FeeRowEndedTwice, QStringLiteral("fee row %1").arg(row.id),
+                                                QStringLiteral("registration %1").arg(dj)};
+            return out;
+        });
+        d.feeRows.remove(dj);
+    }
+
+    // The whitelist panel after a look at the registration: its end date
+    // against the latest month of the garage's item paid (or costing nothing).
+    void whitelist(Desk& d)
+    {
+        const qint64 dj = anyRegistration(d);
+        if (dj == 0)
+            return;
+        act(d, QStringLiteral("whitelist registration %1").arg(dj), [&] {
+            const QString offered = Act::whitelistEnd(d, dj);
+            int latest = 0;
+            QSqlQuery q = Sql::exec(desks_[0].db, QStringLiteral("SELECT ZJ_CNY, ZJ_JE, ZJ_SKRQ FROM WYZJ WHERE DJ_ID = ? AND ZJ_LX = ?"),
+                                    {dj, kGarageItem});
+            while (q.next())
+                if (hasText(q.value(2)) || Decimal::fromSql(q.value(1)).isZero())
+                    latest = std::max(latest, Months::number(Sql::text(q, 0).trimmed()));
+            const QDate first = latest ? Months::firstDay(latest) : QDate();
+            const QString expected = latest ? first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyy-MM-dd")) +
+                                                  QStringLiteral(" 23:59:59")
+                                            : QString();
+            if (offered != expected)
+                pendingViolations_ << Violation{Rule::WhitelistEnd, QStringLiteral("registration %1").arg(dj),
+                                                QStringLiteral("offered \"%1\", paid through \"%2\"").arg(offered, expected)};
+            return Outcome::Done;
+        });
+    }
+
+    void voidNumber(Desk& d)
+    {
+        if (d.free.size() < 2)
+            return;
+        // A spoiled number from the far end of the list as the desk last saw it.
+        const TicketStock::FreeNumber n = d.free.takeLast();
+        act(d, QStringLiteral("void %1").arg(n.number), [&] { return Act::voidNumber(d, n.id) ? Outcome::Done : Outcome::Refused; });
+    }
+
+    void startSettlement(Desk& d)
+    {
+        if (d.settlement)
+            return;
+        const qint64 dj = anyRegistration(d);
+        if (dj == 0)
+            return;
+        act(d, QStringLiteral("classify registration %1").arg(dj), [&] {
+            d.settlement = Act::classify(d, qint32(dj));
+            return d.settlement ? Outcome::Done : Outcome::Refused;
+        });
+    }
+
+    // The next step of the settlement under way. A refused step is settled
+    // again as the operator is told: classified afresh, from the first step.
+    void settlementStep(Desk& d)
+    {
+        PendingSettlement& p = *d.settlement;
+        const qint32 dj = p.dj;
+        const auto again = [&] { d.settlement = Act::classify(d, dj); };
+        switch (p.next) {
+        case Settlement::PrintInvoice: {
+            const std::optional<TicketStock::FreeNumber> number = takeNumber(d);
+            if (!number)
+                return;
+            act(d, QStringLiteral("settle-invoice registration %1").arg(dj), [&] {
+                const SettlementStepsStore::Outcome out = Act::settlementInvoice(d, p, *number);
+                if (out != SettlementStepsStore::Outcome::Done) {
+                    d.free = Act::freeNumbers(d);
+                    return Outcome::Refused;
+                }
+                p.next = Settlement::NextStep(Settlement::PrintInvoice, !p.classification.refunds.isEmpty());
+                return Outcome::Done;
+            });
+            return;
+        }
+        case Settlement::RefundVoucher:
+            act(d, QStringLiteral("settle-voucher registration %1").arg(dj), [&] {
+                try {
+                    Act::settlementVoucher(d, p);
+                } catch (const AppError&) {
+                    again();
+                    throw;
+                }
+                p.next = Settlement::NextStep(Settlement::RefundVoucher, true);
+                return Outcome::Done;
+            });
+            return;
+        case Settlement::ClearLedger:
+        case Settlement::Finish:
+            act(d, QStringLiteral("settle-clear registration %1").arg(dj), [&] {
+                if (Act::settlementClearing(d, p) != SettlementStepsStore::Outcome::Done) {
+                    again();
+                    return Outcome::Refused;
+                }
+                d.settlement.reset();
+                Act::cancel(d, dj);
+                d.tree.removeAll(dj);
+                return Outcome::Done;
+            });
+            return;
+        }
+    }
+
+    void startOwner(Desk& d)
+    {
+        if (d.owner || office_.ownerships.isEmpty())
+            return;
+        const Ownership period = office_.ownerships[pick(int(office_.ownerships.size()))];
+        if (period.start > today())
+            return;
+        act(d, QStringLiteral("owner-classify ownership %1").arg(period.id), [&] {
+            d.owner = Act::classifyOwner(d, period);
+            return d.owner ? Outcome::Done : Outcome::Refused;
+        });
+    }
+
+    void ownerSettle(Desk& d)
+    {
+        const PendingOwner p = *d.owner;
+        d.owner.reset();
+        act(d, QStringLiteral("owner-settle ownership %1").arg(p.period.id),
+            [&] { return Act::settleOwner(d, p) ? Outcome::Done : Outcome::Refused; });
+    }
+
+    Options o_;
+    std::mt19937 rng_;
+    Desk desks_[2];
+    QString names_[2];
+    Office office_;
+    Result result_;
+    QSet<QString> seen_;
+    QList<Violation> pendingViolations_;
+    QString month_, lastDesk_, lastAction_;
+    int orders_ = 0;
+};
+
+} // namespace
+
+Result run(const QString& path, const Options& o)
+{
+    Year year(path, o);
+    return year.run();
+}
+
+} // namespace OfficeYear
