@@ -1,9 +1,9 @@
 // The QR-payment and e-invoice requests and replies as plain values: the
 // bytes sent against hand-written bodies, and what each reply means.
-#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include "cashier/WebServices.h"
+#include "support/WebReplies.h"
 
 using namespace Cashier;
 
@@ -155,16 +155,8 @@ TEST(EInvoice, TwoLinesInGridOrder)
 
 TEST(EInvoice, TheReplies)
 {
-    const auto b64 = [](const QString& xml) {
-        QByteArray gbk;
-        // GBK bytes of the decoded XML, wrapped at 20 characters.
-        gbk = QStringEncoder("GBK").encode(xml);
-        QByteArray text = gbk.toBase64();
-        QByteArray wrapped;
-        for (qsizetype i = 0; i < text.size(); i += 20)
-            wrapped += text.mid(i, 20) + "\r\n";
-        return QString::fromLatin1(wrapped);
-    };
+    // GBK bytes of the decoded XML, wrapped at 20 characters.
+    const auto b64 = [](const QString& xml) { return QString::fromLatin1(WebReplies::base64Gbk(xml, 20)); };
     const QString inner = QStringLiteral(
         "<FPQQLSH>Q1</FPQQLSH><FP_DM>044001900111</FP_DM><FP_HM>12345678</FP_HM><JYM>9</JYM>"
         "<PDF_URL><![CDATA[http://e.cn/p?id=1&amp;k=中]]></PDF_URL><SP_URL><![CDATA[http://e.cn/q]]></SP_URL>");

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringEncoder>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@
 #include "support/ScriptedHttpServer.h"
 #include "support/Seed.h"
 #include "support/TextsFit.h"
+#include "support/WebReplies.h"
 
 namespace {
 
@@ -32,23 +32,12 @@ const QString kPaidReply = QStringLiteral(
     "{\"code\":100,\"msg\":\"支付成功\",\"content\":{\"shddh\":\"S20240615\",\"jysj\":\"2024-06-15 10:01:02\","
     "\"jyddh\":\"J4200001\",\"ssje\":\"600.00\",\"openid\":\"o_abc\",\"ZFRBS\":\"1\"}}");
 
-QByteArray base64Gbk(const QString& xml)
-{
-    QStringEncoder gbk("GBK");
-    const QByteArray bytes = gbk.encode(xml);
-    const QByteArray text = bytes.toBase64();
-    QByteArray wrapped;
-    for (qsizetype i = 0; i < text.size(); i += 76)
-        wrapped += text.mid(i, 76) + "\r\n";
-    return wrapped;
-}
+using WebReplies::base64Gbk;
 
-const QByteArray kIssuedReply =
-    QStringLiteral("<returnCode>0000</returnCode><returnMsg>开具成功</returnMsg><content>").toUtf8() +
-    base64Gbk(QStringLiteral("<FPQQLSH>Q1</FPQQLSH><FP_DM>044001900111</FP_DM><FP_HM>00876543</FP_HM><JYM>12</JYM>"
-                             "<PDF_URL><![CDATA[http://fp.example/pdf?id=7]]></PDF_URL><SP_URL><![CDATA[http://fp.example/q/7]]>"
-                             "</SP_URL><REMARK>电子发票</REMARK>")) +
-    "</content>";
+const QByteArray kIssuedReply = WebReplies::eInvoiceIssued(
+    QStringLiteral("<FPQQLSH>Q1</FPQQLSH><FP_DM>044001900111</FP_DM><FP_HM>00876543</FP_HM><JYM>12</JYM>"
+                   "<PDF_URL><![CDATA[http://fp.example/pdf?id=7]]></PDF_URL><SP_URL><![CDATA[http://fp.example/q/7]]>"
+                   "</SP_URL><REMARK>电子发票</REMARK>"));
 
 // A registration of 300.00 a month, April paid, May and June due, July
 // coming; wallets among the methods, an e-invoice ticket type.

@@ -25,6 +25,7 @@
 #include "discounts/ApprovalPaths.h"
 #include "discounts/DiscountApproval.h"
 #include "discounts/DiscountRequests.h"
+#include "discounts/DiscountRules.h"
 #include "platform/FlexGrid.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Twips.h"
@@ -631,6 +632,49 @@ TEST_F(DemoRequestScreenTest, TheApprovalScreensShowTheDemoApprovalsWhole)
     ExpectTextsFit(p, "paths");
     p->Command1->click();
     ExpectTextsFit(p, "paths, panel");
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// On the demo a request drafted by 王强 goes to another person: submitted,
+// it waits for 周洁 (1004, P06), not for the one who drafted it.
+TEST_F(DemoRequestScreenTest, ASubmittedRequestWaitsForTheSecondPerson)
+{
+    const auto open = [&](const char* name) -> QWidget* {
+        for (QAction* a : main->menuBar()->findChildren<QAction*>())
+            if (a->objectName() == name) {
+                a->setEnabled(true);
+                a->trigger();
+                return main->mdiArea()->activeSubWindow()->widget();
+            }
+        return nullptr;
+    };
+    const auto pending = [](frm停车费优惠签报审批* a) {
+        QStringList numbers;
+        for (int i = 0; i < a->TreeView2->topLevelItemCount(); ++i)
+            for (int c = 0; c < a->TreeView2->topLevelItem(i)->childCount(); ++c)
+                numbers << a->TreeView2->topLevelItem(i)->child(c)->text(0);
+        return numbers.join(' ');
+    };
+    auto* f = dynamic_cast<frm停车费优惠签报*>(open("停车费优惠签报"));
+    ASSERT_TRUE(f);
+    f->Combo1->setCurrentIndex(0);
+    const QString number = QStringLiteral("TY%1-00000001").arg(QDate::currentDate().year());
+    ASSERT_TRUE(f->NodeOf(DiscountRules::NodeKey(number)));
+    f->ClickNode(DiscountRules::NodeKey(number));
+    f->Command4->click();
+    ASSERT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_EQ(rows("SELECT 岗位 FROM 停车费优惠签报审批单 WHERE 编号 = ? AND 审批时间 IS NULL", {number}), QStringList{"P06"});
+
+    auto* mine = dynamic_cast<frm停车费优惠签报审批*>(open("停车费优惠签报审批"));
+    ASSERT_TRUE(mine);
+    EXPECT_FALSE(pending(mine).contains(number));
+    main->mdiArea()->activeSubWindow()->close();
+
+    loginAs("1004", "D01", "P06");
+    LoginState.UserName = QStringLiteral("周洁");
+    auto* hers = dynamic_cast<frm停车费优惠签报审批*>(open("停车费优惠签报审批"));
+    ASSERT_TRUE(hers);
+    EXPECT_TRUE(pending(hers).contains(number)) << pending(hers).toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 

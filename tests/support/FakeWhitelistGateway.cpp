@@ -5,10 +5,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
-FakeWhitelistGateway::FakeWhitelistGateway()
+FakeWhitelistGateway::FakeWhitelistGateway(quint16 port)
 {
-    server.listen(QHostAddress::LocalHost, 0);
+    server.listen(QHostAddress::LocalHost, port);
     connect(&server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
             const int number = ++connections;
@@ -22,8 +23,8 @@ FakeWhitelistGateway::FakeWhitelistGateway()
                 if (!QString(QStringDecoder("GBK").decode(*buffer)).endsWith(QLatin1Char('}')))
                     return;
                 received.append({number, *buffer});
-                buffer->clear();
-                answer(socket, pending.isEmpty() ? Answer::silence() : pending.takeFirst());
+                const QByteArray message = std::exchange(*buffer, {});
+                answer(socket, !pending.isEmpty() ? pending.takeFirst() : next ? next(message) : Answer::silence());
             });
         }
     });
@@ -47,4 +48,17 @@ void FakeWhitelistGateway::answer(QTcpSocket* socket, const Answer& a)
             }
         });
     }
+}
+
+QString FakeWhitelistGateway::field(const QByteArray& message, const QString& key)
+{
+    QString text = QStringDecoder("GBK").decode(message);
+    if (!text.startsWith(QLatin1String("POST{")) || !text.endsWith(QLatin1Char('}')))
+        return {};
+    text = text.mid(5, text.size() - 6);
+    const QString prefix = key + QLatin1Char('=');
+    for (const QString& pair : text.split(QChar(0x2016)))
+        if (pair.startsWith(prefix))
+            return pair.mid(prefix.size());
+    return {};
 }

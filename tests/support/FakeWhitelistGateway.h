@@ -1,11 +1,14 @@
 #pragma once
-// A whitelist gateway on 127.0.0.1 (a free port) for the tests: it records
-// every message it receives, with the number of the connection it came on,
-// and answers each message with the next answer of its script.
+// A whitelist gateway on 127.0.0.1 (a free port, or the one asked for) for
+// the tests and the demo: it records every message it receives, with the
+// number of the connection it came on, and answers each message with the
+// next answer of its script.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QTcpServer>
+#include <functional>
 
 class FakeWhitelistGateway : public QObject {
 public:
@@ -30,11 +33,17 @@ public:
         QByteArray bytes;
     };
 
-    FakeWhitelistGateway();
+    // Port 0: a free one. port() is 0 when the port could not be taken.
+    explicit FakeWhitelistGateway(quint16 port = 0);
     quint16 port() const { return server.serverPort(); }
     // The answers to the messages to come, in order; a message beyond them
-    // gets no answer.
+    // gets next's answer to it, or none when next is unset.
     void script(const QList<Answer>& answers) { pending = answers; }
+    std::function<Answer(const QByteArray& message)> next;
+
+    // The value of key in a message ("PlateID" of "POST{PlateID=粤A1‖…}");
+    // empty when the message has no such pair.
+    static QString field(const QByteArray& message, const QString& key);
 
     QList<Received> received;
     int connections = 0;

@@ -24,9 +24,19 @@ QByteArray ScriptedHttpServer::Request::path() const
     return parts.value(1);
 }
 
-ScriptedHttpServer::ScriptedHttpServer()
+QString ScriptedHttpServer::Request::field(const QByteArray& name) const
 {
-    server.listen(QHostAddress::LocalHost, 0);
+    for (const QByteArray& pair : body.split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        if (equals >= 0 && pair.left(equals) == name)
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(equals + 1)));
+    }
+    return {};
+}
+
+ScriptedHttpServer::ScriptedHttpServer(quint16 port)
+{
+    server.listen(QHostAddress::LocalHost, port);
     connect(&server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
             ++connections;
@@ -46,7 +56,7 @@ ScriptedHttpServer::ScriptedHttpServer()
                 r.raw = buffer->left(end + 4 + length);
                 buffer->remove(0, end + 4 + length);
                 received.append(r);
-                answer(socket, pending.isEmpty() ? Answer::silence() : pending.takeFirst());
+                answer(socket, !pending.isEmpty() ? pending.takeFirst() : next ? next(r) : Answer::silence());
             });
         }
     });

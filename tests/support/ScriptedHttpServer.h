@@ -1,12 +1,13 @@
 #pragma once
-// An HTTP server on 127.0.0.1 (a free port) for the tests of the web
-// services: it records every request it receives, raw, and answers each
-// with the next answer of its script.
+// An HTTP server on 127.0.0.1 (a free port, or the one asked for) for the
+// tests of the web services and the demo: it records every request it
+// receives, raw, and answers each with the next answer of its script.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
 
 class ScriptedHttpServer : public QObject {
 public:
@@ -31,17 +32,22 @@ public:
         QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
         QByteArray method() const { return head.left(head.indexOf(' ')); }
         QByteArray path() const;
+        // A field of a form-encoded body, percent-decoded as UTF-8; empty
+        // when the body has no such field.
+        QString field(const QByteArray& name) const;
     };
 
-    ScriptedHttpServer();
+    // Port 0: a free one. port() is 0 when the port could not be taken.
+    explicit ScriptedHttpServer(quint16 port = 0);
     quint16 port() const { return server.serverPort(); }
     QString url(const QString& path = QStringLiteral("/api")) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
     }
     // The answers to the requests to come, in order; a request beyond them
-    // gets no answer.
+    // gets next's answer to it, or none when next is unset.
     void script(const QList<Answer>& answers) { pending = answers; }
+    std::function<Answer(const Request&)> next;
 
     QList<Request> received;
     int connections = 0;

@@ -4,11 +4,10 @@
 // printed invoice whose number it takes from NUMBER_FILE (one line of
 // digits, raised by one per invoice, zero-padded to its length).
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "support/FakeVatProgram.h"
+#include "support/StandIns.h"
 
 int main(int argc, char** argv)
 {
@@ -22,19 +21,8 @@ int main(int argc, char** argv)
     FakeVatProgram program(args[1], args[2]);
     program.delayMs = 2000;
     program.next = [numberFile] {
-        QFile in(numberFile);
-        QString number = in.open(QIODevice::ReadOnly) ? QString::fromLatin1(in.readAll()).trimmed() : QString();
-        if (number.isEmpty())
-            number = QStringLiteral("00000001");
-        in.close();
-        const QString following = QString::number(number.toLongLong() + 1).rightJustified(number.size(), QLatin1Char('0'));
-        QSaveFile out(numberFile);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(following.toLatin1() + '\n');
-            out.commit();
-        }
-        std::printf("tolvane-fakevat: printed invoice %s\n", qPrintable(number));
-        std::fflush(stdout);
+        const QString number = StandIn::TakeNumber(numberFile, QStringLiteral("00000001"));
+        StandIn::Log("tolvane-fakevat", QStringLiteral("printed invoice ") + number);
         return FakeVatProgram::Answer::printed(number);
     };
     return app.exec();
