@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 
 using namespace Settlement;
 
