@@ -163,35 +163,36 @@ Result transition(const QSqlDatabase& db, F&& f)
     return refused;
 }
 
+// The plain transition: from one of the states allowed, at the amount seen,
+// these columns written.
+Result move(const QSqlDatabase& db, const Payer& payer, const Seen& seen, std::initializer_list<State> allowed,
+            const Sql::Columns& columns)
+{
+    return transition(db, [&]() -> Result {
+        const Month m = read(db, seen.id);
+        if (Result refused = check(m, payer, seen, allowed))
+            return refused;
+        return write(db, m, payer, columns);
+    });
+}
+
 } // namespace
 
 Result preIssue(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const TicketRef& ticket,
                 const std::optional<Decimal>& share, const QVariant& stamp)
 {
-    return transition(db, [&]() -> Result {
-        const Month m = read(db, seen.id);
-        Result refused = check(m, payer, seen, {State::Billed, State::PreIssued});
-        if (!refused) {
-            Sql::Columns c = ticketColumns(ticket);
-            c.append({QStringLiteral("updatedate"), stamp});
-            if (share)
-                c.append({QStringLiteral("收入"), share->toString(2)});
-            refused = write(db, m, payer, c);
-        }
-        return refused;
-    });
+    Sql::Columns c = ticketColumns(ticket);
+    c.append({QStringLiteral("updatedate"), stamp});
+    if (share)
+        c.append({QStringLiteral("收入"), share->toString(2)});
+    return move(db, payer, seen, {State::Billed, State::PreIssued}, c);
 }
 
 Result payByScan(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& order,
                  const QString& merchantOrder)
 {
-    return transition(db, [&]() -> Result {
-        const Month m = read(db, seen.id);
-        Result refused = check(m, payer, seen, {State::Billed, State::PreIssued});
-        if (!refused)
-            refused = write(db, m, payer, {{QStringLiteral("交易订单号"), order}, {QStringLiteral("商户订单号"), merchantOrder}});
-        return refused;
-    });
+    return move(db, payer, seen, {State::Billed, State::PreIssued},
+                {{QStringLiteral("交易订单号"), order}, {QStringLiteral("商户订单号"), merchantOrder}});
 }
 
 Result collect(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Collection& c)
@@ -242,15 +243,9 @@ Result refund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, cons
 
 Result adjust(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const SettlementDates& d)
 {
-    return transition(db, [&]() -> Result {
-        const Month m = read(db, seen.id);
-        Result refused = check(m, payer, seen, {State::Billed, State::PreIssued});
-        if (!refused)
-            refused = write(db, m, payer,
-                            {{QStringLiteral("ZJ_Jzrq"), d.settled}, {QStringLiteral("ZJ_Tzrq"), d.adjusted},
-                             {QStringLiteral("updatedate"), d.stamp}});
-        return refused;
-    });
+    return move(db, payer, seen, {State::Billed, State::PreIssued},
+                {{QStringLiteral("ZJ_Jzrq"), d.settled}, {QStringLiteral("ZJ_Tzrq"), d.adjusted},
+                 {QStringLiteral("updatedate"), d.stamp}});
 }
 
 Result remove(const QSqlDatabase& db, const Payer& payer, const Seen& seen)
@@ -275,27 +270,14 @@ Result remove(const QSqlDatabase& db, const Payer& payer, const Seen& seen)
 Result settleRefund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const SettlementDates& d,
                     const QDate& refundDate)
 {
-    return transition(db, [&]() -> Result {
-        const Month m = read(db, seen.id);
-        Result refused = m.state == State::Billed || m.state == State::PreIssued ? refusal(m, seen.id, Why::Taken)
-                                                                                 : check(m, payer, seen, {State::Collected, State::Refunded});
-        if (!refused)
-            refused = write(db, m, payer,
-                            {{QStringLiteral("ZJ_Jzrq"), d.settled}, {QStringLiteral("ZJ_Tzrq"), d.adjusted},
-                             {QStringLiteral("ZJ_Tkrq"), refundDate}, {QStringLiteral("updatedate"), d.stamp}});
-        return refused;
-    });
+    return move(db, payer, seen, {State::Collected, State::Refunded},
+                {{QStringLiteral("ZJ_Jzrq"), d.settled}, {QStringLiteral("ZJ_Tzrq"), d.adjusted},
+                 {QStringLiteral("ZJ_Tkrq"), refundDate}, {QStringLiteral("updatedate"), d.stamp}});
 }
 
 Result reprice(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Decimal& amount)
 {
-    return transition(db, [&]() -> Result {
-        const Month m = read(db, seen.id);
-        Result refused = check(m, payer, seen, {State::Billed, State::PreIssued});
-        if (!refused)
-            refused = write(db, m, payer, {{QStringLiteral("ZJ_JE"), amount.toSql()}});
-        return refused;
-    });
+    return move(db, payer, seen, {State::Billed, State::PreIssued}, {{QStringLiteral("ZJ_JE"), amount.toSql()}});
 }
 
 Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& source, const Difference& d, qint64* madeId)
