@@ -302,12 +302,17 @@ ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& 
     QHash<qint64, Decimal> read;
     for (const LedgerRow& row : rows)
         read.insert(row.id, row.amount);
+    const auto refuse = [&](const Ledger::Refusal& refusal) {
+        r.outcome = Applied::LedgerRefused;
+        r.refusal = refusal.text();
+        return r; // rolled back
+    };
     for (qint64 id : plan.reprice)
-        if (Ledger::reprice(db, payer, {id, read.value(id)}, *amount))
-            return r; // rolled back
+        if (const Ledger::Result refused = Ledger::reprice(db, payer, {id, read.value(id)}, *amount))
+            return refuse(*refused);
     for (const Difference& d : plan.differences)
-        if (Ledger::addDifference(db, payer, {rows[d.source].id, std::nullopt}, {d.amount, today}))
-            return r; // rolled back
+        if (const Ledger::Result refused = Ledger::addDifference(db, payer, {rows[d.source].id, std::nullopt}, {d.amount, today}))
+            return refuse(*refused);
     Sql::exec(db,
               QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE 项目代号 = ? AND 登记ID = ? AND 终止日期 IS NULL"),
               {today, Sql::code(req->feeItem), req->registrationId});

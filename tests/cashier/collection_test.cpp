@@ -394,7 +394,7 @@ TEST_F(CollectionTest, AMonthRepricedOrAnAccountClosedMeanwhileIsRefusedAndListe
          "UPDATE WYZJ SET ZJ_JE = 300 WHERE ZJ_CNY = '202406'"},
         {"UPDATE 车位申请登记表 SET 结账日期 = '2024-06-14'", "该车位登记已在其他收费点结账或注销，本次收款未记录，请重新选择",
          "UPDATE 车位申请登记表 SET 结账日期 = NULL"},
-        {"UPDATE WYZJ SET 交易订单号 = 'T1' WHERE ZJ_CNY = '202405'", "202405月份已扫码支付，只能按该笔扫码支付收款，本次收款未记录",
+        {"UPDATE WYZJ SET 交易订单号 = 'T1' WHERE ZJ_CNY = '202405'", "202405月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录",
          "UPDATE WYZJ SET 交易订单号 = NULL"},
     };
     for (const Case& c : cases) {
