@@ -535,7 +535,8 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     const QString current = Months::textOf(Clock::today());
     const QList<Cashier::Receivable> latest = CashierStore::latestPaidMonth(db, djId);
     const QList<Cashier::Receivable> open = CashierStore::openMonths(db, djId, current);
-    const QStringList refusals = m_sheet.list(latest, open, current.toInt());
+    QStringList refusals = m_sheet.list(latest, open, current.toInt());
+    const QString resumed = ResumePaidScan(db);
 
     MSFlexGrid1->setVisible(false);
     {
@@ -561,12 +562,47 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     MSFlexGrid1->setVisible(true);
     ShowLines();
 
-    Text2->setText(m_sheet.listingTotal().toString(2));
+    Text2->setText(resumed.isEmpty() ? m_sheet.listingTotal().toString(2) : m_sheet.tickedTotal().toString(2));
     Label1[11]->setText(m_sheet.paidThrough());
     Label1[11]->setVisible(true);
     ApplyWalletRule();
     Command4->setEnabled(false);
+    if (!resumed.isEmpty())
+        refusals << LedgerTexts::ResumePaidScan.arg(resumed);
     ShowRefusals(refusals);
+}
+
+QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
+{
+    if (m_paidOnline)
+        return QString();
+    QString order;
+    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+        if (row.state != RowState::Paid && !row.r.scanOrder.isEmpty()) {
+            order = row.r.scanOrder;
+            break;
+        }
+    if (order.isEmpty())
+        return QString();
+    // The months that scan paid, and only they, are ticked; the method is
+    // its wallet, and the collection records the scan without a new charge.
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        if (row.state == RowState::Paid || row.state == RowState::None)
+            continue;
+        if ((row.state == RowState::Ticked) != (row.r.scanOrder == order))
+            m_sheet.toggle(i, false);
+    }
+    const QString wallet = WebStore::walletOf(db, order);
+    for (int i = 0; i < Combo3->count(); ++i)
+        if (!wallet.isEmpty() && Combo3->itemText(i).contains(wallet)) {
+            Combo3->setCurrentIndex(i);
+            break;
+        }
+    m_paidOnline = true;
+    m_scanOrder = order;
+    LockForPayment(true);
+    return order;
 }
 
 void frm停车费收费::ShowRowState(int i)

@@ -186,6 +186,10 @@ private: // event handlers
     void Command1_Click();
     void Command7_Click();
     void Command3_Click();
+    // Months a scan paid and no collection recorded, found at listing: they
+    // alone are ticked, the method is the scan's wallet and the collection
+    // records that scan. Returns its order number; empty when there is none.
+    QString ResumePaidScan(const QSqlDatabase& db);
     // The text of a collection refused by the ledger or the registration.
     static QString RefusalText(const CashierStore::RecordResult& r);
     void Command2_Click();

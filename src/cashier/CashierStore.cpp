@@ -21,8 +21,8 @@ QString sqlQuoted(const QVariant& v)
 }
 
 const QString kReceivableColumns = QStringLiteral(
-    "SELECT WYZJ.ZJ_ID, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM, SETUPSFXM.对应科目"
-    " FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
+    "SELECT WYZJ.ZJ_ID, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM, SETUPSFXM.对应科目,"
+    " WYZJ.交易订单号 FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
 
 QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
 {
@@ -36,6 +36,8 @@ QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
         r.code = Sql::text(q, 4);
         r.item = Sql::text(q, 5);
         r.account = Sql::text(q, 6);
+        if (r.paidDate.isEmpty())
+            r.scanOrder = Sql::text(q, 7);
         out << r;
     }
     return out;

@@ -18,6 +18,9 @@ namespace WebStore {
 // there is none or it is Null.
 QString setting(const QSqlDatabase& db, const QString& name);
 
+// The wallet ("微信" or "支付宝") a recorded scan paid with; empty when unknown.
+QString walletOf(const QSqlDatabase& db, const QString& order);
+
 struct QrRecord {
     Cashier::QrPayment payment;
     QString officeCode;

@@ -17,6 +17,9 @@ inline const QString MonthOutsidePlan = QStringLiteral("%1月份的应收款是�
 
 // A collection for a registration settled or cancelled at another desk.
 inline const QString AccountClosed = QStringLiteral("该车位登记已在其他收费点结账或注销，本次收款未记录，请重新选择");
+// Months listed that a scan paid and no collection recorded (%1 its order number).
+inline const QString ResumePaidScan =
+    QStringLiteral("所选月份已扫码支付（交易单号 %1），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理");
 // Closing the cashier with a scan paid and not yet recorded.
 inline const QString CloseWithPaidScan =
     QStringLiteral("扫码支付已成功，但本次收款尚未记录，退出后请重新收款并按该笔扫码支付记录。确定要退出吗？");

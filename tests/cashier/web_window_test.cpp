@@ -445,6 +445,47 @@ TEST_F(WebWindowTest, APaidScanNotYetRecordedIsNeitherPreIssuedNorLeftWithoutAWo
     form = nullptr;
 }
 
+TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWithoutASecondCharge)
+{
+    start();
+    method("微信");
+    form->Command16->click();
+    qr.script({Answer::ok(kPaidReply.toUtf8())});
+    scan("28123456");
+    ASSERT_TRUE(form->PaidOnline());
+    boxes.answer(MsgBox::Yes);
+    QPointer<frm停车费收费> closed(form);
+    form->Command3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull());
+    form = nullptr;
+
+    // Listed again: the paid months alone are ticked, by the scan's wallet.
+    boxes.clear();
+    form = new frm停车费收费;
+    form->show();
+    form->Form_Load();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理"}));
+    EXPECT_TRUE(form->PaidOnline());
+    EXPECT_EQ(form->Combo3->currentText(), "微信");
+    EXPECT_FALSE(form->Command16->isEnabled()) << "no second charge";
+    EXPECT_EQ(form->Text2->text(), "600.00");
+    form->Command2->click();
+    ASSERT_TRUE(form->Picture4->isVisible());
+
+    boxes.clear();
+    invoice.script({Answer::ok(kIssuedReply)});
+    form->Option2[0]->setChecked(true);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_EQ(qr.received.size(), 1);
+    EXPECT_EQ(stamps(), QStringList({"202404|<null>|<null>|2024-04-03", "202405|J4200001|S20240615|2024-06-15",
+                                     "202406|J4200001|S20240615|2024-06-15", "202407|<null>|<null>|<null>"}));
+    EXPECT_EQ(rows("SELECT DISTINCT 收款方式 FROM WYZJ WHERE ZJ_SKRQ = '2024-06-15'"), QStringList({"微信"}));
+    EXPECT_FALSE(form->PaidOnline());
+}
+
 TEST_F(WebWindowTest, ClosingTheWindowDuringAScanEndsTheWaitQuietly)
 {
     start();
