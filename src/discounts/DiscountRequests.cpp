@@ -774,6 +774,10 @@ void frm停车费优惠签报::Command12_Click()
                              MsgBox::AppTitle);
                 return;
             }
+            if (result.outcome == ApprovalStore::Applied::LedgerRefused) {
+                MsgBox::show(result.refusal, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                return;
+            }
             if (result.outcome == ApprovalStore::Applied::BadRequest) {
                 MsgBox::show(QStringLiteral("签报的优惠后金额或优惠开始日期无效，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
                              MsgBox::AppTitle);

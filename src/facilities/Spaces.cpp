@@ -50,7 +50,7 @@
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QTabWidget>
 
 #include "cashier/CashierStore.h"
-#include "cashier/TicketStock.h"
+#include "ledger/TicketStock.h"
 #include "common/Months.h"
 #include "common/Sql.h"
 #include "platform/Clock.h"

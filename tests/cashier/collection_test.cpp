@@ -383,6 +383,42 @@ TEST_F(CollectionTest, ATicketOrAMonthTakenAtAnotherDeskIsRefused)
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
 }
 
+TEST_F(CollectionTest, AMonthRepricedOrAnAccountClosedMeanwhileIsRefusedAndListedAgain)
+{
+    struct Case {
+        const char* change; // at another desk, between the listing and 确定
+        QString text;
+        const char* undo;
+        QString then; // what the listing again says
+    } cases[] = {
+        {"UPDATE WYZJ SET ZJ_JE = 240 WHERE ZJ_CNY = '202406'", "202406月份的应收金额已变动，本次收款未记录，请重新选择",
+         "UPDATE WYZJ SET ZJ_JE = 300 WHERE ZJ_CNY = '202406'"},
+        {"UPDATE 车位申请登记表 SET 结账日期 = '2024-06-14'", "该车位登记已在其他收费点结账或注销，本次收款未记录，请重新选择",
+         "UPDATE 车位申请登记表 SET 结账日期 = NULL"},
+        {"UPDATE WYZJ SET 交易订单号 = 'T1' WHERE ZJ_CNY = '202405'", "202405月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录",
+         "UPDATE WYZJ SET 交易订单号 = NULL",
+         "所选月份已扫码支付（交易单号 T1），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        start();
+        inHand("B01 增值税普通发票");
+        exec(c.change);
+        const QStringList before = everything();
+        boxes.clear();
+        boxes.answer(MsgBox::Yes);
+        form->Command12->click();
+        QStringList texts{"确定无需打印发票？", c.text};
+        if (!c.then.isEmpty())
+            texts << c.then;
+        EXPECT_EQ(boxes.texts(), texts);
+        EXPECT_EQ(everything(), before);
+        exec(c.undo);
+        delete form;
+        form = nullptr;
+    }
+}
+
 TEST_F(CollectionTest, PrintedRoadAndItsNo)
 {
     int printed = 0;
