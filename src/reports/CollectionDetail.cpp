@@ -1,7 +1,8 @@
 #include "reports/CollectionDetail.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
 #include "platform/VbRuntime.h"
 
@@ -30,10 +31,48 @@ QString totalText(Decimal a)
     return a.rounded(2).isNegative() ? QLatin1Char('-') + t : t;
 }
 
+namespace {
+
+// The receipt instant in the database layer's own form, "yyyy-MM-dd" or
+// "yyyy-MM-dd HH:mm:ss", read digit by digit (a report reads it on every
+// row); any other text is left to the general reading.
+std::optional<QString> storedFormText(const QString& s)
+{
+    if (s.size() != 10 && s.size() != 19)
+        return std::nullopt;
+    bool ok = true;
+    const auto number = [&](int from, int digits) {
+        int n = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t ch = s[i].unicode();
+            ok = ok && ch >= u'0' && ch <= u'9';
+            n = n * 10 + (ch - u'0');
+        }
+        return n;
+    };
+    const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+    ok = ok && s[4] == u'-' && s[7] == u'-';
+    int h = 0, mi = 0, se = 0;
+    if (s.size() == 19) {
+        h = number(11, 2), mi = number(14, 2), se = number(17, 2);
+        ok = ok && s[10] == u' ' && s[13] == u':' && s[16] == u':';
+    }
+    if (!ok || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, se))
+        return std::nullopt;
+    if (h == 0 && mi == 0 && se == 0)
+        return QString::asprintf("%d/%d/%d", y, mo, d);
+    return QString::asprintf("%d/%d/%d %d:%02d:%02d", y, mo, d, h, mi, se);
+}
+
+} // namespace
+
 QString receiptText(const QVariant& v)
 {
     if (v.isNull())
         return {};
+    if (v.typeId() == QMetaType::QString)
+        if (const std::optional<QString> text = storedFormText(v.toString()))
+            return *text;
     QDateTime at;
     if (v.typeId() == QMetaType::QDateTime)
         at = v.toDateTime();
@@ -45,7 +84,9 @@ QString receiptText(const QVariant& v)
         if (!d.isValid())
             return s;
         at = QDateTime(d, QTime(0, 0));
-        const int cut = s.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+        // The time follows the first blank or "T".
+        const auto sep = std::find_if(s.cbegin(), s.cend(), [](QChar ch) { return ch == u' ' || ch == u'T'; });
+        const qsizetype cut = sep == s.cend() ? -1 : sep - s.cbegin();
         if (cut > 0) {
             QTime t = QTime::fromString(s.mid(cut + 1).left(8), QStringLiteral("H:mm:ss"));
             if (!t.isValid())

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSet>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -84,8 +83,10 @@ void ReportFrame::WidenColumnsToText(FlexGrid* grid) const
 {
     const QFontMetricsF fm(grid->font());
     // A text's width estimated as the sum of its characters' advances (each
-    // character measured once); only the texts that come near a column's
-    // widest estimate are measured as a whole.
+    // character measured once). Only a few distinct texts of the widest
+    // estimates are measured as a whole, whatever the rows: the column takes
+    // the wider of their widths and the widest estimate.
+    constexpr int kMeasured = 8;
     QHash<char16_t, qreal> advance;
     const auto estimate = [&](const QString& text) {
         qreal w = 0;
@@ -100,24 +101,24 @@ void ReportFrame::WidenColumnsToText(FlexGrid* grid) const
     for (int c = 0; c < grid->Cols(); ++c) {
         if (grid->ColWidth(c) <= 0)
             continue;
-        QList<std::pair<qreal, QString>> texts;
-        texts.reserve(grid->Rows());
-        qreal most = 0;
+        // The widest estimates, widest first, each text once.
+        QList<std::pair<qreal, QString>> widest;
         for (int r = 0; r < grid->Rows(); ++r) {
             QString text = grid->TextMatrix(r, c);
             const qreal w = estimate(text);
-            most = std::max(most, w);
-            texts.append({w, std::move(text)});
-        }
-        QSet<QString> measured;
-        qreal widest = 0;
-        for (const auto& [w, text] : texts) {
-            if (w + 3 < most || measured.contains(text))
+            if (widest.size() == kMeasured && w <= widest.last().first)
                 continue;
-            measured.insert(text);
-            widest = std::max(widest, fm.horizontalAdvance(text));
+            if (std::any_of(widest.cbegin(), widest.cend(), [&](const auto& e) { return e.second == text; }))
+                continue;
+            const auto at = std::find_if(widest.begin(), widest.end(), [&](const auto& e) { return e.first < w; });
+            widest.insert(at, {w, std::move(text)});
+            if (widest.size() > kMeasured)
+                widest.removeLast();
         }
-        const int twips = int(Twips::fromPx(int(std::ceil(widest)))) + 120;
+        qreal width = widest.isEmpty() ? 0 : widest.first().first;
+        for (const auto& [w, text] : widest)
+            width = std::max(width, fm.horizontalAdvance(text));
+        const int twips = int(Twips::fromPx(int(std::ceil(width)))) + 120;
         if (twips > grid->ColWidth(c))
             grid->setColWidth(c, twips);
     }
