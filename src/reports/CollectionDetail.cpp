@@ -103,10 +103,13 @@ QString receiptText(const QVariant& v)
 namespace {
 
 // Grouping compares values as the database groups them: Null apart from "".
+// Texts (what the database hands back) are compared as they stand.
 bool same(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
     return a.toString() == b.toString();
 }
 
@@ -122,11 +125,12 @@ bool sameGroup(const Collection& a, const Collection& b)
 void Grouper::add(const Collection& c)
 {
     if (!open_ || !sameGroup(last_, c)) {
+        finish();
         Row r;
         r.cells = {c.garage.toString(), c.spaceName.toString(), c.space.toString(), c.address.toString(),
                    c.user.toString(),   c.plate.toString(),     c.item.toString(),  QString(),
                    QString(),           receiptText(c.receivedAt)};
-        rows_.append(r);
+        rows_.append(std::move(r));
         firstMonth_ = lastMonth_ = c.month;
         last_ = c;
         open_ = true;
@@ -137,10 +141,20 @@ void Grouper::add(const Collection& c)
         if (c.month > lastMonth_)
             lastMonth_ = c.month;
     }
+    rows_.last().amount += c.amount;
+    unfinished_ = true;
+}
+
+// The month range and the amount are written once the row's last
+// collection is in, not after every one.
+void Grouper::finish() const
+{
+    if (!unfinished_)
+        return;
     Row& r = rows_.last();
-    r.amount += c.amount;
     r.cells[7] = firstMonth_ + QLatin1Char('-') + lastMonth_;
     r.cells[8] = amountText(r.amount);
+    unfinished_ = false;
 }
 
 Decimal total(const QList<Row>& rows)

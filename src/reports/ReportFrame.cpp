@@ -7,13 +7,13 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -87,14 +87,14 @@ void ReportFrame::WidenColumnsToText(FlexGrid* grid) const
     // estimates are measured as a whole, whatever the rows: the column takes
     // the wider of their widths and the widest estimate.
     constexpr int kMeasured = 8;
-    QHash<char16_t, qreal> advance;
+    std::vector<qreal> advance(0x10000, -1); // by UTF-16 unit; -1 until measured
     const auto estimate = [&](const QString& text) {
         qreal w = 0;
         for (const QChar ch : text) {
-            auto it = advance.constFind(ch.unicode());
-            if (it == advance.constEnd())
-                it = advance.insert(ch.unicode(), fm.horizontalAdvance(ch));
-            w += *it;
+            qreal& a = advance[ch.unicode()];
+            if (a < 0)
+                a = fm.horizontalAdvance(ch);
+            w += a;
         }
         return w;
     };
