@@ -8,11 +8,11 @@
 // same run, and checks what it listed.
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include "Drain.h"
 #include "cashier/Cashier.h"
 #include "cashier/CashierStore.h"
 #include "cashier/CollectionSheet.h"
@@ -78,20 +78,6 @@ Seeded& seeded()
 {
     static Seeded s;
     return s;
-}
-
-// Runs a statement and reads every column of every row; the rows read.
-int drain(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {})
-{
-    QSqlQuery q = Sql::exec(db, sql, params);
-    int rows = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
 }
 
 int bareRegistrations(const QSqlDatabase& db)

@@ -44,6 +44,7 @@
 #include <memory>
 #include <vector>
 
+#include "Drain.h"
 #include "app/screens.h"
 #include "common/Capitals.h"
 #include "common/Dialect.h"
@@ -454,19 +455,9 @@ Office& office()
 
 QSqlDatabase db() { return DbConnection(); }
 
-// Runs a statement and reads every column of every row.
-int drain(const QString& sql, const QVariantList& params = {})
-{
-    QSqlQuery q = Sql::exec(db(), sql, params);
-    int rows = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
-}
+// Runs a statement on the program's connection and reads every column of
+// every row; the rows read.
+int drain(const QString& sql, const QVariantList& params = {}) { return drain(db(), sql, params); }
 
 // A user's step: the action and the events it leaves (painting included).
 double timed(const std::function<void()>& action)
@@ -492,6 +483,15 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The medians of a step's and its bare SQL's times, and their ratio.
+void report(benchmark::State& state, const std::vector<double>& steps, const std::vector<double>& bares)
+{
+    const double s = median(steps), b = median(bares);
+    state.counters["median_ms"] = s;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? s / b : 0;
+}
+
 // Times a step and its bare SQL once per iteration; reports medians.
 void measure(benchmark::State& state, const std::function<void()>& before, const std::function<void()>& step,
              const std::function<void()>& bare)
@@ -506,10 +506,7 @@ void measure(benchmark::State& state, const std::function<void()>& before, const
         bares.push_back(b);
         state.SetIterationTime(s / 1000.0);
     }
-    const double s = median(steps), b = median(bares);
-    state.counters["median_ms"] = s;
-    state.counters["bare_ms"] = b;
-    state.counters["ratio"] = b > 0 ? s / b : 0;
+    report(state, steps, bares);
 }
 
 const QString kOffice1 = QStringLiteral("01");
@@ -909,9 +906,7 @@ static void Receivables_GenerateNewMonth(benchmark::State& state)
         bares.push_back(b);
         state.SetIterationTime(s / 1000.0);
     }
-    state.counters["median_ms"] = median(steps);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(steps) / median(bares);
+    report(state, steps, bares);
 }
 BENCHMARK(Receivables_GenerateNewMonth)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -1208,9 +1203,7 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
         bares.push_back(b);
         state.SetIterationTime(s / 1000.0);
     }
-    state.counters["median_ms"] = median(steps);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(steps) / median(bares);
+    report(state, steps, bares);
 }
 BENCHMARK(Cashier_CollectCashNoPrint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
