@@ -17,7 +17,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -40,6 +39,7 @@
 #include "platform/Panel.h"
 #include "platform/PanelDrag.h"
 #include "platform/VbRuntime.h"
+#include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
@@ -407,7 +407,7 @@ void frm停车费收费::Combo9_Click()
         node->setData(0, KeyRole, QStringLiteral("C") + g.code + QLatin1Char(',') + office);
         node->setData(0, TagRole, g.id);
         node->setData(0, PictureRole, int(GarageClosed));
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+        node->setIcon(0, TreeIcons::closed());
         Garages.insert(node, g);
         登记信息列表(office, g.code, node, counter);
     }
@@ -417,7 +417,6 @@ void frm停车费收费::Combo9_Click()
 void frm停车费收费::登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter)
 {
     const QList<CashierStore::Registration> list = CashierStore::registrations(DbConnection(), office, garage);
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(list.size());
     for (const CashierStore::Registration& r : list) {
@@ -427,7 +426,7 @@ void frm停车费收费::登记信息列表(const QString& office, const QString
         node->setData(0, KeyRole, QStringLiteral("D") + QString::number(r.登记ID));
         node->setData(0, TagRole, counter);
         node->setData(0, PictureRole, int(RegistrationPicture));
-        node->setIcon(0, icon);
+        node->setIcon(0, TreeIcons::file());
         m_nodes.insert(counter, node);
         nodes << node;
     }
@@ -441,7 +440,7 @@ void frm停车费收费::TreeView1_Collapse(QTreeWidgetItem* node)
 {
     if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
         node->setData(0, PictureRole, int(GarageClosed));
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+        node->setIcon(0, TreeIcons::closed());
     }
 }
 
@@ -449,7 +448,7 @@ void frm停车费收费::TreeView1_Expand(QTreeWidgetItem* node)
 {
     if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
         node->setData(0, PictureRole, int(GarageOpen));
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+        node->setIcon(0, TreeIcons::open());
     }
 }
 
