@@ -5,6 +5,11 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "cashier/Cashier.h"
 #include "shell/ChildForm.h"
 #include "support/DemoScreenTest.h"
 #include "support/TextsFit.h"
@@ -43,6 +48,30 @@ TEST_F(DemoTextsTest, EveryMenuScreenShowsItsTextsWhole)
         screen->Unload();
     }
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// The cashier's search panel lies over the tree below its first node shown,
+// the garages open and closed, the tree scrolled or not.
+TEST_F(DemoTextsTest, TheCashiersSearchPanelLeavesTheFirstNodeInSight)
+{
+    auto* cashier = dynamic_cast<frm停车费收费*>(open("停车费收费"));
+    ASSERT_TRUE(cashier);
+    QTreeWidget* tree = cashier->TreeView1;
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    for (bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "closed");
+        tree->topLevelItem(0)->setExpanded(expanded);
+        tree->doItemsLayout();
+        cashier->Command6->click();
+        ASSERT_TRUE(cashier->Frame1[1]->isVisible());
+        QTreeWidgetItem* first = tree->itemAt(QPoint(1, 1));
+        ASSERT_TRUE(first);
+        const QRect row = tree->visualItemRect(first);
+        EXPECT_GT(cashier->Frame1[1]->y(), tree->viewport()->mapTo(cashier, row.bottomLeft()).y());
+        ExpectTextsFit(cashier, "search panel");
+        ExpectTextsFit(cashier->Frame1[1], "search panel alone");
+        cashier->Command7->click();
+    }
 }
 
 // A screen opens at the size it is laid out for; maximised, its list grows
