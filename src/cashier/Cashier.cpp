@@ -598,6 +598,8 @@ void frm停车费收费::ShowLines()
         MSFlexGrid3->setCellBackColor(g, LMarker, kRed);
         MSFlexGrid3->setRowData(g, 1);
     }
+    // A line of many months shows them all.
+    MSFlexGrid3->widenToText(LSummary);
     ShowLineTotals();
 }
 
