@@ -75,7 +75,8 @@ TEST_F(DemoTextsTest, TheCashiersSearchPanelLeavesTheFirstNodeInSight)
 }
 
 // A screen opens at the size it is laid out for; maximised, its list grows
-// both ways and what lies right of it and below it stays inside the screen.
+// (a grid both ways, a tree in height) and what lies right of it and below it
+// stays inside the screen.
 TEST_F(DemoTextsTest, ListsTakeTheRoomOfAMaximisedWindow)
 {
     const struct {
@@ -86,6 +87,8 @@ TEST_F(DemoTextsTest, ListsTakeTheRoomOfAMaximisedWindow)
         {"停车费结帐处理", {960, 680}, "MSFlexGrid1"},
         {"车库设置", {712, 512}, "MSFlexGrid1"},
         {"接口设置", {660, 380}, "MSFlexGrid1"},
+        {"停车费优惠签报", {920, 576}, "TreeView2"},
+        {"停车费优惠签报审批", {920, 576}, "TreeView2"},
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(s.entry);
@@ -97,7 +100,8 @@ TEST_F(DemoTextsTest, ListsTakeTheRoomOfAMaximisedWindow)
         const QSize before = grid->size();
         main->mdiArea()->activeSubWindow()->showMaximized();
         ASSERT_GT(screen->width(), s.design.width());
-        EXPECT_GT(grid->width(), before.width());
+        if (grid->inherits("FlexGrid"))
+            EXPECT_GT(grid->width(), before.width());
         EXPECT_GT(grid->height(), before.height());
         for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!w->isHidden())
