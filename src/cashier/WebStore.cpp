@@ -27,7 +27,7 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
               QStringLiteral("INSERT INTO 微信交易记录 (交易单号, 管理处代号, 应收金额, 实收金额, 微信号, 类型, 日期, DJ_ID, 商户订单号,"
                              " 渠道, 收费方式) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '扫码')"),
               {r.payment.交易单号, Sql::code(r.officeCode), amount, amount, r.payment.微信号,
-               r.wallet + QStringLiteral("扫码支付"), Sql::nullIfEmpty(r.payment.交易时间), r.djId, r.payment.商户订单号,
+               r.wallet + QStringLiteral("扫码支付"), Sql::nullIfEmpty(Sql::storedDateForm(r.payment.交易时间)), r.djId, r.payment.商户订单号,
                Sql::nullIfEmpty(r.wallet)});
     Sql::Statement stamp(db, QStringLiteral("UPDATE WYZJ SET 交易订单号 = ?, 商户订单号 = ?") + kMonthGuard);
     for (const qint64 zjId : r.months)
@@ -44,7 +44,7 @@ EInvoiceResult recordEInvoice(const QSqlDatabase& db, const EInvoiceRecord& r)
     Sql::exec(db,
               QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 入库时间)"
                              " SELECT ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM 票据入库单 WHERE 入库单编号 = ?)"),
-              {r.code, r.bookType, r.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), r.code});
+              {r.code, r.bookType, r.now, r.code});
 
     // The ticket is new: a code and number recorded before is refused by
     // the unique index and takes the whole recording back.

@@ -124,8 +124,8 @@ bool settleOwner(const QSqlDatabase& db, qint64 periodId, const QList<OwnerSettl
 {
     if (plan.actions.size() != months.size() || plan.mustCollect())
         throw Err::InvalidProcedureCall();
-    const QString day = settlement.toString(Qt::ISODate);
-    const QString today = now.date().toString(Qt::ISODate);
+    const QDate& day = settlement;
+    const QDate today = now.date();
     const QString unpaid = QStringLiteral(" WHERE ZJ_ID = ? AND CW_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
     const QString paid = QStringLiteral(" WHERE ZJ_ID = ? AND CW_ID = ? AND ZJ_SKRQ IS NOT NULL AND ZJ_Jzrq IS NULL");
     Sql::Transaction t(db, Sql::Transaction::Write);

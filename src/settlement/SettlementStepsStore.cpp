@@ -8,8 +8,9 @@ namespace SettlementStepsStore {
 
 namespace {
 
-// The receivables' own date text of updatedate.
-QString stampOf(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+// updatedate is a date and time: a day written there is its midnight, as
+// the server keeps it.
+QDateTime stampOf(const QDate& d) { return d.startOfDay(); }
 
 // " ZJ_ID IN (?, ?, …) AND DJ_ID = ?" with its values after values.
 QString idsIn(const QList<qint64>& ids, qint32 registrationId, QVariantList& values)
@@ -55,7 +56,7 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
 Outcome clear(const QSqlDatabase& db, const Clearing& c)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const QString today = stampOf(c.today);
+    const QDateTime today = stampOf(c.today);
     const Settlement::ClearingPlan& p = c.plan;
     if (!runOn(db, QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 发票号码 = ?, updatedate = ?, 票据入库单编号 = ?"),
                {c.receiptDate, Sql::nullIfEmpty(c.ticket.number), today, Sql::nullIfEmpty(Sql::code(c.ticket.book))},
@@ -68,7 +69,7 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c)
         return Outcome::LedgerChanged;
     if (Sql::updateRow(db, QStringLiteral("车位申请登记表"),
                        {{QStringLiteral("结账日期"), c.settlementDate},
-                        {QStringLiteral("updatedate"), c.today},
+                        {QStringLiteral("updatedate"), today},
                         {QStringLiteral("czy_id"), Sql::code(c.userCode)}},
                        QStringLiteral("登记ID = ?"), {c.registrationId}) != 1)
         return Outcome::RegistrationGone;
