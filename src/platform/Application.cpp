@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <exception>
 
+#include "platform/ChineseLocale.h"
 #include "platform/Errors.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -15,10 +16,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     QFont font = QApplication::font();
     font.setPointSize(FontPointSize);
     QApplication::setFont(font);
+    // Dates, numbers and calendars in Chinese whatever the machine's locale.
+    ChineseLocale::install();
     // The program speaks Chinese: Qt's own texts (the buttons of message
     // boxes, file dialogs, edit menus) too.
     auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTexts->load(ChineseLocale::locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
 }
