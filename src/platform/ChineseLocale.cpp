@@ -3,6 +3,7 @@
 #include <QAbstractProxyModel>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -44,8 +45,13 @@ void applyTo(QFileDialog& dialog)
     // Qt's own dialog, the same on every desktop: its texts come from Qt's
     // Chinese translation, its dates from here.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
-        details->setItemDelegate(new FileTimeDelegate(details));
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    details->setItemDelegate(new FileTimeDelegate(details));
+    // Size, type and time are shown whole; the name takes what is left.
+    for (int column = 1; column < details->header()->count(); ++column)
+        details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 } // namespace ChineseLocale

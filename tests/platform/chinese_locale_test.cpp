@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -71,5 +72,7 @@ TEST(ChineseLocale, FileDialogListsTimesInChinese)
         }
     };
     EXPECT_EQ(Probe::text(delegate, option, time), "2026/12/14 09:05");
+    // The time column is as wide as its texts, never cut.
+    EXPECT_EQ(details->header()->sectionResizeMode(3), QHeaderView::ResizeToContents);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
 }
