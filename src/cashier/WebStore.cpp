@@ -27,8 +27,9 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
               QStringLiteral("INSERT INTO 微信交易记录 (交易单号, 管理处代号, 应收金额, 实收金额, 微信号, 类型, 日期, DJ_ID, 商户订单号,"
                              " 渠道, 收费方式) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '扫码')"),
               {r.payment.交易单号, Sql::code(r.officeCode), amount, amount, r.payment.微信号,
-               r.wallet + QStringLiteral("扫码支付"), Sql::nullIfEmpty(Sql::storedDateForm(r.payment.交易时间)), r.djId, r.payment.商户订单号,
-               Sql::nullIfEmpty(r.wallet)});
+               r.wallet + QStringLiteral("扫码支付"),
+               r.payment.交易时间.isEmpty() ? Sql::null() : Sql::dateValue(r.payment.交易时间), r.djId,
+               r.payment.商户订单号, Sql::nullIfEmpty(r.wallet)});
     Sql::Statement stamp(db, QStringLiteral("UPDATE WYZJ SET 交易订单号 = ?, 商户订单号 = ?") + kMonthGuard);
     for (const qint64 zjId : r.months)
         if (stamp.run({r.payment.交易单号, r.payment.商户订单号, zjId, r.djId}).numRowsAffected() != 1)

@@ -49,7 +49,7 @@ QVariant bindable(const QSqlDatabase& db, const QVariant& value)
     return Dialect::isSqlite(db) ? embeddedValue(value) : value;
 }
 
-QString storedDateForm(const QString& text)
+QVariant dateValue(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral(
         R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:(?:T|\s+)(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d*)?)?)?\s*$)"));
@@ -60,11 +60,17 @@ QString storedDateForm(const QString& text)
     if (!d.isValid())
         return text;
     if (m.captured(4).isEmpty())
-        return dateText(d);
+        return d;
     const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!t.isValid())
         return text;
-    return dateTimeText(QDateTime(d, t));
+    return QDateTime(d, t);
+}
+
+QString storedDateForm(const QString& text)
+{
+    const QVariant v = dateValue(text);
+    return v.typeId() == QMetaType::QString ? text : embeddedValue(v).toString();
 }
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params)

@@ -26,10 +26,13 @@ QString dateTimeText(const QDateTime& t);
 // QDate or QDateTime becomes its text above (an invalid one is Null), any
 // other value is bound as it is.
 QVariant bindable(const QSqlDatabase& db, const QVariant& value);
-// A date or date-time text of an older writer ("2024/1/5",
-// "2024-01-05T10:12:00.000", "2024-01-05 10:12") in the form above: a date
-// without a time as a date, one with a time as a date-time, fractions of a
-// second dropped. A text that reads as neither comes back unchanged.
+// A date or date-time text in any of the forms writers and outside parties
+// use ("2024/1/5", "2024-01-05T10:12:00.000", "2024-01-05 10:12") as the
+// value to bind: a QDate without a time, a QDateTime with one (fractions of
+// a second dropped). A text that reads as neither stays the text.
+QVariant dateValue(const QString& text);
+// The same text in the stored form above; a text that reads as no date
+// comes back unchanged.
 QString storedDateForm(const QString& text);
 
 // Prepares and runs one statement with positional "?" parameters; throws

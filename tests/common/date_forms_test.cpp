@@ -47,6 +47,10 @@ TEST(DateForms, OlderTextsTakeTheStoredForm)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Sql::storedDateForm(c.in), c.out) << c.in.toStdString();
+    // As values to bind: a day, an instant, or the text that is neither.
+    EXPECT_EQ(Sql::dateValue("2024/1/5"), QVariant(QDate(2024, 1, 5)));
+    EXPECT_EQ(Sql::dateValue("2024-06-15 10:01:02.7"), QVariant(QDateTime(QDate(2024, 6, 15), QTime(10, 1, 2))));
+    EXPECT_EQ(Sql::dateValue("2024/2/30"), QVariant(QString("2024/2/30")));
 }
 
 TEST_F(DateFormsTest, BoundDatesAndTimesAreWrittenInTheStoredForm)
