@@ -128,8 +128,6 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     TreeView1->setColumnCount(1);
     // Long owner names scroll sideways instead of being cut.
     TreeView1->setTextElideMode(Qt::ElideNone);
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView1->header()->setStretchLastSection(false);
 
     // The registration row.
     Frame1[0] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 0), QStringLiteral("登记信息"), 3540, 30, 12720, 1230);
@@ -180,6 +178,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Command7 = Ui::make<QPushButton>(Frame1[1], QStringLiteral("Command7"), QStringLiteral("关闭"), 1860, 1440, 1140, 420);
     Ui::setTag(Command1, QStringLiteral("0"));
     Frame1[1]->hide();
+    Ui::markPanel(Frame1[1]);
 
     // The collection panel.
     Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 1560, 720, 13200, 8400, Ui::PanelBorder::Raised);
@@ -636,6 +635,8 @@ void frm停车费收费::ShowLines()
         MSFlexGrid3->setCellBackColor(g, LMarker, kRed);
         MSFlexGrid3->setRowData(g, 1);
     }
+    // A line of many months shows them all.
+    MSFlexGrid3->widenToText(LSummary);
     ShowLineTotals();
 }
 
@@ -920,6 +921,12 @@ void frm停车费收费::LoadTicketNumbers()
 
 void frm停车费收费::Command6_Click()
 {
+    // Below the first node shown: the panel's caption must not lie over it.
+    if (QTreeWidgetItem* first = TreeView1->itemAt(QPoint(1, 1))) {
+        const QRect row = TreeView1->visualItemRect(first);
+        const int below = TreeView1->viewport()->mapTo(this, row.bottomLeft()).y() + 1;
+        Frame1[1]->move(Frame1[1]->x(), qMax(Twips::toPx(1080), below));
+    }
     Frame1[1]->show();
     Frame1[1]->raise();
     Ui::setTag(Command1, QStringLiteral("0"));

@@ -18,6 +18,7 @@
 #include "discounts/DiscountRules.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -60,6 +61,7 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("查看已审批的记录"), 2700, 90, 1920, 390);
     TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 540, 4500, 7920);
     scrollSideways(TreeView2);
+    Ui::keepEdges(TreeView2, Ui::Bottom); // the list takes the height of a larger window
 
     // The shown request.
     Frame2 = Ui::make<QGroupBox>(this, QStringLiteral("Frame2"), {}, 4800, 60, 8880, 6000);

@@ -20,6 +20,7 @@
 #include "common/Months.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -77,6 +78,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     Ui::label(this, {}, QStringLiteral("停车费优惠签报列表"), 120, 1290, 3000);
     TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 1590, 4500, 6810);
     scrollSideways(TreeView2);
+    Ui::keepEdges(TreeView2, Ui::Bottom); // the list takes the height of a larger window
 
     // The request.
     Label2 = titleLabel(this, 4800, 120, 8880);

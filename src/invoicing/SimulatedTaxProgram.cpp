@@ -1,11 +1,18 @@
 #include "invoicing/SimulatedTaxProgram.h"
 
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "shell/MDIForm1.h"
 
 class SimulatedTaxWindow : public QWidget {
 public:
@@ -13,23 +20,29 @@ public:
     {
         setWindowTitle(title);
         auto* layout = new QVBoxLayout(this);
-        auto* form = new QFormLayout;
+        // The fields scroll, so the window fits a screen lower than itself.
+        auto* scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* fieldsPane = new QWidget(scroll);
+        auto* form = new QFormLayout(fieldsPane);
         QStringList names{QStringLiteral("用户名"), QStringLiteral("密码"), QStringLiteral("付款人")};
         for (int n = 1; n <= 3; ++n)
             for (const QString& f : {QStringLiteral("项目"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额")})
                 names << f + QString::number(n);
         names << QStringLiteral("备注");
         for (const QString& n : names) {
-            auto* e = new QLineEdit(this);
+            auto* e = new QLineEdit(fieldsPane);
             form->addRow(n, e);
             fields << e;
         }
         fields[1]->setEchoMode(QLineEdit::Password);
-        number = new QLineEdit(QStringLiteral("00012345"), this);
+        number = new QLineEdit(QStringLiteral("00012345"), fieldsPane);
         form->addRow(QStringLiteral("下一张发票号码"), number);
-        layout->addLayout(form);
+        scroll->setWidget(fieldsPane);
+        layout->addWidget(scroll, 3);
         log = new QListWidget(this);
-        layout->addWidget(log);
+        layout->addWidget(log, 1);
         resize(560, 860);
     }
     QList<QLineEdit*> fields;
@@ -37,6 +50,30 @@ public:
     QListWidget* log;
     int field = 0;
 };
+
+namespace {
+
+// At the right edge of the screen, below the main window's menu bar, so that
+// it covers none of the menus (a new window would open at the screen's corner).
+void PlaceBesideMenus(QWidget* w)
+{
+    MDIForm1* main = MDIForm1::instance();
+    QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    int top = room.top();
+    if (main && main->isVisible())
+        top = qMax(top, main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y());
+    // The frame around the window is the window manager's: leave room for it.
+    const int frame = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int roomBelow = room.bottom() + 1 - top - 2 * frame;
+    if (w->height() > roomBelow)
+        w->resize(w->width(), qMax(w->minimumSizeHint().height(), roomBelow));
+    w->move(qMax(room.left(), room.right() + 1 - w->width() - frame), top + frame);
+}
+
+} // namespace
 
 class SimulatedTaxDriver::Impl {
 public:
@@ -72,6 +109,7 @@ bool SimulatedTaxDriver::startProgram(const QString& path)
     delete d_->window;
     d_->window = new SimulatedTaxWindow(title_);
     d_->window->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceBesideMenus(d_->window);
     d_->window->show();
     note(QStringLiteral("启动 ") + path);
     return true;

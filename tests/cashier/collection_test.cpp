@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -588,6 +589,22 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     form->Option1[3]->setChecked(true);
     EXPECT_EQ(form->Text2->text(), "300.00");
     EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+}
+
+// A year paid ahead puts twelve months on one line; the line shows them all.
+TEST_F(CollectionTest, AYearAheadShowsEveryMonthOfItsLine)
+{
+    Clock::set(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01'");
+    receivable("202411", "2024-11-01");
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->Option1[2]->setChecked(true);
+    form->Command4->click();
+    const QString months = form->MSFlexGrid3->TextMatrix(1, 1);
+    ASSERT_EQ(months.count(','), 11) << months.toStdString();
+    const int needed = QFontMetrics(form->MSFlexGrid3->font()).horizontalAdvance(months);
+    EXPECT_LT(needed, form->MSFlexGrid3->columnWidth(1));
 }
 
 TEST_F(CollectionTest, AMonthCountTooLargeForAnyPeriodChoosesNone)
