@@ -226,4 +226,3 @@ ReportFrame::RunScope::~RunScope()
     frame_->running_ = false;
 }
 
-void ReportFrame::Yield() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -25,6 +24,7 @@
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/DemoScreenTest.h"
+#include "support/DialogAnswer.h"
 #include "support/TextsFit.h"
 
 namespace {
@@ -99,9 +99,7 @@ TEST_F(DemoSettlementTest, TheRegistrationToSettleIsSettledByAPaperTicket)
     s->Combo4->setCurrentIndex(0);
     s->Combo6->setCurrentIndex(0);
     const QString number = s->Combo5->currentText();
-    QTimer::singleShot(0, [&] {
-        auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d);
+    DialogAnswer<frm结账步骤> steps([&](frm结账步骤* d) {
         ExpectTextsFit(d, "steps");
         for (int i = 0; i < 4 && d->isVisible(); ++i)
             d->Command1->click();
@@ -111,6 +109,7 @@ TEST_F(DemoSettlementTest, TheRegistrationToSettleIsSettledByAPaperTicket)
         }
     });
     s->Command2->click();
+    EXPECT_TRUE(steps.answered());
     EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
     EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = 60").toString(), "2026-09-10");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE DJ_ID = 60 AND 发票号码 = ?", {number}).toInt(), 5)
