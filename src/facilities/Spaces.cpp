@@ -553,7 +553,7 @@ void CW车位设置::LoadGarageMap()
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
         MSFlexGrid1->setRows(geometry.rows);
         MSFlexGrid1->setCols(geometry.columns);
-        const QColor white = VbColor(SpaceMap::White);
+        const QColor white = Colours::toColor(SpaceMap::White);
         const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
         for (int c = 0; c < geometry.columns; ++c) {
             MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
@@ -574,7 +574,7 @@ void CW车位设置::LoadGarageMap()
         lastSpaceIndex = plan.lastIndex;
         for (const SpaceMap::Placed& p : plan.placed) {
             MSFlexGrid1->setTextMatrix(p.row, p.col, p.text);
-            MSFlexGrid1->setCellBackColor(p.row, p.col, VbColor(p.colour));
+            MSFlexGrid1->setCellBackColor(p.row, p.col, Colours::toColor(p.colour));
         }
         MSFlexGrid1->setRow(0);
         MSFlexGrid1->setCol(0);
@@ -673,7 +673,7 @@ void CW车位设置::FillEditPanel(const QSqlRecord& q)
             Combo2->setCurrentIndex(i);
     }
     ImageCombo1->setEditText(textOf(v("产权类别")));
-    SetSwatch(ToVbColor(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
+    SetSwatch(Colours::toNumber(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
     Check1->setChecked(!v("自用").isNull() && v("自用").toLongLong() != 0);
     if (!v("收费项目").isNull()) {
         const QString item = Sql::code(textOf(v("收费项目")));
@@ -763,7 +763,7 @@ void CW车位设置::LoadOwnershipCategories()
                 MSFlexGrid2->setRow(row);
                 MSFlexGrid2->setTextMatrix(row, CatNo, QString::number(row));
                 MSFlexGrid2->setTextMatrix(row, CatName, cat.name);
-                MSFlexGrid2->setCellBackColor(row, CatColour, VbColor(cat.colour));
+                MSFlexGrid2->setCellBackColor(row, CatColour, Colours::toColor(cat.colour));
                 MSFlexGrid2->setTextMatrix(row, CatShown, SpaceMap::shownText(cat.shown));
                 MSFlexGrid2->setTextMatrix(row, CatId, QString::number(cat.id));
                 for (int c = CatNo; c <= CatColour; ++c) {
@@ -805,7 +805,7 @@ void CW车位设置::ShowCategoryRow()
         Text3->setText(MSFlexGrid2->TextMatrix(row, CatName));
         Check2->setChecked(MSFlexGrid2->TextMatrix(row, CatShown) == kYes);
         // Without a matching option the one ticked before stays ticked.
-        const int option = SpaceMap::optionOf(ToVbColor(MSFlexGrid2->CellBackColor(row, CatColour)));
+        const int option = SpaceMap::optionOf(Colours::toNumber(MSFlexGrid2->CellBackColor(row, CatColour)));
         if (option >= 0)
             Option1[option]->setChecked(true);
         MSFlexGrid2->setRow(row);

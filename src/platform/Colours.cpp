@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "platform/Twips.h"
 
 namespace Colours {
 
@@ -40,10 +39,13 @@ QColor toColor(quint32 number)
 {
     if (number & 0x80000000u)
         return QApplication::palette().color(desktopRole(number & 0xFF));
-    return VbColor(number);
+    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
 }
 
-quint32 toNumber(const QColor& c) { return ToVbColor(c); }
+quint32 toNumber(const QColor& c)
+{
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
 
 void setBackColor(QWidget* w, const QColor& c)
 {

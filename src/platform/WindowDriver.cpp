@@ -7,14 +7,11 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-extern "C" {
-#include <xdo.h>
-}
+#include "platform/XdoWindows.h"
 
 namespace KeyNotation {
 
@@ -195,16 +192,8 @@ public:
 
     bool activate(const QString& title) override
     {
-        Window w = find(title, true);
-        if (!w)
-            w = find(title, false);
-        return w && withXdo([&](xdo_t* x) {
-            if (xdo_activate_window(x, w) == XDO_SUCCESS)
-                return true;
-            // Without a window manager: raise it and give it the focus directly.
-            xdo_raise_window(x, w);
-            return xdo_focus_window(x, w) == XDO_SUCCESS;
-        });
+        const Window w = find(title, false);
+        return w && withXdo([&](xdo_t* x) { return XdoWindows::activate(x, w); });
     }
 
     bool isActive(const QString& title) override
@@ -212,9 +201,9 @@ public:
         return withXdo([&](xdo_t* x) {
             Window w = 0;
             if (xdo_get_active_window(x, &w) == XDO_SUCCESS && w)
-                return nameOf(x, w) == title;
+                return XdoWindows::titleOf(x, w) == title;
             // Without a window manager: the top-level window holding the focus.
-            return xdo_get_focused_window_sane(x, &w) == XDO_SUCCESS && w && nameOf(x, w) == title;
+            return xdo_get_focused_window_sane(x, &w) == XDO_SUCCESS && w && XdoWindows::titleOf(x, w) == title;
         });
     }
 
@@ -289,44 +278,18 @@ private:
         return ok;
     }
 
-    static QString nameOf(xdo_t* x, Window w)
-    {
-        unsigned char* name = nullptr;
-        int len = 0, type = 0;
-        QString out;
-        if (xdo_get_window_name(x, w, &name, &len, &type) == XDO_SUCCESS && name) {
-            out = QString::fromUtf8(reinterpret_cast<const char*>(name), len);
-            XFree(name);
-        }
-        return out;
-    }
-
-    // The window titled exactly title (exact) or beginning with it.
-    Window find(const QString& title, bool exact)
+    // The window titled exactly title, or else (unless exactOnly) one
+    // beginning with it.
+    Window find(const QString& title, bool exactOnly)
     {
         if (title.isEmpty() || !available())
             return 0;
         xdo_t* x = xdo_new(nullptr);
         if (!x)
             return 0;
-        const QByteArray pattern = ("^" + QRegularExpression::escape(title) + (exact ? "$" : "")).toUtf8();
-        xdo_search_t search{};
-        search.winname = pattern.constData();
-        search.searchmask = SEARCH_NAME;
-        search.require = xdo_search_t::SEARCH_ANY;
-        search.max_depth = -1;
-        Window* found = nullptr;
-        unsigned int count = 0;
-        Window chosen = 0;
-        if (xdo_search_windows(x, &search, &found, &count) == XDO_SUCCESS) {
-            for (unsigned int i = 0; i < count && !chosen; ++i)
-                if (!exact || nameOf(x, found[i]) == title)
-                    chosen = found[i];
-        }
-        if (found)
-            free(found);
+        const Window w = XdoWindows::findByTitle(x, title, exactOnly);
         xdo_free(x);
-        return chosen;
+        return w;
     }
 };
 

@@ -227,4 +227,3 @@ ReportFrame::RunScope::~RunScope()
     frame_->running_ = false;
 }
 
-void ReportFrame::Yield() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

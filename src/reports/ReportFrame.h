@@ -71,8 +71,6 @@ protected:
         ReportFrame* frame_;
         WaitCursor wait_;
     };
-    // Lets the window paint (user input waits until the run ends).
-    static void Yield();
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,6 +18,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/ProgressPace.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "reports/CollectionStatus.h"
@@ -152,7 +153,7 @@ void frm车位应收帐款收款情况::车位收费()
             for (const auto pass : {ReportStore::StatusPass::FixedSpaces, ReportStore::StatusPass::NoFixedSpace,
                                     ReportStore::StatusPass::Ownerships}) {
                 if (pass == ReportStore::StatusPass::Ownerships)
-                    Yield();
+                    ProgressPace::paint();
                 ReportStore::StatusPassReader reader(db, pass, criteria);
                 if (pass == ReportStore::StatusPass::FixedSpaces) {
                     Grid1->setRows(1);
@@ -160,7 +161,7 @@ void frm车位应收帐款收款情况::车位收费()
                 }
                 if (pass == ReportStore::StatusPass::Ownerships) {
                     Panels[6]->setText(QStringLiteral("正在统计从数据库获取的数据，稍等……"));
-                    Yield();
+                    ProgressPace::paint();
                 }
                 ReportStore::StatusRow row;
                 qint64 previous = 0;

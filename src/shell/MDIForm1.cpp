@@ -125,6 +125,9 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
 
 MDIForm1::~MDIForm1()
 {
+    // The area closes its screens after this body, in QWidget's destructor;
+    // the activations that raises must not reach a window already gone.
+    disconnect(mdiArea_, nullptr, this, nullptr);
     if (g_main == this)
         g_main = nullptr;
 }

@@ -13,6 +13,7 @@
 #include <QStyle>
 
 #include "platform/Clock.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/Errors.h"
@@ -53,7 +54,7 @@ frmToExcel::frmToExcel() : QDialog(nullptr)
     setFixedSize(size);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, VbColor(0x00D3C2B6));
+    pal.setColor(QPalette::Window, Colours::toColor(0x00D3C2B6));
     setPalette(pal);
 
     Ui::label(this, QStringLiteral("Label1"), QStringLiteral("Excel文件路径和名称"), 120, 90, 3000, 255);

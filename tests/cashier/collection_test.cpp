@@ -11,7 +11,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -27,6 +26,7 @@
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
 #include "support/Seed.h"
+#include "support/DialogAnswer.h"
 #include "whitelist/WhitelistClient.h"
 
 namespace {
@@ -654,7 +654,7 @@ TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
         heldWhileWaiting = false;
         // While the exchange waits the window paints but is held: a second
         // "上传" starts nothing.
-        QTimer::singleShot(200, form, [&] {
+        const StepInWait inWait(200, [&] {
             heldWhileWaiting = form->isVisible() && !form->Command9->isEnabled();
             form->Command9->click();
         });

@@ -2,8 +2,7 @@
 
 #include "common/Sql.h"
 #include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QtPrint.h"
 
 TEST(SqlCode, RemovesTrailingBlanksOnly)
 {

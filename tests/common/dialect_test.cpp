@@ -3,11 +3,9 @@
 
 #include "common/Dialect.h"
 #include "platform/Errors.h"
+#include "support/QtPrint.h"
 
 using Dialect::Kind;
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 TEST(Dialect, KindComesFromTheDriver)
 {

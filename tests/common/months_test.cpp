@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Months.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QtPrint.h"
 
 TEST(Months, OnlySixDigitsWithAMonthOfTheYearAreMonths)
 {

@@ -15,12 +15,10 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
-#include "support/DbFixture.h"
 #include "support/GridClick.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/SpaceScreenTest.h"
 
 namespace {
 
@@ -73,17 +71,13 @@ TEST(OwnerSettlementRules, TheDateAsTyped)
         EXPECT_FALSE(OwnerSettlement::ParseDate(QString::fromUtf8(bad)).isValid()) << bad;
 }
 
-class OwnerSettlementTest : public DbTest {
+class OwnerSettlementTest : public SpaceScreenTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Seed::add(db(), Seed::Office{.name = "东区管理处"});
-        Seed::add(db(), Seed::FeeItem{});
+        SpaceScreenTest::SetUp();
         exec("INSERT INTO 车型 (车型) VALUES ('小型轿车')");
         Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10});
-        LoginState.UserCode = "E01";
-        LoginState.DeptCode = "D01";
         Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
         exec("INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号, 车型, 收费标准, Sc) VALUES ('01', '1', '003', '小型轿车', 100, 0)");
         space = scalar("SELECT MAX(ID) FROM 车位说明表").toLongLong();
@@ -98,12 +92,6 @@ protected:
         addMonth("202406");
         addMonth("202407", "2024-06-01");
         addMonth("202408");
-    }
-    void TearDown() override
-    {
-        delete form.data();
-        Clock::reset();
-        DbTest::TearDown();
     }
     void addMonth(const QString& m, const QVariant& received = {}, const QVariant& settled = {})
     {
@@ -124,15 +112,8 @@ protected:
 
     void open()
     {
-        form = new CW车位设置;
-        form->show();
-        QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->Form_Load();
-        Twips::resize(form->MSFlexGrid1, 2000, 3000);
-        form->Combo1_0->setCurrentIndex(form->Combo1_0->findText("01 ", Qt::MatchStartsWith));
-        form->Combo1_1->setCurrentRow(0);
-        GridClick::click(form->MSFlexGrid1, 0, 2);
+        openOnFirstGarage();
+        clickCell(0, 2);
         form->Command9->click();
     }
     QStringList panel() const
@@ -149,7 +130,6 @@ protected:
     }
 
     qint64 space = 0, period = 0;
-    QPointer<CW车位设置> form;
 };
 
 TEST_F(OwnerSettlementTest, SettlingWritesEveryMonthAndThePeriodInOneGo)

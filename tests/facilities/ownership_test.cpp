@@ -3,8 +3,7 @@
 #include "common/Sql.h"
 #include "facilities/Ownership.h"
 #include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QtPrint.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 #include "common/Sql.h"
 #include "facilities/Ownership.h"
 #include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/QtPrint.h"
 
 namespace {
 

@@ -10,16 +10,15 @@
 #include <QToolButton>
 
 #include "facilities/Spaces.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
-#include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/SpaceScreenTest.h"
 
 namespace {
 
@@ -28,26 +27,16 @@ constexpr quint32 Pink = 0x00FFC0FF;
 constexpr quint32 White = 0x00FFFFFF;
 
 // The map of a 10-space garage, three cells a row: space n on cell n - 1.
-class SpaceCopyTest : public DbTest {
+class SpaceCopyTest : public SpaceScreenTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Seed::add(db(), Seed::Office{.name = "东区管理处"});
-        Seed::add(db(), Seed::FeeItem{});
+        SpaceScreenTest::SetUp();
         exec("INSERT INTO 车型 (车型) VALUES ('小型轿车'), ('越野车')");
         exec("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES ('业主产权', ?, 1), ('开发商', ?, 1)", {Green, Pink});
         Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10});
-        LoginState.UserCode = "E01";
-        LoginState.DeptCode = "D01";
         SpecialAuditRight = true;
         Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-    }
-    void TearDown() override
-    {
-        delete form.data();
-        Clock::reset();
-        DbTest::TearDown();
     }
 
     // A space with an owner's period as its current one; returns the period.
@@ -67,15 +56,7 @@ protected:
 
     void open()
     {
-        form = new CW车位设置;
-        form->show();
-        QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->Form_Load();
-        map = form->MSFlexGrid1;
-        Twips::resize(map, 2000, 3000);
-        form->Combo1_0->setCurrentIndex(0);
-        form->Combo1_1->setCurrentRow(0);
+        openOnFirstGarage();
         ASSERT_EQ(map->Cols(), 3);
     }
     // Opens the edit panel on space n.
@@ -108,7 +89,7 @@ protected:
         form->Text10->setText(end);
         form->Command14->click();
     }
-    quint32 colourOf(int n) const { return ToVbColor(map->CellBackColor((n - 1) / 3, (n - 1) % 3)); }
+    quint32 colourOf(int n) const { return Colours::toNumber(map->CellBackColor((n - 1) / 3, (n - 1) % 3)); }
     QStringList colours(int from, int to) const
     {
         QStringList out;
@@ -117,9 +98,6 @@ protected:
         return out;
     }
     static QString hex(quint32 c) { return QString::number(c, 16); }
-
-    QPointer<CW车位设置> form;
-    FlexGrid* map = nullptr;
 };
 
 TEST_F(SpaceCopyTest, OpeningAndClosingThePanel)

@@ -12,44 +12,33 @@
 #include <QTreeWidgetItemIterator>
 
 #include "facilities/Spaces.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
-#include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/SpaceScreenTest.h"
 
 namespace {
 
 constexpr quint32 Green = 0x00C0FFC0;
 
-class SpaceEditTest : public DbTest {
+class SpaceEditTest : public SpaceScreenTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Seed::add(db(), Seed::Office{.name = "东区管理处"});
+        SpaceScreenTest::SetUp();
         Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
-        Seed::add(db(), Seed::FeeItem{});
         Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
         exec("INSERT INTO 车型 (车型) VALUES ('小型轿车'), ('越野车')");
         exec("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES ('业主产权', ?, 1)", {Green});
         Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10});
-        LoginState.UserCode = "E01";
-        LoginState.DeptCode = "D01";
         SpecialAuditRight = true;
         Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-    }
-    void TearDown() override
-    {
-        delete form.data();
-        Clock::reset();
-        DbTest::TearDown();
     }
 
     // A space on cell 3 (row 0, column 2) with periods; returns its ID.
@@ -72,20 +61,8 @@ protected:
 
     void open()
     {
-        form = new CW车位设置;
-        form->show();
-        QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->Form_Load();
-        map = form->MSFlexGrid1;
+        openOnFirstGarage();
         grid = form->MSFlexGrid3;
-        Twips::resize(map, 2000, 3000);
-        form->Combo1_0->setCurrentIndex(form->Combo1_0->findText("01 ", Qt::MatchStartsWith));
-        form->Combo1_1->setCurrentRow(0);
-    }
-    void clickCell(int row, int col)
-    {
-        GridClick::click(map, row, col);
     }
     // Selects the cell and opens the edit panel.
     void edit(int row, int col)
@@ -123,8 +100,6 @@ protected:
     }
     void ok() { form->Command1[2]->click(); }
 
-    QPointer<CW车位设置> form;
-    FlexGrid* map = nullptr;
     FlexGrid* grid = nullptr;
 };
 
@@ -169,7 +144,7 @@ TEST_F(SpaceEditTest, ANewSpaceIsSavedWithItsFirstOwnerAndTheCellRepainted)
     EXPECT_EQ(form->Command8->text(), "新产权人");
     EXPECT_TRUE(form->Command1[1]->isEnabled());
     EXPECT_EQ(map->TextMatrix(1, 1), "005");
-    EXPECT_EQ(ToVbColor(map->CellBackColor(1, 1)), Green);
+    EXPECT_EQ(Colours::toNumber(map->CellBackColor(1, 1)), Green);
 
     // A second 确定 updates the same space and period.
     form->Text5->setText("京C3");

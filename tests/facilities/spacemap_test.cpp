@@ -2,10 +2,9 @@
 
 #include "facilities/SpaceMap.h"
 #include "platform/Errors.h"
+#include "support/QtPrint.h"
 
 using namespace SpaceMap;
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -13,44 +13,34 @@
 #include <QTest>
 
 #include "facilities/Spaces.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
-#include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/SpaceScreenTest.h"
 
 namespace {
 
 constexpr quint32 Green = 0x00C0FFC0;
 constexpr quint32 Blue = 0x00FFC0C0;
 
-class SpacesTest : public DbTest {
+class SpacesTest : public SpaceScreenTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Seed::add(db(), Seed::Office{.name = "东区管理处"});
+        SpaceScreenTest::SetUp();
         Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
-        Seed::add(db(), Seed::FeeItem{});
         Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
         exec("INSERT INTO 车型 (车型) VALUES ('小型轿车'), ('越野车')");
         exec("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES ('业主产权', ?, 1), ('人防车位', ?, 0)", {Green, Blue});
         Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10, .prefix = "A"});
         Seed::add(db(), Seed::Garage{.code = "2", .name = "二号车库", .capacity = 5});
         Seed::add(db(), Seed::Garage{.office = "02", .name = "西区车库", .capacity = 5});
-        LoginState.UserCode = "E01";
-        LoginState.DeptCode = "D01";
         SpecialAuditRight = true;
-    }
-    void TearDown() override
-    {
-        delete form.data();
-        DbTest::TearDown();
     }
 
     qint64 addSpace(const QString& office, const QString& garage, const QString& number, const QVariant& name = {},
@@ -62,17 +52,7 @@ protected:
         return scalar("SELECT MAX(ID) FROM 车位说明表").toLongLong();
     }
 
-    void open()
-    {
-        form = new CW车位设置;
-        form->show();
-        QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->Form_Load();
-        map = form->MSFlexGrid1;
-        // A map 2000 twips wide: three columns of cells.
-        Twips::resize(map, 2000, 1500);
-    }
+    void open() { openScreen(1500); }
     void chooseOffice(const QString& code)
     {
         const int i = form->Combo1_0->findText(code + " ", Qt::MatchStartsWith);
@@ -85,10 +65,6 @@ protected:
         ASSERT_TRUE(item);
         QTest::mouseClick(form->Combo1_1->viewport(), Qt::LeftButton, {}, form->Combo1_1->visualItemRect(item).center());
     }
-    void clickCell(int row, int col)
-    {
-        GridClick::click(map, row, col);
-    }
     QStringList mapTexts() const
     {
         QStringList out;
@@ -100,14 +76,14 @@ protected:
         }
         return out;
     }
-    quint32 cellColour(int r, int c) const { return ToVbColor(map->CellBackColor(r, c)); }
-    quint32 swatch() const { return ToVbColor(form->Picture4->palette().color(QPalette::Window)); }
+    quint32 cellColour(int r, int c) const { return Colours::toNumber(map->CellBackColor(r, c)); }
+    quint32 swatch() const { return Colours::toNumber(form->Picture4->palette().color(QPalette::Window)); }
     QStringList legend() const
     {
         QStringList out;
         for (QLabel* l : form->Label6)
             out << l->text() + "@" + QString::number(int(Twips::fromPx(l->x()))) + "#"
-                    + QString::number(ToVbColor(l->palette().color(QPalette::Window)), 16);
+                    + QString::number(Colours::toNumber(l->palette().color(QPalette::Window)), 16);
         return out;
     }
     QStringList picker() const
@@ -117,9 +93,6 @@ protected:
             out << form->ImageCombo1->itemText(i) + "#" + QString::number(form->ImageCombo1->itemData(i).toLongLong(), 16);
         return out;
     }
-
-    QPointer<CW车位设置> form;
-    FlexGrid* map = nullptr;
 };
 
 TEST_F(SpacesTest, OfficeListsItsGaragesAndAGarageDrawsItsNumberedColouredMap)
@@ -339,7 +312,7 @@ TEST_F(SpacesTest, CategoryPanelAddsSavesAndDeletesWithLegendAndPicker)
     EXPECT_EQ(form->MSFlexGrid2->Rows(), 3);
     EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "业主产权");
     EXPECT_EQ(form->MSFlexGrid2->TextMatrix(2, 3), "否");
-    EXPECT_EQ(ToVbColor(form->MSFlexGrid2->CellBackColor(2, 2)), Blue);
+    EXPECT_EQ(Colours::toNumber(form->MSFlexGrid2->CellBackColor(2, 2)), Blue);
     EXPECT_EQ(form->MSFlexGrid2->ColWidth(4), 0);
 
     // Add mode; refusals first.

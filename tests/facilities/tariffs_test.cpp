@@ -9,6 +9,7 @@
 
 #include "facilities/TariffBands.h"
 #include "facilities/Tariffs.h"
+#include "platform/Colours.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
@@ -227,7 +228,7 @@ TEST_F(TariffScreen, OpensInItsInitialState)
     EXPECT_FALSE(form->Command3->isEnabled());
     EXPECT_TRUE(form->Text4->isHidden());
     EXPECT_TRUE(form->TreeView1->isHidden());
-    EXPECT_EQ(form->Text4->palette().color(QPalette::Base), VbColor(0x00F7F1E6));
+    EXPECT_EQ(form->Text4->palette().color(QPalette::Base), Colours::toColor(0x00F7F1E6));
     const QStringList note = {"1、过零点重新计费是指停车时间跨过零时，停车费将重新开", "始计费。如到零时停车费15元，零点后10元，则收25元。",
                               "如未设该选项，将按实际停车时间计算停车费。", "2、忽略零点时长是指虽然停车时间跨过零时，但总停车时间",
                               "少于设置时间，不重新计费，仍按实计费。"};

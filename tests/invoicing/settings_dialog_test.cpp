@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "platform/ProgramFolder.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
+#include "support/DialogAnswer.h"
 #include "support/GridClick.h"
 #include "support/Seed.h"
 
@@ -498,11 +498,9 @@ TEST_F(InvoicingSettingsTest, CashierButtonOpensTheDialog)
     cashier->show();
     cashier->Form_Load();
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            shown = d->objectName() + "|" + d->windowTitle();
-            d->findChild<QPushButton*>("Command2")->click();
-        }
+    DialogAnswer<QDialog> answer([&](QDialog* d) {
+        shown = d->objectName() + "|" + d->windowTitle();
+        d->findChild<QPushButton*>("Command2")->click();
     });
     cashier->Command22->click();
     EXPECT_EQ(shown, "frm开票项目设置|开票项目设置");

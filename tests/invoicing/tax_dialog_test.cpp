@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "invoicing/TaxHandOff.h"
@@ -20,6 +19,7 @@
 #include "platform/Clock.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
+#include "support/DialogAnswer.h"
 #include "support/FakeWindowDriver.h"
 
 namespace {
@@ -193,7 +193,7 @@ TEST_F(TaxDialogTest, ButtonsAreHeldDuringARun)
     openOn(d);
     bool checked = false;
     // The dialog's waits let events through: look from inside the run.
-    QTimer::singleShot(0, &d, [&] {
+    const StepInWait inWait(0, [&] {
         checked = true;
         EXPECT_TRUE(d.Running());
         EXPECT_FALSE(d.Command1->isEnabled());
@@ -258,14 +258,12 @@ TEST_F(TaxDialogTest, RefundThenReprintRunsOnceMore)
 TEST_F(TaxDialogTest, TheSeamOpensTheDialogModally)
 {
     boxes.answer(MsgBox::Yes);
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<frm税控发票打印*>(w)) {
-                d->Combo2->setCurrentIndex(0);
-                d->Command1_Click();
-            }
+    const DialogAnswer<frm税控发票打印> answer([](frm税控发票打印* d) {
+        d->Combo2->setCurrentIndex(0);
+        d->Command1_Click();
     });
     EXPECT_EQ(TaxPrint::run(nullptr, handOff()).toText(), "B001,00012345,77");
+    EXPECT_TRUE(answer.answered()) << "the dialog is modal";
 }
 
 namespace {
@@ -396,7 +394,7 @@ TEST_F(TaxDialogTest, TheRunShowsItselfAndTheDatesComeFromTheClock)
     EXPECT_EQ(d.Text[16]->text(), QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat));
     QString shown;
     bool hourglass = false;
-    QTimer::singleShot(0, &d, [&] {
+    const StepInWait look(0, [&] {
         if (auto* text = d.findChild<QLabel*>("ExchangeNoticeText"))
             shown = text->text();
         hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;

@@ -23,6 +23,7 @@
 #include "support/DbFixture.h"
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
+#include "support/DialogAnswer.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ TEST_F(VatDialogTest, WhileWaitingTheDialogHoldsAndStillPaints)
     fake->script << Answer::printed("00012345");
     fake->delayMs = 300;
     bool checked = false;
-    QTimer::singleShot(100, [&] {
+    const StepInWait inWait(100, [&] {
         EXPECT_TRUE(form->Waiting());
         EXPECT_FALSE(form->Command1->isEnabled());
         EXPECT_FALSE(form->Command5->isEnabled());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ExchangeWait.h"
+#include "support/DialogAnswer.h"
 
 using Exchange::End;
 
@@ -52,8 +53,8 @@ TEST(ExchangeWait, WithoutAnAnswerTheDeadlinePassesAndCanBeMoved)
     EXPECT_GE(clock.elapsed(), 25);
 
     // Moved on (as a resend moves the reply deadline): the answer still ends it.
-    QTimer::singleShot(20, qApp, [&] { wait.restartDeadline(200); });
-    QTimer::singleShot(80, qApp, [&] { wait.answer(); });
+    const StepInWait moveDeadline(20, [&] { wait.restartDeadline(200); });
+    const StepInWait answer(80, [&] { wait.answer(); });
     EXPECT_EQ(wait.wait(40), End::Answered);
 }
 
@@ -61,13 +62,13 @@ TEST(ExchangeWait, TheOwnerDestroyedDuringTheWaitAbandonsIt)
 {
     auto* window = new QWidget;
     Exchange::Wait wait(window);
-    QTimer::singleShot(20, qApp, [&] { delete window; });
+    const StepInWait closeWindow(20, [&] { delete window; });
     EXPECT_EQ(wait.wait(5000), End::Abandoned);
     EXPECT_TRUE(wait.ownerGone());
     EXPECT_EQ(wait.wait(5000), End::Abandoned) << "a gone owner waits no more";
 
     auto* owner = new QObject;
-    QTimer::singleShot(20, qApp, [&] { delete owner; });
+    const StepInWait dropOwner(20, [&] { delete owner; });
     EXPECT_FALSE(Exchange::pause(5000, owner));
 }
 

@@ -37,14 +37,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Centre of the cell as shown, in the grid's coordinates.
-    QPoint cellCentre(int row, int col)
+    // Every column 1200 twips wide (80 pixels), every row 300 high (20).
+    void evenCells()
     {
-        grid->setRow(row);
-        grid->setCol(col);
-        const QRect r(Twips::toPx(grid->CellLeft()), Twips::toPx(grid->CellTop()), Twips::toPx(grid->CellWidth()),
-                      Twips::toPx(grid->CellHeight()));
-        return r.center();
+        for (int c = 0; c < grid->Cols(); ++c)
+            grid->setColWidth(c, 1200);
+        for (int r = 0; r < grid->Rows(); ++r)
+            grid->setRowHeight(r, 300);
+    }
+    // Centre of a cell of the top rows after evenCells(), in the grid's
+    // coordinates: where the user sees it.
+    QPoint cellCentre(int row, int col) const
+    {
+        return grid->viewport()->geometry().topLeft() + QPoint(80 * col + 40, 20 * row + 10);
     }
 
     // Clicks whatever widget shows the point of the grid (the frozen title
@@ -206,6 +211,7 @@ TEST_F(FlexGridTest, SettingRowOrColCollapsesTheSelection)
 TEST_F(FlexGridTest, ClickOnADataCellMakesItCurrent)
 {
     fill(5, 4);
+    evenCells();
     QSignalSpy click(grid, &FlexGrid::Click);
     clickAt(cellCentre(3, 2));
     EXPECT_EQ(click.count(), 1);
@@ -219,6 +225,7 @@ TEST_F(FlexGridTest, ClickOnADataCellMakesItCurrent)
 TEST_F(FlexGridTest, DoubleClickComesAfterItsClick)
 {
     fill(5, 4);
+    evenCells();
     QStringList events;
     QObject::connect(grid, &FlexGrid::Click, [&] { events << "Click"; });
     QObject::connect(grid, &FlexGrid::DblClick, [&] { events << "DblClick"; });
@@ -230,6 +237,7 @@ TEST_F(FlexGridTest, DoubleClickComesAfterItsClick)
 TEST_F(FlexGridTest, ClicksOnFixedCellsKeepTheCurrentCellInTheDataArea)
 {
     fill(5, 4);
+    evenCells();
     QSignalSpy click(grid, &FlexGrid::Click);
 
     // The fixed column selects its row.
@@ -260,6 +268,7 @@ TEST_F(FlexGridTest, ClicksOnFixedCellsKeepTheCurrentCellInTheDataArea)
 TEST_F(FlexGridTest, TitleRowStaysInPlaceWhileTheDataScrolls)
 {
     fill(200, 4);
+    evenCells();
     grid->setRow(150);
     grid->setCol(1);
     const int top = grid->CellTop();

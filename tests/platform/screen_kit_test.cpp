@@ -45,9 +45,9 @@ TEST(ColoursTest, BackColorIsTheBackgroundOfALabelTheFaceOfAButtonTheAreaOfABox)
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(192, 192, 192));
     EXPECT_TRUE(label->autoFillBackground());
     EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 192, 255));
-    EXPECT_EQ(box->palette().color(QPalette::Base), VbColor(0x00F7F1E6));
+    EXPECT_EQ(box->palette().color(QPalette::Base), Colours::toColor(0x00F7F1E6));
     EXPECT_EQ(Colours::backColor(label), QColor(192, 192, 192));
-    EXPECT_EQ(Colours::backColor(box), VbColor(0x00F7F1E6));
+    EXPECT_EQ(Colours::backColor(box), Colours::toColor(0x00F7F1E6));
 
     Colours::setForeColor(label, Colours::Blue);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -62,7 +62,7 @@ TEST(PanelTest, APanelStartsHiddenWithItsTitleAndCloseBox)
     EXPECT_TRUE(p->isHidden());
     EXPECT_EQ(p->geometry(), QRect(40, 20, 400, 200));
     EXPECT_TRUE(title->font().bold());
-    EXPECT_EQ(title->palette().color(QPalette::WindowText), VbColor(Colours::DarkBlue));
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), Colours::toColor(Colours::DarkBlue));
     EXPECT_EQ(close->objectName(), "Image2(0)");
     EXPECT_EQ(close->geometry(), QRect(380, 2, 17, 17));
 }
@@ -147,15 +147,21 @@ TEST(FlexGridKitTest, AWidgetLaidOverTheCurrentCellCoversIt)
     auto* grid = Ui::make<FlexGrid>(&form, "MSFlexGrid1", {}, 150, 300, 9000, 6000);
     grid->setRows(5);
     grid->setCols(4);
+    // Columns of 80 pixels but the last of 60, rows of 20.
+    for (int c = 0; c < 3; ++c)
+        grid->setColWidth(c, 1200);
+    grid->setColWidth(3, 900);
+    for (int r = 0; r < 5; ++r)
+        grid->setRowHeight(r, 300);
     auto* editor = new QLineEdit(&form);
     form.show();
     grid->setRow(2);
     grid->setCol(3);
     grid->placeOverCell(editor);
-    const QRect cell = grid->CellRect();
-    EXPECT_EQ(cell, QRect(150 + grid->CellLeft(), 300 + grid->CellTop(), grid->CellWidth(), grid->CellHeight()));
-    EXPECT_EQ(editor->geometry(), QRect(Twips::toPx(cell.left()), Twips::toPx(cell.top()), Twips::toPx(cell.width()),
-                                        Twips::toPx(cell.height())));
+    // The cell three columns and two rows in from the grid's inner corner,
+    // one pixel of frame inside the grid at (150, 300) twips.
+    EXPECT_EQ(grid->CellRect(), QRect(150 + 15 + 3600, 300 + 15 + 600, 900, 300));
+    EXPECT_EQ(editor->geometry(), QRect(10 + 1 + 240, 20 + 1 + 40, 60, 20));
 }
 
 TEST(FlexGridKitTest, TheRedrawGuardTurnsDrawingBackAsItWasAlsoOnAnError)

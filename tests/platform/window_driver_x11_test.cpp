@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ExchangeWait.h"
+#include "platform/WindowActivator.h"
 #include "platform/WindowDriver.h"
 
 TEST(WindowDriverX11, FindsActivatesTypesLiterallyAndReadsTheClipboard)
@@ -36,4 +37,41 @@ TEST(WindowDriverX11, FindsActivatesTypesLiterallyAndReadsTheClipboard)
     EXPECT_FALSE(d.safeExecutable(QStringLiteral("bin/sh")));
     EXPECT_TRUE(d.safeExecutable(QStringLiteral("/bin/sh")));
     EXPECT_FALSE(d.safeExecutable(QStringLiteral("/tmp")));
+}
+
+// Of two windows whose titles begin alike, the driver and the activator both
+// take the one titled exactly as asked, and a beginning finds the other.
+TEST(WindowDriverX11, TheExactTitleWinsOverALongerOne)
+{
+    WindowDriver& d = WindowDriver::current();
+    if (!d.available())
+        GTEST_SKIP() << WindowDriver::unavailableMessage().toStdString();
+    QLineEdit longer;
+    longer.setWindowTitle(QStringLiteral("开票窗口测试（副本）"));
+    longer.resize(300, 40);
+    longer.show();
+    QLineEdit exact;
+    exact.setWindowTitle(QStringLiteral("开票窗口测试"));
+    exact.resize(300, 40);
+    exact.move(0, 100);
+    exact.show();
+    Exchange::pause(500);
+
+    ASSERT_TRUE(d.activate(QStringLiteral("开票窗口测试（副本）")));
+    Exchange::pause(300);
+    EXPECT_TRUE(d.isActive(QStringLiteral("开票窗口测试（副本）")));
+    ASSERT_TRUE(d.activate(QStringLiteral("开票窗口测试")));
+    Exchange::pause(300);
+    EXPECT_TRUE(d.isActive(QStringLiteral("开票窗口测试")));
+
+    ASSERT_TRUE(d.activate(QStringLiteral("开票窗口测试（副本）")));
+    Exchange::pause(300);
+    ASSERT_TRUE(WindowActivator::current().activateByTitle(QStringLiteral("开票窗口测试")));
+    Exchange::pause(300);
+    EXPECT_TRUE(d.isActive(QStringLiteral("开票窗口测试")));
+    EXPECT_TRUE(WindowActivator::current().activateByTitle(QStringLiteral("开票窗口测试（")));
+    Exchange::pause(300);
+    EXPECT_TRUE(d.isActive(QStringLiteral("开票窗口测试（副本）")));
+    EXPECT_FALSE(WindowActivator::current().activateByTitle(QStringLiteral("没有这个窗口")));
+    EXPECT_FALSE(WindowActivator::current().activateByTitle(QString()));
 }

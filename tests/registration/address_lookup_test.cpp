@@ -5,13 +5,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 
 #include "registration/AddressLookup.h"
 #include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/DialogAnswer.h"
+#include "support/QtPrint.h"
 
 namespace {
 
@@ -150,23 +148,23 @@ TEST_F(AddressLookupTest, PickIsModalAndReturnsTheChoiceOrNothing)
 {
     QWidget window;
     auto drive = [](bool confirm) {
-        QTimer::singleShot(0, [confirm] {
-            auto* d = dynamic_cast<CW地址检索*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
+        return DialogAnswer<CW地址检索>([confirm](CW地址检索* d) {
             d->Combo1->setCurrentIndex(0);
             d->List1->setCurrentRow(0);
             (confirm ? d->Command1 : d->Command2)->click();
         });
     };
-    drive(true);
+    const auto confirmed = drive(true);
     const auto chosen = CW地址检索::Pick("01", &window);
+    EXPECT_TRUE(confirmed.answered());
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->address, "9栋301");
     EXPECT_FALSE(chosen->name.has_value());
     EXPECT_EQ(chosen->zhId, "");
 
-    drive(false);
+    const auto cancelled = drive(false);
     EXPECT_FALSE(CW地址检索::Pick("01", &window).has_value()) << "取消 hands back nothing";
+    EXPECT_TRUE(cancelled.answered());
     EXPECT_TRUE(boxes.boxes.isEmpty());
     EXPECT_EQ(window.findChild<CW地址检索*>(), nullptr) << "the dialog is gone once it closed";
 }

@@ -16,13 +16,11 @@
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
-#include "support/DbFixture.h"
+#include "support/RegistrationWindowTest.h"
 #include "support/FakeWhitelistGateway.h"
 #include "whitelist/WhitelistClient.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
 // The bytes the gateway reads for a message text.
 inline QByteArray gbk(const QString& text)
@@ -31,16 +29,13 @@ inline QByteArray gbk(const QString& text)
     return encoder.encode(text);
 }
 
-class RegistrationCommandsTest : public DbTest {
+class RegistrationCommandsTest : public RegistrationWindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        RegistrationWindowTest::SetUp();
         Settings::put("Tolvane", "WhitelistHost", "127.0.0.1");
         Settings::put("Tolvane", "WhitelistPort", QString::number(gateway.port()));
-        Clock::set(QDateTime(QDate(2024, 5, 6), QTime(10, 30)));
-        Seed::add(db(), Seed::Office{.商用物业 = 0});
-        Seed::add(db(), Seed::FeeItem{});
         exec("INSERT INTO 车型 (车型, 限停, 车牌颜色) VALUES ('越野车', '小型轿车,越野车,', '蓝色'), ('小型轿车', NULL, '黄色'), "
              "('面包车', NULL, NULL)");
         // Garage 2 is linked to the cloud (park K200, project P100); garage 5 is not.
@@ -65,26 +60,8 @@ protected:
              "NULL, NULL, 0), "
              "(10, '01', '2', NULL, NULL, '面包车', '粤B10', '赵六', NULL, NULL, NULL, '2024-03-05', NULL, '非小区业户', "
              "NULL, NULL, 1)");
-        LoginState.UserCode = "E01";
-        LoginState.DeptCode = "D01";
-        form = new CW定期车位登记;
-        form->Form_Load();
+        loadWindow();
         form->Winsock1->setTiming({2000, 600, 3});
-    }
-    void TearDown() override
-    {
-        delete form.data();
-        Clock::reset();
-        DbTest::TearDown();
-    }
-    void chooseGarage(const QString& garage = QStringLiteral("[2] 二号库"))
-    {
-        form->Combo2[0]->setCurrentText("01 东区");
-        form->Combo2[1]->setCurrentText(garage);
-    }
-    void click(int row, int col)
-    {
-        GridClick::select(form->MSFlexGrid2, row, col);
     }
     // Opens the entry panel of the map cell (row, col).
     void open(int row, int col)
@@ -103,10 +80,7 @@ protected:
         form->Text1[3]->setText("13912345678");
         form->Text1[4]->setText("44010119900101002X");
     }
-    bool visible(QWidget* w) const { return w->isVisibleTo(form); }
-    QString tagOf(QObject* o) const { return o->property("Tag").toString(); }
     QVariant uploaded(int id) { return scalar("SELECT 上传 FROM 车位申请登记表 WHERE 登记ID = ?", {id}); }
-    QPointer<CW定期车位登记> form;
     FakeWhitelistGateway gateway;
     using Answer = FakeWhitelistGateway::Answer;
 };

@@ -5,11 +5,9 @@
 #include "platform/Errors.h"
 #include "registration/OwnerLookup.h"
 #include "support/DbFixture.h"
+#include "support/QtPrint.h"
 
 using namespace OwnerLookup;
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
 namespace {
 

@@ -9,9 +9,7 @@
 #include "platform/Clock.h"
 #include "registration/Receivables.h"
 #include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/QtPrint.h"
 
 using namespace Receivables;
 

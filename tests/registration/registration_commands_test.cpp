@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "registration/RegistrationCommands.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QtPrint.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "registration/RegistrationMap.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QtPrint.h"
 
 using namespace RegistrationMap;
 

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QFrame>
 #include <QTest>
-#include <QTimer>
 
 #include "commands_fixture.h"
 #include "common/Sql.h"
 #include "registration/RegistrationCommands.h"
+#include "support/DialogAnswer.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(ModifyCancelTest, CancellingASettledRegistrationFreesTheSpaceAndSendsTheE
     gateway.script({Answer::reply("SUCCESS")});
     boxes.answer(MsgBox::Yes);
     bool storedBeforeTheMessage = false;
-    QTimer::singleShot(50, form, [&] {
+    const StepInWait inWait(50, [&] {
         // While the end message is in flight the cancellation already stands.
         storedBeforeTheMessage = scalar("SELECT COUNT(*) FROM 车位申请登记表 WHERE 登记ID = 7 AND 注销日期 IS NOT NULL").toInt()
                 == 1
@@ -302,7 +302,7 @@ TEST_F(ModifyCancelTest, TheWindowIsHeldWhileTheEndMessageWaits)
     gateway.script({Answer::reply("SUCCESS", 300)});
     boxes.answer(MsgBox::Yes);
     bool probed = false;
-    QTimer::singleShot(100, form, [&] {
+    const StepInWait inWait(100, [&] {
         probed = true;
         EXPECT_FALSE(form->isEnabled());
         for (QWidget* w : std::initializer_list<QWidget*>{form->MSFlexGrid2, form->MSFlexGrid3, form->Command6,

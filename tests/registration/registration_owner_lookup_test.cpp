@@ -2,9 +2,9 @@
 // residents, the customer picker for the office's customers.
 #include <QApplication>
 #include <QListWidget>
-#include <QTimer>
 
 #include "commands_fixture.h"
+#include "support/DialogAnswer.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 
@@ -12,12 +12,10 @@ namespace {
 
 using OwnerLookupButtonTest = RegistrationCommandsTest;
 
-// Picks the first building and its first room in the dialog about to open.
-void pickFirstRoom()
+// Picks the first building and its first room in the dialog that opens.
+DialogAnswer<CW地址检索> pickFirstRoom()
 {
-    QTimer::singleShot(0, [] {
-        auto* d = dynamic_cast<CW地址检索*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+    return DialogAnswer<CW地址检索>([](CW地址检索* d) {
         d->Combo1->setCurrentIndex(0);
         d->List1->setCurrentRow(0);
         d->Command1->click();
@@ -35,16 +33,18 @@ TEST_F(OwnerLookupButtonTest, TheAddressDialogFillsNameAddressAndAccount)
     EXPECT_EQ(boxes.texts(), QStringList({"请确定车主类型"}));
 
     form->Combo3->setCurrentText("本小区业户");
-    pickFirstRoom();
+    const auto first = pickFirstRoom();
     form->Command2->click();
+    EXPECT_TRUE(first.answered());
     EXPECT_EQ(form->Text1[2]->text(), "张三");
     EXPECT_EQ(form->Text1[5]->text(), "9栋301");
     EXPECT_EQ(tagOf(form->Text1[5]), "502");
 
     // A room without a current occupant: the account starts empty again.
     exec("DELETE FROM 业主表");
-    pickFirstRoom();
+    const auto again = pickFirstRoom();
     form->Command2->click();
+    EXPECT_TRUE(again.answered());
     EXPECT_EQ(form->Text1[2]->text(), "张三") << "the name box keeps its text";
     EXPECT_EQ(tagOf(form->Text1[5]), "");
 }

@@ -2,9 +2,9 @@
 // gateway reads, the mark of an accepted add, refusals and silence, the
 // buttons held during the wait, and garages without a park number.
 #include <QTest>
-#include <QTimer>
 
 #include "commands_fixture.h"
+#include "support/DialogAnswer.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_F(WhitelistAddTest, TheWindowKeepsWorkingButCannotStartASecondExchangeWhile
     boxes.answer(MsgBox::Yes);
     bool probed = false;
     bool closed = true;
-    QTimer::singleShot(150, form, [&] {
+    const StepInWait inWait(150, [&] {
         probed = true;
         EXPECT_FALSE(form->Command1[0]->isEnabled());
         EXPECT_FALSE(form->Command1[3]->isEnabled());

@@ -14,11 +14,9 @@
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
@@ -18,12 +17,11 @@
 #include "registration/VehicleGroups.h"
 #include "registration/WhitelistSync.h"
 #include "support/GridClick.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/DialogAnswer.h"
 
 namespace {
 
@@ -286,7 +284,7 @@ TEST_F(VehicleGroupPanelTest, SavingInALinkedGarageUploads)
     // The whole registration window is held while the group's messages go:
     // no cancellation can start its own exchange meanwhile.
     bool held = false;
-    QTimer::singleShot(100, form.get(), [&] {
+    const StepInWait inWait(100, [&] {
         held = !form->isEnabled() && !form->Command1[3]->isEnabled() && !form->MSFlexGrid2->isEnabled();
     });
     panel->Command18->click();

@@ -11,11 +11,10 @@
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
 #include "registration/WhitelistSync.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/CollectionDetail.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QtPrint.h"
 
 using namespace CollectionDetail;
 

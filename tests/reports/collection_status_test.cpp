@@ -4,8 +4,7 @@
 
 #include "platform/Errors.h"
 #include "reports/CollectionStatus.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QtPrint.h"
 
 using namespace CollectionStatus;
 

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/Clock.h"
@@ -19,11 +18,12 @@
 #include "shell/LoginState.h"
 #include "shell/frmToExcel.h"
 #include "support/DbFixture.h"
+#include "support/QtPrint.h"
 #include "support/RecordingDesktop.h"
 #include "support/Seed.h"
+#include "support/ShowLoaded.h"
 #include "support/XlsxReader.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/DialogAnswer.h"
 
 namespace {
 
@@ -107,8 +107,7 @@ protected:
 TEST_F(ReportScreensTest, FrameListsOfficesByTheOfficeRuleAndTheOfficesGarages)
 {
     frm车位应收帐款收款情况 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     EXPECT_EQ(w.windowTitle(), "收款情况");
     EXPECT_EQ(w.TitleLine->text(), "车位应收帐款收款情况");
     EXPECT_FALSE(w.Picture2->isVisible());
@@ -118,8 +117,7 @@ TEST_F(ReportScreensTest, FrameListsOfficesByTheOfficeRuleAndTheOfficesGarages)
 
     SpecialAuditRight = true;
     frm车位收款明细统计 all;
-    all.show();
-    all.Form_Load();
+    ShowLoaded(all);
     ASSERT_EQ(all.Combo1->count(), 2);
     EXPECT_EQ(all.Combo1->itemText(1), "02 西区管理处");
 
@@ -166,8 +164,7 @@ TEST_F(ReportScreensTest, ButtonBarKeepsItsButtonsAtTheRightEdge)
 TEST_F(ReportScreensTest, StatusReportOfAQuarterWorkedOutByHand)
 {
     frm车位应收帐款收款情况 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     ASSERT_EQ(w.Combo4->count(), 2);
     EXPECT_EQ(w.Combo4->itemText(0), "0501 月租停车费");
     EXPECT_EQ(w.DTPicker1->date(), Clock::today());
@@ -213,8 +210,7 @@ TEST_F(ReportScreensTest, StatusReportOfAQuarterWorkedOutByHand)
 TEST_F(ReportScreensTest, StatusReportRefusals)
 {
     frm车位应收帐款收款情况 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     chooseOfficeAndGarages(w, {"1"});
     w.DTPicker1->setDate(QDate(2024, 1, 1));
     w.Combo4->setCurrentIndex(0);
@@ -256,15 +252,14 @@ TEST_F(ReportScreensTest, StatusReportRefusals)
 TEST_F(ReportScreensTest, StatusReportHoldsASecondRunAndTheCloseWhileItYields)
 {
     frm车位应收帐款收款情况 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     chooseOfficeAndGarages(w, {"1"});
     w.DTPicker1->setDate(QDate(2024, 1, 1));
     w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
     w.Combo4->setCurrentIndex(0);
     // Runs at the run's first yield, before the owners' pass.
     bool ran = false, running = false, hourglass = false, closed = true, buttonsOn = true;
-    QTimer::singleShot(0, &w, [&] {
+    const StepInWait inWait(0, [&] {
         ran = true;
         running = w.Running();
         hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -289,8 +284,7 @@ TEST_F(ReportScreensTest, StatusReportHoldsASecondRunAndTheCloseWhileItYields)
 TEST_F(ReportScreensTest, StatusReportFailureKeepsTheRowsReadAndSaysSo)
 {
     frm车位应收帐款收款情况 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     chooseOfficeAndGarages(w, {"1"});
     w.DTPicker1->setDate(QDate(2024, 1, 1));
     w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
@@ -324,8 +318,7 @@ TEST_F(ReportScreensTest, StatusReportExportsWithItsSubtitleAndTitle)
 {
     RecordingDesktop desktop;
     frm车位应收帐款收款情况 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     chooseOfficeAndGarages(w, {"1"});
     w.DTPicker1->setDate(QDate(2024, 1, 1));
     w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
@@ -354,8 +347,7 @@ TEST_F(ReportScreensTest, StatusReportExportsWithItsSubtitleAndTitle)
 TEST_F(ReportScreensTest, DetailReportLoadsItsCriteria)
 {
     frm车位收款明细统计 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     EXPECT_EQ(w.windowTitle(), "车位收款明细统计");
     EXPECT_EQ(w.TitleLine->text(), "车位收款明细表");
     ASSERT_EQ(w.TreeView2->topLevelItemCount(), 1);
@@ -387,8 +379,7 @@ TEST_F(ReportScreensTest, DetailReportLoadsItsCriteria)
 TEST_F(ReportScreensTest, DetailReportWorkedOutByHand)
 {
     frm车位收款明细统计 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     chooseOfficeAndGarages(w, {"1"});
     w.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
     w.DTPicker1->setDate(QDate(2024, 7, 1));
@@ -431,8 +422,7 @@ TEST_F(ReportScreensTest, DetailReportListsRegistrationsWithoutFixedSpace)
     exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式) VALUES (8, '202409', '0501', 0.5, '2024-10-02', '支付宝')");
     exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式) VALUES (8, '202410', '0501', 7, '2024-10-02', '')");
     frm车位收款明细统计 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     chooseOfficeAndGarages(w, {"1"});
     w.TreeView2->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
     w.DTPicker1->setDate(QDate(2024, 10, 1));
@@ -448,8 +438,7 @@ TEST_F(ReportScreensTest, DetailReportListsRegistrationsWithoutFixedSpace)
 TEST_F(ReportScreensTest, DetailReportRefusalsInOrder)
 {
     frm车位收款明细统计 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     w.Command1->click();
     w.Command5->click();
     w.Combo1->setCurrentIndex(0);
@@ -470,8 +459,7 @@ TEST_F(ReportScreensTest, DetailReportRefusalsInOrder)
     // "选择全部" without any listed method.
     exec("DELETE FROM 收款方式列表");
     frm车位收款明细统计 none;
-    none.show();
-    none.Form_Load();
+    ShowLoaded(none);
     chooseOfficeAndGarages(none, {"1"});
     none.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
     boxes.clear();
@@ -485,8 +473,7 @@ TEST_F(ReportScreensTest, DetailReportExportsWithItsSubtitleAndTitle)
 {
     RecordingDesktop desktop;
     frm车位收款明细统计 w;
-    w.show();
-    w.Form_Load();
+    ShowLoaded(w);
     chooseOfficeAndGarages(w, {"1"});
     w.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
     w.DTPicker1->setDate(QDate(2024, 7, 1));

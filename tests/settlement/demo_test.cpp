@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QTabWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -29,6 +28,7 @@
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/DemoScreenTest.h"
+#include "support/DialogAnswer.h"
 #include "support/TextsFit.h"
 
 namespace {
@@ -73,9 +73,7 @@ protected:
     // inspect looks at the dialog first.
     static void SettleThroughTheSteps(CW结帐* s, const std::function<void(frm结账步骤*)>& inspect = {})
     {
-        QTimer::singleShot(0, [&] {
-            auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(d);
+        DialogAnswer<frm结账步骤> steps([&](frm结账步骤* d) {
             if (inspect)
                 inspect(d);
             for (int i = 0; i < 4 && d->isVisible(); ++i)
@@ -86,6 +84,7 @@ protected:
             }
         });
         s->Command2->click();
+        EXPECT_TRUE(steps.answered());
     }
 };
 

@@ -2,9 +2,7 @@
 
 #include "platform/Errors.h"
 #include "support/DbFixture.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+#include "support/QtPrint.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -30,6 +29,7 @@
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
+#include "support/DialogAnswer.h"
 #include "support/Seed.h"
 
 namespace {
@@ -147,13 +147,9 @@ protected:
     // script leaves open is closed so the test cannot hang.
     void confirm(CW结帐* s, const std::function<void(frm结账步骤*)>& script)
     {
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = dynamic_cast<frm结账步骤*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            shown = true;
-            script(d);
+        DialogAnswer<frm结账步骤> answer([&](frm结账步骤* d) {
+            if (script)
+                script(d);
             if (d->isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";
                 d->done(QDialog::Rejected);
@@ -161,7 +157,7 @@ protected:
         });
         s->Command2->click();
         if (script)
-            EXPECT_TRUE(shown || !s->Command2->isEnabled() || !boxes.boxes.isEmpty());
+            EXPECT_TRUE(answer.answered() || !s->Command2->isEnabled() || !boxes.boxes.isEmpty());
     }
     static QString step(const frm结账步骤* d) { return d->Command1->property("Tag").toString(); }
     static bool red(const QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/SharedRoutines.h"
+#include "support/QtPrint.h"
 #include "support/ScriptedMsgBox.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "shell/SharedRoutines.h"
+#include "support/QtPrint.h"
 #include "support/ScriptedMsgBox.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -66,12 +66,14 @@ protected:
 
 TEST_F(KeyPressTest, HandlerSeesTheKeyCodeOfEachTypedCharacter)
 {
-    QList<int> seen;
-    OnKeyPress(&box, [&](int& k) { seen << k; });
+    // Standard vectors: Qt's own list comparison hands memcmp a null pointer
+    // when one side is empty, which the sanitizer build refuses.
+    std::vector<int> seen;
+    OnKeyPress(&box, [&](int& k) { seen.push_back(k); });
     struct Key {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        QList<int> codes; // what the handler sees
+        std::vector<int> codes; // what the handler sees
     };
     const Key keys[] = {
         {Qt::Key_A, Qt::NoModifier, {'a'}},

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <stdexcept>
 
@@ -25,6 +24,7 @@
 #include "shell/frmLogin.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
+#include "support/DialogAnswer.h"
 #include "support/FakeWindowActivator.h"
 
 namespace {
@@ -117,11 +117,9 @@ protected:
         return out;
     }
     // Answers the modal re-login dialog once it is up.
-    void reLoginLater(const QString& user, const QString& password)
+    static DialogAnswer<frmLogin> reLoginLater(const QString& user, const QString& password)
     {
-        QTimer::singleShot(0, [user, password] {
-            auto* dlg = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dlg);
+        return DialogAnswer<frmLogin>([user, password](frmLogin* dlg) {
             EXPECT_EQ(dlg->Tag, "切换");
             EXPECT_TRUE(dlg->TxtUser->text().isEmpty());
             dlg->TxtUser->setText(user);
@@ -239,6 +237,26 @@ TEST_F(MainWindowTest, ScreensAreSingleInstances)
     EXPECT_TRUE(main->OpenScreens().isEmpty());
 }
 
+// Closing the main window with screens open tells none of them it was
+// activated: the window is going, and its own handler must not run on a
+// half-destroyed window (a Debug build aborts on it).
+TEST_F(MainWindowTest, DestroyingTheWindowWithScreensOpenActivatesNone)
+{
+    static int activations = 0;
+    struct Counting : Probe {
+        void Form_Activate() override { ++activations; }
+    };
+    MDIForm1::RegisterScreen("车型设置", [] { return new Counting; });
+    MDIForm1::RegisterScreen("车库设置", [] { return new Counting; });
+    open();
+    main->OpenScreen("车型设置");
+    main->OpenScreen("车库设置");
+    EXPECT_GT(activations, 0);
+    activations = 0;
+    delete main.data();
+    EXPECT_EQ(activations, 0);
+}
+
 TEST_F(MainWindowTest, OtherModulesStandaloneSaysSoAndSuiteLaunchedActivatesTheSuite)
 {
     FakeWindowActivator activator;
@@ -295,8 +313,9 @@ TEST_F(MainWindowTest, StandaloneLogoutReLogsInAndAppliesTheNewPost)
     EXPECT_EQ(OfficeEntries(), QStringList{"01 东区管理处"});
     main->OpenScreen("车库设置");
 
-    reLoginLater("1002", "1234");
+    const auto reLogin = reLoginLater("1002", "1234");
     menuEntry("退出系统", "注销")->trigger();
+    EXPECT_TRUE(reLogin.answered());
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(LoginState.PostCode, "P02");
     EXPECT_EQ(enabledMenus(), kAlwaysOn + QStringList({"TolvaneT", "停车费收费"}));
@@ -311,8 +330,9 @@ TEST_F(MainWindowTest, ReLoginAsSuperUserLeavesOnlyTheAlwaysOnMenus)
     grant("G_A", "P01", "车库设置", 1);
     loginAs("1001", "D01", "P01");
     open();
-    reLoginLater("kelPo", "brivat");
+    const auto reLogin = reLoginLater("kelPo", "brivat");
     menuEntry("退出系统", "注销")->trigger();
+    EXPECT_TRUE(reLogin.answered());
     EXPECT_EQ(LoginState.UserCode, "超级用户");
     EXPECT_EQ(enabledMenus(), kAlwaysOn);
     EXPECT_FALSE(SpecialAuditRight);
@@ -321,8 +341,9 @@ TEST_F(MainWindowTest, ReLoginAsSuperUserLeavesOnlyTheAlwaysOnMenus)
 TEST_F(MainWindowTest, CancelOnTheReLoginEndsTheProgram)
 {
     open();
-    QTimer::singleShot(0, [] { qobject_cast<frmLogin*>(QApplication::activeModalWidget())->cmdCancel->click(); });
+    const DialogAnswer<frmLogin> cancel([](frmLogin* dlg) { dlg->cmdCancel->click(); });
     menuEntry("退出系统", "注销")->trigger();
+    EXPECT_TRUE(cancel.answered());
     EXPECT_TRUE(programEnded);
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/Settings.h"
+#include "support/DialogAnswer.h"
 #include "support/FakeWhitelistGateway.h"
 #include "whitelist/WhitelistClient.h"
 
@@ -237,7 +238,7 @@ TEST_F(WhitelistClientTest, TheWindowGoesOnWhileWaiting)
     int clicks = 0;
     QObject::connect(&upload, &QPushButton::clicked, [&] { ++clicks; });
     bool duringWait = false;
-    QTimer::singleShot(100, [&] {
+    const StepInWait inWait(100, [&] {
         duringWait = true;
         EXPECT_FALSE(upload.isEnabled());
         EXPECT_FALSE(close.isEnabled());
@@ -262,7 +263,7 @@ TEST_F(WhitelistClientTest, ASecondSendMeanwhileIsRefused)
 {
     gateway.script({Answer::reply("SUCCESS", 300), Answer::reply("SUCCESS")});
     WhitelistResult second;
-    QTimer::singleShot(50, [&] { second = client.send(extension()); });
+    const StepInWait inWait(50, [&] { second = client.send(extension()); });
 
     const WhitelistResult first = client.send(extension());
     EXPECT_TRUE(first.accepted());
@@ -277,7 +278,7 @@ TEST_F(WhitelistClientTest, TwoWindowsExchangeAtTheSameTime)
     gateway.script({Answer::reply("SUCCESS", 400), Answer::reply(kRefusal)});
     WhitelistClient cashier;
     WhitelistResult inner;
-    QTimer::singleShot(50, [&] { inner = cashier.send(extension()); });
+    const StepInWait inWait(50, [&] { inner = cashier.send(extension()); });
 
     const WhitelistResult outer = client.send(extension());
     EXPECT_TRUE(outer.accepted());
@@ -290,7 +291,7 @@ TEST_F(WhitelistClientTest, AWindowClosedWhileWaiting)
     gateway.script({Answer::silence()});
     auto* owned = new WhitelistClient;
     owned->setTiming({2000, 2000, 3});
-    QTimer::singleShot(100, [&] { delete owned; });
+    const StepInWait inWait(100, [&] { delete owned; });
 
     const WhitelistResult r = owned->send(extension());
     EXPECT_EQ(r.failure, WhitelistFailure::Abandoned);

@@ -11,13 +11,11 @@
 #include "platform/FlexGrid.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
 #include "whitelist/InterfaceLinks.h"
 #include "whitelist/InterfaceSettings.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
 namespace {
 

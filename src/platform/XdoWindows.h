@@ -1,0 +1,25 @@
+#pragma once
+// Finding another program's top-level window by its title through libxdo and
+// bringing it to the front: the one way the window activator and the window
+// driver share. Include it only where libxdo is used, after the Qt headers
+// (it brings in the X11 headers and their macros).
+#include <QString>
+
+extern "C" {
+#include <xdo.h>
+}
+
+namespace XdoWindows {
+
+// The title of window w; empty when it has none.
+QString titleOf(xdo_t* x, Window w);
+
+// The window titled exactly title, or else (unless exactOnly) the first one
+// whose title begins with it; 0 when there is none or title is empty.
+Window findByTitle(xdo_t* x, const QString& title, bool exactOnly);
+
+// Brings window w to the front with the focus; without a window manager by
+// raising it and giving it the focus directly.
+bool activate(xdo_t* x, Window w);
+
+} // namespace XdoWindows

@@ -1,0 +1,62 @@
+#pragma once
+// Steps a test arms before a call that opens a modal dialog or waits: the
+// answer to the dialog, or a look from inside the wait. Each runs once at most
+// and is disarmed when it goes out of scope, so it never reaches a later
+// dialog or a later test, nor what it captured once that is gone.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Answers the modal dialog of type T that the next call opens, as soon as it
+// is the active modal widget.
+template <class T>
+class DialogAnswer {
+public:
+    explicit DialogAnswer(std::function<void(T*)> answer) : answer_(std::move(answer))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer_.stop();
+            answered_ = true;
+            answer_(dialog);
+        });
+        timer_.start(0);
+    }
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+
+    // Whether the dialog opened and was answered.
+    bool answered() const { return answered_; }
+
+private:
+    std::function<void(T*)> answer_;
+    QTimer timer_;
+    bool answered_ = false;
+};
+
+// Runs a step once, ms after it is armed, while the event loop turns: inside
+// the wait that the next call starts.
+class StepInWait {
+public:
+    StepInWait(int ms, std::function<void()> step) : step_(std::move(step))
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            ran_ = true;
+            step_();
+        });
+        timer_.start(ms);
+    }
+    StepInWait(const StepInWait&) = delete;
+    StepInWait& operator=(const StepInWait&) = delete;
+
+    bool ran() const { return ran_; }
+
+private:
+    std::function<void()> step_;
+    QTimer timer_;
+    bool ran_ = false;
+};
