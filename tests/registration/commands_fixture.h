@@ -18,6 +18,7 @@
 #include "support/GridClick.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
+#include "support/RegistrationWindowFixture.h"
 #include "support/FakeWhitelistGateway.h"
 #include "whitelist/WhitelistClient.h"
 
@@ -31,11 +32,11 @@ inline QByteArray gbk(const QString& text)
     return encoder.encode(text);
 }
 
-class RegistrationCommandsTest : public DbTest {
+class RegistrationCommandsTest : public RegistrationWindowFixture {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        RegistrationWindowFixture::SetUp();
         Settings::put("Tolvane", "WhitelistHost", "127.0.0.1");
         Settings::put("Tolvane", "WhitelistPort", QString::number(gateway.port()));
         Clock::set(QDateTime(QDate(2024, 5, 6), QTime(10, 30)));
@@ -65,26 +66,8 @@ protected:
              "NULL, NULL, 0), "
              "(10, '01', '2', NULL, NULL, '面包车', '粤B10', '赵六', NULL, NULL, NULL, '2024-03-05', NULL, '非小区业户', "
              "NULL, NULL, 1)");
-        LoginState.UserCode = "E01";
-        LoginState.DeptCode = "D01";
-        form = new CW定期车位登记;
-        form->Form_Load();
+        OpenWindow();
         form->Winsock1->setTiming({2000, 600, 3});
-    }
-    void TearDown() override
-    {
-        delete form.data();
-        Clock::reset();
-        DbTest::TearDown();
-    }
-    void chooseGarage(const QString& garage = QStringLiteral("[2] 二号库"))
-    {
-        form->Combo2[0]->setCurrentText("01 东区");
-        form->Combo2[1]->setCurrentText(garage);
-    }
-    void click(int row, int col)
-    {
-        GridClick::select(form->MSFlexGrid2, row, col);
     }
     // Opens the entry panel of the map cell (row, col).
     void open(int row, int col)
@@ -103,10 +86,7 @@ protected:
         form->Text1[3]->setText("13912345678");
         form->Text1[4]->setText("44010119900101002X");
     }
-    bool visible(QWidget* w) const { return w->isVisibleTo(form); }
-    QString tagOf(QObject* o) const { return o->property("Tag").toString(); }
     QVariant uploaded(int id) { return scalar("SELECT 上传 FROM 车位申请登记表 WHERE 登记ID = ?", {id}); }
-    QPointer<CW定期车位登记> form;
     FakeWhitelistGateway gateway;
     using Answer = FakeWhitelistGateway::Answer;
 };

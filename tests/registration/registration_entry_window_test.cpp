@@ -22,6 +22,7 @@
 #include "support/GridClick.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
+#include "support/RegistrationWindowFixture.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
@@ -30,11 +31,11 @@ namespace {
 
 const QColor Registered(255, 192, 128), Free(192, 255, 255), NonFixed(255, 192, 255);
 
-class RegistrationEntryWindowTest : public DbTest {
+class RegistrationEntryWindowTest : public RegistrationWindowFixture {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        RegistrationWindowFixture::SetUp();
         Clock::set(QDateTime(QDate(2024, 5, 6), QTime(10, 30)));
         Seed::add(db(), Seed::Office{.商用物业 = 0});
         Seed::add(db(), Seed::FeeItem{});
@@ -55,32 +56,12 @@ protected:
              "(3, '01', '2', '4', '越野车', '粤D3', '赵六', '2024-04-01', '本小区业户')");
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (1, '0501', 300, '2024-03-05'), "
              "(1, '0502', 20, '2024-03-05'), (3, '0501', 100, '2024-04-01')");
-        LoginState.UserCode = "E01";
-        LoginState.DeptCode = "D01";
-        form = new CW定期车位登记;
-        form->Form_Load();
-    }
-    void TearDown() override
-    {
-        delete form.data();
-        Clock::reset();
-        DbTest::TearDown();
-    }
-    void chooseGarage(const QString& garage = QStringLiteral("[2] 二号库"))
-    {
-        form->Combo2[0]->setCurrentText("01 东区");
-        form->Combo2[1]->setCurrentText(garage);
-    }
-    void click(int row, int col)
-    {
-        GridClick::select(form->MSFlexGrid2, row, col);
+        OpenWindow();
     }
     void clickFee(int row, int col)
     {
         GridClick::select(form->MSFlexGrid3, row, col);
     }
-    bool visible(QWidget* w) const { return w->isVisibleTo(form); }
-    QString tagOf(QObject* o) const { return o->property("Tag").toString(); }
     QStringList feeGrid() const
     {
         QStringList out;
@@ -109,7 +90,6 @@ protected:
         form->Text1[4]->setText("440101199001010011");
     }
     int registrations() { return scalar("SELECT COUNT(*) FROM 车位申请登记表").toInt(); }
-    QPointer<CW定期车位登记> form;
 };
 
 TEST_F(RegistrationEntryWindowTest, NewRegistrationOnAFreeSpaceOpensTheRegisterMode)
