@@ -285,7 +285,7 @@ bool CW定期车位登记::登记处理()
             std::optional<FirstFeeItem> fee;
             if (!MSFlexGrid3->TextMatrix(feeRow, 1).isEmpty())
                 fee = FirstFeeItem{MSFlexGrid3->TextMatrix(feeRow, 3), MSFlexGrid3->TextMatrix(feeRow, 2)};
-            const StoreResult result = store(db, row, fee, Clock::today());
+            const StoreResult result = RegistrationStore::add(db, row, fee, Clock::today());
             if (result.spaceTaken) {
                 MsgBox::show(SpaceTakenMessage);
                 return;
@@ -361,7 +361,7 @@ void CW定期车位登记::修改处理()
                 return;
             const qint32 id = qint32(tag(Text2).toLongLong());
             const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
-            if (!RegistrationCommands::modify(db, id, row)) {
+            if (!RegistrationStore::modify(db, id, row)) {
                 MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
                 return;
             }
@@ -388,7 +388,7 @@ void CW定期车位登记::注销处理()
             in.remark = Text1[7]->text();
             in.userCode = LoginState.UserCode;
             in.now = Clock::now();
-            const RegistrationCommands::CancelResult result = RegistrationCommands::cancel(DbConnection(), in);
+            const RegistrationCommands::CancelResult result = RegistrationStore::cancel(DbConnection(), in);
             if (result.kind == RegistrationCommands::CancelResult::Unsettled) {
                 MsgBox::show(RegistrationCommands::unsettledMessage(Text1[2]->text()));
                 if (OpenSettlement)

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
+#include "registration/RegistrationStore.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
 
@@ -293,7 +294,7 @@ protected:
 
 TEST_F(RegisteringDbTest, FixedRegistrationWritesTheRowTheLinkAndTheFirstFeeItem)
 {
-    const StoreResult r = store(db(), row(), FirstFeeItem{"0501", "150.00"}, today);
+    const StoreResult r = RegistrationStore::add(db(), row(), FirstFeeItem{"0501", "150.00"}, today);
     ASSERT_FALSE(r.spaceTaken);
     EXPECT_EQ(rows("SELECT 管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名, 联系人, 联系电话, 身份证, 地址, 登记日期, "
                    "备注, 车位名称, ZL_ID, 客户编号, ZH_ID, 用户类型, updatedate, interacted, CZY_ID, 注销日期, 结账日期, 上传 "
@@ -313,7 +314,7 @@ TEST_F(RegisteringDbTest, NonFixedRegistrationLinksNoSpaceAndMayGoWithoutFeeItem
     e.车位编号 = NonFixedNumber;
     e.用户类型 = QStringLiteral("本管理处客户");
     e.ownerKey = QStringLiteral("C01");
-    const StoreResult r = store(db(), planRow(e, QStringLiteral("E01"), QDateTime(today, QTime(8, 0))), std::nullopt, today);
+    const StoreResult r = RegistrationStore::add(db(), planRow(e, QStringLiteral("E01"), QDateTime(today, QTime(8, 0))), std::nullopt, today);
     ASSERT_FALSE(r.spaceTaken);
     EXPECT_EQ(r.feeItemId, 0);
     EXPECT_EQ(rows("SELECT 车位编号, 车位名称, ZL_ID, 客户编号, 牌照号 FROM 车位申请登记表 WHERE 登记ID = ?", {r.id}),
@@ -324,16 +325,16 @@ TEST_F(RegisteringDbTest, NonFixedRegistrationLinksNoSpaceAndMayGoWithoutFeeItem
 
 TEST_F(RegisteringDbTest, ATakenSpaceIsRefusedWithNothingWritten)
 {
-    const StoreResult first = store(db(), row(), FirstFeeItem{"0501", "150.00"}, today);
+    const StoreResult first = RegistrationStore::add(db(), row(), FirstFeeItem{"0501", "150.00"}, today);
     ASSERT_FALSE(first.spaceTaken);
     // A second operator whose map still shows the space as free.
-    const StoreResult second = store(db(), row(), FirstFeeItem{"0501", "120.00"}, today);
+    const StoreResult second = RegistrationStore::add(db(), row(), FirstFeeItem{"0501", "120.00"}, today);
     EXPECT_TRUE(second.spaceTaken);
     EXPECT_EQ(count("车位申请登记表"), 1);
     EXPECT_EQ(count("车位收费项目表"), 1);
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车位编号 = '002'").toInt(), first.id);
     // A space that does not exist cannot be linked either.
-    EXPECT_TRUE(store(db(), row(QStringLiteral("099")), std::nullopt, today).spaceTaken);
+    EXPECT_TRUE(RegistrationStore::add(db(), row(QStringLiteral("099")), std::nullopt, today).spaceTaken);
     EXPECT_EQ(count("车位申请登记表"), 1);
 }
 
@@ -341,7 +342,7 @@ TEST_F(RegisteringDbTest, AFeeAmountThatIsNoNumberUndoesTheRegistration)
 {
     for (const char* amount : {"", "abc", "12x"}) {
         try {
-            store(db(), row(), FirstFeeItem{"0501", QString::fromUtf8(amount)}, today);
+            RegistrationStore::add(db(), row(), FirstFeeItem{"0501", QString::fromUtf8(amount)}, today);
             FAIL() << amount;
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), 13);

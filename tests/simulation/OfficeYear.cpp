@@ -30,6 +30,7 @@
 #include "registration/ReceivableStore.h"
 #include "registration/Receivables.h"
 #include "registration/RegistrationCommands.h"
+#include "registration/RegistrationStore.h"
 #include "registration/RegistrationFees.h"
 #include "settlement/RefundVoucher.h"
 #include "settlement/SettlementRules.h"
@@ -432,7 +433,7 @@ RegistrationCommands::CancelResult::Kind cancel(const Desk& d, qint32 dj)
     in.dateText = today().toString(Qt::ISODate);
     in.userCode = d.userCode;
     in.now = now();
-    return RegistrationCommands::cancel(d.db, in).kind;
+    return RegistrationStore::cancel(d.db, in).kind;
 }
 
 std::optional<PendingOwner> classifyOwner(const Desk& d, const Ownership& period)
