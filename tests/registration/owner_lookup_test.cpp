@@ -4,9 +4,11 @@
 
 #include "platform/Errors.h"
 #include "registration/OwnerLookup.h"
+#include "registration/OwnerLookupStore.h"
 #include "support/DbFixture.h"
 
 using namespace OwnerLookup;
+using namespace OwnerLookupStore;
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
