@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -42,6 +41,7 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -50,7 +50,7 @@
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 
 namespace {
 
@@ -920,34 +920,21 @@ qint64 idOf(const QString& tagText) { return qint64(Vb::Val(tagText)); }
 constexpr int KeyRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 
-// The style is asked for the three images once (again only when the style
-// changes), not for every node of a tree of thousands.
-QIcon treeImage(const QWidget* w, int image)
+// The image numbers of the owner tree: 1 a room, 3 an open building, any
+// other a closed one.
+const QIcon& treeImage(int image)
 {
-    struct Images {
-        QPointer<QStyle> style;
-        QIcon file, open, closed;
-    };
-    static auto* images = new Images; // kept to the end: icons outlive no application
-    QStyle* style = w->style();
-    if (images->style != style) {
-        images->style = style;
-        images->file = style->standardIcon(QStyle::SP_FileIcon);
-        images->open = style->standardIcon(QStyle::SP_DirOpenIcon);
-        images->closed = style->standardIcon(QStyle::SP_DirClosedIcon);
-    }
     switch (image) {
-    case 1: return images->file;
-    case 3: return images->open;
-    default: return images->closed;
+    case 1: return TreeIcons::file();
+    case 3: return TreeIcons::open();
+    default: return TreeIcons::closed();
     }
 }
 
 void setImage(QTreeWidgetItem* node, int image)
 {
     node->setData(0, ImageRole, image);
-    if (node->treeWidget())
-        node->setIcon(0, treeImage(node->treeWidget(), image));
+    node->setIcon(0, treeImage(image));
 }
 
 } // namespace
@@ -1417,7 +1404,7 @@ void CW车位设置::LoadOwnerTree()
                     item->setText(0, n.text);
                     item->setData(0, KeyRole, n.key);
                     item->setData(0, ImageRole, n.image);
-                    item->setIcon(0, treeImage(TreeView1, n.image));
+                    item->setIcon(0, treeImage(n.image));
                     byKey.insert(n.key, item);
                 }
             }
