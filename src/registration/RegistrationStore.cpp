@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "platform/VbRuntime.h"
+#include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
 
 using namespace RegistrationMap;
@@ -184,7 +185,7 @@ Registering::StoreResult add(const QSqlDatabase& db, const Registering::Registra
             return Registering::StoreResult{true, 0, 0};
     }
     if (fee)
-        out.feeItemId = RegistrationFees::save(db, out.id, QString(), fee->code, fee->amount, today);
+        out.feeItemId = RegistrationFeeStore::save(db, out.id, QString(), fee->code, fee->amount, today);
     tx.commit();
     return out;
 }

@@ -19,6 +19,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
 #include "shell/Connection.h"
 #include "shell/MDIForm1.h"
@@ -67,7 +68,7 @@ void CW定期车位登记::PrepareDefaultFeeRow(bool fixed)
 void CW定期车位登记::LoadFeeItems()
 {
     const QList<RegistrationFees::LoadedItem> items =
-        RegistrationFees::activeItems(DbConnection(), qint32(tag(Text2).toLongLong()));
+        RegistrationFeeStore::activeItems(DbConnection(), qint32(tag(Text2).toLongLong()));
     MSFlexGrid3->setRows(1);
     for (const RegistrationFees::LoadedItem& item : items) {
         const int r = MSFlexGrid3->Rows();
@@ -193,7 +194,7 @@ void CW定期车位登记::SaveFeeItemRow()
                 return;
             }
             const bool last = row == MSFlexGrid3->Rows() - 1;
-            const qint64 id = RegistrationFees::save(DbConnection(), qint32(tag(Text2).toLongLong()),
+            const qint64 id = RegistrationFeeStore::save(DbConnection(), qint32(tag(Text2).toLongLong()),
                                                      last ? QString() : MSFlexGrid3->TextMatrix(row, 4),
                                                      MSFlexGrid3->TextMatrix(row, 3), MSFlexGrid3->TextMatrix(row, 2),
                                                      Clock::today());
@@ -223,7 +224,7 @@ void CW定期车位登记::Command5_Click()
             const QString idText = MSFlexGrid3->TextMatrix(row, 4);
             if (!Vb::IsNumeric(idText))
                 return;
-            RegistrationFees::end(DbConnection(), qint32(tag(Text2).toLongLong()), qint64(Vb::Val(idText)),
+            RegistrationFeeStore::end(DbConnection(), qint32(tag(Text2).toLongLong()), qint64(Vb::Val(idText)),
                                   DTPicker1->date());
             if (MSFlexGrid3->Rows() > 2) {
                 MSFlexGrid3->RemoveItem(row);
@@ -284,7 +285,7 @@ void CW定期车位登记::Command14_Click()
             QList<RegistrationFees::CopyItem> items;
             for (int j = 1; j <= MSFlexGrid3->Rows() - 2; ++j)
                 items << RegistrationFees::CopyItem{MSFlexGrid3->TextMatrix(j, 3), MSFlexGrid3->TextMatrix(j, 2)};
-            RegistrationFees::copy(DbConnection(), range.targets, items, Check3->isChecked(), Clock::now(), Clock::today());
+            RegistrationFeeStore::copy(DbConnection(), range.targets, items, Check3->isChecked(), Clock::now(), Clock::today());
             CloseCopyPanel();
         },
         ReportDescription);

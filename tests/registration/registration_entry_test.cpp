@@ -8,6 +8,7 @@
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
 #include "registration/RegistrationStore.h"
 #include "support/Seed.h"
@@ -356,6 +357,7 @@ TEST_F(RegisteringDbTest, AFeeAmountThatIsNoNumberUndoesTheRegistration)
 TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
 {
     using namespace RegistrationFees;
+    using namespace RegistrationFeeStore;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 b = save(db(), 7, QString(), "0502", "20", QDate(2024, 1, 1));
     // The other desk ends row a.
@@ -375,6 +377,7 @@ TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
 TEST_F(RegisteringDbTest, EndingAFeeRowReplacedAtAnotherDeskIsRefused)
 {
     using namespace RegistrationFees;
+    using namespace RegistrationFeeStore;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 other = save(db(), 8, QString(), "0501", "120.00", QDate(2024, 1, 1));
     // The other desk replaces the item (as a discount does): row a ends, a new row bills.
@@ -404,6 +407,7 @@ TEST_F(RegisteringDbTest, EndingAFeeRowReplacedAtAnotherDeskIsRefused)
 TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)
 {
     using namespace RegistrationFees;
+    using namespace RegistrationFeeStore;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 b = save(db(), 7, QString(), "0502", "20", QDate(2024, 1, 1));
     // Saving again updates the same row and starts it today.
@@ -431,6 +435,7 @@ TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)
 TEST_F(RegisteringDbTest, CopyAddsMissingItemsOrOverwritesAllInOneGo)
 {
     using namespace RegistrationFees;
+    using namespace RegistrationFeeStore;
     exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (20, '0501', 100, '2024-01-01'), "
          "(20, '0101', 30, '2024-01-01'), (30, '0502', 9, '2024-01-01')");
     const QList<CopyItem> items{{"0501", "150.00"}, {"0502", "20.00"}};
