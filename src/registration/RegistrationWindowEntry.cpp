@@ -258,6 +258,21 @@ RegistrationEntry CW定期车位登记::CurrentEntry() const
     return e;
 }
 
+bool CW定期车位登记::PassesEntryChecks(const QSqlDatabase& db, const RegistrationEntry& e)
+{
+    const auto refusal = check(e, [&db](const QString& type) { return RegistrationStore::limitOf(db, type); });
+    if (!refusal)
+        return true;
+    MsgBox::show(refusal->message);
+    switch (refusal->focus) {
+    case Focus::UserType: Combo3->setFocus(); break;
+    case Focus::DateBox: Text1[6]->setFocus(); break;
+    case Focus::VehicleType: Combo1->setFocus(); break;
+    case Focus::None: break;
+    }
+    return false;
+}
+
 bool CW定期车位登记::登记处理()
 {
     bool stored = false;
@@ -266,17 +281,8 @@ bool CW定期车位登记::登记处理()
             const QSqlDatabase db = DbConnection();
             const RegistrationEntry e = CurrentEntry();
 
-            const auto refusal = check(e, [&db](const QString& type) { return RegistrationStore::limitOf(db, type); });
-            if (refusal) {
-                MsgBox::show(refusal->message);
-                switch (refusal->focus) {
-                case Focus::UserType: Combo3->setFocus(); break;
-                case Focus::DateBox: Text1[6]->setFocus(); break;
-                case Focus::VehicleType: Combo1->setFocus(); break;
-                case Focus::None: break;
-                }
+            if (!PassesEntryChecks(db, e))
                 return;
-            }
             if (MsgBox::show(confirmation(e), MsgBox::YesNo) != MsgBox::Yes)
                 return;
 
@@ -345,16 +351,8 @@ void CW定期车位登记::修改处理()
         [&] {
             const QSqlDatabase db = DbConnection();
             const RegistrationEntry e = CurrentEntry();
-            if (const auto refusal = check(e, [&db](const QString& type) { return RegistrationStore::limitOf(db, type); })) {
-                MsgBox::show(refusal->message);
-                switch (refusal->focus) {
-                case Focus::UserType: Combo3->setFocus(); break;
-                case Focus::DateBox: Text1[6]->setFocus(); break;
-                case Focus::VehicleType: Combo1->setFocus(); break;
-                case Focus::None: break;
-                }
+            if (!PassesEntryChecks(db, e))
                 return;
-            }
             if (MsgBox::show(RegistrationCommands::modifyConfirmation(e.车位编号), MsgBox::YesNo, MsgBox::Exclamation,
                              QStringLiteral("提醒"))
                 != MsgBox::Yes)

@@ -16,8 +16,6 @@
 
 using namespace RegistrationMap;
 using namespace Registering;
-using Ui::setTag;
-using Ui::tag;
 
 namespace {
 

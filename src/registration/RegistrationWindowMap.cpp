@@ -25,7 +25,6 @@
 using namespace RegistrationMap;
 using namespace Registering;
 using Ui::setTag;
-using Ui::tag;
 
 void CW定期车位登记::LoadGrid()
 {
