@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
+#include "registration/OwnerLookupStore.h"
 #include "shell/Connection.h"
 
 using namespace OwnerLookup;
@@ -57,7 +58,7 @@ void CW地址检索::LoadBuildings(const QString& officeCode)
     const QSignalBlocker block(Combo1);
     Combo1->clear();
     List1->clear();
-    for (const Building& b : Buildings(DbConnection(), officeCode))
+    for (const Building& b : OwnerLookupStore::Buildings(DbConnection(), officeCode))
         Combo1->addItem(b.address, b.id);
     Combo1->setCurrentIndex(-1);
 }
@@ -70,7 +71,7 @@ void CW地址检索::Combo1_Click()
                 return;
             Command1->setEnabled(true);
             List1->clear();
-            for (const Room& r : Rooms(DbConnection(), Combo1->currentData().toLongLong())) {
+            for (const Room& r : OwnerLookupStore::Rooms(DbConnection(), Combo1->currentData().toLongLong())) {
                 auto* item = new QListWidgetItem(r.name, List1);
                 item->setData(Qt::UserRole, r.id);
             }

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "registration/OwnerLookupStore.h"
 #include "shell/Connection.h"
 
 using namespace OwnerLookup;
@@ -55,7 +56,7 @@ CustomerPicker::CustomerPicker(QWidget* parent, double left, double top) : QFram
 
 void CustomerPicker::LoadCustomerList(int sortIndex)
 {
-    customers_ = Customers(DbConnection(), sortIndex);
+    customers_ = OwnerLookupStore::Customers(DbConnection(), sortIndex);
     MSFlexGrid4->hide();
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid4);

@@ -3,7 +3,8 @@
 // records: a building's address text, the rooms of a building and a room's
 // current occupant (the address dialog), and the office's customers with the
 // type-ahead over their names (the customer picker). No widgets here: the
-// dialog and the picker read their controls, call these and write back.
+// dialog and the picker read their controls, call these and write back; the
+// rows come from OwnerLookupStore.
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -26,28 +27,14 @@ struct Building {
     qint64 id = 0;   // L_ID
     QString address; // its address text
 };
-// The buildings of an office, ordered by len(地址1), 地址1, ... len(地址4), 地址4.
-QList<Building> Buildings(const QSqlDatabase& db, const QString& officeCode);
-
 struct Room {
     qint64 id = 0; // S_ID
     QString name;  // 室 (Null as "")
 };
-// The rooms of a building, ordered by len(室), 室.
-QList<Room> Rooms(const QSqlDatabase& db, qint64 buildingId);
-
-// The address text of the building with this L_ID; AppError 3021 (no current
-// record) when the building no longer exists.
-QString BuildingAddress(const QSqlDatabase& db, qint64 buildingId);
-
 struct Occupant {
     QString name; // 姓名 (Null as "")
     QString zhId; // ZH_ID as text (Null as "")
 };
-// The room's current occupant: the first 业主表 row of the room whose 说明
-// is "新进户"; none when the room has no current occupant.
-std::optional<Occupant> CurrentOccupant(const QSqlDatabase& db, qint64 roomId);
-
 // What the address dialog hands back to the registration window.
 struct AddressChoice {
     // The owner name: the current occupant's 姓名. Without a current
@@ -72,9 +59,6 @@ struct Customer {
 };
 // Sort index of the customer list: by code (len(客户编号), 客户编号) or by name.
 enum CustomerOrder { ByCode = 0, ByName = 1 };
-// All rows of 客户信息, ordered by name for ByName and by code otherwise.
-QList<Customer> Customers(const QSqlDatabase& db, int sortIndex);
-
 // Index of the first customer whose name begins with text (case-sensitive;
 // an empty text matches the first customer), -1 when none does.
 int TypeAheadMatch(const QList<Customer>& customers, const QString& text);

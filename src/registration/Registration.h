@@ -24,6 +24,7 @@ class FlexGrid;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
+class QSqlDatabase;
 class QDate;
 class QKeyEvent;
 class QDateEdit;
@@ -219,6 +220,9 @@ private:
     RegistrationMap::GarageLink CurrentGarage() const;
     // The entry boxes with the chosen office and garage.
     Registering::RegistrationEntry CurrentEntry() const;
+    // The checks before storing or modifying: a refusal is shown and the
+    // focus put on its box. True when every check passed.
+    bool PassesEntryChecks(const QSqlDatabase& db, const Registering::RegistrationEntry& e);
     // Sends one message with the whole window held (nothing in it can change
     // what the end of the exchange writes); marks registrationId sent when it
     // is not 0 and the gateway accepts, and shows the outcome. False when the

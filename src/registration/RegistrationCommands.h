@@ -1,8 +1,9 @@
 #pragma once
 // The entry commands of the registration window without widgets: the checks
 // of the entry boxes before a registration is stored or modified (in their
-// order, each with its message), modifying the shown registration, and
-// cancelling it (refused while unsettled, which hands it to settlement).
+// order, each with its message), and what modifying and cancelling the shown
+// registration tell and hand on (an unsettled one goes to settlement).
+// RegistrationStore::modify and RegistrationStore::cancel write them.
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -37,13 +38,6 @@ QString modifyConfirmation(const QString& space);
 // What a desk whose view is out of date is told when the registration it
 // shows has been cancelled meanwhile (at another desk): nothing is written.
 inline const QString AlreadyCancelledMessage = QStringLiteral("该登记已经注销，本次操作未执行，请重新选择车位查看");
-
-// Writes the editable columns of the registration from the row (the owner
-// key into 客户编号 for "本管理处客户", else into ZL_ID); the office, garage,
-// space, dates of cancellation and settlement, 上传 and the other owner key
-// stay. Only a registration still in force is written: false, and nothing
-// written, when it has been cancelled. Throws AppError 3021 when it is gone.
-bool modify(const QSqlDatabase& db, qint32 id, const Registering::RegistrationRow& r);
 
 // ---- cancelling ------------------------------------------------------------
 
@@ -84,14 +78,5 @@ struct CancelResult {
     SettlementRequest settlement; // Unsettled
     bool fixed = false;           // Cancelled: the registration had a space
 };
-
-// Cancels the registration: the cancellation columns (上传 = 0, the end still
-// to be told to the cloud) and the freeing of its space in one transaction.
-// Only a registration still in force is cancelled, and its space is freed
-// only while the space still names it (another registration may hold the
-// space by now).
-// Throws AppError 3021 when the registration is gone, 13 when the date box
-// holds no date.
-CancelResult cancel(const QSqlDatabase& db, const CancelInput& in);
 
 } // namespace RegistrationCommands

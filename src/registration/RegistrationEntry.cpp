@@ -1,11 +1,8 @@
 #include "registration/RegistrationEntry.h"
 
-#include <QSqlQuery>
-
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "platform/VbRuntime.h"
-#include "registration/RegistrationFees.h"
 
 namespace Registering {
 namespace {
@@ -110,37 +107,6 @@ NonFixedPlace placeNonFixed(int rows, int lastNumberedRow, const QStringList& la
             if (lastRow.at(c).isEmpty())
                 return {rows - 1, c, false};
     return {rows, 0, true};
-}
-
-StoreResult store(const QSqlDatabase& db, const RegistrationRow& r, const std::optional<FirstFeeItem>& fee,
-                  const QDate& today)
-{
-    Sql::Transaction tx(db);
-    const QString ownerColumn = r.customer ? QStringLiteral("客户编号") : QStringLiteral("ZL_ID");
-    StoreResult out;
-    out.id = qint32(Sql::insert(
-        db,
-        QStringLiteral("INSERT INTO 车位申请登记表 (管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名, 联系人, "
-                       "联系电话, 身份证, 地址, 登记日期, 备注, 车位名称, %1, ZH_ID, 用户类型, updatedate, interacted, CZY_ID) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)")
-            .arg(ownerColumn),
-        {r.管理处, r.车库编号, r.车位编号, r.车型, r.停车证编号, r.牌照号, r.车主姓名, r.联系人, r.联系电话, r.身份证, r.地址,
-         r.登记日期, r.备注, r.车位名称, r.ownerKey, r.ZH_ID, r.用户类型, r.updatedate, r.CZY_ID},
-        QStringLiteral("登记ID")));
-    if (!r.车位编号.isNull()) {
-        // Linked only while the space is free: of two operators registering
-        // the same space, the second is refused.
-        QSqlQuery link = Sql::exec(db,
-                                   QStringLiteral("UPDATE 车位说明表 SET DJ_ID = ? WHERE 管理处 = ? AND 车位编号 = ? "
-                                                  "AND 车库编号 = ? AND DJ_ID IS NULL"),
-                                   {out.id, r.管理处, r.车位编号, r.车库编号});
-        if (link.numRowsAffected() < 1)
-            return StoreResult{true, 0, 0};
-    }
-    if (fee)
-        out.feeItemId = RegistrationFees::save(db, out.id, QString(), fee->code, fee->amount, today);
-    tx.commit();
-    return out;
 }
 
 } // namespace Registering

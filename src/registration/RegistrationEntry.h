@@ -3,8 +3,7 @@
 // window taken as one record, the checks before a registration is stored (in
 // their order, with the message and the field to focus), the row to write,
 // the summary and map record of the new registration, the cell a non-fixed
-// registration takes on the map, and the write itself: the row, the link of
-// the space and the first fee item in one transaction.
+// registration takes on the map. RegistrationStore::add writes it.
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -124,11 +123,5 @@ struct StoreResult {
     qint32 id = 0;           // the new 登记ID
     qint64 feeItemId = 0;    // ID of the fee item stored, 0 when none
 };
-
-// Inserts the row, links the space (only while it is free) and stores the
-// first fee item, all or nothing. Throws AppError on a database failure or an
-// amount that is not a number; nothing is written then.
-StoreResult store(const QSqlDatabase& db, const RegistrationRow& r, const std::optional<FirstFeeItem>& fee,
-                  const QDate& today);
 
 } // namespace Registering

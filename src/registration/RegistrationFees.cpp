@@ -1,9 +1,7 @@
 #include "registration/RegistrationFees.h"
 
-#include <QSqlQuery>
 #include <cmath>
 
-#include "common/Sql.h"
 #include "platform/Errors.h"
 #include "platform/VbRuntime.h"
 
@@ -18,21 +16,6 @@ qint64 wholeNumber(const QString& text)
     if (v > 2147483647.0 || v < -2147483648.0)
         throw Err::Overflow();
     return qint64(v);
-}
-
-Decimal amountOf(const QString& text)
-{
-    const std::optional<Decimal> d = Decimal::parse(text);
-    if (!d)
-        throw Err::TypeMismatch();
-    return *d;
-}
-
-qint64 insertRow(const QSqlDatabase& db, qint32 registrationId, const QString& code, Decimal amount, const QDate& today)
-{
-    return Sql::insert(db,
-                       QStringLiteral("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (?, ?, ?, ?)"),
-                       {registrationId, Sql::code(code), amount.toSql(), today});
 }
 
 } // namespace
@@ -68,50 +51,6 @@ DefaultRow defaultRow(bool fixed, const QString& garageItem, const QStringList& 
     return r;
 }
 
-QList<LoadedItem> activeItems(const QSqlDatabase& db, qint32 registrationId)
-{
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 车位收费项目表.实收金额, 车位收费项目表.项目代号, SETUPSFXM.XM, 车位收费项目表.ID "
-                                           "FROM 车位收费项目表 INNER JOIN SETUPSFXM ON 车位收费项目表.项目代号 = SETUPSFXM.DH "
-                                           "WHERE 车位收费项目表.登记ID = ? AND 车位收费项目表.终止日期 IS NULL"),
-                            {registrationId});
-    QList<LoadedItem> out;
-    while (q.next())
-        out << LoadedItem{Sql::text(q, 2), Decimal::fromSql(q.value(0)).toString(2), Sql::text(q, 1),
-                          q.value(3).toLongLong()};
-    return out;
-}
-
-qint64 save(const QSqlDatabase& db, qint32 registrationId, const QString& existingId, const QString& code,
-            const QString& amount, const QDate& today)
-{
-    const Decimal value = amountOf(amount);
-    bool isId = false;
-    const qint64 id = existingId.trimmed().toLongLong(&isId);
-    if (isId) {
-        // Only the registration's row still in force: a row ended (or moved)
-        // at another desk meanwhile is not written over.
-        QSqlQuery u = Sql::exec(db,
-                                QStringLiteral("UPDATE 车位收费项目表 SET 项目代号 = ?, 实收金额 = ?, 开始日期 = ? "
-                                               "WHERE ID = ? AND 登记ID = ? AND 终止日期 IS NULL"),
-                                {Sql::code(code), value.toSql(), today, id, registrationId});
-        if (u.numRowsAffected() == 1)
-            return id;
-        if (Sql::exists(db, QStringLiteral("SELECT 1 FROM 车位收费项目表 WHERE ID = ?"), {id}))
-            throw AppError(ErrNo::NoCurrentRecord, EndedMeanwhileMessage);
-    }
-    return insertRow(db, registrationId, code, value, today);
-}
-
-void end(const QSqlDatabase& db, qint32 registrationId, qint64 id, const QDate& date)
-{
-    QSqlQuery u = Sql::exec(db,
-                            QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE ID = ? AND 登记ID = ? AND 终止日期 IS NULL"),
-                            {date, id, registrationId});
-    if (u.numRowsAffected() != 1)
-        throw AppError(ErrNo::NoCurrentRecord, EndedMeanwhileMessage);
-}
-
 QString lastSpaceText(const QString& lastText, int capacity)
 {
     return Vb::Val(lastText) > capacity ? QString::number(capacity) : lastText;
@@ -139,29 +78,6 @@ CopyRange copyRange(const QString& firstText, const QString& lastText, int capac
         r.targets << cellRegistrationIds.at(k);
     }
     return r;
-}
-
-void copy(const QSqlDatabase& db, const QList<qint32>& targets, const QList<CopyItem>& items, bool overwrite,
-          const QDateTime& now, const QDate& today)
-{
-    QList<Decimal> amounts;
-    for (const CopyItem& item : items)
-        amounts << amountOf(item.amount);
-    Sql::Transaction tx(db);
-    for (qint32 target : targets) {
-        if (overwrite)
-            Sql::exec(db, QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE 登记ID = ? AND 终止日期 IS NULL"),
-                      {now, target});
-        for (qsizetype j = 0; j < items.size(); ++j) {
-            const QString code = Sql::code(items[j].code);
-            if (Sql::exists(db,
-                            QStringLiteral("SELECT ID FROM 车位收费项目表 WHERE 登记ID = ? AND 项目代号 = ? AND 终止日期 IS NULL"),
-                            {target, code}))
-                continue;
-            insertRow(db, target, code, amounts[j], today);
-        }
-    }
-    tx.commit();
 }
 
 } // namespace RegistrationFees

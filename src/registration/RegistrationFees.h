@@ -1,12 +1,10 @@
 #pragma once
 // The fee items of a registration (车位收费项目表) without widgets: the
-// default line of a new registration, reading the active items, storing and
-// ending one, and copying a registration's items to the registrations of a
-// range of spaces.
+// default line of a new registration and the range of spaces a copy goes to.
+// RegistrationFeeStore reads and writes them.
 #include <QDate>
 #include <QDateTime>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -41,25 +39,8 @@ struct LoadedItem {
     QString code;
     qint64 id = 0;
 };
-// The active items with a known fee item, in the order the database gives.
-QList<LoadedItem> activeItems(const QSqlDatabase& db, qint32 registrationId);
-
 // What a desk is told when the row it shows was ended at another desk.
 inline const QString EndedMeanwhileMessage = QStringLiteral("该收费项目已经终止，本次修改未保存，请重新选择车位查看");
-
-// Stores one item of a registration: updates the row existingId (text of the
-// grid's hidden column) when it names a row that exists, else adds one.
-// 开始日期 is today either way. Returns the row's ID. Throws AppError 13 when
-// amount does not read as a number, and AppError 3021 with
-// EndedMeanwhileMessage when the row is no longer the registration's row in
-// force (ended meanwhile); nothing is written then.
-qint64 save(const QSqlDatabase& db, qint32 registrationId, const QString& existingId, const QString& code,
-            const QString& amount, const QDate& today);
-
-// Closes the registration's row with that ID on date, only while it is still
-// open: a row ended (or replaced) at another desk meanwhile throws AppError
-// 3021 with EndedMeanwhileMessage, nothing written.
-void end(const QSqlDatabase& db, qint32 registrationId, qint64 id, const QDate& date);
 
 // ---- Copy to the registrations of a range of spaces ----
 
@@ -83,12 +64,5 @@ QString lastSpaceText(const QString& lastText, int capacity);
 // without a registration. Throws AppError 9 when the first number is below 1.
 CopyRange copyRange(const QString& firstText, const QString& lastText, int capacity, int sourceIndex,
                     const QList<qint32>& cellRegistrationIds);
-
-// Copies the items to every target in one transaction: with overwrite every
-// active row of the target is closed at now first; an item is added to a
-// target only when it has no active row of that code. Throws AppError (13
-// for an amount that is not a number); nothing is written then.
-void copy(const QSqlDatabase& db, const QList<qint32>& targets, const QList<CopyItem>& items, bool overwrite,
-          const QDateTime& now, const QDate& today);
 
 } // namespace RegistrationFees

@@ -118,18 +118,20 @@ int plateColourCode(const QVariant& colour)
     return 0;
 }
 
-MapPlan planMap(const MapInput& in)
-{
-    MapPlan p;
-    p.cellWidthText = in.cellWidthText;
-    if (Vb::Val(p.cellWidthText) == 0.0)
-        p.cellWidthText = QStringLiteral("600");
-    p.mapCells = {MapCell{}};
-    p.columns = qMax(1, in.previousColumns);
-    p.garageFound = in.garageFound;
-    if (!in.garageFound)
-        return p;
+namespace {
 
+// Adds an empty row below the map.
+void appendRow(MapPlan& p)
+{
+    for (int c = 0; c < p.columns; ++c)
+        p.cells << Cell{};
+    ++p.rows;
+}
+
+// Sizes the map of a listed garage from its capacity and the cell width, and
+// draws the numbered block.
+void planBlock(const MapInput& in, MapPlan& p)
+{
     const int capacity = qMax(0, in.capacity);
     p.cellRegistrationIds = QList<qint32>(capacity + 1, 0);
     p.caption = in.prefix.isNull() ? QStringLiteral("车位列表")
@@ -149,66 +151,66 @@ MapPlan planMap(const MapInput& in)
         p.rows = capacity / p.columns + (capacity % p.columns != 0 ? 1 : 0);
         p.mapCapacity = capacity;
     }
-    const int C = p.columns;
-
-    // The numbered block.
-    p.cells.reserve(p.rows * C);
-    for (int k = 1; k <= p.rows * C; ++k)
+    p.cells.reserve(p.rows * p.columns);
+    for (int k = 1; k <= p.rows * p.columns; ++k)
         p.cells << (k <= capacity ? Cell{Vb::Format000(k), Colour::WindowBackground} : Cell{QString(), Colour::ButtonFace});
     p.lastNumberedRow = p.rows - 1;
+}
 
-    auto appendRow = [&p, C] {
-        for (int c = 0; c < C; ++c)
-            p.cells << Cell{};
-        ++p.rows;
-    };
+// The cell index of a space number on a map of C columns: -1 when the number
+// is out of range or lies two or more rows past the map (no cell to draw it
+// on); a number one row past it adds that row.
+int spaceIndex(const QString& number, MapPlan& p)
+{
+    const int C = p.columns;
+    const double v = std::nearbyint(Vb::Val(number));
+    if (v < 0 || v > 2147483647.0)
+        return -1;
+    const qint64 n = qint64(v);
+    qint64 row = 0, col = 0;
+    if (n % C != 0) {
+        row = n / C;
+        col = n - row * C - 1;
+    } else if (n != 0) {
+        row = n / C - 1;
+        col = C - 1;
+    }
+    if (row > p.rows)
+        return -1;
+    if (row == p.rows)
+        appendRow(p);
+    return int(row * C + col);
+}
 
-    // The spaces, each on the cell of its number.
+// The spaces, each on the cell of its number, coloured by its state and
+// counted; the totals line.
+void placeSpaces(const MapInput& in, MapPlan& p)
+{
     for (const SpaceRow& s : in.spaces) {
-        const double v = std::nearbyint(Vb::Val(s.车位编号));
-        if (v < 0 || v > 2147483647.0) {
+        const int k = spaceIndex(s.车位编号, p);
+        if (k < 0) {
             p.skipped << s.车位编号;
             continue;
         }
-        const qint64 n = qint64(v);
-        qint64 row = 0, col = 0;
-        if (n == 0) {
-            row = 0;
-            col = 0;
-        } else if (n % C != 0) {
-            row = n / C;
-            col = n - row * C - 1;
-        } else {
-            row = n / C - 1;
-            col = C - 1;
-        }
-        if (row > p.rows) {
-            // Two or more rows past the map: no cell to draw it on.
-            p.skipped << s.车位编号;
-            continue;
-        }
-        if (row == p.rows)
-            appendRow();
-        const int k = int(row * C + col);
         const MapCell mc = spaceCell(s);
         putCell(p.mapCells, k, mc);
         Cell& cell = p.cells[k];
         cell.text = in.showNames ? mc.车位名称 : mc.车位编号;
-        if (!s.产权类别.isNull()) {
-            if (flagOf(s.自用)) {
-                cell.colour = Colour::NotRentable;
-            } else if (s.DJ_ID.isNull()) {
-                cell.colour = Colour::Free;
-                ++p.rentable;
-            } else {
-                cell.colour = Colour::Registered;
-                ++p.rentable;
-                ++p.registered;
-                // The list ends at the capacity: a registered space on a cell
-                // past it keeps no entry.
-                if (k < p.cellRegistrationIds.size())
-                    p.cellRegistrationIds[k] = mc.DJ_ID;
-            }
+        if (s.产权类别.isNull())
+            continue;
+        if (flagOf(s.自用)) {
+            cell.colour = Colour::NotRentable;
+        } else if (s.DJ_ID.isNull()) {
+            cell.colour = Colour::Free;
+            ++p.rentable;
+        } else {
+            cell.colour = Colour::Registered;
+            ++p.rentable;
+            ++p.registered;
+            // The list ends at the capacity: a registered space on a cell
+            // past it keeps no entry.
+            if (k < p.cellRegistrationIds.size())
+                p.cellRegistrationIds[k] = mc.DJ_ID;
         }
     }
     p.totals = QStringLiteral("固定车位总数：%1    可出租数：%2    已登记：%3   可使用数：%4")
@@ -216,12 +218,16 @@ MapPlan planMap(const MapInput& in)
                    .arg(p.rentable)
                    .arg(p.registered)
                    .arg(p.rentable - p.registered);
+}
 
-    // Registrations without a fixed space, in rows below.
+// Registrations without a fixed space, in rows below.
+void placeNonFixed(const MapInput& in, MapPlan& p)
+{
+    const int C = p.columns;
     int y = 0;
     for (const NonFixedRow& r : in.nonFixed) {
         if (y == 0)
-            appendRow();
+            appendRow(p);
         const int k = (p.rows - 1) * C + y;
         MapCell mc;
         fillRegistration(mc, r.reg);
@@ -231,6 +237,24 @@ MapPlan planMap(const MapInput& in)
         y = (y + 1) % C;
     }
     p.nonFixedCount = QStringLiteral("非固定车位登记数:") + QString::number(in.nonFixed.size());
+}
+
+} // namespace
+
+MapPlan planMap(const MapInput& in)
+{
+    MapPlan p;
+    p.cellWidthText = in.cellWidthText;
+    if (Vb::Val(p.cellWidthText) == 0.0)
+        p.cellWidthText = QStringLiteral("600");
+    p.mapCells = {MapCell{}};
+    p.columns = qMax(1, in.previousColumns);
+    p.garageFound = in.garageFound;
+    if (!in.garageFound)
+        return p;
+    planBlock(in, p);
+    placeSpaces(in, p);
+    placeNonFixed(in, p);
     return p;
 }
 

@@ -1,6 +1,5 @@
 #include "registration/RegistrationWhitelist.h"
 
-#include "common/Sql.h"
 
 namespace RegistrationWhitelist {
 
@@ -27,11 +26,6 @@ QString outcomeText(const WhitelistResult& result)
     case WhitelistOutcome::Failed: break;
     }
     return result.detail;
-}
-
-void markSent(const QSqlDatabase& db, qint32 registrationId)
-{
-    Sql::exec(db, QStringLiteral("UPDATE 车位申请登记表 SET 上传 = 1 WHERE 登记ID = ?"), {registrationId});
 }
 
 QString boxCaption(const QString& key)

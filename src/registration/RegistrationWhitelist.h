@@ -2,9 +2,7 @@
 // What the registration window tells the parking-cloud whitelist gateway
 // about the registration it shows, without widgets: the whitelist view of the
 // entry boxes, the refusal at entry of a box the message cannot carry (the
-// message has no escaping), the box shown after an exchange, and the mark
-// of a registration whose add the gateway accepted.
-#include <QSqlDatabase>
+// message has no escaping) and the box shown after an exchange.
 #include <QString>
 #include <optional>
 
@@ -23,9 +21,6 @@ WhitelistEntry entryOf(const Registering::RegistrationEntry& e, std::optional<in
 // refusal with the gateway's reply after two line breaks, or what kept the
 // message from being answered.
 QString outcomeText(const WhitelistResult& result);
-
-// 上传 = 1 on the registration: the gateway holds its add.
-void markSent(const QSqlDatabase& db, qint32 registrationId);
 
 // The caption of the entry box a message key is read from.
 QString boxCaption(const QString& key);

@@ -18,7 +18,6 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "registration/Registration.h"
-#include "registration/WhitelistSync.h"
 #include "shell/Connection.h"
 
 namespace {
@@ -93,7 +92,7 @@ void VehicleGroupPanel::Open()
 void VehicleGroupPanel::分组车辆列表(qint32 registrationId)
 {
     ReopenDbConnection();
-    const QList<VehicleGroups::Plate> plates = VehicleGroups::activePlates(DbConnection(), registrationId);
+    const QList<VehicleGroupStore::Plate> plates = VehicleGroupStore::activePlates(DbConnection(), registrationId);
     Text6->hide();
     Command19->hide();
     {
@@ -198,8 +197,8 @@ void VehicleGroupPanel::Command18_Click()
                 rows << VehicleGroups::GridRow{MSFlexGrid5->TextMatrix(r, IdCol), MSFlexGrid5->TextMatrix(r, PlateCol),
                                                MSFlexGrid5->CellBackColor(r, PlateCol) == MarkedColor};
             try {
-                VehicleGroups::save(DbConnection(), context.registrationId, VehicleGroups::planSave(rows),
-                                    Clock::today());
+                VehicleGroupStore::save(DbConnection(), context.registrationId, VehicleGroups::planSave(rows),
+                                        Clock::today());
             } catch (const AppError& e) {
                 // The grid keeps the operator's changes for another try.
                 MsgBox::show(VehicleGroups::transactionFailure(e));
@@ -219,7 +218,8 @@ void VehicleGroupPanel::上传分组车辆信息(qint32 registrationId)
     context.registrationId = registrationId;
     // The whole registration window is held while the group's messages go.
     const WhitelistExchangeGuard hold{window_};
-    VehicleGroups::upload(DbConnection(), context, WhitelistSync::clientOf(window_), Clock::now());
+    VehicleGroups::upload(DbConnection(), context, *window_->Winsock1, Clock::now(),
+                          [](const QString& text) { MsgBox::show(text); });
 }
 
 void VehicleGroupPanel::Command20_Click() { hide(); }

@@ -1,10 +1,6 @@
 #include "registration/VehicleGroups.h"
 
-#include <QSqlQuery>
-
 #include "common/Months.h"
-#include "common/Sql.h"
-#include "platform/MsgBox.h"
 
 namespace VehicleGroups {
 
@@ -16,27 +12,15 @@ QString monthEnd(const QString& month)
     return first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
 }
 
-QString paidUntil(const QSqlDatabase& db, qint32 registrationId)
+QString 获取截止时间(const QSqlDatabase& db, qint32 registrationId)
 {
-    const QVariant latest = Sql::scalar(
-        db, QStringLiteral("SELECT MAX(ZJ_CNY) FROM WYZJ WHERE DJ_ID = ? AND ZJ_SKRQ IS NOT NULL"), {registrationId});
+    const QVariant latest = VehicleGroupStore::latestPaidMonth(db, registrationId);
     return latest.isNull() ? QString() : monthEnd(latest.toString());
 }
 
-QList<Plate> activePlates(const QSqlDatabase& db, qint32 registrationId)
+VehicleGroupStore::SavePlan planSave(const QList<GridRow>& rows)
 {
-    QSqlQuery q = Sql::exec(
-        db, QStringLiteral("SELECT ID, 牌照 FROM 车辆分组信息 WHERE 登记ID = ? AND 取消日期 IS NULL ORDER BY ID"),
-        {registrationId});
-    QList<Plate> out;
-    while (q.next())
-        out << Plate{q.value(0).toLongLong(), Sql::text(q, 1)};
-    return out;
-}
-
-SavePlan planSave(const QList<GridRow>& rows)
-{
-    SavePlan plan;
+    VehicleGroupStore::SavePlan plan;
     for (const GridRow& r : rows) {
         if (r.plate.isEmpty())
             continue;
@@ -48,32 +32,39 @@ SavePlan planSave(const QList<GridRow>& rows)
     return plan;
 }
 
-void save(const QSqlDatabase& db, qint32 registrationId, const SavePlan& plan, const QDate& today)
-{
-    Sql::Transaction tx(db);
-    for (const qint64 id : plan.removals)
-        Sql::exec(db, QStringLiteral("UPDATE 车辆分组信息 SET 取消日期 = ?, 上传 = 0 WHERE ID = ?"), {today, id});
-    for (const QString& plate : plan.inserts)
-        Sql::exec(db, QStringLiteral("INSERT INTO 车辆分组信息 (登记ID, 牌照, 上传) VALUES (?, ?, 0)"),
-                  {registrationId, plate});
-    tx.commit();
-}
-
 QString transactionFailure(const AppError& e)
 {
     return QString::number(e.number()) + QLatin1Char('|') + e.description() + QStringLiteral("\r\n")
         + QStringLiteral("请重新按[同意]或[确定]按钮");
 }
 
+WhitelistResult 上传新的分组车辆(WhitelistClient& client, const Context& context, const QString& plate,
+                                 const QString& end, const QDateTime& now)
+{
+    return client.send(WhitelistMessage::groupAdd(plate, end, context.entry, context.garage, now));
+}
+
+WhitelistResult 更新新的分组车辆(WhitelistClient& client, const Context& context, const QString& plate,
+                                 const QString& end)
+{
+    return client.send(WhitelistMessage::groupUpdate(plate, end, context.garage));
+}
+
+WhitelistResult 终止分组车辆(WhitelistClient& client, const Context& context, const QString& plate,
+                             const QDateTime& now)
+{
+    return client.send(WhitelistMessage::groupEnd(plate, context.garage, now));
+}
+
 namespace {
 
-// Shows what the operator learns of one group message.
-void report(const WhitelistResult& r)
+// What the operator learns of one group message.
+void report(const WhitelistResult& r, const Tell& tell)
 {
     if (r.accepted())
-        MsgBox::show(AcceptedMessage);
+        tell(AcceptedMessage);
     else if (!r.refused())
-        MsgBox::show(r.detail);
+        tell(r.detail);
 }
 
 // No message at all can be sent.
@@ -84,36 +75,24 @@ bool noGateway(const WhitelistResult& r)
 
 } // namespace
 
-QList<qint64> upload(const QSqlDatabase& db, const Context& context, WhitelistClient& client, const QDateTime& now)
+QList<qint64> upload(const QSqlDatabase& db, const Context& context, WhitelistClient& client, const QDateTime& now,
+                     const Tell& tell)
 {
-    const QString end = paidUntil(db, context.registrationId);
-    struct Row {
-        qint64 id;
-        QString plate;
-        bool removed;
-    };
-    QList<Row> rows;
-    {
-        QSqlQuery q = Sql::exec(
-            db, QStringLiteral("SELECT ID, 牌照, 取消日期 FROM 车辆分组信息 WHERE 登记ID = ? AND 上传 = 0 ORDER BY ID"),
-            {context.registrationId});
-        while (q.next())
-            rows << Row{q.value(0).toLongLong(), Sql::text(q, 1), !q.value(2).isNull()};
-    }
+    const QString end = 获取截止时间(db, context.registrationId);
     QList<qint64> accepted;
-    for (const Row& row : rows) {
+    for (const VehicleGroupStore::Unsent& row : VehicleGroupStore::unsentPlates(db, context.registrationId)) {
         WhitelistResult r;
         if (row.removed) {
-            r = client.send(WhitelistMessage::groupEnd(row.plate, context.garage, now));
+            r = 终止分组车辆(client, context, row.plate, now);
         } else {
-            r = client.send(WhitelistMessage::groupAdd(row.plate, end, context.entry, context.garage, now));
+            r = 上传新的分组车辆(client, context, row.plate, end, now);
             if (!r.accepted() && !noGateway(r)) {
                 // The gateway holds the plate already: its end moves instead.
-                report(r);
-                r = client.send(WhitelistMessage::groupUpdate(row.plate, end, context.garage));
+                report(r, tell);
+                r = 更新新的分组车辆(client, context, row.plate, end);
             }
         }
-        report(r);
+        report(r, tell);
         // Without a gateway, or with the window or the program going, the
         // rest is not sent either.
         if (noGateway(r) || r.failure == WhitelistFailure::Abandoned)
@@ -124,12 +103,9 @@ QList<qint64> upload(const QSqlDatabase& db, const Context& context, WhitelistCl
     if (accepted.isEmpty())
         return {};
     try {
-        Sql::Transaction tx(db);
-        for (const qint64 id : accepted)
-            Sql::exec(db, QStringLiteral("UPDATE 车辆分组信息 SET 上传 = 1 WHERE ID = ?"), {id});
-        tx.commit();
+        VehicleGroupStore::markSent(db, accepted);
     } catch (const AppError& e) {
-        MsgBox::show(transactionFailure(e));
+        tell(transactionFailure(e));
         return {};
     }
     return accepted;

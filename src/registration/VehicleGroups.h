@@ -1,8 +1,8 @@
 #pragma once
 // The group vehicles of a registration without widgets: the further plates a
-// registration covers (车辆分组信息), their paid-until end, saving the group
-// panel's changes in one transaction, and sending what the parking cloud has
-// not yet accepted.
+// registration covers (车辆分组信息, read and written by VehicleGroupStore),
+// their paid-until end, the plan of the group panel's changes, and sending
+// what the parking cloud has not yet accepted.
 //
 // A group plate is active from its insert until a save writes its 取消日期;
 // both set 上传 to 0, and an accepted message sets it to 1, so an upload sends
@@ -16,7 +16,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/Errors.h"
+#include "registration/VehicleGroupStore.h"
 #include "whitelist/WhitelistClient.h"
 #include "whitelist/WhitelistMessage.h"
 
@@ -29,16 +32,7 @@ QString monthEnd(const QString& month);
 // The paid-until end of a registration: the end of its latest month with a
 // paid receivable (WYZJ rows with ZJ_SKRQ set, over all fee items); empty when
 // no month is paid.
-QString paidUntil(const QSqlDatabase& db, qint32 registrationId);
-
-// An active group plate as stored.
-struct Plate {
-    qint64 id = 0;
-    QString plate;
-    bool operator==(const Plate&) const = default;
-};
-// The active plates of a registration, oldest first.
-QList<Plate> activePlates(const QSqlDatabase& db, qint32 registrationId);
+QString 获取截止时间(const QSqlDatabase& db, qint32 registrationId);
 
 // A row of the group panel's grid: the stored row's ID as text (empty for a
 // plate not yet saved), the plate as typed, and the removal mark.
@@ -48,20 +42,9 @@ struct GridRow {
     bool marked = false;
 };
 
-// What a save writes: the stored rows to remove and the plates to add.
-struct SavePlan {
-    QList<qint64> removals;
-    QStringList inserts;
-    bool operator==(const SavePlan&) const = default;
-};
-// Rows with an empty plate cell are skipped; a stored row counts only when
-// marked; a plate of blanks is kept as typed.
-SavePlan planSave(const QList<GridRow>& rows);
-
-// Writes the plan for the registration in one transaction: the removals get
-// today as 取消日期, every written row 上传 = 0. All or nothing: an AppError
-// leaves nothing written.
-void save(const QSqlDatabase& db, qint32 registrationId, const SavePlan& plan, const QDate& today);
+// What a save writes. Rows with an empty plate cell are skipped; a stored row
+// counts only when marked; a plate of blanks is kept as typed.
+VehicleGroupStore::SavePlan planSave(const QList<GridRow>& rows);
 
 // The report of a failed transaction: "<number>|<description>" CR LF
 // "请重新按[同意]或[确定]按钮".
@@ -77,13 +60,31 @@ struct Context {
 // The message shown after each accepted group message.
 inline const QString AcceptedMessage = WhitelistReplyText::accepted();
 
+// The group messages of one plate, each sent through client and answered
+// when the exchange has ended. end is the paid-until end (empty when no
+// month is paid).
+// The add, with the owner data of the registration in hand, valid from now.
+WhitelistResult 上传新的分组车辆(WhitelistClient& client, const Context& context, const QString& plate,
+                                 const QString& end, const QDateTime& now);
+// The new end of a plate the cloud holds already.
+WhitelistResult 更新新的分组车辆(WhitelistClient& client, const Context& context, const QString& plate,
+                                 const QString& end);
+// The end of a removed plate, as of yesterday at the present time of day.
+WhitelistResult 终止分组车辆(WhitelistClient& client, const Context& context, const QString& plate,
+                             const QDateTime& now);
+
+// What the operator is to be told, shown by the caller (in a box) before
+// the upload goes on.
+using Tell = std::function<void(const QString& text)>;
+
 // Sends the registration's unsent plates through client, one message after
 // the other, and marks the accepted rows in one transaction at the end.
-// Each accepted message shows AcceptedMessage; a refusal shows nothing; a
-// failed exchange shows its detail and the upload goes on with the next
+// Each accepted message tells AcceptedMessage; a refusal tells nothing; a
+// failed exchange tells its detail and the upload goes on with the next
 // message, unless no message can be sent at all (no gateway set), which
-// ends it. A failure of the marks shows transactionFailure and leaves every
+// ends it. A failure of the marks tells transactionFailure and leaves every
 // row unsent. Returns the IDs marked sent.
-QList<qint64> upload(const QSqlDatabase& db, const Context& context, WhitelistClient& client, const QDateTime& now);
+QList<qint64> upload(const QSqlDatabase& db, const Context& context, WhitelistClient& client, const QDateTime& now,
+                     const Tell& tell);
 
 } // namespace VehicleGroups

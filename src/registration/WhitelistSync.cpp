@@ -1,11 +1,8 @@
 #include "registration/WhitelistSync.h"
 
-#include <QComboBox>
-#include <QSqlQuery>
-#include <QWidget>
-
 #include "common/Sql.h"
 #include "platform/ExchangeWait.h"
+#include "registration/RegistrationWhitelistStore.h"
 
 namespace WhitelistSync {
 namespace {
@@ -25,41 +22,9 @@ QString detailOf(const QVariant& spaceNumber, const QVariant& spaceName, const Q
 
 QList<PendingRow> pendingRows(const QSqlDatabase& db, const QString& office, const QString& garage)
 {
-    // The space is the one the registration holds; a registration without
-    // one (no fixed space, or cancelled and its space freed) names its
-    // space by its own columns.
-    QSqlQuery q = Sql::exec(
-        db,
-        QStringLiteral(
-            "SELECT r.登记ID, s.ID, s.车位编号, s.车位名称, r.车位编号, r.车位名称, r.车型, r.车主姓名, r.联系电话, "
-            "r.地址, r.身份证, r.牌照号, r.登记日期, r.注销日期 "
-            "FROM 车位申请登记表 r LEFT JOIN 车位说明表 s ON s.DJ_ID = r.登记ID "
-            "WHERE r.管理处 = ? AND r.车库编号 = ? AND r.上传 = 0 "
-            "AND (r.注销日期 IS NULL OR NOT EXISTS (SELECT 1 FROM 车位申请登记表 a WHERE a.管理处 = r.管理处 "
-            "AND a.车库编号 = r.车库编号 AND a.牌照号 = r.牌照号 AND a.注销日期 IS NULL)) "
-            "ORDER BY CASE WHEN r.注销日期 IS NULL THEN 0 ELSE 1 END, r.登记ID"),
-        {Sql::code(office), Sql::code(garage)});
     QList<PendingRow> out;
-    while (q.next()) {
-        PendingRow p;
-        p.id = q.value(0).toInt();
-        const bool onSpace = !q.value(1).isNull();
-        const QVariant number = onSpace ? q.value(2) : q.value(4);
-        const QVariant name = onSpace ? q.value(3) : q.value(5);
-        WhitelistRow& r = p.row;
-        r.spaceNumber = number;
-        r.spaceName = name;
-        r.vehicleType = q.value(6);
-        r.ownerName = q.value(7);
-        r.phone = q.value(8);
-        r.address = q.value(9);
-        r.certificate = q.value(10);
-        r.plate = q.value(11);
-        r.registrationDate = q.value(12);
-        r.cancellationDate = q.value(13);
-        p.detail = detailOf(number, name, r.plate);
-        out << p;
-    }
+    for (const RegistrationWhitelistStore::Unsent& u : RegistrationWhitelistStore::unsent(db, office, garage))
+        out << PendingRow{u.id, u.row, detailOf(u.row.spaceNumber, u.row.spaceName, u.row.plate)};
     return out;
 }
 
@@ -102,30 +67,12 @@ Outcome run(const QSqlDatabase& db, const QString& office, const RegistrationMap
                                                                          : result.detail;
             return out;
         }
-        Sql::exec(db, QStringLiteral("UPDATE 车位申请登记表 SET 上传 = 1 WHERE 登记ID = ?"), {p.id});
+        RegistrationWhitelistStore::markSent(db, p.id);
         ++out.sent;
     }
     out.kind = Outcome::Done;
     out.message = doneMessage(out.sent);
     return out;
-}
-
-QList<WhitelistVehicleType> vehicleTypesOf(const QComboBox* combo)
-{
-    QList<WhitelistVehicleType> out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << WhitelistVehicleType{combo->itemText(i), combo->itemData(i).toInt()};
-    return out;
-}
-
-WhitelistClient& clientOf(QWidget* window)
-{
-    const QString name = QStringLiteral("Winsock1");
-    if (auto* c = window->findChild<WhitelistClient*>(name, Qt::FindDirectChildrenOnly))
-        return *c;
-    auto* c = new WhitelistClient(window);
-    c->setObjectName(name);
-    return *c;
 }
 
 } // namespace WhitelistSync

@@ -23,9 +23,6 @@
 #include "whitelist/WhitelistClient.h"
 #include "whitelist/WhitelistMessage.h"
 
-class QComboBox;
-class QWidget;
-
 namespace WhitelistSync {
 
 // One registration to send: its id, the values of its message and the text
@@ -66,13 +63,5 @@ QString refusalMessage(const QString& reply, const QString& detail);
 // with an AppError (the rows accepted before it keep their mark).
 Outcome run(const QSqlDatabase& db, const QString& office, const RegistrationMap::GarageLink& garage,
             const QList<WhitelistVehicleType>& vehicleTypes, WhitelistClient& client);
-
-// The vehicle types of the registration window's type box: item texts with
-// their plate colour codes.
-QList<WhitelistVehicleType> vehicleTypesOf(const QComboBox* combo);
-
-// The whitelist client of a window, the child named "Winsock1": one exchange
-// at a time per window. Made on first use.
-WhitelistClient& clientOf(QWidget* window);
 
 } // namespace WhitelistSync

@@ -85,6 +85,151 @@ Kind classify(const QByteArray& received, const QByteArray& latest)
 
 } // namespace WhitelistReply
 
+namespace {
+
+// One exchange of a message with the gateway. It lives on the frame of
+// WhitelistClient::send(), everything it touches with it, so that a window
+// closed (and the client destroyed) during the wait leaves nothing
+// dangling: the wait ends as abandoned.
+class GatewayExchange {
+public:
+    GatewayExchange(const QObject* owner, const QByteArray& bytes, const WhitelistClient::Timing& timing)
+        : bytes_(bytes), timing_(timing), wait_(owner, QStringLiteral("正在等待停车云白名单网关答复"))
+    {
+        pauseTimer_.setSingleShot(true);
+        ConnectSignals();
+    }
+    ~GatewayExchange()
+    {
+        // No further signal may reach this exchange once it unwinds.
+        socket_.disconnect();
+        if (socket_.state() == QAbstractSocket::ConnectedState)
+            socket_.disconnectFromHost();
+        socket_.abort();
+    }
+    GatewayExchange(const GatewayExchange&) = delete;
+    GatewayExchange& operator=(const GatewayExchange&) = delete;
+
+    // Connects, sends and waits for the answer, the deadline or the end of
+    // the owner or the program.
+    WhitelistResult Run(const QString& host, quint16 port)
+    {
+        socket_.connectToHost(host, port);
+        switch (result_ ? Exchange::End::Answered : wait_.wait(timing_.connectTimeoutMs)) {
+        case Exchange::End::Answered: break;
+        case Exchange::End::DeadlinePassed:
+            result_ = sent_ ? failed(WhitelistFailure::ReplyTimeout, QStringLiteral("白名单网关答复超时"))
+                            : failed(WhitelistFailure::ConnectTimeout, QStringLiteral("连接白名单网关超时"));
+            break;
+        case Exchange::End::Abandoned:
+            result_ = failed(WhitelistFailure::Abandoned,
+                             wait_.ownerGone() ? QStringLiteral("窗口已关闭，白名单上传中止")
+                                               : QStringLiteral("程序正在退出，白名单上传中止，未上传"));
+            break;
+        }
+        return *result_;
+    }
+
+private:
+    void ConnectSignals()
+    {
+        QObject::connect(&socket_, &QTcpSocket::connected, &pauseTimer_, [this] {
+            socket_.write(bytes_);
+            sent_ = true;
+            pauseTimer_.start(WhitelistClient::PauseAfterSendMs);
+            wait_.restartDeadline(timing_.replyTimeoutMs);
+        });
+        QObject::connect(&socket_, &QTcpSocket::readyRead, &pauseTimer_, [this] {
+            latest_ = socket_.readAll();
+            received_ += latest_;
+            Classify();
+        });
+        QObject::connect(&socket_, &QTcpSocket::disconnected, &pauseTimer_, [this] { ClosedByPeer(); });
+        QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &pauseTimer_,
+                         [this](QAbstractSocket::SocketError e) {
+                             if (e == QAbstractSocket::RemoteHostClosedError && sent_)
+                                 ClosedByPeer();
+                             else
+                                 Finish(failed(WhitelistFailure::SocketError, socket_.errorString()));
+                         });
+        QObject::connect(&pauseTimer_, &QTimer::timeout, &pauseTimer_, [this] { Classify(); });
+    }
+
+    void Finish(const WhitelistResult& r)
+    {
+        if (result_)
+            return;
+        result_ = r;
+        wait_.answer();
+    }
+
+    void ClosedWithoutReply()
+    {
+        Finish(failed(WhitelistFailure::ClosedWithoutReply, QStringLiteral("白名单网关未答复即关闭了连接")));
+    }
+
+    void ClosedByPeer()
+    {
+        if (!sent_)
+            return;
+        const QByteArray rest = socket_.readAll();
+        if (!rest.isEmpty()) {
+            latest_ = rest;
+            received_ += rest;
+        }
+        peerClosed_ = true;
+        Classify();
+    }
+
+    // Looks at everything received so far, once the pause after sending is over.
+    void Classify()
+    {
+        if (result_ || !sent_ || pauseTimer_.isActive())
+            return;
+        switch (WhitelistReply::classify(received_, latest_)) {
+        case WhitelistReply::Kind::SendAgain: return SendAgain();
+        case WhitelistReply::Kind::Accepted:
+            return Finish(answered(WhitelistOutcome::Accepted, Gbk::decode(received_)));
+        case WhitelistReply::Kind::Refused:
+            return Finish(answered(WhitelistOutcome::Refused, Gbk::decode(received_)));
+        case WhitelistReply::Kind::Incomplete:
+            if (peerClosed_)
+                ClosedWithoutReply();
+            return;
+        }
+    }
+
+    // The gateway asked for the message again.
+    void SendAgain()
+    {
+        if (peerClosed_)
+            return ClosedWithoutReply();
+        if (resends_ >= timing_.maxHelloResends)
+            return Finish(failed(WhitelistFailure::TooManyHello, QStringLiteral("白名单网关反复要求重发，已放弃上传")));
+        ++resends_;
+        received_.clear();
+        latest_.clear();
+        socket_.write(bytes_);
+        wait_.restartDeadline(timing_.replyTimeoutMs);
+    }
+
+    const QByteArray bytes_;
+    const WhitelistClient::Timing timing_;
+    QTcpSocket socket_;
+    Exchange::Wait wait_;
+    QTimer pauseTimer_;
+    std::optional<WhitelistResult> result_;
+    QByteArray received_;
+    // The latest arrival on its own: a "Hello" after a text that was no
+    // reply still asks for the message again.
+    QByteArray latest_;
+    bool sent_ = false;
+    bool peerClosed_ = false;
+    int resends_ = 0;
+};
+
+} // namespace
+
 WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
 {
     if (m_busy)
@@ -95,118 +240,16 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
     if (gateway.failure != WhitelistFailure::None)
         return failed(gateway.failure, gateway.problem);
 
-    // Everything the exchange touches lives on this stack frame, so that a
-    // window closed (and this client destroyed) during the wait leaves
-    // nothing dangling: the wait ends as abandoned.
     m_busy = true;
     const QPointer<WhitelistClient> self(this);
-    const Timing timing = m_timing;
-    const QByteArray bytes = message.bytes();
-
-    QTcpSocket socket;
-    Exchange::Wait wait(this, QStringLiteral("正在等待停车云白名单网关答复"));
-    QTimer pauseTimer;
-    pauseTimer.setSingleShot(true);
-
-    std::optional<WhitelistResult> result;
-    QByteArray received;
-    // The latest arrival on its own: a "Hello" after a text that was no
-    // reply still asks for the message again.
-    QByteArray latest;
-    bool sent = false;
-    bool peerClosed = false;
-    int resends = 0;
-
-    const auto finish = [&](const WhitelistResult& r) {
-        if (result)
-            return;
-        result = r;
-        wait.answer();
-    };
-    const auto closedWithoutReply = [&] {
-        finish(failed(WhitelistFailure::ClosedWithoutReply, QStringLiteral("白名单网关未答复即关闭了连接")));
-    };
-    // Looks at everything received so far, once the pause after sending is over.
-    const auto classify = [&] {
-        if (result || !sent || pauseTimer.isActive())
-            return;
-        switch (WhitelistReply::classify(received, latest)) {
-        case WhitelistReply::Kind::SendAgain:
-            if (peerClosed)
-                return closedWithoutReply();
-            if (resends >= timing.maxHelloResends)
-                return finish(failed(WhitelistFailure::TooManyHello,
-                                     QStringLiteral("白名单网关反复要求重发，已放弃上传")));
-            ++resends;
-            received.clear();
-            latest.clear();
-            socket.write(bytes);
-            wait.restartDeadline(timing.replyTimeoutMs);
-            return;
-        case WhitelistReply::Kind::Accepted:
-            return finish(answered(WhitelistOutcome::Accepted, Gbk::decode(received)));
-        case WhitelistReply::Kind::Refused:
-            return finish(answered(WhitelistOutcome::Refused, Gbk::decode(received)));
-        case WhitelistReply::Kind::Incomplete:
-            if (peerClosed)
-                closedWithoutReply();
-            return;
-        }
-    };
-
-    QObject::connect(&socket, &QTcpSocket::connected, &pauseTimer, [&] {
-        socket.write(bytes);
-        sent = true;
-        pauseTimer.start(PauseAfterSendMs);
-        wait.restartDeadline(timing.replyTimeoutMs);
-    });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &pauseTimer, [&] {
-        latest = socket.readAll();
-        received += latest;
-        classify();
-    });
-    const auto closedByPeer = [&] {
-        if (!sent)
-            return;
-        const QByteArray rest = socket.readAll();
-        if (!rest.isEmpty()) {
-            latest = rest;
-            received += rest;
-        }
-        peerClosed = true;
-        classify();
-    };
-    QObject::connect(&socket, &QTcpSocket::disconnected, &pauseTimer, closedByPeer);
-    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &pauseTimer, [&](QAbstractSocket::SocketError e) {
-        if (e == QAbstractSocket::RemoteHostClosedError && sent)
-            closedByPeer();
-        else
-            finish(failed(WhitelistFailure::SocketError, socket.errorString()));
-    });
-    QObject::connect(&pauseTimer, &QTimer::timeout, &pauseTimer, classify);
-
-    socket.connectToHost(gateway.host, gateway.port);
-    switch (result ? Exchange::End::Answered : wait.wait(timing.connectTimeoutMs)) {
-    case Exchange::End::Answered: break;
-    case Exchange::End::DeadlinePassed:
-        result = sent ? failed(WhitelistFailure::ReplyTimeout, QStringLiteral("白名单网关答复超时"))
-                      : failed(WhitelistFailure::ConnectTimeout, QStringLiteral("连接白名单网关超时"));
-        break;
-    case Exchange::End::Abandoned:
-        result = failed(WhitelistFailure::Abandoned,
-                        wait.ownerGone() ? QStringLiteral("窗口已关闭，白名单上传中止")
-                                         : QStringLiteral("程序正在退出，白名单上传中止，未上传"));
-        break;
+    WhitelistResult result;
+    {
+        GatewayExchange exchange(this, message.bytes(), m_timing);
+        result = exchange.Run(gateway.host, gateway.port);
     }
-
-    // No further signal may reach the lambdas above once this frame unwinds.
-    socket.disconnect();
-    if (socket.state() == QAbstractSocket::ConnectedState)
-        socket.disconnectFromHost();
-    socket.abort();
     if (self)
         m_busy = false;
-    return *result;
+    return result;
 }
 
 namespace WhitelistReplyText {

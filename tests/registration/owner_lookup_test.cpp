@@ -4,10 +4,12 @@
 
 #include "platform/Errors.h"
 #include "registration/OwnerLookup.h"
+#include "registration/OwnerLookupStore.h"
 #include "support/DbFixture.h"
 #include "support/QtPrint.h"
 
 using namespace OwnerLookup;
+using namespace OwnerLookupStore;
 
 namespace {
 

@@ -8,8 +8,10 @@
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
 #include "support/QtPrint.h"
+#include "registration/RegistrationStore.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
 
@@ -291,7 +293,7 @@ protected:
 
 TEST_F(RegisteringDbTest, FixedRegistrationWritesTheRowTheLinkAndTheFirstFeeItem)
 {
-    const StoreResult r = store(db(), row(), FirstFeeItem{"0501", "150.00"}, today);
+    const StoreResult r = RegistrationStore::add(db(), row(), FirstFeeItem{"0501", "150.00"}, today);
     ASSERT_FALSE(r.spaceTaken);
     EXPECT_EQ(rows("SELECT 管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名, 联系人, 联系电话, 身份证, 地址, 登记日期, "
                    "备注, 车位名称, ZL_ID, 客户编号, ZH_ID, 用户类型, updatedate, interacted, CZY_ID, 注销日期, 结账日期, 上传 "
@@ -311,7 +313,7 @@ TEST_F(RegisteringDbTest, NonFixedRegistrationLinksNoSpaceAndMayGoWithoutFeeItem
     e.车位编号 = NonFixedNumber;
     e.用户类型 = QStringLiteral("本管理处客户");
     e.ownerKey = QStringLiteral("C01");
-    const StoreResult r = store(db(), planRow(e, QStringLiteral("E01"), QDateTime(today, QTime(8, 0))), std::nullopt, today);
+    const StoreResult r = RegistrationStore::add(db(), planRow(e, QStringLiteral("E01"), QDateTime(today, QTime(8, 0))), std::nullopt, today);
     ASSERT_FALSE(r.spaceTaken);
     EXPECT_EQ(r.feeItemId, 0);
     EXPECT_EQ(rows("SELECT 车位编号, 车位名称, ZL_ID, 客户编号, 牌照号 FROM 车位申请登记表 WHERE 登记ID = ?", {r.id}),
@@ -322,16 +324,16 @@ TEST_F(RegisteringDbTest, NonFixedRegistrationLinksNoSpaceAndMayGoWithoutFeeItem
 
 TEST_F(RegisteringDbTest, ATakenSpaceIsRefusedWithNothingWritten)
 {
-    const StoreResult first = store(db(), row(), FirstFeeItem{"0501", "150.00"}, today);
+    const StoreResult first = RegistrationStore::add(db(), row(), FirstFeeItem{"0501", "150.00"}, today);
     ASSERT_FALSE(first.spaceTaken);
     // A second operator whose map still shows the space as free.
-    const StoreResult second = store(db(), row(), FirstFeeItem{"0501", "120.00"}, today);
+    const StoreResult second = RegistrationStore::add(db(), row(), FirstFeeItem{"0501", "120.00"}, today);
     EXPECT_TRUE(second.spaceTaken);
     EXPECT_EQ(count("车位申请登记表"), 1);
     EXPECT_EQ(count("车位收费项目表"), 1);
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车位编号 = '002'").toInt(), first.id);
     // A space that does not exist cannot be linked either.
-    EXPECT_TRUE(store(db(), row(QStringLiteral("099")), std::nullopt, today).spaceTaken);
+    EXPECT_TRUE(RegistrationStore::add(db(), row(QStringLiteral("099")), std::nullopt, today).spaceTaken);
     EXPECT_EQ(count("车位申请登记表"), 1);
 }
 
@@ -339,7 +341,7 @@ TEST_F(RegisteringDbTest, AFeeAmountThatIsNoNumberUndoesTheRegistration)
 {
     for (const char* amount : {"", "abc", "12x"}) {
         try {
-            store(db(), row(), FirstFeeItem{"0501", QString::fromUtf8(amount)}, today);
+            RegistrationStore::add(db(), row(), FirstFeeItem{"0501", QString::fromUtf8(amount)}, today);
             FAIL() << amount;
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), 13);
@@ -353,6 +355,7 @@ TEST_F(RegisteringDbTest, AFeeAmountThatIsNoNumberUndoesTheRegistration)
 TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
 {
     using namespace RegistrationFees;
+    using namespace RegistrationFeeStore;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 b = save(db(), 7, QString(), "0502", "20", QDate(2024, 1, 1));
     // The other desk ends row a.
@@ -372,6 +375,7 @@ TEST_F(RegisteringDbTest, AFeeRowEndedAtAnotherDeskIsNotWrittenOver)
 TEST_F(RegisteringDbTest, EndingAFeeRowReplacedAtAnotherDeskIsRefused)
 {
     using namespace RegistrationFees;
+    using namespace RegistrationFeeStore;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 other = save(db(), 8, QString(), "0501", "120.00", QDate(2024, 1, 1));
     // The other desk replaces the item (as a discount does): row a ends, a new row bills.
@@ -401,6 +405,7 @@ TEST_F(RegisteringDbTest, EndingAFeeRowReplacedAtAnotherDeskIsRefused)
 TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)
 {
     using namespace RegistrationFees;
+    using namespace RegistrationFeeStore;
     const qint64 a = save(db(), 7, QString(), "0501", "150.00", QDate(2024, 1, 1));
     const qint64 b = save(db(), 7, QString(), "0502", "20", QDate(2024, 1, 1));
     // Saving again updates the same row and starts it today.
@@ -428,6 +433,7 @@ TEST_F(RegisteringDbTest, FeeItemsAreSavedUpdatedEndedAndLoaded)
 TEST_F(RegisteringDbTest, CopyAddsMissingItemsOrOverwritesAllInOneGo)
 {
     using namespace RegistrationFees;
+    using namespace RegistrationFeeStore;
     exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (20, '0501', 100, '2024-01-01'), "
          "(20, '0101', 30, '2024-01-01'), (30, '0502', 9, '2024-01-01')");
     const QList<CopyItem> items{{"0501", "150.00"}, {"0502", "20.00"}};

@@ -9,6 +9,7 @@
 #include "common/Sql.h"
 #include "registration/RegistrationCommands.h"
 #include "support/DialogAnswer.h"
+#include "registration/RegistrationStore.h"
 
 namespace {
 
@@ -284,11 +285,11 @@ TEST_F(ModifyCancelTest, CancellingFreesTheSpaceOnlyWhileItStillNamesTheRegistra
     in.dateText = "2024/5/31";
     in.userCode = "E01";
     in.now = Clock::now();
-    EXPECT_EQ(RegistrationCommands::cancel(db(), in).kind, RegistrationCommands::CancelResult::Cancelled);
+    EXPECT_EQ(RegistrationStore::cancel(db(), in).kind, RegistrationCommands::CancelResult::Cancelled);
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '2'").toInt(), 11);
     // Cancelled once; a second time is refused and keeps the first date.
     in.dateText = "2024/6/30";
-    EXPECT_EQ(RegistrationCommands::cancel(db(), in).kind, RegistrationCommands::CancelResult::AlreadyCancelled);
+    EXPECT_EQ(RegistrationStore::cancel(db(), in).kind, RegistrationCommands::CancelResult::AlreadyCancelled);
     EXPECT_EQ(scalar("SELECT 注销日期 FROM 车位申请登记表 WHERE 登记ID = 7").toString(), "2024-05-31");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Gbk.h"
+#include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
@@ -79,34 +80,36 @@ protected:
         return c;
     }
     const QDateTime now{QDate(2024, 6, 10), QTime(8, 30, 5)};
+    // The upload's notices, shown as the group panel shows them.
+    const VehicleGroups::Tell show = [](const QString& text) { MsgBox::show(text); };
     FakeWhitelistGateway gateway;
     WhitelistClient client;
 };
 
 TEST_F(VehicleGroupsTest, PaidUntilIsTheEndOfTheLatestPaidMonth)
 {
-    EXPECT_EQ(VehicleGroups::paidUntil(db(), 1), "2024-05-31 23:59:59");
-    EXPECT_EQ(VehicleGroups::paidUntil(db(), 2), "") << "nothing paid";
-    EXPECT_EQ(VehicleGroups::paidUntil(db(), 3), "2024-12-31 23:59:59");
-    EXPECT_EQ(VehicleGroups::paidUntil(db(), 9), "") << "no receivables";
+    EXPECT_EQ(VehicleGroups::获取截止时间(db(), 1), "2024-05-31 23:59:59");
+    EXPECT_EQ(VehicleGroups::获取截止时间(db(), 2), "") << "nothing paid";
+    EXPECT_EQ(VehicleGroups::获取截止时间(db(), 3), "2024-12-31 23:59:59");
+    EXPECT_EQ(VehicleGroups::获取截止时间(db(), 9), "") << "no receivables";
 }
 
 TEST_F(VehicleGroupsTest, SavePlanAndItsWrites)
 {
     exec("INSERT INTO 车辆分组信息 (ID, 登记ID, 牌照, 上传) VALUES (1, 1, '粤G1', 1), (2, 1, '粤G2', 1)");
-    const VehicleGroups::SavePlan plan = VehicleGroups::planSave({
+    const VehicleGroupStore::SavePlan plan = VehicleGroups::planSave({
         {"1", "粤G1", true},  // removed
         {"2", "粤G2", false}, // kept
         {"", "粤G'3", false}, // new, as typed
         {"", "  ", false},    // blanks are a plate
         {"", "", false},      // the empty entry row
     });
-    EXPECT_EQ(plan, (VehicleGroups::SavePlan{{1}, {"粤G'3", "  "}}));
-    VehicleGroups::save(db(), 1, plan, QDate(2024, 6, 10));
+    EXPECT_EQ(plan, (VehicleGroupStore::SavePlan{{1}, {"粤G'3", "  "}}));
+    VehicleGroupStore::save(db(), 1, plan, QDate(2024, 6, 10));
     EXPECT_EQ(groupRows(), QStringList({"1|1|粤G1|0|2024-06-10", "2|1|粤G2|1|<null>", "3|1|粤G'3|0|<null>",
                                         "4|1|  |0|<null>"}));
-    EXPECT_EQ(VehicleGroups::activePlates(db(), 1),
-              (QList<VehicleGroups::Plate>{{2, "粤G2"}, {3, "粤G'3"}, {4, "  "}}));
+    EXPECT_EQ(VehicleGroupStore::activePlates(db(), 1),
+              (QList<VehicleGroupStore::Plate>{{2, "粤G2"}, {3, "粤G'3"}, {4, "  "}}));
 }
 
 TEST_F(VehicleGroupsTest, AFailedSaveWritesNothing)
@@ -115,7 +118,7 @@ TEST_F(VehicleGroupsTest, AFailedSaveWritesNothing)
     exec("CREATE TRIGGER refuse BEFORE INSERT ON 车辆分组信息 WHEN NEW.牌照 = 'BAD' "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     try {
-        VehicleGroups::save(db(), 1, {{1}, {"粤G2", "BAD"}}, QDate(2024, 6, 10));
+        VehicleGroupStore::save(db(), 1, {{1}, {"粤G2", "BAD"}}, QDate(2024, 6, 10));
         ADD_FAILURE() << "the save went through";
     } catch (const AppError& e) {
         EXPECT_TRUE(VehicleGroups::transactionFailure(e).endsWith("|" + e.description() + "\r\n请重新按[同意]或[确定]按钮"));
@@ -132,7 +135,7 @@ TEST_F(VehicleGroupsTest, UploadSendsEndsAddsAndTheUpdateAfterARefusedAdd)
     gateway.script({Answer::reply("SUCCESS"), Answer::reply("SUCCESS"),
                     Answer::reply(Gbk::encode("FAIL {msg:当前车辆已存在,result:101}")),
                     Answer::reply("SUCCESS"), Answer::reply("FAIL"), Answer::reply("FAIL")});
-    const QList<qint64> marked = VehicleGroups::upload(db(), context(), client, now);
+    const QList<qint64> marked = VehicleGroups::upload(db(), context(), client, now, show);
     EXPECT_EQ(marked, (QList<qint64>{1, 2, 3}));
     const auto add = [](const QString& plate) {
         return message({"PlateID=" + plate, "ProjectID=J1", "ParkID=K1", "EndDate=2024-05-31 23:59:59",
@@ -156,7 +159,7 @@ TEST_F(VehicleGroupsTest, UploadWithoutGatewayStopsAtOnce)
 {
     exec("INSERT INTO 车辆分组信息 (ID, 登记ID, 牌照, 上传) VALUES (1, 1, '粤G1', 0), (2, 1, '粤G2', 0)");
     Settings::put("Tolvane", "WhitelistHost", "");
-    EXPECT_TRUE(VehicleGroups::upload(db(), context(), client, now).isEmpty());
+    EXPECT_TRUE(VehicleGroups::upload(db(), context(), client, now, show).isEmpty());
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_TRUE(boxes.boxes[0].text.startsWith("未设置白名单网关的地址"));
     EXPECT_EQ(groupRows(), QStringList({"1|1|粤G1|0|<null>", "2|1|粤G2|0|<null>"}));
@@ -185,7 +188,7 @@ protected:
         form->show();
         form->Combo2[0]->setCurrentText("01 东区");
         form->Combo2[1]->setCurrentText("[2] 二号库");
-        WhitelistSync::clientOf(form.get()).setTiming({2000, 2000, 3});
+        form->Winsock1->setTiming({2000, 2000, 3});
         // The entry panel shows registration 1.
         form->Text2->setProperty("Tag", "1");
         form->Text1[2]->setText("张三");

@@ -219,7 +219,7 @@ TEST_F(WhitelistSyncTest, TheWindowsButtonRunsTheChosenGarage)
     form.Form_Load();
     form.Combo2[0]->setCurrentText("01 东区");
     form.Combo2[1]->setCurrentText("[2] 二号库");
-    WhitelistSync::clientOf(&form).setTiming({2000, 2000, 3});
+    form.Winsock1->setTiming({2000, 2000, 3});
     gateway.script({Answer::reply("SUCCESS"), Answer::reply("SUCCESS"), Answer::reply("SUCCESS"),
                     Answer::reply("SUCCESS")});
     boxes.clear();

@@ -30,6 +30,8 @@
 #include "registration/ReceivableStore.h"
 #include "registration/Receivables.h"
 #include "registration/RegistrationCommands.h"
+#include "registration/RegistrationStore.h"
+#include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
 #include "settlement/RefundVoucher.h"
 #include "ledger/SettlementRules.h"
@@ -113,9 +115,9 @@ Office seedOffice(const QSqlDatabase& db, const Options& o, std::mt19937& rng)
                                                            .owner = QStringLiteral("车主%1").arg(i),
                                                            .registeredOn = registered, .userType = kUserType});
         Sql::exec(db, QStringLiteral("UPDATE 车位说明表 SET DJ_ID = ? WHERE 车位编号 = ? AND 车库编号 = ?"), {dj, space, kGarage});
-        RegistrationFees::save(db, qint32(dj), QString(), kGarageItem, fees[int(rng() % fees.size())].toString(2), registered);
+        RegistrationFeeStore::save(db, qint32(dj), QString(), kGarageItem, fees[int(rng() % fees.size())].toString(2), registered);
         if (rng() % 2 == 0)
-            RegistrationFees::save(db, qint32(dj), QString(), kSecondItem, QStringLiteral("20.00"), registered);
+            RegistrationFeeStore::save(db, qint32(dj), QString(), kSecondItem, QStringLiteral("20.00"), registered);
         out.registrations << dj;
     }
     for (int i = 0; i < o.ownerships; ++i) {
@@ -204,7 +206,7 @@ QList<Cashier::Receivable> listing(const Desk& d, qint64 dj)
 
 QList<TicketStock::FreeNumber> freeNumbers(const Desk& d) { return TicketStock::freeNumbers(d.db, kBook); }
 
-QList<RegistrationFees::LoadedItem> feeRows(const Desk& d, qint64 dj) { return RegistrationFees::activeItems(d.db, qint32(dj)); }
+QList<RegistrationFees::LoadedItem> feeRows(const Desk& d, qint64 dj) { return RegistrationFeeStore::activeItems(d.db, qint32(dj)); }
 
 // The monthly generation of both kinds of payer for the month.
 int generate(const Desk& d, int month)
@@ -338,7 +340,7 @@ Outcome discount(const Desk& d, qint64 dj, const RegistrationFees::LoadedItem& i
 Outcome endFeeRow(const Desk& d, qint64 dj, qint64 rowId)
 {
     try {
-        RegistrationFees::end(d.db, qint32(dj), rowId, today());
+        RegistrationFeeStore::end(d.db, qint32(dj), rowId, today());
     } catch (const AppError& e) {
         if (e.number() == ErrNo::NoCurrentRecord)
             return Outcome::Refused;
@@ -468,7 +470,7 @@ RegistrationCommands::CancelResult::Kind cancel(const Desk& d, qint32 dj)
     in.dateText = today().toString(Qt::ISODate);
     in.userCode = d.userCode;
     in.now = now();
-    return RegistrationCommands::cancel(d.db, in).kind;
+    return RegistrationStore::cancel(d.db, in).kind;
 }
 
 std::optional<PendingOwner> classifyOwner(const Desk& d, const Ownership& period)
