@@ -87,7 +87,7 @@ Kind classify(const QByteArray& received, const QByteArray& latest)
 
 WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
 {
-    if (m_busy)
+    if (busy_)
         return failed(WhitelistFailure::Busy, QStringLiteral("上一条白名单尚在上传中，本条白名单未上传"));
     if (const auto error = message.error())
         return failed(WhitelistFailure::BadMessage, describe(*error));
@@ -98,9 +98,9 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
     // Everything the exchange touches lives on this stack frame, so that a
     // window closed (and this client destroyed) during the wait leaves
     // nothing dangling: the wait ends as abandoned.
-    m_busy = true;
+    busy_ = true;
     const QPointer<WhitelistClient> self(this);
-    const Timing timing = m_timing;
+    const Timing timing = timing_;
     const QByteArray bytes = message.bytes();
 
     QTcpSocket socket;
@@ -205,7 +205,7 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
         socket.disconnectFromHost();
     socket.abort();
     if (self)
-        m_busy = false;
+        busy_ = false;
     return *result;
 }
 
@@ -229,14 +229,14 @@ WhitelistExchangeGuard::WhitelistExchangeGuard(const QList<QWidget*>& controls)
         // be disabled as a whole meanwhile.
         if (w && !w->testAttribute(Qt::WA_ForceDisabled)) {
             w->setEnabled(false);
-            m_disabled.append(w);
+            disabled_.append(w);
         }
     }
 }
 
 WhitelistExchangeGuard::~WhitelistExchangeGuard()
 {
-    for (const QPointer<QWidget>& w : m_disabled)
+    for (const QPointer<QWidget>& w : disabled_)
         if (w)
             w->setEnabled(true);
 }
