@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
+#include "platform/DialogKeys.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -54,6 +55,7 @@ frmToExcel::frmToExcel() : QDialog(nullptr)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, VbColor(0x00D3C2B6));
     setPalette(pal);
+    Ui::dialogKeys(this);
 
     Ui::label(this, QStringLiteral("Label1"), QStringLiteral("Excel文件路径和名称"), 120, 90, 3000, 255);
     Text1[0] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text1"), 0), {}, 120, 360, 4380, 300);
@@ -101,18 +103,6 @@ void frmToExcel::Form_Load()
         area = screen->availableGeometry();
     if (area.isValid())
         move(area.center() - rect().center());
-}
-
-void frmToExcel::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString& title)
