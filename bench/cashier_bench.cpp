@@ -3,13 +3,16 @@
 // with ten years of months. Times the garage's registration list, the
 // listing of the long registration (both selections and the ticks onto the
 // invoice lines), and the window itself: opening it on the office (the
-// tree filled) and clicking the long registration.
+// tree filled) and clicking the long registration. Each is set beside its
+// bare reads (the same statements, every value of every row read) in the
+// same run, and checks what it listed.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include "Drain.h"
 #include "cashier/Cashier.h"
 #include "cashier/CashierStore.h"
 #include "cashier/CollectionSheet.h"
@@ -77,44 +80,125 @@ Seeded& seeded()
     return s;
 }
 
+int bareRegistrations(const QSqlDatabase& db)
+{
+    return drain(db,
+                 "SELECT 登记ID, 管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名, 联系人, 联系电话, 身份证, 地址,"
+                 " 登记日期, 备注, ZH_ID, 客户编号, ZL_ID FROM 车位申请登记表"
+                 " WHERE 车库编号 = ? AND 管理处 = ? AND 注销日期 IS NULL ORDER BY LEN(车位编号), 车位编号, 登记ID",
+                 {"1", "01"});
+}
+
+// The fee items with their taxes, the latest paid month and the open
+// months of the long registration; the open months read.
+int bareTenYears(const QSqlDatabase& db)
+{
+    const QString columns = "SELECT WYZJ.ZJ_ID, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM, SETUPSFXM.对应科目"
+                            " FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH";
+    drain(db,
+          "SELECT SETUPSFXM.DH, SETUPSFXM.XM, SETUPSFXM.对应科目, SETUPSFXM.收费类别, t.税率, t.应税科目, t.SKDH, t.SKXM"
+          " FROM SETUPSFXM LEFT JOIN (SELECT DH, SKDH, SKXM, 税率, 应税科目 FROM 税控盘收费项目设置 WHERE 管理处 = ?) AS t"
+          " ON SETUPSFXM.DH = t.DH WHERE SETUPSFXM.终止日期 IS NULL ORDER BY SETUPSFXM.收费类别, SETUPSFXM.DH",
+          {"01"});
+    drain(db,
+          columns + " WHERE WYZJ.DJ_ID = ? AND WYZJ.ZJ_CNY IN (SELECT MAX(ZJ_CNY) FROM WYZJ WHERE DJ_ID = ? AND ZJ_SKRQ IS NOT NULL)"
+                    " ORDER BY WYZJ.ZJ_ID",
+          {kLong, kLong});
+    return drain(db, columns + " WHERE WYZJ.DJ_ID = ? AND (WYZJ.ZJ_SKRQ IS NULL OR WYZJ.ZJ_CNY >= ?) ORDER BY WYZJ.ZJ_CNY, WYZJ.ZJ_ID",
+                 {kLong, "202406"});
+}
+
+// The months listed: the latest paid one and every open one.
+constexpr int kListedMonths = 1 + (202412 / 100 - 2020 + 1) * 12;
+
+void expect(benchmark::State& state, qsizetype listed, qsizetype expected, const char* what)
+{
+    state.counters[what] = double(listed);
+    if (listed != expected)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 %2 listed, %3 expected").arg(what).arg(listed).arg(expected)));
+}
+
 } // namespace
 
 static void CashierGarageOf5000Registrations(benchmark::State& state)
 {
     const QSqlDatabase db = seeded().db;
-    for (auto _ : state) {
-        const auto list = CashierStore::registrations(db, "01", "1");
-        benchmark::DoNotOptimize(list.size());
-    }
+    qsizetype listed = 0;
+    for (auto _ : state)
+        listed = CashierStore::registrations(db, "01", "1").size();
+    expect(state, listed, kLong, "registrations");
 }
 BENCHMARK(CashierGarageOf5000Registrations)->Unit(benchmark::kMillisecond);
+
+static void CashierGarageOf5000Registrations_Bare(benchmark::State& state)
+{
+    const QSqlDatabase db = seeded().db;
+    int rows = 0;
+    for (auto _ : state)
+        rows = bareRegistrations(db);
+    expect(state, rows, kLong, "registrations");
+}
+BENCHMARK(CashierGarageOf5000Registrations_Bare)->Unit(benchmark::kMillisecond);
 
 static void CashierListTenYearsOfMonths(benchmark::State& state)
 {
     const QSqlDatabase db = seeded().db;
+    qsizetype listed = 0;
     for (auto _ : state) {
         Cashier::CollectionSheet sheet;
         sheet.lines.limit = 200;
         sheet.taxes = CashierStore::feeItemTaxes(db, "01");
         sheet.list(CashierStore::latestPaidMonth(db, kLong), CashierStore::openMonths(db, kLong, "202406"), 202406);
-        benchmark::DoNotOptimize(sheet.rows.size());
+        listed = sheet.rows.size();
     }
+    expect(state, listed, kListedMonths, "months");
 }
 BENCHMARK(CashierListTenYearsOfMonths)->Unit(benchmark::kMillisecond);
+
+static void CashierListTenYearsOfMonths_Bare(benchmark::State& state)
+{
+    const QSqlDatabase db = seeded().db;
+    int open = 0;
+    for (auto _ : state)
+        open = bareTenYears(db);
+    expect(state, open + 1, kListedMonths, "months");
+}
+BENCHMARK(CashierListTenYearsOfMonths_Bare)->Unit(benchmark::kMillisecond);
 
 static void CashierWindowOpensOnTheOffice(benchmark::State& state)
 {
     const QString path = seeded().db.databaseName();
     OpenDatabase({}, {}, path, {});
     LoginState.DeptCode = "D01";
+    qsizetype listed = 0;
     for (auto _ : state) {
         frm停车费收费 form;
         form.Form_Load();
-        benchmark::DoNotOptimize(form.LoadedRegistrations.size());
+        listed = form.LoadedRegistrations.size();
     }
     CloseDbConnection();
+    expect(state, listed, kLong, "registrations");
 }
 BENCHMARK(CashierWindowOpensOnTheOffice)->Unit(benchmark::kMillisecond);
+
+// The window's reads on opening: its department's office, the garage and
+// the garage's registrations.
+static void CashierWindowOpensOnTheOffice_Bare(benchmark::State& state)
+{
+    const QSqlDatabase db = seeded().db;
+    int rows = 0;
+    for (auto _ : state) {
+        drain(db, "SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_dh", {"D01"});
+        drain(db,
+              "SELECT 车库名.车库编号, 车库名.车库名, 车库名.ID, 车库名.收费项目, 车库接口设置.服务器, 车库接口设置.数据库"
+              " FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID WHERE 车库名.管理处 = ?"
+              " ORDER BY 车库名.车库编号, 车库接口设置.ID",
+              {"01"});
+        rows = bareRegistrations(db);
+    }
+    expect(state, rows, kLong, "registrations");
+}
+BENCHMARK(CashierWindowOpensOnTheOffice_Bare)->Unit(benchmark::kMillisecond);
 
 static void CashierWindowListsTenYearsOfMonths(benchmark::State& state)
 {
@@ -124,10 +208,12 @@ static void CashierWindowListsTenYearsOfMonths(benchmark::State& state)
     frm停车费收费 form;
     form.Form_Load();
     QTreeWidgetItem* node = form.nodeOf(int(form.LoadedRegistrations.size()));
+    qsizetype listed = 0;
     for (auto _ : state) {
         emit form.TreeView1->itemClicked(node, 0);
-        benchmark::DoNotOptimize(form.sheet().rows.size());
+        listed = form.sheet().rows.size();
     }
     CloseDbConnection();
+    expect(state, listed, kListedMonths, "months");
 }
 BENCHMARK(CashierWindowListsTenYearsOfMonths)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,11 @@
 // coming months are collected on one ticket. Times the cashier's recording
 // (the ticket looked up while free, each month marked only while unpaid and
 // unsettled with its row count checked, the line, the ticket) against the
-// same bare statements in one transaction, in the same run. Each pass puts
-// the months and the ticket back untimed.
+// same bare statements in one transaction, in the same run. The file is
+// kept with a write-ahead journal and opened through the program's own
+// connection (its pragmas, its synchronous setting), as a desk opens it;
+// both sides write through that connection. Each pass puts the months and
+// the ticket back untimed.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 #include "common/Months.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "shell/Connection.h"
 
 namespace {
 
@@ -24,15 +28,24 @@ constexpr int kPayer = 4321;
 
 struct Ledger {
     QTemporaryDir dir;
-    QSqlDatabase db;
     QList<qint64> ids; // the twelve months collected
     Ledger()
     {
-        db = QSqlDatabase::addDatabase("QSQLITE", "collection_bench");
-        db.setDatabaseName(dir.path() + "/bench.db");
-        db.open();
-        Dialect::registerFunctions(db);
-        Schema::upgrade(db);
+        const QString path = dir.path() + "/bench.db";
+        {
+            // Created as a new office's file is: write-ahead journal.
+            QSqlDatabase made = QSqlDatabase::addDatabase("QSQLITE", "collection_bench_made");
+            made.setDatabaseName(path);
+            made.open();
+            Dialect::prepareEmbedded(made);
+            made.close();
+        }
+        QSqlDatabase::removeDatabase("collection_bench_made");
+        if (!OpenDatabase({}, {}, path, {}))
+            qFatal("cannot open %s", qPrintable(path));
+        const QSqlDatabase db = DbConnection();
+        if (Sql::scalar(db, "PRAGMA journal_mode").toString() != "wal")
+            qFatal("the ledger is not kept with a write-ahead journal");
         Sql::Transaction tx(db);
         Sql::exec(db, "INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01')");
         Sql::exec(db, "INSERT INTO 票据 (入库单编号, 票据编号) VALUES ('B01', '00000001')");
@@ -50,14 +63,9 @@ struct Ledger {
         while (q.next())
             ids << q.value(0).toLongLong();
     }
-    ~Ledger()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("collection_bench");
-    }
     void reset()
     {
+        const QSqlDatabase db = DbConnection();
         Sql::Transaction tx(db);
         Sql::exec(db, "UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款方式 = NULL, 收款人 = NULL, 发票号码 = NULL, 票据入库单编号 = NULL,"
                       " updatedate = NULL, 收入 = NULL WHERE DJ_ID = ? AND ZJ_CNY >= '202409'", {kPayer});
@@ -109,7 +117,7 @@ static void CollectionRecordTwelveMonths(benchmark::State& state)
     Ledger& l = ledger();
     const CashierStore::Collection c = collection();
     for (auto _ : state) {
-        const CashierStore::RecordResult r = CashierStore::recordCollection(l.db, c);
+        const CashierStore::RecordResult r = CashierStore::recordCollection(DbConnection(), c);
         if (r.outcome != CashierStore::Recorded::Done)
             state.SkipWithError("not recorded");
         state.PauseTiming();
@@ -126,10 +134,12 @@ static void CollectionBareStatementsTwelveMonths(benchmark::State& state)
     Ledger& l = ledger();
     const CashierStore::Collection c = collection();
     for (auto _ : state) {
-        Sql::Transaction tx(l.db, Sql::Transaction::Write);
-        QSqlQuery month(l.db);
+        const QSqlDatabase db = DbConnection();
+        Sql::Transaction tx(db, Sql::Transaction::Write);
+        QSqlQuery month(db);
         month.prepare("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?, 票据入库单编号 = ?, updatedate = ?,"
                       " 收入 = ? WHERE ZJ_ID = ?");
+        int written = 0;
         for (const auto& [id, share] : c.months) {
             month.addBindValue(c.receiptDate);
             month.addBindValue(c.method);
@@ -139,17 +149,19 @@ static void CollectionBareStatementsTwelveMonths(benchmark::State& state)
             month.addBindValue(c.today);
             month.addBindValue(share.toString(2));
             month.addBindValue(id);
-            month.exec();
+            if (month.exec())
+                written += month.numRowsAffected();
         }
         const Cashier::InvoiceLine& line = c.lines[0];
-        QSqlQuery ins(l.db);
+        QSqlQuery ins(db);
         ins.prepare("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额,"
                     " 科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, NULL, 0)");
         for (const QVariant& v : QVariantList{c.number, c.book, line.项目, line.摘要, line.单位, line.数量, line.单价Text(),
                                               line.金额Text(), line.税率Text(), line.税额Text(), line.收费项目代号})
             ins.addBindValue(v);
-        ins.exec();
-        QSqlQuery ticket(l.db);
+        if (ins.exec())
+            written += ins.numRowsAffected();
+        QSqlQuery ticket(db);
         ticket.prepare("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 管理处 = ?, DJ_ID = ?,"
                        " 无需打印票据 = 1, 金额 = ?, 税额 = ?, 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?"
                        " WHERE 入库单编号 = ? AND 票据编号 = ?");
@@ -157,8 +169,12 @@ static void CollectionBareStatementsTwelveMonths(benchmark::State& state)
                                               c.total.toString(2), c.tax.toString(2), c.receiptDate, c.collector, c.method,
                                               c.book, c.number})
             ticket.addBindValue(v);
-        ticket.exec();
+        if (ticket.exec())
+            written += ticket.numRowsAffected();
         tx.commit();
+        // Every month, the line and the ticket.
+        if (written != c.months.size() + 2)
+            state.SkipWithError(qPrintable(QStringLiteral("the bare statements wrote %1 rows").arg(written)));
         state.PauseTiming();
         l.reset();
         state.ResumeTiming();

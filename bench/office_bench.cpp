@@ -1,6 +1,8 @@
 // The built screens on the database of a large office: 2 offices, 40
 // garages of 250 spaces, 5,500 registrations with two fee items each,
-// 990,000 receivable rows (90 months of history) and 5,000 occupants.
+// 990,000 receivable rows (90 months of history, collected up to 202412 on
+// about 120,000 tickets), 5,000 occupants and 1,800 discount requests with
+// about 3,400 approval rows.
 //
 // Every step is driven as a user drives it (the menu's own action, the
 // office and garage lists, the buttons) and timed beside its bare SQL: the
@@ -33,24 +35,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QDateEdit>
+#include <QFrame>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Drain.h"
 #include "app/screens.h"
 #include "common/Capitals.h"
 #include "common/Dialect.h"
 #include "common/Months.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "cashier/Cashier.h"
+#include "discounts/DiscountApproval.h"
+#include "discounts/DiscountRequests.h"
 #include "facilities/Spaces.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
+#include "platform/VbRuntime.h"
 #include "registration/ReceivableWindow.h"
 #include "registration/Registration.h"
+#include "reports/CollectionDetail.h"
+#include "reports/DetailReport.h"
+#include "reports/ReportStore.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
@@ -58,20 +71,87 @@
 namespace {
 
 // Raise when the generated data changes: the cached file is built anew.
-constexpr int kDataVersion = 1;
+constexpr int kDataVersion = 2;
 constexpr int kOffices = 2, kGaragesPerOffice = 20, kSpacesPerGarage = 250;
 constexpr int kRegistrations = 5500;
 constexpr int kFirstMonth = 201807, kHistoryMonths = 90; // 201807 .. 202512
 constexpr int kBuildingsPerOffice = 25, kRoomsPerBuilding = 100;
+// Months up to 202412 are collected, each payer in blocks of its own size
+// (one ticket a block); 2025 is due.
+constexpr int kCollectedMonths = 78;
+constexpr int kBlockSizes[] = {2, 3, 6, 12};
+constexpr int kRequests = 1800, kRequestsOfOffice1 = 1000;
 const char* const kOwnerType = "本小区业户";
 
 QString officeCode(int o) { return QStringLiteral("%1").arg(o, 2, 10, QLatin1Char('0')); }
 QString spaceNumber(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+// The book an office's collected tickets came from, returned when used up.
+QString usedBook(int o) { return QStringLiteral("B") + officeCode(o); }
+// The book the first office's cashier takes numbers from.
+const QString kCashierBook = QStringLiteral("N01");
+constexpr int kCashierNumbers = 500;
 
 void check(QSqlQuery& q)
 {
     if (!q.exec())
         qFatal("bench data: %s", qPrintable(q.lastError().text()));
+}
+
+// Discount requests of both offices over five years: drafts, voided ones,
+// and submitted ones on a route of two steps, the first at the bench's post
+// (P0), the second at another (P9); a few wait at each step, one in twenty
+// is refused at the first.
+void addDiscountRequests(const QSqlDatabase& db)
+{
+    QSqlQuery request(db), route(db), approval(db);
+    request.prepare(QStringLiteral("INSERT INTO 停车费优惠签报记录 (编号, 流水号, 日期, 事由, 车库, 车位, 车牌号, 登记人, 地址, DJ_ID, 收费项目, "
+                                   "收费标准, 当前收费标准, 实收金额, 调整幅度, 管理处, 签报人, 调整时间, 提交时间, 审批时间, 审批通过, "
+                                   "数据处理时间, 作废日期, CzyDH) VALUES (?, ?, ?, '老年业主优惠', ?, ?, ?, ?, ?, ?, '0501', '300', '300', "
+                                   "'250', '16.67', ?, '张丽', ?, ?, ?, ?, ?, ?, '1001')"));
+    route.prepare(QStringLiteral("INSERT INTO 停车费优惠签报审批路径 (编号, 序, 部门, 岗位) VALUES (?, ?, ?, ?)"));
+    approval.prepare(QStringLiteral("INSERT INTO 停车费优惠签报审批单 (编号, 部门, 岗位, 序, 审批人, 审批人代号, 审批意见, 审批时间, 审批结果) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QStringList posts = {QStringLiteral("P0"), QStringLiteral("P9")}, depts = {QStringLiteral("D1"), QStringLiteral("D9")};
+    for (int i = 0; i < kRequests; ++i) {
+        const int o = i < kRequestsOfOffice1 ? 1 : 2;
+        const int regId = (o - 1) * (kRegistrations / kOffices) + 1 + (i * 7) % (kRegistrations / kOffices);
+        const QString number = QStringLiteral("停优%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        const QDateTime drafted(QDate(2020, 1, 1).addDays(i), QTime(9, 0));
+        const bool draft = i % 60 == 0, voided = i % 60 == 1, submitted = !draft && !voided;
+        // Each step's decision: none (waiting), agreed or refused.
+        const bool waitsFirst = i % 60 == 2, refused = i % 20 == 3, waitsSecond = i % 60 == 4;
+        const bool decided = submitted && !waitsFirst && (refused || !waitsSecond);
+        const bool approved = decided && !refused;
+        const auto at = [&](int days) { return drafted.addDays(days).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); };
+        for (const QVariant& v :
+             QVariantList{number, i + 1, drafted.date(), QStringLiteral("第%1号车库").arg(regId % kGaragesPerOffice + 1),
+                          spaceNumber(regId % kSpacesPerGarage + 1), QStringLiteral("粤B%1").arg(regId, 5, 10, QLatin1Char('0')),
+                          QStringLiteral("车主%1").arg(regId), QStringLiteral("%1栋").arg(regId % kBuildingsPerOffice + 1), regId,
+                          officeCode(o), drafted.date().addMonths(1), submitted ? QVariant(at(0)) : Sql::null(),
+                          decided ? QVariant(at(refused ? 1 : 2)) : Sql::null(), decided ? QVariant(approved ? 1 : 0) : Sql::null(),
+                          approved && i % 3 != 0 ? QVariant(at(3)) : Sql::null(), voided ? QVariant(at(1)) : Sql::null()})
+            request.addBindValue(v);
+        check(request);
+        if (!submitted)
+            continue;
+        for (int step = 0; step < 2; ++step) {
+            for (const QVariant& v : QVariantList{number, step + 1, depts[step], posts[step]})
+                route.addBindValue(v);
+            check(route);
+        }
+        const auto decide = [&](int step, bool waits, bool agreed) {
+            for (const QVariant& v :
+                 QVariantList{number, depts[step], posts[step], step + 1, waits ? Sql::null() : QVariant(QStringLiteral("审批人%1").arg(step)),
+                              waits ? Sql::null() : QVariant(QStringLiteral("100%1").arg(step)),
+                              waits ? Sql::null() : QVariant(agreed ? QStringLiteral("同意") : QStringLiteral("不同意")),
+                              waits ? Sql::null() : QVariant(at(step + 1)), waits ? Sql::null() : QVariant(agreed ? 1 : 0)})
+                approval.addBindValue(v);
+            check(approval);
+        };
+        decide(0, waitsFirst, !refused);
+        if (!waitsFirst && !refused)
+            decide(1, waitsSecond, true);
+    }
 }
 
 // The large office, written into a new file in one transaction.
@@ -113,8 +193,12 @@ void buildDatabase(const QString& path)
                                    "联系电话, 地址, ZH_ID, ZL_ID, 登记日期, 上传, Sc, CZY_ID) "
                                    "VALUES (?, ?, ?, ?, ?, '小型轿车', ?, ?, ?, ?, ?, ?, ?, '2018-07-01', ?, 0, '1001')"));
         item.prepare(QStringLiteral("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (?, ?, ?, '2018-07-01')"));
-        wyzj.prepare(QStringLiteral("INSERT INTO WYZJ (DJ_ID, ZL_ID, ZH_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, updatedate, CZY_ID) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, '2018-07-01 09:00:00', '1001')"));
+        wyzj.prepare(QStringLiteral("INSERT INTO WYZJ (DJ_ID, ZL_ID, ZH_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, updatedate, CZY_ID, "
+                                    "ZJ_SKRQ, 收款方式, 收款人, 发票号码, 票据入库单编号, 收入) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, '2018-07-01 09:00:00', '1001', ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery ticket(db);
+        ticket.prepare(QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 开票部门编号, 开票日期, 开票人, 付款人, 金额, 管理处, DJ_ID, "
+                                      "无需打印票据, 收款日期, 收款人, 收款方式) VALUES (?, ?, ?, ?, '张丽', ?, ?, ?, ?, 1, ?, '张丽', ?)"));
         building.prepare(QStringLiteral("INSERT INTO 楼表 (L_ID, 管理处, 地址1, 字1, 地址2, 字2) VALUES (?, ?, ?, '栋', NULL, NULL)"));
         room.prepare(QStringLiteral("INSERT INTO 室表 (S_ID, L_ID, 室) VALUES (?, ?, ?)"));
         owner.prepare(QStringLiteral("INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 进户日期) VALUES (?, ?, ?, '2015-01-01')"));
@@ -129,6 +213,7 @@ void buildDatabase(const QString& path)
         const int garages = kOffices * kGaragesPerOffice;
         std::vector<std::vector<int>> held(garages); // registration ids by space, per garage
         int regId = 0, garageId = 0;
+        int ticketsOf[kOffices] = {};
         for (int o = 1; o <= kOffices; ++o)
             for (int g = 1; g <= kGaragesPerOffice; ++g, ++garageId) {
                 const int count = kRegistrations / garages + (garageId < kRegistrations % garages ? 1 : 0);
@@ -164,6 +249,25 @@ void buildDatabase(const QString& path)
                     reg.addBindValue(zh);
                     reg.addBindValue(regId % 20 == 0 ? 0 : 1); // one in twenty not yet sent to the parking cloud
                     check(reg);
+                    // The payer's tickets: one a block of months, both items on it.
+                    const int block = kBlockSizes[regId % 4];
+                    const QString method = regId % 3 == 0 ? QStringLiteral("微信") : QStringLiteral("现金");
+                    QStringList numbers, receivedAt;
+                    for (int first = 0; first < kCollectedMonths; first += block) {
+                        const int count = std::min(block, kCollectedMonths - first);
+                        const QDate day = Months::firstDay(Months::number(months[first])).addDays(regId % 25);
+                        const QString at = QDateTime(day, QTime(8, 0).addSecs(60 * (regId % 600))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                        const QString number = QStringLiteral("%1").arg(++ticketsOf[o - 1], 8, 10, QLatin1Char('0'));
+                        for (int k = 0; k < count; ++k) {
+                            numbers << number;
+                            receivedAt << at;
+                        }
+                        for (const QVariant& v : QVariantList{usedBook(o), number, QStringLiteral("D%1").arg(o), day,
+                                                               QStringLiteral("车主%1").arg(regId), 350 * count, officeCode(o), regId,
+                                                               day, method})
+                            ticket.addBindValue(v);
+                        check(ticket);
+                    }
                     for (const auto& [code, amount, capitals] :
                          {std::tuple{QStringLiteral("0501"), QStringLiteral("300"), capitals300},
                           std::tuple{QStringLiteral("0503"), QStringLiteral("50"), capitals50}}) {
@@ -171,14 +275,21 @@ void buildDatabase(const QString& path)
                         item.addBindValue(code);
                         item.addBindValue(amount);
                         check(item);
-                        for (const QString& m : months) {
+                        for (int i = 0; i < months.size(); ++i) {
+                            const bool paid = i < kCollectedMonths;
                             wyzj.addBindValue(regId);
                             wyzj.addBindValue(zh);
                             wyzj.addBindValue(zh);
-                            wyzj.addBindValue(m);
+                            wyzj.addBindValue(months[i]);
                             wyzj.addBindValue(code);
                             wyzj.addBindValue(amount);
                             wyzj.addBindValue(capitals);
+                            wyzj.addBindValue(paid ? QVariant(receivedAt[i]) : Sql::null());
+                            wyzj.addBindValue(paid ? QVariant(method) : Sql::null());
+                            wyzj.addBindValue(paid ? QVariant(QStringLiteral("张丽")) : Sql::null());
+                            wyzj.addBindValue(paid ? QVariant(numbers[i]) : Sql::null());
+                            wyzj.addBindValue(paid ? QVariant(usedBook(o)) : Sql::null());
+                            wyzj.addBindValue(paid ? QVariant(amount) : Sql::null());
                             check(wyzj);
                         }
                     }
@@ -211,8 +322,27 @@ void buildDatabase(const QString& path)
                     check(owner);
                 }
             }
+        // The ticket stock: the used books, returned; the cashier's book of
+        // free numbers, drawn by the first office's department.
+        run(QStringLiteral("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES ('01', '增值税普通发票', 8, 0)"));
+        run(QStringLiteral("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信'), ('支付宝')"));
+        for (int o = 1; o <= kOffices; ++o) {
+            Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {usedBook(o)});
+            Sql::exec(db, QStringLiteral("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES (?, ?)"),
+                      {QStringLiteral("L%1").arg(o), QStringLiteral("D%1").arg(o)});
+            Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 归还日期) VALUES (?, ?, '2025-01-01')"),
+                      {QStringLiteral("L%1").arg(o), usedBook(o)});
+        }
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {kCashierBook});
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 归还日期) VALUES ('L1', ?, NULL)"), {kCashierBook});
+        for (int n = 1; n <= kCashierNumbers; ++n)
+            Sql::exec(db, QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号) VALUES (?, ?)"),
+                      {kCashierBook, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'))});
+        addDiscountRequests(db);
         tx.commit();
         Sql::exec(db, QStringLiteral("ANALYZE"));
+        // The program's files are kept with a write-ahead journal.
+        Sql::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("office_build"));
@@ -272,10 +402,13 @@ public:
             qFatal("cannot open %s", qPrintable(path));
         MsgBox::setBackend(&boxes);
         LoginState.clear();
-        // A supervisor's post with the right to every office.
-        Sql::exec(DbConnection(), QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('Tolvane', 'D0', 'P0')"));
+        // A supervisor's post of the first office's department with the
+        // right to every office (the cashier and the discount screens offer
+        // the department's own office).
+        Sql::exec(DbConnection(), QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('Tolvane', 'D1', 'P0')"));
         LoginState.UserCode = SuperUserCode;
-        LoginState.DeptCode = QStringLiteral("D0");
+        LoginState.UserName = QStringLiteral("张丽");
+        LoginState.DeptCode = QStringLiteral("D1");
         LoginState.PostCode = QStringLiteral("P0");
         RegisterScreens();
         main = std::make_unique<MDIForm1>();
@@ -322,19 +455,9 @@ Office& office()
 
 QSqlDatabase db() { return DbConnection(); }
 
-// Runs a statement and reads every column of every row.
-int drain(const QString& sql, const QVariantList& params = {})
-{
-    QSqlQuery q = Sql::exec(db(), sql, params);
-    int rows = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
-}
+// Runs a statement on the program's connection and reads every column of
+// every row; the rows read.
+int drain(const QString& sql, const QVariantList& params = {}) { return drain(db(), sql, params); }
 
 // A user's step: the action and the events it leaves (painting included).
 double timed(const std::function<void()>& action)
@@ -360,6 +483,15 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The medians of a step's and its bare SQL's times, and their ratio.
+void report(benchmark::State& state, const std::vector<double>& steps, const std::vector<double>& bares)
+{
+    const double s = median(steps), b = median(bares);
+    state.counters["median_ms"] = s;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? s / b : 0;
+}
+
 // Times a step and its bare SQL once per iteration; reports medians.
 void measure(benchmark::State& state, const std::function<void()>& before, const std::function<void()>& step,
              const std::function<void()>& bare)
@@ -374,16 +506,21 @@ void measure(benchmark::State& state, const std::function<void()>& before, const
         bares.push_back(b);
         state.SetIterationTime(s / 1000.0);
     }
-    const double s = median(steps), b = median(bares);
-    state.counters["median_ms"] = s;
-    state.counters["bare_ms"] = b;
-    state.counters["ratio"] = b > 0 ? s / b : 0;
+    report(state, steps, bares);
 }
 
 const QString kOffice1 = QStringLiteral("01");
 const QString kGarage = QStringLiteral("7");
 
 // ---- bare statements of the screens ----------------------------------------
+
+const QString kListColumnsOfApprovals = QStringLiteral(
+    "SELECT 停车费优惠签报审批单.ID, 停车费优惠签报审批单.序, 停车费优惠签报记录.管理处, 设置管理处.GYD_Name, "
+    "停车费优惠签报记录.编号, 停车费优惠签报记录.车位, 停车费优惠签报记录.车牌号, 停车费优惠签报记录.登记人, "
+    "停车费优惠签报审批单.审批意见 "
+    "FROM 停车费优惠签报审批单 INNER JOIN 停车费优惠签报记录 ON 停车费优惠签报审批单.编号 = 停车费优惠签报记录.编号 "
+    "LEFT JOIN 设置管理处 ON 停车费优惠签报记录.管理处 = 设置管理处.GYD_DH ");
+
 
 void bareOfficeList() { drain(QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 ORDER BY GYD_dh")); }
 
@@ -511,6 +648,46 @@ void bareSpaceCell(const QString& office, const QString& garage, const QString& 
           {number, garage, office});
 }
 
+// The writes of a cash collection without a printed ticket: the
+// registration's due months (read, then each marked by its ID), one line
+// and the ticket, in one transaction; the rows written and the months.
+std::pair<int, int> bareCollection(qint64 djId, const QString& number)
+{
+    const QSqlDatabase d = db();
+    Sql::Transaction tx(d, Sql::Transaction::Write);
+    QList<qint64> ids;
+    QSqlQuery due = Sql::exec(d, QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE DJ_ID = ? AND ZJ_SKRQ IS NULL ORDER BY ZJ_CNY, ZJ_LX"), {djId});
+    while (due.next())
+        ids << due.value(0).toLongLong();
+    const QDate today = QDate::currentDate();
+    int written = 0;
+    QSqlQuery month(d);
+    month.prepare(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?, 票据入库单编号 = ?, updatedate = ?,"
+                                 " 收入 = ? WHERE ZJ_ID = ?"));
+    for (qint64 id : ids) {
+        for (const QVariant& v : QVariantList{today, QStringLiteral("现金"), QStringLiteral("张丽"), number, kCashierBook, today,
+                                              QStringLiteral("300.00"), id})
+            month.addBindValue(v);
+        if (!month.exec())
+            qFatal("%s", qPrintable(month.lastError().text()));
+        written += month.numRowsAffected();
+    }
+    written += Sql::exec(d, QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额,"
+                                           " 收费项目代号, 非日常) VALUES (?, ?, 1, '月租停车费', '202501-202512', '月', 12, '300', '3600',"
+                                           " '0.06', '203.77', '0501', 0)"),
+                         {number, kCashierBook})
+                   .numRowsAffected();
+    written += Sql::exec(d, QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 管理处 = ?, DJ_ID = ?,"
+                                           " 无需打印票据 = 1, 金额 = ?, 税额 = ?, 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?"
+                                           " WHERE 入库单编号 = ? AND 票据编号 = ?"),
+                         {QStringLiteral("D1"), today, QStringLiteral("车主"), QStringLiteral("张丽"), kOffice1, djId,
+                          QStringLiteral("4200.00"), QStringLiteral("237.74"), today, QStringLiteral("张丽"), QStringLiteral("现金"),
+                          kCashierBook, number})
+                   .numRowsAffected();
+    tx.commit();
+    return {written, int(ids.size())};
+}
+
 // ---- opening each built screen ---------------------------------------------
 
 struct Opened {
@@ -575,19 +752,61 @@ BENCHMARK_CAPTURE(OpenScreen, 接口设置, Opened{"接口设置", [] {
 BENCHMARK_CAPTURE(OpenScreen, 停车费用应收生成, Opened{"停车费用应收生成", bareOfficeList})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 关于软件, Opened{"关于软件", [] {}})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-// Screens built by other work, timed as they open; their bare reads are
-// taken as the office list they start from.
-BENCHMARK_CAPTURE(OpenScreen, 停车费收费, Opened{"停车费收费", bareOfficeList})
+// The cashier's first reads: its department's office, that office's
+// garages and each garage's registrations.
+void bareCashierOpen()
+{
+    drain(QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_dh"), {QStringLiteral("D1")});
+    drain(QStringLiteral("SELECT 车库名.车库编号, 车库名.车库名, 车库名.ID, 车库名.收费项目, 车库接口设置.服务器, 车库接口设置.数据库"
+                         " FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID WHERE 车库名.管理处 = ?"
+                         " ORDER BY 车库名.车库编号, 车库接口设置.ID"),
+          {kOffice1});
+    for (int g = 1; g <= kGaragesPerOffice; ++g)
+        drain(QStringLiteral("SELECT 登记ID, 管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名, 联系人, 联系电话, 身份证, 地址,"
+                             " 登记日期, 备注, ZH_ID, 客户编号, ZL_ID FROM 车位申请登记表"
+                             " WHERE 车库编号 = ? AND 管理处 = ? AND 注销日期 IS NULL ORDER BY LEN(车位编号), 车位编号, 登记ID"),
+              {QString::number(g), kOffice1});
+}
+
+void barePendingApprovals()
+{
+    drain(kListColumnsOfApprovals + QStringLiteral("WHERE 停车费优惠签报审批单.审批时间 IS NULL AND 停车费优惠签报审批单.岗位 = ? "
+                                                   "ORDER BY 停车费优惠签报记录.编号, 停车费优惠签报审批单.ID"),
+          {QStringLiteral("P0")});
+}
+
+void bareApprovalPaths()
+{
+    drain(QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 终止日期 IS NULL OR 终止日期 = '' "
+                         "ORDER BY 显示协调位置, 职能部门编号"));
+    drain(QStringLiteral("SELECT ID, 职能部门编号, 上级部门编号, 起始日期 FROM 上级部门new"));
+    drain(QStringLiteral("SELECT ID, 编号, 名称, 大于, 小于 FROM 停车费优惠签报审批路径设置 ORDER BY 编号"));
+}
+
+void bareReportCriteria()
+{
+    bareOfficeList();
+    drain(QStringLiteral("SELECT dh, xm FROM SETUPSFXM WHERE 收费类别 = ? ORDER BY dh"), {QStringLiteral("停车收费")});
+}
+
+// Screens built by other work, each beside its own first reads.
+BENCHMARK_CAPTURE(OpenScreen, 停车费收费, Opened{"停车费收费", bareCashierOpen})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报, Opened{"停车费优惠签报", bareOfficeList})
+BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报, Opened{"停车费优惠签报", [] {
+                      drain(QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_dh"),
+                            {QStringLiteral("D1")});
+                  }})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报审批, Opened{"停车费优惠签报审批", bareOfficeList})
+BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报审批, Opened{"停车费优惠签报审批", barePendingApprovals})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报审批路径设置, Opened{"停车费优惠签报审批路径设置", bareOfficeList})
+BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报审批路径设置, Opened{"停车费优惠签报审批路径设置", bareApprovalPaths})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenScreen, 车位应收帐款收款情况, Opened{"车位应收帐款收款情况", bareOfficeList})
+BENCHMARK_CAPTURE(OpenScreen, 车位应收帐款收款情况, Opened{"车位应收帐款收款情况", bareReportCriteria})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenScreen, 车位收款明细统计, Opened{"车位收款明细统计", bareOfficeList})
+BENCHMARK_CAPTURE(OpenScreen, 车位收款明细统计, Opened{"车位收款明细统计", [] {
+                      bareReportCriteria();
+                      drain(QStringLiteral("SELECT 收款方式 FROM 收款方式列表 ORDER BY ID"));
+                  }})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 停车费用应收生成 -----------------------------------------------------------
@@ -687,9 +906,7 @@ static void Receivables_GenerateNewMonth(benchmark::State& state)
         bares.push_back(b);
         state.SetIterationTime(s / 1000.0);
     }
-    state.counters["median_ms"] = median(steps);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(steps) / median(bares);
+    report(state, steps, bares);
 }
 BENCHMARK(Receivables_GenerateNewMonth)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -783,5 +1000,211 @@ static void Spaces_ClickSpace(benchmark::State& state)
         state, [&] { click(0, 0); }, [&] { click(1, 2); }, [&] { bareSpaceCell(kOffice1, kGarage, number); });
 }
 BENCHMARK(Spaces_ClickSpace)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- 停车费优惠签报审批 and 停车费优惠签报: the discount trees --------------------
+
+int treeNodes(QTreeWidget* tree)
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++n;
+    return n;
+}
+
+void expectNodes(benchmark::State& state, QTreeWidget* tree, int expected)
+{
+    state.counters["nodes"] = treeNodes(tree);
+    if (treeNodes(tree) != expected)
+        state.SkipWithError(qPrintable(QStringLiteral("the tree holds %1 nodes, the bare query %2").arg(treeNodes(tree)).arg(expected)));
+}
+
+// The list of every request the bench's post has decided (no condition ticked).
+static void Approvals_DecidedAllByPost(benchmark::State& state)
+{
+    auto* w = office().screen<frm停车费优惠签报审批>(QStringLiteral("停车费优惠签报审批"));
+    w->Command1->click();
+    for (QCheckBox* c : w->Check1)
+        c->setChecked(false);
+    int rows = 0;
+    measure(
+        state, [&] { w->TreeView1->clear(); }, [&] { w->Command6->click(); },
+        [&] {
+            rows = drain(kListColumnsOfApprovals +
+                             QStringLiteral("WHERE 停车费优惠签报审批单.审批时间 IS NOT NULL AND 停车费优惠签报审批单.岗位 = ? "
+                                            "ORDER BY 停车费优惠签报记录.编号, 停车费优惠签报审批单.序, 停车费优惠签报审批单.ID"),
+                         {QStringLiteral("P0")});
+        });
+    expectNodes(state, w->TreeView1, rows + kOffices);
+}
+BENCHMARK(Approvals_DecidedAllByPost)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The requests of an office still open or closed since the period began.
+int bareRequests(const QString& office, const QDate& from)
+{
+    return drain(QStringLiteral("SELECT 编号, 车位, 车牌号, 登记人, 提交时间, 审批时间, 审批通过, 数据处理时间, 作废日期 "
+                                "FROM 停车费优惠签报记录 WHERE 管理处 = ? AND ((作废日期 IS NULL AND "
+                                "(提交时间 IS NULL OR 审批时间 IS NULL OR 数据处理时间 IS NULL)) "
+                                "OR 作废日期 >= ? OR 审批时间 >= ? OR 数据处理时间 >= ?) ORDER BY ID"),
+                 {office, from, from, from});
+}
+
+frm停车费优惠签报* requestScreen()
+{
+    auto* w = office().screen<frm停车费优惠签报>(QStringLiteral("停车费优惠签报"));
+    if (w->Combo1->count() == 0)
+        qFatal("the request screen offers no office");
+    if (w->Combo1->currentIndex() != 0)
+        w->Combo1->setCurrentIndex(0);
+    QApplication::processEvents();
+    return w;
+}
+
+static void Requests_AllRefreshed(benchmark::State& state)
+{
+    auto* w = requestScreen();
+    w->Combo4->setCurrentIndex(8); // 全部
+    int rows = 0;
+    measure(
+        state, [&] { w->TreeView2->clear(); }, [&] { w->Command13->click(); },
+        [&] { rows = bareRequests(kOffice1, QDate(2001, 1, 1)); });
+    // Every request of the office is listed under one of the six states.
+    expectNodes(state, w->TreeView2, rows + 6);
+}
+BENCHMARK(Requests_AllRefreshed)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void Requests_ChooseOffice(benchmark::State& state)
+{
+    auto* w = requestScreen();
+    w->Combo4->setCurrentIndex(0); // 今年
+    measure(
+        state, [&] { w->Combo1->setCurrentIndex(-1); }, [&] { w->Combo1->setCurrentIndex(0); },
+        [&] {
+            drain(QStringLiteral("SELECT ID, 车库编号, 车库名, 收费项目, 无固定车位收费标准, 主管审批 FROM 车库名 "
+                                 "WHERE 管理处 = ? ORDER BY 车库编号, ID"),
+                  {kOffice1});
+            bareRequests(kOffice1, QDate(QDate::currentDate().year(), 1, 1));
+        });
+}
+BENCHMARK(Requests_ChooseOffice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 新签报, then a garage in the owner chooser: its registrations listed.
+static void Requests_NewRequestGarage(benchmark::State& state)
+{
+    auto* w = requestScreen();
+    w->Command8->click();
+    const int g = w->Combo6->findText(QStringLiteral("第7号车库"), Qt::MatchContains);
+    int rows = 0;
+    measure(
+        state, [&] { w->Combo6->setCurrentIndex(g == 0 ? 1 : 0); }, [&] { w->Combo6->setCurrentIndex(g); },
+        [&] {
+            rows = drain(QStringLiteral("SELECT 登记ID, 车位编号, 车位名称, 牌照号, 车主姓名 FROM 车位申请登记表 "
+                                        "WHERE 车库编号 = ? AND 管理处 = ? AND 注销日期 IS NULL "
+                                        "ORDER BY LEN(车位编号), 车位编号, 登记ID"),
+                         {kGarage, kOffice1});
+        });
+    expectNodes(state, w->TreeView1, rows);
+}
+BENCHMARK(Requests_NewRequestGarage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- 车位收款明细统计: the detail report of the first office ---------------------
+
+void DetailReport(benchmark::State& state, int firstYear, int lastYear)
+{
+    auto* w = office().screen<frm车位收款明细统计>(QStringLiteral("车位收款明细统计"));
+    w->Combo1->setCurrentIndex(0);
+    QApplication::processEvents();
+    QStringList garages;
+    for (int i = 0; i < w->TreeView1->topLevelItemCount(); ++i) {
+        w->TreeView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        garages << Vb::CodeBeforeBlank(w->TreeView1->topLevelItem(i)->text(0));
+    }
+    w->TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked); // every fee item
+    w->Combo2->setCurrentIndex(0);                                 // every payment method
+    w->DTPicker1->setDate(QDate(firstYear, 1, 1));
+    w->DTPicker2->setDate(QDate(lastYear, 12, 31));
+    QStringList methods;
+    for (int i = 1; i < w->Combo2->count(); ++i)
+        methods << w->Combo2->itemText(i);
+    ReportStore::DetailCriteria c;
+    c.office = kOffice1;
+    c.garages = garages;
+    c.items = {QStringLiteral("0501"), QStringLiteral("0503")};
+    c.methods = methods;
+    c.firstDay = w->DTPicker1->date();
+    c.lastDay = w->DTPicker2->date();
+    qint64 collections = 0;
+    measure(
+        state, [&] { w->Command1->click(); }, [&] { w->Command5->click(); },
+        [&] {
+            collections = 0;
+            for (int query = 1; query <= 2; ++query) {
+                QVariantList params{c.office};
+                for (const QString& g : c.garages)
+                    params << g;
+                params << c.items[0] << c.items[1];
+                for (const QString& m : c.methods)
+                    params << m;
+                params << c.firstDay << c.lastDay.addDays(1);
+                collections += drain(ReportStore::detailSql(query, CollectionDetail::Sort::None, int(c.garages.size()),
+                                                            int(c.items.size()), int(c.methods.size())),
+                                     params);
+            }
+        });
+    // One row a ticket and fee item, and the total.
+    const int tickets = Sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM 票据 WHERE 管理处 = ? AND 收款日期 >= ? AND 收款日期 < ?"),
+                                    {kOffice1, c.firstDay, c.lastDay.addDays(1)})
+                            .toInt();
+    state.counters["collections"] = double(collections);
+    state.counters["grid rows"] = w->GridMX->Rows() - 1;
+    if (w->GridMX->Rows() - 1 != 2 * tickets + 1)
+        state.SkipWithError(qPrintable(QStringLiteral("the grid holds %1 rows for %2 tickets").arg(w->GridMX->Rows() - 1).arg(tickets)));
+}
+
+BENCHMARK_CAPTURE(DetailReport, 2024, 2024, 2024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DetailReport, 2010_2024, 2010, 2024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- 停车费收费: 收款确定 in cash, no ticket printed ----------------------------
+
+// The cashier collects a registration's due months on a free number of its
+// book; the bare side writes the same months, line and ticket of another
+// registration as plain statements in one transaction. Every iteration
+// takes registrations not collected before.
+static void Cashier_CollectCashNoPrint(benchmark::State& state)
+{
+    Office& o = office();
+    auto* w = o.screen<frm停车费收费>(QStringLiteral("停车费收费"));
+    static int next = 1; // position of the next registration in the tree
+    std::vector<double> steps, bares;
+    for (auto _ : state) {
+        QTreeWidgetItem* node = w->nodeOf(next);
+        const qint64 bareDj = w->LoadedRegistrations.value(next).登记ID; // the next one's
+        next += 2;
+        if (!node)
+            qFatal("no registration at %d", next - 2);
+        emit w->TreeView1->itemClicked(node, 0);
+        w->Command2->click();
+        const int type = w->Combo4->findText(QStringLiteral("01 增值税普通发票"));
+        w->Combo4->setCurrentIndex(type);
+        w->Check6->setChecked(true);
+        w->Combo5->setCurrentIndex(w->Combo5->findText(kCashierBook, Qt::MatchStartsWith));
+        QApplication::processEvents();
+        if (!w->Picture4->isVisible() || w->Combo8->count() == 0)
+            qFatal("the collection does not start: %s", qPrintable(o.boxes.texts.join(QStringLiteral("; "))));
+        o.boxes.texts.clear();
+        const double s = timed([&] { w->Command12->click(); });
+        if (o.boxes.texts != QStringList({QStringLiteral("确定无需打印发票？"), QStringLiteral("收款记录处理完成！")}))
+            state.SkipWithError(qPrintable(QStringLiteral("unexpected: ") + o.boxes.texts.join(QStringLiteral("; "))));
+        const QString number = w->Combo8->itemText(w->Combo8->count() - 1); // the last free number
+        int written = 0, months = 0;
+        const double b = bareTimed([&] { std::tie(written, months) = bareCollection(bareDj, number); });
+        if (written != months + 2 || months == 0)
+            state.SkipWithError(qPrintable(QStringLiteral("the bare collection wrote %1 rows for %2 months").arg(written).arg(months)));
+        steps.push_back(s);
+        bares.push_back(b);
+        state.SetIterationTime(s / 1000.0);
+    }
+    report(state, steps, bares);
+}
+BENCHMARK(Cashier_CollectCashNoPrint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -138,7 +138,12 @@ static void StatusReportToFilledGrid(benchmark::State& state)
     w.Combo4->setCurrentIndex(0);
     for (auto _ : state)
         w.车位收费();
+    // The heading, a row for every payer the passes read (each has months
+    // of the year) and the four summary rows.
+    const int payers = kFixed + kNoSpace + kOwners;
     state.counters["grid rows"] = w.Grid1->Rows();
+    if (w.Grid1->Rows() != 1 + payers + 4 || w.Grid1->TextMatrix(payers + 1, 1) != QStringLiteral("按金额统计："))
+        state.SkipWithError(qPrintable(QStringLiteral("the grid holds %1 rows for %2 payers").arg(w.Grid1->Rows()).arg(payers)));
 }
 BENCHMARK(StatusReportToFilledGrid)->Unit(benchmark::kMillisecond);
 

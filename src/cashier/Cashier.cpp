@@ -1,6 +1,7 @@
 #include "cashier/Cashier.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -16,7 +17,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,6 +25,7 @@
 #include "common/Sql.h"
 #include "invoicing/InvoicingSettings.h"
 #include "invoicing/VatInvoicePrint.h"
+#include "ledger/LedgerTexts.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -38,6 +39,7 @@
 #include "platform/Panel.h"
 #include "platform/PanelDrag.h"
 #include "platform/VbRuntime.h"
+#include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
@@ -126,8 +128,6 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     TreeView1->setColumnCount(1);
     // Long owner names scroll sideways instead of being cut.
     TreeView1->setTextElideMode(Qt::ElideNone);
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView1->header()->setStretchLastSection(false);
 
     // The registration row.
     Frame1[0] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 0), QStringLiteral("登记信息"), 3540, 30, 12720, 1230);
@@ -178,6 +178,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Command7 = Ui::make<QPushButton>(Frame1[1], QStringLiteral("Command7"), QStringLiteral("关闭"), 1860, 1440, 1140, 420);
     Ui::setTag(Command1, QStringLiteral("0"));
     Frame1[1]->hide();
+    Ui::markPanel(Frame1[1]);
 
     // The collection panel.
     Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 1560, 720, 13200, 8400, Ui::PanelBorder::Raised);
@@ -403,7 +404,7 @@ void frm停车费收费::Combo9_Click()
         node->setData(0, KeyRole, QStringLiteral("C") + g.code + QLatin1Char(',') + office);
         node->setData(0, TagRole, g.id);
         node->setData(0, PictureRole, int(GarageClosed));
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+        node->setIcon(0, TreeIcons::closed());
         Garages.insert(node, g);
         登记信息列表(office, g.code, node, counter);
     }
@@ -413,7 +414,6 @@ void frm停车费收费::Combo9_Click()
 void frm停车费收费::登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter)
 {
     const QList<CashierStore::Registration> list = CashierStore::registrations(DbConnection(), office, garage);
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(list.size());
     for (const CashierStore::Registration& r : list) {
@@ -423,7 +423,7 @@ void frm停车费收费::登记信息列表(const QString& office, const QString
         node->setData(0, KeyRole, QStringLiteral("D") + QString::number(r.登记ID));
         node->setData(0, TagRole, counter);
         node->setData(0, PictureRole, int(RegistrationPicture));
-        node->setIcon(0, icon);
+        node->setIcon(0, TreeIcons::file());
         m_nodes.insert(counter, node);
         nodes << node;
     }
@@ -437,7 +437,7 @@ void frm停车费收费::TreeView1_Collapse(QTreeWidgetItem* node)
 {
     if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
         node->setData(0, PictureRole, int(GarageClosed));
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+        node->setIcon(0, TreeIcons::closed());
     }
 }
 
@@ -445,7 +445,7 @@ void frm停车费收费::TreeView1_Expand(QTreeWidgetItem* node)
 {
     if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
         node->setData(0, PictureRole, int(GarageOpen));
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+        node->setIcon(0, TreeIcons::open());
     }
 }
 
@@ -531,7 +531,8 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     const QString current = Months::textOf(Clock::today());
     const QList<Cashier::Receivable> latest = CashierStore::latestPaidMonth(db, djId);
     const QList<Cashier::Receivable> open = CashierStore::openMonths(db, djId, current);
-    const QStringList refusals = m_sheet.list(latest, open, current.toInt());
+    QStringList refusals = m_sheet.list(latest, open, current.toInt());
+    const QString resumed = ResumePaidScan(db);
 
     MSFlexGrid1->setVisible(false);
     {
@@ -557,12 +558,47 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     MSFlexGrid1->setVisible(true);
     ShowLines();
 
-    Text2->setText(m_sheet.listingTotal().toString(2));
+    Text2->setText(resumed.isEmpty() ? m_sheet.listingTotal().toString(2) : m_sheet.tickedTotal().toString(2));
     Label1[11]->setText(m_sheet.paidThrough());
     Label1[11]->setVisible(true);
     ApplyWalletRule();
     Command4->setEnabled(false);
+    if (!resumed.isEmpty())
+        refusals << LedgerTexts::ResumePaidScan.arg(resumed);
     ShowRefusals(refusals);
+}
+
+QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
+{
+    if (m_paidOnline)
+        return QString();
+    QString order;
+    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+        if (row.state != RowState::Paid && !row.r.scanOrder.isEmpty()) {
+            order = row.r.scanOrder;
+            break;
+        }
+    if (order.isEmpty())
+        return QString();
+    // The months that scan paid, and only they, are ticked; the method is
+    // its wallet, and the collection records the scan without a new charge.
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        if (row.state == RowState::Paid || row.state == RowState::None)
+            continue;
+        if ((row.state == RowState::Ticked) != (row.r.scanOrder == order))
+            m_sheet.toggle(i, false);
+    }
+    const QString wallet = WebStore::walletOf(db, order);
+    for (int i = 0; i < Combo3->count(); ++i)
+        if (!wallet.isEmpty() && Combo3->itemText(i).contains(wallet)) {
+            Combo3->setCurrentIndex(i);
+            break;
+        }
+    m_paidOnline = true;
+    m_scanOrder = order;
+    LockForPayment(true);
+    return order;
 }
 
 void frm停车费收费::ShowRowState(int i)
@@ -597,6 +633,8 @@ void frm停车费收费::ShowLines()
         MSFlexGrid3->setCellBackColor(g, LMarker, kRed);
         MSFlexGrid3->setRowData(g, 1);
     }
+    // A line of many months shows them all.
+    MSFlexGrid3->widenToText(LSummary);
     ShowLineTotals();
 }
 
@@ -881,6 +919,12 @@ void frm停车费收费::LoadTicketNumbers()
 
 void frm停车费收费::Command6_Click()
 {
+    // Below the first node shown: the panel's caption must not lie over it.
+    if (QTreeWidgetItem* first = TreeView1->itemAt(QPoint(1, 1))) {
+        const QRect row = TreeView1->visualItemRect(first);
+        const int below = TreeView1->viewport()->mapTo(this, row.bottomLeft()).y() + 1;
+        Frame1[1]->move(Frame1[1]->x(), qMax(Twips::toPx(1080), below));
+    }
     Frame1[1]->show();
     Frame1[1]->raise();
     Ui::setTag(Command1, QStringLiteral("0"));
@@ -916,6 +960,25 @@ void frm停车费收费::Command1_Click()
 void frm停车费收费::Command7_Click() { Frame1[1]->hide(); }
 
 void frm停车费收费::Command3_Click() { Unload(); }
+
+void frm停车费收费::closeEvent(QCloseEvent* e)
+{
+    // A scan paid and not yet recorded is money taken for months still
+    // shown unpaid: the operator decides.
+    if (m_paidOnline &&
+        MsgBox::show(LedgerTexts::CloseWithPaidScan, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes) {
+        e->ignore();
+        return;
+    }
+    ChildForm::closeEvent(e);
+}
+
+QString frm停车费收费::RefusalText(const CashierStore::RecordResult& r)
+{
+    if (r.outcome == CashierStore::Recorded::AccountClosed)
+        return LedgerTexts::AccountClosed;
+    return r.refusal;
+}
 
 // ---- the collection ----
 
@@ -996,6 +1059,12 @@ void frm停车费收费::RecordWithoutPrinting()
         RelistSelected();
         return;
     }
+    if (result.outcome != CashierStore::Recorded::Done) {
+        MsgBox::show(RefusalText(result), MsgBox::OKOnly, MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return;
+    }
 
     // The number used leaves the list; a department number was made for
     // this ticket alone.
@@ -1061,6 +1130,11 @@ CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::P
     c.tax = Decimal::val(Text1[3]->text());
     c.lines = m_sheet.lines.lines;
     c.months = pairing.months();
+    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+        if (row.state == RowState::Ticked)
+            c.listed.insert(row.r.zjId, row.r.amount);
+    if (m_paidOnline)
+        c.scanOrder = m_scanOrder;
     return c;
 }
 
@@ -1139,6 +1213,12 @@ bool frm停车费收费::票据最终处理(const QString& book, const QString& 
     }
     if (result.outcome == CashierStore::Recorded::MonthTaken) {
         MsgBox::show(QStringLiteral("所选月份已在其他收费点收款，") + voidHint, MsgBox::OKOnly, MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return false;
+    }
+    if (result.outcome != CashierStore::Recorded::Done) {
+        MsgBox::show(RefusalText(result) + QStringLiteral("。") + voidHint, MsgBox::OKOnly, MsgBox::Information);
         ClearLines();
         RelistSelected();
         return false;
@@ -1365,6 +1445,15 @@ void frm停车费收费::LockForPayment(bool locked)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Combo3, Combo9, TreeView1, Command6, Frame1[3]})
         w->setEnabled(!locked);
+    // Months paid by scan are collected, never pre-issued.
+    if (m_paidOnline && Check2->isEnabled()) {
+        Check2->setChecked(false);
+        Check2->setEnabled(false);
+        m_preIssueHeld = true;
+    } else if (!m_paidOnline && m_preIssueHeld) {
+        Check2->setEnabled(true);
+        m_preIssueHeld = false;
+    }
 }
 
 void frm停车费收费::CollectionRecorded()
@@ -1372,6 +1461,7 @@ void frm停车费收费::CollectionRecorded()
     if (!m_paidOnline)
         return;
     m_paidOnline = false;
+    m_scanOrder.clear();
     LockForPayment(false);
     ApplyWalletRule();
 }
@@ -1453,8 +1543,10 @@ void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const Q
     record.wallet = Cashier::WalletName(wallet);
     record.djId = MSFlexGrid2->Rows() > 1 ? MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong() : 0;
     for (const Cashier::ReceivableRow& row : m_sheet.rows)
-        if (row.state == RowState::Ticked)
+        if (row.state == RowState::Ticked) {
             record.months << row.r.zjId;
+            record.listed.insert(row.r.zjId, row.r.amount);
+        }
     const QString numbers = QStringLiteral("交易单号 ") + payment.交易单号 + QStringLiteral("，商户订单号 ") + payment.商户订单号;
     WebStore::Written written = WebStore::Written::Done;
     const bool saved = Trap([&] { written = WebStore::recordQrPayment(DbConnection(), record); }, ReportDescriptionInfo);
@@ -1469,8 +1561,9 @@ void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const Q
         return;
     }
     // The money is taken: the months and the method stay as paid until the
-    // collection is recorded.
+    // collection is recorded, which records this scan.
     m_paidOnline = true;
+    m_scanOrder = payment.交易单号;
     LockForPayment(true);
     Picture2->hide();
     Command16->setEnabled(false);

@@ -172,6 +172,10 @@ public:
     // The state glyphs of column 1.
     static const QString UntickedMark, TickedMark, PaidMark;
 
+protected:
+    // Closing with a paid scan not yet recorded asks first.
+    void closeEvent(QCloseEvent* e) override;
+
 private: // event handlers
     void Combo9_Click();
     void TreeView1_NodeClick(QTreeWidgetItem* node);
@@ -182,6 +186,12 @@ private: // event handlers
     void Command1_Click();
     void Command7_Click();
     void Command3_Click();
+    // Months a scan paid and no collection recorded, found at listing: they
+    // alone are ticked, the method is the scan's wallet and the collection
+    // records that scan. Returns its order number; empty when there is none.
+    QString ResumePaidScan(const QSqlDatabase& db);
+    // The text of a collection refused by the ledger or the registration.
+    static QString RefusalText(const CashierStore::RecordResult& r);
     void Command2_Click();
     void Command22_Click();
     void Combo3_Click();
@@ -234,5 +244,7 @@ private:
     void LockForPayment(bool locked);
     void CollectionRecorded();
     bool m_paidOnline = false;
+    QString m_scanOrder; // 交易单号 of the scan that paid the ticked months
+    bool m_preIssueHeld = false; // 预开票据 disabled while a paid scan waits
     bool m_exchanging = false; // a web service's answer is awaited
 };

@@ -1,9 +1,11 @@
 #include "cashier/CashierStore.h"
 
 #include <QSet>
+#include <algorithm>
 #include <QSqlQuery>
 
 #include "common/Months.h"
+#include "ledger/LedgerMonths.h"
 #include "common/Sql.h"
 #include "platform/VbRuntime.h"
 #include "registration/Receivables.h"
@@ -19,8 +21,8 @@ QString sqlQuoted(const QVariant& v)
 }
 
 const QString kReceivableColumns = QStringLiteral(
-    "SELECT WYZJ.ZJ_ID, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM, SETUPSFXM.对应科目"
-    " FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
+    "SELECT WYZJ.ZJ_ID, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM, SETUPSFXM.对应科目,"
+    " WYZJ.交易订单号 FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
 
 QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
 {
@@ -34,6 +36,8 @@ QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
         r.code = Sql::text(q, 4);
         r.item = Sql::text(q, 5);
         r.account = Sql::text(q, 6);
+        if (r.paidDate.isEmpty())
+            r.scanOrder = Sql::text(q, 7);
         out << r;
     }
     return out;
@@ -267,10 +271,24 @@ QSet<QString> billKeys(const QSqlDatabase& db, qint64 djId, int first, int last)
     return out;
 }
 
+bool accountOpen(const QSqlDatabase& db, qint64 djId)
+{
+    return Sql::exists(db,
+                       QStringLiteral("SELECT 1 FROM 车位申请登记表 WHERE 登记ID = ? AND 注销日期 IS NULL"
+                                      " AND (结账日期 IS NULL OR 结账日期 = '')"),
+                       {djId});
+}
+
 int generatePrepaid(const QSqlDatabase& db, qint64 djId, const QString& userCode, const QDateTime& now, int first,
                     int last)
 {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 客户编号, ZL_ID, ZH_ID FROM 车位申请登记表 WHERE 登记ID = ?"), {djId});
+    // The registration is read under the write lock: a settlement or a
+    // cancellation at another desk comes before or after the whole run.
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 客户编号, ZL_ID, ZH_ID FROM 车位申请登记表 WHERE 登记ID = ?"
+                                           " AND 注销日期 IS NULL AND (结账日期 IS NULL OR 结账日期 = '')"),
+                            {djId});
     if (!q.next())
         return 0;
     Receivables::ReceivableWriter writer(db, userCode, now);
@@ -283,111 +301,130 @@ int generatePrepaid(const QSqlDatabase& db, qint64 djId, const QString& userCode
     q.finish();
     // Prepaid months are billed whatever the registration's or the items' dates.
     payer.items = writer.activeFeeItems(djId);
-    return writer.generate(payer, first, last);
+    const int written = writer.generate(payer, first, last);
+    tx.commit();
+    return written;
 }
 
 RecordResult newDepartmentTicket(const QSqlDatabase& db, const QString& book, const QString& deptCode)
 {
-    const QString code = Sql::code(book);
-    const QVariant max = Sql::scalar(db, QStringLiteral("SELECT MAX(流水号) FROM 票据 WHERE 入库单编号 = ?"), {code});
-    QSet<QString> taken;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 票据编号 FROM 票据 WHERE 入库单编号 = ?"), {code});
-    while (q.next())
-        taken.insert(Sql::text(q, 0));
-    q.finish();
-    qint64 n = Cashier::NextCustomNumber(max.isNull() || !max.isValid() ? std::nullopt : std::optional<qint64>(max.toLongLong()),
-                                         taken);
-    // Another desk may take the number between the read and the insert (the
-    // book holds a number once): step past it and try the next.
-    for (int attempt = 0;; ++attempt) {
-        const QString number = Cashier::CustomNumberText(n);
-        try {
-            Sql::Transaction step(db);
-            const qint64 id = Sql::insert(db, QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 开票部门编号) VALUES (?, ?, ?)"),
-                                          {code, number, Sql::code(deptCode)});
-            step.commit();
-            return {Recorded::Done, code, number, id};
-        } catch (const AppError&) {
-            const bool clash = Sql::exists(db, QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"),
-                                           {code, number});
-            if (!clash || attempt >= 20)
-                throw;
-            ++n;
+    const TicketStock::NewTicket t = TicketStock::newDepartmentTicket(db, book, deptCode);
+    return {Recorded::Done, t.book, t.number, t.id};
+}
+
+namespace {
+
+RecordResult refused(const RecordResult& ticket, const Ledger::Refusal& r)
+{
+    RecordResult out{Recorded::MonthTaken, ticket.book, ticket.number, 0};
+    if (r.why == Ledger::Why::Repriced)
+        out.outcome = Recorded::MonthRepriced;
+    else if (r.why == Ledger::Why::PaidByScan)
+        out.outcome = Recorded::PaidByScan;
+    out.month = r.id;
+    out.refusal = r.text();
+    return out;
+}
+
+} // namespace
+
+QList<TicketStock::Line> ticketLines(const QList<Cashier::InvoiceLine>& lines, bool printed)
+{
+    QList<TicketStock::Line> out;
+    for (const Cashier::InvoiceLine& l : lines) {
+        if (l.项目.isEmpty())
+            continue;
+        TicketStock::Line t;
+        t.项目 = l.项目;
+        t.摘要 = l.摘要;
+        t.单位 = l.单位;
+        t.数量 = QString::number(l.数量);
+        t.单价 = l.单价Text();
+        t.金额 = l.金额Text();
+        t.税率 = l.税率Text();
+        t.税额 = l.税额Text();
+        t.科目代号 = l.对应科目;
+        t.收费项目代号 = l.收费项目代号;
+        t.应税科目 = l.应税科目;
+        // A printed ticket also keeps the net price and amount the VAT invoice shows.
+        if (printed) {
+            t.不含税单价 = l.不含税单价Text();
+            t.不含税金额 = l.不含税金额Text();
         }
+        out << t;
     }
+    return out;
 }
 
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
+    if (!accountOpen(db, c.djId))
+        return {Recorded::AccountClosed, Sql::code(c.book), c.number, 0};
     RecordResult ticket;
     if (c.kind == Cashier::DepartmentFormat) {
         ticket = newDepartmentTicket(db, c.book, c.deptCode);
     } else {
         ticket.book = Sql::code(c.book);
         ticket.number = c.number;
-        QVariantList key{ticket.book, ticket.number};
-        if (c.printed)
-            key << c.ticketId;
-        const QVariant id = Sql::scalar(db,
-                                        QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"
-                                                       " AND 开票日期 IS NULL AND 作废日期 IS NULL") +
-                                            (c.printed ? QStringLiteral(" AND ID = ?") : QString()),
-                                        key);
-        if (!id.isValid())
+        const QList<TicketStock::FreeNumber> free = TicketStock::freeNumbers(db, ticket.book);
+        const auto hit = std::find_if(free.begin(), free.end(), [&](const TicketStock::FreeNumber& f) {
+            return f.number == ticket.number && (!c.printed || f.id == c.ticketId);
+        });
+        if (hit == free.end())
             return {Recorded::TicketTaken, ticket.book, ticket.number, 0};
-        ticket.ticketId = id.toLongLong();
+        ticket.ticketId = hit->id;
     }
 
-    // The months, each only while nobody has collected or settled it.
-    const QString guard = QStringLiteral(" WHERE ZJ_ID = ? AND DJ_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
-    Sql::Statement month(db, c.preIssue ? QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, updatedate = ?, 收入 = ?") + guard
-                                        : QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?,"
-                                                         " 票据入库单编号 = ?, updatedate = ?, 收入 = ?") + guard);
-    const QString collectorOfMonths = c.userName.trimmed();
+    // The months, each only while it is as the cashier listed it.
+    const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
+    const Ledger::TicketRef onMonths{ticket.book, ticket.number};
     for (const auto& [zjId, share] : c.months) {
-        QVariantList values;
-        if (!c.preIssue)
-            values << c.receiptDate << c.method << collectorOfMonths;
-        values << ticket.number << ticket.book << c.today << share.toString(2) << zjId << c.djId;
-        if (month.run(values).numRowsAffected() != 1)
-            return {Recorded::MonthTaken, ticket.book, ticket.number, 0};
+        const Ledger::Seen seen{zjId, c.listed.value(zjId, share)};
+        Ledger::Result r;
+        if (c.preIssue) {
+            r = Ledger::preIssue(db, payer, seen, onMonths, share, c.today);
+        } else {
+            Ledger::Collection how;
+            how.receiptDate = c.receiptDate;
+            how.method = c.method;
+            how.collector = c.userName.trimmed();
+            how.ticket = onMonths;
+            how.share = share;
+            how.stamp = c.today;
+            how.scanOrder = c.scanOrder;
+            r = Ledger::collect(db, payer, seen, how);
+        }
+        if (r)
+            return refused(ticket, *r);
     }
 
-    // A printed ticket also keeps the net price and amount the VAT invoice shows.
-    Sql::Statement line(db, c.printed ? QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量,"
-                                                       " 单价, 金额, 税率, 税额, 科目代号, 收费项目代号, 应税科目, 不含税单价,"
-                                                       " 不含税金额, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
-                                      : QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量,"
-                                                       " 单价, 金额, 税率, 税额, 科目代号, 收费项目代号, 应税科目, 非日常)"
-                                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-    for (const Cashier::InvoiceLine& l : c.lines) {
-        if (l.项目.isEmpty())
-            continue;
-        QVariantList values{ticket.number, ticket.book, ticket.ticketId, l.项目, Sql::nullIfEmpty(l.摘要),
-                            Sql::nullIfEmpty(l.单位), l.数量, l.单价Text(), l.金额Text(), l.税率Text(), l.税额Text(),
-                            Sql::nullIfEmpty(l.对应科目), Sql::nullIfEmpty(l.收费项目代号), Sql::nullIfEmpty(l.应税科目)};
-        if (c.printed)
-            values << l.不含税单价Text() << l.不含税金额Text();
-        line.run(values);
-    }
+    TicketStock::addLines(db, ticket.book, ticket.number, ticket.ticketId, ticketLines(c.lines, c.printed));
 
     // The ticket, only while its number is still free.
-    QVariantList values{Sql::code(c.deptCode), c.issueDate, c.payer, c.issuer, Sql::nullIfEmpty(c.taxNumber),
-                        Sql::nullIfEmpty(c.address), Sql::nullIfEmpty(c.account), Sql::nullIfEmpty(c.remark),
-                        Sql::code(c.officeCode), c.djId, c.total.toString(2), c.tax.toString(2)};
-    QString sql = QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 税号 = ?, 地址 = ?,"
-                                 " 账号 = ?, 备注 = ?, 管理处 = ?, DJ_ID = ?,") +
-                  (c.printed ? QString() : QStringLiteral(" 无需打印票据 = 1,")) + QStringLiteral(" 金额 = ?, 税额 = ?,");
-    if (c.preIssue) {
-        sql += QStringLiteral(" 预开 = 1");
-    } else {
-        sql += QStringLiteral(" 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?");
-        values << c.receiptDate << c.collector << c.method;
-    }
-    sql += QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL");
-    values << ticket.ticketId;
-    if (Sql::exec(db, sql, values).numRowsAffected() != 1)
+    TicketStock::Issue issue;
+    issue.ticketId = ticket.ticketId;
+    issue.book = ticket.book;
+    issue.number = ticket.number;
+    issue.deptCode = c.deptCode;
+    issue.issueDate = c.issueDate;
+    issue.payer = c.payer;
+    issue.issuer = c.issuer;
+    issue.amount = c.total;
+    issue.receiptDate = c.receiptDate;
+    issue.collector = c.collector;
+    issue.method = c.method;
+    issue.preIssue = c.preIssue;
+    issue.more = {{QStringLiteral("税号"), Sql::nullIfEmpty(c.taxNumber)},
+                  {QStringLiteral("地址"), Sql::nullIfEmpty(c.address)},
+                  {QStringLiteral("账号"), Sql::nullIfEmpty(c.account)},
+                  {QStringLiteral("备注"), Sql::nullIfEmpty(c.remark)},
+                  {QStringLiteral("管理处"), Sql::code(c.officeCode)},
+                  {QStringLiteral("DJ_ID"), c.djId},
+                  {QStringLiteral("税额"), c.tax.toString(2)}};
+    if (!c.printed)
+        issue.more.append({QStringLiteral("无需打印票据"), 1});
+    if (!TicketStock::issue(db, issue))
         return {Recorded::TicketTaken, ticket.book, ticket.number, 0};
     tx.commit();
     return ticket;

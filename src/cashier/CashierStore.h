@@ -12,11 +12,12 @@
 
 #include "cashier/CollectionSheet.h"
 #include "cashier/InvoiceLines.h"
-#include "cashier/TicketStock.h"
 #include "cashier/Tickets.h"
+#include "ledger/TicketStock.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <optional>
 
@@ -110,7 +111,8 @@ QSet<QString> billKeys(const QSqlDatabase& db, qint64 djId, int first, int last)
 
 // Generates the registration's missing receivables of its active fee items
 // for the months first..last, as the monthly generation writes them, in one
-// transaction. Returns the rows written.
+// transaction, only while the registration is active and unsettled. Returns
+// the rows written.
 int generatePrepaid(const QSqlDatabase& db, qint64 djId, const QString& userCode, const QDateTime& now, int first,
                     int last);
 
@@ -142,23 +144,42 @@ struct Collection {
     Decimal tax;        // 合计税额
     QList<Cashier::InvoiceLine> lines;       // built from the months
     QList<std::pair<qint64, Decimal>> months; // ZJ_ID and share
+    // The amount (ZJ_JE) each month was listed at; a month missing here is
+    // taken as listed at its share.
+    QHash<qint64, Decimal> listed;
+    // The wallet payment (交易订单号) the months were paid by; empty for none.
+    QString scanOrder;
 };
 enum class Recorded {
     Done,
-    TicketTaken, // the number was issued or voided meanwhile
-    MonthTaken,  // a month was collected or settled meanwhile
+    TicketTaken,   // the number was issued or voided meanwhile
+    MonthTaken,    // a month was collected or settled meanwhile
+    MonthRepriced, // a month bills another amount than listed
+    PaidByScan,    // a month was paid by a scan this collection does not record
+    AccountClosed, // the registration was settled or cancelled meanwhile
 };
 struct RecordResult {
     Recorded outcome = Recorded::Done;
     QString book;
     QString number;
     qint64 ticketId = 0;
+    qint64 month = 0; // the month refused (ZJ_ID)
+    QString refusal;  // the ledger's text for it
 };
-// Records the collection in one transaction: the registration's months
-// (each only while unpaid and unsettled), the ticket's lines and the ticket
-// (only while free). Anything found taken writes nothing. Throws AppError on a
-// database failure, nothing written.
+// Records the collection in one transaction: the registration (only while
+// active and unsettled), its months (each only while unpaid, unsettled and
+// billing what was listed; a month paid by scan only as that scan's
+// collection), the ticket's lines and the ticket (only while free). Anything
+// found taken writes nothing. Throws AppError on a database failure, nothing
+// written.
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c);
+
+// The lines of a ticket as the ticket book stores them: every line with an
+// item, printed ones with their net price and amount.
+QList<TicketStock::Line> ticketLines(const QList<Cashier::InvoiceLine>& lines, bool printed);
+
+// True while the registration is active (not cancelled) and unsettled.
+bool accountOpen(const QSqlDatabase& db, qint64 djId);
 
 // The ticket row of a department format: the next free number of the book
 // by the department numbering, inserted for the department; a number

@@ -51,16 +51,6 @@ bool UnticksNoPrint(int kind) { return kind == DepartmentFormat || kind == Drawn
 
 bool HasBooks(int kind) { return kind == NumberedType || kind == DrawnFormat || kind == UnnumberedType; }
 
-QString CustomNumberText(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
-
-qint64 NextCustomNumber(std::optional<qint64> maxSerial, const QSet<QString>& taken)
-{
-    qint64 n = maxSerial ? *maxSerial + 1 : 1;
-    while (taken.contains(CustomNumberText(n)))
-        ++n;
-    return n;
-}
-
 QList<std::pair<qint64, Decimal>> Pairing::months() const
 {
     QList<std::pair<qint64, Decimal>> out;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "ledger/TicketStock.h"
 #include "cashier/CollectionSheet.h"
 #include "common/Decimal.h"
 #include "platform/VbRuntime.h"
@@ -58,11 +59,9 @@ bool HasBooks(int kind);
 // The book code of an entry text: the text before its first blank.
 using Vb::CodeBeforeBlank;
 
-// Department numbering: the eight-digit text of n ("00000003"; nine or more
-// digits stay whole), and the first number from maxSerial + 1 (1 without a
-// serial) that is not taken in the book.
-QString CustomNumberText(qint64 n);
-qint64 NextCustomNumber(std::optional<qint64> maxSerial, const QSet<QString>& taken);
+// Department numbering, as the ticket book numbers a department format.
+using TicketStock::CustomNumberText;
+using TicketStock::NextCustomNumber;
 
 // A ticked receivable as the pairing sees it.
 struct TickedMonth {

@@ -3,20 +3,19 @@
 #include <QSqlQuery>
 
 #include "common/Sql.h"
+#include "ledger/LedgerMonths.h"
+#include "ledger/TicketStock.h"
 
 namespace WebStore {
-
-namespace {
-
-// A month may be collected only while it is the registration's own and
-// nobody has collected or settled it.
-const QString kMonthGuard = QStringLiteral(" WHERE ZJ_ID = ? AND DJ_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
-
-} // namespace
 
 QString setting(const QSqlDatabase& db, const QString& name)
 {
     return Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ? ORDER BY ID"), {name}));
+}
+
+QString walletOf(const QSqlDatabase& db, const QString& order)
+{
+    return Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 渠道 FROM 微信交易记录 WHERE 交易单号 = ? ORDER BY ID"), {order}));
 }
 
 Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
@@ -29,9 +28,12 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
               {r.payment.交易单号, Sql::code(r.officeCode), amount, amount, r.payment.微信号,
                r.wallet + QStringLiteral("扫码支付"), Sql::nullIfEmpty(r.payment.交易时间), r.djId, r.payment.商户订单号,
                Sql::nullIfEmpty(r.wallet)});
-    Sql::Statement stamp(db, QStringLiteral("UPDATE WYZJ SET 交易订单号 = ?, 商户订单号 = ?") + kMonthGuard);
+    // Each month only while it is the registration's own, unpaid, unsettled
+    // and not paid by another scan.
     for (const qint64 zjId : r.months)
-        if (stamp.run({r.payment.交易单号, r.payment.商户订单号, zjId, r.djId}).numRowsAffected() != 1)
+        if (Ledger::payByScan(db, Ledger::Payer::registration(r.djId),
+                              {zjId, r.listed.contains(zjId) ? std::optional(r.listed.value(zjId)) : std::nullopt},
+                              r.payment.交易单号, r.payment.商户订单号))
             return Written::MonthTaken;
     tx.commit();
     return Written::Done;
@@ -41,43 +43,53 @@ EInvoiceResult recordEInvoice(const QSqlDatabase& db, const EInvoiceRecord& r)
 {
     const CashierStore::Collection& c = r.c;
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 入库时间)"
-                             " SELECT ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM 票据入库单 WHERE 入库单编号 = ?)"),
-              {r.code, r.bookType, r.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), r.code});
+    if (!CashierStore::accountOpen(db, c.djId))
+        return {Written::MonthTaken, 0};
 
     // The ticket is new: a code and number recorded before is refused by
     // the unique index and takes the whole recording back.
     EInvoiceResult result;
-    result.ticketId = Sql::insert(
-        db,
-        QStringLiteral("INSERT INTO 票据 (票据编号, 入库单编号, 开票部门编号, 开票日期, 付款人, 金额, 预开, 收款日期, 开票人, 收款人,"
-                       " 收款方式, 管理处, 地址, DJ_ID, ZH_ID, 合同编号, 无需打印票据, 税额, 税号, 账号, PDFURL, SPURL)"
-                       " VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
-        {r.number, r.code, Sql::code(c.deptCode), c.issueDate, c.payer, c.total.toString(2), c.receiptDate, c.issuer,
-         c.collector, c.method, Sql::code(c.officeCode), Sql::nullIfEmpty(c.address), c.djId, r.zhId, r.contract,
-         c.tax.toString(2), Sql::nullIfEmpty(c.taxNumber), Sql::nullIfEmpty(c.account), Sql::nullIfEmpty(r.pdfUrl),
-         Sql::nullIfEmpty(r.qrUrl)});
+    result.ticketId = TicketStock::recordIssued(
+        db, r.code, r.bookType, r.now,
+        {{QStringLiteral("票据编号"), r.number},
+         {QStringLiteral("入库单编号"), r.code},
+         {QStringLiteral("开票部门编号"), Sql::code(c.deptCode)},
+         {QStringLiteral("开票日期"), c.issueDate},
+         {QStringLiteral("付款人"), c.payer},
+         {QStringLiteral("金额"), c.total.toString(2)},
+         {QStringLiteral("预开"), 0},
+         {QStringLiteral("收款日期"), c.receiptDate},
+         {QStringLiteral("开票人"), c.issuer},
+         {QStringLiteral("收款人"), c.collector},
+         {QStringLiteral("收款方式"), c.method},
+         {QStringLiteral("管理处"), Sql::code(c.officeCode)},
+         {QStringLiteral("地址"), Sql::nullIfEmpty(c.address)},
+         {QStringLiteral("DJ_ID"), c.djId},
+         {QStringLiteral("ZH_ID"), r.zhId},
+         {QStringLiteral("合同编号"), r.contract},
+         {QStringLiteral("无需打印票据"), 0},
+         {QStringLiteral("税额"), c.tax.toString(2)},
+         {QStringLiteral("税号"), Sql::nullIfEmpty(c.taxNumber)},
+         {QStringLiteral("账号"), Sql::nullIfEmpty(c.account)},
+         {QStringLiteral("PDFURL"), Sql::nullIfEmpty(r.pdfUrl)},
+         {QStringLiteral("SPURL"), Sql::nullIfEmpty(r.qrUrl)}});
 
     // The line's amount is stored as on a printed ticket: its tax counted once.
-    Sql::Statement line(db, QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额,"
-                                           " 税率, 税额, 科目代号, 收费项目代号, 应税科目, 非日常)"
-                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-    for (const Cashier::InvoiceLine& l : c.lines) {
-        if (l.项目.isEmpty())
-            continue;
-        line.run({r.number, r.code, result.ticketId, l.项目, Sql::nullIfEmpty(l.摘要), Sql::nullIfEmpty(l.单位), l.数量,
-                  l.单价Text(), l.金额Text(), l.税率Text(), l.税额Text(), Sql::nullIfEmpty(l.对应科目),
-                  Sql::nullIfEmpty(l.收费项目代号), Sql::nullIfEmpty(l.应税科目)});
-    }
+    TicketStock::addLines(db, r.code, r.number, result.ticketId, CashierStore::ticketLines(c.lines, false));
 
-    Sql::Statement month(db, QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?,"
-                                            " 票据入库单编号 = ?, updatedate = ?, 收入 = ?") + kMonthGuard);
-    const QString collectorOfMonths = c.userName.trimmed();
-    for (const auto& [zjId, share] : c.months)
-        if (month.run({c.receiptDate, c.method, collectorOfMonths, r.number, r.code, c.today, share.toString(2), zjId, c.djId})
-                .numRowsAffected() != 1)
+    const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
+    for (const auto& [zjId, share] : c.months) {
+        Ledger::Collection how;
+        how.receiptDate = c.receiptDate;
+        how.method = c.method;
+        how.collector = c.userName.trimmed();
+        how.ticket = Ledger::TicketRef{r.code, r.number};
+        how.share = share;
+        how.stamp = c.today;
+        how.scanOrder = c.scanOrder;
+        if (Ledger::collect(db, payer, {zjId, c.listed.value(zjId, share)}, how))
             return {Written::MonthTaken, 0};
+    }
     tx.commit();
     return result;
 }

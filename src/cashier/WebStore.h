@@ -4,6 +4,7 @@
 // pays, and an issued e-invoice recorded as a ticket of the suite with its
 // collection. Every value is bound; each recording is one transaction.
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -17,17 +18,23 @@ namespace WebStore {
 // there is none or it is Null.
 QString setting(const QSqlDatabase& db, const QString& name);
 
+// The wallet ("微信" or "支付宝") a recorded scan paid with; empty when unknown.
+QString walletOf(const QSqlDatabase& db, const QString& order);
+
 struct QrRecord {
     Cashier::QrPayment payment;
     QString officeCode;
     QString wallet; // "微信" or "支付宝"
     qint64 djId = 0;
     QList<qint64> months; // ZJ_ID of the ticked months
+    // The amount each month was listed at; a month missing here is not
+    // checked against its amount.
+    QHash<qint64, Decimal> listed;
 };
 enum class Written { Done, MonthTaken };
 // The transaction row and both order numbers on each month, while the
-// month is still the registration's and uncollected; a month found taken
-// writes nothing. Throws AppError on a database failure, nothing written.
+// month is still the registration's, uncollected, unsettled, not paid by a
+// scan and billing what was listed; a month found otherwise writes nothing. Throws AppError on a database failure, nothing written.
 Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r);
 
 struct EInvoiceRecord {

@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTreeWidget>
 
 #include "discounts/DiscountForms.h"
@@ -19,6 +18,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/Twips.h"
+#include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/SharedRoutines.h"
 
@@ -154,7 +154,7 @@ void frm停车费优惠签报审批路径设置::LoadDepartmentTree()
         auto* node = n.depth == 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(parents.value(n.depth - 1));
         node->setText(0, n.code + QLatin1Char(' ') + n.name);
         node->setData(0, Qt::UserRole, n.code);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        node->setIcon(0, TreeIcons::folder());
         parents << node;
     }
     TreeView1->expandAll();

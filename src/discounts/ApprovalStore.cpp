@@ -5,6 +5,7 @@
 #include "common/Dialect.h"
 #include "common/Months.h"
 #include "common/Sql.h"
+#include "ledger/LedgerMonths.h"
 #include "discounts/DiscountStore.h"
 #include "platform/Errors.h"
 
@@ -278,11 +279,10 @@ ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& 
     const QString startMonth = Months::textOf(req->start);
 
     QList<LedgerRow> rows;
-    QList<QVariantList> sources; // ZH_ID, ZJ_CNY, ZJ_LX, FWXZ_DH, 备注, DJ_ID, 客户编号 of each row
     QSqlQuery q = Sql::exec(db,
                             // The months read are held against a collection at another desk until the end.
-                            QStringLiteral("SELECT ZJ_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_BDRQ, ZH_ID, ZJ_LX, FWXZ_DH, 备注, DJ_ID, 客户编号 "
-                                           "FROM WYZJ") + Dialect::lockedRead(Dialect::kindOf(db)) +
+                            QStringLiteral("SELECT ZJ_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_BDRQ FROM WYZJ") +
+                                Dialect::lockedRead(Dialect::kindOf(db)) +
                                 QStringLiteral(" WHERE DJ_ID = ? AND ZJ_LX = ? AND ZJ_CNY >= ? ORDER BY ZJ_CNY, ZJ_ID"),
                             {req->registrationId, Sql::code(req->feeItem), startMonth});
     while (q.next()) {
@@ -293,22 +293,26 @@ ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& 
         row.received = !q.value(3).isNull() && !Sql::text(q, 3).isEmpty();
         row.difference = !q.value(4).isNull() && !Sql::text(q, 4).isEmpty();
         rows << row;
-        const auto keep = [&](int i) {
-            const QVariant v = q.value(i);
-            return v.isNull() || v.toString().isEmpty() ? Sql::null() : v;
-        };
-        sources << QVariantList{keep(5), Sql::text(q, 1), Sql::text(q, 6), keep(7), keep(8), keep(9), keep(10)};
     }
+    q.finish();
     const Plan plan = PlanReprice(rows, *amount);
+    // Each month as read: a month paid, settled or removed meanwhile takes
+    // the whole application back.
+    const Ledger::Payer payer = Ledger::Payer::registration(req->registrationId);
+    QHash<qint64, Decimal> read;
+    for (const LedgerRow& row : rows)
+        read.insert(row.id, row.amount);
+    const auto refuse = [&](const Ledger::Refusal& refusal) {
+        r.outcome = Applied::LedgerRefused;
+        r.refusal = refusal.text();
+        return r; // rolled back
+    };
     for (qint64 id : plan.reprice)
-        Sql::exec(db, QStringLiteral("UPDATE WYZJ SET ZJ_JE = ? WHERE ZJ_ID = ? AND (ZJ_SKRQ IS NULL OR ZJ_SKRQ = '')"), {amount->toSql(), id});
-    for (const Difference& d : plan.differences) {
-        const QVariantList& s = sources[d.source];
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_LX, ZJ_BDRQ, FWXZ_DH, 备注, DJ_ID, 客户编号) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {s[0], s[1], d.amount.toSql(), s[2], today, s[3], s[4], s[5], s[6]});
-    }
+        if (const Ledger::Result refused = Ledger::reprice(db, payer, {id, read.value(id)}, *amount))
+            return refuse(*refused);
+    for (const Difference& d : plan.differences)
+        if (const Ledger::Result refused = Ledger::addDifference(db, payer, {rows[d.source].id, std::nullopt}, {d.amount, today}))
+            return refuse(*refused);
     Sql::exec(db,
               QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE 项目代号 = ? AND 登记ID = ? AND 终止日期 IS NULL"),
               {today, Sql::code(req->feeItem), req->registrationId});

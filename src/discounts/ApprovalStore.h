@@ -80,10 +80,16 @@ QList<ProgressLine> Progress(const QSqlDatabase& db, const QString& number);
 
 // ---- Applying ---------------------------------------------------------------
 
-enum class Applied { Yes, Stale, BadRequest };
+enum class Applied {
+    Yes,
+    Stale,
+    BadRequest,
+    LedgerRefused, // a month from the start month is paid by scan or settled: nothing applied
+};
 struct ApplyResult {
     Applied outcome = Applied::Stale;
-    QDate start; // the request's start date
+    QDate start;     // the request's start date
+    QString refusal; // LedgerRefused: the month and why
 };
 // Applies an approved request not yet applied nor voided, from its stored
 // amount, start date, item and registration: stamps it, re-prices the

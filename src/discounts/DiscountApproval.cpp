@@ -12,16 +12,19 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <map>
 
 #include "discounts/DiscountForms.h"
 #include "discounts/DiscountRules.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/Colours.h"
+#include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
@@ -53,6 +56,7 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("查看已审批的记录"), 2700, 90, 1920, 390);
     TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 540, 4500, 7920);
     scrollSideways(TreeView2);
+    Ui::keepEdges(TreeView2, Ui::Bottom); // the list takes the height of a larger window
 
     // The shown request.
     Frame2 = Ui::make<QGroupBox>(this, QStringLiteral("Frame2"), {}, 4800, 60, 8880, 6000);
@@ -168,26 +172,22 @@ void frm停车费优惠签报审批::Form_Load()
 void frm停车费优惠签报审批::FillTree(QTreeWidget* tree, const QList<ApprovalStore::ListedRow>& rows, bool decided)
 {
     tree->clear();
-    QHash<QString, QTreeWidgetItem*> offices;
-    // Offices in code order, each with its requests in number order.
-    QStringList codes;
-    for (const ApprovalStore::ListedRow& r : rows)
-        if (!codes.contains(r.office)) {
-            codes << r.office;
-        }
-    std::sort(codes.begin(), codes.end());
-    for (const QString& code : codes) {
+    // Offices in code order, each with its requests in number order. The
+    // nodes are made apart and join the tree in one insertion.
+    struct Office {
+        QTreeWidgetItem* node = nullptr;
         QString name;
-        for (const ApprovalStore::ListedRow& r : rows)
-            if (r.office == code)
-                name = r.officeName;
-        auto* node = new QTreeWidgetItem(tree, {(code + QLatin1Char(' ') + name).trimmed()});
-        node->setData(0, KeyRole, QStringLiteral("G") + code);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        offices.insert(code, node);
-    }
+    };
+    std::map<QString, Office> offices;
     for (const ApprovalStore::ListedRow& r : rows) {
-        auto* node = new QTreeWidgetItem(offices.value(r.office), {NodeText(r.head)});
+        Office& office = offices[r.office];
+        if (!office.node) {
+            office.node = new QTreeWidgetItem;
+            office.node->setData(0, KeyRole, QStringLiteral("G") + r.office);
+            office.node->setIcon(0, TreeIcons::folder());
+        }
+        office.name = r.officeName;
+        auto* node = new QTreeWidgetItem(office.node, {NodeText(r.head)});
         // A post may have decided two steps of one request: each decision is
         // its own node, the number still the key's second field.
         node->setData(0, KeyRole, decided ? NodeKey(r.head.number) + QLatin1Char('|') + QString::number(r.rowId)
@@ -195,10 +195,16 @@ void frm停车费优惠签报审批::FillTree(QTreeWidget* tree, const QList<App
         node->setData(0, RowRole, r.rowId);
         node->setData(0, OrderRole, r.order);
         node->setData(0, CommentRole, r.comment);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        node->setIcon(0, TreeIcons::file());
     }
-    if (tree->topLevelItemCount() > 0)
-        tree->topLevelItem(0)->setExpanded(true);
+    QList<QTreeWidgetItem*> tops;
+    for (const auto& [code, office] : offices) {
+        office.node->setText(0, (code + QLatin1Char(' ') + office.name).trimmed());
+        tops << office.node;
+    }
+    tree->addTopLevelItems(tops);
+    if (!tops.isEmpty())
+        tops.first()->setExpanded(true);
 }
 
 void frm停车费优惠签报审批::签报列表() { FillTree(TreeView2, ApprovalStore::Pending(DbConnection(), LoginState.PostCode), false); }

@@ -30,8 +30,6 @@ void scrollSideways(QTreeWidget* tree)
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setTextElideMode(Qt::ElideNone);
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tree->header()->setStretchLastSection(false);
 }
 
 QLabel* buildFeeBoxes(QWidget* parent, FeeBoxes& boxes, const FeeLayout& at)

@@ -9,9 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <map>
 
 #include "discounts/ApprovalStore.h"
 #include "discounts/AttachmentFiles.h"
@@ -20,11 +20,13 @@
 #include "common/Months.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/Colours.h"
+#include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
@@ -45,8 +47,6 @@ const QString kStale = QStringLiteral("该签报已提交或已作废，");
 constexpr int KeyRole = Qt::UserRole;
 
 using Ui::datePicker;
-
-QIcon icon(QWidget* w, QStyle::StandardPixmap p) { return w->style()->standardIcon(p); }
 
 } // namespace
 
@@ -72,6 +72,7 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     Ui::label(this, {}, QStringLiteral("停车费优惠签报列表"), 120, 1290, 3000);
     TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 1590, 4500, 6810);
     scrollSideways(TreeView2);
+    Ui::keepEdges(TreeView2, Ui::Bottom); // the list takes the height of a larger window
 
     // The request.
     Label2 = titleLabel(this, 4800, 120, 8880);
@@ -260,7 +261,15 @@ void frm停车费优惠签报::Command13_Click()
     Trap([&] { 签报列表(); }, ReportNumberBlank);
 }
 
-QTreeWidgetItem* frm停车费优惠签报::Root(RequestState s) const { return NodeOf(StateKey(s)); }
+QTreeWidgetItem* frm停车费优惠签报::Root(RequestState s) const
+{
+    // The states' roots are the top level: a handful, whatever the requests.
+    const QString key = StateKey(s);
+    for (int i = 0; i < TreeView2->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* root = TreeView2->topLevelItem(i); root->data(0, KeyRole).toString() == key)
+            return root;
+    return nullptr;
+}
 
 QTreeWidgetItem* frm停车费优惠签报::NodeOf(const QString& key) const
 {
@@ -274,7 +283,7 @@ QTreeWidgetItem* frm停车费优惠签报::AddRequestNode(QTreeWidgetItem* root,
 {
     auto* node = new QTreeWidgetItem(root, {text});
     node->setData(0, KeyRole, key);
-    node->setIcon(0, icon(TreeView2, voided ? QStyle::SP_DialogDiscardButton : QStyle::SP_FileIcon));
+    node->setIcon(0, voided ? TreeIcons::discarded() : TreeIcons::file());
     return node;
 }
 
@@ -285,19 +294,26 @@ void frm停车费优惠签报::签报列表()
         return;
     const QList<DiscountStore::ListedRequest> requests = DiscountStore::List(DbConnection(), OfficeCode(), period);
     TreeView2->clear();
+    // The roots and their requests are made apart and join the tree in one
+    // insertion.
+    QList<QTreeWidgetItem*> roots;
+    std::map<RequestState, QTreeWidgetItem*> rootOf;
     for (RequestState s : AllStates) {
-        auto* root = new QTreeWidgetItem(TreeView2, {StateCaption(s)});
+        auto* root = new QTreeWidgetItem(QStringList{StateCaption(s)});
         root->setData(0, KeyRole, StateKey(s));
-        root->setIcon(0, icon(TreeView2, QStyle::SP_DirIcon));
+        root->setIcon(0, TreeIcons::folder());
         if (s == RequestState::TG)
             root->setBackground(0, Colours::toColor(0x00B0D8FF));
         else if (s == RequestState::JS)
             root->setBackground(0, Colours::toColor(0x00B9FFB9));
         else if (s == RequestState::ZF)
             root->setBackground(0, Colours::toColor(0x00DDDDDD));
+        roots << root;
+        rootOf[s] = root;
     }
     for (const DiscountStore::ListedRequest& r : requests)
-        AddRequestNode(Root(r.state), NodeKey(r.head.number), NodeText(r.head), false);
+        AddRequestNode(rootOf.at(r.state), NodeKey(r.head.number), NodeText(r.head), false);
+    TreeView2->addTopLevelItems(roots);
     TreeView2->expandAll();
 }
 
@@ -440,11 +456,15 @@ void frm停车费优惠签报::登记信息列表(const QString& office, const Q
 {
     const QList<DiscountStore::RegistrationNode> nodes = DiscountStore::ActiveRegistrations(DbConnection(), office, garage);
     TreeView1->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(nodes.size());
     for (const DiscountStore::RegistrationNode& n : nodes) {
-        auto* item = new QTreeWidgetItem(TreeView1, {n.text});
+        auto* item = new QTreeWidgetItem(QStringList{n.text});
         item->setData(0, KeyRole, QStringLiteral("D") + QString::number(n.id));
-        item->setIcon(0, icon(TreeView1, QStyle::SP_FileIcon));
+        item->setIcon(0, TreeIcons::file());
+        items << item;
     }
+    TreeView1->addTopLevelItems(items);
 }
 
 void frm停车费优惠签报::TreeView1_NodeClick(QTreeWidgetItem* node)
@@ -767,6 +787,10 @@ void frm停车费优惠签报::Command12_Click()
             if (result.outcome == ApprovalStore::Applied::Stale) {
                 MsgBox::show(QStringLiteral("该签报不是审批通过待处理的签报，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
                              MsgBox::AppTitle);
+                return;
+            }
+            if (result.outcome == ApprovalStore::Applied::LedgerRefused) {
+                MsgBox::show(result.refusal, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
             }
             if (result.outcome == ApprovalStore::Applied::BadRequest) {

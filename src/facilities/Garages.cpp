@@ -15,6 +15,7 @@
 #include "common/Decimal.h"
 #include "common/Sql.h"
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -113,6 +114,8 @@ CW车库::CW车库(QWidget* parent) : ChildForm(parent)
     setTabOrder(Command1[0], Command1[1]);
     setTabOrder(Command1[1], Command1[2]);
     setTabOrder(Command1[2], MSFlexGrid1);
+    // The list of garages takes the room of a larger window.
+    Ui::keepEdges(MSFlexGrid1, Ui::Right | Ui::Bottom);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &CW车库::Combo1_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车库::MSFlexGrid1_Click);

@@ -1,7 +1,7 @@
 #include "facilities/OwnerSettlement.h"
 
 #include "platform/VbRuntime.h"
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 
 namespace OwnerSettlement {
 

@@ -4,7 +4,8 @@
 
 #include "common/Sql.h"
 #include "platform/VbRuntime.h"
-#include "settlement/SettlementRules.h"
+#include "ledger/LedgerMonths.h"
+#include "ledger/SettlementRules.h"
 
 namespace SpaceStore {
 
@@ -125,24 +126,26 @@ bool settleOwner(const QSqlDatabase& db, qint64 periodId, const QList<OwnerSettl
     if (plan.actions.size() != months.size() || plan.mustCollect())
         throw Err::InvalidProcedureCall();
     const QString day = settlement.toString(Qt::ISODate);
-    const QString today = now.date().toString(Qt::ISODate);
-    const QString unpaid = QStringLiteral(" WHERE ZJ_ID = ? AND CW_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
-    const QString paid = QStringLiteral(" WHERE ZJ_ID = ? AND CW_ID = ? AND ZJ_SKRQ IS NOT NULL AND ZJ_Jzrq IS NULL");
+    const Ledger::Payer payer = Ledger::Payer::period(periodId);
+    const Ledger::SettlementDates dates{settlement, now.date(), now};
     Sql::Transaction t(db, Sql::Transaction::Write);
-    Sql::Statement adjust(db, QStringLiteral("UPDATE WYZJ SET ZJ_Jzrq = ?, ZJ_Tzrq = ?, updatedate = ?") + unpaid);
-    Sql::Statement remove(db, QStringLiteral("DELETE FROM WYZJ") + unpaid);
-    Sql::Statement refund(db, QStringLiteral("UPDATE WYZJ SET ZJ_Jzrq = ?, ZJ_Tzrq = ?, ZJ_Tkrq = ?, updatedate = ?") + paid);
+    // A month billed after the classification would stay open on a settled period.
+    QSet<qint64> planned;
+    for (const OwnerSettlement::Month& m : months)
+        planned.insert(m.zjId);
+    if (Ledger::unplanned(db, payer, planned))
+        return false;
     for (int i = 0; i < months.size(); ++i) {
         const QString& action = plan.actions[i];
-        const qint64 id = months[i].zjId;
-        int changed = 1;
+        const Ledger::Seen seen{months[i].zjId, std::nullopt};
+        Ledger::Result refused;
         if (action == Settlement::调整)
-            changed = adjust.run({day, today, now, id, periodId}).numRowsAffected();
+            refused = Ledger::adjust(db, payer, seen, dates);
         else if (action == Settlement::删除)
-            changed = remove.run({id, periodId}).numRowsAffected();
+            refused = Ledger::remove(db, payer, seen);
         else if (action == Settlement::退款 && !keepRefunds)
-            changed = refund.run({day, today, today, now, id, periodId}).numRowsAffected();
-        if (changed != 1)
+            refused = Ledger::settleRefund(db, payer, seen, dates, now.date());
+        if (refused)
             return false;
     }
     if (Sql::updateRow(db, QStringLiteral("车位产权"), {{QStringLiteral("结账日期"), day}},

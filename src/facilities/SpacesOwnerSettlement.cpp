@@ -8,13 +8,13 @@
 
 #include "facilities/SpaceStore.h"
 #include "facilities/SpacesScreen.h"
+#include "ledger/SettlementRules.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
-#include "settlement/SettlementRules.h"
 #include "shell/Connection.h"
 
 namespace {

@@ -4,14 +4,13 @@
 
 #include <QHash>
 #include <QIcon>
-#include <QPointer>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/TreeIcons.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 
@@ -21,34 +20,21 @@ namespace {
 constexpr int KeyRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 
-// The style is asked for the three images once (again only when the style
-// changes), not for every node of a tree of thousands.
-QIcon treeImage(const QWidget* w, int image)
+// The image numbers of the owner tree: 1 a room, 3 an open building, any
+// other a closed one.
+const QIcon& treeImage(int image)
 {
-    struct Images {
-        QPointer<QStyle> style;
-        QIcon file, open, closed;
-    };
-    static auto* images = new Images; // kept to the end: icons outlive no application
-    QStyle* style = w->style();
-    if (images->style != style) {
-        images->style = style;
-        images->file = style->standardIcon(QStyle::SP_FileIcon);
-        images->open = style->standardIcon(QStyle::SP_DirOpenIcon);
-        images->closed = style->standardIcon(QStyle::SP_DirClosedIcon);
-    }
     switch (image) {
-    case 1: return images->file;
-    case 3: return images->open;
-    default: return images->closed;
+    case 1: return TreeIcons::file();
+    case 3: return TreeIcons::open();
+    default: return TreeIcons::closed();
     }
 }
 
 void setImage(QTreeWidgetItem* node, int image)
 {
     node->setData(0, ImageRole, image);
-    if (node->treeWidget())
-        node->setIcon(0, treeImage(node->treeWidget(), image));
+    node->setIcon(0, treeImage(image));
 }
 
 } // namespace
@@ -83,7 +69,7 @@ void CW车位设置::LoadOwnerTree()
                     item->setText(0, n.text);
                     item->setData(0, KeyRole, n.key);
                     item->setData(0, ImageRole, n.image);
-                    item->setIcon(0, treeImage(TreeView1, n.image));
+                    item->setIcon(0, treeImage(n.image));
                     byKey.insert(n.key, item);
                 }
             }

@@ -14,7 +14,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTreeWidget>
 
 #include "common/Sql.h"
@@ -30,6 +29,7 @@
 #include "platform/Panel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/VbRuntime.h"
+#include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
@@ -273,7 +273,7 @@ void frm开票项目设置::科目列表()
     nodes.reserve(accounts.size());
     for (const Invoicing::Account& a : accounts) {
         auto* node = new QTreeWidgetItem(QStringList{Invoicing::accountText(a)});
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        node->setIcon(0, TreeIcons::file());
         nodes << node;
     }
     // Parents first: the tree is built top down, so every node has its place.

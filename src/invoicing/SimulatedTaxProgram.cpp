@@ -1,11 +1,17 @@
 #include "invoicing/SimulatedTaxProgram.h"
 
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "shell/MDIForm1.h"
 
 class SimulatedTaxWindow : public QWidget {
 public:
@@ -37,6 +43,27 @@ public:
     QListWidget* log;
     int field = 0;
 };
+
+namespace {
+
+// At the right edge of the screen, below the main window's menu bar, so that
+// it covers none of the menus (a new window would open at the screen's corner).
+void PlaceBesideMenus(QWidget* w)
+{
+    MDIForm1* main = MDIForm1::instance();
+    QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    int top = room.top();
+    if (main && main->isVisible())
+        top = qMax(top, main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y());
+    // The frame around the window is the window manager's: leave room for it.
+    const int frame = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    w->move(qMax(room.left(), room.right() + 1 - w->width() - frame), top + frame);
+}
+
+} // namespace
 
 class SimulatedTaxDriver::Impl {
 public:
@@ -72,6 +99,7 @@ bool SimulatedTaxDriver::startProgram(const QString& path)
     delete d_->window;
     d_->window = new SimulatedTaxWindow(title_);
     d_->window->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceBesideMenus(d_->window);
     d_->window->show();
     note(QStringLiteral("启动 ") + path);
     return true;

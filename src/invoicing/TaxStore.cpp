@@ -1,7 +1,6 @@
 #include "invoicing/TaxStore.h"
 
 #include <QSqlQuery>
-#include <QStringList>
 
 #include "common/Sql.h"
 
@@ -53,64 +52,13 @@ TaxSteps::Setup loadSetup(const QSqlDatabase& db, TaxSteps::Table table, const Q
     return s;
 }
 
-QList<Book> books(const QSqlDatabase& db, const QString& deptCode)
-{
-    QStringList depts{deptCode};
-    QSqlQuery shared = Sql::exec(db, QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ? ORDER BY ID"),
-                                 {Sql::code(deptCode)});
-    while (shared.next())
-        depts << Sql::text(shared, 0).trimmed();
-    const QString sql = QStringLiteral(
-        "SELECT 票据领用清单.入库单编号, 票据类型.票据类型"
-        " FROM 票据领用记录 INNER JOIN 票据领用清单 ON 票据领用记录.票据领用记录编号 = 票据领用清单.领用记录编号"
-        " INNER JOIN 票据入库单 ON 票据领用清单.入库单编号 = 票据入库单.入库单编号"
-        " INNER JOIN 票据类型 ON 票据入库单.票据类型编号 = 票据类型.票据类型代号"
-        " WHERE 票据领用清单.核销日期 IS NULL AND 票据领用清单.归还日期 IS NULL AND 票据类型.定额 = 0"
-        " AND 票据领用记录.领用部门代号 = ? AND 票据入库单.税控 = 1"
-        " ORDER BY 票据领用清单.入库单编号");
-    QList<Book> out;
-    for (const QString& dept : depts) {
-        QSqlQuery q = Sql::exec(db, sql, {Sql::code(dept)});
-        while (q.next())
-            out << Book{Sql::text(q, 0), Sql::text(q, 1)};
-    }
-    return out;
-}
+QList<Book> books(const QSqlDatabase& db, const QString& deptCode) { return TicketStock::taxBooks(db, deptCode); }
 
-QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
-{
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 票据编号, ID FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL"
-                                           " AND 入库单编号 = ? ORDER BY 票据编号"),
-                            {Sql::code(book)});
-    QList<FreeNumber> out;
-    while (q.next())
-        out << FreeNumber{Sql::text(q, 0), q.value(1).toLongLong()};
-    return out;
-}
+QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
 Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& userCode)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const QString voidSql = QStringLiteral("UPDATE 票据 SET 作废原因 = '退票红冲', 作废日期 = ?, 作废人 = ?"
-                                           " WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?");
-    // The printed invoice was never stamped as issued; a row voided before
-    // is voided again, as the refund says.
-    if (Sql::exec(db, voidSql, {today, userCode, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
-            .numRowsAffected() != 1)
-        return Recorded::RefundedGone;
-    const QString lineSql = QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 摘要, 金额)"
-                                           " VALUES (?, ?, ?, ?, ?)");
-    Sql::exec(db, lineSql, {r.refundedNumber, Sql::code(r.refundedBook), r.refundedId,
-                            r.reason + QStringLiteral(" 作废"), r.total.toSql()});
-    if (Sql::exec(db, voidSql + QStringLiteral(" AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-                  {today, userCode, r.negativeId, Sql::code(r.negativeBook), r.negativeNumber})
-            .numRowsAffected() != 1)
-        return Recorded::NegativeTaken;
-    Sql::exec(db, lineSql, {r.negativeNumber, Sql::code(r.negativeBook), r.negativeId,
-                            QStringLiteral("退 ") + r.refundedNumber, r.total.toSql()});
-    tx.commit();
-    return Recorded::Done;
+    return TicketStock::redLetter(db, r, today, userCode);
 }
 
 } // namespace TaxStore

@@ -1,7 +1,8 @@
 #pragma once
 // What the tax-control dialogs read and write: the department's machine,
 // the operator's login at it, its step tables and items; the tax-control
-// ticket books and their free numbers; the recording of a red-letter refund.
+// ticket books and their free numbers and the recording of a red-letter
+// refund, both through the ticket book's owner.
 // Every value is bound.
 #include <QDate>
 #include <QList>
@@ -10,6 +11,7 @@
 
 #include "common/Decimal.h"
 #include "invoicing/TaxSteps.h"
+#include "ledger/TicketStock.h"
 
 namespace TaxStore {
 
@@ -18,38 +20,20 @@ namespace TaxStore {
 TaxSteps::Setup loadSetup(const QSqlDatabase& db, TaxSteps::Table table, const QString& deptCode,
                           const QString& userCode);
 
-struct Book {
-    QString code;     // 入库单编号
-    QString typeName; // 票据类型
-    QString entry() const { return code + QLatin1Char(' ') + typeName; }
-};
+using Book = TicketStock::Book;
 // The tax-control books (not fixed-amount) drawn by the department and not
 // written off or returned, then those of each department whose books it
 // shares; by book code within a department.
 QList<Book> books(const QSqlDatabase& db, const QString& deptCode);
 
-struct FreeNumber {
-    QString number; // 票据编号
-    qint64 id = 0;  // 票据.ID
-};
+using FreeNumber = TicketStock::FreeNumber;
 // The free numbers (neither issued nor voided) of the book, by number.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.
-struct Refund {
-    QString refundedBook, refundedNumber;
-    qint64 refundedId = 0;
-    QString reason;
-    Decimal total;
-    QString negativeBook, negativeNumber;
-    qint64 negativeId = 0;
-};
-enum class Recorded {
-    Done,
-    RefundedGone, // the refunded ticket is no longer that row of that book
-    NegativeTaken // the negative ticket is no longer free
-};
+using Refund = TicketStock::RedLetter;
+using Recorded = TicketStock::RedLettered;
 // One transaction: each void must hit exactly its one row, else nothing is written.
 Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& userCode);
 

@@ -1,14 +1,17 @@
 #pragma once
 // What the VAT invoice dialog reads and writes: the VAT ticket types, the
 // free tickets of the books that hold a printed number, the free numbers of
-// a book below it, the voiding of spoiled tickets and the completion that
-// raises the office's file start number. Every value is bound; each update
+// a book below it, the voiding of spoiled tickets (these through the ticket
+// book's owner) and the completion that raises the office's file start
+// number. Every value is bound; each update
 // is guarded by the state read and checks the rows it changed.
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include "ledger/TicketStock.h"
 
 namespace VatStore {
 
@@ -24,10 +27,7 @@ QList<TicketType> ticketTypes(const QSqlDatabase& db);
 // voided nor written off), by book code.
 QStringList locate(const QSqlDatabase& db, const QString& number, const QStringList& books);
 
-struct FreeTicket {
-    QString number;
-    qint64 id = 0;
-};
+using FreeTicket = TicketStock::FreeNumber;
 // The free numbers of book not above number (text order), by number.
 QList<FreeTicket> numbersToVerify(const QSqlDatabase& db, const QString& book, const QString& number);
 

@@ -15,6 +15,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     QFont font = QApplication::font();
     font.setPointSize(FontPointSize);
     QApplication::setFont(font);
+    // The screens laid out in 宋体 leave blanks for the boxes between their
+    // words at its width, half a Chinese character: where it is missing, a
+    // font of the same measure stands in.
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Sans Mono CJK SC"));
     // The program speaks Chinese: Qt's own texts (the buttons of message
     // boxes, file dialogs, edit menus) too.
     auto* qtTexts = new QTranslator(this);

@@ -12,13 +12,16 @@
 //
 // A caption is set with setText where the control has one (labels, buttons,
 // check and option boxes, line edits), as the window title of a frame
-// (QGroupBox), and ignored otherwise.
+// (QGroupBox), and ignored otherwise. A tree's column is as wide as its
+// widest node shown, so a long node scrolls sideways instead of being cut.
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QTreeView>
 #include <QWidget>
 #include <type_traits>
 
@@ -41,6 +44,9 @@ W* make(QWidget* parent, const QString& name, const QString& caption, double lef
             w->setText(caption);
     } else if constexpr (std::is_base_of_v<QGroupBox, W>) {
         w->setTitle(caption);
+    } else if constexpr (std::is_base_of_v<QTreeView, W>) {
+        w->header()->setStretchLastSection(false);
+        w->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     Twips::place(w, left, top, width, height);
     return w;

@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QStyle>
+
+#include "platform/TreeIcons.h"
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent)
 {
@@ -58,8 +59,8 @@ void DirList::setPath(const QString& path)
 void DirList::refresh()
 {
     clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon& open = TreeIcons::open();
+    const QIcon& closed = TreeIcons::closed();
     // The steps from the root down to the current path.
     QStringList steps;
     for (QDir d(path_);; ) {

@@ -628,6 +628,18 @@ void FlexGrid::setColWidth(int col, int twips)
     layoutPanes();
 }
 
+void FlexGrid::widenToText(int col, int margin)
+{
+    checkCol(col);
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int r = 0; r < Rows(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(TextMatrix(r, col)));
+    const int twips = int(Twips::fromPx(widest)) + margin;
+    if (twips > ColWidth(col))
+        setColWidth(col, twips);
+}
+
 int FlexGrid::RowHeight(int row) const
 {
     checkRow(row);

@@ -50,6 +50,9 @@ public:
     // Column width in twips; 0 hides the column.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // Widens column col (never narrows it) to its widest text, every row
+    // measured in the grid's font, plus margin twips.
+    void widenToText(int col, int margin = 90);
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
 

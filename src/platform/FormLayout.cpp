@@ -112,4 +112,13 @@ void anchor(QWidget* w, int edges, double right, double bottom, bool stretch)
     keeper->anchors.push_back({w, edges, right, bottom, stretch});
 }
 
+void keepEdges(QWidget* w, int edges, bool stretch)
+{
+    const QWidget* parent = w->parentWidget();
+    const QRect g = w->geometry();
+    const double right = Twips::fromPx(parent->width() - (g.x() + g.width()));
+    const double bottom = Twips::fromPx(parent->height() - statusBarHeight(parent) - (g.y() + g.height()));
+    anchor(w, edges, right, bottom, stretch);
+}
+
 } // namespace Ui

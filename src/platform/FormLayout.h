@@ -32,4 +32,9 @@ enum Edge { Right = 1, Bottom = 2, Centre = 4 };
 // corner; the margins and stretch do not count for it.
 void anchor(QWidget* w, int edges, double right = 0, double bottom = 0, bool stretch = true);
 
+// As anchor, with the margins w has now: called once the screen has its
+// design size and its status bar, it keeps w as far from the right and/or
+// bottom edge as it is laid out.
+void keepEdges(QWidget* w, int edges, bool stretch = true);
+
 } // namespace Ui

@@ -55,8 +55,13 @@ QFrame* panel(QWidget* parent, const QString& name, double left, double top, dou
     f->setFrameStyle(border == PanelBorder::Raised ? QFrame::Panel | QFrame::Raised : QFrame::Box | QFrame::Plain);
     Colours::setBackColor(f, Colours::ButtonFace);
     f->hide();
+    markPanel(f);
     return f;
 }
+
+bool isPanel(const QWidget* w) { return w->property("laidOver").toBool(); }
+
+void markPanel(QWidget* w) { w->setProperty("laidOver", true); }
 
 QLabel* panelTitle(QWidget* panel, const QString& name, const QString& caption, double panelWidth)
 {

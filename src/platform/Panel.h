@@ -39,6 +39,11 @@ enum class PanelBorder {
 QFrame* panel(QWidget* parent, const QString& name, double left, double top, double width, double height,
               PanelBorder border = PanelBorder::Line);
 
+// True for a panel laid over the screen: while open it covers what lies below it.
+// markPanel makes one built otherwise (a frame the screen shows over the others) count as one.
+bool isPanel(const QWidget* w);
+void markPanel(QWidget* w);
+
 // The title along the top of a panel of the given width, in bold dark blue,
 // leaving room for the close box.
 QLabel* panelTitle(QWidget* panel, const QString& name, const QString& caption, double panelWidth);

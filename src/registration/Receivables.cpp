@@ -71,7 +71,7 @@ QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int fi
 }
 
 ReceivableWriter::ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now)
-    : db_(db), userCode_(Sql::code(userCode)), now_(now.addMSecs(-now.time().msec())), items_(db), keysDj_(db), keysCw_(db), insertDj_(db), insertCw_(db)
+    : db_(db), userCode_(Sql::code(userCode)), now_(now.addMSecs(-now.time().msec())), items_(db), keysDj_(db), keysCw_(db)
 {
 }
 
@@ -156,20 +156,10 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     if (anyBilled && std::any_of(payer.items.begin(), payer.items.end(), [](const FeeItem& f) { return f.nullAmount; }))
         throw Err::InvalidUseOfNull();
     const bool reg = payer.kind == PayerKind::Registration;
-    const QString payerColumn = reg ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
     // On the embedded database the payer's transaction holds the write lock
     // from its start, so the existing rows read first are all there are
     // until it commits; on the server each insert carries its own guard.
     const bool guarded = Dialect::kindOf(db_) != Dialect::Sqlite;
-    QSqlQuery& insert = prepared(
-        reg ? insertDj_ : insertCw_,
-        guarded ? QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
-                                 "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
-                                 "WHERE NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = ? AND %1 = ? AND ZJ_LX = ?)")
-                      .arg(payerColumn)
-                : QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                      .arg(payerColumn));
 
     // Alone, the payer's transaction takes the write lock before its rows
     // are read. Inside a caller's transaction (which began holding the lock)
@@ -195,14 +185,10 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     // The embedded driver writes a date and time as its ISO text: written
     // once here rather than once a row.
     const QVariant stamp = guarded ? QVariant(now_) : QVariant(now_.toString(Qt::ISODateWithMs));
-    insert.bindValue(0, customer);
-    insert.bindValue(1, zl);
-    insert.bindValue(2, zh);
-    insert.bindValue(3, payer.id);
-    insert.bindValue(8, stamp);
-    insert.bindValue(9, userCode_);
-    if (guarded)
-        insert.bindValue(11, payer.id);
+    std::optional<Ledger::Bills>& bills = reg ? billsDj_ : billsCw_;
+    if (!bills)
+        bills.emplace(db_, reg ? Ledger::Payer::Registration : Ledger::Payer::Period);
+    bills->payer(customer, zl, zh, payer.id, stamp, userCode_);
     qsizetype next = 0;
     for (const FeeItem& fee : payer.items) {
         bool texts = false;
@@ -210,21 +196,10 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
             if (next < rows.size() && rows[next].month == m && rows[next].item == fee.code) {
                 const PlannedRow& r = rows[next++];
                 if (!texts) {
-                    const QString amountText = r.amount.toPlain();
-                    const QString item = Sql::code(r.item);
-                    insert.bindValue(4, amountText);
-                    insert.bindValue(5, AmountToCapitals(amountText));
-                    insert.bindValue(7, item);
-                    if (guarded)
-                        insert.bindValue(12, item);
+                    bills->item(r.amount, r.item);
                     texts = true;
                 }
-                const QString month = Months::text(r.month);
-                insert.bindValue(6, month);
-                if (guarded)
-                    insert.bindValue(10, month);
-                run(insert);
-                written += insert.numRowsAffected() > 0 ? 1 : 0;
+                written += bills->bill(Months::text(r.month)) ? 1 : 0;
             }
             if (progress)
                 progress(m);

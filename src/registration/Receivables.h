@@ -15,6 +15,9 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <optional>
+
+#include "ledger/LedgerMonths.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -108,8 +111,8 @@ private:
     QSqlQuery items_;
     QSqlQuery keysDj_;
     QSqlQuery keysCw_;
-    QSqlQuery insertDj_;
-    QSqlQuery insertCw_;
+    std::optional<Ledger::Bills> billsDj_;
+    std::optional<Ledger::Bills> billsCw_;
 };
 
 } // namespace Receivables

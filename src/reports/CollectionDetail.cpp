@@ -1,7 +1,8 @@
 #include "reports/CollectionDetail.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
 #include "platform/VbRuntime.h"
 
@@ -30,10 +31,48 @@ QString totalText(Decimal a)
     return a.rounded(2).isNegative() ? QLatin1Char('-') + t : t;
 }
 
+namespace {
+
+// The receipt instant in the database layer's own form, "yyyy-MM-dd" or
+// "yyyy-MM-dd HH:mm:ss", read digit by digit (a report reads it on every
+// row); any other text is left to the general reading.
+std::optional<QString> storedFormText(const QString& s)
+{
+    if (s.size() != 10 && s.size() != 19)
+        return std::nullopt;
+    bool ok = true;
+    const auto number = [&](int from, int digits) {
+        int n = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t ch = s[i].unicode();
+            ok = ok && ch >= u'0' && ch <= u'9';
+            n = n * 10 + (ch - u'0');
+        }
+        return n;
+    };
+    const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+    ok = ok && s[4] == u'-' && s[7] == u'-';
+    int h = 0, mi = 0, se = 0;
+    if (s.size() == 19) {
+        h = number(11, 2), mi = number(14, 2), se = number(17, 2);
+        ok = ok && s[10] == u' ' && s[13] == u':' && s[16] == u':';
+    }
+    if (!ok || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, se))
+        return std::nullopt;
+    if (h == 0 && mi == 0 && se == 0)
+        return QString::asprintf("%d/%d/%d", y, mo, d);
+    return QString::asprintf("%d/%d/%d %d:%02d:%02d", y, mo, d, h, mi, se);
+}
+
+} // namespace
+
 QString receiptText(const QVariant& v)
 {
     if (v.isNull())
         return {};
+    if (v.typeId() == QMetaType::QString)
+        if (const std::optional<QString> text = storedFormText(v.toString()))
+            return *text;
     QDateTime at;
     if (v.typeId() == QMetaType::QDateTime)
         at = v.toDateTime();
@@ -45,7 +84,9 @@ QString receiptText(const QVariant& v)
         if (!d.isValid())
             return s;
         at = QDateTime(d, QTime(0, 0));
-        const int cut = s.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+        // The time follows the first blank or "T".
+        const auto sep = std::find_if(s.cbegin(), s.cend(), [](QChar ch) { return ch == u' ' || ch == u'T'; });
+        const qsizetype cut = sep == s.cend() ? -1 : sep - s.cbegin();
         if (cut > 0) {
             QTime t = QTime::fromString(s.mid(cut + 1).left(8), QStringLiteral("H:mm:ss"));
             if (!t.isValid())
@@ -62,10 +103,13 @@ QString receiptText(const QVariant& v)
 namespace {
 
 // Grouping compares values as the database groups them: Null apart from "".
+// Texts (what the database hands back) are compared as they stand.
 bool same(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
     return a.toString() == b.toString();
 }
 
@@ -81,11 +125,12 @@ bool sameGroup(const Collection& a, const Collection& b)
 void Grouper::add(const Collection& c)
 {
     if (!open_ || !sameGroup(last_, c)) {
+        finish();
         Row r;
         r.cells = {c.garage.toString(), c.spaceName.toString(), c.space.toString(), c.address.toString(),
                    c.user.toString(),   c.plate.toString(),     c.item.toString(),  QString(),
                    QString(),           receiptText(c.receivedAt)};
-        rows_.append(r);
+        rows_.append(std::move(r));
         firstMonth_ = lastMonth_ = c.month;
         last_ = c;
         open_ = true;
@@ -96,10 +141,20 @@ void Grouper::add(const Collection& c)
         if (c.month > lastMonth_)
             lastMonth_ = c.month;
     }
+    rows_.last().amount += c.amount;
+    unfinished_ = true;
+}
+
+// The month range and the amount are written once the row's last
+// collection is in, not after every one.
+void Grouper::finish() const
+{
+    if (!unfinished_)
+        return;
     Row& r = rows_.last();
-    r.amount += c.amount;
     r.cells[7] = firstMonth_ + QLatin1Char('-') + lastMonth_;
     r.cells[8] = amountText(r.amount);
+    unfinished_ = false;
 }
 
 Decimal total(const QList<Row>& rows)

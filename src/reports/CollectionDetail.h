@@ -54,14 +54,25 @@ public:
     void add(const Collection& c);
     // Ends the current row: a following collection starts a new one even
     // when its values are equal (the next query's rows).
-    void close() { open_ = false; }
-    const QList<Row>& rows() const { return rows_; }
+    void close()
+    {
+        finish();
+        open_ = false;
+    }
+    const QList<Row>& rows() const
+    {
+        finish();
+        return rows_;
+    }
 
 private:
-    QList<Row> rows_;
+    void finish() const;
+
+    mutable QList<Row> rows_;
     Collection last_;
     QString firstMonth_, lastMonth_;
     bool open_ = false;
+    mutable bool unfinished_ = false;
 };
 
 // The total of the rows' amounts.

@@ -172,33 +172,29 @@ void frm车位收款明细统计::FillCollectionDetail(const QStringList& garage
     GridMX->setMergeCells(true);
     GridMX->setMergeCol(1, true);
     std::optional<FlexGrid::RedrawOff> quiet(std::in_place, GridMX);
-    QList<CollectionDetail::Row> rows;
-    const auto writeRows = [&](const QList<CollectionDetail::Row>& add) {
-        int r = GridMX->Rows();
-        GridMX->setRows(r + int(add.size()));
-        for (const CollectionDetail::Row& row : add) {
-            GridMX->setTextMatrix(r, 0, QString::number(r));
-            for (int c = 0; c < row.cells.size(); ++c)
-                if (!row.cells[c].isEmpty())
-                    GridMX->setTextMatrix(r, c + 1, row.cells[c]);
-            ++r;
-        }
-    };
     const bool done = Trap(
         [&] {
+            // Both queries' rows, then the grid sized once and written.
             const QSqlDatabase db = DbConnection();
+            QList<CollectionDetail::Row> rows;
             for (int query = 1; query <= 2; ++query) {
                 ReportStore::DetailReader reader(db, query, criteria);
                 CollectionDetail::Grouper grouper;
                 CollectionDetail::Collection c;
                 while (reader.next(c))
                     grouper.add(c);
-                writeRows(grouper.rows());
                 rows += grouper.rows();
             }
             if (!rows.isEmpty()) {
-                const int r = GridMX->Rows();
-                GridMX->setRows(r + 1);
+                GridMX->setRows(1 + int(rows.size()) + 1);
+                int r = 1;
+                for (const CollectionDetail::Row& row : std::as_const(rows)) {
+                    GridMX->setTextMatrix(r, 0, QString::number(r));
+                    for (int c = 0; c < row.cells.size(); ++c)
+                        if (!row.cells[c].isEmpty())
+                            GridMX->setTextMatrix(r, c + 1, row.cells[c]);
+                    ++r;
+                }
                 GridMX->setTextMatrix(r, 1, QStringLiteral("合计"));
                 GridMX->setTextMatrix(r, kAmountCol, CollectionDetail::totalText(CollectionDetail::total(rows)));
             }

@@ -7,14 +7,13 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSet>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -84,40 +83,42 @@ void ReportFrame::WidenColumnsToText(FlexGrid* grid) const
 {
     const QFontMetricsF fm(grid->font());
     // A text's width estimated as the sum of its characters' advances (each
-    // character measured once); only the texts that come near a column's
-    // widest estimate are measured as a whole.
-    QHash<char16_t, qreal> advance;
+    // character measured once). Only a few distinct texts of the widest
+    // estimates are measured as a whole, whatever the rows: the column takes
+    // the wider of their widths and the widest estimate.
+    constexpr int kMeasured = 8;
+    std::vector<qreal> advance(0x10000, -1); // by UTF-16 unit; -1 until measured
     const auto estimate = [&](const QString& text) {
         qreal w = 0;
         for (const QChar ch : text) {
-            auto it = advance.constFind(ch.unicode());
-            if (it == advance.constEnd())
-                it = advance.insert(ch.unicode(), fm.horizontalAdvance(ch));
-            w += *it;
+            qreal& a = advance[ch.unicode()];
+            if (a < 0)
+                a = fm.horizontalAdvance(ch);
+            w += a;
         }
         return w;
     };
     for (int c = 0; c < grid->Cols(); ++c) {
         if (grid->ColWidth(c) <= 0)
             continue;
-        QList<std::pair<qreal, QString>> texts;
-        texts.reserve(grid->Rows());
-        qreal most = 0;
+        // The widest estimates, widest first, each text once.
+        QList<std::pair<qreal, QString>> widest;
         for (int r = 0; r < grid->Rows(); ++r) {
             QString text = grid->TextMatrix(r, c);
             const qreal w = estimate(text);
-            most = std::max(most, w);
-            texts.append({w, std::move(text)});
-        }
-        QSet<QString> measured;
-        qreal widest = 0;
-        for (const auto& [w, text] : texts) {
-            if (w + 3 < most || measured.contains(text))
+            if (widest.size() == kMeasured && w <= widest.last().first)
                 continue;
-            measured.insert(text);
-            widest = std::max(widest, fm.horizontalAdvance(text));
+            if (std::any_of(widest.cbegin(), widest.cend(), [&](const auto& e) { return e.second == text; }))
+                continue;
+            const auto at = std::find_if(widest.begin(), widest.end(), [&](const auto& e) { return e.first < w; });
+            widest.insert(at, {w, std::move(text)});
+            if (widest.size() > kMeasured)
+                widest.removeLast();
         }
-        const int twips = int(Twips::fromPx(int(std::ceil(widest)))) + 120;
+        qreal width = widest.isEmpty() ? 0 : widest.first().first;
+        for (const auto& [w, text] : widest)
+            width = std::max(width, fm.horizontalAdvance(text));
+        const int twips = int(Twips::fromPx(int(std::ceil(width)))) + 120;
         if (twips > grid->ColWidth(c))
             grid->setColWidth(c, twips);
     }

@@ -188,13 +188,24 @@ bool DetailReader::next(CollectionDetail::Collection& c)
 {
     if (!q_.next())
         return false;
-    if (query_ == 1) {
-        c = {q_.value(0), q_.value(1), q_.value(2), q_.value(3), q_.value(4), q_.value(5), q_.value(6),
-             Sql::text(q_, 7), Decimal::fromSql(q_.value(8)), q_.value(9)};
-        return true;
+    // Each value moved into its place (a report reads hundreds of thousands).
+    const bool fixed = query_ == 1;
+    int i = 0;
+    c.garage = q_.value(i++);
+    if (fixed) {
+        c.spaceName = q_.value(i++);
+        c.space = q_.value(i++);
+    } else {
+        c.spaceName = QStringLiteral("");
+        c.space = CollectionStatus::noFixedSpace(q_.value(i++).toLongLong());
     }
-    c = {q_.value(0), QStringLiteral(""), CollectionStatus::noFixedSpace(q_.value(1).toLongLong()), q_.value(2),
-         q_.value(3), q_.value(4), q_.value(5), Sql::text(q_, 6), Decimal::fromSql(q_.value(7)), q_.value(8)};
+    c.address = q_.value(i++);
+    c.user = q_.value(i++);
+    c.plate = q_.value(i++);
+    c.item = q_.value(i++);
+    c.month = Sql::text(q_, i++);
+    c.amount = Decimal::fromSql(q_.value(i++));
+    c.receivedAt = q_.value(i++);
     return true;
 }
 

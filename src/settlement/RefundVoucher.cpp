@@ -101,10 +101,14 @@ Created Save(const QSqlDatabase& db, const Request& r, const ServerClock& clock,
                         {QStringLiteral("CzyDH"), r.userCode},
                         {QStringLiteral("updatedate"), stamp}});
     }
-    Sql::Statement stampMonth(db, QStringLiteral("UPDATE WYZJ SET 退款凭证编号 = ? WHERE ZJ_ID = ?"));
-    for (qint64 id : r.refundedMonths)
-        if (stampMonth.run({c.number, id}).numRowsAffected() != 1)
-            throw Err::InvalidProcedureCall();
+    for (qint64 id : r.refundedMonths) {
+        const qint64 owner = r.registrationId != 0 ? r.registrationId : Ledger::read(db, id).registrationId;
+        if (const Ledger::Result refused = Ledger::refund(db, Ledger::Payer::registration(owner), {id, std::nullopt}, c.number)) {
+            Created none;
+            none.refused = refused;
+            return none; // rolled back
+        }
+    }
 
     QSqlQuery path = Sql::exec(db,
                                QStringLiteral("SELECT ID, 审批路径代号, 本部门主管审批 FROM 报销审批路径设置"

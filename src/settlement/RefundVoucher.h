@@ -10,8 +10,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "common/Decimal.h"
+#include "ledger/LedgerMonths.h"
 
 namespace RefundVoucher {
 
@@ -25,6 +27,7 @@ struct Line {
 struct Request {
     QList<Line> lines;
     QList<qint64> refundedMonths; // ZJ_ID of the 退款 months
+    qint32 registrationId = 0;    // whose months; 0: the months' own registration
     bool budget = true;           // 预算 / 非预算
     QString preparer, claimant;   // 制单人, 报销人
     QString userCode, deptCode, deptName, deptCategoryCode, deptCategoryName;
@@ -41,6 +44,9 @@ struct Created {
     qint64 serial = 0;
     Routing routing = Routing::Approved;
     QString message; // shown after the write; empty when none
+    // The month that could not be refunded (not collected, on a voucher
+    // already, settled or gone): nothing was written.
+    std::optional<Ledger::Refusal> refused;
 };
 
 inline const QString Kind = QStringLiteral("结账退款");
@@ -52,8 +58,9 @@ using ServerClock = std::function<QDateTime(const QSqlDatabase&)>;
 QDateTime ServerNow(const QSqlDatabase& db);
 
 // Writes the voucher, its lines and attachments, the months' voucher number
-// and the routing in one transaction. A number taken by another desk
-// meanwhile is retried with the next serial.
+// (each month only while collected, unsettled and on no voucher) and the
+// routing in one transaction. A number taken by another desk meanwhile is
+// retried with the next serial; a month refused writes nothing.
 Created Save(const QSqlDatabase& db, const Request& r, const ServerClock& clock = ServerNow,
              const QDateTime& workstationNow = QDateTime());
 

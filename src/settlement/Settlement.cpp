@@ -15,7 +15,7 @@
 #include <QTabWidget>
 
 #include "cashier/CashierStore.h"
-#include "cashier/TicketStock.h"
+#include "ledger/TicketStock.h"
 #include "common/Months.h"
 #include "common/Sql.h"
 #include "platform/Clock.h"
@@ -196,6 +196,21 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     StatusPanel2->setObjectName(QStringLiteral("StatusBar1.Panel2"));
     StatusBar1->addWidget(new QLabel(StatusBar1), 0);
     StatusBar1->addWidget(StatusPanel2, 1);
+
+    // A larger window gives its room to the receivables and the line grid:
+    // the search conditions, dates and buttons follow the right edge, the
+    // totals and the tabs the bottom edge.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == StatusBar1 || w == MSFlexGrid1)
+            continue;
+        if (w->y() >= MSFlexGrid1->geometry().bottom())
+            Ui::keepEdges(w, Ui::Bottom, false);
+        else if (w->x() >= MSFlexGrid1->geometry().right())
+            Ui::keepEdges(w, Ui::Right, false);
+    }
+    Ui::keepEdges(MSFlexGrid1, Ui::Right | Ui::Bottom);
+    Ui::keepEdges(SSTab1, Ui::Right);
+    Ui::anchor(MSFlexGrid2, Ui::Right, 120);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &CW结帐::Combo1_Click);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &CW结帐::Combo2_Click);

@@ -13,7 +13,7 @@
 #include <QString>
 #include <array>
 
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 #include "settlement/SettlementStore.h"
 #include "shell/ChildForm.h"
 

@@ -1,7 +1,6 @@
 #include "settlement/SettlementSteps.h"
 
 #include "common/Capitals.h"
-#include "settlement/SettlementRules.h"
 
 namespace Settlement {
 
@@ -39,6 +38,8 @@ ClearingPlan PlanClearing(const QStringList& actions, const QList<qint64>& ids)
             p.remove << ids[i];
         else if (a == 退款)
             p.refund << ids[i];
+        else if (a == 不变)
+            p.keep << ids[i];
     }
     return p;
 }

@@ -10,6 +10,7 @@
 
 #include "common/Decimal.h"
 #include "invoicing/TaxHandOff.h"
+#include "ledger/SettlementRules.h"
 
 namespace Settlement {
 
@@ -23,12 +24,14 @@ Step FirstStep(bool collecting, bool refunding);
 Step NextStep(Step done, bool refunding);
 
 // The ledger clearing: the ZJ_ID of every month of each action, in the
-// order of the list. Months unchanged or settled earlier take no part.
+// order of the list. Months unchanged stay as they are; months settled
+// earlier take no part.
 struct ClearingPlan {
     QList<qint64> collect; // 补收
     QList<qint64> adjust;  // 调整
     QList<qint64> remove;  // 删除
     QList<qint64> refund;  // 退款
+    QList<qint64> keep;    // 不变
     bool empty() const { return collect.isEmpty() && adjust.isEmpty() && remove.isEmpty() && refund.isEmpty(); }
 };
 // actions and ids run in parallel, one per listed month.

@@ -159,13 +159,24 @@ QList<Settlement::SheetLine> frm结账步骤::SheetLines() const
     return out;
 }
 
-QList<qint64> frm结账步骤::MonthsOf(const QString& action) const
+QList<qint64> frm结账步骤::Untied(const QString& action) const
 {
     QList<qint64> out;
-    const FlexGrid* g = screen_->MSFlexGrid1;
-    for (int r = 1; r < g->Rows(); ++r)
-        if (g->TextMatrix(r, kActionCol) == action)
-            out << g->TextMatrix(r, g->Cols() - 1).toLongLong();
+    const QList<SettlementStore::Receivable>& listed = screen_->Listed();
+    const QStringList& actions = screen_->Classified().actions;
+    for (int i = 0; i < listed.size() && i < actions.size(); ++i) {
+        const Settlement::ListedMonth& m = listed[i].month;
+        if (actions[i] == action && !(action == Settlement::补收 ? m.ticketed : m.refunded))
+            out << listed[i].zjId;
+    }
+    return out;
+}
+
+QHash<qint64, Decimal> frm结账步骤::ListedAmounts() const
+{
+    QHash<qint64, Decimal> out;
+    for (const SettlementStore::Receivable& r : screen_->Listed())
+        out.insert(r.zjId, r.month.amount);
     return out;
 }
 
@@ -226,6 +237,8 @@ bool frm结账步骤::保存票据信息()
     r.issue = IssueOf(screen_, ticket);
     r.lines = TicketLinesOf(SheetLines());
     r.registrationId = screen_->ListedRegistration();
+    r.collectedMonths = Untied(Settlement::补收);
+    r.listed = ListedAmounts();
     r.today = Clock::today();
     auto outcome = SettlementStepsStore::Outcome::Done;
     WaitCursor wait;
@@ -258,7 +271,8 @@ bool frm结账步骤::票据最终处理()
     r.issue = IssueOf(screen_, IssuedTicket);
     r.lines = TicketLinesOf(SheetLines());
     r.registrationId = screen_->ListedRegistration();
-    r.collectedMonths = MonthsOf(Settlement::补收);
+    r.collectedMonths = Untied(Settlement::补收);
+    r.listed = ListedAmounts();
     r.today = Clock::today();
     auto outcome = SettlementStepsStore::Outcome::Done;
     WaitCursor wait;
@@ -285,10 +299,8 @@ bool frm结账步骤::保存报销单()
         }
         r.lines << RefundVoucher::Line{screen_->Text1[i]->text(), screen_->Text3[i]->text(), Ui::tag(screen_->Text1[i]), *amount};
     }
-    const FlexGrid* g = screen_->MSFlexGrid1;
-    for (int row = 1; row < g->Rows(); ++row)
-        if (g->TextMatrix(row, kActionCol) == Settlement::退款)
-            r.refundedMonths << g->TextMatrix(row, g->Cols() - 1).toLongLong();
+    r.refundedMonths = Untied(Settlement::退款);
+    r.registrationId = screen_->ListedRegistration();
     r.budget = screen_->Option1[0]->isChecked();
     r.preparer = screen_->Combo9->currentText();
     r.claimant = screen_->Combo10->currentText();
@@ -300,6 +312,10 @@ bool frm结账步骤::保存报销单()
     RefundVoucher::Created c;
     if (!Trap([&] { c = RefundVoucher::Save(DbConnection(), r); }, ReportNumberBlank))
         return false;
+    if (c.refused) {
+        MsgBox::show(c.refused->text(), MsgBox::OKOnly, MsgBox::Information);
+        return false;
+    }
     Ui::setTag(Label1[1], QString::number(c.id));
     if (!c.message.isEmpty())
         MsgBox::show(c.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
@@ -319,6 +335,9 @@ bool frm结账步骤::清帐处理()
     c.plan = Settlement::PlanClearing(actions, ids);
     c.registrationId = screen_->ListedRegistration();
     c.receiptDate = screen_->DTPicker2->date();
+    c.method = screen_->Combo6->currentText();
+    c.collector = LoginState.UserName.trimmed();
+    c.listed = ListedAmounts();
     c.settlementDate = screen_->DTPicker1[0]->date();
     c.adjustmentDate = screen_->DTPicker1[1]->date();
     c.ticket = IssuedTicket;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 // 结账步骤: the small modal dialog that carries a confirmed settlement out,
 // one step per press of 确定: the invoice (a hand-picked paper ticket or a
 // tax-control invoice), the refund voucher, the ledger clearing with the
@@ -51,7 +52,10 @@ private:
     void MoveTo(Settlement::Step step);
     Settlement::Step CurrentStep() const;
     QList<Settlement::SheetLine> SheetLines() const;
-    QList<qint64> MonthsOf(const QString& action) const;
+    // The months of an action that carry no ticket (补收) or voucher (退款)
+    // of an earlier run yet, and the amount each listed month was listed at.
+    QList<qint64> Untied(const QString& action) const;
+    QHash<qint64, Decimal> ListedAmounts() const;
     // Shows why a step was refused (after its transaction has ended).
     bool Refused(int outcome);
 

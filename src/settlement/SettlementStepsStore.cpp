@@ -1,8 +1,9 @@
 #include "settlement/SettlementStepsStore.h"
 
-#include <QStringList>
+#include <QSet>
 
 #include "common/Sql.h"
+#include "ledger/LedgerMonths.h"
 
 namespace SettlementStepsStore {
 
@@ -11,40 +12,21 @@ namespace {
 // The receivables' own date text of updatedate.
 QString stampOf(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 
-// " ZJ_ID IN (?, ?, …) AND DJ_ID = ?" with its values after values.
-QString idsIn(const QList<qint64>& ids, qint32 registrationId, QVariantList& values)
+Ledger::Seen seenOf(const QHash<qint64, Decimal>& listed, qint64 id)
 {
-    QStringList marks;
-    for (qint64 id : ids) {
-        marks << QStringLiteral("?");
-        values << id;
-    }
-    values << registrationId;
-    return QStringLiteral(" WHERE ZJ_ID IN (") + marks.join(QStringLiteral(", ")) + QStringLiteral(") AND DJ_ID = ?");
+    return {id, listed.contains(id) ? std::optional(listed.value(id)) : std::nullopt};
 }
-
-// Runs an update (or delete) of the months ids, guarded by the state they
-// were classified in; true when every one of them was hit.
-bool runOn(const QSqlDatabase& db, const QString& head, QVariantList values, const QList<qint64>& ids,
-           qint32 registrationId, const QString& state)
-{
-    if (ids.isEmpty())
-        return true;
-    const QString sql = head + idsIn(ids, registrationId, values) + state;
-    return Sql::exec(db, sql, values).numRowsAffected() == ids.size();
-}
-
-const QString kUnpaid = QStringLiteral(" AND ZJ_SKRQ IS NULL AND ZJ_Jzrq IS NULL");
-const QString kPaid = QStringLiteral(" AND ZJ_SKRQ IS NOT NULL AND ZJ_Jzrq IS NULL");
 
 } // namespace
 
 Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    if (!runOn(db, QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, updatedate = ?, 票据入库单编号 = ?"),
-               {r.issue.number, stampOf(r.today), Sql::code(r.issue.book)}, r.collectedMonths, r.registrationId, kUnpaid))
-        return Outcome::LedgerChanged;
+    const Ledger::Payer payer = Ledger::Payer::registration(r.registrationId);
+    for (qint64 id : r.collectedMonths)
+        if (Ledger::preIssue(db, payer, seenOf(r.listed, id), {r.issue.book, r.issue.number}, std::nullopt,
+                             stampOf(r.today)))
+            return Outcome::LedgerChanged;
     TicketStock::addLines(db, r.issue.book, r.issue.number, r.issue.ticketId, r.lines);
     if (!TicketStock::issue(db, r.issue))
         return Outcome::TicketTaken;
@@ -55,17 +37,37 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
 Outcome clear(const QSqlDatabase& db, const Clearing& c)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const QString today = stampOf(c.today);
     const Settlement::ClearingPlan& p = c.plan;
-    if (!runOn(db, QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 发票号码 = ?, updatedate = ?, 票据入库单编号 = ?"),
-               {c.receiptDate, Sql::nullIfEmpty(c.ticket.number), today, Sql::nullIfEmpty(Sql::code(c.ticket.book))},
-               p.collect, c.registrationId, kUnpaid) ||
-        !runOn(db, QStringLiteral("UPDATE WYZJ SET ZJ_Jzrq = ?, ZJ_Tzrq = ?, updatedate = ?"),
-               {c.settlementDate, c.adjustmentDate, today}, p.adjust, c.registrationId, kUnpaid) ||
-        !runOn(db, QStringLiteral("DELETE FROM WYZJ"), {}, p.remove, c.registrationId, kUnpaid) ||
-        !runOn(db, QStringLiteral("UPDATE WYZJ SET ZJ_Jzrq = ?, ZJ_Tzrq = ?, ZJ_Tkrq = ?, updatedate = ?"),
-               {c.settlementDate, c.adjustmentDate, c.today, today}, p.refund, c.registrationId, kPaid))
+    const Ledger::Payer payer = Ledger::Payer::registration(c.registrationId);
+    QSet<qint64> planned;
+    for (const QList<qint64>* ids : {&p.collect, &p.adjust, &p.remove, &p.refund, &p.keep})
+        for (qint64 id : *ids)
+            planned.insert(id);
+    if (Ledger::unplanned(db, payer, planned))
         return Outcome::LedgerChanged;
+
+    const QString today = stampOf(c.today);
+    Ledger::Collection collection;
+    collection.receiptDate = c.receiptDate;
+    collection.method = c.method;
+    collection.collector = c.collector;
+    if (!c.ticket.number.isEmpty())
+        collection.ticket = Ledger::TicketRef{c.ticket.book, c.ticket.number};
+    collection.keepTicket = true;
+    collection.stamp = today;
+    const Ledger::SettlementDates dates{c.settlementDate, c.adjustmentDate, today};
+    for (qint64 id : p.collect)
+        if (Ledger::collect(db, payer, seenOf(c.listed, id), collection))
+            return Outcome::LedgerChanged;
+    for (qint64 id : p.adjust)
+        if (Ledger::adjust(db, payer, seenOf(c.listed, id), dates))
+            return Outcome::LedgerChanged;
+    for (qint64 id : p.remove)
+        if (Ledger::remove(db, payer, seenOf(c.listed, id)))
+            return Outcome::LedgerChanged;
+    for (qint64 id : p.refund)
+        if (Ledger::settleRefund(db, payer, seenOf(c.listed, id), dates, c.today))
+            return Outcome::LedgerChanged;
     if (Sql::updateRow(db, QStringLiteral("车位申请登记表"),
                        {{QStringLiteral("结账日期"), c.settlementDate},
                         {QStringLiteral("updatedate"), c.today},

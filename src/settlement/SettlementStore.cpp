@@ -30,8 +30,8 @@ Settlement::RegistrationFacts factsOf(const QSqlQuery& q)
 }
 
 const QString kReceivableColumns = QStringLiteral(
-    "SELECT WYZJ.ZJ_ID, SETUPSFXM.XM, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, SETUPSFXM.对应科目, WYZJ.ZJ_LX"
-    " FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH WHERE WYZJ.DJ_ID = ?");
+    "SELECT WYZJ.ZJ_ID, SETUPSFXM.XM, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, SETUPSFXM.对应科目, WYZJ.ZJ_LX,"
+    " WYZJ.发票号码, WYZJ.退款凭证编号 FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH WHERE WYZJ.DJ_ID = ?");
 
 QList<Receivable> readReceivables(QSqlQuery& q)
 {
@@ -51,6 +51,8 @@ QList<Receivable> readReceivables(QSqlQuery& q)
         r.month.settled = !Sql::text(q, 5).isEmpty();
         r.month.account = Sql::text(q, 6);
         r.month.itemCode = Sql::text(q, 7);
+        r.month.ticketed = !r.month.paid && !Sql::text(q, 8).isEmpty();
+        r.month.refunded = r.month.paid && !Sql::text(q, 9).isEmpty();
         out << r;
     }
     return out;

@@ -9,7 +9,7 @@
 #include <QString>
 #include <optional>
 
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 
 namespace SettlementStore {
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -90,6 +91,10 @@ void MDIForm1::ShowMainWindow()
 {
     if (!g_main)
         g_main = new MDIForm1;
+    // The whole screen first: a desktop without a window manager does not
+    // maximise, and the screens would open cut by a window of default size.
+    if (QScreen* screen = g_main->screen(); screen && !g_main->isVisible())
+        g_main->setGeometry(screen->availableGeometry());
     g_main->showMaximized();
     g_main->raise();
     g_main->activateWindow();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -72,6 +73,11 @@ frmToExcel::frmToExcel() : QDialog(nullptr)
     Grid1->setRows(2);
     Grid1->setFixedRows(1);
     Grid1->setFixedCols(0);
+    // Tall enough for its two rows over the scroll bar of a grid wider than
+    // the dialog: the bar must not hide the row of ticks.
+    Grid1->resize(Grid1->width(), qMax(Grid1->height(), Grid1->rowHeight(0) + Grid1->rowHeight(1) +
+                                                            Grid1->horizontalScrollBar()->sizeHint().height() +
+                                                            2 * Grid1->frameWidth()));
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("确定"), 2520, 2700, 1100, 360);
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("退出"), 3780, 2700, 1100, 360);
     StatusBar1 = new QStatusBar(this);

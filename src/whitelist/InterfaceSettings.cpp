@@ -9,6 +9,7 @@
 
 #include "common/Sql.h"
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/VbRuntime.h"
@@ -79,6 +80,11 @@ frm停车场系统接口设置::frm停车场系统接口设置(QWidget* parent) 
     Command1[1] = Ui::make<QPushButton>(Picture1, Ui::indexed(QStringLiteral("Command1"), 1), QStringLiteral("保存"), 3180, 2220, 1200, 390);
     Command1[4] = Ui::make<QPushButton>(Picture1, Ui::indexed(QStringLiteral("Command1"), 4), QStringLiteral("取消"), 4560, 2220, 1200, 390);
     Picture1->hide();
+
+    // The list takes the room of a larger window; its buttons stay under it.
+    for (const auto& b : strip)
+        Ui::keepEdges(Command1[b.index], Ui::Bottom, false);
+    Ui::keepEdges(MSFlexGrid1, Ui::Right | Ui::Bottom);
 
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +384,42 @@ TEST_F(CollectionTest, ATicketOrAMonthTakenAtAnotherDeskIsRefused)
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
 }
 
+TEST_F(CollectionTest, AMonthRepricedOrAnAccountClosedMeanwhileIsRefusedAndListedAgain)
+{
+    struct Case {
+        const char* change; // at another desk, between the listing and 确定
+        QString text;
+        const char* undo;
+        QString then; // what the listing again says
+    } cases[] = {
+        {"UPDATE WYZJ SET ZJ_JE = 240 WHERE ZJ_CNY = '202406'", "202406月份的应收金额已变动，本次收款未记录，请重新选择",
+         "UPDATE WYZJ SET ZJ_JE = 300 WHERE ZJ_CNY = '202406'"},
+        {"UPDATE 车位申请登记表 SET 结账日期 = '2024-06-14'", "该车位登记已在其他收费点结账或注销，本次收款未记录，请重新选择",
+         "UPDATE 车位申请登记表 SET 结账日期 = NULL"},
+        {"UPDATE WYZJ SET 交易订单号 = 'T1' WHERE ZJ_CNY = '202405'", "202405月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录",
+         "UPDATE WYZJ SET 交易订单号 = NULL",
+         "所选月份已扫码支付（交易单号 T1），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        start();
+        inHand("B01 增值税普通发票");
+        exec(c.change);
+        const QStringList before = everything();
+        boxes.clear();
+        boxes.answer(MsgBox::Yes);
+        form->Command12->click();
+        QStringList texts{"确定无需打印发票？", c.text};
+        if (!c.then.isEmpty())
+            texts << c.then;
+        EXPECT_EQ(boxes.texts(), texts);
+        EXPECT_EQ(everything(), before);
+        exec(c.undo);
+        delete form;
+        form = nullptr;
+    }
+}
+
 TEST_F(CollectionTest, PrintedRoadAndItsNo)
 {
     int printed = 0;
@@ -552,6 +589,22 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     form->Option1[3]->setChecked(true);
     EXPECT_EQ(form->Text2->text(), "300.00");
     EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
+}
+
+// A year paid ahead puts twelve months on one line; the line shows them all.
+TEST_F(CollectionTest, AYearAheadShowsEveryMonthOfItsLine)
+{
+    Clock::set(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01'");
+    receivable("202411", "2024-11-01");
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->Option1[2]->setChecked(true);
+    form->Command4->click();
+    const QString months = form->MSFlexGrid3->TextMatrix(1, 1);
+    ASSERT_EQ(months.count(','), 11) << months.toStdString();
+    const int needed = QFontMetrics(form->MSFlexGrid3->font()).horizontalAdvance(months);
+    EXPECT_LT(needed, form->MSFlexGrid3->columnWidth(1));
 }
 
 TEST_F(CollectionTest, AMonthCountTooLargeForAnyPeriodChoosesNone)

@@ -1,5 +1,6 @@
 // The cashier window with its web services: the QR payment and the
 // electronic invoice against a scripted server on 127.0.0.1.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "cashier/Cashier.h"
@@ -465,6 +467,80 @@ TEST_F(WebWindowTest, MonthsCollectedAtAnotherDeskMeanwhileAreRefused)
     EXPECT_EQ(boxes.texts(), QStringList({"电子发票已开具（发票代码 044001900111，发票号码 00876543），但所选月份已在其他收费点收款，"
                                           "本次收款未记录，请把该发票做红冲处理"}));
     EXPECT_EQ(written(), before2);
+}
+
+TEST_F(WebWindowTest, APaidScanNotYetRecordedIsNeitherPreIssuedNorLeftWithoutAWord)
+{
+    start();
+    EXPECT_TRUE(form->Check2->isEnabled());
+    method("微信");
+    form->Command16->click();
+    qr.script({Answer::ok(kPaidReply.toUtf8())});
+    scan("28123456");
+    ASSERT_TRUE(form->PaidOnline());
+    EXPECT_FALSE(form->Check2->isEnabled()) << "months paid by scan are collected, never pre-issued";
+    EXPECT_FALSE(form->Check2->isChecked());
+
+    // 退出 asks first; No keeps the window and the paid months.
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    QPointer<frm停车费收费> watched(form);
+    form->Command3->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.texts(), QStringList({"扫码支付已成功，但本次收款尚未记录，退出后请重新收款并按该笔扫码支付记录。确定要退出吗？"}));
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
+    EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Question);
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->PaidOnline());
+
+    boxes.answer(MsgBox::Yes);
+    form->Command3->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    form = nullptr;
+}
+
+TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWithoutASecondCharge)
+{
+    start();
+    method("微信");
+    form->Command16->click();
+    qr.script({Answer::ok(kPaidReply.toUtf8())});
+    scan("28123456");
+    ASSERT_TRUE(form->PaidOnline());
+    boxes.answer(MsgBox::Yes);
+    QPointer<frm停车费收费> closed(form);
+    form->Command3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull());
+    form = nullptr;
+
+    // Listed again: the paid months alone are ticked, by the scan's wallet.
+    boxes.clear();
+    form = new frm停车费收费;
+    form->show();
+    form->Form_Load();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理"}));
+    EXPECT_TRUE(form->PaidOnline());
+    EXPECT_EQ(form->Combo3->currentText(), "微信");
+    EXPECT_FALSE(form->Command16->isEnabled()) << "no second charge";
+    EXPECT_EQ(form->Text2->text(), "600.00");
+    form->Command2->click();
+    ASSERT_TRUE(form->Picture4->isVisible());
+
+    boxes.clear();
+    invoice.script({Answer::ok(kIssuedReply)});
+    form->Option2[0]->setChecked(true);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_EQ(qr.received.size(), 1);
+    EXPECT_EQ(stamps(), QStringList({"202404|<null>|<null>|2024-04-03", "202405|J4200001|S20240615|2024-06-15",
+                                     "202406|J4200001|S20240615|2024-06-15", "202407|<null>|<null>|<null>"}));
+    EXPECT_EQ(rows("SELECT DISTINCT 收款方式 FROM WYZJ WHERE ZJ_SKRQ = '2024-06-15'"), QStringList({"微信"}));
+    EXPECT_FALSE(form->PaidOnline());
 }
 
 TEST_F(WebWindowTest, ClosingTheWindowDuringAScanEndsTheWaitQuietly)

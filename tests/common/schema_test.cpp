@@ -191,6 +191,10 @@ TEST_F(SchemaTest, SpaceJoinsUseAnIndex)
          "SEARCH 车位说明表 USING INDEX ix_车位说明表_车位 (管理处=? AND 车库编号=? AND 车位编号=?)"},
         {"a garage's spaces", "SELECT ID FROM 车位说明表 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?",
          "SEARCH 车位说明表 USING INDEX ix_车位说明表_车位 (管理处=? AND 车库编号=?)"},
+        {"the garage map with its colours",
+         "SELECT s.ID, s.车位编号, s.车位名称, c.颜色 FROM 车位说明表 s LEFT JOIN 车位产权类别 c ON c.类别 = s.产权类别 "
+         "WHERE s.Sc = 0 AND s.车库编号 = ? AND s.管理处 = ? ORDER BY s.ID",
+         "SEARCH s USING INDEX ix_车位说明表_车位 (管理处=? AND 车库编号=?)"},
         {"whitelist sync",
          "SELECT r.登记ID, s.ID, s.车位名称 FROM 车位申请登记表 r LEFT JOIN 车位说明表 s ON s.DJ_ID = r.登记ID "
          "WHERE r.管理处 = ? AND r.车库编号 = ? AND r.上传 = 0",
@@ -273,8 +277,13 @@ TEST_F(SchemaTest, ReceivablesAreFoundByPayerThroughTheirOwnIndex)
     const auto plan = [&](const QString& sql) { return rows("EXPLAIN QUERY PLAN " + sql).join(" "); };
     EXPECT_TRUE(plan("SELECT ZJ_CNY FROM WYZJ WHERE DJ_ID = 1 AND ZJ_CNY >= '202401'").contains("ix_WYZJ_登记"));
     EXPECT_TRUE(plan("SELECT ZJ_CNY FROM WYZJ WHERE CW_ID = 1 AND ZJ_CNY >= '202401'").contains("ix_WYZJ_产权"));
+    // The detail report's join seeks the receipt range within a registration.
+    EXPECT_TRUE(plan("SELECT WYZJ.ZJ_JE FROM 车位申请登记表 r INNER JOIN WYZJ ON r.登记ID = WYZJ.DJ_ID "
+                     "WHERE r.管理处 = '01' AND WYZJ.ZJ_SKRQ >= '2024-01-01' AND WYZJ.ZJ_SKRQ < '2025-01-01'")
+                    .contains("ix_WYZJ_登记_收款 (DJ_ID=? AND ZJ_SKRQ>? AND ZJ_SKRQ<?)"));
     exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202401', '0501', 10)");
     exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (2, '202401', '0502', 20)");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_登记 WHERE DJ_ID IS NOT NULL").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_登记_收款 WHERE DJ_ID IS NOT NULL").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_产权 WHERE CW_ID IS NOT NULL").toInt(), 1);
 }

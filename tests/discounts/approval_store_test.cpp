@@ -317,4 +317,33 @@ TEST_F(ApplyTest, AFailureInTheMiddleOfApplyingLeavesNothingWritten)
     EXPECT_EQ(stamps(number), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
 }
 
+TEST_F(ApplyTest, AMonthPaidByScanOrSettledFromTheStartMonthRefusesTheWholeApplication)
+{
+    struct Case {
+        const char* name;
+        const char* change; // of June, unpaid, at another desk
+        const char* text;
+    } cases[] = {
+        {"paid by scan", "UPDATE WYZJ SET 交易订单号 = 'T1' WHERE ZJ_CNY = '202406'",
+         "202406月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录"},
+        {"settled", "UPDATE WYZJ SET ZJ_Jzrq = '2026-05-01' WHERE ZJ_CNY = '202406'",
+         "202406月份已在其他收费点收款或结账，本次处理未记录，请重新选择"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM WYZJ");
+        month("202405", "0501", 100, "2024-05-02 10:00:00");
+        month("202406", "0501", 100, QVariant());
+        exec(c.change);
+        const QString number = approved();
+        const QStringList before = ledger();
+        const ApplyResult r = Apply(db(), number, "1002", today);
+        EXPECT_EQ(r.outcome, Applied::LedgerRefused);
+        EXPECT_EQ(r.refusal, c.text);
+        EXPECT_EQ(ledger(), before);
+        EXPECT_EQ(items(), QStringList{"0501|300|2024-01-05|<null>"});
+        EXPECT_EQ(stamps(number), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
+    }
+}
+
 } // namespace

@@ -188,6 +188,17 @@ TEST_F(OwnerSettlementTest, AMonthChangedAfterTheClassificationOrAFailureWritesN
     EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位产权").isNull());
 }
 
+TEST_F(OwnerSettlementTest, AMonthBilledAfterTheClassificationRefusesTheSettlement)
+{
+    const auto months = SpaceStore::ownerReceivables(db(), period);
+    const auto plan = OwnerSettlement::Classify(months, QDate(2024, 6, 20), Clock::today());
+    addMonth("202409"); // billed at another desk meanwhile
+    const QStringList billed = ledger();
+    EXPECT_FALSE(SpaceStore::settleOwner(db(), period, months, plan, QDate(2024, 6, 20), false, Clock::now()));
+    EXPECT_EQ(ledger(), billed);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位产权").isNull());
+}
+
 TEST_F(OwnerSettlementTest, ThePanelFromTheQuestionToNewOwnerMode)
 {
     open();

@@ -7,8 +7,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -447,6 +449,7 @@ TEST_F(TaxDialogTest, EveryTextIsWhole)
 }
 
 #include "invoicing/SimulatedTaxProgram.h"
+#include "shell/MDIForm1.h"
 
 TEST_F(TaxDialogTest, TheSimulatedProgramPrintsAndHandsTheNumberBack)
 {
@@ -463,3 +466,22 @@ TEST_F(TaxDialogTest, TheSimulatedProgramPrintsAndHandsTheNumberBack)
     }
     WindowDriver::install(&driver);
 }
+
+namespace {
+
+TEST_F(TaxDialogTest, TheSimulatedProgramOpensClearOfTheMenus)
+{
+    MDIForm1 main;
+    main.resize(1600, 1000);
+    main.show();
+    SimulatedTaxDriver simulated;
+    ASSERT_TRUE(simulated.startProgram("tax.exe"));
+    QWidget* w = simulated.window();
+    ASSERT_TRUE(w);
+    const QRect menus(main.menuBar()->mapToGlobal(QPoint(0, 0)), main.menuBar()->size());
+    EXPECT_FALSE(w->frameGeometry().intersects(menus));
+    EXPECT_TRUE(main.screen()->availableGeometry().contains(w->geometry()));
+}
+
+} // namespace
+

@@ -1,6 +1,6 @@
 // The pieces every screen is built from: colours by number, panels and their
 // close box, the status bar and anchoring, the grid's cell overlay and redraw
-// guard, and the error reporters.
+// guard, the trees' icons, and the error reporters.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSet>
 #include <QTest>
 
 #include "platform/Colours.h"
@@ -16,6 +19,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/FormLayout.h"
 #include "platform/Panel.h"
+#include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "support/ScriptedMsgBox.h"
 
@@ -172,6 +176,29 @@ TEST(FlexGridKitTest, TheRedrawGuardTurnsDrawingBackAsItWasAlsoOnAnError)
     } catch (const AppError&) {
     }
     EXPECT_TRUE(grid.Redraw());
+}
+
+// Every node of every tree is handed one of a few icons made once; a new
+// style makes them anew (the old style's icons are not kept).
+TEST(TreeIconsTest, TheIconsAreMadeOnceAndAgainForANewStyle)
+{
+    const QList<const QIcon* (*)()> icons = {
+        [] { return &TreeIcons::file(); },   [] { return &TreeIcons::folder(); }, [] { return &TreeIcons::open(); },
+        [] { return &TreeIcons::closed(); }, [] { return &TreeIcons::discarded(); },
+    };
+    QList<qint64> keys;
+    for (const auto& icon : icons) {
+        EXPECT_FALSE(icon()->isNull());
+        EXPECT_EQ(icon()->cacheKey(), icon()->cacheKey()) << "made once";
+        keys << icon()->cacheKey();
+    }
+    EXPECT_EQ(QSet<qint64>(keys.begin(), keys.end()).size(), icons.size());
+
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(style == QStringLiteral("fusion") ? QStringLiteral("windows") : QStringLiteral("fusion")));
+    for (int i = 0; i < icons.size(); ++i)
+        EXPECT_NE(icons[i]()->cacheKey(), keys[i]);
+    QApplication::setStyle(style);
 }
 
 TEST(ReportersTest, EachReporterIsHandedToTrapAsItStands)

@@ -24,6 +24,11 @@ TEST(DetailFormats, AmountTotalAndReceiptTexts)
         {QVariant(QString("2024-07-05")), "2024/7/5"},
         {QVariant(QString("2024-07-05T10:03:09.000")), "2024/7/5 10:03:09"},
         {QVariant(QString("2024-07-05 09:30:00")), "2024/7/5 9:30:00"},
+        {QVariant(QString("2024-07-05 00:00:00")), "2024/7/5"},
+        {QVariant(QString("2024-07-05 23:59:59")), "2024/7/5 23:59:59"},
+        {QVariant(QString("2024/7/5 9:30")), "2024/7/5 9:30:00"},
+        {QVariant(QString("2024-02-30 10:00:00")), "2024-02-30 10:00:00"}, // no such day: shown as stored
+        {QVariant(QString("2024-07-05 24:00:00")), "2024-07-05 24:00:00"},
         {QVariant(QDateTime(QDate(2024, 12, 1), QTime(0, 0))), "2024/12/1"},
         {QVariant(), ""},
     };

@@ -83,6 +83,7 @@ TEST_F(RefundVoucherTest, APathGoesToItsFirstStep)
 
     // A path without its step 1: the approval row has no department nor post.
     exec("DELETE FROM 报销审批路径 WHERE 审批环节序号 = '1'");
+    exec("UPDATE WYZJ SET 退款凭证编号 = NULL"); // a month is refunded once: the next voucher refunds them afresh
     const auto d = save();
     EXPECT_EQ(approvals().last(), QString("%1|||0|1|1002|2025/03/09 11:31:05").arg(d.id));
 }
@@ -99,6 +100,7 @@ TEST_F(RefundVoucherTest, TheHeadOfDepartmentFirstOnlyWhileThePostIsCurrent)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 报销单明细").toInt(), 2);
 
     exec("INSERT INTO 岗位信息new (岗位代号, 职能部门代号, 部门主管, 起始日期, 终止日期) VALUES ('G1 ', 'D01', 1, '2025-03-01', NULL)");
+    exec("UPDATE WYZJ SET 退款凭证编号 = NULL"); // a month is refunded once: the next voucher refunds them afresh
     const auto current = save();
     EXPECT_EQ(current.routing, RefundVoucher::Routing::UnderApproval);
     EXPECT_EQ(approvals(), QStringList{QString("%1|D01|G1|0|0|1002|2025/03/09 11:31:05").arg(current.id)});
@@ -118,6 +120,39 @@ TEST_F(RefundVoucherTest, AFailureInTheMiddleWritesNothing)
         for (const char* table : {"报销单表", "报销单明细", "报销附件", "报销单审批"})
             EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table << " " << trigger;
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 退款凭证编号 IS NOT NULL").toInt(), 0);
+    }
+}
+
+TEST_F(RefundVoucherTest, AMonthNotCollectedOrAlreadyRefundedOrSettledGetsNoVoucher)
+{
+    struct Case {
+        const char* name;
+        const char* change; // the second month as a stale desk finds it
+    } cases[] = {
+        {"on a voucher already", "UPDATE WYZJ SET 退款凭证编号 = '2025-D01-000009' WHERE ZJ_ID = 2"},
+        {"refunded and settled", "UPDATE WYZJ SET 退款凭证编号 = '2025-D01-000009', ZJ_Jzrq = '2025-03-01' WHERE ZJ_ID = 2"},
+        {"settled", "UPDATE WYZJ SET ZJ_Jzrq = '2025-03-01' WHERE ZJ_ID = 2"},
+        {"never collected", "UPDATE WYZJ SET ZJ_SKRQ = NULL WHERE ZJ_ID = 2"},
+        {"deleted", "DELETE FROM WYZJ WHERE ZJ_ID = 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(c.change);
+        const QStringList months = rows("SELECT * FROM WYZJ ORDER BY ZJ_ID");
+        try {
+            const auto made = save();
+            ASSERT_TRUE(made.refused.has_value());
+            EXPECT_EQ(made.refused->id, 2);
+        } catch (const AppError&) {
+            ADD_FAILURE() << "refused by an error, not by the ledger";
+        }
+        for (const char* table : {"报销单表", "报销单明细", "报销附件", "报销单审批"})
+            EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
+        EXPECT_EQ(rows("SELECT * FROM WYZJ ORDER BY ZJ_ID"), months);
+        exec("DELETE FROM WYZJ");
+        exec("DELETE FROM sqlite_sequence WHERE name = 'WYZJ'");
+        for (const char* m : {"202503", "202504", "202505"})
+            exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (7, ?, '0501', 100, '2025-01-05')", {QString(m)});
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 
 using namespace Settlement;
 
@@ -73,6 +73,23 @@ TEST(SettlementRules, SettledMonthsTakeNoPartInLinesOrTotals)
     EXPECT_EQ(r.refundTotal, Decimal());
     EXPECT_TRUE(Refusal(r, false).isEmpty());
     EXPECT_TRUE(Classify({}, "202406", "202406").actions.isEmpty());
+}
+
+TEST(SettlementRules, MonthsTicketedOrRefundedBeforeKeepTheirActionButTakeNoLine)
+{
+    ListedMonth ticketed = unpaid("202404");
+    ticketed.ticketed = true;
+    ListedMonth refunded = paid("202407");
+    refunded.refunded = true;
+    const Classification r =
+        Classify({ticketed, unpaid("202405"), paid("202406"), refunded, paid("202408")}, "202406", "202406");
+    EXPECT_EQ(r.actions, QStringList({"补收", "补收", "退款", "退款", "退款"}));
+    ASSERT_EQ(r.collection.size(), 1);
+    EXPECT_EQ(r.collection[0].count, 1) << "the ticketed month stands on its own ticket";
+    EXPECT_EQ(r.collectionTotal, D("150.00"));
+    ASSERT_EQ(r.refunds.size(), 1);
+    EXPECT_EQ(r.refunds[0].amount, D("300.00")) << "the refunded month stands on its own voucher";
+    EXPECT_EQ(r.refundTotal, D("300.00"));
 }
 
 // Collection lines by item name and amount, in the order first met.

@@ -348,6 +348,78 @@ TEST_F(SettlementStepsTest, AMonthCollectedAtAnotherDeskAfterTheClassificationSu
     EXPECT_TRUE(s->Command1->isEnabled());
 }
 
+TEST_F(SettlementStepsTest, SettlingAgainAfterARefusedClearingIssuesNoSecondTicketAndRefundsNoMonthTwice)
+{
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, true);
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-16', 收款方式 = '现金' WHERE ZJ_ID = ?", {zj("202408")});
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        d->Command1->click();
+        d->Command1->click(); // the clearing, refused
+        d->Command2->click();
+    });
+    ASSERT_EQ(boxes.texts(), QStringList({Settlement::LedgerChanged}));
+    boxes.clear();
+
+    // As told: classified again and settled again.
+    classify(s);
+    fillReceipt(s, true);
+    confirm(s, [&](frm结账步骤* d) {
+        for (int i = 0; i < 4 && d->isVisible(); ++i)
+            d->Command1->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 1) << "one ticket for the collected months";
+    for (const char* m : {"202404", "202405"})
+        EXPECT_EQ(ledger(m, "发票号码"), "0001") << m;
+    EXPECT_EQ(ledger("202405", "发票号码", "0601"), "0001");
+    // Each refunded month is on one voucher, and the vouchers refund each month once.
+    Decimal refunded;
+    for (const QString& a : rows("SELECT 金额 FROM 报销单明细"))
+        refunded += Decimal::val(a);
+    EXPECT_EQ(refunded.toString(2), "300.00") << "July and August, 150.00 each";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_SKRQ IS NOT NULL AND ZJ_Jzrq IS NULL AND ZJ_CNY >= '202406'").toInt(), 0);
+}
+
+TEST_F(SettlementStepsTest, AMonthBilledAfterTheClassificationRefusesTheClearing)
+{
+    CW结帐* s = open();
+    classify(s, QDate(2024, 3, 1), QDate(2024, 2, 1));
+    receivable("202409", "150"); // the receivable run at another desk meanwhile
+    const QString before = ledgerState();
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click(); // the voucher
+        const QString afterVoucher = ledgerState();
+        d->Command1->click(); // the clearing
+        EXPECT_EQ(step(d), "2");
+        EXPECT_EQ(ledgerState(), afterVoucher);
+        d->Command2->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({Settlement::LedgerChanged}));
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+    EXPECT_TRUE(ledger("202409", "ZJ_Jzrq").isEmpty());
+    Q_UNUSED(before);
+}
+
+TEST_F(SettlementStepsTest, TheCollectedMonthsCarryTheChosenMethodAndCollector)
+{
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, true);
+    s->Combo6->setCurrentIndex(s->Combo6->findText("微信"));
+    confirm(s, [&](frm结账步骤* d) {
+        for (int i = 0; i < 4 && d->isVisible(); ++i)
+            d->Command1->click();
+    });
+    ASSERT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+    for (const auto& [m, item] : {std::pair{"202404", "0501"}, {"202405", "0501"}, {"202405", "0601"}}) {
+        EXPECT_EQ(ledger(m, "收款方式", item), "微信") << m << item;
+        EXPECT_EQ(ledger(m, "收款人", item), "王强") << m << item;
+    }
+}
+
 TEST_F(SettlementStepsTest, ATicketIssuedElsewhereMeanwhileIsRefusedWithNothingWritten)
 {
     CW结帐* s = open();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QFileDialog>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "platform/Twips.h"
 #include "shell/ToExcelSheet.h"
 #include "shell/frmToExcel.h"
+#include "support/TextsFit.h"
 #include "support/RecordingDesktop.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/XlsxReader.h"
@@ -125,6 +127,23 @@ TEST_F(ToExcelTest, ConfigListsEveryColumnTickedAndHidesUntitledOnes)
     EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("固定车位登记"));
     EXPECT_TRUE(d->Check1->isChecked());
     EXPECT_TRUE(d->Check1->text() == QStringLiteral("输出时启动Microsoft Excel程序"));
+}
+
+// A grid wider than the chooser scrolls sideways; its scroll bar leaves the
+// row of ticks in sight and every title whole.
+TEST_F(ToExcelTest, TheTicksOfAWideGridStayAboveTheScrollBar)
+{
+    fillOneHeaderRow();
+    source->setCols(14);
+    for (int c = 0; c < 14; ++c) {
+        source->setTextMatrix(0, c, QStringLiteral("列%1").arg(c));
+        source->setColWidth(c, 1200);
+    }
+    frmToExcel* d = open();
+    FlexGrid* g = d->Grid1;
+    ASSERT_TRUE(g->horizontalScrollBar()->isVisible());
+    EXPECT_LE(g->rowViewportPosition(1) + g->rowHeight(1), g->viewport()->height());
+    ExpectTextsFit(d, "wide grid");
 }
 
 TEST_F(ToExcelTest, TwoTitleRowsShowAsTopAndBottomTitle)

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "cashier/CashierStore.h"
-#include "cashier/TicketStock.h"
+#include "ledger/TicketStock.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebStore.h"
 #include "common/Decimal.h"
@@ -32,7 +32,7 @@
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationFees.h"
 #include "settlement/RefundVoucher.h"
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 #include "settlement/SettlementSteps.h"
 #include "settlement/SettlementStepsStore.h"
 #include "settlement/SettlementStore.h"

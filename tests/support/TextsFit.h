@@ -1,7 +1,11 @@
 #pragma once
-// Every caption of a screen, and every text its boxes show, whole: labels,
-// buttons, check boxes and line edits that are visible and not empty, each
-// measured in its own font against its width.
+// Every text a screen shows, whole and uncovered: the captions of labels,
+// buttons, check and option boxes and frames, the texts of line edits, the
+// items of trees and lists, and the title cells of grids. Each is measured in
+// its own font against the room it has, and no sibling control stacked above
+// it (nor above one of its containers) may lie over it. Panels laid over the
+// screen (Ui::panel) cover by design while they are open and do not count;
+// hidden controls and empty texts are skipped.
 #include <QWidget>
 #include <string>
 

@@ -36,6 +36,13 @@ struct ListedMonth {
     bool settled = false; // settled earlier (ZJ_Jzrq): takes no part
     QString account;  // 对应科目 of the item
     QString itemCode; // ZJ_LX
+    // Unpaid with a ticket on it already (pre-issued, or the ticket of a
+    // settlement whose clearing was refused): collected on that ticket, on
+    // no collection line of another.
+    bool ticketed = false;
+    // Paid and on a refund voucher already (of a settlement whose clearing
+    // was refused): refunded on that voucher, on no refund line of another.
+    bool refunded = false;
 };
 
 // One or more unpaid months of the same item name and amount.
@@ -67,7 +74,9 @@ struct Classification {
 // Classifies every listed month at the settlement month S and the
 // adjustment month A (both "YYYYMM"; compared as text, which on six-digit
 // months is the order of time): unpaid before S 补收, unpaid from S to A
-// 调整, unpaid after A 删除, paid before S 不变, paid from S on 退款.
+// 调整, unpaid after A 删除, paid before S 不变, paid from S on 退款. A
+// ticketed 补收 month and a refunded 退款 month keep their action but take
+// no line and count in no total: their ticket or voucher stands.
 Classification Classify(const QList<ListedMonth>& months, const QString& settlementMonth, const QString& adjustmentMonth);
 
 // Why the screen cannot take the classification; empty when it can. More

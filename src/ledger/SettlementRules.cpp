@@ -1,4 +1,4 @@
-#include "settlement/SettlementRules.h"
+#include "ledger/SettlementRules.h"
 
 namespace Settlement {
 
@@ -13,6 +13,8 @@ Classification Classify(const QList<ListedMonth>& months, const QString& S, cons
         if (!m.paid) {
             if (m.month < S) {
                 out.actions << 补收;
+                if (m.ticketed)
+                    continue;
                 CollectionLine* line = nullptr;
                 for (CollectionLine& l : out.collection)
                     if (l.item == m.item && l.price == m.amount) {
@@ -36,6 +38,10 @@ Classification Classify(const QList<ListedMonth>& months, const QString& S, cons
         }
         if (m.month < S) {
             out.actions << 不变;
+            continue;
+        }
+        if (m.refunded) {
+            out.actions << 退款;
             continue;
         }
         if (out.refunds.isEmpty() || out.refunds.last().item != m.item)

@@ -1,0 +1,389 @@
+#include "ledger/LedgerMonths.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+#include "common/Capitals.h"
+#include "common/Dialect.h"
+#include "common/Sql.h"
+#include "ledger/LedgerTexts.h"
+
+namespace Ledger {
+
+namespace {
+
+bool present(const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); }
+
+// The guard every write of a state carries, so that what was read under the
+// lock is still so when the row is written.
+QString absent(const char* column) { return QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(QString::fromUtf8(column)); }
+QString filled(const char* column) { return QStringLiteral(" AND %1 <> ''").arg(QString::fromUtf8(column)); }
+
+QString guardOf(State s)
+{
+    switch (s) {
+    case State::Billed:
+        return absent("ZJ_SKRQ") + absent("ZJ_Jzrq") + absent("发票号码") + absent("交易订单号");
+    case State::PreIssued:
+        return absent("ZJ_SKRQ") + absent("ZJ_Jzrq") + QStringLiteral(" AND 发票号码 = ?") + absent("交易订单号");
+    case State::PaidByScan:
+        return absent("ZJ_SKRQ") + absent("ZJ_Jzrq") + QStringLiteral(" AND 交易订单号 = ?");
+    case State::Collected:
+        return filled("ZJ_SKRQ") + absent("ZJ_Jzrq") + absent("退款凭证编号");
+    case State::Refunded:
+        return filled("ZJ_SKRQ") + absent("ZJ_Jzrq") + QStringLiteral(" AND 退款凭证编号 = ?");
+    case State::Settled:
+        return filled("ZJ_Jzrq");
+    case State::Gone:
+        break;
+    }
+    return QStringLiteral(" AND 1 = 0");
+}
+QVariantList guardValues(const Month& m)
+{
+    switch (m.state) {
+    case State::PreIssued: return {m.ticketNumber};
+    case State::PaidByScan: return {m.order};
+    case State::Refunded: return {m.voucher};
+    default: return {};
+    }
+}
+
+QString payerColumn(const Payer& p) { return p.kind == Payer::Registration ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID"); }
+
+Refusal refusal(const Month& m, qint64 id, Why why) { return Refusal{id, m.month, why}; }
+
+// The checks shared by every transition: the month is the payer's, in one
+// of the states allowed, and bills what the caller listed.
+Result check(const Month& m, const Payer& payer, const Seen& seen, std::initializer_list<State> allowed)
+{
+    const qint64 owner = payer.kind == Payer::Registration ? m.registrationId : m.periodId;
+    if (m.state == State::Gone || owner != payer.id)
+        return refusal(m, seen.id, Why::Gone);
+    bool ok = false;
+    for (State s : allowed)
+        ok = ok || s == m.state;
+    if (!ok) {
+        if (m.state == State::PaidByScan)
+            return refusal(m, seen.id, Why::PaidByScan);
+        return refusal(m, seen.id, Why::Taken);
+    }
+    if (seen.amount && m.amount != *seen.amount)
+        return refusal(m, seen.id, Why::Repriced);
+    return std::nullopt;
+}
+
+// Writes columns onto the month, guarded by the payer and the state read;
+// one row must change.
+Result write(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns)
+{
+    QVariantList where{m.id, payer.id};
+    where += guardValues(m);
+    const int changed = Sql::updateRow(db, QStringLiteral("WYZJ"), columns,
+                                       QStringLiteral("ZJ_ID = ? AND ") + payerColumn(payer) + QStringLiteral(" = ?") +
+                                           guardOf(m.state),
+                                       where);
+    if (changed != 1)
+        return refusal(m, m.id, Why::Taken);
+    return std::nullopt;
+}
+
+Sql::Columns ticketColumns(const TicketRef& t)
+{
+    return {{QStringLiteral("发票号码"), Sql::nullIfEmpty(t.number)},
+            {QStringLiteral("票据入库单编号"), Sql::nullIfEmpty(Sql::code(t.book))}};
+}
+
+} // namespace
+
+QString Refusal::text() const
+{
+    const QString m = month.trimmed();
+    switch (why) {
+    case Why::Gone: return LedgerTexts::MonthGone.arg(m);
+    case Why::Taken: return LedgerTexts::MonthTaken.arg(m);
+    case Why::Repriced: return LedgerTexts::MonthRepriced.arg(m);
+    case Why::PaidByScan: return LedgerTexts::MonthPaidByScan.arg(m);
+    case Why::NotPaid: return LedgerTexts::MonthNotPaid.arg(m);
+    case Why::Refunded: return LedgerTexts::MonthRefunded.arg(m);
+    case Why::OutsidePlan: return LedgerTexts::MonthOutsidePlan.arg(m);
+    }
+    return QString();
+}
+
+State stateOf(const QVariant& received, const QVariant& settled, const QVariant& ticket, const QVariant& order,
+              const QVariant& voucher)
+{
+    if (present(settled))
+        return State::Settled;
+    if (present(received))
+        return present(voucher) ? State::Refunded : State::Collected;
+    if (present(order))
+        return State::PaidByScan;
+    if (present(ticket))
+        return State::PreIssued;
+    return State::Billed;
+}
+
+Month read(const QSqlDatabase& db, qint64 zjId)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT ZJ_ID, ZJ_SKRQ, ZJ_Jzrq, 发票号码, 交易订单号, 退款凭证编号, ZJ_JE, ZJ_CNY,"
+                                           " DJ_ID, CW_ID, 票据入库单编号 FROM WYZJ") +
+                                Dialect::lockedRead(Dialect::kindOf(db)) + QStringLiteral(" WHERE ZJ_ID = ?"),
+                            {zjId});
+    Month m;
+    m.id = zjId;
+    if (!q.next())
+        return m;
+    m.state = stateOf(q.value(1), q.value(2), q.value(3), q.value(4), q.value(5));
+    m.paid = present(q.value(1));
+    m.ticketNumber = Sql::text(q, 3);
+    m.order = Sql::text(q, 4);
+    m.voucher = Sql::text(q, 5);
+    m.amount = Decimal::fromSql(q.value(6));
+    m.month = Sql::text(q, 7);
+    m.registrationId = q.value(8).toLongLong();
+    m.periodId = q.value(9).toLongLong();
+    m.ticketBook = Sql::text(q, 10);
+    return m;
+}
+
+namespace {
+
+// Each transition: its own write transaction, or a savepoint of the
+// caller's; a refusal leaves without committing it.
+template <class F>
+Result transition(const QSqlDatabase& db, F&& f)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    Result refused = f();
+    if (!refused)
+        tx.commit();
+    return refused;
+}
+
+// The plain transition: from one of the states allowed, at the amount seen,
+// these columns written.
+Result move(const QSqlDatabase& db, const Payer& payer, const Seen& seen, std::initializer_list<State> allowed,
+            const Sql::Columns& columns)
+{
+    return transition(db, [&]() -> Result {
+        const Month m = read(db, seen.id);
+        if (Result refused = check(m, payer, seen, allowed))
+            return refused;
+        return write(db, m, payer, columns);
+    });
+}
+
+} // namespace
+
+Result preIssue(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const TicketRef& ticket,
+                const std::optional<Decimal>& share, const QVariant& stamp)
+{
+    Sql::Columns c = ticketColumns(ticket);
+    c.append({QStringLiteral("updatedate"), stamp});
+    if (share)
+        c.append({QStringLiteral("收入"), share->toString(2)});
+    return move(db, payer, seen, {State::Billed, State::PreIssued}, c);
+}
+
+Result payByScan(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& order,
+                 const QString& merchantOrder)
+{
+    return move(db, payer, seen, {State::Billed, State::PreIssued},
+                {{QStringLiteral("交易订单号"), order}, {QStringLiteral("商户订单号"), merchantOrder}});
+}
+
+Result collect(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Collection& c)
+{
+    return transition(db, [&]() -> Result {
+        const Month m = read(db, seen.id);
+        Result refused = c.scanOrder.isEmpty() ? check(m, payer, seen, {State::Billed, State::PreIssued})
+                                               : check(m, payer, seen, {State::PaidByScan});
+        if (!refused && !c.scanOrder.isEmpty()) {
+            // Only the scan that paid it, by the wallet it paid with.
+            const QString wallet = Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 渠道 FROM 微信交易记录 WHERE 交易单号 = ?"
+                                                                               " ORDER BY ID"),
+                                                           {m.order}));
+            if (m.order != c.scanOrder || (!wallet.isEmpty() && wallet != c.method))
+                refused = refusal(m, seen.id, Why::PaidByScan);
+        }
+        if (!refused) {
+            Sql::Columns cols{{QStringLiteral("ZJ_SKRQ"), c.receiptDate},
+                              {QStringLiteral("收款方式"), c.method},
+                              {QStringLiteral("收款人"), c.collector}};
+            if (c.ticket && !(c.keepTicket && m.state == State::PreIssued))
+                cols += ticketColumns(*c.ticket);
+            cols.append({QStringLiteral("updatedate"), c.stamp});
+            if (c.share)
+                cols.append({QStringLiteral("收入"), c.share->toString(2)});
+            refused = write(db, m, payer, cols);
+        }
+        return refused;
+    });
+}
+
+Result refund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& voucher)
+{
+    return transition(db, [&]() -> Result {
+        const Month m = read(db, seen.id);
+        Result refused;
+        if (m.state == State::Refunded && (payer.kind == Payer::Registration ? m.registrationId : m.periodId) == payer.id)
+            refused = refusal(m, seen.id, Why::Refunded);
+        else if (m.state == State::Billed || m.state == State::PreIssued || m.state == State::PaidByScan)
+            refused = refusal(m, seen.id, Why::NotPaid);
+        else
+            refused = check(m, payer, seen, {State::Collected});
+        if (!refused)
+            refused = write(db, m, payer, {{QStringLiteral("退款凭证编号"), voucher}});
+        return refused;
+    });
+}
+
+Result adjust(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const SettlementDates& d)
+{
+    return move(db, payer, seen, {State::Billed, State::PreIssued},
+                {{QStringLiteral("ZJ_Jzrq"), d.settled}, {QStringLiteral("ZJ_Tzrq"), d.adjusted},
+                 {QStringLiteral("updatedate"), d.stamp}});
+}
+
+Result remove(const QSqlDatabase& db, const Payer& payer, const Seen& seen)
+{
+    return transition(db, [&]() -> Result {
+        const Month m = read(db, seen.id);
+        Result refused = check(m, payer, seen, {State::Billed, State::PreIssued});
+        if (!refused) {
+            QVariantList where{m.id, payer.id};
+            where += guardValues(m);
+            if (Sql::exec(db,
+                          QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ") + payerColumn(payer) +
+                              QStringLiteral(" = ?") + guardOf(m.state),
+                          where)
+                    .numRowsAffected() != 1)
+                refused = refusal(m, seen.id, Why::Taken);
+        }
+        return refused;
+    });
+}
+
+Result settleRefund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const SettlementDates& d,
+                    const QDate& refundDate)
+{
+    return move(db, payer, seen, {State::Collected, State::Refunded},
+                {{QStringLiteral("ZJ_Jzrq"), d.settled}, {QStringLiteral("ZJ_Tzrq"), d.adjusted},
+                 {QStringLiteral("ZJ_Tkrq"), refundDate}, {QStringLiteral("updatedate"), d.stamp}});
+}
+
+Result reprice(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Decimal& amount)
+{
+    return move(db, payer, seen, {State::Billed, State::PreIssued}, {{QStringLiteral("ZJ_JE"), amount.toSql()}});
+}
+
+Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& source, const Difference& d, qint64* madeId)
+{
+    return transition(db, [&]() -> Result {
+        const Month m = read(db, source.id);
+        Result refused = check(m, payer, Seen{source.id, std::nullopt},
+                               {State::Collected, State::Refunded, State::Settled, State::Billed, State::PreIssued,
+                                State::PaidByScan});
+        if (!refused && !m.paid)
+            refused = refusal(m, source.id, Why::NotPaid);
+        if (!refused) {
+            // The new row copies the source's payer, month and item; empty
+            // texts are written as Null.
+            QSqlQuery q = Sql::exec(db,
+                                    QStringLiteral("SELECT ZH_ID, ZJ_CNY, ZJ_LX, FWXZ_DH, 备注, DJ_ID, CW_ID, 客户编号"
+                                                   " FROM WYZJ WHERE ZJ_ID = ?"),
+                                    {source.id});
+            q.next();
+            const auto keep = [&](int i) {
+                const QVariant v = q.value(i);
+                return v.isNull() || v.toString().isEmpty() ? Sql::null() : v;
+            };
+            const Sql::Columns row{{QStringLiteral("ZH_ID"), keep(0)},
+                                   {QStringLiteral("ZJ_CNY"), Sql::text(q, 1)},
+                                   {QStringLiteral("ZJ_JE"), d.amount.toSql()},
+                                   {QStringLiteral("ZJ_LX"), Sql::text(q, 2)},
+                                   {QStringLiteral("ZJ_BDRQ"), d.made},
+                                   {QStringLiteral("FWXZ_DH"), keep(3)},
+                                   {QStringLiteral("备注"), keep(4)},
+                                   {QStringLiteral("DJ_ID"), keep(5)},
+                                   {QStringLiteral("CW_ID"), keep(6)},
+                                   {QStringLiteral("客户编号"), keep(7)}};
+            q.finish();
+            const qint64 id = Sql::insertRow(db, QStringLiteral("WYZJ"), row, QStringLiteral("ZJ_ID"));
+            if (madeId)
+                *madeId = id;
+        }
+        return refused;
+    });
+}
+
+Result unplanned(const QSqlDatabase& db, const Payer& payer, const QSet<qint64>& planned)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT ZJ_ID, ZJ_CNY FROM WYZJ") + Dialect::lockedRead(Dialect::kindOf(db)) +
+                                QStringLiteral(" WHERE ") + payerColumn(payer) +
+                                QStringLiteral(" = ? AND ZJ_Jzrq IS NULL ORDER BY ZJ_CNY, ZJ_ID"),
+                            {payer.id});
+    while (q.next())
+        if (!planned.contains(q.value(0).toLongLong()))
+            return Refusal{q.value(0).toLongLong(), Sql::text(q, 1), Why::OutsidePlan};
+    return std::nullopt;
+}
+
+Bills::Bills(const QSqlDatabase& db, Payer::Kind kind) : q_(db), guarded_(Dialect::kindOf(db) != Dialect::Sqlite)
+{
+    const QString column = kind == Payer::Registration ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
+    const QString sql =
+        guarded_ ? QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+                                  "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = ? AND %1 = ? AND ZJ_LX = ?)")
+                       .arg(column)
+                 : QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                       .arg(column);
+    q_.setForwardOnly(true);
+    if (!q_.prepare(sql))
+        throw Sql::errorOf(q_.lastError());
+}
+
+void Bills::payer(const QVariant& customer, const QVariant& zl, const QVariant& zh, qint64 id, const QVariant& stamp,
+                  const QString& userCode)
+{
+    q_.bindValue(0, customer);
+    q_.bindValue(1, zl);
+    q_.bindValue(2, zh);
+    q_.bindValue(3, id);
+    q_.bindValue(8, stamp);
+    q_.bindValue(9, userCode);
+    if (guarded_)
+        q_.bindValue(11, id);
+}
+
+void Bills::item(const Decimal& amount, const QString& itemCode)
+{
+    const QString amountText = amount.toPlain();
+    const QString code = Sql::code(itemCode);
+    q_.bindValue(4, amountText);
+    q_.bindValue(5, AmountToCapitals(amountText));
+    q_.bindValue(7, code);
+    if (guarded_)
+        q_.bindValue(12, code);
+}
+
+bool Bills::bill(const QString& month)
+{
+    q_.bindValue(6, month);
+    if (guarded_)
+        q_.bindValue(10, month);
+    if (!q_.exec()) {
+        const QSqlError e = q_.lastError();
+        q_.finish();
+        throw Sql::errorOf(e);
+    }
+    return q_.numRowsAffected() > 0;
+}
+
+} // namespace Ledger

@@ -1,0 +1,170 @@
+#pragma once
+// The receivable months (WYZJ): the one place that bills, changes and removes
+// them. A month is in one state at a time, read from its columns:
+//
+//   billed      unpaid, no ticket, no scan
+//   pre-issued  unpaid, a ticket written on it (发票号码)
+//   paid by scan unpaid, a wallet payment's order number on it (交易订单号)
+//   collected   a receipt date (ZJ_SKRQ)
+//   refunded    collected, a refund voucher on it (退款凭证编号)
+//   settled     a settlement date (ZJ_Jzrq)
+//
+// Each transition is one function: inside a write transaction (its own, or a
+// savepoint of the caller's) it reads the month under the write lock, checks
+// the payer, the state it may leave and the amount the caller listed it at
+// (compared as Decimal, never in SQL), writes guarded by the same state and
+// checks that one row changed. A refusal names the month and why, and writes
+// nothing; the caller abandons its own transaction with it.
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "common/Decimal.h"
+
+namespace Ledger {
+
+enum class State { Gone, Billed, PreIssued, PaidByScan, Collected, Refunded, Settled };
+
+// A month as read for a transition.
+struct Month {
+    qint64 id = 0;
+    State state = State::Gone;
+    bool paid = false;   // has a receipt date (also once settled)
+    Decimal amount;      // ZJ_JE
+    QString month;       // ZJ_CNY
+    qint64 registrationId = 0; // DJ_ID; 0 when Null
+    qint64 periodId = 0;       // CW_ID; 0 when Null
+    QString ticketBook, ticketNumber; // 票据入库单编号, 发票号码
+    QString order;       // 交易订单号
+    QString voucher;     // 退款凭证编号
+};
+// The month with that ZJ_ID (state Gone when there is none), read under the
+// write lock on the server.
+Month read(const QSqlDatabase& db, qint64 zjId);
+// The state the columns stand for.
+State stateOf(const QVariant& received, const QVariant& settled, const QVariant& ticket, const QVariant& order,
+              const QVariant& voucher);
+
+// Whose months: a registration's (DJ_ID) or an ownership period's (CW_ID).
+struct Payer {
+    enum Kind { Registration, Period } kind = Registration;
+    qint64 id = 0;
+    static Payer registration(qint64 id) { return {Registration, id}; }
+    static Payer period(qint64 id) { return {Period, id}; }
+};
+
+// A month as the caller saw it: its id and, where it was listed with one,
+// its amount.
+struct Seen {
+    qint64 id = 0;
+    std::optional<Decimal> amount;
+};
+
+enum class Why {
+    Gone,        // removed, or not the payer's
+    Taken,       // collected, settled or otherwise moved on meanwhile
+    Repriced,    // bills another amount than listed
+    PaidByScan,  // paid by a scan: recorded only as that scan's collection
+    NotPaid,     // a refund or difference of a month never collected
+    Refunded,    // already on a refund voucher
+    OutsidePlan, // an open month the settlement did not classify
+};
+struct Refusal {
+    qint64 id = 0;
+    QString month; // ZJ_CNY of the month refused
+    Why why = Why::Taken;
+    // The operator's text: the month and why.
+    QString text() const;
+};
+// Empty when the transition was made.
+using Result = std::optional<Refusal>;
+
+struct TicketRef {
+    QString book;   // 票据入库单编号
+    QString number; // 发票号码
+};
+
+// billed or pre-issued → pre-issued: the ticket on the month, and its share
+// of the ticket (收入) when given. stamp is the caller's updatedate.
+Result preIssue(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const TicketRef& ticket,
+                const std::optional<Decimal>& share, const QVariant& stamp);
+
+// billed or pre-issued → paid by scan: the wallet payment's order numbers.
+Result payByScan(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& order,
+                 const QString& merchantOrder);
+
+struct Collection {
+    QDate receiptDate;  // ZJ_SKRQ
+    QString method;     // 收款方式
+    QString collector;  // 收款人
+    std::optional<TicketRef> ticket; // 发票号码 and 票据入库单编号
+    bool keepTicket = false; // a month carrying a ticket keeps it
+    std::optional<Decimal> share; // 收入
+    QVariant stamp;     // updatedate
+    QString scanOrder;  // the scan this collection records; empty for none
+};
+// billed or pre-issued (no scan order given), or paid by the scan given →
+// collected.
+Result collect(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Collection& c);
+
+// collected → refunded: the refund voucher's number.
+Result refund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& voucher);
+
+struct SettlementDates {
+    QDate settled;  // ZJ_Jzrq
+    QDate adjusted; // ZJ_Tzrq
+    QVariant stamp; // updatedate
+};
+// billed or pre-issued → settled, adjusted at the settlement.
+Result adjust(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const SettlementDates& d);
+// billed or pre-issued → gone, deleted at the settlement.
+Result remove(const QSqlDatabase& db, const Payer& payer, const Seen& seen);
+// collected or refunded → settled, its refund dated refundDate (ZJ_Tkrq).
+Result settleRefund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const SettlementDates& d,
+                    const QDate& refundDate);
+
+// billed or pre-issued, at the amount seen → the same state at amount.
+Result reprice(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Decimal& amount);
+
+// A difference row for a paid month: a new billed row of the same payer,
+// month and item carrying the difference (ZJ_BDRQ the day it was made).
+struct Difference {
+    Decimal amount;
+    QDate made; // ZJ_BDRQ
+};
+// Refused unless the source month is paid. Returns the refusal, or the new
+// row's id in madeId.
+Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& source, const Difference& d,
+                     qint64* madeId = nullptr);
+
+// The first month of the payer that is neither settled nor among planned
+// (an open month the settlement did not see); empty when there is none.
+Result unplanned(const QSqlDatabase& db, const Payer& payer, const QSet<qint64>& planned);
+
+// The billing of new months: one insert prepared once for a payer kind and
+// run for many months, as the monthly generation writes them. On the server
+// each insert carries its own guard against a row of that payer, month and
+// item; on the embedded database the caller holds the write lock from its
+// read of the existing rows on.
+class Bills {
+public:
+    Bills(const QSqlDatabase& db, Payer::Kind kind);
+    // The payer's columns, bound until bound again.
+    void payer(const QVariant& customer, const QVariant& zl, const QVariant& zh, qint64 id, const QVariant& stamp,
+               const QString& userCode);
+    // The item's amount (with its capitals) and code.
+    void item(const Decimal& amount, const QString& itemCode);
+    // Bills the month (YYYYMM); true when a row was written.
+    bool bill(const QString& month);
+
+private:
+    QSqlQuery q_;
+    bool guarded_ = false;
+};
+
+} // namespace Ledger

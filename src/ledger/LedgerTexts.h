@@ -1,0 +1,27 @@
+#pragma once
+// The texts with which the ledger refuses a change of a month, each with the
+// month ("YYYYMM") in %1, and the other refusals of the money screens. The
+// screens show them after the transaction has been abandoned; nothing of the
+// refused change is written.
+#include <QString>
+
+namespace LedgerTexts {
+
+inline const QString MonthGone = QStringLiteral("%1月份的应收款已被删除或已转到其他户，本次处理未记录，请重新选择");
+inline const QString MonthTaken = QStringLiteral("%1月份已在其他收费点收款或结账，本次处理未记录，请重新选择");
+inline const QString MonthRepriced = QStringLiteral("%1月份的应收金额已变动，本次收款未记录，请重新选择");
+inline const QString MonthPaidByScan = QStringLiteral("%1月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录");
+inline const QString MonthNotPaid = QStringLiteral("%1月份尚未收款，不能退款");
+inline const QString MonthRefunded = QStringLiteral("%1月份已生成退款凭证，不能再次退款，请重新结账处理");
+inline const QString MonthOutsidePlan = QStringLiteral("%1月份的应收款是结账分类后新增的，本次结账未处理，请重新分类后再结账");
+
+// A collection for a registration settled or cancelled at another desk.
+inline const QString AccountClosed = QStringLiteral("该车位登记已在其他收费点结账或注销，本次收款未记录，请重新选择");
+// Months listed that a scan paid and no collection recorded (%1 its order number).
+inline const QString ResumePaidScan =
+    QStringLiteral("所选月份已扫码支付（交易单号 %1），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理");
+// Closing the cashier with a scan paid and not yet recorded.
+inline const QString CloseWithPaidScan =
+    QStringLiteral("扫码支付已成功，但本次收款尚未记录，退出后请重新收款并按该笔扫码支付记录。确定要退出吗？");
+
+} // namespace LedgerTexts

@@ -1,0 +1,143 @@
+#pragma once
+// The ticket books (票据, 票据开票数据): the one place that issues, voids and
+// numbers tickets and writes their lines, for the cashier, the VAT and
+// tax-control dialogs and the settlement. The books a department may issue
+// from are those drawn by it (and by each department whose books it shares)
+// that are neither written off nor returned; a free number is neither issued
+// nor voided. Every write is guarded by the state its caller read and checks
+// the rows it changed. Every value is bound.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "common/Decimal.h"
+#include "common/Sql.h"
+
+namespace TicketStock {
+
+struct Book {
+    QString code;     // 入库单编号
+    QString typeName; // 票据类型
+    // "入库单编号 票据类型": the book code is the text before the first blank.
+    QString entry() const { return code + QLatin1Char(' ') + typeName; }
+};
+
+// The department's books of a ticket type (codes only: typeName is left
+// empty), by book code, then those of each
+// department it shares with (trimmed code, in the order of the settings).
+QList<Book> booksOfType(const QSqlDatabase& db, const QString& deptCode, const QString& typeCode);
+
+// The department's invoice books a settlement prints on: not fixed-amount,
+// of the class "发票", printing summary, item, unit price and quantity; in
+// the same order as booksOfType. A book shared twice is listed twice.
+QList<Book> invoiceBooks(const QSqlDatabase& db, const QString& deptCode);
+
+// The department's tax-control books (not fixed-amount), in the same order.
+QList<Book> taxBooks(const QSqlDatabase& db, const QString& deptCode);
+
+// A free number of a book: neither issued nor voided.
+struct FreeNumber {
+    QString number; // 票据编号
+    qint64 id = 0;  // 票据.ID
+};
+// The book's free numbers in text order.
+QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
+// The book's free numbers not above number (text order).
+QList<FreeNumber> freeNumbersUpTo(const QSqlDatabase& db, const QString& book, const QString& number);
+// The books among books that hold number as a free ticket not written off,
+// by book code.
+QStringList booksHoldingFree(const QSqlDatabase& db, const QString& number, const QStringList& books);
+// True while the ticket id is that free number of that book, not written off.
+bool isFree(const QSqlDatabase& db, qint64 id, const QString& book, const QString& number);
+
+// The issue of a ticket: the columns its 票据 row gets.
+struct Issue {
+    qint64 ticketId = 0; // 票据.ID
+    QString book;        // 入库单编号
+    QString number;      // 票据编号
+    QString deptCode;    // 开票部门编号
+    QDate issueDate;     // 开票日期
+    QString payer;       // 付款人
+    QString issuer;      // 开票人
+    Decimal amount;      // 金额
+    QDate receiptDate;   // 收款日期
+    QString collector;   // 收款人
+    QString method;      // 收款方式
+    // A ticket issued before its money (预开 1): no receipt date, collector
+    // or method.
+    bool preIssue = false;
+    // Further columns of the row (税号, 地址, 管理处, DJ_ID, …).
+    Sql::Columns more;
+};
+// Writes the issue onto the ticket's row only while that number of that
+// book is still free (neither issued nor voided), inside the caller's
+// transaction. False when another desk took or voided it meanwhile: nothing
+// written.
+bool issue(const QSqlDatabase& db, const Issue& t);
+
+// A line printed on a ticket (票据开票数据), cells as shown; an empty cell
+// is stored as Null.
+struct Line {
+    QString 项目, 摘要, 单位, 数量, 单价, 金额, 科目代号, 收费项目代号;
+    QString 税率, 税额, 应税科目, 不含税单价, 不含税金额;
+};
+// Adds the lines of a ticket (非日常 0), in order, inside the caller's
+// transaction; lines already stored for the ticket stay.
+void addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
+              const QList<Line>& lines);
+
+// A department's own numbering: the eight-digit text of n ("00000003"; nine
+// or more digits stay whole), and the first number from maxSerial + 1 (1
+// without a serial) that is not taken in the book.
+QString CustomNumberText(qint64 n);
+qint64 NextCustomNumber(std::optional<qint64> maxSerial, const QSet<QString>& taken);
+
+struct NewTicket {
+    QString book;
+    QString number;
+    qint64 id = 0;
+};
+// A new free ticket of a department format: the next number of the book by
+// the department numbering, inserted for the department; a number another
+// desk took meanwhile is stepped past. Inside the caller's transaction.
+NewTicket newDepartmentTicket(const QSqlDatabase& db, const QString& book, const QString& deptCode);
+
+// A ticket issued outside the suite (an e-invoice), recorded as issued: its
+// book (added when its code is new, of bookType, entered now) and the ticket
+// row with columns. A code and number recorded before is refused by the
+// unique index (AppError). Returns the ticket's ID.
+qint64 recordIssued(const QSqlDatabase& db, const QString& book, const QString& bookType, const QDateTime& now,
+                    const Sql::Columns& columns);
+
+// Voids free tickets of book by ID (作废原因 reason, 作废日期 when, 作废人
+// the operator) in one transaction; false, nothing written, when one of them
+// is no longer free.
+bool voidFree(const QSqlDatabase& db, const QString& book, const QList<qint64>& ids, const QVariant& when,
+              const QString& userCode, const QString& reason);
+
+// A red-letter refund: the refunded ticket and a free negative ticket are
+// both voided "退票红冲", each with its explanatory line.
+struct RedLetter {
+    QString refundedBook, refundedNumber;
+    qint64 refundedId = 0;
+    QString reason;
+    Decimal total;
+    QString negativeBook, negativeNumber;
+    qint64 negativeId = 0;
+};
+enum class RedLettered {
+    Done,
+    RefundedGone, // the refunded ticket is no longer that row of that book
+    NegativeTaken // the negative ticket is no longer free
+};
+// One transaction: each void must hit exactly its one row, else nothing is
+// written. The refunded ticket is voided issued or not (a printed invoice
+// was never stamped as issued) and again when voided before.
+RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& userCode);
+
+} // namespace TicketStock

@@ -1,0 +1,113 @@
+// Every screen of the menus, opened through its menu entry on the demo data,
+// shows its texts whole: nothing cut, nothing covered.
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "cashier/Cashier.h"
+#include "shell/ChildForm.h"
+#include "support/DemoScreenTest.h"
+#include "support/TextsFit.h"
+
+namespace {
+
+class DemoTextsTest : public DemoScreenTest {
+protected:
+    // The screen the menu entry opens, in front; null when none opens.
+    ChildForm* open(const QString& entry) const
+    {
+        for (QAction* a : main->menuBar()->findChildren<QAction*>())
+            if (a->objectName() == entry) {
+                a->setEnabled(true);
+                a->trigger();
+                QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+                return active ? qobject_cast<ChildForm*>(active->widget()) : nullptr;
+            }
+        return nullptr;
+    }
+};
+
+TEST_F(DemoTextsTest, EveryMenuScreenShowsItsTextsWhole)
+{
+    const QStringList entries = {"停车费收费",       "定期用户登记",     "停车费用应收生成", "停车费优惠签报",
+                                 "停车费结帐处理",   "停车费优惠签报审批", "车位应收帐款收款情况", "车位收款明细统计",
+                                 "车位设置",         "车库设置",         "临停计费标准设置", "接口设置",
+                                 "车型设置",         "停车费优惠签报审批路径设置", "关于软件"};
+    for (const QString& entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        ChildForm* screen = open(entry);
+        ASSERT_TRUE(screen);
+        ExpectTextsFit(screen, entry.toStdString());
+        main->mdiArea()->activeSubWindow()->showMaximized();
+        ExpectTextsFit(screen, entry.toStdString() + ", maximised");
+        screen->Unload();
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// The cashier's search panel lies over the tree below its first node shown,
+// the garages open and closed, the tree scrolled or not.
+TEST_F(DemoTextsTest, TheCashiersSearchPanelLeavesTheFirstNodeInSight)
+{
+    auto* cashier = dynamic_cast<frm停车费收费*>(open("停车费收费"));
+    ASSERT_TRUE(cashier);
+    QTreeWidget* tree = cashier->TreeView1;
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    for (bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "closed");
+        tree->topLevelItem(0)->setExpanded(expanded);
+        tree->doItemsLayout();
+        cashier->Command6->click();
+        ASSERT_TRUE(cashier->Frame1[1]->isVisible());
+        QTreeWidgetItem* first = tree->itemAt(QPoint(1, 1));
+        ASSERT_TRUE(first);
+        const QRect row = tree->visualItemRect(first);
+        EXPECT_GT(cashier->Frame1[1]->y(), tree->viewport()->mapTo(cashier, row.bottomLeft()).y());
+        ExpectTextsFit(cashier, "search panel");
+        ExpectTextsFit(cashier->Frame1[1], "search panel alone");
+        cashier->Command7->click();
+    }
+}
+
+// A screen opens at the size it is laid out for; maximised, its list grows
+// (a grid both ways, a tree in height) and what lies right of it and below it
+// stays inside the screen.
+TEST_F(DemoTextsTest, ListsTakeTheRoomOfAMaximisedWindow)
+{
+    const struct {
+        const char* entry;
+        QSize design; // pixels
+        const char* grid;
+    } screens[] = {
+        {"停车费结帐处理", {960, 680}, "MSFlexGrid1"},
+        {"车库设置", {712, 512}, "MSFlexGrid1"},
+        {"接口设置", {660, 380}, "MSFlexGrid1"},
+        {"停车费优惠签报", {920, 576}, "TreeView2"},
+        {"停车费优惠签报审批", {920, 576}, "TreeView2"},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.entry);
+        ChildForm* screen = open(s.entry);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->size(), s.design);
+        auto* grid = screen->findChild<QWidget*>(s.grid);
+        ASSERT_TRUE(grid);
+        const QSize before = grid->size();
+        main->mdiArea()->activeSubWindow()->showMaximized();
+        ASSERT_GT(screen->width(), s.design.width());
+        if (grid->inherits("FlexGrid"))
+            EXPECT_GT(grid->width(), before.width());
+        EXPECT_GT(grid->height(), before.height());
+        for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                EXPECT_TRUE(screen->rect().contains(w->geometry())) << w->objectName().toStdString();
+        screen->Unload();
+    }
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The cashier's writes against a second desk on the same database: a month
+// re-priced, paid by scan or an account settled and cancelled between the
+// listing and the recording. Each is refused with nothing written.
+#include <gtest/gtest.h>
+
+#include "cashier/CashierStore.h"
+#include "cashier/WebStore.h"
+#include "platform/Clock.h"
+#include "support/DbFixture.h"
+#include "support/Seed.h"
+
+namespace {
+
+class StaleDeskTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Seed::add(db(), Seed::Office{.code = "01", .name = "东区管理处", .dept = "D01"});
+        Seed::add(db(), Seed::FeeItem{.more = {{"对应科目", "600101"}}});
+        Seed::add(db(), Seed::Garage{.office = "01", .code = "1", .name = "一号车库", .feeItem = "0501"});
+        dj = Seed::add(db(), Seed::Registration{.garage = "1", .plate = "粤A1", .owner = "陈明", .registeredOn = "2024-01-05"});
+        exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (?, '0501', 100)", {dj});
+        may = month("202405");
+        june = month("202406");
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01')");
+        exec("INSERT INTO 票据 (入库单编号, 票据编号) VALUES ('B01', '00000101'), ('B01', '00000102')");
+    }
+    qint64 month(const QString& m)
+    {
+        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, ?, '0501', 100)", {dj, m});
+        return scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+    }
+    // A cash collection of the months as listed at 100.00 each, on a free number.
+    CashierStore::Collection cash(const QList<qint64>& ids, const QString& number = "00000101")
+    {
+        CashierStore::Collection c;
+        c.book = "B01";
+        c.number = number;
+        c.deptCode = "D01";
+        c.officeCode = "01";
+        c.djId = dj;
+        c.receiptDate = c.issueDate = c.today = QDate(2024, 6, 15);
+        c.payer = "陈明";
+        c.issuer = c.collector = c.userName = "张丽";
+        c.method = "现金";
+        c.total = Decimal::fromInt(100 * ids.size());
+        for (qint64 id : ids) {
+            c.months.append({id, Decimal::fromInt(100)});
+            c.listed.insert(id, Decimal::fromInt(100));
+        }
+        Cashier::InvoiceLine l;
+        l.项目 = "月租停车费";
+        l.数量 = int(ids.size());
+        l.单价 = Decimal::fromInt(100);
+        l.金额 = c.total;
+        c.lines << l;
+        return c;
+    }
+    WebStore::QrRecord scan(const QString& order)
+    {
+        WebStore::QrRecord r;
+        r.payment.交易单号 = order;
+        r.payment.商户订单号 = "M" + order;
+        r.payment.金额 = Decimal::fromInt(100);
+        r.officeCode = "01";
+        r.wallet = "微信";
+        r.djId = dj;
+        r.months = {may};
+        return r;
+    }
+    QString ledger()
+    {
+        return rows("SELECT ZJ_ID, ZJ_JE, ZJ_SKRQ, 收款方式, 发票号码, 收入, 交易订单号 FROM WYZJ ORDER BY ZJ_ID").join('\n');
+    }
+    int issued() { return scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(); }
+
+    qint64 dj = 0, may = 0, june = 0;
+};
+
+TEST_F(StaleDeskTest, AMonthRepricedAfterTheListingIsNotCollectedAtTheListedAmount)
+{
+    exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {may}); // a discount applied at another desk
+    const QString before = ledger();
+    for (bool preIssue : {false, true}) {
+        SCOPED_TRACE(preIssue);
+        CashierStore::Collection c = cash({may, june});
+        c.preIssue = preIssue;
+        const CashierStore::RecordResult r = CashierStore::recordCollection(db(), c);
+        EXPECT_EQ(r.outcome, CashierStore::Recorded::MonthRepriced);
+        EXPECT_EQ(r.month, may) << "the refusal names the month";
+        EXPECT_EQ(ledger(), before);
+        EXPECT_EQ(issued(), 0);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+    }
+    // Listed again at its new amount it is collected.
+    CashierStore::Collection c = cash({may});
+    c.listed[may] = Decimal::fromInt(80);
+    c.months = {{may, Decimal::fromInt(80)}};
+    EXPECT_EQ(CashierStore::recordCollection(db(), c).outcome, CashierStore::Recorded::Done);
+}
+
+TEST_F(StaleDeskTest, AMonthPaidByScanIsNeitherScannedAgainNorCollectedOtherwise)
+{
+    ASSERT_EQ(WebStore::recordQrPayment(db(), scan("T1")), WebStore::Written::Done);
+    const QString paid = ledger();
+    EXPECT_EQ(WebStore::recordQrPayment(db(), scan("T2")), WebStore::Written::MonthTaken)
+        << "a second scan of a paid month";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1);
+
+    struct Case {
+        const char* name;
+        QString method;
+        QString order; // the scan the collection says it records
+        CashierStore::Recorded outcome;
+    } cases[] = {
+        {"cash", "现金", {}, CashierStore::Recorded::PaidByScan},
+        {"another scan's collection", "微信", "T9", CashierStore::Recorded::PaidByScan},
+        {"another wallet", "支付宝", "T1", CashierStore::Recorded::PaidByScan},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CashierStore::Collection c = cash({may});
+        c.method = k.method;
+        c.scanOrder = k.order;
+        EXPECT_EQ(CashierStore::recordCollection(db(), c).outcome, k.outcome);
+        EXPECT_EQ(ledger(), paid);
+        EXPECT_EQ(issued(), 0);
+    }
+    CashierStore::Collection c = cash({may});
+    c.method = "微信";
+    c.scanOrder = "T1";
+    EXPECT_EQ(CashierStore::recordCollection(db(), c).outcome, CashierStore::Recorded::Done) << "the scan's own collection";
+    EXPECT_EQ(scalar("SELECT 收款方式 FROM WYZJ WHERE ZJ_ID = ?", {may}).toString(), "微信");
+}
+
+TEST_F(StaleDeskTest, AnAccountSettledOrCancelledElsewhereTakesNoCollectionAndNoPrepaidBills)
+{
+    struct Case {
+        const char* column;
+    } cases[] = {{"结账日期"}, {"注销日期"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.column);
+        exec(QString("UPDATE 车位申请登记表 SET %1 = '2024-06-14' WHERE 登记ID = ?").arg(k.column), {dj});
+        const QString before = ledger();
+        EXPECT_EQ(CashierStore::recordCollection(db(), cash({may})).outcome, CashierStore::Recorded::AccountClosed);
+        EXPECT_EQ(CashierStore::generatePrepaid(db(), dj, "1001", QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 202407, 202409),
+                  0);
+        EXPECT_EQ(ledger(), before);
+        EXPECT_EQ(issued(), 0);
+        exec(QString("UPDATE 车位申请登记表 SET %1 = NULL WHERE 登记ID = ?").arg(k.column), {dj});
+    }
+    EXPECT_EQ(CashierStore::generatePrepaid(db(), dj, "1001", QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 202407, 202409), 3);
+}
+
+} // namespace

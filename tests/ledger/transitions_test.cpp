@@ -1,0 +1,229 @@
+// Every state of a month against every transition of the ledger: allowed
+// ones leave the month in the state after (and the amount and rows they
+// write), refused ones name the month and why and leave every row as it was.
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "ledger/LedgerMonths.h"
+#include "support/DbFixture.h"
+
+namespace {
+
+using Ledger::State;
+using Ledger::Why;
+
+constexpr qint64 kPayer = 7;
+const Decimal kListed = Decimal::fromInt(100);
+
+// The states a month is set up in, in the columns of the table below.
+constexpr std::array<State, 7> kStates{State::Billed,   State::PreIssued, State::PaidByScan, State::Collected,
+                                       State::Refunded, State::Settled,   State::Gone};
+const char* nameOf(State s)
+{
+    switch (s) {
+    case State::Billed: return "billed";
+    case State::PreIssued: return "pre-issued";
+    case State::PaidByScan: return "paid by scan";
+    case State::Collected: return "collected";
+    case State::Refunded: return "refunded";
+    case State::Settled: return "settled";
+    case State::Gone: return "gone";
+    }
+    return "?";
+}
+
+// What a transition does from one state: the state after, or the refusal.
+struct Expect {
+    bool allowed = false;
+    State after = State::Gone;
+    Why why = Why::Taken;
+};
+Expect to(State s) { return {true, s, Why::Taken}; }
+Expect no(Why w) { return {false, State::Gone, w}; }
+
+class LedgerTransitionsTest : public DbTest {
+protected:
+    // A month of kPayer billing 100.00 in state s; the id of one never
+    // written for Gone.
+    qint64 monthIn(State s)
+    {
+        exec("DELETE FROM WYZJ");
+        exec("DELETE FROM 微信交易记录");
+        if (s == State::Gone)
+            return 999;
+        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, 客户编号) VALUES (?, '202405', '0501', 100, 'C1')", {kPayer});
+        const qint64 id = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+        switch (s) {
+        case State::PreIssued:
+            exec("UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", {id});
+            break;
+        case State::PaidByScan:
+            exec("UPDATE WYZJ SET 交易订单号 = 'T1', 商户订单号 = 'M1' WHERE ZJ_ID = ?", {id});
+            exec("INSERT INTO 微信交易记录 (交易单号, 渠道) VALUES ('T1', '微信')");
+            break;
+        case State::Collected:
+            exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-03', 收款方式 = '现金', 发票号码 = '0001' WHERE ZJ_ID = ?", {id});
+            break;
+        case State::Refunded:
+            exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-03', 退款凭证编号 = 'V1' WHERE ZJ_ID = ?", {id});
+            break;
+        case State::Settled:
+            exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-03', ZJ_Jzrq = '2024-06-20' WHERE ZJ_ID = ?", {id});
+            break;
+        default:
+            break;
+        }
+        return id;
+    }
+    QStringList ledger() { return rows("SELECT * FROM WYZJ ORDER BY ZJ_ID"); }
+};
+
+TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
+{
+    const QDate day(2024, 6, 15);
+    const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
+    const Ledger::SettlementDates dates{QDate(2024, 6, 20), QDate(2024, 7, 1), QStringLiteral("2024/06/15")};
+    Ledger::Collection cash;
+    cash.receiptDate = day;
+    cash.method = "现金";
+    cash.collector = "张丽";
+    cash.ticket = Ledger::TicketRef{"B2", "0002"};
+    cash.stamp = day;
+    Ledger::Collection scan = cash;
+    scan.method = "微信";
+    scan.scanOrder = "T1";
+    Ledger::Collection otherWallet = scan;
+    otherWallet.method = "支付宝";
+
+    using Run = std::function<Ledger::Result(qint64)>;
+    const auto seen = [](qint64 id) { return Ledger::Seen{id, kListed}; };
+    struct Row {
+        const char* transition;
+        Run run;
+        std::array<Expect, 7> expect; // in the order of kStates
+    } table[] = {
+        {"pre-issue", [&](qint64 id) { return Ledger::preIssue(db(), payer, seen(id), {"B2", "0002"}, kListed, day); },
+         {to(State::PreIssued), to(State::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"pay by scan", [&](qint64 id) { return Ledger::payByScan(db(), payer, seen(id), "T2", "M2"); },
+         {to(State::PaidByScan), to(State::PaidByScan), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken),
+          no(Why::Taken), no(Why::Gone)}},
+        {"collect", [&](qint64 id) { return Ledger::collect(db(), payer, seen(id), cash); },
+         {to(State::Collected), to(State::Collected), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"collect the scan", [&](qint64 id) { return Ledger::collect(db(), payer, seen(id), scan); },
+         {no(Why::Taken), no(Why::Taken), to(State::Collected), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"collect the scan by another wallet", [&](qint64 id) { return Ledger::collect(db(), payer, seen(id), otherWallet); },
+         {no(Why::Taken), no(Why::Taken), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"collect at a stale amount",
+         [&](qint64 id) { return Ledger::collect(db(), payer, {id, Decimal::fromInt(90)}, cash); },
+         {no(Why::Repriced), no(Why::Repriced), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"collect another payer's month",
+         [&](qint64 id) { return Ledger::collect(db(), Ledger::Payer::registration(8), seen(id), cash); },
+         {no(Why::Gone), no(Why::Gone), no(Why::Gone), no(Why::Gone), no(Why::Gone), no(Why::Gone), no(Why::Gone)}},
+        {"refund", [&](qint64 id) { return Ledger::refund(db(), payer, seen(id), "V2"); },
+         {no(Why::NotPaid), no(Why::NotPaid), no(Why::NotPaid), to(State::Refunded), no(Why::Refunded), no(Why::Taken),
+          no(Why::Gone)}},
+        {"adjust at the settlement", [&](qint64 id) { return Ledger::adjust(db(), payer, seen(id), dates); },
+         {to(State::Settled), to(State::Settled), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"delete at the settlement", [&](qint64 id) { return Ledger::remove(db(), payer, seen(id)); },
+         {to(State::Gone), to(State::Gone), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"settle a refund", [&](qint64 id) { return Ledger::settleRefund(db(), payer, seen(id), dates, day); },
+         {no(Why::Taken), no(Why::Taken), no(Why::PaidByScan), to(State::Settled), to(State::Settled), no(Why::Taken),
+          no(Why::Gone)}},
+        {"re-price", [&](qint64 id) { return Ledger::reprice(db(), payer, seen(id), Decimal::fromInt(80)); },
+         {to(State::Billed), to(State::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"difference row",
+         [&](qint64 id) { return Ledger::addDifference(db(), payer, {id, std::nullopt}, {Decimal::fromInt(-20), day}); },
+         {no(Why::NotPaid), no(Why::NotPaid), no(Why::NotPaid), to(State::Collected), to(State::Refunded),
+          to(State::Settled), no(Why::Gone)}},
+    };
+
+    for (const Row& row : table) {
+        for (std::size_t k = 0; k < kStates.size(); ++k) {
+            const State from = kStates[k];
+            const Expect& e = row.expect[k];
+            SCOPED_TRACE(std::string(row.transition) + " from " + nameOf(from));
+            const qint64 id = monthIn(from);
+            const QStringList before = ledger();
+            const Ledger::Result r = row.run(id);
+            if (!e.allowed) {
+                ASSERT_TRUE(r.has_value());
+                EXPECT_EQ(r->why, e.why);
+                EXPECT_EQ(r->id, id);
+                EXPECT_EQ(r->month, from == State::Gone ? QString() : QString("202405"));
+                EXPECT_FALSE(r->text().isEmpty());
+                EXPECT_EQ(ledger(), before) << "a refusal writes nothing";
+                continue;
+            }
+            ASSERT_FALSE(r.has_value()) << r->text().toStdString();
+            const Ledger::Month after = Ledger::read(db(), id);
+            EXPECT_EQ(after.state, e.after);
+            if (e.after == State::Gone)
+                continue;
+            EXPECT_EQ(after.amount, std::string(row.transition) == "re-price" ? Decimal::fromInt(80) : kListed);
+            const bool difference = std::string(row.transition) == "difference row";
+            ASSERT_EQ(ledger().size(), difference ? 2 : 1);
+            if (difference) {
+                EXPECT_EQ(rows("SELECT DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_BDRQ, 客户编号, ZJ_SKRQ FROM WYZJ WHERE ZJ_ID <> ?", {id}),
+                          QStringList{"7|202405|0501|-20|2024-06-15|C1|<null>"});
+            }
+        }
+    }
+}
+
+TEST_F(LedgerTransitionsTest, TheColumnsEachTransitionWrites)
+{
+    const QDate day(2024, 6, 15);
+    const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
+    const QString columns = "SELECT ZJ_SKRQ, 收款方式, 收款人, 发票号码, 票据入库单编号, 收入, 交易订单号, 商户订单号,"
+                            " ZJ_Jzrq, ZJ_Tzrq, ZJ_Tkrq, 退款凭证编号, updatedate FROM WYZJ";
+
+    qint64 id = monthIn(State::Billed);
+    ASSERT_FALSE(Ledger::preIssue(db(), payer, {id, kListed}, {"B2 ", "0002"}, Decimal::fromInt(50), day));
+    EXPECT_EQ(rows(columns), QStringList{"<null>|<null>|<null>|0002|B2|50|<null>|<null>|<null>|<null>|<null>|<null>|2024-06-15"});
+
+    // A pre-issued month collected on the settlement's ticket keeps its own.
+    Ledger::Collection c;
+    c.receiptDate = day;
+    c.method = "现金";
+    c.collector = "王强";
+    c.ticket = Ledger::TicketRef{"B9", "0009"};
+    c.keepTicket = true;
+    c.stamp = "2024/06/15";
+    ASSERT_FALSE(Ledger::collect(db(), payer, {id, kListed}, c));
+    EXPECT_EQ(rows(columns), QStringList{"2024-06-15|现金|王强|0002|B2|50|<null>|<null>|<null>|<null>|<null>|<null>|2024/06/15"});
+
+    ASSERT_FALSE(Ledger::refund(db(), payer, {id, std::nullopt}, "2024-D01-000001"));
+    ASSERT_FALSE(Ledger::settleRefund(db(), payer, {id, kListed}, {QDate(2024, 6, 20), QDate(2024, 7, 1), "2024/06/16"}, day));
+    EXPECT_EQ(rows(columns), QStringList{"2024-06-15|现金|王强|0002|B2|50|<null>|<null>|2024-06-20|2024-07-01|2024-06-15|"
+                                         "2024-D01-000001|2024/06/16"});
+
+    id = monthIn(State::Billed);
+    ASSERT_FALSE(Ledger::payByScan(db(), payer, {id, kListed}, "T7", "M7"));
+    EXPECT_EQ(rows("SELECT 交易订单号, 商户订单号 FROM WYZJ"), QStringList{"T7|M7"});
+}
+
+TEST_F(LedgerTransitionsTest, AnOpenMonthOutsideThePlanIsFound)
+{
+    const qint64 planned = monthIn(State::Billed);
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_Jzrq) VALUES (?, '202401', '0501', 100, '2024-02-01')", {kPayer});
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (8, '202406', '0501', 100)");
+    const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
+    EXPECT_FALSE(Ledger::unplanned(db(), payer, {planned})) << "settled months and other payers' take no part";
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202406', '0501', 100)", {kPayer});
+    const Ledger::Result r = Ledger::unplanned(db(), payer, {planned});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->why, Why::OutsidePlan);
+    EXPECT_EQ(r->month, "202406");
+    EXPECT_EQ(r->text(), "202406月份的应收款是结账分类后新增的，本次结账未处理，请重新分类后再结账");
+}
+
+} // namespace
