@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -19,23 +20,29 @@ public:
     {
         setWindowTitle(title);
         auto* layout = new QVBoxLayout(this);
-        auto* form = new QFormLayout;
+        // The fields scroll, so the window fits a screen lower than itself.
+        auto* scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* fieldsPane = new QWidget(scroll);
+        auto* form = new QFormLayout(fieldsPane);
         QStringList names{QStringLiteral("用户名"), QStringLiteral("密码"), QStringLiteral("付款人")};
         for (int n = 1; n <= 3; ++n)
             for (const QString& f : {QStringLiteral("项目"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额")})
                 names << f + QString::number(n);
         names << QStringLiteral("备注");
         for (const QString& n : names) {
-            auto* e = new QLineEdit(this);
+            auto* e = new QLineEdit(fieldsPane);
             form->addRow(n, e);
             fields << e;
         }
         fields[1]->setEchoMode(QLineEdit::Password);
-        number = new QLineEdit(QStringLiteral("00012345"), this);
+        number = new QLineEdit(QStringLiteral("00012345"), fieldsPane);
         form->addRow(QStringLiteral("下一张发票号码"), number);
-        layout->addLayout(form);
+        scroll->setWidget(fieldsPane);
+        layout->addWidget(scroll, 3);
         log = new QListWidget(this);
-        layout->addWidget(log);
+        layout->addWidget(log, 1);
         resize(560, 860);
     }
     QList<QLineEdit*> fields;
@@ -60,6 +67,9 @@ void PlaceBesideMenus(QWidget* w)
         top = qMax(top, main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y());
     // The frame around the window is the window manager's: leave room for it.
     const int frame = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int roomBelow = room.bottom() + 1 - top - 2 * frame;
+    if (w->height() > roomBelow)
+        w->resize(w->width(), qMax(w->minimumSizeHint().height(), roomBelow));
     w->move(qMax(room.left(), room.right() + 1 - w->width() - frame), top + frame);
 }
 
