@@ -169,6 +169,16 @@ void CW车位设置::Command3_Click()
     }
 }
 
+std::optional<qint64> CW车位设置::ChosenCategoryId() const
+{
+    const int row = MSFlexGrid2->Row();
+    if (row < 1 || row >= MSFlexGrid2->Rows())
+        return std::nullopt;
+    bool numeric = false;
+    const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
+    return numeric ? std::optional<qint64>(id) : std::nullopt;
+}
+
 void CW车位设置::Command4_Click()
 {
     Trap(
@@ -192,14 +202,10 @@ void CW车位设置::Command4_Click()
             if (Command3->text() == kCancelAdd) {
                 SpaceStore::addCategory(DbConnection(), name, colour, shown);
             } else {
-                const int row = MSFlexGrid2->Row();
-                if (row < 1 || row >= MSFlexGrid2->Rows())
+                const std::optional<qint64> id = ChosenCategoryId();
+                if (!id)
                     return;
-                bool numeric = false;
-                const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
-                if (!numeric)
-                    return;
-                SpaceStore::updateCategory(DbConnection(), id, name, colour, shown);
+                SpaceStore::updateCategory(DbConnection(), *id, name, colour, shown);
             }
             LoadOwnershipCategories();
             显示产权颜色();
@@ -212,14 +218,10 @@ void CW车位设置::Command5_Click()
 {
     Trap(
         [&] {
-            const int row = MSFlexGrid2->Row();
-            if (row < 1 || row >= MSFlexGrid2->Rows())
+            const std::optional<qint64> id = ChosenCategoryId();
+            if (!id)
                 return;
-            bool numeric = false;
-            const qint64 id = MSFlexGrid2->TextMatrix(row, CatId).toLongLong(&numeric);
-            if (!numeric)
-                return;
-            SpaceStore::removeCategory(DbConnection(), id);
+            SpaceStore::removeCategory(DbConnection(), *id);
             // The grid, the picker and the legend no longer offer the category.
             LoadOwnershipCategories();
             显示产权颜色();
