@@ -26,7 +26,7 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
               QStringLiteral("INSERT INTO 微信交易记录 (交易单号, 管理处代号, 应收金额, 实收金额, 微信号, 类型, 日期, DJ_ID, 商户订单号,"
                              " 渠道, 收费方式) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '扫码')"),
               {r.payment.交易单号, Sql::code(r.officeCode), amount, amount, r.payment.微信号,
-               r.wallet + QStringLiteral("扫码支付"), Sql::nullIfEmpty(r.payment.交易时间), r.djId, r.payment.商户订单号,
+               r.wallet + QStringLiteral("扫码支付"), r.payment.交易时间.isEmpty() ? Sql::null() : Sql::dateValue(r.payment.交易时间), r.djId, r.payment.商户订单号,
                Sql::nullIfEmpty(r.wallet)});
     // Each month only while it is the registration's own, unpaid, unsettled
     // and not paid by another scan.

@@ -165,8 +165,19 @@ void sqlLen(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void sqlGetDate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    const QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    const QByteArray now = Sql::dateTimeText(QDateTime::currentDateTime()).toUtf8();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
+void sqlStoredDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const QByteArray out = Sql::storedDateForm(text).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 // SUM and TOTAL of amounts, exact. The amount columns have NUMERIC
@@ -288,6 +299,8 @@ void registerFunctions(const QSqlDatabase& db)
         return;
     sqlite3_create_function(handle, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr, nullptr);
     sqlite3_create_function(handle, "GETDATE", 0, SQLITE_UTF8, nullptr, sqlGetDate, nullptr, nullptr);
+    sqlite3_create_function(handle, "STORED_DATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlStoredDate, nullptr,
+                            nullptr);
     // In place of the built-in sums, as aggregates and as window functions.
     sqlite3_create_window_function(handle, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumValue,
                                    sumValue, sumInverse, nullptr);

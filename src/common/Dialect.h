@@ -61,8 +61,10 @@ QStringList rollbackToSavepoint(const QSqlDatabase& db, const QString& name);
 // write lock and a reader that lost the race gets SQLITE_BUSY.
 QString lockedRead(Kind kind);
 
-// Registers LEN (length without trailing blanks) and GETDATE (local time,
-// ISO text) on an open SQLite connection, and SUM and TOTAL in place of the
+// Registers LEN (length without trailing blanks), GETDATE (local time, in
+// the stored date-time form of Sql::dateTimeText) and STORED_DATE (a date
+// text of any older form in the stored one, Sql::storedDateForm; other
+// values unchanged) on an open SQLite connection, and SUM and TOTAL in place of the
 // built-in ones: exact sums of the decimals the values stand for (amounts
 // are kept as floating values there), so that SUM(ZJ_JE) of 0.1 and 0.2 is
 // 0.3 and compares equal to 0.3; whole numbers alone still sum to a whole

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include "common/Dialect.h"
 #include "common/Sql.h"
 
 namespace Schema {
@@ -72,6 +73,9 @@ void upgrade(const QSqlDatabase& db) { upgradeTo(db, latest()); }
 
 void upgradeTo(const QSqlDatabase& db, int target)
 {
+    // Steps may use the functions the program registers on the embedded
+    // connection (STORED_DATE).
+    Dialect::registerFunctions(db);
     // A step is known by the number its file name begins with, so a database
     // records the last step it has, whatever steps lie before it.
     for (const QString& file : steps()) {

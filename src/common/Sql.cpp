@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include "common/Dialect.h"
@@ -20,6 +21,58 @@ AppError errorOf(const QSqlError& e)
     return AppError(n, text);
 }
 
+QString dateText(const QDate& d) { return d.toString(DateForm); }
+
+QString dateTimeText(const QDateTime& t) { return t.toString(DateTimeForm); }
+
+namespace {
+
+// A value as the embedded database keeps it.
+QVariant embeddedValue(const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type != QMetaType::QDate && type != QMetaType::QDateTime)
+        return value;
+    // An invalid date or time is Null, as the drivers bind it.
+    if (type == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(dateText(d)) : null();
+    }
+    const QDateTime t = value.toDateTime();
+    return t.isValid() ? QVariant(dateTimeText(t)) : null();
+}
+
+} // namespace
+
+QVariant bindable(const QSqlDatabase& db, const QVariant& value)
+{
+    return Dialect::isSqlite(db) ? embeddedValue(value) : value;
+}
+
+QVariant dateValue(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:(?:T|\s+)(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d*)?)?)?\s*$)"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return text;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return text;
+    if (m.captured(4).isEmpty())
+        return d;
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!t.isValid())
+        return text;
+    return QDateTime(d, t);
+}
+
+QString storedDateForm(const QString& text)
+{
+    const QVariant v = dateValue(text);
+    return v.typeId() == QMetaType::QString ? text : embeddedValue(v).toString();
+}
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     if (!db.isOpen())
@@ -29,7 +82,7 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& p
     if (!q.prepare(sql))
         throw errorOf(q.lastError());
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+        q.bindValue(i, bindable(db, params[i]));
     if (!q.exec())
         throw errorOf(q.lastError());
     return q;
@@ -65,7 +118,7 @@ int updateRow(const QSqlDatabase& db, const QString& table, const Columns& colum
     return q.numRowsAffected();
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql) : q_(db)
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : q_(db), embedded_(Dialect::isSqlite(db))
 {
     if (!db.isOpen())
         throw Err::ObjectClosed();
@@ -77,7 +130,7 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : q_(db)
 QSqlQuery& Statement::run(const QVariantList& params)
 {
     for (int i = 0; i < params.size(); ++i)
-        q_.bindValue(i, params[i]);
+        q_.bindValue(i, embedded_ ? embeddedValue(params[i]) : params[i]);
     if (!q_.exec()) {
         const QSqlError e = q_.lastError();
         q_.finish();

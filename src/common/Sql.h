@@ -1,6 +1,8 @@
 #pragma once
 // Running statements on a connection: every outside value is a bound
 // parameter, and every failure becomes an AppError.
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -10,6 +12,28 @@
 #include "platform/Errors.h"
 
 namespace Sql {
+
+// Dates and date-times on the embedded database, where they are text: one
+// form for each, whatever a screen shows, so that two values compare and
+// sort as the days and instants they stand for. Every QDate and QDateTime
+// bound through this layer is written in that form there; the server's
+// date columns are typed and take the values as they are.
+inline const QString DateForm = QStringLiteral("yyyy-MM-dd");
+inline const QString DateTimeForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+QString dateText(const QDate& d);
+QString dateTimeText(const QDateTime& t);
+// A value as it is bound on this connection: on the embedded database a
+// QDate or QDateTime becomes its text above (an invalid one is Null), any
+// other value is bound as it is.
+QVariant bindable(const QSqlDatabase& db, const QVariant& value);
+// A date or date-time text in any of the forms writers and outside parties
+// use ("2024/1/5", "2024-01-05T10:12:00.000", "2024-01-05 10:12") as the
+// value to bind: a QDate without a time, a QDateTime with one (fractions of
+// a second dropped). A text that reads as neither stays the text.
+QVariant dateValue(const QString& text);
+// The same text in the stored form above; a text that reads as no date
+// comes back unchanged.
+QString storedDateForm(const QString& text);
 
 // Prepares and runs one statement with positional "?" parameters; throws
 // AppError on failure. The query is forward-only.
@@ -75,6 +99,7 @@ public:
 
 private:
     QSqlQuery q_;
+    bool embedded_ = false;
 };
 
 // An AppError carrying the database's number and description.

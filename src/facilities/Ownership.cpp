@@ -32,7 +32,7 @@ QVariant date(const QString& text)
     const QDate d = Vb::ToDate(text);
     if (!d.isValid())
         throw Err::TypeMismatch();
-    return d.toString(Qt::ISODate);
+    return d;
 }
 
 QString plainAmount(const QVariant& v) { return v.isNull() ? QString() : Decimal::fromSql(v).toPlain(); }

@@ -125,7 +125,7 @@ bool settleOwner(const QSqlDatabase& db, qint64 periodId, const QList<OwnerSettl
 {
     if (plan.actions.size() != months.size() || plan.mustCollect())
         throw Err::InvalidProcedureCall();
-    const QString day = settlement.toString(Qt::ISODate);
+    const QDate& day = settlement;
     const Ledger::Payer payer = Ledger::Payer::period(periodId);
     const Ledger::SettlementDates dates{settlement, now.date(), now};
     Sql::Transaction t(db, Sql::Transaction::Write);

@@ -21,6 +21,7 @@
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
 #include "platform/WindowDriver.h"
 #include "shell/Connection.h"
@@ -137,7 +138,7 @@ void frm税控发票打印::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
     ListTaxBooks(Combo2, db);
-    Text[16]->setText(QLocale().toString(Clock::today(), QLocale::ShortFormat));
+    Text[16]->setText(Vb::ShortDate(Clock::today()));
     Text[17]->setText(LoginState.UserName);
     Text[14]->clear();
     LoadTaxSetup(db, TaxSteps::Table::Print, m_setup);

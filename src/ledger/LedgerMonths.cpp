@@ -53,6 +53,16 @@ QString payerColumn(const Payer& p) { return p.kind == Payer::Registration ? QSt
 
 Refusal refusal(const Month& m, qint64 id, Why why) { return Refusal{id, m.month, why}; }
 
+// True once the registration or the ownership period carries its
+// settlement date.
+bool accountSettled(const QSqlDatabase& db, const Payer& p)
+{
+    const QString sql = p.kind == Payer::Registration
+                            ? QStringLiteral("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?")
+                            : QStringLiteral("SELECT 结账日期 FROM 车位产权 WHERE ID = ?");
+    return present(Sql::scalar(db, sql, {p.id}));
+}
+
 // The checks shared by every transition: the month is the payer's, in one
 // of the states allowed, and bills what the caller listed.
 Result check(const Month& m, const Payer& payer, const Seen& seen, std::initializer_list<State> allowed)
@@ -107,6 +117,8 @@ QString Refusal::text() const
     case Why::NotPaid: return LedgerTexts::MonthNotPaid.arg(m);
     case Why::Refunded: return LedgerTexts::MonthRefunded.arg(m);
     case Why::OutsidePlan: return LedgerTexts::MonthOutsidePlan.arg(m);
+    case Why::PreIssued: return LedgerTexts::MonthPreIssued.arg(m);
+    case Why::AccountSettled: return LedgerTexts::MonthAccountSettled.arg(m);
     }
     return QString();
 }
@@ -176,6 +188,20 @@ Result move(const QSqlDatabase& db, const Payer& payer, const Seen& seen, std::i
     });
 }
 
+// A change of an unpaid month that its ticket, once it has one, would no
+// longer match: from billed only; a pre-issued month is refused as such.
+Result moveBilled(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Sql::Columns& columns)
+{
+    return transition(db, [&]() -> Result {
+        const Month m = read(db, seen.id);
+        if (Result refused = check(m, payer, seen, {State::Billed, State::PreIssued}))
+            return refused;
+        if (m.state == State::PreIssued)
+            return refusal(m, seen.id, Why::PreIssued);
+        return write(db, m, payer, columns);
+    });
+}
+
 } // namespace
 
 Result preIssue(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const TicketRef& ticket,
@@ -185,14 +211,13 @@ Result preIssue(const QSqlDatabase& db, const Payer& payer, const Seen& seen, co
     c.append({QStringLiteral("updatedate"), stamp});
     if (share)
         c.append({QStringLiteral("收入"), share->toString(2)});
-    return move(db, payer, seen, {State::Billed, State::PreIssued}, c);
+    return moveBilled(db, payer, seen, c);
 }
 
 Result payByScan(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& order,
                  const QString& merchantOrder)
 {
-    return move(db, payer, seen, {State::Billed, State::PreIssued},
-                {{QStringLiteral("交易订单号"), order}, {QStringLiteral("商户订单号"), merchantOrder}});
+    return moveBilled(db, payer, seen, {{QStringLiteral("交易订单号"), order}, {QStringLiteral("商户订单号"), merchantOrder}});
 }
 
 Result collect(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Collection& c)
@@ -209,6 +234,9 @@ Result collect(const QSqlDatabase& db, const Payer& payer, const Seen& seen, con
             if (m.order != c.scanOrder || (!wallet.isEmpty() && wallet != c.method))
                 refused = refusal(m, seen.id, Why::PaidByScan);
         }
+        if (!refused && m.state == State::PreIssued && c.ticket && !c.keepTicket &&
+            (Sql::code(c.ticket->book) != Sql::code(m.ticketBook) || c.ticket->number.trimmed() != m.ticketNumber.trimmed()))
+            refused = refusal(m, seen.id, Why::PreIssued);
         if (!refused) {
             Sql::Columns cols{{QStringLiteral("ZJ_SKRQ"), c.receiptDate},
                               {QStringLiteral("收款方式"), c.method},
@@ -253,6 +281,8 @@ Result remove(const QSqlDatabase& db, const Payer& payer, const Seen& seen)
     return transition(db, [&]() -> Result {
         const Month m = read(db, seen.id);
         Result refused = check(m, payer, seen, {State::Billed, State::PreIssued});
+        if (!refused && m.state == State::PreIssued)
+            refused = refusal(m, seen.id, Why::PreIssued);
         if (!refused) {
             QVariantList where{m.id, payer.id};
             where += guardValues(m);
@@ -277,7 +307,7 @@ Result settleRefund(const QSqlDatabase& db, const Payer& payer, const Seen& seen
 
 Result reprice(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Decimal& amount)
 {
-    return move(db, payer, seen, {State::Billed, State::PreIssued}, {{QStringLiteral("ZJ_JE"), amount.toSql()}});
+    return moveBilled(db, payer, seen, {{QStringLiteral("ZJ_JE"), amount.toSql()}});
 }
 
 Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& source, const Difference& d, qint64* madeId)
@@ -289,6 +319,8 @@ Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& sou
                                 State::PaidByScan});
         if (!refused && !m.paid)
             refused = refusal(m, source.id, Why::NotPaid);
+        if (!refused && accountSettled(db, payer))
+            refused = refusal(m, source.id, Why::AccountSettled);
         if (!refused) {
             // The new row copies the source's payer, month and item; empty
             // texts are written as Null.

@@ -73,6 +73,8 @@ enum class Why {
     NotPaid,     // a refund or difference of a month never collected
     Refunded,    // already on a refund voucher
     OutsidePlan, // an open month the settlement did not classify
+    PreIssued,   // carries a ticket already: collected only on it
+    AccountSettled, // the payer's account is settled
 };
 struct Refusal {
     qint64 id = 0;
@@ -89,12 +91,14 @@ struct TicketRef {
     QString number; // 发票号码
 };
 
-// billed or pre-issued → pre-issued: the ticket on the month, and its share
-// of the ticket (收入) when given. stamp is the caller's updatedate.
+// billed → pre-issued: the ticket on the month, and its share of the ticket
+// (收入) when given. stamp is the caller's updatedate. A month pre-issued
+// already keeps its ticket.
 Result preIssue(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const TicketRef& ticket,
                 const std::optional<Decimal>& share, const QVariant& stamp);
 
-// billed or pre-issued → paid by scan: the wallet payment's order numbers.
+// billed → paid by scan: the wallet payment's order numbers (a pre-issued
+// month is collected on its ticket, not paid again).
 Result payByScan(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& order,
                  const QString& merchantOrder);
 
@@ -109,7 +113,9 @@ struct Collection {
     QString scanOrder;  // the scan this collection records; empty for none
 };
 // billed or pre-issued (no scan order given), or paid by the scan given →
-// collected.
+// collected. A pre-issued month is collected on its own ticket only: with
+// keepTicket, without a ticket, or with that very ticket; never on another,
+// which would leave its ticket issued for no month.
 Result collect(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Collection& c);
 
 // collected → refunded: the refund voucher's number.
@@ -122,13 +128,15 @@ struct SettlementDates {
 };
 // billed or pre-issued → settled, adjusted at the settlement.
 Result adjust(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const SettlementDates& d);
-// billed or pre-issued → gone, deleted at the settlement.
+// billed → gone, deleted at the settlement; a pre-issued month is not
+// deleted from under its ticket.
 Result remove(const QSqlDatabase& db, const Payer& payer, const Seen& seen);
 // collected or refunded → settled, its refund dated refundDate (ZJ_Tkrq).
 Result settleRefund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const SettlementDates& d,
                     const QDate& refundDate);
 
-// billed or pre-issued, at the amount seen → the same state at amount.
+// billed, at the amount seen → billed at amount. A pre-issued month keeps
+// the amount its ticket was issued for.
 Result reprice(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Decimal& amount);
 
 // A difference row for a paid month: a new billed row of the same payer,
@@ -137,8 +145,8 @@ struct Difference {
     Decimal amount;
     QDate made; // ZJ_BDRQ
 };
-// Refused unless the source month is paid. Returns the refusal, or the new
-// row's id in madeId.
+// Refused unless the source month is paid and the payer's account is not
+// settled. Returns the refusal, or the new row's id in madeId.
 Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& source, const Difference& d,
                      qint64* madeId = nullptr);
 

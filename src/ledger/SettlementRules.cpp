@@ -29,7 +29,9 @@ Classification Classify(const QList<ListedMonth>& months, const QString& S, cons
                 line->account = m.account;
                 line->itemCode = m.itemCode;
                 out.collectionTotal += m.amount;
-            } else if (m.month <= A) {
+            } else if (m.month <= A || m.ticketed) {
+                // A month with its ticket issued is adjusted, never deleted:
+                // the ticket stands for it.
                 out.actions << 调整;
             } else {
                 out.actions << 删除;

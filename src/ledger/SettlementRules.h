@@ -76,7 +76,8 @@ struct Classification {
 // months is the order of time): unpaid before S 补收, unpaid from S to A
 // 调整, unpaid after A 删除, paid before S 不变, paid from S on 退款. A
 // ticketed 补收 month and a refunded 退款 month keep their action but take
-// no line and count in no total: their ticket or voucher stands.
+// no line and count in no total: their ticket or voucher stands. A ticketed
+// month after A is 调整, not 删除, for the same reason.
 Classification Classify(const QList<ListedMonth>& months, const QString& settlementMonth, const QString& adjustmentMonth);
 
 // Why the screen cannot take the classification; empty when it can. More

@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <exception>
 
+#include "platform/ChineseLocale.h"
 #include "platform/Errors.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -19,10 +20,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // words at its width, half a Chinese character: where it is missing, a
     // font of the same measure stands in.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Sans Mono CJK SC"));
+    // Dates, numbers and calendars in Chinese whatever the machine's locale.
+    ChineseLocale::install();
     // The program speaks Chinese: Qt's own texts (the buttons of message
     // boxes, file dialogs, edit menus) too.
     auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTexts->load(ChineseLocale::locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
 }

@@ -5,8 +5,23 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "platform/ChineseLocale.h"
+
 namespace MsgBox {
 namespace {
+
+// The chosen file, or empty text when the dialog is cancelled.
+QString fileName(const QString& caption, const QString& dir, const QString& filter, QFileDialog::AcceptMode accept,
+                 QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(QApplication::activeWindow(), caption, dir, filter);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    ChineseLocale::applyTo(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
 
 class QtBackend final : public Backend {
 public:
@@ -48,20 +63,15 @@ public:
     }
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+        return fileName(caption, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     }
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+        return fileName(caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     }
     QString anyFileName(const QString& caption, const QString& dir, const QString& filter) override
     {
-        QFileDialog dialog(QApplication::activeWindow(), caption, dir, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().first();
+        return fileName(caption, dir, filter, QFileDialog::AcceptOpen, QFileDialog::AnyFile);
     }
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override
     {

@@ -182,9 +182,9 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     // A bound value stays until it is bound again, so each value is bound
     // when it changes: the payer's once, an item's texts at its first row,
     // the month at every row.
-    // The embedded driver writes a date and time as its ISO text: written
-    // once here rather than once a row.
-    const QVariant stamp = guarded ? QVariant(now_) : QVariant(now_.toString(Qt::ISODateWithMs));
+    // The time stamp in the database's own form, made once here rather than
+    // once a row.
+    const QVariant stamp = Sql::bindable(db_, now_);
     std::optional<Ledger::Bills>& bills = reg ? billsDj_ : billsCw_;
     if (!bills)
         bills.emplace(db_, reg ? Ledger::Payer::Registration : Ledger::Payer::Period);

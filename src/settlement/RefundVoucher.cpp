@@ -43,11 +43,11 @@ bool isUniqueClash(const AppError& e)
 Created Save(const QSqlDatabase& db, const Request& r, const ServerClock& clock, const QDateTime& workstationNow)
 {
     const QDateTime now = workstationNow.isValid() ? workstationNow : Clock::now();
-    const QString stamp = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QVariant stamp = now;
     Sql::Transaction t(db, Sql::Transaction::Write);
     const QDateTime server = clock(db);
-    const QString day = server.date().toString(QStringLiteral("yyyy/MM/dd"));
-    const QString serverText = server.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QVariant day = server.date();
+    const QVariant serverText = server;
 
     Created c;
     c.serial = Sql::scalar(db, QStringLiteral("SELECT MAX(流水号) FROM 报销单表")).toLongLong() + 1;

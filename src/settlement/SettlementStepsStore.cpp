@@ -9,8 +9,9 @@ namespace SettlementStepsStore {
 
 namespace {
 
-// The receivables' own date text of updatedate.
-QString stampOf(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+// updatedate is a date and time: a day written there is its midnight, as
+// the server keeps it.
+QDateTime stampOf(const QDate& d) { return d.startOfDay(); }
 
 Ledger::Seen seenOf(const QHash<qint64, Decimal>& listed, qint64 id)
 {
@@ -37,6 +38,7 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
 Outcome clear(const QSqlDatabase& db, const Clearing& c)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
+    const QDateTime today = stampOf(c.today);
     const Settlement::ClearingPlan& p = c.plan;
     const Ledger::Payer payer = Ledger::Payer::registration(c.registrationId);
     QSet<qint64> planned;
@@ -46,7 +48,6 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c)
     if (Ledger::unplanned(db, payer, planned))
         return Outcome::LedgerChanged;
 
-    const QString today = stampOf(c.today);
     Ledger::Collection collection;
     collection.receiptDate = c.receiptDate;
     collection.method = c.method;
@@ -70,7 +71,7 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c)
             return Outcome::LedgerChanged;
     if (Sql::updateRow(db, QStringLiteral("车位申请登记表"),
                        {{QStringLiteral("结账日期"), c.settlementDate},
-                        {QStringLiteral("updatedate"), c.today},
+                        {QStringLiteral("updatedate"), today},
                         {QStringLiteral("czy_id"), Sql::code(c.userCode)}},
                        QStringLiteral("登记ID = ?"), {c.registrationId}) != 1)
         return Outcome::RegistrationGone;

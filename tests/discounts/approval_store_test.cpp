@@ -147,9 +147,9 @@ TEST_F(ApprovalStoreTest, ARequestWalksTwoStepsToApprovalAndAStepDecidesOnce)
     EXPECT_NE(second, first);
     EXPECT_EQ(stamps(number), QStringList{"2026-05-17|<null>|<null>|<null>|<null>"});
     EXPECT_EQ(Approve(db(), as("P20", "1005", "赵会计", second)), Decided::Approved);
-    EXPECT_EQ(approvals(number), (QStringList{"1|P10|李组长|1007|  可以  |2026-05-17T10:30:00.000|1",
-                                              "2|P20|赵会计|1005|同意|2026-05-17T10:30:00.000|1"}));
-    EXPECT_EQ(stamps(number), QStringList{"2026-05-17|2026-05-17T10:30:00.000|1|<null>|<null>"});
+    EXPECT_EQ(approvals(number), (QStringList{"1|P10|李组长|1007|  可以  |2026-05-17 10:30:00|1",
+                                              "2|P20|赵会计|1005|同意|2026-05-17 10:30:00|1"}));
+    EXPECT_EQ(stamps(number), QStringList{"2026-05-17|2026-05-17 10:30:00|1|<null>|<null>"});
 }
 
 TEST_F(ApprovalStoreTest, ARejectionEndsTheRequestAtOnce)
@@ -157,8 +157,8 @@ TEST_F(ApprovalStoreTest, ARejectionEndsTheRequestAtOnce)
     const QString number = request("10");
     Submit(db(), number, today);
     EXPECT_EQ(Reject(db(), as("P10", "1007", "李组长", pendingRow(number), "理由不足")), Decided::Rejected);
-    EXPECT_EQ(approvals(number), QStringList{"1|P10|李组长|1007|理由不足|2026-05-17T10:30:00.000|0"});
-    EXPECT_EQ(stamps(number), QStringList{"2026-05-17|2026-05-17T10:30:00.000|0|<null>|<null>"});
+    EXPECT_EQ(approvals(number), QStringList{"1|P10|李组长|1007|理由不足|2026-05-17 10:30:00|0"});
+    EXPECT_EQ(stamps(number), QStringList{"2026-05-17|2026-05-17 10:30:00|0|<null>|<null>"});
 }
 
 TEST_F(ApprovalStoreTest, AFailureInTheMiddleOfADecisionLeavesNothingWritten)

@@ -423,7 +423,7 @@ TEST_F(RequestScreenTest, VoidingMovesTheNodeAndRecordsTheVoider)
     EXPECT_TRUE(scalar("SELECT 作废日期 FROM 停车费优惠签报记录").isNull());
     boxes.answer(MsgBox::Yes);
     f->Command9->click();
-    EXPECT_EQ(rows("SELECT 作废日期, 作废人 FROM 停车费优惠签报记录"), QStringList{"2026-05-17T10:30:00.000|1002"});
+    EXPECT_EQ(rows("SELECT 作废日期, 作废人 FROM 停车费优惠签报记录"), QStringList{"2026-05-17 10:30:00|1002"});
     EXPECT_EQ(children(f->TreeView2, "CG"), QStringList{});
     EXPECT_EQ(children(f->TreeView2, "ZF"), QStringList{"Z|TY2026-00000001"});
     EXPECT_EQ(f->TreeView2->currentItem()->data(0, Qt::UserRole).toString(), "Z|TY2026-00000001");

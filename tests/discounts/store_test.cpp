@@ -48,7 +48,7 @@ TEST_F(DiscountStoreTest, ANewRequestGetsTheNextNumberAndEveryColumn)
     EXPECT_EQ(rows("SELECT 编号, 流水号, 日期, 事由, 车库, 车位, 车牌号, 登记人, 地址, DJ_ID, 收费项目, 收费标准, 当前收费标准, 实收金额, "
                    "调整幅度, 管理处, 签报人, 调整时间, 提交时间, 作废日期, CzyDH, updatedate FROM 停车费优惠签报记录"),
               QStringList{"TY2026-00000001|1|2026-05-16|长期租用|1 一号车库|007|粤A12345|陈明|<null>|1|0501|250|300.00|200|20|01|王强|"
-                          "2026-06-01|<null>|<null>|1002|2026-05-17T10:30:00.000"});
+                          "2026-06-01|<null>|<null>|1002|2026-05-17 10:30:00"});
     EXPECT_EQ(rows("SELECT ID, 编号, 附件名称, 附件 IS NULL FROM 停车费优惠签报记录附件 ORDER BY ID"),
               (QStringList{QString::number(r.attachmentIds[0]) + "|TY2026-00000001|合同.pdf|0",
                            QString::number(r.attachmentIds[1]) + "|TY2026-00000001|空.txt|1"}));
@@ -126,7 +126,7 @@ TEST_F(DiscountStoreTest, AResaveChangesOnlyTheCommonColumnsWhileUnsubmitted)
     EXPECT_EQ(r.outcome, SaveResult::Updated);
     EXPECT_EQ(r.number, number);
     EXPECT_EQ(rows("SELECT 编号, 流水号, 日期, DJ_ID, 车位, 事由, 实收金额, 调整幅度, CzyDH, updatedate FROM 停车费优惠签报记录"),
-              QStringList{"TY2026-00000001|1|2026-05-16|1|007|新事由|180|28|1001|2026-05-17T10:31:00.000"});
+              QStringList{"TY2026-00000001|1|2026-05-16|1|007|新事由|180|28|1001|2026-05-17 10:31:00"});
 
     // Submitted on another desk: the save is refused and writes nothing.
     stamp(number, "提交时间", "2026-05-17");
@@ -144,7 +144,7 @@ TEST_F(DiscountStoreTest, VoidingRecordsTheVoiderOnceAndOnlyBeforeSubmission)
     stamp("TY2026-00000002", "提交时间", "2026-05-10");
     EXPECT_TRUE(Void(db(), "TY2026-00000001", "1002", now));
     EXPECT_EQ(rows("SELECT 作废日期, 作废人 FROM 停车费优惠签报记录 WHERE 编号 = 'TY2026-00000001'"),
-              QStringList{"2026-05-17T10:30:00.000|1002"});
+              QStringList{"2026-05-17 10:30:00|1002"});
     EXPECT_FALSE(Void(db(), "TY2026-00000001", "1001", now.addDays(1)));
     EXPECT_EQ(scalar("SELECT 作废人 FROM 停车费优惠签报记录 WHERE 编号 = 'TY2026-00000001'").toString(), "1002");
     EXPECT_FALSE(Void(db(), "TY2026-00000002", "1002", now));

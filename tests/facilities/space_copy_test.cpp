@@ -173,9 +173,9 @@ TEST_F(SpaceCopyTest, CopyWithTheOwnerCreatesMissingSpacesAndOverwritesTheCurren
     EXPECT_EQ(rows("SELECT s.车位编号, s.管理处, s.车库编号, s.车型, s.产权类别, s.自用, s.收费项目, s.费用, s.产权人, s.ZH_ID, s.购买时间, "
                    "s.计费日期, s.车牌号, s.车位名称, s.Sc, s.interacted, s.CZY_ID, s.updatedate, p.车位ID = s.ID "
                    "FROM 车位说明表 s JOIN 车位产权 p ON p.ID = s.产权人ID ORDER BY s.车位编号"),
-              (QStringList{"006|01|1|小型轿车|业主产权|1|0501|120|张伟|<null>|2024-03-01|<null>|京A1|<null>|0|0|E01|2024-06-15T10:00:00.000|1",
-                           "007|01|1|小型轿车|业主产权|1|0501|120|张伟|<null>|2024-03-01|<null>|<null>|<null>|0|0|E01|2024-06-15T10:00:00.000|1",
-                           "008|01|1|小型轿车|业主产权|1|0501|120|张伟|<null>|2024-03-01|<null>|<null>|<null>|0|0|E01|2024-06-15T10:00:00.000|1"}));
+              (QStringList{"006|01|1|小型轿车|业主产权|1|0501|120|张伟|<null>|2024-03-01|<null>|京A1|<null>|0|0|E01|2024-06-15 10:00:00|1",
+                           "007|01|1|小型轿车|业主产权|1|0501|120|张伟|<null>|2024-03-01|<null>|<null>|<null>|0|0|E01|2024-06-15 10:00:00|1",
+                           "008|01|1|小型轿车|业主产权|1|0501|120|张伟|<null>|2024-03-01|<null>|<null>|<null>|0|0|E01|2024-06-15 10:00:00|1"}));
     // The current period of 006 is overwritten, its plate and phone kept.
     EXPECT_EQ(rows("SELECT ID, 自用, 收费项目, 费用, 产权人, 购买时间, 计费日期, 车牌号, 联系电话, 结账日期 FROM 车位产权 ORDER BY ID"),
               (QStringList{QString("%1|1|0501|120|张伟|2024-03-01|2024-04-01|京A1|138|<null>").arg(owned),
@@ -199,7 +199,7 @@ TEST_F(SpaceCopyTest, OnlyTheCategoryAndNewSpacesShowOnTheMap)
     EXPECT_EQ(rows("SELECT 车位编号, 车型, 产权类别, 产权人, 车牌号, 购买时间, 产权人ID IS NULL, Sc, interacted, CZY_ID, updatedate "
                    "FROM 车位说明表 ORDER BY 车位编号"),
               (QStringList{"006|小型轿车|业主产权|甲|京A1|<null>|0|0|0|<null>|2020-01-01T00:00:00.000",
-                           "007|小型轿车|业主产权|<null>|<null>|<null>|1|0|0|E01|2024-06-15T10:00:00.000"}));
+                           "007|小型轿车|业主产权|<null>|<null>|<null>|1|0|0|E01|2024-06-15 10:00:00"}));
     EXPECT_EQ(rows("SELECT 产权人, 费用 FROM 车位产权"), QStringList{"甲|80"});
     EXPECT_EQ(colours(6, 7), (QStringList{hex(Green), hex(Green)}));
 

@@ -157,7 +157,7 @@ TEST_F(SpaceEditTest, ANewSpaceIsSavedWithItsFirstOwnerAndTheCellRepainted)
     EXPECT_EQ(rows("SELECT 管理处, 车库编号, 车位编号, 车位名称, 车型, 产权类别, 收费标准, 自用, 收费项目, 费用, 产权人, ZH_ID, 车牌号, "
                    "购买时间, 计费日期, 产权人ID, Sc, interacted, CZY_ID, updatedate FROM 车位说明表"),
               QStringList{QString("01|1|005|五号|小型轿车|业主产权|150|0|0501|120|张伟|<null>|京B2|2024-03-01|2024-04-01|%1|0|0|E01|"
-                                  "2024-06-15T10:00:00.000")
+                                  "2024-06-15 10:00:00")
                               .arg(period)});
     EXPECT_EQ(rows("SELECT 车位ID, 自用, 收费项目, 费用, 产权人, 车牌号, 购买时间, 计费日期, 结账日期, 产权类别 FROM 车位产权"),
               QStringList{QString("%1|0|0501|120|张伟|京B2|2024-03-01|2024-04-01|<null>|<null>").arg(space)});

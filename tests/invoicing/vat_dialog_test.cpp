@@ -190,7 +190,7 @@ TEST_F(VatDialogTest, BatchExportLocatesVoidsAndCompletes)
     form->Command4->click();
     EXPECT_EQ(boxes.texts(), QStringList({"您没有选择任何要标志为作废的票据", "作废处理完成"}));
     EXPECT_EQ(rows("SELECT 票据编号, 作废日期, 作废原因, 作废人 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"),
-              QStringList({"00012340|2024-06-15T10:00:00.000|打印错误|1001", "00012343|2024-06-15T10:00:00.000|打印错误|1001"}));
+              QStringList({"00012340|2024-06-15 10:00:00|打印错误|1001", "00012343|2024-06-15 10:00:00|打印错误|1001"}));
     EXPECT_EQ(items(form->List1), QStringList());
     EXPECT_FALSE(form->Command4->isEnabled());
 

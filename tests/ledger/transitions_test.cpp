@@ -7,6 +7,7 @@
 
 #include "ledger/LedgerMonths.h"
 #include "support/DbFixture.h"
+#include "support/Seed.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
     cash.collector = "张丽";
     cash.ticket = Ledger::TicketRef{"B2", "0002"};
     cash.stamp = day;
+    Ledger::Collection onOwnTicket = cash;
+    onOwnTicket.ticket = Ledger::TicketRef{"B1 ", "0001"};
     Ledger::Collection scan = cash;
     scan.method = "微信";
     scan.scanOrder = "T1";
@@ -104,12 +107,15 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
         std::array<Expect, 7> expect; // in the order of kStates
     } table[] = {
         {"pre-issue", [&](qint64 id) { return Ledger::preIssue(db(), payer, seen(id), {"B2", "0002"}, kListed, day); },
-         {to(State::PreIssued), to(State::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+         {to(State::PreIssued), no(Why::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
           no(Why::Gone)}},
         {"pay by scan", [&](qint64 id) { return Ledger::payByScan(db(), payer, seen(id), "T2", "M2"); },
-         {to(State::PaidByScan), to(State::PaidByScan), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken),
+         {to(State::PaidByScan), no(Why::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken),
           no(Why::Taken), no(Why::Gone)}},
         {"collect", [&](qint64 id) { return Ledger::collect(db(), payer, seen(id), cash); },
+         {to(State::Collected), no(Why::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"collect on the pre-issued ticket", [&](qint64 id) { return Ledger::collect(db(), payer, seen(id), onOwnTicket); },
          {to(State::Collected), to(State::Collected), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
           no(Why::Gone)}},
         {"collect the scan", [&](qint64 id) { return Ledger::collect(db(), payer, seen(id), scan); },
@@ -132,13 +138,13 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
          {to(State::Settled), to(State::Settled), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
           no(Why::Gone)}},
         {"delete at the settlement", [&](qint64 id) { return Ledger::remove(db(), payer, seen(id)); },
-         {to(State::Gone), to(State::Gone), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+         {to(State::Gone), no(Why::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
           no(Why::Gone)}},
         {"settle a refund", [&](qint64 id) { return Ledger::settleRefund(db(), payer, seen(id), dates, day); },
          {no(Why::Taken), no(Why::Taken), no(Why::PaidByScan), to(State::Settled), to(State::Settled), no(Why::Taken),
           no(Why::Gone)}},
         {"re-price", [&](qint64 id) { return Ledger::reprice(db(), payer, seen(id), Decimal::fromInt(80)); },
-         {to(State::Billed), to(State::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+         {to(State::Billed), no(Why::PreIssued), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
           no(Why::Gone)}},
         {"difference row",
          [&](qint64 id) { return Ledger::addDifference(db(), payer, {id, std::nullopt}, {Decimal::fromInt(-20), day}); },
@@ -224,6 +230,42 @@ TEST_F(LedgerTransitionsTest, AnOpenMonthOutsideThePlanIsFound)
     EXPECT_EQ(r->why, Why::OutsidePlan);
     EXPECT_EQ(r->month, "202406");
     EXPECT_EQ(r->text(), "202406月份的应收款是结账分类后新增的，本次结账未处理，请重新分类后再结账");
+}
+
+// A paid month of an account settled meanwhile takes no difference row: it
+// would bill a settled account again.
+TEST_F(LedgerTransitionsTest, NoDifferenceRowOnASettledAccount)
+{
+    struct Case {
+        const char* what;
+        Ledger::Payer payer;
+        const char* settle;
+    } cases[] = {
+        {"a registration", Ledger::Payer::registration(kPayer), "UPDATE 车位申请登记表 SET 结账日期 = '2024-06-20' WHERE 登记ID = ?"},
+        {"an ownership period", Ledger::Payer::period(kPayer), "UPDATE 车位产权 SET 结账日期 = '2024-06-20' WHERE ID = ?"},
+    };
+    Seed::add(db(), Seed::Registration{.id = kPayer});
+    exec("INSERT INTO 车位产权 (ID, 收费项目, 费用) VALUES (?, '0501', 100)", {kPayer});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM WYZJ");
+        exec(QString("INSERT INTO WYZJ (%1, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式, 发票号码) VALUES (?, '202405', '0501', 100,"
+                     " '2024-05-03', '现金', '0001')")
+                 .arg(c.payer.kind == Ledger::Payer::Registration ? "DJ_ID" : "CW_ID"),
+             {kPayer});
+        const qint64 id = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+        qint64 made = 0;
+        ASSERT_FALSE(Ledger::addDifference(db(), c.payer, {id, std::nullopt}, {Decimal::fromInt(-20), QDate(2024, 6, 15)}, &made))
+            << "an open account takes it";
+        exec("DELETE FROM WYZJ WHERE ZJ_ID = ?", {made});
+        exec(c.settle, {kPayer});
+        const QStringList before = ledger();
+        const Ledger::Result r = Ledger::addDifference(db(), c.payer, {id, std::nullopt}, {Decimal::fromInt(-20), QDate(2024, 6, 20)});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->why, Why::AccountSettled);
+        EXPECT_EQ(r->text(), "202405月份所属的帐户已结账，本次处理未记录");
+        EXPECT_EQ(ledger(), before);
+    }
 }
 
 } // namespace

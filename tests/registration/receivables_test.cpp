@@ -144,10 +144,10 @@ TEST_F(ReceivableWriterTest, WritesEachMissingMonthWithEveryColumn)
     EXPECT_EQ(w.generate(p, 202402, 202404), 4);
     EXPECT_EQ(rows("SELECT 客户编号, ZL_ID, ZH_ID, DJ_ID, CW_ID, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID, ZJ_SKRQ, ZJ_BDRQ "
                    "FROM WYZJ ORDER BY ZJ_ID"),
-              QStringList({"C001|77|501|1|<null>|250|贰佰伍拾圆整|202403|0501|2024-06-15T10:30:00.000|E01|<null>|<null>",
-                           "C001|77|501|1|<null>|250|贰佰伍拾圆整|202404|0501|2024-06-15T10:30:00.000|E01|<null>|<null>",
-                           "C001|77|501|1|<null>|50.5|伍拾圆伍角|202403|0503|2024-06-15T10:30:00.000|E01|<null>|<null>",
-                           "C001|77|501|1|<null>|50.5|伍拾圆伍角|202404|0503|2024-06-15T10:30:00.000|E01|<null>|<null>"}));
+              QStringList({"C001|77|501|1|<null>|250|贰佰伍拾圆整|202403|0501|2024-06-15 10:30:00|E01|<null>|<null>",
+                           "C001|77|501|1|<null>|250|贰佰伍拾圆整|202404|0501|2024-06-15 10:30:00|E01|<null>|<null>",
+                           "C001|77|501|1|<null>|50.5|伍拾圆伍角|202403|0503|2024-06-15 10:30:00|E01|<null>|<null>",
+                           "C001|77|501|1|<null>|50.5|伍拾圆伍角|202404|0503|2024-06-15 10:30:00|E01|<null>|<null>"}));
     // Empty customer and ZL_ID are Null; ids are numbers.
     Payer q = registration(2, "2024-01-01");
     q.items = w.activeFeeItems(2);

@@ -300,7 +300,7 @@ TEST_F(RegisteringDbTest, FixedRegistrationWritesTheRowTheLinkAndTheFirstFeeItem
                    "FROM 车位申请登记表 WHERE 登记ID = ?",
                    {r.id}),
               QStringList({"01|2|002|越野车|T9|粤B1|张三|李四|13800000000|440101199001011234|1栋101|2024-05-06|夜班|N2|77|<null>|501|"
-                           "本小区租赁户|2024-05-06T10:30:00.000|0|E01|<null>|<null>|0"}));
+                           "本小区租赁户|2024-05-06 10:30:00|0|E01|<null>|<null>|0"}));
     EXPECT_EQ(rows("SELECT 车位编号, DJ_ID FROM 车位说明表 ORDER BY 车位编号"),
               QStringList({"002|" + QString::number(r.id), "003|<null>"}));
     EXPECT_EQ(rows("SELECT ID, 登记ID, 项目代号, 实收金额, 开始日期, 终止日期 FROM 车位收费项目表"),

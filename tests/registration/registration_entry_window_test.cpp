@@ -271,7 +271,7 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
                    "FROM 车位申请登记表 WHERE 登记ID = ?",
                    {id}),
               QStringList({"01|2|1|N1|越野车|粤E5|<null>|本小区租赁户|陈明|<null>|13912345678|440101199001010011|<null>|501|88|<null>|2024-05-06|"
-                           "<null>|<null>|0|2024-05-06T10:30:00.000|0|E01"}));
+                           "<null>|<null>|0|2024-05-06 10:30:00|0|E01"}));
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '1'").toInt(), id);
     EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额, 开始日期, 终止日期 FROM 车位收费项目表 WHERE 登记ID = ?", {id}),
               QStringList({form->MSFlexGrid3->TextMatrix(1, 4) + "|0501|150|2024-05-06|<null>"}));

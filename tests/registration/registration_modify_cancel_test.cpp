@@ -40,7 +40,7 @@ TEST_F(ModifyCancelTest, ModifyingWritesThePanelsColumnsAndKeepsTheRest)
                    "用户类型, 客户编号, ZL_ID, 结账日期, 注销日期, 上传, updatedate, interacted, CZY_ID "
                    "FROM 车位申请登记表 WHERE 登记ID = 7"),
               QStringList({"01|2|2|N2|小型轿车|<null>|粤B7|李雷雷|二路8号|2024-01-02|换车|本管理处客户|K9|71|2024-04-30|<null>|1|"
-                           "2024-05-06T10:30:00.000|0|E01"}));
+                           "2024-05-06 10:30:00|0|E01"}));
     EXPECT_EQ(form->Text2->toPlainText(),
               "车位编号:2\n车牌号:粤B7\n登记日期:2024/1/2\n姓名:李雷雷\n地址:二路8号\n车型:小型轿车");
     const auto& cell = form->MapCells[1];
@@ -98,7 +98,7 @@ TEST_F(ModifyCancelTest, CancellingASettledRegistrationFreesTheSpaceAndSendsTheE
     // The accepted end is marked on the cancelled registration: the next
     // sync does not send it again.
     EXPECT_EQ(rows("SELECT 注销日期, 备注, 上传, Sc, CZY_ID, updatedate FROM 车位申请登记表 WHERE 登记ID = 7"),
-              QStringList({"2024-05-31|退租|1|0|E01|2024-05-06T10:30:00.000"}));
+              QStringList({"2024-05-31|退租|1|0|E01|2024-05-06 10:30:00"}));
     EXPECT_TRUE(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '2'").isNull());
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '3'").toInt(), 8);
 

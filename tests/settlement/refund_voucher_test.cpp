@@ -53,7 +53,7 @@ TEST_F(RefundVoucherTest, WithoutAPathTheVoucherIsApprovedAtOnce)
     EXPECT_EQ(c.number, "2025-D01-000001");
     EXPECT_EQ(c.routing, RefundVoucher::Routing::Approved);
     EXPECT_EQ(c.message, "因未设置管理处的结账退款凭证的审批路径。\r\n\r\n默认采用直接审批通过。");
-    EXPECT_EQ(voucher(), QStringList{"2025-D01-000001|C1|D01|1|结账退款|预算|2025/03/09|现金|结账退款|张丽|李强||1002|2025/03/09 11:31:05|<null>|2025/03/09|2025/03/09|<null>|1"});
+    EXPECT_EQ(voucher(), QStringList{"2025-D01-000001|C1|D01|1|结账退款|预算|2025-03-09|现金|结账退款|张丽|李强||1002|2025-03-09 11:31:05|<null>|2025-03-09|2025-03-09|<null>|1"});
     EXPECT_EQ(rows("SELECT 报销单ID, 摘要, 科目代号, 金额, CzyDH FROM 报销单明细 ORDER BY ID"),
               (QStringList{QString("%1|结账退张三(京A1)的月租停车费|6001|200|1002").arg(c.id), QString("%1|结账退张三(京A1)的车位管理费|6002|35.5|1002").arg(c.id)}));
     EXPECT_EQ(rows("SELECT d.摘要, a.附件类型, a.项目, a.金额, a.附件数量 FROM 报销附件 a JOIN 报销单明细 d ON d.ID = a.报销单明细ID ORDER BY a.ID"),
@@ -78,14 +78,14 @@ TEST_F(RefundVoucherTest, APathGoesToItsFirstStep)
     const auto c = save();
     EXPECT_EQ(c.routing, RefundVoucher::Routing::UnderApproval);
     EXPECT_TRUE(c.message.isEmpty());
-    EXPECT_EQ(rows("SELECT 审批路径编号, 报批日期, 审批日期, 审批环节序号, 审批通过 FROM 报销单表"), QStringList{"P9|2025/03/09|<null>|1|0"});
-    EXPECT_EQ(approvals(), QStringList{QString("%1|D05|G5|0|1|1002|2025/03/09 11:31:05").arg(c.id)});
+    EXPECT_EQ(rows("SELECT 审批路径编号, 报批日期, 审批日期, 审批环节序号, 审批通过 FROM 报销单表"), QStringList{"P9|2025-03-09|<null>|1|0"});
+    EXPECT_EQ(approvals(), QStringList{QString("%1|D05|G5|0|1|1002|2025-03-09 11:31:05").arg(c.id)});
 
     // A path without its step 1: the approval row has no department nor post.
     exec("DELETE FROM 报销审批路径 WHERE 审批环节序号 = '1'");
     exec("UPDATE WYZJ SET 退款凭证编号 = NULL"); // a month is refunded once: the next voucher refunds them afresh
     const auto d = save();
-    EXPECT_EQ(approvals().last(), QString("%1|||0|1|1002|2025/03/09 11:31:05").arg(d.id));
+    EXPECT_EQ(approvals().last(), QString("%1|||0|1|1002|2025-03-09 11:31:05").arg(d.id));
 }
 
 TEST_F(RefundVoucherTest, TheHeadOfDepartmentFirstOnlyWhileThePostIsCurrent)
@@ -103,7 +103,7 @@ TEST_F(RefundVoucherTest, TheHeadOfDepartmentFirstOnlyWhileThePostIsCurrent)
     exec("UPDATE WYZJ SET 退款凭证编号 = NULL"); // a month is refunded once: the next voucher refunds them afresh
     const auto current = save();
     EXPECT_EQ(current.routing, RefundVoucher::Routing::UnderApproval);
-    EXPECT_EQ(approvals(), QStringList{QString("%1|D01|G1|0|0|1002|2025/03/09 11:31:05").arg(current.id)});
+    EXPECT_EQ(approvals(), QStringList{QString("%1|D01|G1|0|0|1002|2025-03-09 11:31:05").arg(current.id)});
     EXPECT_EQ(rows("SELECT 审批路径编号, 审批环节序号, 审批通过 FROM 报销单表 WHERE 报销单ID = ?", {current.id}), QStringList{"P9|0|0"});
 }
 

@@ -90,6 +90,14 @@ TEST(SettlementRules, MonthsTicketedOrRefundedBeforeKeepTheirActionButTakeNoLine
     ASSERT_EQ(r.refunds.size(), 1);
     EXPECT_EQ(r.refunds[0].amount, D("300.00")) << "the refunded month stands on its own voucher";
     EXPECT_EQ(r.refundTotal, D("300.00"));
+
+    // Unpaid months after the adjustment month are deleted, unless a ticket
+    // was issued for them: deleted, the month would leave its ticket issued
+    // for nothing, so it is adjusted and keeps it.
+    ListedMonth ticketedLater = unpaid("202409");
+    ticketedLater.ticketed = true;
+    EXPECT_EQ(Classify({unpaid("202406"), ticketedLater, unpaid("202410")}, "202406", "202406").actions,
+              QStringList({"调整", "调整", "删除"}));
 }
 
 // Collection lines by item name and amount, in the order first met.

@@ -140,6 +140,7 @@ Office seedOffice(const QSqlDatabase& db, const Options& o, std::mt19937& rng)
 struct PendingSettlement {
     qint32 dj = 0;
     QString owner;
+    QList<SettlementStore::Receivable> listed; // the months as the screen listed them
     Settlement::Classification classification;
     Settlement::ClearingPlan plan;
     Settlement::Step next = Settlement::PrintInvoice;
@@ -149,6 +150,7 @@ struct PendingSettlement {
 // A scan paid and not yet recorded as a collection.
 struct PendingScan {
     qint64 dj = 0;
+    QString order;
     QList<Cashier::Receivable> months;
 };
 
@@ -233,7 +235,7 @@ int generate(const Desk& d, int month)
 // The cashier's 确定 on the ticked months: the lines by item and amount, each
 // month with its listed amount as its share.
 Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const TicketStock::FreeNumber& number,
-                const QString& method, bool preIssue)
+                const QString& method, bool preIssue, const QString& scanOrder = QString())
 {
     CashierStore::Collection c;
     c.kind = Cashier::NumberedType;
@@ -264,7 +266,9 @@ Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& mont
         line->金额 += m.amount;
         c.total += m.amount;
         c.months.append({m.zjId, m.amount});
+        c.listed.insert(m.zjId, m.amount);
     }
+    c.scanOrder = scanOrder;
     return CashierStore::recordCollection(d.db, c).outcome == CashierStore::Recorded::Done ? Outcome::Done : Outcome::Refused;
 }
 
@@ -280,8 +284,10 @@ Outcome scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months,
     r.officeCode = kOffice;
     r.wallet = QStringLiteral("微信");
     r.djId = dj;
-    for (const Cashier::Receivable& m : months)
+    for (const Cashier::Receivable& m : months) {
         r.months << m.zjId;
+        r.listed.insert(m.zjId, m.amount);
+    }
     return WebStore::recordQrPayment(d.db, r) == WebStore::Written::Done ? Outcome::Done : Outcome::Refused;
 }
 
@@ -366,12 +372,35 @@ std::optional<PendingSettlement> classify(const Desk& d, qint32 dj)
     PendingSettlement p;
     p.dj = dj;
     p.owner = facts->车主姓名;
+    p.listed = rows;
     p.classification = Settlement::Classify(months, month, month);
     if (!Settlement::Refusal(p.classification, true).isEmpty())
         return std::nullopt;
     p.plan = Settlement::PlanClearing(p.classification.actions, ids);
     p.next = Settlement::FirstStep(!p.classification.collection.isEmpty(), !p.classification.refunds.isEmpty());
     return p;
+}
+
+// The listed months of an action that carry no ticket (补收) or voucher
+// (退款) from an earlier run yet, as the steps dialog hands them on.
+QList<qint64> untied(const PendingSettlement& p, const QString& action)
+{
+    QList<qint64> out;
+    const QStringList& actions = p.classification.actions;
+    for (int i = 0; i < p.listed.size() && i < actions.size(); ++i) {
+        const Settlement::ListedMonth& m = p.listed[i].month;
+        if (actions[i] == action && !(action == Settlement::补收 ? m.ticketed : m.refunded))
+            out << p.listed[i].zjId;
+    }
+    return out;
+}
+
+QHash<qint64, Decimal> listedAmounts(const PendingSettlement& p)
+{
+    QHash<qint64, Decimal> out;
+    for (const SettlementStore::Receivable& r : p.listed)
+        out.insert(r.zjId, r.month.amount);
+    return out;
 }
 
 SettlementStepsStore::Outcome settlementInvoice(const Desk& d, PendingSettlement& p, const TicketStock::FreeNumber& number)
@@ -390,6 +419,8 @@ SettlementStepsStore::Outcome settlementInvoice(const Desk& d, PendingSettlement
         r.lines << TicketStock::Line{l.item, Settlement::CollectionSummary(p.owner, QString(), l.item), QStringLiteral("月"),
                                      QString::number(l.count), l.price.toString(2), l.amount().toString(2), l.account, l.itemCode};
     r.registrationId = p.dj;
+    r.collectedMonths = untied(p, Settlement::补收);
+    r.listed = listedAmounts(p);
     r.today = today();
     const SettlementStepsStore::Outcome out = SettlementStepsStore::recordInvoice(d.db, r);
     if (out == SettlementStepsStore::Outcome::Done)
@@ -397,19 +428,21 @@ SettlementStepsStore::Outcome settlementInvoice(const Desk& d, PendingSettlement
     return out;
 }
 
-void settlementVoucher(const Desk& d, const PendingSettlement& p)
+// Empty when the voucher was written; else the month refused.
+std::optional<Ledger::Refusal> settlementVoucher(const Desk& d, const PendingSettlement& p)
 {
     RefundVoucher::Request r;
     for (const Settlement::RefundLine& l : p.classification.refunds)
         r.lines << RefundVoucher::Line{Settlement::RefundSummary(p.owner, QString(), l.item), l.account, l.item, l.amount};
-    r.refundedMonths = p.plan.refund;
+    r.refundedMonths = untied(p, Settlement::退款);
+    r.registrationId = p.dj;
     r.preparer = r.claimant = d.userName;
     r.userCode = d.userCode;
     r.deptCode = kDept;
     r.deptName = QStringLiteral("东区管理处");
     r.deptCategoryCode = QStringLiteral("01");
     r.deptCategoryName = QStringLiteral("管理处");
-    RefundVoucher::Save(d.db, r);
+    return RefundVoucher::Save(d.db, r).refused;
 }
 
 SettlementStepsStore::Outcome settlementClearing(const Desk& d, const PendingSettlement& p)
@@ -419,6 +452,9 @@ SettlementStepsStore::Outcome settlementClearing(const Desk& d, const PendingSet
     c.registrationId = p.dj;
     c.receiptDate = c.settlementDate = c.today = today();
     c.adjustmentDate = today();
+    c.method = QStringLiteral("现金");
+    c.collector = d.userName;
+    c.listed = listedAmounts(p);
     c.ticket = p.ticket;
     c.userCode = d.userCode;
     return SettlementStepsStore::clear(d.db, c);
@@ -769,7 +805,7 @@ private:
     {
         QList<Cashier::Receivable> unpaid;
         for (const Cashier::Receivable& r : d.listings.value(dj))
-            if (r.paidDate.isEmpty())
+            if (r.paidDate.isEmpty() && r.scanOrder.isEmpty())
                 unpaid << r;
         std::sort(unpaid.begin(), unpaid.end(), [](const auto& a, const auto& b) { return a.month < b.month; });
         return unpaid.mid(0, 1 + pick(3));
@@ -805,6 +841,18 @@ private:
         act(d, QStringLiteral("list registration %1").arg(dj), [&] {
             d.listings[dj] = Act::listing(d, dj);
             d.feeRows[dj] = Act::feeRows(d, dj);
+            // A scan paid and not recorded is taken up, as the screen does:
+            // its months ticked, to be recorded as that scan's collection.
+            if (!d.scan)
+                for (const Cashier::Receivable& r : d.listings[dj])
+                    if (r.paidDate.isEmpty() && !r.scanOrder.isEmpty()) {
+                        PendingScan p{dj, r.scanOrder, {}};
+                        for (const Cashier::Receivable& m : d.listings[dj])
+                            if (m.paidDate.isEmpty() && m.scanOrder == r.scanOrder)
+                                p.months << m;
+                        d.scan = p;
+                        break;
+                    }
             return Outcome::Done;
         });
     }
@@ -860,7 +908,7 @@ private:
         act(d, QStringLiteral("scan registration %1").arg(dj), [&] {
             const Outcome out = Act::scan(d, dj, months, order);
             if (out == Outcome::Done)
-                d.scan = PendingScan{dj, months};
+                d.scan = PendingScan{dj, order, months};
             return out;
         });
     }
@@ -874,7 +922,7 @@ private:
         if (!number)
             return;
         act(d, QStringLiteral("record-scan registration %1").arg(p.dj),
-            [&] { return Act::collect(d, p.dj, p.months, *number, QStringLiteral("微信"), false); });
+            [&] { return Act::collect(d, p.dj, p.months, *number, QStringLiteral("微信"), false, p.order); });
         d.listings.remove(p.dj);
     }
 
@@ -1001,11 +1049,16 @@ private:
         }
         case Settlement::RefundVoucher:
             act(d, QStringLiteral("settle-voucher registration %1").arg(dj), [&] {
+                std::optional<Ledger::Refusal> refused;
                 try {
-                    Act::settlementVoucher(d, p);
+                    refused = Act::settlementVoucher(d, p);
                 } catch (const AppError&) {
                     again();
                     throw;
+                }
+                if (refused) {
+                    again();
+                    return Outcome::Refused;
                 }
                 p.next = Settlement::NextStep(Settlement::RefundVoucher, true);
                 return Outcome::Done;

@@ -1,8 +1,8 @@
 // The ledger's rules on hand-made states, and a seeded year of an office with
 // two desks run through the stores.
 //
-// The year is named DISABLED_ until the ledger has its one owner; run it with
-//   build/tests/test_simulation --gtest_also_run_disabled_tests --gtest_filter='OfficeYear*'
+// Run the year alone with
+//   build/tests/test_simulation --gtest_filter='OfficeYear*'
 // TOLVANE_SIM_SCALE=k runs a k times larger office, TOLVANE_SIM_SEED=n one seed only,
 // TOLVANE_SIM_TRACE=1 prints every step.
 #include <QTemporaryDir>
@@ -123,7 +123,7 @@ QList<quint32> seeds()
     return ok ? QList<quint32>{one} : QList<quint32>{1, 2, 3};
 }
 
-TEST(OfficeYear, DISABLED_TwoDesksThroughAYearKeepTheLedgerSound)
+TEST(OfficeYear, TwoDesksThroughAYearKeepTheLedgerSound)
 {
     QMap<QString, int> done;
     for (const quint32 seed : seeds()) {

@@ -1,0 +1,62 @@
+-- Dates and date-times in the one text form each that the program writes
+-- ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"): rows written before in other forms
+-- ("2024/01/05", "2024/1/5", "2024-01-05T10:12:00.000", "2024-01-05 10:12")
+-- are rewritten, so that every comparison and order across writers holds.
+-- A text that reads as no date is left as it is.
+UPDATE SETUPSFXM SET 终止日期 = STORED_DATE(终止日期) WHERE 终止日期 IS NOT NULL AND 终止日期 <> STORED_DATE(终止日期);
+UPDATE WYZJ SET ZJ_SKRQ = STORED_DATE(ZJ_SKRQ) WHERE ZJ_SKRQ IS NOT NULL AND ZJ_SKRQ <> STORED_DATE(ZJ_SKRQ);
+UPDATE WYZJ SET ZJ_Jzrq = STORED_DATE(ZJ_Jzrq) WHERE ZJ_Jzrq IS NOT NULL AND ZJ_Jzrq <> STORED_DATE(ZJ_Jzrq);
+UPDATE WYZJ SET ZJ_Tzrq = STORED_DATE(ZJ_Tzrq) WHERE ZJ_Tzrq IS NOT NULL AND ZJ_Tzrq <> STORED_DATE(ZJ_Tzrq);
+UPDATE WYZJ SET ZJ_Tkrq = STORED_DATE(ZJ_Tkrq) WHERE ZJ_Tkrq IS NOT NULL AND ZJ_Tkrq <> STORED_DATE(ZJ_Tkrq);
+UPDATE WYZJ SET ZJ_BDRQ = STORED_DATE(ZJ_BDRQ) WHERE ZJ_BDRQ IS NOT NULL AND ZJ_BDRQ <> STORED_DATE(ZJ_BDRQ);
+UPDATE WYZJ SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 上级部门new SET 起始日期 = STORED_DATE(起始日期) WHERE 起始日期 IS NOT NULL AND 起始日期 <> STORED_DATE(起始日期);
+UPDATE 业主表 SET 进户日期 = STORED_DATE(进户日期) WHERE 进户日期 IS NOT NULL AND 进户日期 <> STORED_DATE(进户日期);
+UPDATE 事务记录 SET 日期 = STORED_DATE(日期) WHERE 日期 IS NOT NULL AND 日期 <> STORED_DATE(日期);
+UPDATE 停车费优惠签报审批单 SET 审批时间 = STORED_DATE(审批时间) WHERE 审批时间 IS NOT NULL AND 审批时间 <> STORED_DATE(审批时间);
+UPDATE 停车费优惠签报记录 SET 日期 = STORED_DATE(日期) WHERE 日期 IS NOT NULL AND 日期 <> STORED_DATE(日期);
+UPDATE 停车费优惠签报记录 SET 调整时间 = STORED_DATE(调整时间) WHERE 调整时间 IS NOT NULL AND 调整时间 <> STORED_DATE(调整时间);
+UPDATE 停车费优惠签报记录 SET 提交时间 = STORED_DATE(提交时间) WHERE 提交时间 IS NOT NULL AND 提交时间 <> STORED_DATE(提交时间);
+UPDATE 停车费优惠签报记录 SET 审批时间 = STORED_DATE(审批时间) WHERE 审批时间 IS NOT NULL AND 审批时间 <> STORED_DATE(审批时间);
+UPDATE 停车费优惠签报记录 SET 数据处理时间 = STORED_DATE(数据处理时间) WHERE 数据处理时间 IS NOT NULL AND 数据处理时间 <> STORED_DATE(数据处理时间);
+UPDATE 停车费优惠签报记录 SET 作废日期 = STORED_DATE(作废日期) WHERE 作废日期 IS NOT NULL AND 作废日期 <> STORED_DATE(作废日期);
+UPDATE 停车费优惠签报记录 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 员工档案 SET 离职日期 = STORED_DATE(离职日期) WHERE 离职日期 IS NOT NULL AND 离职日期 <> STORED_DATE(离职日期);
+UPDATE 封帐 SET 封帐日期 = STORED_DATE(封帐日期) WHERE 封帐日期 IS NOT NULL AND 封帐日期 <> STORED_DATE(封帐日期);
+UPDATE 岗位信息new SET 起始日期 = STORED_DATE(起始日期) WHERE 起始日期 IS NOT NULL AND 起始日期 <> STORED_DATE(起始日期);
+UPDATE 岗位信息new SET 终止日期 = STORED_DATE(终止日期) WHERE 终止日期 IS NOT NULL AND 终止日期 <> STORED_DATE(终止日期);
+UPDATE 岗位员工new SET 入岗日期 = STORED_DATE(入岗日期) WHERE 入岗日期 IS NOT NULL AND 入岗日期 <> STORED_DATE(入岗日期);
+UPDATE 岗位员工new SET 离岗日期 = STORED_DATE(离岗日期) WHERE 离岗日期 IS NOT NULL AND 离岗日期 <> STORED_DATE(离岗日期);
+UPDATE 微信交易记录 SET 日期 = STORED_DATE(日期) WHERE 日期 IS NOT NULL AND 日期 <> STORED_DATE(日期);
+UPDATE 报销单审批 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 报销单明细 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 报销单表 SET 报销日期 = STORED_DATE(报销日期) WHERE 报销日期 IS NOT NULL AND 报销日期 <> STORED_DATE(报销日期);
+UPDATE 报销单表 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 报销单表 SET 报批日期 = STORED_DATE(报批日期) WHERE 报批日期 IS NOT NULL AND 报批日期 <> STORED_DATE(报批日期);
+UPDATE 报销单表 SET 审批日期 = STORED_DATE(审批日期) WHERE 审批日期 IS NOT NULL AND 审批日期 <> STORED_DATE(审批日期);
+UPDATE 报销附件 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 票据 SET 开票日期 = STORED_DATE(开票日期) WHERE 开票日期 IS NOT NULL AND 开票日期 <> STORED_DATE(开票日期);
+UPDATE 票据 SET 收款日期 = STORED_DATE(收款日期) WHERE 收款日期 IS NOT NULL AND 收款日期 <> STORED_DATE(收款日期);
+UPDATE 票据 SET 作废日期 = STORED_DATE(作废日期) WHERE 作废日期 IS NOT NULL AND 作废日期 <> STORED_DATE(作废日期);
+UPDATE 票据 SET 核销日期 = STORED_DATE(核销日期) WHERE 核销日期 IS NOT NULL AND 核销日期 <> STORED_DATE(核销日期);
+UPDATE 票据入库单 SET 入库时间 = STORED_DATE(入库时间) WHERE 入库时间 IS NOT NULL AND 入库时间 <> STORED_DATE(入库时间);
+UPDATE 票据税控机 SET 启用日期 = STORED_DATE(启用日期) WHERE 启用日期 IS NOT NULL AND 启用日期 <> STORED_DATE(启用日期);
+UPDATE 票据税控机 SET 终止日期 = STORED_DATE(终止日期) WHERE 终止日期 IS NOT NULL AND 终止日期 <> STORED_DATE(终止日期);
+UPDATE 票据领用清单 SET 核销日期 = STORED_DATE(核销日期) WHERE 核销日期 IS NOT NULL AND 核销日期 <> STORED_DATE(核销日期);
+UPDATE 票据领用清单 SET 归还日期 = STORED_DATE(归还日期) WHERE 归还日期 IS NOT NULL AND 归还日期 <> STORED_DATE(归还日期);
+UPDATE 职能部门new SET 终止日期 = STORED_DATE(终止日期) WHERE 终止日期 IS NOT NULL AND 终止日期 <> STORED_DATE(终止日期);
+UPDATE 车位产权 SET 购买时间 = STORED_DATE(购买时间) WHERE 购买时间 IS NOT NULL AND 购买时间 <> STORED_DATE(购买时间);
+UPDATE 车位产权 SET 计费日期 = STORED_DATE(计费日期) WHERE 计费日期 IS NOT NULL AND 计费日期 <> STORED_DATE(计费日期);
+UPDATE 车位产权 SET 结账日期 = STORED_DATE(结账日期) WHERE 结账日期 IS NOT NULL AND 结账日期 <> STORED_DATE(结账日期);
+UPDATE 车位收费项目表 SET 开始日期 = STORED_DATE(开始日期) WHERE 开始日期 IS NOT NULL AND 开始日期 <> STORED_DATE(开始日期);
+UPDATE 车位收费项目表 SET 终止日期 = STORED_DATE(终止日期) WHERE 终止日期 IS NOT NULL AND 终止日期 <> STORED_DATE(终止日期);
+UPDATE 车位申请登记表 SET 登记日期 = STORED_DATE(登记日期) WHERE 登记日期 IS NOT NULL AND 登记日期 <> STORED_DATE(登记日期);
+UPDATE 车位申请登记表 SET 注销日期 = STORED_DATE(注销日期) WHERE 注销日期 IS NOT NULL AND 注销日期 <> STORED_DATE(注销日期);
+UPDATE 车位申请登记表 SET 结账日期 = STORED_DATE(结账日期) WHERE 结账日期 IS NOT NULL AND 结账日期 <> STORED_DATE(结账日期);
+UPDATE 车位申请登记表 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 车位说明表 SET 购买时间 = STORED_DATE(购买时间) WHERE 购买时间 IS NOT NULL AND 购买时间 <> STORED_DATE(购买时间);
+UPDATE 车位说明表 SET 计费日期 = STORED_DATE(计费日期) WHERE 计费日期 IS NOT NULL AND 计费日期 <> STORED_DATE(计费日期);
+UPDATE 车位说明表 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 车型 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 车库名 SET updatedate = STORED_DATE(updatedate) WHERE updatedate IS NOT NULL AND updatedate <> STORED_DATE(updatedate);
+UPDATE 车辆分组信息 SET 取消日期 = STORED_DATE(取消日期) WHERE 取消日期 IS NOT NULL AND 取消日期 <> STORED_DATE(取消日期);
