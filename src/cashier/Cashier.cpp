@@ -224,14 +224,11 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Text6[1] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text6"), 1), {}, 4800, 5730, 3000, 345);
 
     Ui::label(Picture4, {}, QStringLiteral("收款日期"), 120, 6240, 1020)->setAlignment(right);
-    DTPicker1 = Ui::make<QDateEdit>(Picture4, QStringLiteral("DTPicker1"), {}, 1200, 6210, 1800, 345);
+    DTPicker1 = Ui::datePicker(Picture4, QStringLiteral("DTPicker1"), 1200, 6210, 1800, 345);
     Ui::label(Picture4, {}, QStringLiteral("开票日期"), 3120, 6240, 1020)->setAlignment(right);
-    DTPicker2 = Ui::make<QDateEdit>(Picture4, QStringLiteral("DTPicker2"), {}, 4200, 6210, 1800, 345);
-    for (QDateEdit* d : {DTPicker1, DTPicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTPicker2 = Ui::datePicker(Picture4, QStringLiteral("DTPicker2"), 4200, 6210, 1800, 345);
+    for (QDateEdit* d : {DTPicker1, DTPicker2})
         d->setEnabled(false);
-    }
     Ui::label(Picture4, {}, QStringLiteral("开票人"), 6120, 6240, 1020)->setAlignment(right);
     Combo6 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo6"), {}, 7200, 6210, 1800, 330);
     Ui::label(Picture4, {}, QStringLiteral("收款人"), 9120, 6240, 1020)->setAlignment(right);
@@ -245,10 +242,11 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
 
     // The whitelist panel, in front of the others while shown.
     const double wlWidth = 6000;
-    Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 5400, 1500, wlWidth, 4560, Ui::PanelBorder::Raised);
+    const Ui::TitledPanel picture3 = Ui::panelWithTitle(this, QStringLiteral("Picture3"), 5400, 1500, wlWidth, 4560,
+                                                   QStringLiteral("白名单同步处理"), QStringLiteral("Image5"), Ui::PanelBorder::Raised);
+    Picture3 = picture3.frame;
+    Image5 = picture3.close;
     Ui::makeDraggable(Picture3);
-    Ui::panelTitle(Picture3, {}, QStringLiteral("白名单同步处理"), wlWidth);
-    Image5 = Ui::closeBox(Picture3, QStringLiteral("Image5"), wlWidth - 330, 45, 255);
     const char16_t* whitelistLabels[] = {u"车牌号", u"姓名", u"地址", u"电话", u"开始日期", u"截止日期"};
     for (int i = 0; i < 6; ++i) {
         Ui::label(Picture3, {}, QString::fromUtf16(whitelistLabels[i]), 120, 630 + i * 480, 1140)->setAlignment(right);

@@ -88,9 +88,10 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
 
     // The path panel.
     const double pw = 7500;
-    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 1050, 600, pw, 3120, Ui::PanelBorder::Raised);
-    Ui::panelTitle(Picture1, {}, QStringLiteral("审批路径编辑"), pw);
-    Image1 = Ui::closeBox(Picture1, QStringLiteral("Image1"), pw - 330, 45, 255);
+    const Ui::TitledPanel picture1 = Ui::panelWithTitle(this, QStringLiteral("Picture1"), 1050, 600, pw, 3120,
+                                                   QStringLiteral("审批路径编辑"), QStringLiteral("Image1"), Ui::PanelBorder::Raised);
+    Picture1 = picture1.frame;
+    Image1 = picture1.close;
     fieldLabel(Picture1, QStringLiteral("审批路径编号"), 120, 480, 1500);
     Text2[0] = Ui::make<QLineEdit>(Picture1, Ui::indexed(QStringLiteral("Text2"), 0), {}, 1680, 480, 2700, 300);
     fieldLabel(Picture1, QStringLiteral("审批路径名称"), 120, 900, 1500);

@@ -38,12 +38,7 @@ namespace {
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 
-QLineEdit* readOnlyBox(QWidget* parent, const QString& name, double left, double top, double width)
-{
-    auto* t = Ui::make<QLineEdit>(parent, name, {}, left, top, width, 300);
-    t->setReadOnly(true);
-    return t;
-}
+using Ui::readOnlyBox;
 
 // The date box index each drop-down button binds the calendar to.
 constexpr int kBoundBox[] = {0, 1, 3, 4};
@@ -100,9 +95,10 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     Command2 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command2"), QStringLiteral("关闭"), 7560, 1770, 1200, 420);
 
     // The decided list, over the pending list while shown.
-    Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 60, 60, 4620, 8460, Ui::PanelBorder::Raised);
-    Ui::panelTitle(Picture2, {}, QStringLiteral("已审批的停车费优惠签报"), 4620);
-    Image1 = Ui::closeBox(Picture2, QStringLiteral("Image1"), 4620 - 330, 45, 255);
+    const Ui::TitledPanel picture2 = Ui::panelWithTitle(this, QStringLiteral("Picture2"), 60, 60, 4620, 8460,
+                                                   QStringLiteral("已审批的停车费优惠签报"), QStringLiteral("Image1"), Ui::PanelBorder::Raised);
+    Picture2 = picture2.frame;
+    Image1 = picture2.close;
     Frame4 = Ui::make<QGroupBox>(Picture2, QStringLiteral("Frame4"), QStringLiteral("列表条件"), 120, 420, 4380, 2100);
     const auto check = [&](int i, const QString& caption, double top) {
         Check1[i] = Ui::make<QCheckBox>(Frame4, Ui::indexed(QStringLiteral("Check1"), i), caption, 120, top, 2100, 300);

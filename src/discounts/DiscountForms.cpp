@@ -14,13 +14,6 @@
 
 namespace DiscountForms {
 
-QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width)
-{
-    QLabel* l = Ui::label(parent, {}, caption, left, top, width, 300);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 QLabel* titleLabel(QWidget* parent, double left, double top, double width)
 {
     QLabel* l = Ui::label(parent, QStringLiteral("Label2"), {}, left, top, width, 420);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "discounts/DiscountStore.h"
+#include "platform/Controls.h"
 
 class FlexGrid;
 class QLabel;
@@ -20,7 +21,7 @@ namespace DiscountForms {
 using FeeBoxes = std::array<QLineEdit*, 10>;
 
 // A caption right-aligned before its box.
-QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width);
+using Ui::fieldLabel;
 // The request's title line (Label2): centred, bold, a fifth larger.
 QLabel* titleLabel(QWidget* parent, double left, double top, double width);
 // A tree whose long node texts scroll sideways instead of being cut short.

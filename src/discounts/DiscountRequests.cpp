@@ -46,13 +46,7 @@ const QString kStale = QStringLiteral("该签报已提交或已作废，");
 // Tree node data: the key, and whether the node is a voided request's.
 constexpr int KeyRole = Qt::UserRole;
 
-QDateEdit* datePicker(QWidget* parent, const QString& name, double left, double top, double width)
-{
-    auto* d = Ui::make<QDateEdit>(parent, name, {}, left, top, width, 300);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
+using Ui::datePicker;
 
 } // namespace
 
@@ -146,9 +140,10 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     List1->hide();
 
     // The owner chooser.
-    Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 2940, 120, 6000, 5340, Ui::PanelBorder::Raised);
-    Ui::panelTitle(Picture2, {}, QStringLiteral("车主选择"), 6000);
-    Image5 = Ui::closeBox(Picture2, QStringLiteral("Image5"), 6000 - 330, 45, 255);
+    const Ui::TitledPanel picture2 = Ui::panelWithTitle(this, QStringLiteral("Picture2"), 2940, 120, 6000, 5340,
+                                                   QStringLiteral("车主选择"), QStringLiteral("Image5"), Ui::PanelBorder::Raised);
+    Picture2 = picture2.frame;
+    Image5 = picture2.close;
     fieldLabel(Picture2, QStringLiteral("车库"), 120, 420, 600);
     Combo6 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo6"), {}, 780, 420, 5100, 300);
     TreeView1 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView1"), {}, 120, 810, 5760, 3900);

@@ -55,28 +55,27 @@ CW车库::CW车库(QWidget* parent) : ChildForm(parent)
     const double row1 = 180, row2 = 660, row3 = 1140, row4 = 1620, row5 = 2100;
 
     // The captions stand right-aligned before their boxes and carry no names.
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Ui::label(this, {}, QStringLiteral("管理处"), labelA, row1, 960)->setAlignment(right);
+    Ui::fieldLabel(this, QStringLiteral("管理处"), labelA, row1, 960);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, boxA, row1, 3300, 300);
     Combo1->setEditable(false);
 
-    Ui::label(this, {}, QStringLiteral("车库编号"), labelA, row2, 960)->setAlignment(right);
+    Ui::fieldLabel(this, QStringLiteral("车库编号"), labelA, row2, 960);
     Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), {}, boxA, row2, 1800, 300);
-    Ui::label(this, {}, QStringLiteral("车库名"), labelB, row2, 1320)->setAlignment(right);
+    Ui::fieldLabel(this, QStringLiteral("车库名"), labelB, row2, 1320);
     Text1 = Ui::make<QLineEdit>(this, QStringLiteral("Text1"), {}, boxB, row2, 2520, 300);
-    Ui::label(this, {}, QStringLiteral("车位数"), labelC, row2, 1980)->setAlignment(right);
+    Ui::fieldLabel(this, QStringLiteral("车位数"), labelC, row2, 1980);
     Text4 = Ui::make<QLineEdit>(this, QStringLiteral("Text4"), {}, boxC, row2, 1440, 300);
 
-    Ui::label(this, {}, QStringLiteral("车位编号字"), labelA, row3, 960)->setAlignment(right);
+    Ui::fieldLabel(this, QStringLiteral("车位编号字"), labelA, row3, 960);
     Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, boxA, row3, 1800, 300);
-    Ui::label(this, {}, QStringLiteral("月租收费项目"), labelB, row3, 1320)->setAlignment(right);
+    Ui::fieldLabel(this, QStringLiteral("月租收费项目"), labelB, row3, 1320);
     Text6 = Ui::make<QLineEdit>(this, QStringLiteral("Text6"), {}, boxB, row3, 2190, 300);
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), {}, boxB + 2190, row3, 330, 300);
     Command3->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Ui::label(this, {}, QStringLiteral("无固定车位收费标准"), labelC, row3, 1980)->setAlignment(right);
+    Ui::fieldLabel(this, QStringLiteral("无固定车位收费标准"), labelC, row3, 1980);
     Text7 = Ui::make<QLineEdit>(this, QStringLiteral("Text7"), {}, boxC, row3, 1440, 300);
 
-    Ui::label(this, {}, QStringLiteral("说明"), labelA, row4, 960)->setAlignment(right);
+    Ui::fieldLabel(this, QStringLiteral("说明"), labelA, row4, 960);
     Text2 = Ui::make<QLineEdit>(this, QStringLiteral("Text2"), {}, boxA, row4, 5820, 300);
     Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("月租调整项目主管初审"), labelC + 300, row4, 3000, 300);
 
@@ -100,20 +99,10 @@ CW车库::CW车库(QWidget* parent) : ChildForm(parent)
     List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, boxB, row3 + 300, 2520, 1800);
     List1->hide();
 
-    setTabOrder(Combo1, Text3);
-    setTabOrder(Text3, Text1);
-    setTabOrder(Text1, Text4);
-    setTabOrder(Text4, Text5);
-    setTabOrder(Text5, Text6);
-    setTabOrder(Text6, Command3);
-    setTabOrder(Command3, Text7);
-    setTabOrder(Text7, Text2);
-    setTabOrder(Text2, Check1);
-    setTabOrder(Check1, Command2);
-    setTabOrder(Command2, Command1[0]);
-    setTabOrder(Command1[0], Command1[1]);
-    setTabOrder(Command1[1], Command1[2]);
-    setTabOrder(Command1[2], MSFlexGrid1);
+    QWidget* const tabOrder[] = {Combo1, Text3,    Text1,       Text4,       Text5,       Text6,      Command3, Text7,
+                                 Text2,  Check1,   Command2,    Command1[0], Command1[1], Command1[2], MSFlexGrid1};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     // The list of garages takes the room of a larger window.
     Ui::keepEdges(MSFlexGrid1, Ui::Right | Ui::Bottom);
 

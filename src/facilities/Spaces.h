@@ -206,6 +206,8 @@ private:
     void ClearEditPanel();
     void FillEditPanel(const class QSqlRecord& q);
     void ClearCategoryEditor();
+    // The ID of the category grid's selected row; none on the title row.
+    std::optional<qint64> ChosenCategoryId() const;
     void ShowCategoryRow();
     void SetSwatch(quint32 colour);
     void SetSwatchDefault();

@@ -40,6 +40,37 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
     setWindowTitle(QStringLiteral("临停计费标准设置"));
     setObjectName(QStringLiteral("Frm临停计费标准设置"));
 
+    BuildChoiceRows();
+    BuildBandGrid();
+    BuildMidnightRule();
+    BuildNote();
+
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("保存"), 4320, 7140, 1200, 375);
+    Command4 = Ui::make<QPushButton>(this, QStringLiteral("Command4"), QStringLiteral("退出"), 5640, 7140, 1200, 375);
+
+    Twips::resize(this, 6960, 7680);
+    setFixedSize(size());
+
+    for (int i = 0; i < 2; ++i)
+        connect(Combo2[i], &QComboBox::activated, this, [this, i] { Combo2_Click(i); });
+    connect(Command1, &QPushButton::clicked, this, &Frm临停计费标准设置::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Frm临停计费标准设置::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Frm临停计费标准设置::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Frm临停计费标准设置::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &Frm临停计费标准设置::Command5_Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, &Frm临停计费标准设置::TreeView1_NodeClick);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &Frm临停计费标准设置::MSFlexGrid1_Click);
+    OnKeyPress(Text4, [this](int& KeyAscii) { Text4_KeyPress(KeyAscii); });
+
+    // Initial state: the title row and one empty row, no record, only 添加时段 usable.
+    ResetGrid();
+    SetGridTag(QString());
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+}
+
+void Frm临停计费标准设置::BuildChoiceRows()
+{
     const QString label1 = QStringLiteral("Label1");
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -57,6 +88,11 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
     Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, 3960, 560, 2580, 300);
     Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), {}, 6540, 560, 300, 300);
     Command5->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+}
+
+void Frm临停计费标准设置::BuildBandGrid()
+{
+    const QString label1 = QStringLiteral("Label1");
 
     Label1[5] = Ui::label(this, Ui::indexed(label1, 5), QStringLiteral("时段收费标准"), 120, 1020, 1500, 255);
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 1300, 6720, 2600);
@@ -83,6 +119,12 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
 
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("添加时段"), 120, 4000, 1200, 375);
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("删除时段"), 1440, 4000, 1200, 375);
+}
+
+void Frm临停计费标准设置::BuildMidnightRule()
+{
+    const QString label1 = QStringLiteral("Label1");
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
     Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("过零点重新计费"), 120, 4540, 2200, 255);
     Label1[6] = Ui::label(this, Ui::indexed(label1, 6), QStringLiteral("忽略零点时长"), 2520, 4560, 1200, 255);
@@ -96,6 +138,11 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
     Label1[9] = Ui::label(this, Ui::indexed(label1, 9), QStringLiteral("元"), 2040, 5000, 300, 255);
     Label1[10] = Ui::label(this, Ui::indexed(label1, 10), QStringLiteral("0元表示没有封顶金额"), 2400, 5000, 2400, 255);
     Colours::setForeColor(Label1[10], Colours::Red);
+}
+
+void Frm临停计费标准设置::BuildNote()
+{
+    const QString label1 = QStringLiteral("Label1");
 
     Frame1 = Ui::make<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("说明"), 120, 5400, 6720, 1620);
     const QStringList note = {
@@ -109,29 +156,6 @@ Frm临停计费标准设置::Frm临停计费标准设置(QWidget* parent) : Chil
         Label1[12 + i] = Ui::label(Frame1, Ui::indexed(label1, 12 + i), note[i], 120, 300 + i * 255, 6480, 255);
         Colours::setForeColor(Label1[12 + i], Colours::Blue);
     }
-
-    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("保存"), 4320, 7140, 1200, 375);
-    Command4 = Ui::make<QPushButton>(this, QStringLiteral("Command4"), QStringLiteral("退出"), 5640, 7140, 1200, 375);
-
-    Twips::resize(this, 6960, 7680);
-    setFixedSize(size());
-
-    for (int i = 0; i < 2; ++i)
-        connect(Combo2[i], &QComboBox::activated, this, [this, i] { Combo2_Click(i); });
-    connect(Command1, &QPushButton::clicked, this, &Frm临停计费标准设置::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Frm临停计费标准设置::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &Frm临停计费标准设置::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &Frm临停计费标准设置::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &Frm临停计费标准设置::Command5_Click);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, &Frm临停计费标准设置::TreeView1_NodeClick);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, &Frm临停计费标准设置::MSFlexGrid1_Click);
-    OnKeyPress(Text4, [this](int& KeyAscii) { Text4_KeyPress(KeyAscii); });
-
-    // Initial state: the title row and one empty row, no record, only 添加时段 usable.
-    ResetGrid();
-    SetGridTag(QString());
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
 }
 
 void Frm临停计费标准设置::Form_Load()

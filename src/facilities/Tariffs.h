@@ -66,6 +66,13 @@ private:
     // Grid columns.
     enum { ColNo = 0, ColMinutes = 1, ColCharge = 2, ColNote = 3 };
 
+    // The constructor's parts, top to bottom: office, garage, free time and
+    // fee item; the band grid with its editor, item tree and buttons; the
+    // midnight rule and the cap; the explanation.
+    void BuildChoiceRows();
+    void BuildBandGrid();
+    void BuildMidnightRule();
+    void BuildNote();
     // Lays the cell editor over the current cell with the cell's text, shows
     // and focuses it.
     void PlaceEditor();

@@ -12,6 +12,7 @@
 #include "common/Sql.h"
 #include "facilities/VehicleTypeStore.h"
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "shell/AuditTrail.h"
@@ -90,8 +91,7 @@ CW车型设置::CW车型设置(QWidget* parent) : ChildForm(parent)
     Command4 = Ui::make<QPushButton>(this, QStringLiteral("Command4"), QStringLiteral("退出"), 5160, 4680, 1500, 420);
     Command2->setEnabled(false);
 
-    StatusBar1 = Ui::make<QStatusBar>(this, QStringLiteral("StatusBar1"), {}, 0, 5280, 6900, 420);
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1 = Ui::statusBar(this);
     // The panels are laid out by the status bar itself.
     for (int i = 1; i <= 2; ++i) {
         Panels[i] = new QLabel(StatusBar1);

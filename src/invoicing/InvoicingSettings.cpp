@@ -20,6 +20,7 @@
 #include "invoicing/InvoicingStore.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/DialogKeys.h"
 #include "platform/DirectoryLists.h"
 #include "platform/Errors.h"
 #include "platform/EventHook.h"
@@ -42,18 +43,6 @@ constexpr int kEnter = 13;
 
 void say(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
 
-QFrame* panelWithTitle(QWidget* parent, const QString& name, double left, double top, double width, double height,
-                       const QString& title, const QString& titleName, QLabel** titleLabel, CloseBox** close,
-                       const QString& closeName)
-{
-    QFrame* p = Ui::panel(parent, name, left, top, width, height, Ui::PanelBorder::Raised);
-    QLabel* t = Ui::panelTitle(p, titleName, title, width);
-    if (titleLabel)
-        *titleLabel = t;
-    *close = Ui::closeBox(p, closeName, width - 360, 45, 300);
-    return p;
-}
-
 } // namespace
 
 frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
@@ -61,6 +50,7 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frm开票项目设置"));
     setWindowTitle(kCaption);
     setModal(true);
+    Ui::dialogKeys(this);
     Twips::resize(this, 14460, 8340);
 
     Ui::label(this, QStringLiteral("Label3"), QStringLiteral("请选择项目"), 120, 165, 1140);
@@ -81,11 +71,8 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
         QFont f = Label2[i]->font();
         f.setUnderline(true);
         Label2[i]->setFont(f);
-        Colours::setForeColor(Label2[i], Colours::DarkBlue);
         // Off until an office is chosen, and seen to be off.
-        QPalette grey = Label2[i]->palette();
-        grey.setColor(QPalette::Disabled, QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::WindowText));
-        Label2[i]->setPalette(grey);
+        Colours::setForeColorWhileEnabled(Label2[i], Colours::DarkBlue);
         Label2[i]->setEnabled(false);
     }
 
@@ -101,16 +88,20 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("退出"), 13080, 7680, 1260, 420);
 
     // The apply panel.
-    Picture1 = panelWithTitle(this, QStringLiteral("Picture1"), 4500, 1200, 4800, 4680, QStringLiteral("应用到其他项目"),
-                              QStringLiteral("Label4"), nullptr, &Image1, QStringLiteral("Image1"));
+    const Ui::TitledPanel picture1 = Ui::panelWithTitle(this, QStringLiteral("Picture1"), 4500, 1200, 4800, 4680,
+                                                    QStringLiteral("应用到其他项目"), QStringLiteral("Image1"), Ui::PanelBorder::Raised, QStringLiteral("Label4"), 300);
+    Picture1 = picture1.frame;
+    Image1 = picture1.close;
     Ui::label(Picture1, QStringLiteral("Label5"), QStringLiteral("请选择应用到的项目"), 150, 420, 4500);
     List1 = Ui::make<QListWidget>(Picture1, QStringLiteral("List1"), {}, 150, 780, 4500, 3120);
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     Command4 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command4"), QStringLiteral("应用"), 3450, 4050, 1200, 420);
 
     // The account panel.
-    Picture5 = panelWithTitle(this, QStringLiteral("Picture5"), 8460, 900, 5700, 5880, QStringLiteral("应税科目选择"),
-                              QStringLiteral("Label6"), nullptr, &Image5, QStringLiteral("Image5"));
+    const Ui::TitledPanel picture5 = Ui::panelWithTitle(this, QStringLiteral("Picture5"), 8460, 900, 5700, 5880,
+                                                    QStringLiteral("应税科目选择"), QStringLiteral("Image5"), Ui::PanelBorder::Raised, QStringLiteral("Label6"), 300);
+    Picture5 = picture5.frame;
+    Image5 = picture5.close;
     TreeView1 = Ui::make<QTreeWidget>(Picture5, QStringLiteral("TreeView1"), {}, 150, 420, 5400, 4440);
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
@@ -121,9 +112,10 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     Command11 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command11"), QStringLiteral("确定"), 4260, 4980, 1290, 420);
 
     // The directory panel.
-    QLabel* title = nullptr;
-    Picture2 = panelWithTitle(this, QStringLiteral("Picture2"), 2100, 1200, 9600, 3720, QStringLiteral("接口文件目录设置"),
-                              Ui::indexed(QStringLiteral("Label1"), 3), &title, &Image2, QStringLiteral("Image2"));
+    const Ui::TitledPanel picture2 = Ui::panelWithTitle(this, QStringLiteral("Picture2"), 2100, 1200, 9600, 3720,
+                                                    QStringLiteral("接口文件目录设置"), QStringLiteral("Image2"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 3), 300);
+    Picture2 = picture2.frame;
+    Image2 = picture2.close;
     const int labelIndex[] = {4, 5, 6, 13};
     for (int i = 0; i < InterfaceDirs::Count; ++i) {
         const double top = 540 + i * 600;
@@ -136,8 +128,11 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     Command5 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command5"), QStringLiteral("保存"), 8160, 3000, 1200, 420);
 
     // The directory chooser.
-    Picture3 = panelWithTitle(this, QStringLiteral("Picture3"), 3900, 1500, 5880, 5700, QStringLiteral("接口文件目录设置"),
-                              Ui::indexed(QStringLiteral("Label1"), 7), &Label1_7, &Image3, QStringLiteral("Image3"));
+    const Ui::TitledPanel picture3 = Ui::panelWithTitle(this, QStringLiteral("Picture3"), 3900, 1500, 5880, 5700,
+                                                    QStringLiteral("接口文件目录设置"), QStringLiteral("Image3"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 7), 300);
+    Picture3 = picture3.frame;
+    Image3 = picture3.close;
+    Label1_7 = picture3.title;
     Drive1 = Ui::make<DriveList>(Picture3, QStringLiteral("Drive1"), {}, 150, 420, 5580, 360);
     Dir1 = Ui::make<DirList>(Picture3, QStringLiteral("Dir1"), {}, 150, 870, 5580, 3480);
     Text3 = Ui::make<QLineEdit>(Picture3, QStringLiteral("Text3"), {}, 150, 4440, 5580, 360);
@@ -149,8 +144,10 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     Command8 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command8"), QStringLiteral("取消"), 4530, 5010, 1200, 420);
 
     // The numbering panel.
-    Picture4 = panelWithTitle(this, QStringLiteral("Picture4"), 3900, 1500, 6300, 3360, QStringLiteral("接口文件编号设置"),
-                              Ui::indexed(QStringLiteral("Label1"), 8), nullptr, &Image4, QStringLiteral("Image4"));
+    const Ui::TitledPanel picture4 = Ui::panelWithTitle(this, QStringLiteral("Picture4"), 3900, 1500, 6300, 3360,
+                                                    QStringLiteral("接口文件编号设置"), QStringLiteral("Image4"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 8), 300);
+    Picture4 = picture4.frame;
+    Image4 = picture4.close;
     Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 9), QStringLiteral("编号字"), 150, 630, 1080)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text5[0] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), 0), {}, 1320, 600, 900, 360);
@@ -223,19 +220,6 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     connect(Command7, &QPushButton::clicked, this, &frm开票项目设置::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &frm开票项目设置::Command8_Click);
     connect(Command5, &QPushButton::clicked, this, &frm开票项目设置::Command5_Click);
-}
-
-void frm开票项目设置::keyPressEvent(QKeyEvent* event)
-{
-    // Esc does not close the dialog: only 退出 does, so no edit is lost by a key.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frm开票项目设置::ShowModal(QWidget* parent)

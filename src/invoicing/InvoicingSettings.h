@@ -92,9 +92,6 @@ public:
     // The grid's data rows as the rules read them.
     QList<Invoicing::MappingRow> GridRows() const;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private: // event handlers
     void Combo1_Click();
     void MSFlexGrid1_Click();

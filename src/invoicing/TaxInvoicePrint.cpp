@@ -16,6 +16,7 @@
 #include "invoicing/TaxRefund.h"
 #include "invoicing/TaxStore.h"
 #include "platform/Clock.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -98,7 +99,7 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("打印发票"), 7080, 6000, 1800, 420);
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("关 闭"), 9060, 6000, 1800, 420);
     ErrorLabel = Ui::label(this, Ui::indexed(QStringLiteral("Label2"), 24), QStringLiteral("出现错误！"), 7080, 6540, 3600);
-    ErrorLabel->setStyleSheet(QStringLiteral("color: red"));
+    Colours::setForeColor(ErrorLabel, Colours::Red);
     ErrorLabel->hide();
 
     // The failure panel, in front of the form when shown.

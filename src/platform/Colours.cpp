@@ -73,6 +73,16 @@ void setForeColor(QWidget* w, quint32 number)
     w->setPalette(p);
 }
 
+void setForeColorWhileEnabled(QWidget* w, quint32 number)
+{
+    const QPalette desktop = QApplication::palette(w);
+    setForeColor(w, number);
+    QPalette p = w->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, desktop.color(QPalette::Disabled, role));
+    w->setPalette(p);
+}
+
 QColor backColor(const QWidget* w)
 {
     return w->palette().color(isTextEntry(w) ? QPalette::Base : QPalette::Window);

@@ -41,6 +41,9 @@ void setBackColor(QWidget* w, quint32 number);
 void setBackColor(QWidget* w, const QColor& c);
 // ForeColor: the text of the control.
 void setForeColor(QWidget* w, quint32 number);
+// ForeColor while the control is enabled; disabled, its text is drawn greyed
+// as any disabled control's (a step or a link that is off).
+void setForeColorWhileEnabled(QWidget* w, quint32 number);
 // The colour setBackColor gave, or the control's own background.
 QColor backColor(const QWidget* w);
 

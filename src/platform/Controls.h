@@ -6,12 +6,16 @@
 //   Command1[i] = Ui::make<QPushButton>(this, Ui::indexed("Command1", i), kCaption, left, top, width, height);
 //   Text1 = Ui::make<QLineEdit>(this, "Text1", {}, 1140, 660, 1800, 300);
 //   Ui::label(this, "Label3", "车库编号", 120, 660, 960, 300);
+//   Ui::fieldLabel(Picture8, "车位编号", 60, 420, 1380);       // right-aligned before its box
+//   Text7 = Ui::readOnlyBox(Frame2, "Text7", 1380, 4380, 2100);
+//   DTPicker1 = Ui::datePicker(Picture2, "DTPicker1", 1200, 4080, 1600);
 //
 // A caption is set with setText where the control has one (labels, buttons,
 // check and option boxes, line edits), as the window title of a frame
 // (QGroupBox), and ignored otherwise. A tree's column is as wide as its
 // widest node shown, so a long node scrolls sideways instead of being cut.
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,6 +62,34 @@ inline QLabel* label(QWidget* parent, const QString& name, const QString& captio
                      double width, double height = 300)
 {
     return make<QLabel>(parent, name, caption, left, top, width, height);
+}
+
+// The unnamed caption before a box: right-aligned, centred in its height.
+inline QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width,
+                          double height = 300)
+{
+    QLabel* l = label(parent, {}, caption, left, top, width, height);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+// A text box the operator reads but does not type into.
+inline QLineEdit* readOnlyBox(QWidget* parent, const QString& name, double left, double top, double width,
+                              double height = 300)
+{
+    auto* t = make<QLineEdit>(parent, name, {}, left, top, width, height);
+    t->setReadOnly(true);
+    return t;
+}
+
+// A date box with its drop-down calendar, showing "yyyy-MM-dd".
+inline QDateEdit* datePicker(QWidget* parent, const QString& name, double left, double top, double width,
+                             double height = 300)
+{
+    auto* d = make<QDateEdit>(parent, name, {}, left, top, width, height);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
 }
 
 } // namespace Ui

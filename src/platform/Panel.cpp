@@ -78,6 +78,21 @@ CloseBox* closeBox(QWidget* panel, const QString& name, double left, double top,
     return make<CloseBox>(panel, name, {}, left, top, size, size);
 }
 
+CloseBox* closeIcon(QWidget* panel, const QString& name, double panelWidth, double size)
+{
+    // Just right of the title, which ends 330 twips before the panel's right edge.
+    return closeBox(panel, name, panelWidth - 330, 45, size);
+}
+
+TitledPanel panelWithTitle(QWidget* parent, const QString& name, double left, double top, double width,
+                           double height, const QString& title, const QString& closeName, PanelBorder border,
+                           const QString& titleName, double closeSize)
+{
+    QFrame* frame = panel(parent, name, left, top, width, height, border);
+    QLabel* caption = panelTitle(frame, titleName, title, width);
+    return {frame, caption, closeIcon(frame, closeName, width, closeSize)};
+}
+
 QLabel* cellHighlight(QWidget* parent, const QString& name, double width, double height, bool framed)
 {
     auto* l = make<CellHighlight>(parent, name, {}, 0, 0, width, height);

@@ -3,9 +3,10 @@
 // until the screen shows it, with a title bar and a close box at its top
 // right. All places and sizes in twips.
 //
-//   Picture8 = Ui::panel(this, "Picture8", left, top, w, h);
-//   Ui::panelTitle(Picture8, {}, kCaption, w);
-//   Image2[0] = Ui::closeBox(Picture8, Ui::indexed("Image2", 0), w - 300, 30, 255);
+//   const Ui::TitledPanel edit = Ui::panelWithTitle(this, "Picture8", left, top, w, h, kCaption,
+//                                                    Ui::indexed("Image2", 0));
+//   Picture8 = edit.frame;
+//   Image2[0] = edit.close;
 //   connect(Image2[0], &CloseBox::clicked, this, [this] { Image2_Click(0); });
 #include <QFrame>
 #include <QLabel>
@@ -49,6 +50,22 @@ QLabel* panelTitle(QWidget* panel, const QString& name, const QString& caption, 
 
 // The close box at (left, top), size twips square.
 CloseBox* closeBox(QWidget* panel, const QString& name, double left, double top, double size);
+
+// The close box at the top right of a panel of that width, just right of
+// the room its title leaves.
+CloseBox* closeIcon(QWidget* panel, const QString& name, double panelWidth, double size = 255);
+
+// A hidden panel with its title along the top and its close box at the top
+// right (the title's label named titleName, usually unnamed).
+struct TitledPanel {
+    QFrame* frame;
+    QLabel* title;
+    CloseBox* close;
+};
+TitledPanel panelWithTitle(QWidget* parent, const QString& name, double left, double top, double width,
+                           double height, const QString& title, const QString& closeName,
+                           PanelBorder border = PanelBorder::Line, const QString& titleName = {},
+                           double closeSize = 255);
 
 // The highlight laid over the chosen cell of a map grid: the cell's text in
 // white on dark blue, hidden until placed; framed, with a black line around.

@@ -59,6 +59,34 @@ QString Stroke::xdoSequence() const
     return seq + QStringLiteral("U%1").arg(character.unicode(), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+// The key in braces at i ("{ENTER}", "{a 3}", "{}}"): its stroke, how often
+// it is pressed, and where the closing brace stands; false when the braces
+// hold no key.
+bool bracedKey(const QString& notation, int i, Stroke* key, int* repeat, int* close)
+{
+    // "{}}" quotes a closing brace.
+    *close = int(notation.indexOf(QLatin1Char('}'), i + 2));
+    if (*close < 0)
+        return false;
+    QString inner = notation.mid(i + 1, *close - i - 1);
+    *repeat = 1;
+    const int blank = int(inner.lastIndexOf(QLatin1Char(' ')));
+    if (blank > 0) {
+        bool ok = false;
+        *repeat = inner.mid(blank + 1).toInt(&ok);
+        if (!ok || *repeat < 0 || *repeat > 255)
+            return false;
+        inner = inner.left(blank);
+    }
+    if (inner.size() == 1)
+        key->character = inner[0];
+    else if (namedKeys().contains(inner.toUpper()))
+        key->keysym = namedKeys().value(inner.toUpper());
+    else
+        return false;
+    return true;
+}
+
 bool parse(const QString& notation, QList<Stroke>* out)
 {
     QList<Stroke> strokes;
@@ -99,26 +127,9 @@ bool parse(const QString& notation, QList<Stroke>* out)
             continue;
         }
         if (c == QLatin1Char('{')) {
-            // "{}}" quotes a closing brace.
-            int close = notation.indexOf(QLatin1Char('}'), i + 2);
-            if (close < 0)
-                return false;
-            QString inner = notation.mid(i + 1, close - i - 1);
-            int repeat = 1;
-            const int blank = inner.lastIndexOf(QLatin1Char(' '));
-            if (blank > 0) {
-                bool ok = false;
-                repeat = inner.mid(blank + 1).toInt(&ok);
-                if (!ok || repeat < 0 || repeat > 255)
-                    return false;
-                inner = inner.left(blank);
-            }
             Stroke s;
-            if (inner.size() == 1)
-                s.character = inner[0];
-            else if (namedKeys().contains(inner.toUpper()))
-                s.keysym = namedKeys().value(inner.toUpper());
-            else
+            int repeat = 0, close = 0;
+            if (!bracedKey(notation, i, &s, &repeat, &close))
                 return false;
             const bool sh = shift, ct = ctrl, al = alt;
             for (int r = 0; r < repeat; ++r) {

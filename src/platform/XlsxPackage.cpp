@@ -405,11 +405,17 @@ QByteArray WriteZip(const Entries& entries)
     return bytes;
 }
 
-Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString& sheetName)
-{
-    Entries out = existing;
+namespace {
 
-    // The fresh workbook: its one sheet, its styles and its texts.
+// The fresh workbook's one sheet, the part of its styles and its texts.
+struct FreshSheet {
+    const QByteArray* sheet;
+    QString stylesPart;
+    QStringList strings;
+};
+
+FreshSheet freshSheetOf(const Entries& fresh)
+{
     const QString freshBook = workbookPart(fresh);
     const QDomDocument freshRels = parsePart(fresh, relsOf(freshBook));
     const QDomElement freshSheetRel = relationOfType(freshRels, QStringLiteral("/worksheet"));
@@ -417,12 +423,57 @@ Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString&
     const QDomElement freshStringsRel = relationOfType(freshRels, QStringLiteral("/sharedStrings"));
     if (freshSheetRel.isNull() || freshStylesRel.isNull())
         fail(QStringLiteral("新工作表不完整"));
-    const QByteArray* freshSheet = find(fresh, resolve(freshBook, freshSheetRel.attribute(QStringLiteral("Target"))));
-    const QString freshStylesPart = resolve(freshBook, freshStylesRel.attribute(QStringLiteral("Target")));
-    const QStringList strings = sharedStrings(
+    FreshSheet f;
+    f.sheet = find(fresh, resolve(freshBook, freshSheetRel.attribute(QStringLiteral("Target"))));
+    f.stylesPart = resolve(freshBook, freshStylesRel.attribute(QStringLiteral("Target")));
+    f.strings = sharedStrings(
         freshStringsRel.isNull() ? nullptr : find(fresh, resolve(freshBook, freshStringsRel.attribute(QStringLiteral("Target")))));
-    if (!freshSheet)
+    if (!f.sheet)
         fail(QStringLiteral("新工作表不完整"));
+    return f;
+}
+
+// Styles: the fresh ones added to the existing style sheet (the map from
+// the fresh style indexes to the merged ones), or the fresh style sheet
+// taken over whole (no map).
+QList<int> takeStyles(Entries& out, const QString& book, QDomDocument& rels, QDomDocument& types, const Entries& fresh,
+                      const QString& freshStylesPart)
+{
+    const QDomElement stylesRel = relationOfType(rels, QStringLiteral("/styles"));
+    if (!stylesRel.isNull()) {
+        const QString stylesPart = resolve(book, stylesRel.attribute(QStringLiteral("Target")));
+        QDomDocument styles = parsePart(out, stylesPart);
+        const QList<int> styleMap = mergeStyles(styles, parsePart(fresh, freshStylesPart));
+        put(out, stylesPart, styles.toByteArray(-1));
+        return styleMap;
+    }
+    const QString part = folderOf(book) + QStringLiteral("/styles.xml");
+    put(out, part, *find(fresh, freshStylesPart));
+    addRelation(rels, kStylesType, relativeTarget(book, part));
+    setOverride(types, part, kStylesContent);
+    return {};
+}
+
+// The calculation chain may name cells of the replaced sheet; the
+// spreadsheet builds a new one.
+void dropCalcChain(Entries& out, const QString& book, QDomDocument& rels, QDomDocument& types)
+{
+    const QDomElement calc = relationOfType(rels, QStringLiteral("/calcChain"));
+    if (calc.isNull())
+        return;
+    const QString calcPart = resolve(book, calc.attribute(QStringLiteral("Target")));
+    remove(out, calcPart);
+    removeOverride(types, calcPart);
+    rels.documentElement().removeChild(calc);
+}
+
+} // namespace
+
+Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString& sheetName)
+{
+    Entries out = existing;
+
+    const FreshSheet f = freshSheetOf(fresh);
 
     // The existing workbook's main parts.
     const QString book = workbookPart(out);
@@ -431,21 +482,8 @@ Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString&
     QDomDocument rels = parsePart(out, bookRelsPart);
     QDomDocument types = parsePart(out, QStringLiteral("[Content_Types].xml"));
 
-    // Styles: added to the existing style sheet, or the fresh one taken over.
-    QList<int> styleMap;
-    const QDomElement stylesRel = relationOfType(rels, QStringLiteral("/styles"));
-    if (!stylesRel.isNull()) {
-        const QString stylesPart = resolve(book, stylesRel.attribute(QStringLiteral("Target")));
-        QDomDocument styles = parsePart(out, stylesPart);
-        styleMap = mergeStyles(styles, parsePart(fresh, freshStylesPart));
-        put(out, stylesPart, styles.toByteArray(-1));
-    } else {
-        QString part = folderOf(book) + QStringLiteral("/styles.xml");
-        put(out, part, *find(fresh, freshStylesPart));
-        addRelation(rels, kStylesType, relativeTarget(book, part));
-        setOverride(types, part, kStylesContent);
-    }
-    const QByteArray sheetBytes = rewriteSheet(*freshSheet, strings, styleMap);
+    const QList<int> styleMap = takeStyles(out, book, rels, types, fresh, f.stylesPart);
+    const QByteArray sheetBytes = rewriteSheet(*f.sheet, f.strings, styleMap);
 
     // The sheet of that name, or a new one after the last.
     QDomElement sheets = child(bookDoc.documentElement(), QStringLiteral("sheets"));
@@ -495,15 +533,7 @@ Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString&
     put(out, part, sheetBytes);
     setOverride(types, part, kWorksheetContent);
 
-    // The calculation chain may name cells of the replaced sheet; the
-    // spreadsheet builds a new one.
-    const QDomElement calc = relationOfType(rels, QStringLiteral("/calcChain"));
-    if (!calc.isNull()) {
-        const QString calcPart = resolve(book, calc.attribute(QStringLiteral("Target")));
-        remove(out, calcPart);
-        removeOverride(types, calcPart);
-        rels.documentElement().removeChild(calc);
-    }
+    dropCalcChain(out, book, rels, types);
 
     put(out, book, bookDoc.toByteArray(-1));
     put(out, bookRelsPart, rels.toByteArray(-1));

@@ -19,6 +19,47 @@ namespace {
 
 [[noreturn]] void fail(const QString& description) { throw AppError(ErrNo::Spreadsheet, description); }
 
+// A format of the workbook with the style's number format, alignment,
+// border and font size.
+lxw_format* newFormat(lxw_workbook* wb, const CellStyle& s)
+{
+    lxw_format* f = workbook_add_format(wb);
+    if (!s.numFormat.isEmpty())
+        format_set_num_format(f, s.numFormat.toUtf8().constData());
+    switch (s.hAlign) {
+    case HAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+    case HAlign::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
+    case HAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+    case HAlign::Default: break;
+    }
+    switch (s.vAlign) {
+    case VAlign::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+    case VAlign::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+    case VAlign::Bottom: format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM); break;
+    case VAlign::Default: break;
+    }
+    if (s.border)
+        format_set_border(f, LXW_BORDER_THIN);
+    if (s.fontSize > 0)
+        format_set_font_size(f, s.fontSize);
+    return f;
+}
+
+// The sheet's column widths (a width of 0 hides the column) and row heights.
+void setSizes(lxw_worksheet* ws, const Sheet& sheet)
+{
+    for (const auto& [col, width] : sheet.columnWidths()) {
+        if (width <= 0) {
+            lxw_row_col_options hidden = {1, 0, 0};
+            worksheet_set_column_opt(ws, lxw_col_t(col), lxw_col_t(col), 0, nullptr, &hidden);
+        } else {
+            worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr);
+        }
+    }
+    for (const auto& [row, points] : sheet.rowHeights())
+        worksheet_set_row(ws, lxw_row_t(row), points, nullptr);
+}
+
 // Writes sheet as the only sheet of a new workbook file at path.
 void writeWorkbook(const QString& path, const QString& sheetName, const Sheet& sheet)
 {
@@ -40,39 +81,11 @@ void writeWorkbook(const QString& path, const QString& sheetName, const Sheet& s
         auto it = formats.find(s);
         if (it != formats.end())
             return it->second;
-        lxw_format* f = workbook_add_format(wb);
-        if (!s.numFormat.isEmpty())
-            format_set_num_format(f, s.numFormat.toUtf8().constData());
-        switch (s.hAlign) {
-        case HAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
-        case HAlign::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
-        case HAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
-        case HAlign::Default: break;
-        }
-        switch (s.vAlign) {
-        case VAlign::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
-        case VAlign::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
-        case VAlign::Bottom: format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM); break;
-        case VAlign::Default: break;
-        }
-        if (s.border)
-            format_set_border(f, LXW_BORDER_THIN);
-        if (s.fontSize > 0)
-            format_set_font_size(f, s.fontSize);
+        lxw_format* f = newFormat(wb, s);
         formats.emplace(s, f);
         return f;
     };
-
-    for (const auto& [col, width] : sheet.columnWidths()) {
-        if (width <= 0) {
-            lxw_row_col_options hidden = {1, 0, 0};
-            worksheet_set_column_opt(ws, lxw_col_t(col), lxw_col_t(col), 0, nullptr, &hidden);
-        } else {
-            worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr);
-        }
-    }
-    for (const auto& [row, points] : sheet.rowHeights())
-        worksheet_set_row(ws, lxw_row_t(row), points, nullptr);
+    setSizes(ws, sheet);
 
     // Merges first (they write blanks over their area), then every cell
     // with its own value and style.

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
@@ -35,10 +36,7 @@ CW地址检索::CW地址检索(QWidget* parent) : QDialog(parent)
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("取消"), 3600, 3030, 1200, 360);
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, Twips::toPx(3600), Twips::toPx(5040), Twips::toPx(3960 - 3600));
+    StatusBar1 = Ui::statusBar(this);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &CW地址检索::Combo1_Click);
     connect(Command1, &QPushButton::clicked, this, &CW地址检索::Command1_Click);

@@ -60,13 +60,9 @@ frm车位收款明细统计::frm车位收款明细统计(QWidget* parent)
     Ui::label(Picture2, QStringLiteral("Label4"), QStringLiteral("收款方式  "), 180, 3720, 1020);
     Combo2 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo2"), {}, 1200, 3660, 3480, 300);
     Ui::label(Picture2, QStringLiteral("Label5"), QStringLiteral("收费时段"), 180, 4140, 1020);
-    DTPicker1 = Ui::make<QDateEdit>(Picture2, QStringLiteral("DTPicker1"), {}, 1200, 4080, 1600, 300);
+    DTPicker1 = Ui::datePicker(Picture2, QStringLiteral("DTPicker1"), 1200, 4080, 1600, 300);
     Ui::label(Picture2, QStringLiteral("Label6"), QStringLiteral("至"), 2860, 4140, 240);
-    DTPicker2 = Ui::make<QDateEdit>(Picture2, QStringLiteral("DTPicker2"), {}, 3120, 4080, 1560, 300);
-    for (QDateEdit* d : {DTPicker1, DTPicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    DTPicker2 = Ui::datePicker(Picture2, QStringLiteral("DTPicker2"), 3120, 4080, 1560, 300);
     Frame1 = Ui::make<QGroupBox>(Picture2, QStringLiteral("Frame1"), QStringLiteral("排序"), 4860, 3600, 3960, 780);
     Option1[0] = Ui::make<QRadioButton>(Frame1, Ui::indexed(QStringLiteral("Option1"), 0), QStringLiteral("按车位编号"),
                                          240, 360, 1680, 300);

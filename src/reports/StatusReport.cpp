@@ -100,14 +100,7 @@ void frm车位应收帐款收款情况::车位收费()
 {
     using namespace CollectionStatus;
     const int periodIndex = Combo3->currentIndex();
-    Trap(
-        [&] {
-            Grid1->setFixedCols(std::min(Grid1->FixedCols(), 1));
-            Grid1->setCols(3);
-            if (periodIndex >= 0)
-                Grid1->setFormatString(formatString(periods().at(periodIndex)));
-        },
-        ReportFaShengHao);
+    LayOutColumns(periodIndex);
     // Without a period there are no months to lay out or to read.
     if (periodIndex < 0) {
         Grid1->setRows(1);
@@ -115,23 +108,10 @@ void frm车位应收帐款收款情况::车位收费()
         return;
     }
     const Period period = periods().at(periodIndex);
-
-    ReportStore::StatusCriteria criteria;
-    criteria.garages = SelectedGarages();
-    if (criteria.garages.isEmpty()) {
-        MsgBox::show(QStringLiteral("请选择车库"));
+    const std::optional<ReportStore::StatusCriteria> chosen = ChosenCriteria(period);
+    if (!chosen)
         return;
-    }
-    if (Combo4->currentIndex() < 0) {
-        MsgBox::show(QStringLiteral("请选择收费项目"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
-        Grid1->setRows(1);
-        return;
-    }
-    criteria.item = Vb::CodeBeforeBlank(Combo4->currentText()).trimmed();
-    criteria.office = OfficeCode();
-    const int year = DTPicker1->date().year();
-    criteria.firstMonth = firstMonthOf(year, period);
-    criteria.lastMonth = lastMonthOf(year, period);
+    const ReportStore::StatusCriteria& criteria = *chosen;
 
     std::optional<RunScope> run(std::in_place, this);
     std::optional<AppError> failure;
@@ -174,13 +154,7 @@ void frm车位应收帐款收款情况::车位收费()
                 }
                 writeNewRows();
             }
-            const QList<QStringList> summary = report.summaryRows();
-            const int first = Grid1->Rows();
-            Grid1->setRows(first + int(summary.size()));
-            for (int s = 0; s < summary.size(); ++s)
-                for (int c = 0; c < summary[s].size(); ++c)
-                    if (!summary[s][c].isEmpty())
-                        Grid1->setTextMatrix(first + s, c, summary[s][c]);
+            AppendSummary(report.summaryRows());
             Grid1->setFixedCols(kFixedCols);
             WidenColumnsToText(Grid1);
         },
@@ -196,6 +170,49 @@ void frm车位应收帐款收款情况::车位收费()
         Panels[6]->setText(QStringLiteral("统计完成!"));
     else if (failure)
         ReportFaShengHao(*failure);
+}
+
+void frm车位应收帐款收款情况::LayOutColumns(int periodIndex)
+{
+    Trap(
+        [&] {
+            Grid1->setFixedCols(std::min(Grid1->FixedCols(), 1));
+            Grid1->setCols(3);
+            if (periodIndex >= 0)
+                Grid1->setFormatString(CollectionStatus::formatString(CollectionStatus::periods().at(periodIndex)));
+        },
+        ReportFaShengHao);
+}
+
+std::optional<ReportStore::StatusCriteria> frm车位应收帐款收款情况::ChosenCriteria(const CollectionStatus::Period& period)
+{
+    ReportStore::StatusCriteria criteria;
+    criteria.garages = SelectedGarages();
+    if (criteria.garages.isEmpty()) {
+        MsgBox::show(QStringLiteral("请选择车库"));
+        return std::nullopt;
+    }
+    if (Combo4->currentIndex() < 0) {
+        MsgBox::show(QStringLiteral("请选择收费项目"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        Grid1->setRows(1);
+        return std::nullopt;
+    }
+    criteria.item = Vb::CodeBeforeBlank(Combo4->currentText()).trimmed();
+    criteria.office = OfficeCode();
+    const int year = DTPicker1->date().year();
+    criteria.firstMonth = CollectionStatus::firstMonthOf(year, period);
+    criteria.lastMonth = CollectionStatus::lastMonthOf(year, period);
+    return criteria;
+}
+
+void frm车位应收帐款收款情况::AppendSummary(const QList<QStringList>& summary)
+{
+    const int first = Grid1->Rows();
+    Grid1->setRows(first + int(summary.size()));
+    for (int s = 0; s < summary.size(); ++s)
+        for (int c = 0; c < summary[s].size(); ++c)
+            if (!summary[s][c].isEmpty())
+                Grid1->setTextMatrix(first + s, c, summary[s][c]);
 }
 
 QString frm车位应收帐款收款情况::ExportSubtitle() const

@@ -4,9 +4,14 @@
 // year, a row per payer with each month's receivable and collection mark
 // and the payer's totals, then the amounts, payer-month counts and
 // collection rates of the period.
+#include <QList>
+#include <QStringList>
 #include <array>
+#include <optional>
 
+#include "reports/CollectionStatus.h"
 #include "reports/ReportFrame.h"
+#include "reports/ReportStore.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -35,4 +40,15 @@ protected:
     void RunReport() override;
     QString ExportSubtitle() const override;
     QString ExportName() const override;
+
+private:
+    // The grid's title rows for the chosen period (none: only the fixed columns).
+    void LayOutColumns(int periodIndex);
+    // The criteria of a run for the chosen period: the ticked garages, the
+    // fee item, the office and the period's months of the chosen year. None,
+    // and the operator told what to choose, while a garage or the item is
+    // missing.
+    std::optional<ReportStore::StatusCriteria> ChosenCriteria(const CollectionStatus::Period& period);
+    // The period's summary rows below the payer rows.
+    void AppendSummary(const QList<QStringList>& summary);
 };

@@ -106,9 +106,9 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     MSFlexGrid1->setColWidth(RCode, 0);
     MSFlexGrid1->setColWidth(RId, 0);
     Ui::label(this, {}, QStringLiteral("结账日期"), 11640, 1440, 2600);
-    DTPicker1[0] = Ui::make<QDateEdit>(this, Ui::indexed(QStringLiteral("DTPicker1"), 0), {}, 11640, 1740, 2640, 360);
+    DTPicker1[0] = Ui::datePicker(this, Ui::indexed(QStringLiteral("DTPicker1"), 0), 11640, 1740, 2640, 360);
     Ui::label(this, {}, QStringLiteral("调整日期"), 11640, 2220, 2600);
-    DTPicker1[1] = Ui::make<QDateEdit>(this, Ui::indexed(QStringLiteral("DTPicker1"), 1), {}, 11640, 2520, 2640, 360);
+    DTPicker1[1] = Ui::datePicker(this, Ui::indexed(QStringLiteral("DTPicker1"), 1), 11640, 2520, 2640, 360);
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("结账处理"), 11640, 3360, 2640, 480);
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("结账确定"), 11640, 4020, 2640, 480);
 
@@ -149,7 +149,7 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     Ui::label(tab0, {}, QStringLiteral("收款方式"), 8340, 150, 900)->setAlignment(right);
     Combo6 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo6"), {}, 9300, 120, 1800, 330);
     Ui::label(tab0, {}, QStringLiteral("收款日期"), 11160, 150, 900)->setAlignment(right);
-    DTPicker2 = Ui::make<QDateEdit>(tab0, QStringLiteral("DTPicker2"), {}, 12120, 120, 1920, 345);
+    DTPicker2 = Ui::datePicker(tab0, QStringLiteral("DTPicker2"), 12120, 120, 1920, 345);
     Ui::label(tab0, {}, QStringLiteral("开票人"), 120, 600, 720)->setAlignment(right);
     Combo7 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo7"), {}, 900, 570, 1800, 330);
     Ui::label(tab0, {}, QStringLiteral("收款人"), 2760, 600, 720)->setAlignment(right);
@@ -211,11 +211,6 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     Ui::keepEdges(MSFlexGrid1, Ui::Right | Ui::Bottom);
     Ui::keepEdges(SSTab1, Ui::Right);
     Ui::anchor(MSFlexGrid2, Ui::Right, 120);
-
-    for (QDateEdit* d : {DTPicker1[0], DTPicker1[1], DTPicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &CW结帐::Combo1_Click);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &CW结帐::Combo2_Click);

@@ -31,14 +31,7 @@ enum LineCol { LItem = 0, LSummary = 1, LUnit = 2, LQty = 3, LPrice = 4, LAmount
 
 // Makes a step's label red while it applies; once disabled (skipped or
 // done) it is drawn greyed as any disabled label.
-void RedLabel(QLabel* l)
-{
-    const QColor greyed = QPalette().color(QPalette::Disabled, QPalette::WindowText);
-    Colours::setForeColor(l, Colours::Red);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
-    l->setPalette(p);
-}
+void RedLabel(QLabel* l) { Colours::setForeColorWhileEnabled(l, Colours::Red); }
 
 } // namespace
 

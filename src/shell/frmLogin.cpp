@@ -41,10 +41,11 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 
     TxtUser = Ui::make<QLineEdit>(this, QStringLiteral("TxtUser"), {}, 2070, 1050, 1755, 254);
     txtPassword = Ui::make<QLineEdit>(this, QStringLiteral("txtPassword"), {}, 2070, 1440, 1755, 254);
-    // The password shows as "*", not as the style's own mask character (its
-    // one style sheet must be in place before the echo mode is set).
-    TxtUser->setStyleSheet(QStringLiteral("background: white;"));
-    txtPassword->setStyleSheet(QStringLiteral("background: white; lineedit-password-character: 42;"));
+    // The password shows as "*", not as the style's own mask character (the
+    // style sheet that says so must be in place before the echo mode is set).
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    for (QLineEdit* box : {TxtUser, txtPassword})
+        Colours::setBackColor(box, Colours::White);
     txtPassword->setEchoMode(QLineEdit::Password);
     for (QLineEdit* box : {TxtUser, txtPassword}) {
         box->setFrame(false);

@@ -16,6 +16,7 @@
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
+#include "platform/DialogKeys.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -56,6 +57,7 @@ frmToExcel::frmToExcel() : QDialog(nullptr)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Colours::toColor(0x00D3C2B6));
     setPalette(pal);
+    Ui::dialogKeys(this);
 
     Ui::label(this, QStringLiteral("Label1"), QStringLiteral("Excel文件路径和名称"), 120, 90, 3000, 255);
     Text1[0] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text1"), 0), {}, 120, 360, 4380, 300);
@@ -108,18 +110,6 @@ void frmToExcel::Form_Load()
         area = screen->availableGeometry();
     if (area.isValid())
         move(area.center() - rect().center());
-}
-
-void frmToExcel::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString& title)

@@ -55,7 +55,6 @@ public:
     void Command3_Click();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override; // Esc does not close the dialog; Enter presses only a focused button
 
 private:
     frmToExcel();

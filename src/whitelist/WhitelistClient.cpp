@@ -232,7 +232,7 @@ private:
 
 WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
 {
-    if (m_busy)
+    if (busy_)
         return failed(WhitelistFailure::Busy, QStringLiteral("上一条白名单尚在上传中，本条白名单未上传"));
     if (const auto error = message.error())
         return failed(WhitelistFailure::BadMessage, describe(*error));
@@ -240,15 +240,15 @@ WhitelistResult WhitelistClient::send(const WhitelistMessage& message)
     if (gateway.failure != WhitelistFailure::None)
         return failed(gateway.failure, gateway.problem);
 
-    m_busy = true;
+    busy_ = true;
     const QPointer<WhitelistClient> self(this);
     WhitelistResult result;
     {
-        GatewayExchange exchange(this, message.bytes(), m_timing);
+        GatewayExchange exchange(this, message.bytes(), timing_);
         result = exchange.Run(gateway.host, gateway.port);
     }
     if (self)
-        m_busy = false;
+        busy_ = false;
     return result;
 }
 
@@ -272,14 +272,14 @@ WhitelistExchangeGuard::WhitelistExchangeGuard(const QList<QWidget*>& controls)
         // be disabled as a whole meanwhile.
         if (w && !w->testAttribute(Qt::WA_ForceDisabled)) {
             w->setEnabled(false);
-            m_disabled.append(w);
+            disabled_.append(w);
         }
     }
 }
 
 WhitelistExchangeGuard::~WhitelistExchangeGuard()
 {
-    for (const QPointer<QWidget>& w : m_disabled)
+    for (const QPointer<QWidget>& w : disabled_)
         if (w)
             w->setEnabled(true);
 }

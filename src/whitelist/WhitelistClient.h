@@ -94,22 +94,22 @@ public:
 
     explicit WhitelistClient(QObject* parent = nullptr);
 
-    void setTiming(const Timing& timing) { m_timing = timing; }
-    Timing timing() const { return m_timing; }
+    void setTiming(const Timing& timing) { timing_ = timing; }
+    Timing timing() const { return timing_; }
 
     // Sends one message to the gateway of the settings and returns when it
     // is accepted, refused or has failed; window events are handled
     // meanwhile. While an exchange is in flight a further send returns a
     // Busy failure at once and leaves the exchange in flight alone.
     WhitelistResult send(const WhitelistMessage& message);
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return busy_; }
 
     // The operator's text for a value that cannot travel.
     static QString describe(const WhitelistFieldError& error);
 
 private:
-    Timing m_timing;
-    bool m_busy = false;
+    Timing timing_;
+    bool busy_ = false;
 };
 
 // What the operator is told of the gateway's answer, in every window that
@@ -135,5 +135,5 @@ public:
     WhitelistExchangeGuard& operator=(const WhitelistExchangeGuard&) = delete;
 
 private:
-    QList<QPointer<QWidget>> m_disabled;
+    QList<QPointer<QWidget>> disabled_;
 };

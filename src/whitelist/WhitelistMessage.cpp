@@ -98,11 +98,11 @@ std::optional<WhitelistFieldError> WhitelistMessage::check(const WhitelistEntry&
 
 void WhitelistMessage::put(const QString& key, const QString& value)
 {
-    m_pairs.append({key, value});
-    if (!m_error) {
+    pairs_.append({key, value});
+    if (!error_) {
         const WhitelistFieldProblem p = problemOf(value);
         if (p != WhitelistFieldProblem::None)
-            m_error = WhitelistFieldError{key, p};
+            error_ = WhitelistFieldError{key, p};
     }
 }
 
@@ -119,9 +119,9 @@ void WhitelistMessage::putStamp(const QString& key, const QVariant& source)
         put(key, *stamp);
         return;
     }
-    m_pairs.append({key, Sql::textOf(source)});
-    if (!m_error)
-        m_error = WhitelistFieldError{key, WhitelistFieldProblem::NotADate};
+    pairs_.append({key, Sql::textOf(source)});
+    if (!error_)
+        error_ = WhitelistFieldError{key, WhitelistFieldProblem::NotADate};
 }
 
 void WhitelistMessage::putGarage(const WhitelistGarage& garage)
@@ -133,12 +133,12 @@ void WhitelistMessage::putGarage(const WhitelistGarage& garage)
 QString WhitelistMessage::text() const
 {
     QString s = QStringLiteral("POST{");
-    for (qsizetype i = 0; i < m_pairs.size(); ++i) {
+    for (qsizetype i = 0; i < pairs_.size(); ++i) {
         // The separator goes in front of every pair but the plate; a message
         // without its plate thus starts "POST{‖ProjectID=".
-        if (i > 0 || m_pairs[i].key != QLatin1String("PlateID"))
+        if (i > 0 || pairs_[i].key != QLatin1String("PlateID"))
             s += WhitelistSeparator;
-        s += m_pairs[i].key + QLatin1Char('=') + m_pairs[i].value;
+        s += pairs_[i].key + QLatin1Char('=') + pairs_[i].value;
     }
     s += QLatin1Char('}');
     return s;

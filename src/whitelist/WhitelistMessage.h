@@ -128,11 +128,11 @@ public:
     static WhitelistMessage cashierExtension(const QString& plate, const WhitelistGarage& garage,
                                              const QVariant& endDate);
 
-    WhitelistKind kind() const { return m_kind; }
-    const QList<Pair>& pairs() const { return m_pairs; }
+    WhitelistKind kind() const { return kind_; }
+    const QList<Pair>& pairs() const { return pairs_; }
     // The first pair whose value cannot travel; nothing when all can.
-    std::optional<WhitelistFieldError> error() const { return m_error; }
-    bool isValid() const { return !m_error.has_value(); }
+    std::optional<WhitelistFieldError> error() const { return error_; }
+    bool isValid() const { return !error_.has_value(); }
     // The message as text; also for a refused message, for the record.
     QString text() const;
     // The GBK bytes sent to the gateway; empty for a refused message.
@@ -151,14 +151,14 @@ public:
     static std::optional<WhitelistFieldError> check(const WhitelistEntry& entry);
 
 private:
-    explicit WhitelistMessage(WhitelistKind kind) : m_kind(kind) {}
+    explicit WhitelistMessage(WhitelistKind kind) : kind_(kind) {}
     void put(const QString& key, const QString& value);
     void putOptional(const QString& key, const QString& value);
     void putStamp(const QString& key, const QVariant& source);
     void putGarage(const WhitelistGarage& garage);
 
-    WhitelistKind m_kind;
-    QList<Pair> m_pairs;
-    std::optional<WhitelistFieldError> m_error;
+    WhitelistKind kind_;
+    QList<Pair> pairs_;
+    std::optional<WhitelistFieldError> error_;
 };
 

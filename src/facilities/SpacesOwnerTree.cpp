@@ -1,0 +1,132 @@
+// The owner picker of CW车位设置: the tree of the office's buildings, rooms and
+// occupants over the edit panel.
+#include "facilities/Spaces.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/TreeIcons.h"
+#include "platform/WaitCursor.h"
+#include "shell/Connection.h"
+
+namespace {
+
+// Tree items keep their key and image number.
+constexpr int KeyRole = Qt::UserRole;
+constexpr int ImageRole = Qt::UserRole + 1;
+
+// The image numbers of the owner tree: 1 a room, 3 an open building, any
+// other a closed one.
+const QIcon& treeImage(int image)
+{
+    switch (image) {
+    case 1: return TreeIcons::file();
+    case 3: return TreeIcons::open();
+    default: return TreeIcons::closed();
+    }
+}
+
+void setImage(QTreeWidgetItem* node, int image)
+{
+    node->setData(0, ImageRole, image);
+    node->setIcon(0, treeImage(image));
+}
+
+} // namespace
+
+using Ui::tag;
+using Ui::setTag;
+
+void CW车位设置::LoadOwnerTree()
+{
+    // The pointer is normal again before an error is shown.
+    Trap(
+        [&] {
+            const WaitCursor hourglass;
+            const QList<Ownership::Node> nodes = Ownership::ownerTree(Ownership::ownerRows(DbConnection(), OfficeCode()));
+            TreeView1->clear();
+            // Built apart from the tree and handed to it at once (what was
+            // built before an error too), not node by node into the view.
+            {
+                struct Tops {
+                    QTreeWidget* tree;
+                    QList<QTreeWidgetItem*> items;
+                    ~Tops() { tree->addTopLevelItems(items); }
+                } tops{TreeView1, {}};
+                QHash<QString, QTreeWidgetItem*> byKey;
+                for (const Ownership::Node& n : nodes) {
+                    if (byKey.contains(n.key))
+                        throw Err::KeyNotUnique();
+                    QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
+                    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+                    if (!parent)
+                        tops.items << item;
+                    item->setText(0, n.text);
+                    item->setData(0, KeyRole, n.key);
+                    item->setData(0, ImageRole, n.image);
+                    item->setIcon(0, treeImage(n.image));
+                    byKey.insert(n.key, item);
+                }
+            }
+            if (TreeView1->topLevelItemCount() > 0)
+                TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+        },
+        ReportNumberBar);
+}
+
+void CW车位设置::Command7_Click()
+{
+    Trap(
+        [&] {
+            // Over the panel, from the map's top down to the owner box.
+            const int top = MSFlexGrid1->y();
+            TreeView1->setGeometry(Picture8->x() + Text6->x(), top, Text6->width(), Picture8->y() + Text6->y() - top);
+            QList<QTreeWidgetItem*> all;
+            for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+                all << *it;
+            for (QTreeWidgetItem* node : all)
+                node->setExpanded(false);
+            const QString wanted = tag(Text6) + QStringLiteral(" Z");
+            for (QTreeWidgetItem* node : all)
+                if (node->data(0, KeyRole).toString() == wanted) {
+                    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+                        p->setExpanded(true);
+                    TreeView1->setCurrentItem(node);
+                    TreeView1->scrollToItem(node);
+                    break;
+                }
+            TreeView1->setVisible(TreeView1->isHidden());
+            TreeView1->raise();
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::TreeView1_DblClick()
+{
+    Trap(
+        [&] {
+            QTreeWidgetItem* node = TreeView1->currentItem();
+            if (!node)
+                return;
+            const QString account = Ownership::occupantAccount(node->data(0, KeyRole).toString());
+            if (account.isEmpty())
+                return;
+            QTreeWidgetItem* room = node->parent();
+            QTreeWidgetItem* building = room ? room->parent() : nullptr;
+            if (!building)
+                throw Err::ObjectRequired();
+            Text6->setText(building->text(0) + room->text(0) + QStringLiteral("室 ") + node->text(0));
+            setTag(Text6, account);
+            TreeView1->hide();
+        },
+        ReportDescriptionInfo);
+}
+
+void CW车位设置::TreeView1_Collapse(QTreeWidgetItem* node) { setImage(node, 2); }
+void CW车位设置::TreeView1_Expand(QTreeWidgetItem* node) { setImage(node, 3); }
+void CW车位设置::Text6_Change() { setTag(Text6, QString()); }
