@@ -39,6 +39,30 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
     setWindowTitle(QStringLiteral("停车费优惠签报审批路径设置"));
     Twips::resize(this, 9600, 6600);
 
+    BuildPathChoice();
+    BuildStepEditor();
+    BuildPathPanel();
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm停车费优惠签报审批路径设置::Combo1_Click);
+    connect(Command1, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command5_Click);
+    for (int i = 0; i < 2; ++i) {
+        connect(Command6[i], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
+        connect(Command7[i], &QPushButton::clicked, this, [this, i] { Command7_Click(i); });
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(Command8[i], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
+    connect(Image1, &CloseBox::clicked, this, &frm停车费优惠签报审批路径设置::Image1_Click);
+    connect(List1, &QListWidget::itemClicked, this, &frm停车费优惠签报审批路径设置::List1_Click);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费优惠签报审批路径设置::MSFlexGrid1_Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+}
+
+void frm停车费优惠签报审批路径设置::BuildPathChoice()
+{
     fieldLabel(this, QStringLiteral("审批路径"), 120, 120, 900);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1080, 120, 5400, 300);
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("编辑路径"), 6600, 90, 1320, 360);
@@ -53,7 +77,10 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
         MSFlexGrid1->setFixedAlignment(c, 4);
     }
     MSFlexGrid1->setRows(1);
+}
 
+void frm停车费优惠签报审批路径设置::BuildStepEditor()
+{
     fieldLabel(this, QStringLiteral("序号"), 120, 3720, 700);
     Text1[0] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text1"), 0), {}, 840, 3720, 700, 300);
     Text1[0]->setReadOnly(true); // numbers are assigned
@@ -85,7 +112,10 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
     TreeView1->hide();
     List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 840, 4860, 4500, 1620);
     List1->hide();
+}
 
+void frm停车费优惠签报审批路径设置::BuildPathPanel()
+{
     // The path panel.
     const double pw = 7500;
     Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 1050, 600, pw, 3120, Ui::PanelBorder::Raised);
@@ -105,23 +135,6 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
     for (int i = 0; i < 4; ++i)
         Command8[i] = Ui::make<QPushButton>(Picture1, Ui::indexed(QStringLiteral("Command8"), i), QString::fromUtf16(captions[i]),
                                             1680 + i * 1320, 2400, 1200, 390);
-
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm停车费优惠签报审批路径设置::Combo1_Click);
-    connect(Command1, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command5_Click);
-    for (int i = 0; i < 2; ++i) {
-        connect(Command6[i], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
-        connect(Command7[i], &QPushButton::clicked, this, [this, i] { Command7_Click(i); });
-    }
-    for (int i = 0; i < 4; ++i)
-        connect(Command8[i], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
-    connect(Image1, &CloseBox::clicked, this, &frm停车费优惠签报审批路径设置::Image1_Click);
-    connect(List1, &QListWidget::itemClicked, this, &frm停车费优惠签报审批路径设置::List1_Click);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费优惠签报审批路径设置::MSFlexGrid1_Click);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
 }
 
 void frm停车费优惠签报审批路径设置::Form_Load()

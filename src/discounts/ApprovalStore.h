@@ -96,6 +96,6 @@ struct ApplyResult {
 // unreceived months from the start month, writes difference rows for the
 // received ones, ends the item's open fee-item row today and starts the new
 // amount at the start date. One transaction. Throws AppError.
-ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& userCode, const QDate& today);
+ApplyResult ApplyApprovedDiscount(const QSqlDatabase& db, const QString& number, const QString& userCode, const QDate& today);
 
 } // namespace ApprovalStore

@@ -76,7 +76,7 @@ void showFeeBoxes(const FeeBoxes& boxes, const QSqlDatabase& db, const DiscountS
     boxes[2]->setText(r.plate);
     boxes[3]->setText(r.owner);
     boxes[4]->setText(r.address);
-    boxes[5]->setText(DiscountStore::FeeItemCaption(db, r.feeItem));
+    boxes[5]->setText(DiscountStore::显示收费项目(db, r.feeItem));
     boxes[6]->setText(r.standard);
     boxes[7]->setText(r.currentStandard);
     boxes[8]->setText(r.amount);

@@ -170,7 +170,7 @@ Decimal SpaceStandard(const QSqlDatabase& db, const QString& office, const QStri
                                         {Sql::code(office), Sql::code(space), Sql::code(garage)}));
 }
 
-QString FeeItemCaption(const QSqlDatabase& db, const QString& code)
+QString 显示收费项目(const QSqlDatabase& db, const QString& code)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE DH = ?"), {Sql::code(code)});
     if (!q.next())

@@ -63,7 +63,7 @@ QList<FeeItem> FeeItems(const QSqlDatabase& db, qint64 registrationId);
 Decimal SpaceStandard(const QSqlDatabase& db, const QString& office, const QString& garage, const QString& space);
 
 // "DH XM" of a fee item; empty when there is no such item.
-QString FeeItemCaption(const QSqlDatabase& db, const QString& code);
+QString 显示收费项目(const QSqlDatabase& db, const QString& code);
 
 // The prefix of request numbers: the setting "停车费优惠签报字", "TY" when
 // the setting is missing or Null.

@@ -262,7 +262,7 @@ TEST_F(ApplyTest, PaidAndUnpaidMonthsFromTheStartMonthTheFeeItemAndTheStamp)
     month("202407", "0501", 100, "2024-07-01 10:00:00");  // paid
     month("202407", "0501", -10, "2024-07-03 10:00:00", "2024-07-03"); // an earlier difference, paid
     const QString number = approved();
-    const ApplyResult r = Apply(db(), number, "1002", today);
+    const ApplyResult r = ApplyApprovedDiscount(db(), number, "1002", today);
     EXPECT_EQ(r.outcome, Applied::Yes);
     EXPECT_EQ(r.start, QDate(2024, 5, 20));
     EXPECT_EQ(ledger(), (QStringList{
@@ -280,7 +280,7 @@ TEST_F(ApplyTest, PaidAndUnpaidMonthsFromTheStartMonthTheFeeItemAndTheStamp)
 
     // Applying twice changes nothing.
     const QStringList before = ledger();
-    EXPECT_EQ(Apply(db(), number, "1002", today.addDays(1)).outcome, Applied::Stale);
+    EXPECT_EQ(ApplyApprovedDiscount(db(), number, "1002", today.addDays(1)).outcome, Applied::Stale);
     EXPECT_EQ(ledger(), before);
     EXPECT_EQ(items().size(), 2);
 }
@@ -295,10 +295,10 @@ TEST_F(ApplyTest, OnlyAnApprovedRequestNotAppliedNorVoidedIsApplied)
     const QString voided = approved();
     exec("UPDATE 停车费优惠签报记录 SET 作废日期 = '2026-05-13' WHERE 编号 = ?", {voided});
     for (const QString& n : {underApproval, rejected, voided})
-        EXPECT_EQ(Apply(db(), n, "1002", today).outcome, Applied::Stale) << n.toStdString();
+        EXPECT_EQ(ApplyApprovedDiscount(db(), n, "1002", today).outcome, Applied::Stale) << n.toStdString();
     // A stored amount that is no number is refused, nothing written.
     const QString bad = approved("八十");
-    EXPECT_EQ(Apply(db(), bad, "1002", today).outcome, Applied::BadRequest);
+    EXPECT_EQ(ApplyApprovedDiscount(db(), bad, "1002", today).outcome, Applied::BadRequest);
     EXPECT_EQ(ledger(), QStringList{"202406|0501|100|<null>|<null>|7|K001|F1|备注|1"});
     EXPECT_EQ(items().size(), 1);
     EXPECT_EQ(stamps(bad), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
@@ -311,7 +311,7 @@ TEST_F(ApplyTest, AFailureInTheMiddleOfApplyingLeavesNothingWritten)
     const QString number = approved();
     exec("CREATE TRIGGER broken AFTER INSERT ON 车位收费项目表 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const QStringList before = ledger();
-    EXPECT_THROW(Apply(db(), number, "1002", today), AppError);
+    EXPECT_THROW(ApplyApprovedDiscount(db(), number, "1002", today), AppError);
     EXPECT_EQ(ledger(), before);
     EXPECT_EQ(items(), QStringList{"0501|300|2024-01-05|<null>"});
     EXPECT_EQ(stamps(number), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
@@ -337,7 +337,7 @@ TEST_F(ApplyTest, AMonthPaidByScanOrSettledFromTheStartMonthRefusesTheWholeAppli
         exec(c.change);
         const QString number = approved();
         const QStringList before = ledger();
-        const ApplyResult r = Apply(db(), number, "1002", today);
+        const ApplyResult r = ApplyApprovedDiscount(db(), number, "1002", today);
         EXPECT_EQ(r.outcome, Applied::LedgerRefused);
         EXPECT_EQ(r.refusal, c.text);
         EXPECT_EQ(ledger(), before);

@@ -234,8 +234,8 @@ TEST_F(DiscountStoreTest, ChoicesOfTheChooser)
     EXPECT_EQ(items[1].amount, Decimal::fromFen(28050));
     EXPECT_EQ(SpaceStandard(db(), "01", "1", "007"), Decimal::fromInt(250));
     EXPECT_EQ(SpaceStandard(db(), "01", "1", "999"), Decimal());
-    EXPECT_EQ(FeeItemCaption(db(), "0502"), "0502 临时停车费");
-    EXPECT_EQ(FeeItemCaption(db(), "9999"), "");
+    EXPECT_EQ(显示收费项目(db(), "0502"), "0502 临时停车费");
+    EXPECT_EQ(显示收费项目(db(), "9999"), "");
     EXPECT_EQ(NumberPrefix(db()), "TY");
 }
 

@@ -332,7 +332,7 @@ Outcome discount(const Desk& d, qint64 dj, const RegistrationFees::LoadedItem& i
     const ApprovalStore::Decision yes{row, kApprover, QStringLiteral("李组长"), QStringLiteral("1007"), QStringLiteral("同意"), now()};
     if (ApprovalStore::Approve(d.db, yes) != ApprovalStore::Decided::Approved)
         return Outcome::Refused;
-    return ApprovalStore::Apply(d.db, number, d.userCode, today()).outcome == ApprovalStore::Applied::Yes ? Outcome::Done
+    return ApprovalStore::ApplyApprovedDiscount(d.db, number, d.userCode, today()).outcome == ApprovalStore::Applied::Yes ? Outcome::Done
                                                                                                          : Outcome::Refused;
 }
 
