@@ -161,7 +161,7 @@ void frm停车费优惠签报审批路径设置::LoadDepartmentTree()
 {
     TreeView1->clear();
     QList<QTreeWidgetItem*> parents;
-    for (const ApprovalRules::DepartmentNode& n : PathStore::DepartmentTree(DbConnection())) {
+    for (const ApprovalRules::DepartmentNode& n : PathStore::departmentTree(DbConnection())) {
         parents.resize(n.depth);
         auto* node = n.depth == 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(parents.value(n.depth - 1));
         node->setText(0, n.code + QLatin1Char(' ') + n.name);
@@ -177,7 +177,7 @@ void frm停车费优惠签报审批路径设置::刷新审批流程()
     {
         const QSignalBlocker block(Combo1);
         Combo1->clear();
-        for (const PathStore::Path& p : PathStore::Paths(DbConnection()))
+        for (const PathStore::Path& p : PathStore::paths(DbConnection()))
             Combo1->addItem(p.entry(), p.id);
         Combo1->setCurrentIndex(-1);
     }
@@ -209,7 +209,7 @@ void frm停车费优惠签报审批路径设置::Combo1_Click()
             Command4->setEnabled(false);
             if (Combo1->currentIndex() < 0)
                 return;
-            const std::optional<PathStore::Path> p = PathStore::PathOf(DbConnection(), ChosenPath());
+            const std::optional<PathStore::Path> p = PathStore::pathOf(DbConnection(), ChosenPath());
             if (!p)
                 return;
             Command2->setText(kAdd);
@@ -230,7 +230,7 @@ void frm停车费优惠签报审批路径设置::路径刷新(int row)
 {
     if (Combo1->currentIndex() < 0)
         return;
-    const QList<PathStore::Step> steps = PathStore::Steps(DbConnection(), DiscountRules::CodeOf(Combo1->currentText()));
+    const QList<PathStore::Step> steps = PathStore::steps(DbConnection(), DiscountRules::CodeOf(Combo1->currentText()));
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
         MSFlexGrid1->setRows(1 + int(steps.size()));
@@ -311,14 +311,14 @@ void frm停车费优惠签报审批路径设置::Command3_Click()
                 return;
             }
             if (Adding()) {
-                if (!PathStore::AddStep(DbConnection(), ChosenPath(), dept, post)) {
+                if (!PathStore::addStep(DbConnection(), ChosenPath(), dept, post)) {
                     tell(QStringLiteral("该审批路径已不存在"));
                     return;
                 }
                 路径刷新();
             } else {
                 const int row = MSFlexGrid1->Row();
-                if (row < 1 || !PathStore::UpdateStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), dept, post)) {
+                if (row < 1 || !PathStore::updateStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), dept, post)) {
                     tell(QStringLiteral("该审批环节已不存在"));
                     路径刷新();
                     return;
@@ -339,7 +339,7 @@ void frm停车费优惠签报审批路径设置::Command4_Click()
             if (MsgBox::show(QStringLiteral("确认要删除") + Text1[2]->text() + QStringLiteral("这个审批环节？"), MsgBox::YesNo,
                              MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                 return;
-            PathStore::DeleteStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong());
+            PathStore::deleteStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong());
             路径刷新();
         },
         ReportNumberBlank);
@@ -353,7 +353,7 @@ void frm停车费优惠签报审批路径设置::Command7_Click(int index)
             const bool up = index == 0;
             if (row < 1 || (up && row == 1) || (!up && row == MSFlexGrid1->Rows() - 1))
                 return;
-            if (PathStore::MoveStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), up))
+            if (PathStore::moveStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), up))
                 路径刷新(up ? row - 1 : row + 1);
         },
         ReportNumberBlank);
@@ -382,7 +382,7 @@ void frm停车费优惠签报审批路径设置::TreeView1_NodeClick(QTreeWidget
 void frm停车费优惠签报审批路径设置::员工列表(const QString& department)
 {
     List1->clear();
-    List1->addItems(PathStore::PostsOf(DbConnection(), DiscountRules::CodeOf(department)));
+    List1->addItems(PathStore::postsOf(DbConnection(), DiscountRules::CodeOf(department)));
 }
 
 void frm停车费优惠签报审批路径设置::List1_Click()
@@ -413,7 +413,7 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
             case 1: {
                 if (Command8[0]->text() == kCancel) {
                     const PathStore::SaveResult r =
-                        PathStore::AddPath(DbConnection(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
+                        PathStore::addPath(DbConnection(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
                     if (r.outcome != PathStore::Saved::Yes) {
                         tell(r.message);
                         return;
@@ -427,7 +427,7 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
                         return;
                     }
                     const PathStore::SaveResult r =
-                        PathStore::UpdatePath(DbConnection(), ChosenPath(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
+                        PathStore::updatePath(DbConnection(), ChosenPath(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
                     if (r.outcome == PathStore::Saved::BadRange) {
                         tell(r.message);
                         return;
@@ -446,7 +446,7 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
                 if (MsgBox::show(QStringLiteral("确认要删除") + Text2[1]->text() + QStringLiteral("这个审批路径？"), MsgBox::YesNo,
                                  MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                     return;
-                PathStore::DeletePath(DbConnection(), ChosenPath());
+                PathStore::deletePath(DbConnection(), ChosenPath());
                 // No path is chosen afterwards: no step can be written for the deleted code.
                 const int at = Combo1->currentIndex();
                 {

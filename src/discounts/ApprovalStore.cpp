@@ -121,7 +121,7 @@ SubmitResult 获取审批路径(const QSqlDatabase& db, const DiscountStore::Req
     }
 
     std::optional<DiscountStore::Garage> garage;
-    for (const DiscountStore::Garage& g : DiscountStore::Garages(db, req.office))
+    for (const DiscountStore::Garage& g : DiscountStore::garages(db, req.office))
         if (g.entry() == req.garage) {
             garage = g;
             break;
@@ -156,10 +156,10 @@ std::optional<Step> 继续审批(const QSqlDatabase& db, const QString& number, 
 
 } // namespace
 
-SubmitResult Submit(const QSqlDatabase& db, const QString& number, const QDate& today)
+SubmitResult submit(const QSqlDatabase& db, const QString& number, const QDate& today)
 {
     Sql::Transaction tx(db);
-    const std::optional<DiscountStore::Request> req = DiscountStore::RequestOf(db, number);
+    const std::optional<DiscountStore::Request> req = DiscountStore::requestOf(db, number);
     if (!req || req->stamps.submitted.isValid() || req->stamps.voided.isValid())
         return refused(Submitted::Stale, QStringLiteral("该签报已提交或已作废，不能提交审批"));
     const SubmitResult r = 获取审批路径(db, *req, today);
@@ -180,7 +180,7 @@ SubmitResult Submit(const QSqlDatabase& db, const QString& number, const QDate& 
     return r;
 }
 
-Decided Approve(const QSqlDatabase& db, const Decision& d)
+Decided approve(const QSqlDatabase& db, const Decision& d)
 {
     Sql::Transaction tx(db);
     if (!decideRow(db, d, true))
@@ -205,7 +205,7 @@ Decided Approve(const QSqlDatabase& db, const Decision& d)
     return outcome;
 }
 
-Decided Reject(const QSqlDatabase& db, const Decision& d)
+Decided reject(const QSqlDatabase& db, const Decision& d)
 {
     Sql::Transaction tx(db);
     if (!decideRow(db, d, false))
@@ -217,7 +217,7 @@ Decided Reject(const QSqlDatabase& db, const Decision& d)
     return Decided::Rejected;
 }
 
-QList<ListedRow> Pending(const QSqlDatabase& db, const QString& post)
+QList<ListedRow> pending(const QSqlDatabase& db, const QString& post)
 {
     QSqlQuery q = Sql::exec(db,
                             kListColumns + QStringLiteral("WHERE 停车费优惠签报审批单.审批时间 IS NULL AND 停车费优惠签报审批单.岗位 = ? "
@@ -226,7 +226,7 @@ QList<ListedRow> Pending(const QSqlDatabase& db, const QString& post)
     return listRows(q, false);
 }
 
-QList<ListedRow> DecidedBy(const QSqlDatabase& db, const QString& post, const DecidedFilter& f)
+QList<ListedRow> decidedBy(const QSqlDatabase& db, const QString& post, const DecidedFilter& f)
 {
     QString where = QStringLiteral("WHERE 停车费优惠签报审批单.审批时间 IS NOT NULL AND 停车费优惠签报审批单.岗位 = ?");
     QVariantList params{Sql::code(post)};
@@ -252,7 +252,7 @@ QList<ListedRow> DecidedBy(const QSqlDatabase& db, const QString& post, const De
     return listRows(q, true);
 }
 
-QList<ProgressLine> Progress(const QSqlDatabase& db, const QString& number)
+QList<ProgressLine> progress(const QSqlDatabase& db, const QString& number)
 {
     QSqlQuery q = Sql::exec(
         db,
@@ -292,7 +292,7 @@ ApplyResult ApplyApprovedDiscount(const QSqlDatabase& db, const QString& number,
                                 {today, Sql::code(userCode), number});
     if (stamp.numRowsAffected() != 1)
         return r;
-    const std::optional<DiscountStore::Request> req = DiscountStore::RequestOf(db, number);
+    const std::optional<DiscountStore::Request> req = DiscountStore::requestOf(db, number);
     const std::optional<Decimal> amount = req ? Decimal::parse(req->amount) : std::nullopt;
     if (!req || !amount || !req->start.isValid() || req->feeItem.isEmpty()) {
         r.outcome = Applied::BadRequest;

@@ -228,7 +228,7 @@ void frm停车费优惠签报审批::FillTree(QTreeWidget* tree, const QList<App
         tops.first()->setExpanded(true);
 }
 
-void frm停车费优惠签报审批::签报列表() { FillTree(TreeView2, ApprovalStore::Pending(DbConnection(), LoginState.PostCode), false); }
+void frm停车费优惠签报审批::签报列表() { FillTree(TreeView2, ApprovalStore::pending(DbConnection(), LoginState.PostCode), false); }
 
 void frm停车费优惠签报审批::已审批的签报列表()
 {
@@ -242,7 +242,7 @@ void frm停车费优惠签报审批::已审批的签报列表()
     f.decided = Check1[2]->isChecked();
     f.decidedFrom = day(3);
     f.decidedTo = day(4);
-    FillTree(TreeView1, ApprovalStore::DecidedBy(DbConnection(), LoginState.PostCode, f), true);
+    FillTree(TreeView1, ApprovalStore::decidedBy(DbConnection(), LoginState.PostCode, f), true);
 }
 
 void frm停车费优惠签报审批::Command1_Click()
@@ -305,7 +305,7 @@ void frm停车费优惠签报审批::ClearRequestFields()
 void frm停车费优惠签报审批::显示签报单(const QString& key)
 {
     ClearRequestFields();
-    const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), NumberOfKey(key));
+    const std::optional<DiscountStore::Request> r = DiscountStore::requestOf(DbConnection(), NumberOfKey(key));
     if (!r)
         return;
     Label2->setText(ShownTitle(r->head()));
@@ -397,7 +397,7 @@ void frm停车费优惠签报审批::Command3_Click()
                 return;
             if (Text2->toPlainText().trimmed().isEmpty())
                 Text2->setPlainText(QStringLiteral("同意"));
-            Decide(node, ApprovalStore::Approve);
+            Decide(node, ApprovalStore::approve);
         },
         ReportNumberBlank);
 }
@@ -414,7 +414,7 @@ void frm停车费优惠签报审批::Command4_Click()
                 Text2->setFocus();
                 return;
             }
-            Decide(node, ApprovalStore::Reject);
+            Decide(node, ApprovalStore::reject);
         },
         ReportNumberBlank);
 }
@@ -440,7 +440,7 @@ void frm停车费优惠签报审批::Command2_Click() { Unload(); }
 
 void frm停车费优惠签报审批::Command10_Click()
 {
-    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
+    Trap([&] { progress.show(ApprovalStore::progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
 }
 
 // ---- Attachments -------------------------------------------------------------------

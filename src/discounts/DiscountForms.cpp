@@ -117,7 +117,7 @@ void showAttachments(FlexGrid* grid, const QSqlDatabase& db, const QString& numb
 {
     const FlexGrid::RedrawOff quiet(grid);
     clearAttachments(grid);
-    for (const DiscountStore::Attachment& a : DiscountStore::Attachments(db, number))
+    for (const DiscountStore::Attachment& a : DiscountStore::attachments(db, number))
         addAttachment(grid, a.name, QString::number(a.id));
 }
 

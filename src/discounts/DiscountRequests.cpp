@@ -262,7 +262,7 @@ void frm停车费优惠签报::Combo1_Click()
             ClearRequestFields();
             clearAttachments(MSFlexGrid3);
             TreeView1->clear();
-            garageFeeSettings_ = DiscountStore::Garages(DbConnection(), OfficeCode());
+            garageFeeSettings_ = DiscountStore::garages(DbConnection(), OfficeCode());
             {
                 const QSignalBlocker block(Combo6);
                 Combo6->clear();
@@ -325,7 +325,7 @@ void frm停车费优惠签报::签报列表()
     const std::optional<ListPeriod> period = PeriodOf(Combo4->currentIndex(), Clock::today(), Text14->text());
     if (Combo1->currentIndex() < 0)
         return;
-    const QList<DiscountStore::ListedRequest> requests = DiscountStore::List(DbConnection(), OfficeCode(), period);
+    const QList<DiscountStore::ListedRequest> requests = DiscountStore::list(DbConnection(), OfficeCode(), period);
     TreeView2->clear();
     // The roots and their requests are made apart and join the tree in one
     // insertion.
@@ -423,7 +423,7 @@ void frm停车费优惠签报::显示签报单(const QString& key)
     const QString number = NumberOfKey(key);
     ClearRequestFields();
     SetVoidStamp(false);
-    const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
+    const std::optional<DiscountStore::Request> r = DiscountStore::requestOf(DbConnection(), number);
     if (!r) {
         clearAttachments(MSFlexGrid3);
         Command3->setEnabled(false);
@@ -461,7 +461,7 @@ void frm停车费优惠签报::显示签报单(const QString& key)
 
 void frm停车费优惠签报::ShowFeeItems(qint64 registrationId)
 {
-    const QList<DiscountStore::FeeItem> items = DiscountStore::FeeItems(DbConnection(), registrationId);
+    const QList<DiscountStore::FeeItem> items = DiscountStore::feeItems(DbConnection(), registrationId);
     const QSignalBlocker block(List1);
     List1->clear();
     feeItemAmounts_.clear();
@@ -487,7 +487,7 @@ void frm停车费优惠签报::Combo6_Click()
 
 void frm停车费优惠签报::登记信息列表(const QString& office, const QString& garage)
 {
-    const QList<DiscountStore::RegistrationNode> nodes = DiscountStore::ActiveRegistrations(DbConnection(), office, garage);
+    const QList<DiscountStore::RegistrationNode> nodes = DiscountStore::activeRegistrations(DbConnection(), office, garage);
     TreeView1->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(nodes.size());
@@ -535,7 +535,7 @@ void frm停车费优惠签报::Command14_Click()
     Trap(
         [&] {
             const std::optional<DiscountStore::Registration> reg =
-                chosenRegistration_ ? DiscountStore::RegistrationOf(DbConnection(), *chosenRegistration_) : std::nullopt;
+                chosenRegistration_ ? DiscountStore::registrationOf(DbConnection(), *chosenRegistration_) : std::nullopt;
             if (reg) {
                 Text4[0]->setText(Combo6->currentText());
                 Text4[1]->setText(reg->space);
@@ -583,7 +583,7 @@ void frm停车费优惠签报::List1_Click()
             in.fixedSpace = Text4[1]->text() != NonFixedSpace;
             if (in.fixedSpace && !in.garageFeeItem.isEmpty())
                 in.spaceStandard =
-                    DiscountStore::SpaceStandard(DbConnection(), OfficeCode(), GarageCode(), CodeOf(Text4[1]->text()));
+                    DiscountStore::spaceStandard(DbConnection(), OfficeCode(), GarageCode(), CodeOf(Text4[1]->text()));
             Text4[6]->setText(StandardText(in));
             List1->hide();
         },
@@ -710,7 +710,7 @@ void frm停车费优惠签报::Save()
     d.owner = Text4[3]->text();
     d.address = Text4[4]->text();
 
-    const DiscountStore::SaveResult r = DiscountStore::Save(DbConnection(), d, Clock::now());
+    const DiscountStore::SaveResult r = DiscountStore::save(DbConnection(), d, Clock::now());
     if (r.outcome == DiscountStore::SaveResult::Stale) {
         refuse(kStale + QStringLiteral("不能保存"));
         return;
@@ -751,7 +751,7 @@ void frm停车费优惠签报::VoidSelected()
         return;
     if (MsgBox::show(node->text(0) + QStringLiteral("?"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
         return;
-    if (!DiscountStore::Void(DbConnection(), number, LoginState.UserCode, Clock::now())) {
+    if (!DiscountStore::voidRequest(DbConnection(), number, LoginState.UserCode, Clock::now())) {
         MsgBox::show(kStale + QStringLiteral("不能作废"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
         return;
     }
@@ -802,12 +802,12 @@ void frm停车费优惠签报::Command4_Click()
     Trap(
         [&] {
             const QString number = Text3->text();
-            const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
+            const std::optional<DiscountStore::Request> r = DiscountStore::requestOf(DbConnection(), number);
             if (r && !MatchesStored(*r)) {
                 MsgBox::show(QStringLiteral("签报已修改，请先保存后再提交审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
             }
-            const ApprovalStore::SubmitResult result = ApprovalStore::Submit(DbConnection(), number, Clock::today());
+            const ApprovalStore::SubmitResult result = ApprovalStore::submit(DbConnection(), number, Clock::today());
             if (result.outcome != ApprovalStore::Submitted::Yes) {
                 MsgBox::show(result.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
@@ -849,7 +849,7 @@ void frm停车费优惠签报::Command12_Click()
 
 void frm停车费优惠签报::Command10_Click()
 {
-    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
+    Trap([&] { progress.show(ApprovalStore::progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
 }
 
 // ---- Attachments -------------------------------------------------------------
@@ -885,7 +885,7 @@ void frm停车费优惠签报::Command7_Click()
                              MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                 return;
             const QString id = MSFlexGrid3->TextMatrix(row, 3);
-            if (!id.isEmpty() && !DiscountStore::DeleteAttachment(DbConnection(), id.toLongLong())) {
+            if (!id.isEmpty() && !DiscountStore::deleteAttachment(DbConnection(), id.toLongLong())) {
                 MsgBox::show(kStale + QStringLiteral("不能删除附件"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
             }
