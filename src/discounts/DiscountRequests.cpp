@@ -54,10 +54,10 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, double left, double 
     return d;
 }
 
-} // namespace
-
 // Where the request's fee boxes stand.
 const FeeLayout kFee{4800, 1200, 6060, 2880, 9000, 1320, 10380, 3120, {1050, 1440, 1830, 2220, 2610, 3000}, 300};
+
+} // namespace
 
 frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(parent)
 {
