@@ -39,6 +39,30 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
     setWindowTitle(QStringLiteral("停车费优惠签报审批路径设置"));
     Twips::resize(this, 9600, 6600);
 
+    BuildPathChoice();
+    BuildStepEditor();
+    BuildPathPanel();
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm停车费优惠签报审批路径设置::Combo1_Click);
+    connect(Command1, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command5_Click);
+    for (int i = 0; i < 2; ++i) {
+        connect(Command6[i], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
+        connect(Command7[i], &QPushButton::clicked, this, [this, i] { Command7_Click(i); });
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(Command8[i], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
+    connect(Image1, &CloseBox::clicked, this, &frm停车费优惠签报审批路径设置::Image1_Click);
+    connect(List1, &QListWidget::itemClicked, this, &frm停车费优惠签报审批路径设置::List1_Click);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费优惠签报审批路径设置::MSFlexGrid1_Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+}
+
+void frm停车费优惠签报审批路径设置::BuildPathChoice()
+{
     fieldLabel(this, QStringLiteral("审批路径"), 120, 120, 900);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1080, 120, 5400, 300);
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("编辑路径"), 6600, 90, 1320, 360);
@@ -53,7 +77,10 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
         MSFlexGrid1->setFixedAlignment(c, 4);
     }
     MSFlexGrid1->setRows(1);
+}
 
+void frm停车费优惠签报审批路径设置::BuildStepEditor()
+{
     fieldLabel(this, QStringLiteral("序号"), 120, 3720, 700);
     Text1[0] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text1"), 0), {}, 840, 3720, 700, 300);
     Text1[0]->setReadOnly(true); // numbers are assigned
@@ -85,7 +112,10 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
     TreeView1->hide();
     List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 840, 4860, 4500, 1620);
     List1->hide();
+}
 
+void frm停车费优惠签报审批路径设置::BuildPathPanel()
+{
     // The path panel.
     const double pw = 7500;
     const Ui::TitledPanel picture1 = Ui::panelWithTitle(this, QStringLiteral("Picture1"), 1050, 600, pw, 3120,
@@ -106,23 +136,6 @@ frm停车费优惠签报审批路径设置::frm停车费优惠签报审批路径
     for (int i = 0; i < 4; ++i)
         Command8[i] = Ui::make<QPushButton>(Picture1, Ui::indexed(QStringLiteral("Command8"), i), QString::fromUtf16(captions[i]),
                                             1680 + i * 1320, 2400, 1200, 390);
-
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm停车费优惠签报审批路径设置::Combo1_Click);
-    connect(Command1, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &frm停车费优惠签报审批路径设置::Command5_Click);
-    for (int i = 0; i < 2; ++i) {
-        connect(Command6[i], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
-        connect(Command7[i], &QPushButton::clicked, this, [this, i] { Command7_Click(i); });
-    }
-    for (int i = 0; i < 4; ++i)
-        connect(Command8[i], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
-    connect(Image1, &CloseBox::clicked, this, &frm停车费优惠签报审批路径设置::Image1_Click);
-    connect(List1, &QListWidget::itemClicked, this, &frm停车费优惠签报审批路径设置::List1_Click);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费优惠签报审批路径设置::MSFlexGrid1_Click);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
 }
 
 void frm停车费优惠签报审批路径设置::Form_Load()
@@ -149,7 +162,7 @@ void frm停车费优惠签报审批路径设置::LoadDepartmentTree()
 {
     TreeView1->clear();
     QList<QTreeWidgetItem*> parents;
-    for (const ApprovalRules::DepartmentNode& n : PathStore::DepartmentTree(DbConnection())) {
+    for (const ApprovalRules::DepartmentNode& n : PathStore::departmentTree(DbConnection())) {
         parents.resize(n.depth);
         auto* node = n.depth == 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(parents.value(n.depth - 1));
         node->setText(0, n.code + QLatin1Char(' ') + n.name);
@@ -165,7 +178,7 @@ void frm停车费优惠签报审批路径设置::刷新审批流程()
     {
         const QSignalBlocker block(Combo1);
         Combo1->clear();
-        for (const PathStore::Path& p : PathStore::Paths(DbConnection()))
+        for (const PathStore::Path& p : PathStore::paths(DbConnection()))
             Combo1->addItem(p.entry(), p.id);
         Combo1->setCurrentIndex(-1);
     }
@@ -197,7 +210,7 @@ void frm停车费优惠签报审批路径设置::Combo1_Click()
             Command4->setEnabled(false);
             if (Combo1->currentIndex() < 0)
                 return;
-            const std::optional<PathStore::Path> p = PathStore::PathOf(DbConnection(), ChosenPath());
+            const std::optional<PathStore::Path> p = PathStore::pathOf(DbConnection(), ChosenPath());
             if (!p)
                 return;
             Command2->setText(kAdd);
@@ -218,7 +231,7 @@ void frm停车费优惠签报审批路径设置::路径刷新(int row)
 {
     if (Combo1->currentIndex() < 0)
         return;
-    const QList<PathStore::Step> steps = PathStore::Steps(DbConnection(), DiscountRules::CodeOf(Combo1->currentText()));
+    const QList<PathStore::Step> steps = PathStore::steps(DbConnection(), DiscountRules::CodeOf(Combo1->currentText()));
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
         MSFlexGrid1->setRows(1 + int(steps.size()));
@@ -299,14 +312,14 @@ void frm停车费优惠签报审批路径设置::Command3_Click()
                 return;
             }
             if (Adding()) {
-                if (!PathStore::AddStep(DbConnection(), ChosenPath(), dept, post)) {
+                if (!PathStore::addStep(DbConnection(), ChosenPath(), dept, post)) {
                     tell(QStringLiteral("该审批路径已不存在"));
                     return;
                 }
                 路径刷新();
             } else {
                 const int row = MSFlexGrid1->Row();
-                if (row < 1 || !PathStore::UpdateStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), dept, post)) {
+                if (row < 1 || !PathStore::updateStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), dept, post)) {
                     tell(QStringLiteral("该审批环节已不存在"));
                     路径刷新();
                     return;
@@ -327,7 +340,7 @@ void frm停车费优惠签报审批路径设置::Command4_Click()
             if (MsgBox::show(QStringLiteral("确认要删除") + Text1[2]->text() + QStringLiteral("这个审批环节？"), MsgBox::YesNo,
                              MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                 return;
-            PathStore::DeleteStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong());
+            PathStore::deleteStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong());
             路径刷新();
         },
         ReportNumberBlank);
@@ -341,7 +354,7 @@ void frm停车费优惠签报审批路径设置::Command7_Click(int index)
             const bool up = index == 0;
             if (row < 1 || (up && row == 1) || (!up && row == MSFlexGrid1->Rows() - 1))
                 return;
-            if (PathStore::MoveStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), up))
+            if (PathStore::moveStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), up))
                 路径刷新(up ? row - 1 : row + 1);
         },
         ReportNumberBlank);
@@ -370,7 +383,7 @@ void frm停车费优惠签报审批路径设置::TreeView1_NodeClick(QTreeWidget
 void frm停车费优惠签报审批路径设置::员工列表(const QString& department)
 {
     List1->clear();
-    List1->addItems(PathStore::PostsOf(DbConnection(), DiscountRules::CodeOf(department)));
+    List1->addItems(PathStore::postsOf(DbConnection(), DiscountRules::CodeOf(department)));
 }
 
 void frm停车费优惠签报审批路径设置::List1_Click()
@@ -401,7 +414,7 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
             case 1: {
                 if (Command8[0]->text() == kCancel) {
                     const PathStore::SaveResult r =
-                        PathStore::AddPath(DbConnection(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
+                        PathStore::addPath(DbConnection(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
                     if (r.outcome != PathStore::Saved::Yes) {
                         tell(r.message);
                         return;
@@ -415,7 +428,7 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
                         return;
                     }
                     const PathStore::SaveResult r =
-                        PathStore::UpdatePath(DbConnection(), ChosenPath(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
+                        PathStore::updatePath(DbConnection(), ChosenPath(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
                     if (r.outcome == PathStore::Saved::BadRange) {
                         tell(r.message);
                         return;
@@ -434,7 +447,7 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
                 if (MsgBox::show(QStringLiteral("确认要删除") + Text2[1]->text() + QStringLiteral("这个审批路径？"), MsgBox::YesNo,
                                  MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                     return;
-                PathStore::DeletePath(DbConnection(), ChosenPath());
+                PathStore::deletePath(DbConnection(), ChosenPath());
                 // No path is chosen afterwards: no step can be written for the deleted code.
                 const int at = Combo1->currentIndex();
                 {

@@ -59,6 +59,9 @@ private: // event handlers
     void TreeView1_NodeClick(QTreeWidgetItem* node);
 
 private:
+    void BuildPathChoice();
+    void BuildStepEditor();
+    void BuildPathPanel();
     void LoadDepartmentTree();
     void 刷新审批流程();
     // Lists the steps of the chosen path and makes row (the last when -1) current.

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <functional>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -71,38 +70,50 @@ QString RangeMessage(RangeCheck c)
     return {};
 }
 
+namespace {
+
+struct TreeBuild {
+    const QList<Department>& departments;
+    QHash<QString, Parenthood> latest; // the latest row of each department
+    QSet<QString> shown;
+    QList<DepartmentNode> out;
+
+    QString parentOf(const QString& code) const { return latest.value(code.toUpper()).parent.trimmed(); }
+};
+
+// Adds the children of one node, each followed by its own children.
+void AddChildDepartments(TreeBuild& t, const QString& parent, int depth)
+{
+    for (const Department& d : t.departments) {
+        const QString key = d.code.toUpper();
+        if (t.shown.contains(key) || t.parentOf(d.code).compare(parent, Qt::CaseInsensitive) != 0)
+            continue;
+        t.shown.insert(key);
+        t.out << DepartmentNode{d.code, d.name, parent, depth};
+        AddChildDepartments(t, d.code, depth + 1);
+    }
+}
+
+} // namespace
+
 QList<DepartmentNode> DepartmentTree(const QList<Department>& departments, const QList<Parenthood>& rows)
 {
-    // The latest row of each department.
-    QHash<QString, Parenthood> latest;
+    TreeBuild t{departments, {}, {}, {}};
     for (const Parenthood& r : rows) {
         const QString key = r.dept.toUpper();
-        const auto it = latest.constFind(key);
-        if (it == latest.constEnd() || it->start < r.start || (it->start == r.start && it->id < r.id))
-            latest.insert(key, r);
+        const auto it = t.latest.constFind(key);
+        if (it == t.latest.constEnd() || it->start < r.start || (it->start == r.start && it->id < r.id))
+            t.latest.insert(key, r);
     }
-    const auto parentOf = [&](const QString& code) { return latest.value(code.toUpper()).parent.trimmed(); };
-    QList<DepartmentNode> out;
-    QSet<QString> shown;
-    std::function<void(const QString&, int)> children = [&](const QString& parent, int depth) {
-        for (const Department& d : departments) {
-            const QString key = d.code.toUpper();
-            if (shown.contains(key) || parentOf(d.code).compare(parent, Qt::CaseInsensitive) != 0)
-                continue;
-            shown.insert(key);
-            out << DepartmentNode{d.code, d.name, parent, depth};
-            children(d.code, depth + 1);
-        }
-    };
     for (const Department& d : departments) {
         const QString key = d.code.toUpper();
-        if (!parentOf(d.code).isEmpty() || shown.contains(key))
+        if (!t.parentOf(d.code).isEmpty() || t.shown.contains(key))
             continue;
-        shown.insert(key);
-        out << DepartmentNode{d.code, d.name, QString(), 0};
-        children(d.code, 1);
+        t.shown.insert(key);
+        t.out << DepartmentNode{d.code, d.name, QString(), 0};
+        AddChildDepartments(t, d.code, 1);
     }
-    return out;
+    return t.out;
 }
 
 Plan PlanReprice(const QList<LedgerRow>& rows, Decimal newAmount)

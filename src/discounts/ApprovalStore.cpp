@@ -27,7 +27,7 @@ SubmitResult refused(Submitted why, const QString& message)
 
 // The head post of the office's department that is current today, the
 // lowest post code first.
-std::optional<Step> HeadOf(const QSqlDatabase& db, const QString& office, const QDate& today)
+std::optional<Step> 查找部门主管(const QSqlDatabase& db, const QString& office, const QDate& today)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.职能部门代号 FROM 岗位信息new "
@@ -88,13 +88,13 @@ bool endApproval(const QSqlDatabase& db, const QString& number, const QDateTime&
 
 } // namespace
 
-SubmitResult Submit(const QSqlDatabase& db, const QString& number, const QDate& today)
+namespace {
+
+// The route of a request: the path whose range holds its percent, led by the
+// office's department head where its garage asks for one; or why it has none.
+SubmitResult 获取审批路径(const QSqlDatabase& db, const DiscountStore::Request& req, const QDate& today)
 {
-    Sql::Transaction tx(db);
-    const std::optional<DiscountStore::Request> req = DiscountStore::RequestOf(db, number);
-    if (!req || req->stamps.submitted.isValid() || req->stamps.voided.isValid())
-        return refused(Submitted::Stale, QStringLiteral("该签报已提交或已作废，不能提交审批"));
-    const std::optional<Decimal> percent = PercentValue(req->percent);
+    const std::optional<Decimal> percent = PercentValue(req.percent);
     if (!percent)
         return refused(Submitted::BadPercent, QStringLiteral("优惠幅度不是有效的数字，暂时不能提交审批"));
 
@@ -110,7 +110,7 @@ SubmitResult Submit(const QSqlDatabase& db, const QString& number, const QDate& 
     const std::optional<QString> path = ChoosePath(paths, *percent);
     if (!path)
         return refused(Submitted::NoPath,
-                       QStringLiteral("未找到调整幅度") + req->percent + QStringLiteral("适合的审批路径设置，暂时不能提交审批"));
+                       QStringLiteral("未找到调整幅度") + req.percent + QStringLiteral("适合的审批路径设置，暂时不能提交审批"));
     QList<Step> pathSteps;
     {
         QSqlQuery q = Sql::exec(db,
@@ -121,8 +121,8 @@ SubmitResult Submit(const QSqlDatabase& db, const QString& number, const QDate& 
     }
 
     std::optional<DiscountStore::Garage> garage;
-    for (const DiscountStore::Garage& g : DiscountStore::Garages(db, req->office))
-        if (g.entry() == req->garage) {
+    for (const DiscountStore::Garage& g : DiscountStore::garages(db, req.office))
+        if (g.entry() == req.garage) {
             garage = g;
             break;
         }
@@ -130,13 +130,42 @@ SubmitResult Submit(const QSqlDatabase& db, const QString& number, const QDate& 
         return refused(Submitted::NoGarage, QStringLiteral("车库不存在了，不能再提交审批"));
     std::optional<Step> head;
     if (garage->headApproval) {
-        head = HeadOf(db, req->office, today);
+        head = 查找部门主管(db, req.office, today);
         if (!head)
             return refused(Submitted::NoHead, QStringLiteral("需要部门主管审批，但部门主管没有设置，暂时不能提交审批"));
     }
-    const QList<Step> route = Route(head, pathSteps);
-    if (route.isEmpty())
+    SubmitResult r;
+    r.route = Route(head, pathSteps);
+    if (r.route.isEmpty())
         return refused(Submitted::NoSteps, QStringLiteral("没有具体路径设置，请核对。暂时不能提交审批"));
+    r.outcome = Submitted::Yes;
+    return r;
+}
+
+// The step after step `order` on the request's route, if any.
+std::optional<Step> 继续审批(const QSqlDatabase& db, const QString& number, int order)
+{
+    QSqlQuery next = Sql::exec(db,
+                               QStringLiteral("SELECT 部门, 岗位, 序 FROM 停车费优惠签报审批路径 WHERE 编号 = ? AND 序 > ? "
+                                              "ORDER BY 序, ID"),
+                               {number, order});
+    if (!next.next())
+        return std::nullopt;
+    return Step{next.value(2).toInt(), Sql::text(next, 0), Sql::text(next, 1)};
+}
+
+} // namespace
+
+SubmitResult submit(const QSqlDatabase& db, const QString& number, const QDate& today)
+{
+    Sql::Transaction tx(db);
+    const std::optional<DiscountStore::Request> req = DiscountStore::requestOf(db, number);
+    if (!req || req->stamps.submitted.isValid() || req->stamps.voided.isValid())
+        return refused(Submitted::Stale, QStringLiteral("该签报已提交或已作废，不能提交审批"));
+    const SubmitResult r = 获取审批路径(db, *req, today);
+    if (r.outcome != Submitted::Yes)
+        return r;
+    const QList<Step>& route = r.route;
 
     QSqlQuery stamp = Sql::exec(db, QStringLiteral("UPDATE 停车费优惠签报记录 SET 提交时间 = ? WHERE 编号 = ? AND ") + kUnsubmitted,
                                 {today, number});
@@ -148,13 +177,10 @@ SubmitResult Submit(const QSqlDatabase& db, const QString& number, const QDate& 
     Sql::exec(db, QStringLiteral("INSERT INTO 停车费优惠签报审批单 (编号, 部门, 岗位, 序) VALUES (?, ?, ?, ?)"),
               {number, Sql::code(route.first().dept), Sql::code(route.first().post), route.first().order});
     tx.commit();
-    SubmitResult r;
-    r.outcome = Submitted::Yes;
-    r.route = route;
     return r;
 }
 
-Decided Approve(const QSqlDatabase& db, const Decision& d)
+Decided approve(const QSqlDatabase& db, const Decision& d)
 {
     Sql::Transaction tx(db);
     if (!decideRow(db, d, true))
@@ -164,14 +190,11 @@ Decided Approve(const QSqlDatabase& db, const Decision& d)
         return Decided::Stale;
     const QString number = Sql::text(row, 0);
     const int order = row.value(1).toInt();
-    QSqlQuery next = Sql::exec(db,
-                               QStringLiteral("SELECT 部门, 岗位, 序 FROM 停车费优惠签报审批路径 WHERE 编号 = ? AND 序 > ? "
-                                              "ORDER BY 序, ID"),
-                               {number, order});
+    row.finish();
     Decided outcome;
-    if (next.next()) {
+    if (const std::optional<Step> next = 继续审批(db, number, order)) {
         Sql::exec(db, QStringLiteral("INSERT INTO 停车费优惠签报审批单 (编号, 部门, 岗位, 序) VALUES (?, ?, ?, ?)"),
-                  {number, Sql::text(next, 0), Sql::text(next, 1), next.value(2).toInt()});
+                  {number, next->dept, next->post, next->order});
         outcome = Decided::Passed;
     } else {
         if (!endApproval(db, number, d.now, true))
@@ -182,7 +205,7 @@ Decided Approve(const QSqlDatabase& db, const Decision& d)
     return outcome;
 }
 
-Decided Reject(const QSqlDatabase& db, const Decision& d)
+Decided reject(const QSqlDatabase& db, const Decision& d)
 {
     Sql::Transaction tx(db);
     if (!decideRow(db, d, false))
@@ -194,7 +217,7 @@ Decided Reject(const QSqlDatabase& db, const Decision& d)
     return Decided::Rejected;
 }
 
-QList<ListedRow> Pending(const QSqlDatabase& db, const QString& post)
+QList<ListedRow> pending(const QSqlDatabase& db, const QString& post)
 {
     QSqlQuery q = Sql::exec(db,
                             kListColumns + QStringLiteral("WHERE 停车费优惠签报审批单.审批时间 IS NULL AND 停车费优惠签报审批单.岗位 = ? "
@@ -203,7 +226,7 @@ QList<ListedRow> Pending(const QSqlDatabase& db, const QString& post)
     return listRows(q, false);
 }
 
-QList<ListedRow> DecidedBy(const QSqlDatabase& db, const QString& post, const DecidedFilter& f)
+QList<ListedRow> decidedBy(const QSqlDatabase& db, const QString& post, const DecidedFilter& f)
 {
     QString where = QStringLiteral("WHERE 停车费优惠签报审批单.审批时间 IS NOT NULL AND 停车费优惠签报审批单.岗位 = ?");
     QVariantList params{Sql::code(post)};
@@ -229,7 +252,7 @@ QList<ListedRow> DecidedBy(const QSqlDatabase& db, const QString& post, const De
     return listRows(q, true);
 }
 
-QList<ProgressLine> Progress(const QSqlDatabase& db, const QString& number)
+QList<ProgressLine> progress(const QSqlDatabase& db, const QString& number)
 {
     QSqlQuery q = Sql::exec(
         db,
@@ -257,7 +280,7 @@ QList<ProgressLine> Progress(const QSqlDatabase& db, const QString& number)
     return out;
 }
 
-ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& userCode, const QDate& today)
+ApplyResult ApplyApprovedDiscount(const QSqlDatabase& db, const QString& number, const QString& userCode, const QDate& today)
 {
     Sql::Transaction tx(db);
     ApplyResult r;
@@ -269,7 +292,7 @@ ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& 
                                 {today, Sql::code(userCode), number});
     if (stamp.numRowsAffected() != 1)
         return r;
-    const std::optional<DiscountStore::Request> req = DiscountStore::RequestOf(db, number);
+    const std::optional<DiscountStore::Request> req = DiscountStore::requestOf(db, number);
     const std::optional<Decimal> amount = req ? Decimal::parse(req->amount) : std::nullopt;
     if (!req || !amount || !req->start.isValid() || req->feeItem.isEmpty()) {
         r.outcome = Applied::BadRequest;

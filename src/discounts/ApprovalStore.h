@@ -29,7 +29,7 @@ struct SubmitResult {
 // of the office's department (current today) first. The route, the first
 // step's approval row and the submission date are written together; a
 // refusal writes nothing. Throws AppError.
-SubmitResult Submit(const QSqlDatabase& db, const QString& number, const QDate& today);
+SubmitResult submit(const QSqlDatabase& db, const QString& number, const QDate& today);
 
 // ---- Decisions --------------------------------------------------------------
 
@@ -44,9 +44,9 @@ struct Decision {
 enum class Decided { Passed, Approved, Rejected, Stale };
 // Agrees at a row still pending for the post: the next step of the route
 // gets its pending row, or, after the last step, the request is approved.
-Decided Approve(const QSqlDatabase& db, const Decision& d);
+Decided approve(const QSqlDatabase& db, const Decision& d);
 // Refuses at a row still pending for the post: the request is rejected.
-Decided Reject(const QSqlDatabase& db, const Decision& d);
+Decided reject(const QSqlDatabase& db, const Decision& d);
 
 // An approval row as the approval screen lists it.
 struct ListedRow {
@@ -58,7 +58,7 @@ struct ListedRow {
     QString comment;    // 审批意见
 };
 // The rows pending for the post, by request number.
-QList<ListedRow> Pending(const QSqlDatabase& db, const QString& post);
+QList<ListedRow> pending(const QSqlDatabase& db, const QString& post);
 
 struct DecidedFilter {
     std::optional<QDate> startFrom, startTo;     // 调整时间, days inclusive
@@ -67,7 +67,7 @@ struct DecidedFilter {
     bool start = false, byPlate = false, decided = false;
 };
 // The rows the post has decided, by request number, then step.
-QList<ListedRow> DecidedBy(const QSqlDatabase& db, const QString& post, const DecidedFilter& f);
+QList<ListedRow> decidedBy(const QSqlDatabase& db, const QString& post, const DecidedFilter& f);
 
 // One line of the approval progress of a request.
 struct ProgressLine {
@@ -76,7 +76,7 @@ struct ProgressLine {
     QString decidedAt; // empty while pending
     QString agreed;    // "√", "×" or empty
 };
-QList<ProgressLine> Progress(const QSqlDatabase& db, const QString& number);
+QList<ProgressLine> progress(const QSqlDatabase& db, const QString& number);
 
 // ---- Applying ---------------------------------------------------------------
 
@@ -96,6 +96,6 @@ struct ApplyResult {
 // unreceived months from the start month, writes difference rows for the
 // received ones, ends the item's open fee-item row today and starts the new
 // amount at the start date. One transaction. Throws AppError.
-ApplyResult Apply(const QSqlDatabase& db, const QString& number, const QString& userCode, const QDate& today);
+ApplyResult ApplyApprovedDiscount(const QSqlDatabase& db, const QString& number, const QString& userCode, const QDate& today);
 
 } // namespace ApprovalStore

@@ -36,7 +36,7 @@ ReadResult ReadWhole(const QString& path)
 OpenResult OpenStored(const QSqlDatabase& db, qint64 id)
 {
     OpenResult r;
-    const std::optional<DiscountStore::AttachmentContent> a = DiscountStore::AttachmentOf(db, id);
+    const std::optional<DiscountStore::AttachmentContent> a = DiscountStore::attachmentOf(db, id);
     if (!a)
         return r;
     r.name = a->name;

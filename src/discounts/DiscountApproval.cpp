@@ -51,13 +51,47 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     setWindowTitle(QStringLiteral("停车费优惠签报审批"));
     Twips::resize(this, 13800, 8640);
 
+    BuildPendingList();
+    BuildRequestFrame();
+    BuildDecisionFrame();
+    BuildDecidedPanel();
+
+    progress.build(this, 30, 60);
+
+    Check1[2]->setChecked(true);
+    for (QPushButton* b : {Command3, Command4, Command10})
+        b->setEnabled(false);
+
+    connect(Command1, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command4_Click);
+    for (int i = 0; i < int(Command5.size()); ++i)
+        connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
+    connect(Command6, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command6_Click);
+    connect(Command10, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command10_Click);
+    connect(Image1, &CloseBox::clicked, this, &frm停车费优惠签报审批::Image1_Click);
+    connect(TreeView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView2_NodeClick(node); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+    connect(MonthView1, &QCalendarWidget::clicked, this, &frm停车费优惠签报审批::MonthView1_DateClick);
+    connect(Text4[8], &QLineEdit::textChanged, this, [this] { Text4_Change(8); });
+    OnKeyPress(Text4[8], [this](int& k) { k = AmountKey(k, Text4[8]->text()); });
+    connect(MSFlexGrid3, &FlexGrid::Click, this, &frm停车费优惠签报审批::MSFlexGrid3_Click);
+    connect(MSFlexGrid3, &FlexGrid::DblClick, this, &frm停车费优惠签报审批::MSFlexGrid3_DblClick);
+}
+
+void frm停车费优惠签报审批::BuildPendingList()
+{
     // The pending list.
     Ui::label(this, {}, QStringLiteral("待审批停车费优惠签报"), 120, 150, 2520);
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("查看已审批的记录"), 2700, 90, 1920, 390);
     TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 540, 4500, 7920);
     scrollSideways(TreeView2);
     Ui::keepEdges(TreeView2, Ui::Bottom); // the list takes the height of a larger window
+}
 
+void frm停车费优惠签报审批::BuildRequestFrame()
+{
     // The shown request.
     Frame2 = Ui::make<QGroupBox>(this, QStringLiteral("Frame2"), {}, 4800, 60, 8880, 6000);
     Label2 = titleLabel(Frame2, 120, 180, 8640);
@@ -80,7 +114,10 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     fieldLabel(Frame2, QStringLiteral("附件"), la, 4770, lw);
     MSFlexGrid3 = attachmentGrid(Frame2, ba, 4770, 5700, 1110, 3960);
     Command10 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command10"), QStringLiteral("查看审批情况"), 7200, 4770, 1500, 390);
+}
 
+void frm停车费优惠签报审批::BuildDecisionFrame()
+{
     // The decision.
     Frame1 = Ui::make<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("审批"), 4800, 6120, 8880, 2400);
     fieldLabel(Frame1, QStringLiteral("审批意见"), 120, 360, 1200);
@@ -93,7 +130,10 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     Command4->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     Colours::setForeColor(Command4, 0x000000C0);
     Command2 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command2"), QStringLiteral("关闭"), 7560, 1770, 1200, 420);
+}
 
+void frm停车费优惠签报审批::BuildDecidedPanel()
+{
     // The decided list, over the pending list while shown.
     const Ui::TitledPanel picture2 = Ui::panelWithTitle(this, QStringLiteral("Picture2"), 60, 60, 4620, 8460,
                                                    QStringLiteral("已审批的停车费优惠签报"), QStringLiteral("Image1"), Ui::PanelBorder::Raised);
@@ -126,29 +166,6 @@ frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) 
     MonthView1->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthView1->hide();
-
-    progress.build(this, 30, 60);
-
-    Check1[2]->setChecked(true);
-    for (QPushButton* b : {Command3, Command4, Command10})
-        b->setEnabled(false);
-
-    connect(Command1, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command4_Click);
-    for (int i = 0; i < int(Command5.size()); ++i)
-        connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
-    connect(Command6, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command6_Click);
-    connect(Command10, &QPushButton::clicked, this, &frm停车费优惠签报审批::Command10_Click);
-    connect(Image1, &CloseBox::clicked, this, &frm停车费优惠签报审批::Image1_Click);
-    connect(TreeView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView2_NodeClick(node); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
-    connect(MonthView1, &QCalendarWidget::clicked, this, &frm停车费优惠签报审批::MonthView1_DateClick);
-    connect(Text4[8], &QLineEdit::textChanged, this, [this] { Text4_Change(8); });
-    OnKeyPress(Text4[8], [this](int& k) { k = AmountKey(k, Text4[8]->text()); });
-    connect(MSFlexGrid3, &FlexGrid::Click, this, &frm停车费优惠签报审批::MSFlexGrid3_Click);
-    connect(MSFlexGrid3, &FlexGrid::DblClick, this, &frm停车费优惠签报审批::MSFlexGrid3_DblClick);
 }
 
 void frm停车费优惠签报审批::Form_Load()
@@ -207,7 +224,7 @@ void frm停车费优惠签报审批::FillTree(QTreeWidget* tree, const QList<App
         tops.first()->setExpanded(true);
 }
 
-void frm停车费优惠签报审批::签报列表() { FillTree(TreeView2, ApprovalStore::Pending(DbConnection(), LoginState.PostCode), false); }
+void frm停车费优惠签报审批::签报列表() { FillTree(TreeView2, ApprovalStore::pending(DbConnection(), LoginState.PostCode), false); }
 
 void frm停车费优惠签报审批::已审批的签报列表()
 {
@@ -221,7 +238,7 @@ void frm停车费优惠签报审批::已审批的签报列表()
     f.decided = Check1[2]->isChecked();
     f.decidedFrom = day(3);
     f.decidedTo = day(4);
-    FillTree(TreeView1, ApprovalStore::DecidedBy(DbConnection(), LoginState.PostCode, f), true);
+    FillTree(TreeView1, ApprovalStore::decidedBy(DbConnection(), LoginState.PostCode, f), true);
 }
 
 void frm停车费优惠签报审批::Command1_Click()
@@ -284,7 +301,7 @@ void frm停车费优惠签报审批::ClearRequestFields()
 void frm停车费优惠签报审批::显示签报单(const QString& key)
 {
     ClearRequestFields();
-    const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), NumberOfKey(key));
+    const std::optional<DiscountStore::Request> r = DiscountStore::requestOf(DbConnection(), NumberOfKey(key));
     if (!r)
         return;
     Label2->setText(ShownTitle(r->head()));
@@ -376,7 +393,7 @@ void frm停车费优惠签报审批::Command3_Click()
                 return;
             if (Text2->toPlainText().trimmed().isEmpty())
                 Text2->setPlainText(QStringLiteral("同意"));
-            Decide(node, ApprovalStore::Approve);
+            Decide(node, ApprovalStore::approve);
         },
         ReportNumberBlank);
 }
@@ -393,7 +410,7 @@ void frm停车费优惠签报审批::Command4_Click()
                 Text2->setFocus();
                 return;
             }
-            Decide(node, ApprovalStore::Reject);
+            Decide(node, ApprovalStore::reject);
         },
         ReportNumberBlank);
 }
@@ -419,7 +436,7 @@ void frm停车费优惠签报审批::Command2_Click() { Unload(); }
 
 void frm停车费优惠签报审批::Command10_Click()
 {
-    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
+    Trap([&] { progress.show(ApprovalStore::progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
 }
 
 // ---- Attachments -------------------------------------------------------------------

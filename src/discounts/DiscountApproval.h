@@ -91,6 +91,10 @@ private: // event handlers
     void MSFlexGrid3_DblClick();
 
 private:
+    void BuildPendingList();
+    void BuildRequestFrame();
+    void BuildDecisionFrame();
+    void BuildDecidedPanel();
     void 签报列表();
     void 已审批的签报列表();
     void 显示签报单(const QString& key);

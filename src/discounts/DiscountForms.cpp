@@ -69,7 +69,7 @@ void showFeeBoxes(const FeeBoxes& boxes, const QSqlDatabase& db, const DiscountS
     boxes[2]->setText(r.plate);
     boxes[3]->setText(r.owner);
     boxes[4]->setText(r.address);
-    boxes[5]->setText(DiscountStore::FeeItemCaption(db, r.feeItem));
+    boxes[5]->setText(DiscountStore::显示收费项目(db, r.feeItem));
     boxes[6]->setText(r.standard);
     boxes[7]->setText(r.currentStandard);
     boxes[8]->setText(r.amount);
@@ -110,7 +110,7 @@ void showAttachments(FlexGrid* grid, const QSqlDatabase& db, const QString& numb
 {
     const FlexGrid::RedrawOff quiet(grid);
     clearAttachments(grid);
-    for (const DiscountStore::Attachment& a : DiscountStore::Attachments(db, number))
+    for (const DiscountStore::Attachment& a : DiscountStore::attachments(db, number))
         addAttachment(grid, a.name, QString::number(a.id));
 }
 

@@ -48,6 +48,9 @@ constexpr int KeyRole = Qt::UserRole;
 
 using Ui::datePicker;
 
+// Where the request's fee boxes stand.
+const FeeLayout kFee{4800, 1200, 6060, 2880, 9000, 1320, 10380, 3120, {1050, 1440, 1830, 2220, 2610, 3000}, 300};
+
 } // namespace
 
 frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(parent)
@@ -56,103 +59,12 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     setWindowTitle(QStringLiteral("停车费优惠签报"));
     Twips::resize(this, 13800, 8640);
 
-    // The list side.
-    fieldLabel(this, QStringLiteral("项目楼盘"), 120, 120, 900);
-    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1080, 120, 3540, 300);
-    fieldLabel(this, QStringLiteral("列表范围"), 120, 510, 900);
-    Combo4 = Ui::make<QComboBox>(this, QStringLiteral("Combo4"), {}, 1080, 510, 1380, 300);
-    Combo4->addItems(PeriodEntries());
-    Label1[15] = fieldLabel(this, QStringLiteral("自定义年月"), 2460, 510, 1140);
-    Label1[15]->setObjectName(Ui::indexed(QStringLiteral("Label1"), 15));
-    Text14 = Ui::make<QLineEdit>(this, QStringLiteral("Text14"), {}, 3660, 510, 960, 300);
-    Text14->setMaxLength(6);
-    Label1[9] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 9), QStringLiteral("列表范围修改只影响处理完成及作废记录"), 120,
-                          900, 3480, 300);
-    Command13 = Ui::make<QPushButton>(this, QStringLiteral("Command13"), QStringLiteral("刷新"), 3660, 870, 960, 360);
-    Ui::label(this, {}, QStringLiteral("停车费优惠签报列表"), 120, 1290, 3000);
-    TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 1590, 4500, 6810);
-    scrollSideways(TreeView2);
-    Ui::keepEdges(TreeView2, Ui::Bottom); // the list takes the height of a larger window
-
-    // The request.
-    Label2 = titleLabel(this, 4800, 120, 8880);
-    fieldLabel(this, QStringLiteral("签报文号"), 4800, 660, 1200);
-    Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), {}, 6060, 660, 2100, 300);
-    Text3->setReadOnly(true);
-    Label1[12] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 12), {}, 8220, 660, 1740, 300);
-    Colours::setForeColor(Label1[12], Colours::Red);
-    fieldLabel(this, QStringLiteral("优惠开始日期"), 9960, 660, 1380);
-    DTPicker2 = datePicker(this, QStringLiteral("DTPicker2"), 11400, 660, 2100);
-
-    const FeeLayout fee{4800, 1200, 6060, 2880, 9000, 1320, 10380, 3120, {1050, 1440, 1830, 2220, 2610, 3000}, 300};
-    const double la = fee.la, lw = fee.lw, ba = fee.ba, bw = fee.bw, lb = fee.lb, lbw = fee.lbw, bb = fee.bb, bbw = fee.bbw;
-    PercentSign = buildFeeBoxes(this, Text4, fee);
-    // The fee item's drop-down button, in the tab order right after its box.
-    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("▼"), bb + bbw - 300, fee.rows[3], 300, 300);
-    setTabOrder(Text4[5], Command5);
-
-    fieldLabel(this, QStringLiteral("事  由"), la, 3420, lw);
-    Text1 = Ui::make<QPlainTextEdit>(this, QStringLiteral("Text1"), {}, ba, 3420, bb + bbw - ba, 1260);
-    fieldLabel(this, QStringLiteral("拟稿人"), la, 4800, lw);
-    Text7 = Ui::make<QLineEdit>(this, QStringLiteral("Text7"), {}, ba, 4800, bw, 300);
-    Text7->setReadOnly(true);
-    fieldLabel(this, QStringLiteral("拟稿日期"), lb, 4800, lbw);
-    DTPicker1 = datePicker(this, QStringLiteral("DTPicker1"), bb, 4800, bbw);
-
-    fieldLabel(this, QStringLiteral("附件"), la, 5220, lw);
-    MSFlexGrid3 = attachmentGrid(this, ba, 5220, 6060, 2460, 4380);
-    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("添加附件"), 12240, 5220, 1260, 360);
-    Command7 = Ui::make<QPushButton>(this, QStringLiteral("Command7"), QStringLiteral("删除附件"), 12240, 5700, 1260, 360);
-
-    // The void stamp over the reason.
-    Shape1[2] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Shape1"), 2), {}, 10500, 3540, 2700, 1020);
-    Shape1[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1[2]->setLineWidth(3);
-    Colours::setForeColor(Shape1[2], Colours::Red);
-    Label1[18] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("作 废"), 10560, 3600, 2580, 900);
-    Label1[18]->setAlignment(Qt::AlignCenter);
-    Colours::setForeColor(Label1[18], Colours::Red);
-    {
-        QFont f = Label1[18]->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 2.4);
-        Label1[18]->setFont(f);
-    }
-
-    // The buttons.
-    const struct {
-        QPushButton** member;
-        const char* name;
-        const char16_t* caption;
-        double width;
-    } strip[] = {{&Command8, "Command8", u"新签报", 1080},     {&Command1, "Command1", u"保存", 1080},
-                 {&Command9, "Command9", u"作废", 1080},       {&Command4, "Command4", u"提交发送", 1080},
-                 {&Command12, "Command12", u"数据处理", 1080}, {&Command10, "Command10", u"查看审批情况", 1500},
-                 {&Command2, "Command2", u"关闭", 1080}};
-    double left = 4800;
-    for (const auto& b : strip) {
-        *b.member = Ui::make<QPushButton>(this, QString::fromLatin1(b.name), QString::fromUtf16(b.caption), left, 7980, b.width, 420);
-        left += b.width + 120;
-    }
-
-    // The fee-item list drops down under its box, in front of the fields.
-    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, ba, fee.rows[3] + 300, bb + bbw - ba, 1200);
-    List1->hide();
-
-    // The owner chooser.
-    const Ui::TitledPanel picture2 = Ui::panelWithTitle(this, QStringLiteral("Picture2"), 2940, 120, 6000, 5340,
-                                                   QStringLiteral("车主选择"), QStringLiteral("Image5"), Ui::PanelBorder::Raised);
-    Picture2 = picture2.frame;
-    Image5 = picture2.close;
-    fieldLabel(Picture2, QStringLiteral("车库"), 120, 420, 600);
-    Combo6 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo6"), {}, 780, 420, 5100, 300);
-    TreeView1 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView1"), {}, 120, 810, 5760, 3900);
-    scrollSideways(TreeView1);
-    TreeView1->setRootIsDecorated(false);
-    fieldLabel(Picture2, QStringLiteral("车牌号"), 120, 4830, 720);
-    Text2 = Ui::make<QLineEdit>(Picture2, QStringLiteral("Text2"), {}, 900, 4830, 2580, 300);
-    Command15 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command15"), QStringLiteral("搜索"), 3600, 4800, 1080, 360);
-    Command14 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command14"), QStringLiteral("确定"), 4800, 4800, 1080, 360);
+    BuildListSide();
+    BuildRequestFields();
+    BuildVoidStamp();
+    BuildButtonStrip();
+    BuildFeeItemList();
+    BuildOwnerChooser();
 
     // The approval-progress panel.
     progress.build(this, 60, 30);
@@ -187,6 +99,122 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     connect(Command7, &QPushButton::clicked, this, &frm停车费优惠签报::Command7_Click);
     connect(MSFlexGrid3, &FlexGrid::Click, this, &frm停车费优惠签报::MSFlexGrid3_Click);
     connect(MSFlexGrid3, &FlexGrid::DblClick, this, &frm停车费优惠签报::MSFlexGrid3_DblClick);
+}
+
+void frm停车费优惠签报::BuildListSide()
+{
+    // The list side.
+    fieldLabel(this, QStringLiteral("项目楼盘"), 120, 120, 900);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1080, 120, 3540, 300);
+    fieldLabel(this, QStringLiteral("列表范围"), 120, 510, 900);
+    Combo4 = Ui::make<QComboBox>(this, QStringLiteral("Combo4"), {}, 1080, 510, 1380, 300);
+    Combo4->addItems(PeriodEntries());
+    Label1[15] = fieldLabel(this, QStringLiteral("自定义年月"), 2460, 510, 1140);
+    Label1[15]->setObjectName(Ui::indexed(QStringLiteral("Label1"), 15));
+    Text14 = Ui::make<QLineEdit>(this, QStringLiteral("Text14"), {}, 3660, 510, 960, 300);
+    Text14->setMaxLength(6);
+    Label1[9] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 9), QStringLiteral("列表范围修改只影响处理完成及作废记录"), 120,
+                          900, 3480, 300);
+    Command13 = Ui::make<QPushButton>(this, QStringLiteral("Command13"), QStringLiteral("刷新"), 3660, 870, 960, 360);
+    Ui::label(this, {}, QStringLiteral("停车费优惠签报列表"), 120, 1290, 3000);
+    TreeView2 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView2"), {}, 120, 1590, 4500, 6810);
+    scrollSideways(TreeView2);
+    Ui::keepEdges(TreeView2, Ui::Bottom); // the list takes the height of a larger window
+}
+
+void frm停车费优惠签报::BuildRequestFields()
+{
+    // The request.
+    Label2 = titleLabel(this, 4800, 120, 8880);
+    fieldLabel(this, QStringLiteral("签报文号"), 4800, 660, 1200);
+    Text3 = Ui::make<QLineEdit>(this, QStringLiteral("Text3"), {}, 6060, 660, 2100, 300);
+    Text3->setReadOnly(true);
+    Label1[12] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 12), {}, 8220, 660, 1740, 300);
+    Colours::setForeColor(Label1[12], Colours::Red);
+    fieldLabel(this, QStringLiteral("优惠开始日期"), 9960, 660, 1380);
+    DTPicker2 = datePicker(this, QStringLiteral("DTPicker2"), 11400, 660, 2100);
+
+    const FeeLayout& fee = kFee;
+    const double la = fee.la, lw = fee.lw, ba = fee.ba, bw = fee.bw, lb = fee.lb, lbw = fee.lbw, bb = fee.bb, bbw = fee.bbw;
+    PercentSign = buildFeeBoxes(this, Text4, fee);
+    // The fee item's drop-down button, in the tab order right after its box.
+    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("▼"), bb + bbw - 300, fee.rows[3], 300, 300);
+    setTabOrder(Text4[5], Command5);
+
+    fieldLabel(this, QStringLiteral("事  由"), la, 3420, lw);
+    Text1 = Ui::make<QPlainTextEdit>(this, QStringLiteral("Text1"), {}, ba, 3420, bb + bbw - ba, 1260);
+    fieldLabel(this, QStringLiteral("拟稿人"), la, 4800, lw);
+    Text7 = Ui::make<QLineEdit>(this, QStringLiteral("Text7"), {}, ba, 4800, bw, 300);
+    Text7->setReadOnly(true);
+    fieldLabel(this, QStringLiteral("拟稿日期"), lb, 4800, lbw);
+    DTPicker1 = datePicker(this, QStringLiteral("DTPicker1"), bb, 4800, bbw);
+
+    fieldLabel(this, QStringLiteral("附件"), la, 5220, lw);
+    MSFlexGrid3 = attachmentGrid(this, ba, 5220, 6060, 2460, 4380);
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("添加附件"), 12240, 5220, 1260, 360);
+    Command7 = Ui::make<QPushButton>(this, QStringLiteral("Command7"), QStringLiteral("删除附件"), 12240, 5700, 1260, 360);
+}
+
+void frm停车费优惠签报::BuildVoidStamp()
+{
+    // The void stamp over the reason.
+    Shape1[2] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Shape1"), 2), {}, 10500, 3540, 2700, 1020);
+    Shape1[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape1[2]->setLineWidth(3);
+    Colours::setForeColor(Shape1[2], Colours::Red);
+    Label1[18] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("作 废"), 10560, 3600, 2580, 900);
+    Label1[18]->setAlignment(Qt::AlignCenter);
+    Colours::setForeColor(Label1[18], Colours::Red);
+    {
+        QFont f = Label1[18]->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 2.4);
+        Label1[18]->setFont(f);
+    }
+}
+
+void frm停车费优惠签报::BuildButtonStrip()
+{
+    // The buttons.
+    const struct {
+        QPushButton** member;
+        const char* name;
+        const char16_t* caption;
+        double width;
+    } strip[] = {{&Command8, "Command8", u"新签报", 1080},     {&Command1, "Command1", u"保存", 1080},
+                 {&Command9, "Command9", u"作废", 1080},       {&Command4, "Command4", u"提交发送", 1080},
+                 {&Command12, "Command12", u"数据处理", 1080}, {&Command10, "Command10", u"查看审批情况", 1500},
+                 {&Command2, "Command2", u"关闭", 1080}};
+    double left = 4800;
+    for (const auto& b : strip) {
+        *b.member = Ui::make<QPushButton>(this, QString::fromLatin1(b.name), QString::fromUtf16(b.caption), left, 7980, b.width, 420);
+        left += b.width + 120;
+    }
+}
+
+void frm停车费优惠签报::BuildFeeItemList()
+{
+    // The fee-item list drops down under its box, in front of the fields.
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, kFee.ba, kFee.rows[3] + 300, kFee.bb + kFee.bbw - kFee.ba, 1200);
+    List1->hide();
+}
+
+void frm停车费优惠签报::BuildOwnerChooser()
+{
+    // The owner chooser.
+    const Ui::TitledPanel picture2 = Ui::panelWithTitle(this, QStringLiteral("Picture2"), 2940, 120, 6000, 5340,
+                                                   QStringLiteral("车主选择"), QStringLiteral("Image5"), Ui::PanelBorder::Raised);
+    Picture2 = picture2.frame;
+    Image5 = picture2.close;
+    fieldLabel(Picture2, QStringLiteral("车库"), 120, 420, 600);
+    Combo6 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo6"), {}, 780, 420, 5100, 300);
+    TreeView1 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView1"), {}, 120, 810, 5760, 3900);
+    scrollSideways(TreeView1);
+    TreeView1->setRootIsDecorated(false);
+    fieldLabel(Picture2, QStringLiteral("车牌号"), 120, 4830, 720);
+    Text2 = Ui::make<QLineEdit>(Picture2, QStringLiteral("Text2"), {}, 900, 4830, 2580, 300);
+    Command15 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command15"), QStringLiteral("搜索"), 3600, 4800, 1080, 360);
+    Command14 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command14"), QStringLiteral("确定"), 4800, 4800, 1080, 360);
 }
 
 void frm停车费优惠签报::Form_Load()
@@ -229,7 +257,7 @@ void frm停车费优惠签报::Combo1_Click()
             ClearRequestFields();
             clearAttachments(MSFlexGrid3);
             TreeView1->clear();
-            garageFeeSettings_ = DiscountStore::Garages(DbConnection(), OfficeCode());
+            garageFeeSettings_ = DiscountStore::garages(DbConnection(), OfficeCode());
             {
                 const QSignalBlocker block(Combo6);
                 Combo6->clear();
@@ -292,7 +320,7 @@ void frm停车费优惠签报::签报列表()
     const std::optional<ListPeriod> period = PeriodOf(Combo4->currentIndex(), Clock::today(), Text14->text());
     if (Combo1->currentIndex() < 0)
         return;
-    const QList<DiscountStore::ListedRequest> requests = DiscountStore::List(DbConnection(), OfficeCode(), period);
+    const QList<DiscountStore::ListedRequest> requests = DiscountStore::list(DbConnection(), OfficeCode(), period);
     TreeView2->clear();
     // The roots and their requests are made apart and join the tree in one
     // insertion.
@@ -390,7 +418,7 @@ void frm停车费优惠签报::显示签报单(const QString& key)
     const QString number = NumberOfKey(key);
     ClearRequestFields();
     SetVoidStamp(false);
-    const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
+    const std::optional<DiscountStore::Request> r = DiscountStore::requestOf(DbConnection(), number);
     if (!r) {
         clearAttachments(MSFlexGrid3);
         Command3->setEnabled(false);
@@ -428,7 +456,7 @@ void frm停车费优惠签报::显示签报单(const QString& key)
 
 void frm停车费优惠签报::ShowFeeItems(qint64 registrationId)
 {
-    const QList<DiscountStore::FeeItem> items = DiscountStore::FeeItems(DbConnection(), registrationId);
+    const QList<DiscountStore::FeeItem> items = DiscountStore::feeItems(DbConnection(), registrationId);
     const QSignalBlocker block(List1);
     List1->clear();
     feeItemAmounts_.clear();
@@ -454,7 +482,7 @@ void frm停车费优惠签报::Combo6_Click()
 
 void frm停车费优惠签报::登记信息列表(const QString& office, const QString& garage)
 {
-    const QList<DiscountStore::RegistrationNode> nodes = DiscountStore::ActiveRegistrations(DbConnection(), office, garage);
+    const QList<DiscountStore::RegistrationNode> nodes = DiscountStore::activeRegistrations(DbConnection(), office, garage);
     TreeView1->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(nodes.size());
@@ -502,7 +530,7 @@ void frm停车费优惠签报::Command14_Click()
     Trap(
         [&] {
             const std::optional<DiscountStore::Registration> reg =
-                chosenRegistration_ ? DiscountStore::RegistrationOf(DbConnection(), *chosenRegistration_) : std::nullopt;
+                chosenRegistration_ ? DiscountStore::registrationOf(DbConnection(), *chosenRegistration_) : std::nullopt;
             if (reg) {
                 Text4[0]->setText(Combo6->currentText());
                 Text4[1]->setText(reg->space);
@@ -550,7 +578,7 @@ void frm停车费优惠签报::List1_Click()
             in.fixedSpace = Text4[1]->text() != NonFixedSpace;
             if (in.fixedSpace && !in.garageFeeItem.isEmpty())
                 in.spaceStandard =
-                    DiscountStore::SpaceStandard(DbConnection(), OfficeCode(), GarageCode(), CodeOf(Text4[1]->text()));
+                    DiscountStore::spaceStandard(DbConnection(), OfficeCode(), GarageCode(), CodeOf(Text4[1]->text()));
             Text4[6]->setText(StandardText(in));
             List1->hide();
         },
@@ -604,6 +632,27 @@ void frm停车费优惠签报::Command1_Click()
     Trap([&] { Save(); }, ReportNumberBlank);
 }
 
+// The files added since the last save are read whole before anything is
+// written: a file that cannot be read stops the save.
+bool frm停车费优惠签报::ReadNewAttachments(DiscountStore::Draft& d, QList<int>& pendingRows)
+{
+    for (int row = 1; row < MSFlexGrid3->Rows(); ++row) {
+        if (!MSFlexGrid3->TextMatrix(row, 3).isEmpty())
+            continue;
+        const QString path = MSFlexGrid3->TextMatrix(row, 1);
+        const AttachmentFiles::ReadResult file = AttachmentFiles::ReadWhole(path);
+        if (!file.ok) {
+            MsgBox::show(QStringLiteral("附件 ") + path + QStringLiteral(" 无法读取：") + file.description +
+                             QStringLiteral("\r\n签报没有保存。"),
+                         MsgBox::OKOnly, MsgBox::Information, QStringLiteral("写图像数据出错!"));
+            return false;
+        }
+        d.attachments << DiscountStore::NewAttachment{StoredName(path), file.content};
+        pendingRows << row;
+    }
+    return true;
+}
+
 void frm停车费优惠签报::Save()
 {
     const auto refuse = [](const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); };
@@ -632,24 +681,10 @@ void frm停车费优惠签报::Save()
         return;
     }
 
-    // The files added since the last save are read whole before anything is
-    // written: a file that cannot be read stops the save.
     DiscountStore::Draft d;
     QList<int> pendingRows;
-    for (int row = 1; row < MSFlexGrid3->Rows(); ++row) {
-        if (!MSFlexGrid3->TextMatrix(row, 3).isEmpty())
-            continue;
-        const QString path = MSFlexGrid3->TextMatrix(row, 1);
-        const AttachmentFiles::ReadResult file = AttachmentFiles::ReadWhole(path);
-        if (!file.ok) {
-            MsgBox::show(QStringLiteral("附件 ") + path + QStringLiteral(" 无法读取：") + file.description +
-                             QStringLiteral("\r\n签报没有保存。"),
-                         MsgBox::OKOnly, MsgBox::Information, QStringLiteral("写图像数据出错!"));
-            return;
-        }
-        d.attachments << DiscountStore::NewAttachment{StoredName(path), file.content};
-        pendingRows << row;
-    }
+    if (!ReadNewAttachments(d, pendingRows))
+        return;
 
     d.number = isNew ? QString() : Text3->text();
     d.reason = Text1->toPlainText();
@@ -670,7 +705,7 @@ void frm停车费优惠签报::Save()
     d.owner = Text4[3]->text();
     d.address = Text4[4]->text();
 
-    const DiscountStore::SaveResult r = DiscountStore::Save(DbConnection(), d, Clock::now());
+    const DiscountStore::SaveResult r = DiscountStore::save(DbConnection(), d, Clock::now());
     if (r.outcome == DiscountStore::SaveResult::Stale) {
         refuse(kStale + QStringLiteral("不能保存"));
         return;
@@ -711,7 +746,7 @@ void frm停车费优惠签报::VoidSelected()
         return;
     if (MsgBox::show(node->text(0) + QStringLiteral("?"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
         return;
-    if (!DiscountStore::Void(DbConnection(), number, LoginState.UserCode, Clock::now())) {
+    if (!DiscountStore::voidRequest(DbConnection(), number, LoginState.UserCode, Clock::now())) {
         MsgBox::show(kStale + QStringLiteral("不能作废"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
         return;
     }
@@ -762,12 +797,12 @@ void frm停车费优惠签报::Command4_Click()
     Trap(
         [&] {
             const QString number = Text3->text();
-            const std::optional<DiscountStore::Request> r = DiscountStore::RequestOf(DbConnection(), number);
+            const std::optional<DiscountStore::Request> r = DiscountStore::requestOf(DbConnection(), number);
             if (r && !MatchesStored(*r)) {
                 MsgBox::show(QStringLiteral("签报已修改，请先保存后再提交审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
             }
-            const ApprovalStore::SubmitResult result = ApprovalStore::Submit(DbConnection(), number, Clock::today());
+            const ApprovalStore::SubmitResult result = ApprovalStore::submit(DbConnection(), number, Clock::today());
             if (result.outcome != ApprovalStore::Submitted::Yes) {
                 MsgBox::show(result.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
@@ -783,7 +818,7 @@ void frm停车费优惠签报::Command12_Click()
         [&] {
             const QString number = Text3->text();
             const ApprovalStore::ApplyResult result =
-                ApprovalStore::Apply(DbConnection(), number, LoginState.UserCode, Clock::today());
+                ApprovalStore::ApplyApprovedDiscount(DbConnection(), number, LoginState.UserCode, Clock::today());
             if (result.outcome == ApprovalStore::Applied::Stale) {
                 MsgBox::show(QStringLiteral("该签报不是审批通过待处理的签报，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
                              MsgBox::AppTitle);
@@ -809,7 +844,7 @@ void frm停车费优惠签报::Command12_Click()
 
 void frm停车费优惠签报::Command10_Click()
 {
-    Trap([&] { progress.show(ApprovalStore::Progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
+    Trap([&] { progress.show(ApprovalStore::progress(DbConnection(), Text3->text())); }, ReportNumberBlank);
 }
 
 // ---- Attachments -------------------------------------------------------------
@@ -845,7 +880,7 @@ void frm停车费优惠签报::Command7_Click()
                              MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
                 return;
             const QString id = MSFlexGrid3->TextMatrix(row, 3);
-            if (!id.isEmpty() && !DiscountStore::DeleteAttachment(DbConnection(), id.toLongLong())) {
+            if (!id.isEmpty() && !DiscountStore::deleteAttachment(DbConnection(), id.toLongLong())) {
                 MsgBox::show(kStale + QStringLiteral("不能删除附件"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
                 return;
             }

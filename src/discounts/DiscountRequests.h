@@ -110,6 +110,13 @@ private: // event handlers
     void MSFlexGrid3_DblClick();
 
 private:
+    bool ReadNewAttachments(DiscountStore::Draft& d, QList<int>& pendingRows);
+    void BuildListSide();
+    void BuildRequestFields();
+    void BuildVoidStamp();
+    void BuildButtonStrip();
+    void BuildFeeItemList();
+    void BuildOwnerChooser();
     QString OfficeCode() const;
     QString GarageCode() const;
     void 签报列表();

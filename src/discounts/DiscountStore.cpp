@@ -96,7 +96,7 @@ qint64 insertRequest(const QSqlDatabase& db, const Draft& d, const QString& numb
 
 } // namespace
 
-QList<Garage> Garages(const QSqlDatabase& db, const QString& office)
+QList<Garage> garages(const QSqlDatabase& db, const QString& office)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT ID, 车库编号, 车库名, 收费项目, 无固定车位收费标准, 主管审批 FROM 车库名 "
@@ -116,7 +116,7 @@ QList<Garage> Garages(const QSqlDatabase& db, const QString& office)
     return out;
 }
 
-QList<RegistrationNode> ActiveRegistrations(const QSqlDatabase& db, const QString& office, const QString& garage)
+QList<RegistrationNode> activeRegistrations(const QSqlDatabase& db, const QString& office, const QString& garage)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT 登记ID, 车位编号, 车位名称, 牌照号, 车主姓名 FROM 车位申请登记表 "
@@ -134,7 +134,7 @@ QList<RegistrationNode> ActiveRegistrations(const QSqlDatabase& db, const QStrin
     return out;
 }
 
-std::optional<Registration> RegistrationOf(const QSqlDatabase& db, qint64 id)
+std::optional<Registration> registrationOf(const QSqlDatabase& db, qint64 id)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 登记ID, 车位编号, 牌照号, 车主姓名, 地址 FROM 车位申请登记表 WHERE 登记ID = ?"),
                             {id});
@@ -149,7 +149,7 @@ std::optional<Registration> RegistrationOf(const QSqlDatabase& db, qint64 id)
     return r;
 }
 
-QList<FeeItem> FeeItems(const QSqlDatabase& db, qint64 registrationId)
+QList<FeeItem> feeItems(const QSqlDatabase& db, qint64 registrationId)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT 车位收费项目表.项目代号, SETUPSFXM.XM, 车位收费项目表.实收金额 "
@@ -162,7 +162,7 @@ QList<FeeItem> FeeItems(const QSqlDatabase& db, qint64 registrationId)
     return out;
 }
 
-Decimal SpaceStandard(const QSqlDatabase& db, const QString& office, const QString& garage, const QString& space)
+Decimal spaceStandard(const QSqlDatabase& db, const QString& office, const QString& garage, const QString& space)
 {
     return Decimal::fromSql(Sql::scalar(db,
                                         QStringLiteral("SELECT 收费标准 FROM 车位说明表 WHERE 管理处 = ? AND 车位编号 = ? "
@@ -170,7 +170,7 @@ Decimal SpaceStandard(const QSqlDatabase& db, const QString& office, const QStri
                                         {Sql::code(office), Sql::code(space), Sql::code(garage)}));
 }
 
-QString FeeItemCaption(const QSqlDatabase& db, const QString& code)
+QString 显示收费项目(const QSqlDatabase& db, const QString& code)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE DH = ?"), {Sql::code(code)});
     if (!q.next())
@@ -178,7 +178,7 @@ QString FeeItemCaption(const QSqlDatabase& db, const QString& code)
     return DiscountRules::FeeItemCaption(Sql::text(q, 0), Sql::text(q, 1));
 }
 
-QString NumberPrefix(const QSqlDatabase& db)
+QString numberPrefix(const QSqlDatabase& db)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ? ORDER BY ID"),
                             {QStringLiteral("停车费优惠签报字")});
@@ -187,12 +187,12 @@ QString NumberPrefix(const QSqlDatabase& db)
     return Sql::text(q, 0);
 }
 
-SaveResult Save(const QSqlDatabase& db, const Draft& d, const QDateTime& now)
+SaveResult save(const QSqlDatabase& db, const Draft& d, const QDateTime& now)
 {
     Sql::Transaction tx(db);
     SaveResult r;
     if (d.number.isEmpty()) {
-        const QString prefix = NumberPrefix(db);
+        const QString prefix = numberPrefix(db);
         const Dialect::Kind kind = Dialect::kindOf(db);
         // The serial is taken inside the transaction, holding the table's
         // last serial against other desks on the server.
@@ -245,7 +245,7 @@ SaveResult Save(const QSqlDatabase& db, const Draft& d, const QDateTime& now)
     return r;
 }
 
-bool Void(const QSqlDatabase& db, const QString& number, const QString& user, const QDateTime& now)
+bool voidRequest(const QSqlDatabase& db, const QString& number, const QString& user, const QDateTime& now)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("UPDATE 停车费优惠签报记录 SET 作废日期 = ?, 作废人 = ? WHERE 编号 = ? AND ") + kUnsubmitted,
@@ -253,7 +253,7 @@ bool Void(const QSqlDatabase& db, const QString& number, const QString& user, co
     return q.numRowsAffected() == 1;
 }
 
-QList<ListedRequest> List(const QSqlDatabase& db, const QString& office, const std::optional<ListPeriod>& period)
+QList<ListedRequest> list(const QSqlDatabase& db, const QString& office, const std::optional<ListPeriod>& period)
 {
     // The database narrows the rows to those still open or closed since the
     // period began; the listing rule decides on each.
@@ -284,7 +284,7 @@ QList<ListedRequest> List(const QSqlDatabase& db, const QString& office, const s
     return out;
 }
 
-std::optional<Request> RequestOf(const QSqlDatabase& db, const QString& number)
+std::optional<Request> requestOf(const QSqlDatabase& db, const QString& number)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ") + kRequestColumns + QStringLiteral(" FROM 停车费优惠签报记录 WHERE 编号 = ?"),
                             {number});
@@ -316,7 +316,7 @@ std::optional<Request> RequestOf(const QSqlDatabase& db, const QString& number)
     return r;
 }
 
-QList<Attachment> Attachments(const QSqlDatabase& db, const QString& number)
+QList<Attachment> attachments(const QSqlDatabase& db, const QString& number)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 附件名称 FROM 停车费优惠签报记录附件 WHERE 编号 = ? ORDER BY ID"), {number});
     QList<Attachment> out;
@@ -325,7 +325,7 @@ QList<Attachment> Attachments(const QSqlDatabase& db, const QString& number)
     return out;
 }
 
-std::optional<AttachmentContent> AttachmentOf(const QSqlDatabase& db, qint64 id)
+std::optional<AttachmentContent> attachmentOf(const QSqlDatabase& db, qint64 id)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 附件名称, 附件 FROM 停车费优惠签报记录附件 WHERE ID = ?"), {id});
     if (!q.next())
@@ -333,7 +333,7 @@ std::optional<AttachmentContent> AttachmentOf(const QSqlDatabase& db, qint64 id)
     return AttachmentContent{Sql::text(q, 0), q.value(1).toByteArray()};
 }
 
-bool DeleteAttachment(const QSqlDatabase& db, qint64 id)
+bool deleteAttachment(const QSqlDatabase& db, qint64 id)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("DELETE FROM 停车费优惠签报记录附件 WHERE ID = ? AND 编号 IN "

@@ -30,7 +30,7 @@ struct Garage {
     QString entry() const { return code + QLatin1Char(' ') + name; }
 };
 // The garages of an office ordered by 车库编号.
-QList<Garage> Garages(const QSqlDatabase& db, const QString& office);
+QList<Garage> garages(const QSqlDatabase& db, const QString& office);
 
 // A live registration of a garage as the chooser's tree shows it.
 struct RegistrationNode {
@@ -39,7 +39,7 @@ struct RegistrationNode {
 };
 // The garage's registrations not cancelled, those without a fixed space
 // first, then by the length of the space number and the number.
-QList<RegistrationNode> ActiveRegistrations(const QSqlDatabase& db, const QString& office, const QString& garage);
+QList<RegistrationNode> activeRegistrations(const QSqlDatabase& db, const QString& office, const QString& garage);
 
 struct Registration {
     qint64 id = 0;
@@ -48,7 +48,7 @@ struct Registration {
     QString owner;   // 车主姓名, "" when Null
     QString address; // 地址, "" when Null
 };
-std::optional<Registration> RegistrationOf(const QSqlDatabase& db, qint64 id);
+std::optional<Registration> registrationOf(const QSqlDatabase& db, qint64 id);
 
 struct FeeItem {
     QString code;
@@ -57,17 +57,17 @@ struct FeeItem {
     QString entry() const { return DiscountRules::FeeItemCaption(code, name); }
 };
 // Every fee-item row of the registration, ended ones included.
-QList<FeeItem> FeeItems(const QSqlDatabase& db, qint64 registrationId);
+QList<FeeItem> feeItems(const QSqlDatabase& db, qint64 registrationId);
 
 // 车位说明表.收费标准 of a space; 0 when the space or its standard is missing.
-Decimal SpaceStandard(const QSqlDatabase& db, const QString& office, const QString& garage, const QString& space);
+Decimal spaceStandard(const QSqlDatabase& db, const QString& office, const QString& garage, const QString& space);
 
 // "DH XM" of a fee item; empty when there is no such item.
-QString FeeItemCaption(const QSqlDatabase& db, const QString& code);
+QString 显示收费项目(const QSqlDatabase& db, const QString& code);
 
 // The prefix of request numbers: the setting "停车费优惠签报字", "TY" when
 // the setting is missing or Null.
-QString NumberPrefix(const QSqlDatabase& db);
+QString numberPrefix(const QSqlDatabase& db);
 
 // ---- Requests -------------------------------------------------------------
 
@@ -117,11 +117,11 @@ struct SaveResult {
 // meanwhile. An existing request is updated only while it is neither
 // submitted nor voided; otherwise nothing is written and the outcome is
 // Stale. Throws AppError.
-SaveResult Save(const QSqlDatabase& db, const Draft& draft, const QDateTime& now);
+SaveResult save(const QSqlDatabase& db, const Draft& draft, const QDateTime& now);
 
 // Voids a request that is neither submitted nor voided, recording the
 // voider; false (nothing written) otherwise. Throws AppError.
-bool Void(const QSqlDatabase& db, const QString& number, const QString& user, const QDateTime& now);
+bool voidRequest(const QSqlDatabase& db, const QString& number, const QString& user, const QDateTime& now);
 
 // A request as the list shows it.
 struct ListedRequest {
@@ -130,7 +130,7 @@ struct ListedRequest {
 };
 // The office's requests that the period lists, each with its state, in the
 // order read.
-QList<ListedRequest> List(const QSqlDatabase& db, const QString& office,
+QList<ListedRequest> list(const QSqlDatabase& db, const QString& office,
                           const std::optional<DiscountRules::ListPeriod>& period);
 
 // One request whole.
@@ -159,7 +159,7 @@ struct Request {
     DiscountRules::Stamps stamps;
     DiscountRules::RequestHead head() const { return {number, space, owner, plate}; }
 };
-std::optional<Request> RequestOf(const QSqlDatabase& db, const QString& number);
+std::optional<Request> requestOf(const QSqlDatabase& db, const QString& number);
 
 // ---- Attachments ----------------------------------------------------------
 
@@ -168,16 +168,16 @@ struct Attachment {
     QString name;
 };
 // The stored attachments of a request (without their content).
-QList<Attachment> Attachments(const QSqlDatabase& db, const QString& number);
+QList<Attachment> attachments(const QSqlDatabase& db, const QString& number);
 
 struct AttachmentContent {
     QString name;
     QByteArray content;
 };
-std::optional<AttachmentContent> AttachmentOf(const QSqlDatabase& db, qint64 id);
+std::optional<AttachmentContent> attachmentOf(const QSqlDatabase& db, qint64 id);
 
 // Deletes a stored attachment while its request is neither submitted nor
 // voided; false (nothing deleted) otherwise or when it is gone. Throws AppError.
-bool DeleteAttachment(const QSqlDatabase& db, qint64 id);
+bool deleteAttachment(const QSqlDatabase& db, qint64 id);
 
 } // namespace DiscountStore

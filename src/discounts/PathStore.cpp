@@ -34,7 +34,7 @@ SaveResult refused(Saved why, const QString& message) { return SaveResult{why, 0
 
 } // namespace
 
-QList<Path> Paths(const QSqlDatabase& db)
+QList<Path> paths(const QSqlDatabase& db)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 编号, 名称, 大于, 小于 FROM 停车费优惠签报审批路径设置 ORDER BY 编号"));
     QList<Path> out;
@@ -43,7 +43,7 @@ QList<Path> Paths(const QSqlDatabase& db)
     return out;
 }
 
-std::optional<Path> PathOf(const QSqlDatabase& db, qint64 id)
+std::optional<Path> pathOf(const QSqlDatabase& db, qint64 id)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 编号, 名称, 大于, 小于 FROM 停车费优惠签报审批路径设置 WHERE ID = ?"), {id});
     if (!q.next())
@@ -51,7 +51,7 @@ std::optional<Path> PathOf(const QSqlDatabase& db, qint64 id)
     return pathFrom(q);
 }
 
-SaveResult AddPath(const QSqlDatabase& db, const QString& typedCode, const QString& name, const QString& above,
+SaveResult addPath(const QSqlDatabase& db, const QString& typedCode, const QString& name, const QString& above,
                    const QString& upTo)
 {
     Sql::Transaction tx(db);
@@ -82,7 +82,7 @@ SaveResult AddPath(const QSqlDatabase& db, const QString& typedCode, const QStri
     return r;
 }
 
-SaveResult UpdatePath(const QSqlDatabase& db, qint64 id, const QString& name, const QString& above, const QString& upTo)
+SaveResult updatePath(const QSqlDatabase& db, qint64 id, const QString& name, const QString& above, const QString& upTo)
 {
     Sql::Transaction tx(db);
     const RangeCheck check = CheckRange(above, upTo, rangesBut(db, id));
@@ -99,7 +99,7 @@ SaveResult UpdatePath(const QSqlDatabase& db, qint64 id, const QString& name, co
     return r;
 }
 
-bool DeletePath(const QSqlDatabase& db, qint64 id)
+bool deletePath(const QSqlDatabase& db, qint64 id)
 {
     Sql::Transaction tx(db);
     const QVariant code = Sql::scalar(db, QStringLiteral("SELECT 编号 FROM 停车费优惠签报审批路径设置 WHERE ID = ?"), {id});
@@ -111,7 +111,7 @@ bool DeletePath(const QSqlDatabase& db, qint64 id)
     return true;
 }
 
-QList<Step> Steps(const QSqlDatabase& db, const QString& pathCode)
+QList<Step> steps(const QSqlDatabase& db, const QString& pathCode)
 {
     QSqlQuery q = Sql::exec(
         db,
@@ -131,7 +131,7 @@ QList<Step> Steps(const QSqlDatabase& db, const QString& pathCode)
     return out;
 }
 
-bool AddStep(const QSqlDatabase& db, qint64 pathId, const QString& dept, const QString& post)
+bool addStep(const QSqlDatabase& db, qint64 pathId, const QString& dept, const QString& post)
 {
     Sql::Transaction tx(db);
     const QVariant code = Sql::scalar(db, QStringLiteral("SELECT 编号 FROM 停车费优惠签报审批路径设置 WHERE ID = ?"), {pathId});
@@ -144,14 +144,14 @@ bool AddStep(const QSqlDatabase& db, qint64 pathId, const QString& dept, const Q
     return true;
 }
 
-bool UpdateStep(const QSqlDatabase& db, qint64 stepId, const QString& dept, const QString& post)
+bool updateStep(const QSqlDatabase& db, qint64 stepId, const QString& dept, const QString& post)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("UPDATE 停车费优惠签报审批路径设置详细 SET 部门 = ?, 岗位 = ? WHERE ID = ?"),
                             {Sql::code(dept), Sql::code(post), stepId});
     return q.numRowsAffected() == 1;
 }
 
-bool DeleteStep(const QSqlDatabase& db, qint64 stepId)
+bool deleteStep(const QSqlDatabase& db, qint64 stepId)
 {
     Sql::Transaction tx(db);
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 编号, 序 FROM 停车费优惠签报审批路径设置详细 WHERE ID = ?"), {stepId});
@@ -165,7 +165,7 @@ bool DeleteStep(const QSqlDatabase& db, qint64 stepId)
     return true;
 }
 
-bool MoveStep(const QSqlDatabase& db, qint64 stepId, bool up)
+bool moveStep(const QSqlDatabase& db, qint64 stepId, bool up)
 {
     Sql::Transaction tx(db);
     const QVariant code = Sql::scalar(db, QStringLiteral("SELECT 编号 FROM 停车费优惠签报审批路径设置详细 WHERE ID = ?"), {stepId});
@@ -189,7 +189,7 @@ bool MoveStep(const QSqlDatabase& db, qint64 stepId, bool up)
     return true;
 }
 
-QList<DepartmentNode> DepartmentTree(const QSqlDatabase& db)
+QList<DepartmentNode> departmentTree(const QSqlDatabase& db)
 {
     QList<Department> depts;
     QSqlQuery d = Sql::exec(db,
@@ -205,7 +205,7 @@ QList<DepartmentNode> DepartmentTree(const QSqlDatabase& db)
     return ApprovalRules::DepartmentTree(depts, rows);
 }
 
-QStringList PostsOf(const QSqlDatabase& db, const QString& dept)
+QStringList postsOf(const QSqlDatabase& db, const QString& dept)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 员工档案.姓名 FROM 岗位信息new "

@@ -24,8 +24,8 @@ struct Path {
     QString entry() const { return code + QLatin1Char(' ') + name; }
 };
 // Every path ordered by code.
-QList<Path> Paths(const QSqlDatabase& db);
-std::optional<Path> PathOf(const QSqlDatabase& db, qint64 id);
+QList<Path> paths(const QSqlDatabase& db);
+std::optional<Path> pathOf(const QSqlDatabase& db, qint64 id);
 
 enum class Saved { Yes, Exists, BadRange, Gone };
 struct SaveResult {
@@ -38,11 +38,11 @@ struct SaveResult {
 // taken) for AutoCode or an empty code, else the typed code, which must be
 // new. The range must be numbers, low below high, apart from every other
 // path's.
-SaveResult AddPath(const QSqlDatabase& db, const QString& code, const QString& name, const QString& above, const QString& upTo);
+SaveResult addPath(const QSqlDatabase& db, const QString& code, const QString& name, const QString& above, const QString& upTo);
 // The name and range of a saved path.
-SaveResult UpdatePath(const QSqlDatabase& db, qint64 id, const QString& name, const QString& above, const QString& upTo);
+SaveResult updatePath(const QSqlDatabase& db, qint64 id, const QString& name, const QString& above, const QString& upTo);
 // The path and its steps; false when it is gone.
-bool DeletePath(const QSqlDatabase& db, qint64 id);
+bool deletePath(const QSqlDatabase& db, qint64 id);
 
 struct Step {
     qint64 id = 0;
@@ -52,20 +52,20 @@ struct Step {
     QString holder;   // the post's registered holder, "岗位无人" when none
 };
 // The path's steps whose department and post still exist, in order.
-QList<Step> Steps(const QSqlDatabase& db, const QString& pathCode);
+QList<Step> steps(const QSqlDatabase& db, const QString& pathCode);
 
 // A new last step of a saved path; false when the path is gone.
-bool AddStep(const QSqlDatabase& db, qint64 pathId, const QString& dept, const QString& post);
-bool UpdateStep(const QSqlDatabase& db, qint64 stepId, const QString& dept, const QString& post);
+bool addStep(const QSqlDatabase& db, qint64 pathId, const QString& dept, const QString& post);
+bool updateStep(const QSqlDatabase& db, qint64 stepId, const QString& dept, const QString& post);
 // Deletes a step; the later ones move up by one.
-bool DeleteStep(const QSqlDatabase& db, qint64 stepId);
+bool deleteStep(const QSqlDatabase& db, qint64 stepId);
 // Exchanges a step with the one before (up) or after it; false when there is none.
-bool MoveStep(const QSqlDatabase& db, qint64 stepId, bool up);
+bool moveStep(const QSqlDatabase& db, qint64 stepId, bool up);
 
 // The current departments for the tree.
-QList<ApprovalRules::DepartmentNode> DepartmentTree(const QSqlDatabase& db);
+QList<ApprovalRules::DepartmentNode> departmentTree(const QSqlDatabase& db);
 // The current posts of a department with their current employees:
 // "code name[employee]" ("岗位无人" for an employee without a name).
-QStringList PostsOf(const QSqlDatabase& db, const QString& dept);
+QStringList postsOf(const QSqlDatabase& db, const QString& dept);
 
 } // namespace PathStore

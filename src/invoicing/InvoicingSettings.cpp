@@ -53,118 +53,13 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     Ui::dialogKeys(this);
     Twips::resize(this, 14460, 8340);
 
-    Ui::label(this, QStringLiteral("Label3"), QStringLiteral("请选择项目"), 120, 165, 1140);
-    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1320, 120, 3900, 360);
-
-    const char16_t* links[] = {u"应用到其他项目", u"接口文件目录设置", u"接口文件编号设置"};
-    const double linkLeft[] = {7260, 9420, 11760};
-    const double linkWidth[] = {1980, 2160, 2160};
-    for (int i = 0; i < 3; ++i) {
-        Shape1[i] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Shape1"), i), {}, linkLeft[i] - 60, 105,
-                                     linkWidth[i] + 120, 390);
-        Shape1[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
-        Shape1[i]->hide();
-        Label2[i] = Ui::label(this, Ui::indexed(QStringLiteral("Label2"), i), QString::fromUtf16(links[i]), linkLeft[i],
-                              150, linkWidth[i]);
-        Label2[i]->setAlignment(Qt::AlignCenter);
-        Label2[i]->setCursor(Qt::PointingHandCursor);
-        QFont f = Label2[i]->font();
-        f.setUnderline(true);
-        Label2[i]->setFont(f);
-        // Off until an office is chosen, and seen to be off.
-        Colours::setForeColorWhileEnabled(Label2[i], Colours::DarkBlue);
-        Label2[i]->setEnabled(false);
-    }
-
-    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 600, 14220, 6900);
-    Text1 = Ui::make<QLineEdit>(this, QStringLiteral("Text1"), {}, 0, 0, 1200, 300);
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->hide();
-    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("…"), 0, 0, 300, 300);
-    Command3->hide();
-
-    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("保存"), 11580, 7680, 1260, 420);
-    Command1->setEnabled(false);
-    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("退出"), 13080, 7680, 1260, 420);
-
-    // The apply panel.
-    const Ui::TitledPanel picture1 = Ui::panelWithTitle(this, QStringLiteral("Picture1"), 4500, 1200, 4800, 4680,
-                                                    QStringLiteral("应用到其他项目"), QStringLiteral("Image1"), Ui::PanelBorder::Raised, QStringLiteral("Label4"), 300);
-    Picture1 = picture1.frame;
-    Image1 = picture1.close;
-    Ui::label(Picture1, QStringLiteral("Label5"), QStringLiteral("请选择应用到的项目"), 150, 420, 4500);
-    List1 = Ui::make<QListWidget>(Picture1, QStringLiteral("List1"), {}, 150, 780, 4500, 3120);
-    List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    Command4 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command4"), QStringLiteral("应用"), 3450, 4050, 1200, 420);
-
-    // The account panel.
-    const Ui::TitledPanel picture5 = Ui::panelWithTitle(this, QStringLiteral("Picture5"), 8460, 900, 5700, 5880,
-                                                    QStringLiteral("应税科目选择"), QStringLiteral("Image5"), Ui::PanelBorder::Raised, QStringLiteral("Label6"), 300);
-    Picture5 = picture5.frame;
-    Image5 = picture5.close;
-    TreeView1 = Ui::make<QTreeWidget>(Picture5, QStringLiteral("TreeView1"), {}, 150, 420, 5400, 4440);
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    TreeView1->setTextElideMode(Qt::ElideNone);
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView1->header()->setStretchLastSection(false);
-    Text6 = Ui::make<QLineEdit>(Picture5, QStringLiteral("Text6"), {}, 150, 5010, 3960, 360);
-    Command11 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command11"), QStringLiteral("确定"), 4260, 4980, 1290, 420);
-
-    // The directory panel.
-    const Ui::TitledPanel picture2 = Ui::panelWithTitle(this, QStringLiteral("Picture2"), 2100, 1200, 9600, 3720,
-                                                    QStringLiteral("接口文件目录设置"), QStringLiteral("Image2"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 3), 300);
-    Picture2 = picture2.frame;
-    Image2 = picture2.close;
-    const int labelIndex[] = {4, 5, 6, 13};
-    for (int i = 0; i < InterfaceDirs::Count; ++i) {
-        const double top = 540 + i * 600;
-        Ui::label(Picture2, Ui::indexed(QStringLiteral("Label1"), labelIndex[i]), InterfaceDirs::label(i), 150, top + 30, 1500)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Text2[i] = Ui::make<QLineEdit>(Picture2, Ui::indexed(QStringLiteral("Text2"), i), {}, 1740, top, 6960, 360);
-        Command6[i] = Ui::make<QPushButton>(Picture2, Ui::indexed(QStringLiteral("Command6"), i), QStringLiteral("…"), 8760,
-                                            top, 600, 360);
-    }
-    Command5 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command5"), QStringLiteral("保存"), 8160, 3000, 1200, 420);
-
-    // The directory chooser.
-    const Ui::TitledPanel picture3 = Ui::panelWithTitle(this, QStringLiteral("Picture3"), 3900, 1500, 5880, 5700,
-                                                    QStringLiteral("接口文件目录设置"), QStringLiteral("Image3"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 7), 300);
-    Picture3 = picture3.frame;
-    Image3 = picture3.close;
-    Label1_7 = picture3.title;
-    Drive1 = Ui::make<DriveList>(Picture3, QStringLiteral("Drive1"), {}, 150, 420, 5580, 360);
-    Dir1 = Ui::make<DirList>(Picture3, QStringLiteral("Dir1"), {}, 150, 870, 5580, 3480);
-    Text3 = Ui::make<QLineEdit>(Picture3, QStringLiteral("Text3"), {}, 150, 4440, 5580, 360);
-    Text3->setReadOnly(true);
-    Text4 = Ui::make<QLineEdit>(Picture3, QStringLiteral("Text4"), {}, 0, 0, 3000, 330);
-    Text4->hide();
-    Command9 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command9"), QStringLiteral("新建文件夹"), 150, 5010, 1560, 420);
-    Command7 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command7"), QStringLiteral("确定"), 3090, 5010, 1200, 420);
-    Command8 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command8"), QStringLiteral("取消"), 4530, 5010, 1200, 420);
-
-    // The numbering panel.
-    const Ui::TitledPanel picture4 = Ui::panelWithTitle(this, QStringLiteral("Picture4"), 3900, 1500, 6300, 3360,
-                                                    QStringLiteral("接口文件编号设置"), QStringLiteral("Image4"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 8), 300);
-    Picture4 = picture4.frame;
-    Image4 = picture4.close;
-    Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 9), QStringLiteral("编号字"), 150, 630, 1080)
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Text5[0] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), 0), {}, 1320, 600, 900, 360);
-    Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 12), QStringLiteral("（数字，最多3位，第一位不能为0）"), 2340,
-              630, 3840);
-    Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 10), QStringLiteral("起始编号"), 150, 1140, 1080)
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Text5[1] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), 1), {}, 1320, 1110, 1800, 360);
-    Label1_11 = Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 11),
-                          QStringLiteral("【说明】导出文件的编号将从000000001开始"), 150, 1710, 6000);
-    Command10 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command10"), QStringLiteral("确定"), 4860, 2700, 1200, 420);
-    // Digits only, no 0 first: the key filter, and this for pasted text. The
-    // start number stays within the column's whole numbers.
-    Text5[0]->setMaxLength(3);
-    Text5[1]->setMaxLength(9);
-    Text5[0]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,2}")), Text5[0]));
-    Text5[1]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), Text5[1]));
+    BuildTopBar();
+    BuildGrid();
+    BuildApplyPanel();
+    BuildAccountPanel();
+    BuildDirectoryPanel();
+    BuildDirectoryChooser();
+    BuildNumberingPanel();
 
     // Enter in a box is the box's own key (the cell editor moves on with it),
     // never a press of some default button; only a focused button takes it.
@@ -220,6 +115,140 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     connect(Command7, &QPushButton::clicked, this, &frm开票项目设置::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &frm开票项目设置::Command8_Click);
     connect(Command5, &QPushButton::clicked, this, &frm开票项目设置::Command5_Click);
+}
+
+void frm开票项目设置::BuildTopBar()
+{
+    Ui::label(this, QStringLiteral("Label3"), QStringLiteral("请选择项目"), 120, 165, 1140);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1320, 120, 3900, 360);
+
+    const char16_t* links[] = {u"应用到其他项目", u"接口文件目录设置", u"接口文件编号设置"};
+    const double linkLeft[] = {7260, 9420, 11760};
+    const double linkWidth[] = {1980, 2160, 2160};
+    for (int i = 0; i < 3; ++i) {
+        Shape1[i] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Shape1"), i), {}, linkLeft[i] - 60, 105,
+                                     linkWidth[i] + 120, 390);
+        Shape1[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
+        Shape1[i]->hide();
+        Label2[i] = Ui::label(this, Ui::indexed(QStringLiteral("Label2"), i), QString::fromUtf16(links[i]), linkLeft[i],
+                              150, linkWidth[i]);
+        Label2[i]->setAlignment(Qt::AlignCenter);
+        Label2[i]->setCursor(Qt::PointingHandCursor);
+        QFont f = Label2[i]->font();
+        f.setUnderline(true);
+        Label2[i]->setFont(f);
+        // Off until an office is chosen, and seen to be off.
+        Colours::setForeColorWhileEnabled(Label2[i], Colours::DarkBlue);
+        Label2[i]->setEnabled(false);
+    }
+}
+
+void frm开票项目设置::BuildGrid()
+{
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 600, 14220, 6900);
+    Text1 = Ui::make<QLineEdit>(this, QStringLiteral("Text1"), {}, 0, 0, 1200, 300);
+    Text1->setAlignment(Qt::AlignCenter);
+    Text1->hide();
+    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("…"), 0, 0, 300, 300);
+    Command3->hide();
+
+    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("保存"), 11580, 7680, 1260, 420);
+    Command1->setEnabled(false);
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("退出"), 13080, 7680, 1260, 420);
+}
+
+void frm开票项目设置::BuildApplyPanel()
+{
+    // The apply panel.
+    const Ui::TitledPanel picture1 = Ui::panelWithTitle(this, QStringLiteral("Picture1"), 4500, 1200, 4800, 4680,
+                                                    QStringLiteral("应用到其他项目"), QStringLiteral("Image1"), Ui::PanelBorder::Raised, QStringLiteral("Label4"), 300);
+    Picture1 = picture1.frame;
+    Image1 = picture1.close;
+    Ui::label(Picture1, QStringLiteral("Label5"), QStringLiteral("请选择应用到的项目"), 150, 420, 4500);
+    List1 = Ui::make<QListWidget>(Picture1, QStringLiteral("List1"), {}, 150, 780, 4500, 3120);
+    List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    Command4 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command4"), QStringLiteral("应用"), 3450, 4050, 1200, 420);
+}
+
+void frm开票项目设置::BuildAccountPanel()
+{
+    // The account panel.
+    const Ui::TitledPanel picture5 = Ui::panelWithTitle(this, QStringLiteral("Picture5"), 8460, 900, 5700, 5880,
+                                                    QStringLiteral("应税科目选择"), QStringLiteral("Image5"), Ui::PanelBorder::Raised, QStringLiteral("Label6"), 300);
+    Picture5 = picture5.frame;
+    Image5 = picture5.close;
+    TreeView1 = Ui::make<QTreeWidget>(Picture5, QStringLiteral("TreeView1"), {}, 150, 420, 5400, 4440);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setTextElideMode(Qt::ElideNone);
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
+    Text6 = Ui::make<QLineEdit>(Picture5, QStringLiteral("Text6"), {}, 150, 5010, 3960, 360);
+    Command11 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command11"), QStringLiteral("确定"), 4260, 4980, 1290, 420);
+}
+
+void frm开票项目设置::BuildDirectoryPanel()
+{
+    // The directory panel.
+    const Ui::TitledPanel picture2 = Ui::panelWithTitle(this, QStringLiteral("Picture2"), 2100, 1200, 9600, 3720,
+                                                    QStringLiteral("接口文件目录设置"), QStringLiteral("Image2"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 3), 300);
+    Picture2 = picture2.frame;
+    Image2 = picture2.close;
+    const int labelIndex[] = {4, 5, 6, 13};
+    for (int i = 0; i < InterfaceDirs::Count; ++i) {
+        const double top = 540 + i * 600;
+        Ui::label(Picture2, Ui::indexed(QStringLiteral("Label1"), labelIndex[i]), InterfaceDirs::label(i), 150, top + 30, 1500)
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Text2[i] = Ui::make<QLineEdit>(Picture2, Ui::indexed(QStringLiteral("Text2"), i), {}, 1740, top, 6960, 360);
+        Command6[i] = Ui::make<QPushButton>(Picture2, Ui::indexed(QStringLiteral("Command6"), i), QStringLiteral("…"), 8760,
+                                            top, 600, 360);
+    }
+    Command5 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command5"), QStringLiteral("保存"), 8160, 3000, 1200, 420);
+}
+
+void frm开票项目设置::BuildDirectoryChooser()
+{
+    // The directory chooser.
+    const Ui::TitledPanel picture3 = Ui::panelWithTitle(this, QStringLiteral("Picture3"), 3900, 1500, 5880, 5700,
+                                                    QStringLiteral("接口文件目录设置"), QStringLiteral("Image3"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 7), 300);
+    Picture3 = picture3.frame;
+    Image3 = picture3.close;
+    Label1_7 = picture3.title;
+    Drive1 = Ui::make<DriveList>(Picture3, QStringLiteral("Drive1"), {}, 150, 420, 5580, 360);
+    Dir1 = Ui::make<DirList>(Picture3, QStringLiteral("Dir1"), {}, 150, 870, 5580, 3480);
+    Text3 = Ui::make<QLineEdit>(Picture3, QStringLiteral("Text3"), {}, 150, 4440, 5580, 360);
+    Text3->setReadOnly(true);
+    Text4 = Ui::make<QLineEdit>(Picture3, QStringLiteral("Text4"), {}, 0, 0, 3000, 330);
+    Text4->hide();
+    Command9 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command9"), QStringLiteral("新建文件夹"), 150, 5010, 1560, 420);
+    Command7 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command7"), QStringLiteral("确定"), 3090, 5010, 1200, 420);
+    Command8 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command8"), QStringLiteral("取消"), 4530, 5010, 1200, 420);
+}
+
+void frm开票项目设置::BuildNumberingPanel()
+{
+    // The numbering panel.
+    const Ui::TitledPanel picture4 = Ui::panelWithTitle(this, QStringLiteral("Picture4"), 3900, 1500, 6300, 3360,
+                                                    QStringLiteral("接口文件编号设置"), QStringLiteral("Image4"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 8), 300);
+    Picture4 = picture4.frame;
+    Image4 = picture4.close;
+    Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 9), QStringLiteral("编号字"), 150, 630, 1080)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Text5[0] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), 0), {}, 1320, 600, 900, 360);
+    Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 12), QStringLiteral("（数字，最多3位，第一位不能为0）"), 2340,
+              630, 3840);
+    Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 10), QStringLiteral("起始编号"), 150, 1140, 1080)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Text5[1] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), 1), {}, 1320, 1110, 1800, 360);
+    Label1_11 = Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 11),
+                          QStringLiteral("【说明】导出文件的编号将从000000001开始"), 150, 1710, 6000);
+    Command10 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command10"), QStringLiteral("确定"), 4860, 2700, 1200, 420);
+    // Digits only, no 0 first: the key filter, and this for pasted text. The
+    // start number stays within the column's whole numbers.
+    Text5[0]->setMaxLength(3);
+    Text5[1]->setMaxLength(9);
+    Text5[0]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,2}")), Text5[0]));
+    Text5[1]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), Text5[1]));
 }
 
 void frm开票项目设置::ShowModal(QWidget* parent)

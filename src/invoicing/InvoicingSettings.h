@@ -120,6 +120,13 @@ private: // event handlers
     void Command5_Click();
 
 private:
+    void BuildTopBar();
+    void BuildGrid();
+    void BuildApplyPanel();
+    void BuildAccountPanel();
+    void BuildDirectoryPanel();
+    void BuildDirectoryChooser();
+    void BuildNumberingPanel();
     void 科目列表();
     void 载入项目();
     void 获取编号();

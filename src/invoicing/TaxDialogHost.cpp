@@ -8,10 +8,11 @@
 #include "invoicing/TaxStore.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
+#include "platform/WaitCursor.h"
 #include "platform/WindowDriver.h"
 #include "shell/LoginState.h"
 
-void ListTaxBooks(QComboBox* books, const QSqlDatabase& db)
+void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db)
 {
     QSignalBlocker block(books);
     books->clear();
@@ -22,13 +23,25 @@ void ListTaxBooks(QComboBox* books, const QSqlDatabase& db)
     books->setCurrentIndex(-1);
 }
 
-void LoadTaxSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup)
+void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup)
 {
     Trap([&] { setup = TaxStore::loadSetup(db, table, LoginState.DeptCode, LoginState.UserCode); }, ReportNumberBlank);
     if (!setup.hasMachine)
         MsgBox::show(QStringLiteral("税控软件的路径及文件名未设置，请设置这些参数"));
     else if (!setup.hasOperator)
         MsgBox::show(QStringLiteral("您未被设置为税控机操作人员"));
+}
+
+void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book)
+{
+    numbers->clear();
+    if (book.isEmpty())
+        return;
+    WaitCursor wait;
+    Trap([&] {
+        for (const TaxStore::FreeNumber& n : TaxStore::freeNumbers(db, book))
+            numbers->addItem(n.number, n.id);
+    }, ReportDescription);
 }
 
 TaxDialogHost::TaxDialogHost(QDialog* dialog, QComboBox* numbers) : dialog_(dialog), numbers_(numbers) {}

@@ -15,9 +15,12 @@ class QDialog;
 class QSqlDatabase;
 
 // Lists the books of the login's department, none chosen.
-void ListTaxBooks(QComboBox* books, const QSqlDatabase& db);
+void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db);
 // Loads the machine's setup for the login and says what keeps it from running.
-void LoadTaxSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup);
+void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup);
+// Lists the free numbers of one book (its key up to the first blank), none
+// when the key is empty, under the hourglass.
+void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book);
 
 class TaxDialogHost : public TaxSteps::Host {
 public:

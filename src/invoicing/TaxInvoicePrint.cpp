@@ -56,6 +56,28 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     setModal(true);
     Twips::resize(this, 11400, 7080);
 
+    BuildPaperForm();
+    BuildBookChoice();
+    BuildFailurePanel();
+
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (int k = 0; k < 5; ++k)
+        connect(Option1[k], &QRadioButton::clicked, this, [this, k] { Option1_Click(k); });
+    connect(Combo2, &QComboBox::currentIndexChanged, this, &frm税控发票打印::Combo2_Click);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm税控发票打印::Combo1_Click);
+    connect(Command1, &QPushButton::clicked, this, &frm税控发票打印::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    connect(Command3, &QPushButton::clicked, this, &frm税控发票打印::Command3_Click);
+    OpenRefund = [](frm税控发票打印* d) { d->ShowRefund(); };
+}
+
+frm税控发票打印::~frm税控发票打印() = default;
+
+void frm税控发票打印::BuildPaperForm()
+{
     // The paper form: title, header, three lines, totals, footer.
     QFrame* form = Ui::panel(this, QStringLiteral("Picture1"), 120, 120, 11160, 5760, Ui::PanelBorder::Line);
     form->show();
@@ -92,7 +114,10 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     Ui::label(form, {}, QStringLiteral("开 票 人"), 5640, 5040, 960);
     Text[17] = Ui::make<QLineEdit>(form, QStringLiteral("Text17"), {}, 6660, 5000, 2400, 330);
     Text[13] = Ui::make<QLineEdit>(form, QStringLiteral("Text13"), {}, 1140, 5000, 2400, 330);
+}
 
+void frm税控发票打印::BuildBookChoice()
+{
     Ui::label(this, {}, QStringLiteral("请选择票据本"), 120, 6060, 1440);
     Combo2 = Ui::make<QComboBox>(this, QStringLiteral("Combo2"), {}, 1620, 6000, 3000, 360);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 4740, 6000, 2160, 360);
@@ -101,16 +126,17 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     ErrorLabel = Ui::label(this, Ui::indexed(QStringLiteral("Label2"), 24), QStringLiteral("出现错误！"), 7080, 6540, 3600);
     Colours::setForeColor(ErrorLabel, Colours::Red);
     ErrorLabel->hide();
+}
 
+void frm税控发票打印::BuildFailurePanel()
+{
     // The failure panel, in front of the form when shown.
     Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 1200, 600, 9000, 5040, Ui::PanelBorder::Raised);
     Ui::label(Picture2, {}, QStringLiteral("未正常打印处理"), 120, 120, 8760);
     Ui::label(Picture2, {}, QStringLiteral("请确定未能打印的原因："), 120, 540, 8760);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < 5; ++k)
         Option1[k] = Ui::make<QRadioButton>(Picture2, Ui::indexed(QStringLiteral("Option1"), k), kReasons[k], 360,
                                             900 + 360 * k, 8400, 330);
-        connect(Option1[k], &QRadioButton::clicked, this, [this, k] { Option1_Click(k); });
-    }
     Ui::label(Picture2, {}, QStringLiteral("请您选择接下来的操作："), 120, 2820, 8760);
     Check1 = Ui::make<QCheckBox>(Picture2, QStringLiteral("Check1"), QStringLiteral("刚刚打印的发票做退票处理"), 360, 3180, 4200, 330);
     Check2 = Ui::make<QCheckBox>(Picture2, QStringLiteral("Check2"), QStringLiteral("重新打印"), 360, 3540, 4200, 330);
@@ -119,29 +145,16 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     Command4 = Ui::make<QPushButton>(Picture2, QStringLiteral("Command4"), QStringLiteral("作废装错的发票"), 6720, 4380, 2160, 420);
     Command4->hide();
     Picture2->hide();
-
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    connect(Combo2, &QComboBox::currentIndexChanged, this, &frm税控发票打印::Combo2_Click);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm税控发票打印::Combo1_Click);
-    connect(Command1, &QPushButton::clicked, this, &frm税控发票打印::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, [this] { QDialog::reject(); });
-    connect(Command3, &QPushButton::clicked, this, &frm税控发票打印::Command3_Click);
-    OpenRefund = [](frm税控发票打印* d) { d->ShowRefund(); };
 }
-
-frm税控发票打印::~frm税控发票打印() = default;
 
 void frm税控发票打印::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
-    ListTaxBooks(Combo2, db);
+    LoadTaxControlBooks(Combo2, db);
     Text[16]->setText(Vb::ShortDate(Clock::today()));
     Text[17]->setText(LoginState.UserName);
     Text[14]->clear();
-    LoadTaxSetup(db, TaxSteps::Table::Print, m_setup);
+    LoadTaxControlSetup(db, TaxSteps::Table::Print, m_setup);
     Command1->setEnabled(m_setup.runnable());
 }
 
@@ -168,16 +181,7 @@ void frm税控发票打印::Combo2_Click()
     const QString entry = Combo2->currentText();
     const int blank = entry.indexOf(QLatin1Char(' '));
     QSignalBlocker block(Combo1);
-    Combo1->clear();
-    if (blank < 0)
-        return;
-    {
-        WaitCursor wait;
-        Trap([&] {
-            for (const TaxStore::FreeNumber& n : TaxStore::freeNumbers(DbConnection(), entry.left(blank)))
-                Combo1->addItem(n.number, n.id);
-        }, ReportDescription);
-    }
+    LoadTaxControlNumbers(Combo1, DbConnection(), blank < 0 ? QString() : entry.left(blank));
     if (Combo1->count() > 0) {
         Combo1->setCurrentIndex(0);
         Combo1_Click();
@@ -228,7 +232,7 @@ void frm税控发票打印::Command1_Click()
     SetButtons(false);
     PrintHost host(this);
     QPointer<frm税控发票打印> self(this);
-    const TaxSteps::End end = TaxSteps::run(TaxSteps::Table::Print, m_setup, WindowDriver::current(), host);
+    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, m_setup, WindowDriver::current(), host);
     if (!self)
         return;
     m_running = false;

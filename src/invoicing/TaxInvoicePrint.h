@@ -62,6 +62,9 @@ protected:
     void reject() override;
 
 private:
+    void BuildPaperForm();
+    void BuildBookChoice();
+    void BuildFailurePanel();
     void Combo2_Click();
     void Combo1_Click();
     void SetButtons(bool on);

@@ -100,8 +100,8 @@ frm税控发票退票处理::~frm税控发票退票处理() = default;
 void frm税控发票退票处理::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
-    ListTaxBooks(Combo1, db);
-    LoadTaxSetup(db, TaxSteps::Table::Refund, m_setup);
+    LoadTaxControlBooks(Combo1, db);
+    LoadTaxControlSetup(db, TaxSteps::Table::Refund, m_setup);
     Command1->setEnabled(m_setup.runnable());
 }
 
@@ -119,14 +119,7 @@ void frm税控发票退票处理::SetHandOff(const RefundHandOff& h)
 void frm税控发票退票处理::Combo1_Click()
 {
     const QString book = bookOf(Combo1->currentText());
-    Combo2->clear();
-    if (book.isEmpty())
-        return;
-    WaitCursor wait;
-    Trap([&] {
-        for (const TaxStore::FreeNumber& n : TaxStore::freeNumbers(DbConnection(), book))
-            Combo2->addItem(n.number, n.id);
-    }, ReportDescription);
+    LoadTaxControlNumbers(Combo2, DbConnection(), book);
     if (Combo2->count() > 0)
         Combo2->setCurrentIndex(0);
 }
@@ -150,7 +143,7 @@ void frm税控发票退票处理::Command1_Click()
     Combo2->setCurrentIndex(-1);
     RefundHost host(this);
     QPointer<frm税控发票退票处理> self(this);
-    const TaxSteps::End end = TaxSteps::run(TaxSteps::Table::Refund, m_setup, WindowDriver::current(), host);
+    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Refund, m_setup, WindowDriver::current(), host);
     if (!self)
         return;
     m_running = false;

@@ -233,7 +233,7 @@ private:
 
 } // namespace
 
-End run(Table table, const Setup& setup, WindowDriver& driver, Host& host)
+End ReplayTaxSteps(Table table, const Setup& setup, WindowDriver& driver, Host& host)
 {
     return Runner(table, setup, driver, host).run();
 }

@@ -95,7 +95,7 @@ inline const QString MsgMismatch =
 inline const QString MsgFocusLost = QStringLiteral("税控软件的窗口已不在最前面，为免输入到别的窗口，操作已停止");
 
 // One whole run: start, login stage, pass, wait 4 and the dialog activated.
-End run(Table table, const Setup& setup, WindowDriver& driver, Host& host);
+End ReplayTaxSteps(Table table, const Setup& setup, WindowDriver& driver, Host& host);
 
 // What keeps the print steps from typing the invoice whole, or "": a line
 // whose figures (单价, 数量 or 金额) no step types, or a line whose fee item

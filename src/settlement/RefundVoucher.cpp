@@ -38,21 +38,28 @@ bool isUniqueClash(const AppError& e)
     return d.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) || d.contains(QStringLiteral("duplicate"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-Created Save(const QSqlDatabase& db, const Request& r, const ServerClock& clock, const QDateTime& workstationNow)
+// One attachment of a voucher line: the fee item refunded and its amount.
+void 保存附件(const QSqlDatabase& db, qint64 lineId, const QString& item, const Decimal& amount, const QString& userCode,
+              const QVariant& stamp)
 {
-    const QDateTime now = workstationNow.isValid() ? workstationNow : Clock::now();
-    const QVariant stamp = now;
-    Sql::Transaction t(db, Sql::Transaction::Write);
-    const QDateTime server = clock(db);
-    const QVariant day = server.date();
-    const QVariant serverText = server;
+    Sql::insertRow(db, QStringLiteral("报销附件"),
+                   {{QStringLiteral("报销单明细ID"), lineId},
+                    {QStringLiteral("附件类型"), Kind + item},
+                    {QStringLiteral("项目"), item},
+                    {QStringLiteral("金额"), amount.rounded(4).toSql()},
+                    {QStringLiteral("附件数量"), 1},
+                    {QStringLiteral("CzyDH"), userCode},
+                    {QStringLiteral("updatedate"), stamp}});
+}
 
-    Created c;
+// Numbers the voucher from the next serial and inserts it; a number taken by
+// another desk meanwhile is retried with the next serial.
+void insertVoucher(const QSqlDatabase& db, const Request& r, const QDate& date, const QVariant& stamp, Created& c)
+{
+    const QVariant day = date;
     c.serial = Sql::scalar(db, QStringLiteral("SELECT MAX(流水号) FROM 报销单表")).toLongLong() + 1;
     for (;;) {
-        c.number = Number(server.date().year(), r.deptCode, c.serial);
+        c.number = Number(date.year(), r.deptCode, c.serial);
         if (Sql::exists(db, QStringLiteral("SELECT 1 FROM 报销单表 WHERE 报销单编号 = ?"), {c.number})) {
             ++c.serial;
             continue;
@@ -83,33 +90,15 @@ Created Save(const QSqlDatabase& db, const Request& r, const ServerClock& clock,
             ++c.serial; // taken by another desk between the look-up and the insert
         }
     }
+}
 
-    for (const Line& l : r.lines) {
-        const qint64 lineId = Sql::insertRow(db, QStringLiteral("报销单明细"),
-                                             {{QStringLiteral("报销单ID"), c.id},
-                                              {QStringLiteral("摘要"), l.summary},
-                                              {QStringLiteral("科目代号"), l.account},
-                                              {QStringLiteral("金额"), l.amount.rounded(2).toSql()},
-                                              {QStringLiteral("CzyDH"), r.userCode},
-                                              {QStringLiteral("updatedate"), stamp}});
-        Sql::insertRow(db, QStringLiteral("报销附件"),
-                       {{QStringLiteral("报销单明细ID"), lineId},
-                        {QStringLiteral("附件类型"), Kind + l.item},
-                        {QStringLiteral("项目"), l.item},
-                        {QStringLiteral("金额"), l.amount.rounded(4).toSql()},
-                        {QStringLiteral("附件数量"), 1},
-                        {QStringLiteral("CzyDH"), r.userCode},
-                        {QStringLiteral("updatedate"), stamp}});
-    }
-    for (qint64 id : r.refundedMonths) {
-        const qint64 owner = r.registrationId != 0 ? r.registrationId : Ledger::read(db, id).registrationId;
-        if (const Ledger::Result refused = Ledger::refund(db, Ledger::Payer::registration(owner), {id, std::nullopt}, c.number)) {
-            Created none;
-            none.refused = refused;
-            return none; // rolled back
-        }
-    }
-
+// Routes the voucher along the approval path of the department category:
+// approved at once without a path, else to the path's first post or to the
+// department head.
+void routeVoucher(const QSqlDatabase& db, const Request& r, const QDateTime& server, const QVariant& stamp, Created& c)
+{
+    const QVariant day = server.date();
+    const QVariant serverText = server;
     QSqlQuery path = Sql::exec(db,
                                QStringLiteral("SELECT ID, 审批路径代号, 本部门主管审批 FROM 报销审批路径设置"
                                               " WHERE 报销部门类别代号 = ? AND 报销类别 = ? ORDER BY ID"),
@@ -170,6 +159,40 @@ Created Save(const QSqlDatabase& db, const Request& r, const ServerClock& clock,
             }
         }
     }
+}
+
+} // namespace
+
+Created Save(const QSqlDatabase& db, const Request& r, const ServerClock& clock, const QDateTime& workstationNow)
+{
+    const QDateTime now = workstationNow.isValid() ? workstationNow : Clock::now();
+    const QVariant stamp = now;
+    Sql::Transaction t(db, Sql::Transaction::Write);
+    const QDateTime server = clock(db);
+
+    Created c;
+    insertVoucher(db, r, server.date(), stamp, c);
+
+    for (const Line& l : r.lines) {
+        const qint64 lineId = Sql::insertRow(db, QStringLiteral("报销单明细"),
+                                             {{QStringLiteral("报销单ID"), c.id},
+                                              {QStringLiteral("摘要"), l.summary},
+                                              {QStringLiteral("科目代号"), l.account},
+                                              {QStringLiteral("金额"), l.amount.rounded(2).toSql()},
+                                              {QStringLiteral("CzyDH"), r.userCode},
+                                              {QStringLiteral("updatedate"), stamp}});
+        保存附件(db, lineId, l.item, l.amount, r.userCode, stamp);
+    }
+    for (qint64 id : r.refundedMonths) {
+        const qint64 owner = r.registrationId != 0 ? r.registrationId : Ledger::read(db, id).registrationId;
+        if (const Ledger::Result refused = Ledger::refund(db, Ledger::Payer::registration(owner), {id, std::nullopt}, c.number)) {
+            Created none;
+            none.refused = refused;
+            return none; // rolled back
+        }
+    }
+
+    routeVoucher(db, r, server, stamp, c);
     t.commit();
     return c;
 }

@@ -72,6 +72,9 @@ void SetComboText(QComboBox* box, const QStringList& names, const QString& user)
         box->setEditText(QString());
 }
 
+// Captions and amounts stand against the right edge.
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
 } // namespace
 
 CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
@@ -79,117 +82,12 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     setObjectName(QStringLiteral("CW结帐"));
     setWindowTitle(kCaption);
     Twips::resize(this, 14400, 10200);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-    // Office, garage, space.
-    Ui::label(this, {}, QStringLiteral("管理项目"), 60, 150, 900)->setAlignment(right);
-    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1020, 120, 2900, 330);
-    Ui::label(this, {}, QStringLiteral("车 库 名"), 4020, 150, 900)->setAlignment(right);
-    Combo2 = Ui::make<QComboBox>(this, QStringLiteral("Combo2"), {}, 4980, 120, 2700, 330);
-    Ui::label(this, {}, QStringLiteral("车位编号"), 7780, 150, 900)->setAlignment(right);
-    Combo3 = Ui::make<QComboBox>(this, QStringLiteral("Combo3"), {}, 8740, 120, 1260, 330);
-
-    // The search.
-    Frame1 = Ui::make<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("搜索车主条件设置"), 10140, 0, 4200, 1260);
-    Check2 = Ui::make<QCheckBox>(Frame1, QStringLiteral("Check2"), QStringLiteral("车主姓名"), 120, 330, 1200, 330);
-    Text7 = Ui::make<QLineEdit>(Frame1, QStringLiteral("Text7"), {}, 1320, 300, 1680, 345);
-    Check3 = Ui::make<QCheckBox>(Frame1, QStringLiteral("Check3"), QStringLiteral("车辆牌照"), 120, 780, 1200, 330);
-    Text8 = Ui::make<QLineEdit>(Frame1, QStringLiteral("Text8"), {}, 1320, 750, 1680, 345);
-    Command3 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command3"), QStringLiteral("查询确定"), 3120, 300, 960, 795);
-
-    // The receivables, with the dates and the two settlement buttons.
-    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 60, 1380, 11400, 4260);
-    MSFlexGrid1->setFormatString(kFormatReceivables);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setColWidth(RCode, 0);
-    MSFlexGrid1->setColWidth(RId, 0);
-    Ui::label(this, {}, QStringLiteral("结账日期"), 11640, 1440, 2600);
-    DTPicker1[0] = Ui::datePicker(this, Ui::indexed(QStringLiteral("DTPicker1"), 0), 11640, 1740, 2640, 360);
-    Ui::label(this, {}, QStringLiteral("调整日期"), 11640, 2220, 2600);
-    DTPicker1[1] = Ui::datePicker(this, Ui::indexed(QStringLiteral("DTPicker1"), 1), 11640, 2520, 2640, 360);
-    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("结账处理"), 11640, 3360, 2640, 480);
-    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("结账确定"), 11640, 4020, 2640, 480);
-
-    // Totals and markers.
-    const char16_t* totals[] = {u"补收", u"退款", u"合计退款"};
-    for (int i = 0; i < 3; ++i) {
-        Ui::label(this, {}, QString::fromUtf16(totals[i]), 60 + i * 2880, 5790, 900)->setAlignment(right);
-        Text2[i] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text2"), i), QStringLiteral("0.00"),
-                                       1020 + i * 2880, 5760, 1700, 345);
-        Text2[i]->setReadOnly(true);
-        Text2[i]->setAlignment(right);
-    }
-    const char16_t* markers[] = {u"开具票据", u"建立退款凭证"};
-    for (int i = 0; i < 2; ++i) {
-        Picture1[i] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Picture1"), i), {}, 8940 + i * 1800, 5730, 1680, 405);
-        Picture1[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
-        Colours::setForeColor(Picture1[i], Colours::Red);
-        auto* l = Ui::label(Picture1[i], {}, QString::fromUtf16(markers[i]), 30, 30, 1620, 345);
-        l->setAlignment(Qt::AlignCenter);
-        Colours::setForeColor(l, Colours::Red);
-        Picture1[i]->hide();
-    }
-
-    // The receipt and voucher fields.
-    SSTab1 = Ui::make<QTabWidget>(this, QStringLiteral("SSTab1"), {}, 60, 6240, 14280, 3540);
-    auto* tab0 = new QWidget;
-    auto* tab1 = new QWidget;
-    SSTab1->addTab(tab0, QStringLiteral("票据信息"));
-    SSTab1->addTab(tab1, QStringLiteral("退款凭证"));
-
-    Check4 = Ui::make<QCheckBox>(tab0, QStringLiteral("Check4"), QStringLiteral("无需打印票据"), 120, 150, 1620, 330);
-    Label4 = Ui::label(tab0, QStringLiteral("Label4"), QStringLiteral("票据簿"), 1740, 150, 780);
-    Label4->setAlignment(right);
-    Combo4 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo4"), {}, 2580, 120, 2900, 330);
-    Label5 = Ui::label(tab0, QStringLiteral("Label5"), QStringLiteral("票据编号"), 5520, 150, 900);
-    Label5->setAlignment(right);
-    Combo5 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo5"), {}, 6480, 120, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款方式"), 8340, 150, 900)->setAlignment(right);
-    Combo6 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo6"), {}, 9300, 120, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款日期"), 11160, 150, 900)->setAlignment(right);
-    DTPicker2 = Ui::datePicker(tab0, QStringLiteral("DTPicker2"), 12120, 120, 1920, 345);
-    Ui::label(tab0, {}, QStringLiteral("开票人"), 120, 600, 720)->setAlignment(right);
-    Combo7 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo7"), {}, 900, 570, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款人"), 2760, 600, 720)->setAlignment(right);
-    Combo8 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo8"), {}, 3540, 570, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("付款人"), 5520, 600, 900)->setAlignment(right);
-    Text6 = Ui::make<QLineEdit>(tab0, QStringLiteral("Text6"), {}, 6480, 570, 7560, 345);
-    MSFlexGrid2 = Ui::make<FlexGrid>(tab0, QStringLiteral("MSFlexGrid2"), {}, 120, 1050, 13920, 1920);
-    MSFlexGrid2->setFormatString(kFormatLines);
-    MSFlexGrid2->setFixedRows(1);
-    MSFlexGrid2->setFixedCols(0);
-    MSFlexGrid2->setRows(kLineRows);
-    MSFlexGrid2->setColWidth(LCode, 0); // the item code the invoice recording reads
-    Combo7->setEditable(true);
-    Combo8->setEditable(true);
-
-    Option1[0] = Ui::make<QRadioButton>(tab1, Ui::indexed(QStringLiteral("Option1"), 0), QStringLiteral("预算"), 120, 150, 900, 330);
-    Option1[1] = Ui::make<QRadioButton>(tab1, Ui::indexed(QStringLiteral("Option1"), 1), QStringLiteral("非预算"), 1080, 150, 1080, 330);
-    Ui::label(tab1, {}, QStringLiteral("制单人"), 2280, 150, 720)->setAlignment(right);
-    Combo9 = Ui::make<QComboBox>(tab1, QStringLiteral("Combo9"), {}, 3060, 120, 1800, 330);
-    Ui::label(tab1, {}, QStringLiteral("报销人"), 4980, 150, 720)->setAlignment(right);
-    Combo10 = Ui::make<QComboBox>(tab1, QStringLiteral("Combo10"), {}, 5760, 120, 1800, 330);
-    Ui::label(tab1, {}, QStringLiteral("退款凭证类别：结账退款"), 7800, 150, 2460);
-    Ui::label(tab1, {}, QStringLiteral("退款凭证采用自动编号"), 10320, 150, 2160);
-    Ui::label(tab1, {}, QStringLiteral("付款方式：现金"), 12540, 150, 1560);
-    const int cols[] = {120, 7020, 8880, 11820};
-    const int widths[] = {6840, 1800, 2880, 2220};
-    const char16_t* heads[] = {u"摘  要", u"科目代号", u"科目名称", u"借方金额"};
-    for (int c = 0; c < 4; ++c)
-        Ui::label(tab1, {}, QString::fromUtf16(heads[c]), cols[c], 600, widths[c])->setAlignment(Qt::AlignCenter);
-    for (int i = 0; i < Settlement::MaxRefundLines; ++i) {
-        const int top = 900 + i * 300;
-        Text1[i] = Ui::make<QLineEdit>(tab1, Ui::indexed(QStringLiteral("Text1"), i), {}, cols[0], top, widths[0], 300);
-        Text3[i] = Ui::make<QLineEdit>(tab1, Ui::indexed(QStringLiteral("Text3"), i), {}, cols[1], top, widths[1], 300);
-        Text4[i] = Ui::make<QLineEdit>(tab1, Ui::indexed(QStringLiteral("Text4"), i), {}, cols[2], top, widths[2], 300);
-        Text5[i] = Ui::make<QLineEdit>(tab1, Ui::indexed(QStringLiteral("Text5"), i), QStringLiteral("0.00"), cols[3], top,
-                                       widths[3], 300);
-        Text5[i]->setAlignment(right);
-        for (QLineEdit* t : {Text1[i], Text3[i], Text4[i], Text5[i]})
-            t->setReadOnly(true);
-    }
+    BuildPlaceChoice();
+    BuildSearch();
+    BuildReceivables();
+    BuildTotals();
+    BuildTabs();
 
     StatusBar1 = Ui::statusBar(this);
     StatusPanel2 = new QLabel(StatusBar1);
@@ -220,6 +118,139 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     connect(Command3, &QPushButton::clicked, this, &CW结帐::Command3_Click);
     connect(Check4, &QCheckBox::toggled, this, &CW结帐::Check4_Click);
     connect(Combo4, &QComboBox::currentIndexChanged, this, &CW结帐::Combo4_Click);
+}
+
+void CW结帐::BuildPlaceChoice()
+{
+    // Office, garage, space.
+    Ui::label(this, {}, QStringLiteral("管理项目"), 60, 150, 900)->setAlignment(kRight);
+    Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1020, 120, 2900, 330);
+    Ui::label(this, {}, QStringLiteral("车 库 名"), 4020, 150, 900)->setAlignment(kRight);
+    Combo2 = Ui::make<QComboBox>(this, QStringLiteral("Combo2"), {}, 4980, 120, 2700, 330);
+    Ui::label(this, {}, QStringLiteral("车位编号"), 7780, 150, 900)->setAlignment(kRight);
+    Combo3 = Ui::make<QComboBox>(this, QStringLiteral("Combo3"), {}, 8740, 120, 1260, 330);
+}
+
+void CW结帐::BuildSearch()
+{
+    // The search.
+    Frame1 = Ui::make<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("搜索车主条件设置"), 10140, 0, 4200, 1260);
+    Check2 = Ui::make<QCheckBox>(Frame1, QStringLiteral("Check2"), QStringLiteral("车主姓名"), 120, 330, 1200, 330);
+    Text7 = Ui::make<QLineEdit>(Frame1, QStringLiteral("Text7"), {}, 1320, 300, 1680, 345);
+    Check3 = Ui::make<QCheckBox>(Frame1, QStringLiteral("Check3"), QStringLiteral("车辆牌照"), 120, 780, 1200, 330);
+    Text8 = Ui::make<QLineEdit>(Frame1, QStringLiteral("Text8"), {}, 1320, 750, 1680, 345);
+    Command3 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command3"), QStringLiteral("查询确定"), 3120, 300, 960, 795);
+}
+
+void CW结帐::BuildReceivables()
+{
+    // The receivables, with the dates and the two settlement buttons.
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 60, 1380, 11400, 4260);
+    MSFlexGrid1->setFormatString(kFormatReceivables);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setColWidth(RCode, 0);
+    MSFlexGrid1->setColWidth(RId, 0);
+    Ui::label(this, {}, QStringLiteral("结账日期"), 11640, 1440, 2600);
+    DTPicker1[0] = Ui::datePicker(this, Ui::indexed(QStringLiteral("DTPicker1"), 0), 11640, 1740, 2640, 360);
+    Ui::label(this, {}, QStringLiteral("调整日期"), 11640, 2220, 2600);
+    DTPicker1[1] = Ui::datePicker(this, Ui::indexed(QStringLiteral("DTPicker1"), 1), 11640, 2520, 2640, 360);
+    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("结账处理"), 11640, 3360, 2640, 480);
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("结账确定"), 11640, 4020, 2640, 480);
+}
+
+void CW结帐::BuildTotals()
+{
+    // Totals and markers.
+    const char16_t* totals[] = {u"补收", u"退款", u"合计退款"};
+    for (int i = 0; i < 3; ++i) {
+        Ui::label(this, {}, QString::fromUtf16(totals[i]), 60 + i * 2880, 5790, 900)->setAlignment(kRight);
+        Text2[i] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text2"), i), QStringLiteral("0.00"),
+                                       1020 + i * 2880, 5760, 1700, 345);
+        Text2[i]->setReadOnly(true);
+        Text2[i]->setAlignment(kRight);
+    }
+    const char16_t* markers[] = {u"开具票据", u"建立退款凭证"};
+    for (int i = 0; i < 2; ++i) {
+        Picture1[i] = Ui::make<QFrame>(this, Ui::indexed(QStringLiteral("Picture1"), i), {}, 8940 + i * 1800, 5730, 1680, 405);
+        Picture1[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
+        Colours::setForeColor(Picture1[i], Colours::Red);
+        auto* l = Ui::label(Picture1[i], {}, QString::fromUtf16(markers[i]), 30, 30, 1620, 345);
+        l->setAlignment(Qt::AlignCenter);
+        Colours::setForeColor(l, Colours::Red);
+        Picture1[i]->hide();
+    }
+}
+
+void CW结帐::BuildTabs()
+{
+    // The receipt and voucher fields.
+    SSTab1 = Ui::make<QTabWidget>(this, QStringLiteral("SSTab1"), {}, 60, 6240, 14280, 3540);
+    auto* tab0 = new QWidget;
+    auto* tab1 = new QWidget;
+    SSTab1->addTab(tab0, QStringLiteral("票据信息"));
+    SSTab1->addTab(tab1, QStringLiteral("退款凭证"));
+    BuildReceiptTab(tab0);
+    BuildVoucherTab(tab1);
+}
+
+void CW结帐::BuildReceiptTab(QWidget* tab0)
+{
+    Check4 = Ui::make<QCheckBox>(tab0, QStringLiteral("Check4"), QStringLiteral("无需打印票据"), 120, 150, 1620, 330);
+    Label4 = Ui::label(tab0, QStringLiteral("Label4"), QStringLiteral("票据簿"), 1740, 150, 780);
+    Label4->setAlignment(kRight);
+    Combo4 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo4"), {}, 2580, 120, 2900, 330);
+    Label5 = Ui::label(tab0, QStringLiteral("Label5"), QStringLiteral("票据编号"), 5520, 150, 900);
+    Label5->setAlignment(kRight);
+    Combo5 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo5"), {}, 6480, 120, 1800, 330);
+    Ui::label(tab0, {}, QStringLiteral("收款方式"), 8340, 150, 900)->setAlignment(kRight);
+    Combo6 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo6"), {}, 9300, 120, 1800, 330);
+    Ui::label(tab0, {}, QStringLiteral("收款日期"), 11160, 150, 900)->setAlignment(kRight);
+    DTPicker2 = Ui::datePicker(tab0, QStringLiteral("DTPicker2"), 12120, 120, 1920, 345);
+    Ui::label(tab0, {}, QStringLiteral("开票人"), 120, 600, 720)->setAlignment(kRight);
+    Combo7 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo7"), {}, 900, 570, 1800, 330);
+    Ui::label(tab0, {}, QStringLiteral("收款人"), 2760, 600, 720)->setAlignment(kRight);
+    Combo8 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo8"), {}, 3540, 570, 1800, 330);
+    Ui::label(tab0, {}, QStringLiteral("付款人"), 5520, 600, 900)->setAlignment(kRight);
+    Text6 = Ui::make<QLineEdit>(tab0, QStringLiteral("Text6"), {}, 6480, 570, 7560, 345);
+    MSFlexGrid2 = Ui::make<FlexGrid>(tab0, QStringLiteral("MSFlexGrid2"), {}, 120, 1050, 13920, 1920);
+    MSFlexGrid2->setFormatString(kFormatLines);
+    MSFlexGrid2->setFixedRows(1);
+    MSFlexGrid2->setFixedCols(0);
+    MSFlexGrid2->setRows(kLineRows);
+    MSFlexGrid2->setColWidth(LCode, 0); // the item code the invoice recording reads
+    Combo7->setEditable(true);
+    Combo8->setEditable(true);
+}
+
+void CW结帐::BuildVoucherTab(QWidget* tab1)
+{
+    Option1[0] = Ui::make<QRadioButton>(tab1, Ui::indexed(QStringLiteral("Option1"), 0), QStringLiteral("预算"), 120, 150, 900, 330);
+    Option1[1] = Ui::make<QRadioButton>(tab1, Ui::indexed(QStringLiteral("Option1"), 1), QStringLiteral("非预算"), 1080, 150, 1080, 330);
+    Ui::label(tab1, {}, QStringLiteral("制单人"), 2280, 150, 720)->setAlignment(kRight);
+    Combo9 = Ui::make<QComboBox>(tab1, QStringLiteral("Combo9"), {}, 3060, 120, 1800, 330);
+    Ui::label(tab1, {}, QStringLiteral("报销人"), 4980, 150, 720)->setAlignment(kRight);
+    Combo10 = Ui::make<QComboBox>(tab1, QStringLiteral("Combo10"), {}, 5760, 120, 1800, 330);
+    Ui::label(tab1, {}, QStringLiteral("退款凭证类别：结账退款"), 7800, 150, 2460);
+    Ui::label(tab1, {}, QStringLiteral("退款凭证采用自动编号"), 10320, 150, 2160);
+    Ui::label(tab1, {}, QStringLiteral("付款方式：现金"), 12540, 150, 1560);
+    const int cols[] = {120, 7020, 8880, 11820};
+    const int widths[] = {6840, 1800, 2880, 2220};
+    const char16_t* heads[] = {u"摘  要", u"科目代号", u"科目名称", u"借方金额"};
+    for (int c = 0; c < 4; ++c)
+        Ui::label(tab1, {}, QString::fromUtf16(heads[c]), cols[c], 600, widths[c])->setAlignment(Qt::AlignCenter);
+    for (int i = 0; i < Settlement::MaxRefundLines; ++i) {
+        const int top = 900 + i * 300;
+        Text1[i] = Ui::make<QLineEdit>(tab1, Ui::indexed(QStringLiteral("Text1"), i), {}, cols[0], top, widths[0], 300);
+        Text3[i] = Ui::make<QLineEdit>(tab1, Ui::indexed(QStringLiteral("Text3"), i), {}, cols[1], top, widths[1], 300);
+        Text4[i] = Ui::make<QLineEdit>(tab1, Ui::indexed(QStringLiteral("Text4"), i), {}, cols[2], top, widths[2], 300);
+        Text5[i] = Ui::make<QLineEdit>(tab1, Ui::indexed(QStringLiteral("Text5"), i), QStringLiteral("0.00"), cols[3], top,
+                                       widths[3], 300);
+        Text5[i]->setAlignment(kRight);
+        for (QLineEdit* t : {Text1[i], Text3[i], Text4[i], Text5[i]})
+            t->setReadOnly(true);
+    }
 }
 
 void CW结帐::Form_Load()

@@ -102,6 +102,13 @@ public:
     QString SettlementPlateText;
 
 private:
+    void BuildPlaceChoice();
+    void BuildSearch();
+    void BuildReceivables();
+    void BuildTotals();
+    void BuildTabs();
+    void BuildReceiptTab(QWidget* tab0);
+    void BuildVoucherTab(QWidget* tab1);
     void Combo1_Click();
     void Combo2_Click();
     void Combo3_Click();

@@ -36,7 +36,7 @@ protected:
         d.space = QStringLiteral("007");
         d.plate = QStringLiteral("粤A12345");
         d.owner = QStringLiteral("陈明");
-        return DiscountStore::Save(db(), d, now).number;
+        return DiscountStore::save(db(), d, now).number;
     }
     QStringList route(const QString& number)
     {
@@ -66,7 +66,7 @@ protected:
 TEST_F(ApprovalStoreTest, SubmissionCopiesTheRouteOpensTheFirstStepAndStampsTheRequest)
 {
     const QString small = request("10");
-    const SubmitResult r = Submit(db(), small, today);
+    const SubmitResult r = submit(db(), small, today);
     EXPECT_EQ(r.outcome, Submitted::Yes);
     EXPECT_EQ(route(small), (QStringList{"1|D01|P10", "2|D09|P20"}));
     EXPECT_EQ(approvals(small), QStringList{"1|P10|<null>|<null>|<null>|<null>|<null>"});
@@ -74,12 +74,12 @@ TEST_F(ApprovalStoreTest, SubmissionCopiesTheRouteOpensTheFirstStepAndStampsTheR
 
     // A garage that asks for it puts the current head post first.
     const QString large = request("10.5", "10 商业楼车库");
-    EXPECT_EQ(Submit(db(), large, today).outcome, Submitted::Yes);
+    EXPECT_EQ(submit(db(), large, today).outcome, Submitted::Yes);
     EXPECT_EQ(route(large), (QStringList{"0|D01|P02", "1|D09|P21"}));
     EXPECT_EQ(approvals(large), QStringList{"0|P02|<null>|<null>|<null>|<null>|<null>"});
 
     // Submitted once only.
-    EXPECT_EQ(Submit(db(), small, today).outcome, Submitted::Stale);
+    EXPECT_EQ(submit(db(), small, today).outcome, Submitted::Stale);
     EXPECT_EQ(route(small).size(), 2);
 }
 
@@ -104,7 +104,7 @@ TEST_F(ApprovalStoreTest, SubmissionRefusalsWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString number = request(QString::fromUtf8(c.percent), QString::fromUtf8(c.garage));
-        const SubmitResult r = Submit(db(), number, today);
+        const SubmitResult r = submit(db(), number, today);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_TRUE(route(number).isEmpty());
@@ -112,12 +112,12 @@ TEST_F(ApprovalStoreTest, SubmissionRefusalsWriteNothing)
         EXPECT_EQ(stamps(number), QStringList{"<null>|<null>|<null>|<null>|<null>"});
     }
     // The head step alone makes a route of a path without steps.
-    EXPECT_EQ(Submit(db(), request("-60", "10 商业楼车库"), today).outcome, Submitted::Yes);
+    EXPECT_EQ(submit(db(), request("-60", "10 商业楼车库"), today).outcome, Submitted::Yes);
 
     // No current head post: only the one that left in 2020.
     exec("UPDATE 岗位信息new SET 终止日期 = '2026-05-01' WHERE 岗位代号 = 'P02'");
     const QString number = request("20", "10 商业楼车库");
-    const SubmitResult r = Submit(db(), number, today);
+    const SubmitResult r = submit(db(), number, today);
     EXPECT_EQ(r.outcome, Submitted::NoHead);
     EXPECT_EQ(r.message, "需要部门主管审批，但部门主管没有设置，暂时不能提交审批");
     EXPECT_TRUE(route(number).isEmpty());
@@ -127,7 +127,7 @@ TEST_F(ApprovalStoreTest, AFailureInTheMiddleOfASubmissionLeavesNothingWritten)
 {
     exec("CREATE TRIGGER broken AFTER INSERT ON 停车费优惠签报审批单 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const QString number = request("10");
-    EXPECT_THROW(Submit(db(), number, today), AppError);
+    EXPECT_THROW(submit(db(), number, today), AppError);
     EXPECT_TRUE(route(number).isEmpty());
     EXPECT_EQ(stamps(number), QStringList{"<null>|<null>|<null>|<null>|<null>"});
 }
@@ -135,18 +135,18 @@ TEST_F(ApprovalStoreTest, AFailureInTheMiddleOfASubmissionLeavesNothingWritten)
 TEST_F(ApprovalStoreTest, ARequestWalksTwoStepsToApprovalAndAStepDecidesOnce)
 {
     const QString number = request("10");
-    Submit(db(), number, today);
+    submit(db(), number, today);
     const qint64 first = pendingRow(number);
     // Another post cannot decide the row.
-    EXPECT_EQ(Approve(db(), as("P20", "1005", "赵会计", first)), Decided::Stale);
-    EXPECT_EQ(Approve(db(), as("P10", "1007", "李组长", first, "  可以  ")), Decided::Passed);
+    EXPECT_EQ(approve(db(), as("P20", "1005", "赵会计", first)), Decided::Stale);
+    EXPECT_EQ(approve(db(), as("P10", "1007", "李组长", first, "  可以  ")), Decided::Passed);
     // A second decision on the same row, from a second desk, is refused.
-    EXPECT_EQ(Approve(db(), as("P10", "1007", "李组长", first)), Decided::Stale);
-    EXPECT_EQ(Reject(db(), as("P10", "1007", "李组长", first, "不行")), Decided::Stale);
+    EXPECT_EQ(approve(db(), as("P10", "1007", "李组长", first)), Decided::Stale);
+    EXPECT_EQ(reject(db(), as("P10", "1007", "李组长", first, "不行")), Decided::Stale);
     const qint64 second = pendingRow(number);
     EXPECT_NE(second, first);
     EXPECT_EQ(stamps(number), QStringList{"2026-05-17|<null>|<null>|<null>|<null>"});
-    EXPECT_EQ(Approve(db(), as("P20", "1005", "赵会计", second)), Decided::Approved);
+    EXPECT_EQ(approve(db(), as("P20", "1005", "赵会计", second)), Decided::Approved);
     EXPECT_EQ(approvals(number), (QStringList{"1|P10|李组长|1007|  可以  |2026-05-17 10:30:00|1",
                                               "2|P20|赵会计|1005|同意|2026-05-17 10:30:00|1"}));
     EXPECT_EQ(stamps(number), QStringList{"2026-05-17|2026-05-17 10:30:00|1|<null>|<null>"});
@@ -155,8 +155,8 @@ TEST_F(ApprovalStoreTest, ARequestWalksTwoStepsToApprovalAndAStepDecidesOnce)
 TEST_F(ApprovalStoreTest, ARejectionEndsTheRequestAtOnce)
 {
     const QString number = request("10");
-    Submit(db(), number, today);
-    EXPECT_EQ(Reject(db(), as("P10", "1007", "李组长", pendingRow(number), "理由不足")), Decided::Rejected);
+    submit(db(), number, today);
+    EXPECT_EQ(reject(db(), as("P10", "1007", "李组长", pendingRow(number), "理由不足")), Decided::Rejected);
     EXPECT_EQ(approvals(number), QStringList{"1|P10|李组长|1007|理由不足|2026-05-17 10:30:00|0"});
     EXPECT_EQ(stamps(number), QStringList{"2026-05-17|2026-05-17 10:30:00|0|<null>|<null>"});
 }
@@ -164,14 +164,14 @@ TEST_F(ApprovalStoreTest, ARejectionEndsTheRequestAtOnce)
 TEST_F(ApprovalStoreTest, AFailureInTheMiddleOfADecisionLeavesNothingWritten)
 {
     const QString number = request("10");
-    Submit(db(), number, today);
+    submit(db(), number, today);
     const qint64 first = pendingRow(number);
     exec("CREATE TRIGGER broken AFTER INSERT ON 停车费优惠签报审批单 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    EXPECT_THROW(Approve(db(), as("P10", "1007", "李组长", first)), AppError);
+    EXPECT_THROW(approve(db(), as("P10", "1007", "李组长", first)), AppError);
     EXPECT_EQ(approvals(number), QStringList{"1|P10|<null>|<null>|<null>|<null>|<null>"});
     exec("DROP TRIGGER broken");
     exec("CREATE TRIGGER broken AFTER UPDATE OF 审批时间 ON 停车费优惠签报记录 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    EXPECT_THROW(Reject(db(), as("P10", "1007", "李组长", first, "不行")), AppError);
+    EXPECT_THROW(reject(db(), as("P10", "1007", "李组长", first, "不行")), AppError);
     EXPECT_EQ(approvals(number), QStringList{"1|P10|<null>|<null>|<null>|<null>|<null>"});
 }
 
@@ -179,43 +179,43 @@ TEST_F(ApprovalStoreTest, TheListsOfAPostAndTheProgress)
 {
     const QString a = request("10");
     const QString b = request("20");
-    Submit(db(), a, today);
-    Submit(db(), b, today);
+    submit(db(), a, today);
+    submit(db(), b, today);
     exec("UPDATE 停车费优惠签报记录 SET 管理处 = '99' WHERE 编号 = ?", {b}); // an office missing from the offices
-    const QList<ListedRow> p10 = Pending(db(), "P10");
+    const QList<ListedRow> p10 = pending(db(), "P10");
     ASSERT_EQ(p10.size(), 1);
     EXPECT_EQ(p10[0].head.number, a);
     EXPECT_EQ(p10[0].officeName, "东区管理处");
-    const QList<ListedRow> p21 = Pending(db(), "P21");
+    const QList<ListedRow> p21 = pending(db(), "P21");
     ASSERT_EQ(p21.size(), 1);
     EXPECT_EQ(p21[0].office, "99");
     EXPECT_EQ(p21[0].officeName, "");
 
-    Approve(db(), as("P10", "1007", "李组长", pendingRow(a), "可以"));
+    approve(db(), as("P10", "1007", "李组长", pendingRow(a), "可以"));
     DecidedFilter f;
-    EXPECT_EQ(DecidedBy(db(), "P10", f).size(), 1);
+    EXPECT_EQ(decidedBy(db(), "P10", f).size(), 1);
     f.decided = true;
     f.decidedFrom = QDate(2026, 5, 17);
     f.decidedTo = QDate(2026, 5, 17);
-    EXPECT_EQ(DecidedBy(db(), "P10", f).size(), 1);
+    EXPECT_EQ(decidedBy(db(), "P10", f).size(), 1);
     f.decidedFrom = QDate(2026, 5, 18);
     f.decidedTo = QDate(2026, 6, 17);
-    EXPECT_TRUE(DecidedBy(db(), "P10", f).isEmpty());
+    EXPECT_TRUE(decidedBy(db(), "P10", f).isEmpty());
     f.decidedFrom.reset();
-    EXPECT_TRUE(DecidedBy(db(), "P10", f).isEmpty()); // a ticked filter with an empty box lists nothing
+    EXPECT_TRUE(decidedBy(db(), "P10", f).isEmpty()); // a ticked filter with an empty box lists nothing
     f = DecidedFilter{};
     f.byPlate = true;
     f.plate = QStringLiteral("粤A12345");
-    EXPECT_EQ(DecidedBy(db(), "P10", f).size(), 1);
+    EXPECT_EQ(decidedBy(db(), "P10", f).size(), 1);
     f.plate = QString();
-    EXPECT_TRUE(DecidedBy(db(), "P10", f).isEmpty());
+    EXPECT_TRUE(decidedBy(db(), "P10", f).isEmpty());
     f = DecidedFilter{};
     f.start = true;
     f.startFrom = QDate(2024, 5, 20);
     f.startTo = QDate(2024, 5, 20);
-    EXPECT_EQ(DecidedBy(db(), "P10", f).size(), 1);
+    EXPECT_EQ(decidedBy(db(), "P10", f).size(), 1);
 
-    const QList<ProgressLine> lines = Progress(db(), a);
+    const QList<ProgressLine> lines = progress(db(), a);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].approver, "东区管理处 东区组长 (李组长)");
     EXPECT_EQ(lines[0].comment, "可以");
@@ -224,7 +224,7 @@ TEST_F(ApprovalStoreTest, TheListsOfAPostAndTheProgress)
     EXPECT_EQ(lines[1].approver, "财务部 财务会计 (赵会计)"); // pending: the post's holder
     EXPECT_EQ(lines[1].decidedAt, "");
     EXPECT_EQ(lines[1].agreed, "");
-    EXPECT_TRUE(Progress(db(), request("5")).isEmpty());
+    EXPECT_TRUE(progress(db(), request("5")).isEmpty());
 }
 
 class ApplyTest : public ApprovalStoreTest {
@@ -262,7 +262,7 @@ TEST_F(ApplyTest, PaidAndUnpaidMonthsFromTheStartMonthTheFeeItemAndTheStamp)
     month("202407", "0501", 100, "2024-07-01 10:00:00");  // paid
     month("202407", "0501", -10, "2024-07-03 10:00:00", "2024-07-03"); // an earlier difference, paid
     const QString number = approved();
-    const ApplyResult r = Apply(db(), number, "1002", today);
+    const ApplyResult r = ApplyApprovedDiscount(db(), number, "1002", today);
     EXPECT_EQ(r.outcome, Applied::Yes);
     EXPECT_EQ(r.start, QDate(2024, 5, 20));
     EXPECT_EQ(ledger(), (QStringList{
@@ -280,7 +280,7 @@ TEST_F(ApplyTest, PaidAndUnpaidMonthsFromTheStartMonthTheFeeItemAndTheStamp)
 
     // Applying twice changes nothing.
     const QStringList before = ledger();
-    EXPECT_EQ(Apply(db(), number, "1002", today.addDays(1)).outcome, Applied::Stale);
+    EXPECT_EQ(ApplyApprovedDiscount(db(), number, "1002", today.addDays(1)).outcome, Applied::Stale);
     EXPECT_EQ(ledger(), before);
     EXPECT_EQ(items().size(), 2);
 }
@@ -295,10 +295,10 @@ TEST_F(ApplyTest, OnlyAnApprovedRequestNotAppliedNorVoidedIsApplied)
     const QString voided = approved();
     exec("UPDATE 停车费优惠签报记录 SET 作废日期 = '2026-05-13' WHERE 编号 = ?", {voided});
     for (const QString& n : {underApproval, rejected, voided})
-        EXPECT_EQ(Apply(db(), n, "1002", today).outcome, Applied::Stale) << n.toStdString();
+        EXPECT_EQ(ApplyApprovedDiscount(db(), n, "1002", today).outcome, Applied::Stale) << n.toStdString();
     // A stored amount that is no number is refused, nothing written.
     const QString bad = approved("八十");
-    EXPECT_EQ(Apply(db(), bad, "1002", today).outcome, Applied::BadRequest);
+    EXPECT_EQ(ApplyApprovedDiscount(db(), bad, "1002", today).outcome, Applied::BadRequest);
     EXPECT_EQ(ledger(), QStringList{"202406|0501|100|<null>|<null>|7|K001|F1|备注|1"});
     EXPECT_EQ(items().size(), 1);
     EXPECT_EQ(stamps(bad), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
@@ -311,7 +311,7 @@ TEST_F(ApplyTest, AFailureInTheMiddleOfApplyingLeavesNothingWritten)
     const QString number = approved();
     exec("CREATE TRIGGER broken AFTER INSERT ON 车位收费项目表 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const QStringList before = ledger();
-    EXPECT_THROW(Apply(db(), number, "1002", today), AppError);
+    EXPECT_THROW(ApplyApprovedDiscount(db(), number, "1002", today), AppError);
     EXPECT_EQ(ledger(), before);
     EXPECT_EQ(items(), QStringList{"0501|300|2024-01-05|<null>"});
     EXPECT_EQ(stamps(number), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
@@ -337,7 +337,7 @@ TEST_F(ApplyTest, AMonthPaidByScanOrSettledFromTheStartMonthRefusesTheWholeAppli
         exec(c.change);
         const QString number = approved();
         const QStringList before = ledger();
-        const ApplyResult r = Apply(db(), number, "1002", today);
+        const ApplyResult r = ApplyApprovedDiscount(db(), number, "1002", today);
         EXPECT_EQ(r.outcome, Applied::LedgerRefused);
         EXPECT_EQ(r.refusal, c.text);
         EXPECT_EQ(ledger(), before);

@@ -48,11 +48,11 @@ protected:
 TEST_F(PathStoreTest, AutomaticCodesSkipTakenOnesTypedCodesMustBeNewRangesMustBeApart)
 {
     exec("INSERT INTO 停车费优惠签报审批路径设置 (编号, 名称, 大于, 小于, 流水号) VALUES ('CQ-00000003', '手工', 200, 300, 0)");
-    const SaveResult a = AddPath(db(), AutoCode, "加价", "-100", "-10");
+    const SaveResult a = addPath(db(), AutoCode, "加价", "-100", "-10");
     EXPECT_EQ(a.outcome, Saved::Yes);
     EXPECT_EQ(a.code, "CQ-00000004");
     EXPECT_EQ(scalar("SELECT 流水号 FROM 停车费优惠签报审批路径设置 WHERE 编号 = 'CQ-00000004'").toInt(), 4);
-    const SaveResult typed = AddPath(db(), "TS-1", "特殊", "300", "400");
+    const SaveResult typed = addPath(db(), "TS-1", "特殊", "300", "400");
     EXPECT_EQ(typed.outcome, Saved::Yes);
     EXPECT_EQ(scalar("SELECT 流水号 FROM 停车费优惠签报审批路径设置 WHERE 编号 = 'TS-1'").toInt(), 0);
     const struct {
@@ -69,43 +69,43 @@ TEST_F(PathStoreTest, AutomaticCodesSkipTakenOnesTypedCodesMustBeNewRangesMustBe
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.message);
-        const SaveResult r = AddPath(db(), c.code, "x", c.above, c.upTo);
+        const SaveResult r = addPath(db(), c.code, "x", c.above, c.upTo);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报审批路径设置").toInt(), 5);
     // A path's own range does not overlap itself; another's does.
-    EXPECT_EQ(UpdatePath(db(), idOf("CQ-00000001"), "小幅", "0", "9").outcome, Saved::Yes);
-    EXPECT_EQ(UpdatePath(db(), idOf("CQ-00000001"), "小幅", "0", "11").outcome, Saved::BadRange);
+    EXPECT_EQ(updatePath(db(), idOf("CQ-00000001"), "小幅", "0", "9").outcome, Saved::Yes);
+    EXPECT_EQ(updatePath(db(), idOf("CQ-00000001"), "小幅", "0", "11").outcome, Saved::BadRange);
     EXPECT_EQ(rows("SELECT 名称, 大于, 小于 FROM 停车费优惠签报审批路径设置 WHERE 编号 = 'CQ-00000001'"), QStringList{"小幅|0|9"});
-    EXPECT_EQ(UpdatePath(db(), 999, "x", "900", "950").outcome, Saved::Gone);
+    EXPECT_EQ(updatePath(db(), 999, "x", "900", "950").outcome, Saved::Gone);
 }
 
 TEST_F(PathStoreTest, StepsAreNumberedOneToNThroughAddDeleteAndMove)
 {
     const qint64 path = idOf("CQ-00000001");
-    EXPECT_TRUE(AddStep(db(), path, "D09", "P21"));
-    EXPECT_TRUE(AddStep(db(), path, "D01", "P02"));
+    EXPECT_TRUE(addStep(db(), path, "D09", "P21"));
+    EXPECT_TRUE(addStep(db(), path, "D01", "P02"));
     EXPECT_EQ(steps("CQ-00000001"), (QStringList{"1|P10", "2|P20", "3|P21", "4|P02"}));
-    EXPECT_TRUE(DeleteStep(db(), stepId("CQ-00000001", 2)));
+    EXPECT_TRUE(deleteStep(db(), stepId("CQ-00000001", 2)));
     EXPECT_EQ(steps("CQ-00000001"), (QStringList{"1|P10", "2|P21", "3|P02"}));
-    EXPECT_TRUE(MoveStep(db(), stepId("CQ-00000001", 3), true));
+    EXPECT_TRUE(moveStep(db(), stepId("CQ-00000001", 3), true));
     EXPECT_EQ(steps("CQ-00000001"), (QStringList{"1|P10", "2|P02", "3|P21"}));
-    EXPECT_FALSE(MoveStep(db(), stepId("CQ-00000001", 1), true));
-    EXPECT_FALSE(MoveStep(db(), stepId("CQ-00000001", 3), false));
-    EXPECT_TRUE(MoveStep(db(), stepId("CQ-00000001", 1), false));
+    EXPECT_FALSE(moveStep(db(), stepId("CQ-00000001", 1), true));
+    EXPECT_FALSE(moveStep(db(), stepId("CQ-00000001", 3), false));
+    EXPECT_TRUE(moveStep(db(), stepId("CQ-00000001", 1), false));
     EXPECT_EQ(steps("CQ-00000001"), (QStringList{"1|P02", "2|P10", "3|P21"}));
-    EXPECT_TRUE(UpdateStep(db(), stepId("CQ-00000001", 3), "D09", "P20"));
-    const QList<Step> listed = Steps(db(), "CQ-00000001");
+    EXPECT_TRUE(updateStep(db(), stepId("CQ-00000001", 3), "D09", "P20"));
+    const QList<Step> listed = PathStore::steps(db(), "CQ-00000001");
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(listed[2].dept, "D09 财务部");
     EXPECT_EQ(listed[2].post, "P20 财务会计");
     EXPECT_EQ(listed[2].holder, "赵会计");
 
     // Deleting the path takes its steps; a step of a deleted path is refused.
-    EXPECT_TRUE(DeletePath(db(), path));
+    EXPECT_TRUE(deletePath(db(), path));
     EXPECT_TRUE(steps("CQ-00000001").isEmpty());
-    EXPECT_FALSE(AddStep(db(), path, "D01", "P02"));
+    EXPECT_FALSE(addStep(db(), path, "D01", "P02"));
     EXPECT_TRUE(steps("CQ-00000001").isEmpty());
 }
 
@@ -113,14 +113,14 @@ TEST_F(PathStoreTest, AFailureInTheMiddleOfAPathWriteLeavesNothingOfIt)
 {
     const QStringList before = steps("CQ-00000001");
     exec("CREATE TRIGGER broken BEFORE DELETE ON 停车费优惠签报审批路径设置 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    EXPECT_THROW(DeletePath(db(), idOf("CQ-00000001")), AppError);
+    EXPECT_THROW(deletePath(db(), idOf("CQ-00000001")), AppError);
     EXPECT_EQ(steps("CQ-00000001"), before);
     exec("DROP TRIGGER broken");
     exec("CREATE TRIGGER broken AFTER UPDATE OF 序 ON 停车费优惠签报审批路径设置详细 WHEN NEW.序 = 1 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    EXPECT_THROW(DeleteStep(db(), stepId("CQ-00000001", 1)), AppError); // renumbering 2 to 1 fails
+    EXPECT_THROW(deleteStep(db(), stepId("CQ-00000001", 1)), AppError); // renumbering 2 to 1 fails
     EXPECT_EQ(steps("CQ-00000001"), before);
-    EXPECT_THROW(MoveStep(db(), stepId("CQ-00000001", 2), true), AppError);
+    EXPECT_THROW(moveStep(db(), stepId("CQ-00000001", 2), true), AppError);
     EXPECT_EQ(steps("CQ-00000001"), before);
 }
 
@@ -131,10 +131,10 @@ TEST_F(PathStoreTest, PostsWithTheirCurrentEmployeesAndTheDepartmentTree)
     exec("INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位, 离岗日期) VALUES ('1002', 'P21', 0, '2025-01-01')");
     exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1008', '', '1')");
     exec("INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位, 离岗日期) VALUES ('1008', 'P20', 0, NULL)");
-    EXPECT_EQ(PostsOf(db(), "D09"), (QStringList{"P20 财务会计[赵会计]", "P20 财务会计[岗位无人]", "P21 财务经理[孙经理]"}));
+    EXPECT_EQ(postsOf(db(), "D09"), (QStringList{"P20 财务会计[赵会计]", "P20 财务会计[岗位无人]", "P21 财务经理[孙经理]"}));
     exec("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D01', 'D09', '2020-01-01')");
     QStringList tree;
-    for (const auto& n : DepartmentTree(db()))
+    for (const auto& n : departmentTree(db()))
         tree << QString::number(n.depth) + n.code;
     EXPECT_EQ(tree, (QStringList{"0D09", "1D01"}));
 }

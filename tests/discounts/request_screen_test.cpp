@@ -842,7 +842,7 @@ TEST_F(ApprovalWalkTest, APostDecidingTwoStepsAndAnOfficeMissingFromTheOffices)
     const QString number = submitted(f, "240");
     const auto decide = [&](const QString& post) {
         const qint64 row = scalar("SELECT ID FROM 停车费优惠签报审批单 WHERE 审批时间 IS NULL").toLongLong();
-        ApprovalStore::Approve(db(), ApprovalStore::Decision{row, post, "某人", "1000", "同意", QDateTime(QDate(2026, 5, 17), QTime(9, 0))});
+        ApprovalStore::approve(db(), ApprovalStore::Decision{row, post, "某人", "1000", "同意", QDateTime(QDate(2026, 5, 17), QTime(9, 0))});
     };
     decide("P10");
     decide("P20");

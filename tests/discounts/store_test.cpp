@@ -40,7 +40,7 @@ TEST_F(DiscountStoreTest, ANewRequestGetsTheNextNumberAndEveryColumn)
 {
     Draft d = newDraft();
     d.attachments << NewAttachment{"合同.pdf", QByteArray("%PDF\x00\x01", 6)} << NewAttachment{"空.txt", {}};
-    const SaveResult r = Save(db(), d, now);
+    const SaveResult r = save(db(), d, now);
     EXPECT_EQ(r.outcome, SaveResult::Inserted);
     EXPECT_EQ(r.number, "TY2026-00000001");
     EXPECT_EQ(r.serial, 1);
@@ -52,7 +52,7 @@ TEST_F(DiscountStoreTest, ANewRequestGetsTheNextNumberAndEveryColumn)
     EXPECT_EQ(rows("SELECT ID, 编号, 附件名称, 附件 IS NULL FROM 停车费优惠签报记录附件 ORDER BY ID"),
               (QStringList{QString::number(r.attachmentIds[0]) + "|TY2026-00000001|合同.pdf|0",
                            QString::number(r.attachmentIds[1]) + "|TY2026-00000001|空.txt|1"}));
-    EXPECT_EQ(AttachmentOf(db(), r.attachmentIds[0])->content, QByteArray("%PDF\x00\x01", 6));
+    EXPECT_EQ(attachmentOf(db(), r.attachmentIds[0])->content, QByteArray("%PDF\x00\x01", 6));
 }
 
 TEST_F(DiscountStoreTest, NumbersFollowTheLargestSerialSkipTakenNumbersAndTakeThePrefix)
@@ -60,16 +60,16 @@ TEST_F(DiscountStoreTest, NumbersFollowTheLargestSerialSkipTakenNumbersAndTakeTh
     // The largest serial is 4, and number 5 of this year is taken already.
     addRequest("TY2026-00000004", 4);
     addRequest("TY2026-00000005", 3);
-    EXPECT_EQ(Save(db(), newDraft(), now).number, "TY2026-00000006");
+    EXPECT_EQ(save(db(), newDraft(), now).number, "TY2026-00000006");
     EXPECT_EQ(scalar("SELECT 流水号 FROM 停车费优惠签报记录 WHERE 编号 = 'TY2026-00000006'").toInt(), 6);
 
     // The serial runs on into a new year; a setting gives the prefix, as stored.
     exec("INSERT INTO 系统设置表 (名称, 值) VALUES ('停车费优惠签报字', 'DQ')");
-    EXPECT_EQ(Save(db(), newDraft(), QDateTime(QDate(2027, 1, 2), QTime(9, 0))).number, "DQ2027-00000007");
+    EXPECT_EQ(save(db(), newDraft(), QDateTime(QDate(2027, 1, 2), QTime(9, 0))).number, "DQ2027-00000007");
     exec("UPDATE 系统设置表 SET 值 = '' WHERE 名称 = '停车费优惠签报字'");
-    EXPECT_EQ(Save(db(), newDraft(), now).number, "2026-00000008");
+    EXPECT_EQ(save(db(), newDraft(), now).number, "2026-00000008");
     exec("UPDATE 系统设置表 SET 值 = NULL WHERE 名称 = '停车费优惠签报字'");
-    EXPECT_EQ(Save(db(), newDraft(), now).number, "TY2026-00000009");
+    EXPECT_EQ(save(db(), newDraft(), now).number, "TY2026-00000009");
 }
 
 TEST_F(DiscountStoreTest, ANumberTakenByAnotherDeskMeanwhileIsRetriedWithTheNext)
@@ -80,7 +80,7 @@ TEST_F(DiscountStoreTest, ANumberTakenByAnotherDeskMeanwhileIsRetriedWithTheNext
          "BEGIN INSERT INTO 停车费优惠签报记录 (编号, 流水号) VALUES ('TY2026-00000001', 1); END");
     Draft d = newDraft();
     d.attachments << NewAttachment{"合同.pdf", "abc"};
-    const SaveResult r = Save(db(), d, now);
+    const SaveResult r = save(db(), d, now);
     EXPECT_EQ(r.number, "TY2026-00000002");
     EXPECT_EQ(r.serial, 2);
     EXPECT_EQ(rows("SELECT 编号 FROM 停车费优惠签报记录"), QStringList{"TY2026-00000002"});
@@ -94,25 +94,25 @@ TEST_F(DiscountStoreTest, AFailureInTheMiddleOfASaveLeavesNothingWritten)
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     Draft d = newDraft();
     d.attachments << NewAttachment{"好.txt", "1"} << NewAttachment{"坏.txt", "2"};
-    EXPECT_THROW(Save(db(), d, now), AppError);
+    EXPECT_THROW(save(db(), d, now), AppError);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录附件").toInt(), 0);
 
     // The same on a resave: the update is undone with the attachments.
     d.attachments.clear();
-    const QString number = Save(db(), d, now).number;
+    const QString number = save(db(), d, now).number;
     Draft again = newDraft();
     again.number = number;
     again.reason = QStringLiteral("改过的事由");
     again.attachments << NewAttachment{"坏.txt", "2"};
-    EXPECT_THROW(Save(db(), again, now), AppError);
+    EXPECT_THROW(save(db(), again, now), AppError);
     EXPECT_EQ(scalar("SELECT 事由 FROM 停车费优惠签报记录").toString(), "长期租用");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录附件").toInt(), 0);
 }
 
 TEST_F(DiscountStoreTest, AResaveChangesOnlyTheCommonColumnsWhileUnsubmitted)
 {
-    const QString number = Save(db(), newDraft(), now).number;
+    const QString number = save(db(), newDraft(), now).number;
     Draft d = newDraft();
     d.number = number;
     d.reason = QStringLiteral("新事由");
@@ -122,7 +122,7 @@ TEST_F(DiscountStoreTest, AResaveChangesOnlyTheCommonColumnsWhileUnsubmitted)
     d.registrationId = 2;         // not written again
     d.space = QStringLiteral("999");
     d.user = QStringLiteral("1001");
-    const SaveResult r = Save(db(), d, now.addSecs(60));
+    const SaveResult r = save(db(), d, now.addSecs(60));
     EXPECT_EQ(r.outcome, SaveResult::Updated);
     EXPECT_EQ(r.number, number);
     EXPECT_EQ(rows("SELECT 编号, 流水号, 日期, DJ_ID, 车位, 事由, 实收金额, 调整幅度, CzyDH, updatedate FROM 停车费优惠签报记录"),
@@ -132,7 +132,7 @@ TEST_F(DiscountStoreTest, AResaveChangesOnlyTheCommonColumnsWhileUnsubmitted)
     stamp(number, "提交时间", "2026-05-17");
     d.reason = QStringLiteral("第三次");
     d.attachments << NewAttachment{"x.txt", "x"};
-    EXPECT_EQ(Save(db(), d, now).outcome, SaveResult::Stale);
+    EXPECT_EQ(save(db(), d, now).outcome, SaveResult::Stale);
     EXPECT_EQ(scalar("SELECT 事由 FROM 停车费优惠签报记录").toString(), "新事由");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录附件").toInt(), 0);
 }
@@ -142,35 +142,35 @@ TEST_F(DiscountStoreTest, VoidingRecordsTheVoiderOnceAndOnlyBeforeSubmission)
     addRequest("TY2026-00000001", 1);
     addRequest("TY2026-00000002", 2);
     stamp("TY2026-00000002", "提交时间", "2026-05-10");
-    EXPECT_TRUE(Void(db(), "TY2026-00000001", "1002", now));
+    EXPECT_TRUE(voidRequest(db(), "TY2026-00000001", "1002", now));
     EXPECT_EQ(rows("SELECT 作废日期, 作废人 FROM 停车费优惠签报记录 WHERE 编号 = 'TY2026-00000001'"),
               QStringList{"2026-05-17 10:30:00|1002"});
-    EXPECT_FALSE(Void(db(), "TY2026-00000001", "1001", now.addDays(1)));
+    EXPECT_FALSE(voidRequest(db(), "TY2026-00000001", "1001", now.addDays(1)));
     EXPECT_EQ(scalar("SELECT 作废人 FROM 停车费优惠签报记录 WHERE 编号 = 'TY2026-00000001'").toString(), "1002");
-    EXPECT_FALSE(Void(db(), "TY2026-00000002", "1002", now));
+    EXPECT_FALSE(voidRequest(db(), "TY2026-00000002", "1002", now));
     EXPECT_TRUE(scalar("SELECT 作废日期 FROM 停车费优惠签报记录 WHERE 编号 = 'TY2026-00000002'").isNull());
-    EXPECT_FALSE(Void(db(), "TY2026-00000099", "1002", now));
+    EXPECT_FALSE(voidRequest(db(), "TY2026-00000099", "1002", now));
 
     // A voided request is not saved again either.
     Draft d = newDraft();
     d.number = QStringLiteral("TY2026-00000001");
-    EXPECT_EQ(Save(db(), d, now).outcome, SaveResult::Stale);
+    EXPECT_EQ(save(db(), d, now).outcome, SaveResult::Stale);
 }
 
 TEST_F(DiscountStoreTest, AttachmentsAreDeletedOnlyWhileTheRequestIsUnsubmitted)
 {
     Draft d = newDraft();
     d.attachments << NewAttachment{"a.txt", "a"} << NewAttachment{"b.txt", "b"} << NewAttachment{"c.txt", "c"};
-    const SaveResult r = Save(db(), d, now);
-    EXPECT_TRUE(DeleteAttachment(db(), r.attachmentIds[0]));
-    EXPECT_FALSE(DeleteAttachment(db(), r.attachmentIds[0]));
+    const SaveResult r = save(db(), d, now);
+    EXPECT_TRUE(deleteAttachment(db(), r.attachmentIds[0]));
+    EXPECT_FALSE(deleteAttachment(db(), r.attachmentIds[0]));
     stamp(r.number, "提交时间", "2026-05-17");
-    EXPECT_FALSE(DeleteAttachment(db(), r.attachmentIds[1]));
+    EXPECT_FALSE(deleteAttachment(db(), r.attachmentIds[1]));
     stamp(r.number, "提交时间", QVariant());
     stamp(r.number, "作废日期", "2026-05-17 10:00:00");
-    EXPECT_FALSE(DeleteAttachment(db(), r.attachmentIds[2]));
+    EXPECT_FALSE(deleteAttachment(db(), r.attachmentIds[2]));
     EXPECT_EQ(rows("SELECT 附件名称 FROM 停车费优惠签报记录附件 ORDER BY ID"), (QStringList{"b.txt", "c.txt"}));
-    const QList<Attachment> listed = Attachments(db(), r.number);
+    const QList<Attachment> listed = attachments(db(), r.number);
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed[0].name, "b.txt");
 }
@@ -193,7 +193,7 @@ TEST_F(DiscountStoreTest, TheListTakesTheOfficesRequestsOfThePeriodWithTheirStat
 
     const auto listed = [&](const std::optional<DiscountRules::ListPeriod>& p) {
         QStringList out;
-        for (const ListedRequest& r : List(db(), "01", p))
+        for (const ListedRequest& r : list(db(), "01", p))
             out << r.head.number.right(2) + ":" + DiscountRules::StateKey(r.state);
         return out;
     };
@@ -209,7 +209,7 @@ TEST_F(DiscountStoreTest, TheListTakesTheOfficesRequestsOfThePeriodWithTheirStat
 
 TEST_F(DiscountStoreTest, ChoicesOfTheChooser)
 {
-    const QList<Garage> garages = Garages(db(), "01");
+    const QList<Garage> garages = DiscountStore::garages(db(), "01");
     ASSERT_EQ(garages.size(), 3);
     EXPECT_EQ(garages[0].entry(), "1 一号车库");
     EXPECT_EQ(garages[1].entry(), "10 商业楼车库"); // ordered by code as text
@@ -219,24 +219,24 @@ TEST_F(DiscountStoreTest, ChoicesOfTheChooser)
     EXPECT_EQ(garages[0].nonFixedStandard, Decimal::fromInt(300));
 
     QStringList nodes;
-    for (const RegistrationNode& n : ActiveRegistrations(db(), "01", "1"))
+    for (const RegistrationNode& n : activeRegistrations(db(), "01", "1"))
         nodes << QString::number(n.id) + ":" + n.text;
     // Without a fixed space first, then shorter space numbers first.
     EXPECT_EQ(nodes, (QStringList{"3: 【粤A电001】  韩梅", "5:10 1-10号【粤A56789】  马超", "1:007 1-7号【粤A12345】  陈明",
                                   "2:008 【粤A23456】  "}));
 
-    EXPECT_EQ(RegistrationOf(db(), 3)->space, "非固定车位");
-    EXPECT_EQ(RegistrationOf(db(), 2)->owner, "");
-    EXPECT_FALSE(RegistrationOf(db(), 99).has_value());
-    const QList<FeeItem> items = FeeItems(db(), 2);
+    EXPECT_EQ(registrationOf(db(), 3)->space, "非固定车位");
+    EXPECT_EQ(registrationOf(db(), 2)->owner, "");
+    EXPECT_FALSE(registrationOf(db(), 99).has_value());
+    const QList<FeeItem> items = feeItems(db(), 2);
     ASSERT_EQ(items.size(), 2); // the ended item too
     EXPECT_EQ(items[1].entry(), "0501 月租停车费");
     EXPECT_EQ(items[1].amount, Decimal::fromFen(28050));
-    EXPECT_EQ(SpaceStandard(db(), "01", "1", "007"), Decimal::fromInt(250));
-    EXPECT_EQ(SpaceStandard(db(), "01", "1", "999"), Decimal());
-    EXPECT_EQ(FeeItemCaption(db(), "0502"), "0502 临时停车费");
-    EXPECT_EQ(FeeItemCaption(db(), "9999"), "");
-    EXPECT_EQ(NumberPrefix(db()), "TY");
+    EXPECT_EQ(spaceStandard(db(), "01", "1", "007"), Decimal::fromInt(250));
+    EXPECT_EQ(spaceStandard(db(), "01", "1", "999"), Decimal());
+    EXPECT_EQ(显示收费项目(db(), "0502"), "0502 临时停车费");
+    EXPECT_EQ(显示收费项目(db(), "9999"), "");
+    EXPECT_EQ(numberPrefix(db()), "TY");
 }
 
 TEST_F(DiscountStoreTest, HostileValuesAreBoundNotSpliced)
@@ -244,11 +244,11 @@ TEST_F(DiscountStoreTest, HostileValuesAreBoundNotSpliced)
     Draft d = newDraft();
     d.reason = QStringLiteral("x'); DROP TABLE 停车费优惠签报记录; --");
     d.office = QStringLiteral("01' OR '1'='1");
-    const SaveResult r = Save(db(), d, now);
+    const SaveResult r = save(db(), d, now);
     EXPECT_EQ(scalar("SELECT 事由 FROM 停车费优惠签报记录").toString(), d.reason);
-    EXPECT_TRUE(List(db(), "01", std::nullopt).isEmpty());
-    EXPECT_TRUE(RequestOf(db(), "' OR 1=1 --") == std::nullopt);
-    EXPECT_EQ(RequestOf(db(), r.number)->office, "01' OR '1'='1");
+    EXPECT_TRUE(list(db(), "01", std::nullopt).isEmpty());
+    EXPECT_TRUE(requestOf(db(), "' OR 1=1 --") == std::nullopt);
+    EXPECT_EQ(requestOf(db(), r.number)->office, "01' OR '1'='1");
 }
 
 } // namespace

@@ -75,7 +75,7 @@ struct Fixture {
     // The operations of the pass alone (after the program's window was found and activated).
     QStringList pass(Table table, QList<Step> steps)
     {
-        const End e = run(table, setupWith(steps), driver, host);
+        const End e = ReplayTaxSteps(table, setupWith(steps), driver, host);
         EXPECT_EQ(e, End::Asked) << driver.log.join(QLatin1Char('|')).toStdString();
         QStringList ops = driver.log;
         // find, activate, wait 3 ... wait 4, self
@@ -149,25 +149,25 @@ TEST(TaxSteps, LoginStageRunsOnlyWhenTheProgramWasStarted)
                             step("键盘操作", "", "", "", "输入单价1", true), step("键盘操作", "", "", "~")};
     {
         Fixture f; // running: the pass starts after the login steps
-        EXPECT_EQ(run(Table::Print, setupWith(steps), f.driver, f.host), End::Asked);
+        EXPECT_EQ(ReplayTaxSteps(Table::Print, setupWith(steps), f.driver, f.host), End::Asked);
         EXPECT_EQ(f.driver.log, (QStringList{"find 税控开票", "activate 税控开票", "wait 3", "keys ~", "wait 4", "self"}));
     }
     {
         Fixture f; // not running: started, login steps (double click without a wait, price unchanged), pass
         f.driver.windowPresent = false;
-        EXPECT_EQ(run(Table::Print, setupWith(steps), f.driver, f.host), End::Asked);
+        EXPECT_EQ(ReplayTaxSteps(Table::Print, setupWith(steps), f.driver, f.host), End::Asked);
         EXPECT_EQ(f.driver.log, (QStringList{"find 税控开票", "start /opt/tax/skp", "wait 8", "activate 税控开票", "type <password>",
                                              "cursor 1,2", "click", "click", "type 12.50", "keys ~", "wait 4", "self"}));
     }
     {
         Fixture f; // every step a login step, program running: nothing performed
-        EXPECT_EQ(run(Table::Refund, setupWith({steps[0], steps[1]}), f.driver, f.host), End::Asked);
+        EXPECT_EQ(ReplayTaxSteps(Table::Refund, setupWith({steps[0], steps[1]}), f.driver, f.host), End::Asked);
         EXPECT_EQ(f.driver.log, (QStringList{"find 税控开票", "activate 税控开票", "wait 3", "wait 4", "self"}));
     }
     {
         Fixture f; // empty table, program started
         f.driver.windowPresent = false;
-        EXPECT_EQ(run(Table::Print, setupWith({}), f.driver, f.host), End::Asked);
+        EXPECT_EQ(ReplayTaxSteps(Table::Print, setupWith({}), f.driver, f.host), End::Asked);
         EXPECT_EQ(f.driver.log, (QStringList{"find 税控开票", "start /opt/tax/skp", "wait 8", "activate 税控开票", "wait 4", "self"}));
     }
 }
@@ -178,14 +178,14 @@ TEST(TaxSteps, MissingProgramOrDisplaySendsNothing)
         Fixture f;
         f.driver.windowPresent = false;
         f.driver.programFile = false;
-        EXPECT_EQ(run(Table::Print, setupWith({step("键盘操作", "", "", "a")}), f.driver, f.host), End::ProgramMissing);
+        EXPECT_EQ(ReplayTaxSteps(Table::Print, setupWith({step("键盘操作", "", "", "a")}), f.driver, f.host), End::ProgramMissing);
         EXPECT_EQ(f.driver.log, QStringList{"find 税控开票"});
         EXPECT_EQ(f.host.messages, QStringList{MsgProgramMissing});
     }
     {
         Fixture f;
         f.driver.display = false;
-        EXPECT_EQ(run(Table::Print, setupWith({step("键盘操作", "", "", "a")}), f.driver, f.host), End::NoDisplay);
+        EXPECT_EQ(ReplayTaxSteps(Table::Print, setupWith({step("键盘操作", "", "", "a")}), f.driver, f.host), End::NoDisplay);
         EXPECT_TRUE(f.driver.log.isEmpty());
         EXPECT_EQ(f.host.messages, QStringList{WindowDriver::unavailableMessage()});
     }
@@ -193,7 +193,7 @@ TEST(TaxSteps, MissingProgramOrDisplaySendsNothing)
         Fixture f; // a start that fails ends the run without a message
         f.driver.windowPresent = false;
         f.driver.startWorks = false;
-        EXPECT_EQ(run(Table::Print, setupWith({}), f.driver, f.host), End::Failed);
+        EXPECT_EQ(ReplayTaxSteps(Table::Print, setupWith({}), f.driver, f.host), End::Failed);
         EXPECT_TRUE(f.host.messages.isEmpty());
     }
 }
@@ -202,7 +202,7 @@ TEST(TaxSteps, FocusLostMidRunStopsBeforeTheNextStep)
 {
     Fixture f;
     f.driver.focusChecksBeforeLoss = 1;
-    const End e = run(Table::Print,
+    const End e = ReplayTaxSteps(Table::Print,
                       setupWith({step("键盘操作", "", "", "a"), step("键盘操作", "", "", "", "输入付款人")}), f.driver,
                       f.host);
     EXPECT_EQ(e, End::FocusLost);
@@ -214,7 +214,7 @@ TEST(TaxSteps, FailuresEndTheRunSilently)
 {
     for (const Step& s : {step("鼠标单击", "x", "1"), step("鼠标移动", ""), step("延时", "40000")}) {
         Fixture f;
-        EXPECT_EQ(run(Table::Print, setupWith({s, step("键盘操作", "", "", "a")}), f.driver, f.host), End::Failed)
+        EXPECT_EQ(ReplayTaxSteps(Table::Print, setupWith({s, step("键盘操作", "", "", "a")}), f.driver, f.host), End::Failed)
             << s.type.toStdString();
         EXPECT_FALSE(f.driver.log.contains("keys a"));
         EXPECT_TRUE(f.host.messages.isEmpty());
@@ -247,7 +247,7 @@ TEST(TaxSteps, CaptureSelectsTheNumberOrStops)
         f.driver.windowPresent = !c.login;
         f.driver.clipboardAfterCopy = {c.clipboard};
         Step capture = step("获取发票编号", "", "", "", "", c.login);
-        EXPECT_EQ(run(c.table, setupWith({capture, step("键盘操作", "", "", "z")}), f.driver, f.host), c.end)
+        EXPECT_EQ(ReplayTaxSteps(c.table, setupWith({capture, step("键盘操作", "", "", "z")}), f.driver, f.host), c.end)
             << int(c.table) << c.login << c.clipboard.toStdString();
         EXPECT_EQ(f.host.selected, c.selected) << c.clipboard.toStdString();
         EXPECT_EQ(f.host.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});

@@ -317,22 +317,22 @@ Outcome discount(const Desk& d, qint64 dj, const RegistrationFees::LoadedItem& i
     draft.user = d.userCode;
     draft.date = today();
     draft.registrationId = dj;
-    for (const DiscountStore::Garage& g : DiscountStore::Garages(d.db, kOffice))
+    for (const DiscountStore::Garage& g : DiscountStore::garages(d.db, kOffice))
         if (g.code.trimmed() == kGarage)
             draft.garage = g.entry();
     draft.space = QStringLiteral("%1").arg(dj);
     draft.plate = QStringLiteral("粤A");
-    const QString number = DiscountStore::Save(d.db, draft, now()).number;
-    if (number.isEmpty() || ApprovalStore::Submit(d.db, number, today()).outcome != ApprovalStore::Submitted::Yes)
+    const QString number = DiscountStore::save(d.db, draft, now()).number;
+    if (number.isEmpty() || ApprovalStore::submit(d.db, number, today()).outcome != ApprovalStore::Submitted::Yes)
         return Outcome::Refused;
     qint64 row = 0;
-    for (const ApprovalStore::ListedRow& l : ApprovalStore::Pending(d.db, kApprover))
+    for (const ApprovalStore::ListedRow& l : ApprovalStore::pending(d.db, kApprover))
         if (l.head.number == number)
             row = l.rowId;
     const ApprovalStore::Decision yes{row, kApprover, QStringLiteral("李组长"), QStringLiteral("1007"), QStringLiteral("同意"), now()};
-    if (ApprovalStore::Approve(d.db, yes) != ApprovalStore::Decided::Approved)
+    if (ApprovalStore::approve(d.db, yes) != ApprovalStore::Decided::Approved)
         return Outcome::Refused;
-    return ApprovalStore::Apply(d.db, number, d.userCode, today()).outcome == ApprovalStore::Applied::Yes ? Outcome::Done
+    return ApprovalStore::ApplyApprovedDiscount(d.db, number, d.userCode, today()).outcome == ApprovalStore::Applied::Yes ? Outcome::Done
                                                                                                          : Outcome::Refused;
 }
 
