@@ -648,25 +648,39 @@ void bareSpaceCell(const QString& office, const QString& garage, const QString& 
           {number, garage, office});
 }
 
-// The writes of a cash collection without a printed ticket: the
-// registration's due months (read, then each marked by its ID), one line
-// and the ticket, in one transaction; the rows written and the months.
+// The writes of a cash collection without a printed ticket, with the reads
+// its guards need: the period not closed, the account open, the number
+// still free, the registration's due months (read, then each marked by its
+// ID while still the payer's and unpaid), one line and the ticket while
+// its number is free, in one transaction; the rows written and the months.
 std::pair<int, int> bareCollection(qint64 djId, const QString& number)
 {
     const QSqlDatabase d = db();
+    const QDate today = QDate::currentDate();
+    drain(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐日期 >= ?"), {QStringLiteral("D1"), today});
     Sql::Transaction tx(d, Sql::Transaction::Write);
+    const int open = drain(QStringLiteral("SELECT 1 FROM 车位申请登记表 WHERE 登记ID = ? AND 注销日期 IS NULL"
+                                          " AND (结账日期 IS NULL OR 结账日期 = '')"),
+                           {djId});
+    const int free = drain(QStringLiteral("SELECT ID FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL AND 入库单编号 = ? AND 票据编号 = ?"),
+                           {kCashierBook, number});
+    if (open != 1 || free != 1)
+        qFatal("the bare collection finds its registration %lld closed or its number %s taken", djId, qPrintable(number));
     QList<qint64> ids;
-    QSqlQuery due = Sql::exec(d, QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE DJ_ID = ? AND ZJ_SKRQ IS NULL ORDER BY ZJ_CNY, ZJ_LX"), {djId});
+    QSqlQuery due = Sql::exec(d, QStringLiteral("SELECT ZJ_ID, ZJ_SKRQ, ZJ_Jzrq, 发票号码, 交易订单号, 退款凭证编号, ZJ_JE, ZJ_CNY, DJ_ID, CW_ID,"
+                                                " 票据入库单编号 FROM WYZJ WHERE DJ_ID = ? AND ZJ_SKRQ IS NULL ORDER BY ZJ_CNY, ZJ_LX"),
+                              {djId});
     while (due.next())
         ids << due.value(0).toLongLong();
-    const QDate today = QDate::currentDate();
     int written = 0;
     QSqlQuery month(d);
     month.prepare(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?, 票据入库单编号 = ?, updatedate = ?,"
-                                 " 收入 = ? WHERE ZJ_ID = ?"));
+                                 " 收入 = ? WHERE ZJ_ID = ? AND DJ_ID = ? AND (ZJ_SKRQ IS NULL OR ZJ_SKRQ = '')"
+                                 " AND (ZJ_Jzrq IS NULL OR ZJ_Jzrq = '') AND (发票号码 IS NULL OR 发票号码 = '')"
+                                 " AND (交易订单号 IS NULL OR 交易订单号 = '')"));
     for (qint64 id : ids) {
         for (const QVariant& v : QVariantList{today, QStringLiteral("现金"), QStringLiteral("张丽"), number, kCashierBook, today,
-                                              QStringLiteral("300.00"), id})
+                                              QStringLiteral("300.00"), id, djId})
             month.addBindValue(v);
         if (!month.exec())
             qFatal("%s", qPrintable(month.lastError().text()));
@@ -679,7 +693,7 @@ std::pair<int, int> bareCollection(qint64 djId, const QString& number)
                    .numRowsAffected();
     written += Sql::exec(d, QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 管理处 = ?, DJ_ID = ?,"
                                            " 无需打印票据 = 1, 金额 = ?, 税额 = ?, 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?"
-                                           " WHERE 入库单编号 = ? AND 票据编号 = ?"),
+                                           " WHERE 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
                          {QStringLiteral("D1"), today, QStringLiteral("车主"), QStringLiteral("张丽"), kOffice1, djId,
                           QStringLiteral("4200.00"), QStringLiteral("237.74"), today, QStringLiteral("张丽"), QStringLiteral("现金"),
                           kCashierBook, number})
@@ -1194,7 +1208,10 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
         const double s = timed([&] { w->Command12->click(); });
         if (o.boxes.texts != QStringList({QStringLiteral("确定无需打印发票？"), QStringLiteral("收款记录处理完成！")}))
             state.SkipWithError(qPrintable(QStringLiteral("unexpected: ") + o.boxes.texts.join(QStringLiteral("; "))));
-        const QString number = w->Combo8->itemText(w->Combo8->count() - 1); // the last free number
+        // The last number free of both: the screen takes them from the
+        // front of its list, the bare side from the back.
+        static int bareTaken = 0;
+        const QString number = w->Combo8->itemText(w->Combo8->count() - 1 - bareTaken++);
         int written = 0, months = 0;
         const double b = bareTimed([&] { std::tie(written, months) = bareCollection(bareDj, number); });
         if (written != months + 2 || months == 0)

@@ -367,7 +367,7 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
     } else {
         ticket.book = Sql::code(c.book);
         ticket.number = c.number;
-        const QList<TicketStock::FreeNumber> free = TicketStock::freeNumbers(db, ticket.book);
+        const QList<TicketStock::FreeNumber> free = TicketStock::freeNumbersOf(db, ticket.book, ticket.number);
         const auto hit = std::find_if(free.begin(), free.end(), [&](const TicketStock::FreeNumber& f) {
             return f.number == ticket.number && (!c.printed || f.id == c.ticketId);
         });
@@ -379,23 +379,24 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
     // The months, each only while it is as the cashier listed it.
     const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
     const Ledger::TicketRef onMonths{ticket.book, ticket.number};
-    for (const auto& [zjId, share] : c.months) {
-        const Ledger::Seen seen{zjId, c.listed.value(zjId, share)};
-        Ledger::Result r;
-        if (c.preIssue) {
-            r = Ledger::preIssue(db, payer, seen, onMonths, share, c.today);
-        } else {
-            Ledger::Collection how;
-            how.receiptDate = c.receiptDate;
-            how.method = c.method;
-            how.collector = c.userName.trimmed();
-            how.ticket = onMonths;
-            how.share = share;
-            how.stamp = c.today;
-            how.scanOrder = c.scanOrder;
-            r = Ledger::collect(db, payer, seen, how);
+    if (c.preIssue) {
+        for (const auto& [zjId, share] : c.months) {
+            if (Ledger::Result r = Ledger::preIssue(db, payer, Ledger::Seen{zjId, c.listed.value(zjId, share)}, onMonths, share,
+                                                    c.today))
+                return refused(ticket, *r);
         }
-        if (r)
+    } else {
+        QList<Ledger::CollectedMonth> months;
+        for (const auto& [zjId, share] : c.months)
+            months << Ledger::CollectedMonth{Ledger::Seen{zjId, c.listed.value(zjId, share)}, share};
+        Ledger::Collection how;
+        how.receiptDate = c.receiptDate;
+        how.method = c.method;
+        how.collector = c.userName.trimmed();
+        how.ticket = onMonths;
+        how.stamp = c.today;
+        how.scanOrder = c.scanOrder;
+        if (Ledger::Result r = Ledger::collectAll(db, payer, months, how))
             return refused(ticket, *r);
     }
 

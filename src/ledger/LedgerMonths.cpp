@@ -1,6 +1,9 @@
 #include "ledger/LedgerMonths.h"
 
+#include <QHash>
 #include <QSqlError>
+#include <map>
+#include <memory>
 #include <QStringList>
 
 #include "common/Capitals.h"
@@ -83,20 +86,58 @@ Result check(const Month& m, const Payer& payer, const Seen& seen, std::initiali
     return std::nullopt;
 }
 
-// Writes columns onto the month, guarded by the payer and the state read;
-// one row must change.
-Result write(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns)
+// The guarded update of these columns on a month in its state read.
+QString updateSql(const Month& m, const Payer& payer, const Sql::Columns& columns)
 {
-    QVariantList where{m.id, payer.id};
-    where += guardValues(m);
-    const int changed = Sql::updateRow(db, QStringLiteral("WYZJ"), columns,
-                                       QStringLiteral("ZJ_ID = ? AND ") + payerColumn(payer) + QStringLiteral(" = ?") +
-                                           guardOf(m.state),
-                                       where);
+    QStringList sets;
+    for (const auto& [name, value] : columns)
+        sets << name + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE WYZJ SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ZJ_ID = ? AND ") +
+           payerColumn(payer) + QStringLiteral(" = ?") + guardOf(m.state);
+}
+
+QVariantList updateValues(const Month& m, const Payer& payer, const Sql::Columns& columns)
+{
+    QVariantList values;
+    for (const auto& [name, value] : columns)
+        values << value;
+    values << m.id << payer.id;
+    values += guardValues(m);
+    return values;
+}
+
+Result changedOne(const Month& m, int changed)
+{
     if (changed != 1)
         return refusal(m, m.id, Why::Taken);
     return std::nullopt;
 }
+
+// Writes columns onto the month, guarded by the payer and the state read;
+// one row must change.
+Result write(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns)
+{
+    return changedOne(m, Sql::exec(db, updateSql(m, payer, columns), updateValues(m, payer, columns)).numRowsAffected());
+}
+
+// The same guarded writes on many months: each form of the statement is
+// prepared once and run again with the next month's values.
+class Writes {
+public:
+    explicit Writes(const QSqlDatabase& db) : db_(db) {}
+    Result write(const Month& m, const Payer& payer, const Sql::Columns& columns)
+    {
+        const QString sql = updateSql(m, payer, columns);
+        auto it = statements_.find(sql);
+        if (it == statements_.end())
+            it = statements_.emplace(sql, std::make_unique<Sql::Statement>(db_, sql)).first;
+        return changedOne(m, it->second->run(updateValues(m, payer, columns)).numRowsAffected());
+    }
+
+private:
+    QSqlDatabase db_;
+    std::map<QString, std::unique_ptr<Sql::Statement>> statements_;
+};
 
 Sql::Columns ticketColumns(const TicketRef& t)
 {
@@ -137,17 +178,15 @@ State stateOf(const QVariant& received, const QVariant& settled, const QVariant&
     return State::Billed;
 }
 
-Month read(const QSqlDatabase& db, qint64 zjId)
+namespace {
+
+const QString kMonthColumns = QStringLiteral("SELECT ZJ_ID, ZJ_SKRQ, ZJ_Jzrq, 发票号码, 交易订单号, 退款凭证编号, ZJ_JE, ZJ_CNY,"
+                                             " DJ_ID, CW_ID, 票据入库单编号 FROM WYZJ");
+
+Month monthOf(const QSqlQuery& q)
 {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT ZJ_ID, ZJ_SKRQ, ZJ_Jzrq, 发票号码, 交易订单号, 退款凭证编号, ZJ_JE, ZJ_CNY,"
-                                           " DJ_ID, CW_ID, 票据入库单编号 FROM WYZJ") +
-                                Dialect::lockedRead(Dialect::kindOf(db)) + QStringLiteral(" WHERE ZJ_ID = ?"),
-                            {zjId});
     Month m;
-    m.id = zjId;
-    if (!q.next())
-        return m;
+    m.id = q.value(0).toLongLong();
     m.state = stateOf(q.value(1), q.value(2), q.value(3), q.value(4), q.value(5));
     m.paid = present(q.value(1));
     m.ticketNumber = Sql::text(q, 3);
@@ -159,6 +198,46 @@ Month read(const QSqlDatabase& db, qint64 zjId)
     m.periodId = q.value(9).toLongLong();
     m.ticketBook = Sql::text(q, 10);
     return m;
+}
+
+// The months of these IDs read under the lock, a bounded number a
+// statement; an ID not found is missing from the answer.
+QHash<qint64, Month> readAll(const QSqlDatabase& db, const QList<qint64>& ids)
+{
+    constexpr int kPerRead = 400;
+    QHash<qint64, Month> out;
+    for (int first = 0; first < ids.size(); first += kPerRead) {
+        const QList<qint64> part = ids.mid(first, kPerRead);
+        QStringList marks;
+        QVariantList values;
+        for (qint64 id : part) {
+            marks << QStringLiteral("?");
+            values << id;
+        }
+        QSqlQuery q = Sql::exec(db,
+                                kMonthColumns + Dialect::lockedRead(Dialect::kindOf(db)) + QStringLiteral(" WHERE ZJ_ID IN (") +
+                                    marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                values);
+        while (q.next()) {
+            const Month m = monthOf(q);
+            out.insert(m.id, m);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Month read(const QSqlDatabase& db, qint64 zjId)
+{
+    QSqlQuery q = Sql::exec(db, kMonthColumns + Dialect::lockedRead(Dialect::kindOf(db)) + QStringLiteral(" WHERE ZJ_ID = ?"),
+                            {zjId});
+    if (!q.next()) {
+        Month m;
+        m.id = zjId;
+        return m;
+    }
+    return monthOf(q);
 }
 
 namespace {
@@ -220,35 +299,68 @@ Result payByScan(const QSqlDatabase& db, const Payer& payer, const Seen& seen, c
     return moveBilled(db, payer, seen, {{QStringLiteral("交易订单号"), order}, {QStringLiteral("商户订单号"), merchantOrder}});
 }
 
+namespace {
+
+// One month's collection on the state read; written through write.
+template <class W>
+Result collectMonth(const QSqlDatabase& db, const Month& m, const Payer& payer, const Seen& seen, const Collection& c, W&& write)
+{
+    Result refused = c.scanOrder.isEmpty() ? check(m, payer, seen, {State::Billed, State::PreIssued})
+                                           : check(m, payer, seen, {State::PaidByScan});
+    if (!refused && !c.scanOrder.isEmpty()) {
+        // Only the scan that paid it, by the wallet it paid with.
+        const QString wallet = Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 渠道 FROM 微信交易记录 WHERE 交易单号 = ?"
+                                                                           " ORDER BY ID"),
+                                                       {m.order}));
+        if (m.order != c.scanOrder || (!wallet.isEmpty() && wallet != c.method))
+            refused = refusal(m, seen.id, Why::PaidByScan);
+    }
+    if (!refused && m.state == State::PreIssued && c.ticket && !c.keepTicket &&
+        (Sql::code(c.ticket->book) != Sql::code(m.ticketBook) || c.ticket->number.trimmed() != m.ticketNumber.trimmed()))
+        refused = refusal(m, seen.id, Why::PreIssued);
+    if (!refused) {
+        Sql::Columns cols{{QStringLiteral("ZJ_SKRQ"), c.receiptDate},
+                          {QStringLiteral("收款方式"), c.method},
+                          {QStringLiteral("收款人"), c.collector}};
+        if (c.ticket && !(c.keepTicket && m.state == State::PreIssued))
+            cols += ticketColumns(*c.ticket);
+        cols.append({QStringLiteral("updatedate"), c.stamp});
+        if (c.share)
+            cols.append({QStringLiteral("收入"), c.share->toString(2)});
+        refused = write(m, cols);
+    }
+    return refused;
+}
+
+} // namespace
+
 Result collect(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Collection& c)
 {
     return transition(db, [&]() -> Result {
-        const Month m = read(db, seen.id);
-        Result refused = c.scanOrder.isEmpty() ? check(m, payer, seen, {State::Billed, State::PreIssued})
-                                               : check(m, payer, seen, {State::PaidByScan});
-        if (!refused && !c.scanOrder.isEmpty()) {
-            // Only the scan that paid it, by the wallet it paid with.
-            const QString wallet = Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 渠道 FROM 微信交易记录 WHERE 交易单号 = ?"
-                                                                               " ORDER BY ID"),
-                                                           {m.order}));
-            if (m.order != c.scanOrder || (!wallet.isEmpty() && wallet != c.method))
-                refused = refusal(m, seen.id, Why::PaidByScan);
+        return collectMonth(db, read(db, seen.id), payer, seen, c,
+                            [&](const Month& m, const Sql::Columns& cols) { return write(db, m, payer, cols); });
+    });
+}
+
+Result collectAll(const QSqlDatabase& db, const Payer& payer, const QList<CollectedMonth>& months, const Collection& c)
+{
+    return transition(db, [&]() -> Result {
+        QList<qint64> ids;
+        for (const CollectedMonth& one : months)
+            ids << one.seen.id;
+        const QHash<qint64, Month> read = readAll(db, ids);
+        Writes writes(db);
+        for (const CollectedMonth& one : months) {
+            Month m = read.value(one.seen.id);
+            m.id = one.seen.id;
+            Collection how = c;
+            how.share = one.share;
+            if (Result refused = collectMonth(db, m, payer, one.seen, how, [&](const Month& month, const Sql::Columns& cols) {
+                    return writes.write(month, payer, cols);
+                }))
+                return refused;
         }
-        if (!refused && m.state == State::PreIssued && c.ticket && !c.keepTicket &&
-            (Sql::code(c.ticket->book) != Sql::code(m.ticketBook) || c.ticket->number.trimmed() != m.ticketNumber.trimmed()))
-            refused = refusal(m, seen.id, Why::PreIssued);
-        if (!refused) {
-            Sql::Columns cols{{QStringLiteral("ZJ_SKRQ"), c.receiptDate},
-                              {QStringLiteral("收款方式"), c.method},
-                              {QStringLiteral("收款人"), c.collector}};
-            if (c.ticket && !(c.keepTicket && m.state == State::PreIssued))
-                cols += ticketColumns(*c.ticket);
-            cols.append({QStringLiteral("updatedate"), c.stamp});
-            if (c.share)
-                cols.append({QStringLiteral("收入"), c.share->toString(2)});
-            refused = write(db, m, payer, cols);
-        }
-        return refused;
+        return std::nullopt;
     });
 }
 

@@ -118,6 +118,15 @@ struct Collection {
 // which would leave its ticket issued for no month.
 Result collect(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const Collection& c);
 
+// Several months of one payer collected alike, each with its own share (收入):
+// read together under the lock, then each checked and written as collect()
+// does, in order; the first refusal leaves none of them written.
+struct CollectedMonth {
+    Seen seen;
+    std::optional<Decimal> share;
+};
+Result collectAll(const QSqlDatabase& db, const Payer& payer, const QList<CollectedMonth>& months, const Collection& c);
+
 // collected → refunded: the refund voucher's number.
 Result refund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& voucher);
 

@@ -82,6 +82,15 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
     return readFree(q);
 }
 
+QList<FreeNumber> freeNumbersOf(const QSqlDatabase& db, const QString& book, const QString& number)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT 票据编号, ID FROM 票据 WHERE") + kFree +
+                                QStringLiteral(" AND 入库单编号 = ? AND 票据编号 = ? ORDER BY ID"),
+                            {Sql::code(book), number});
+    return readFree(q);
+}
+
 QList<FreeNumber> freeNumbersUpTo(const QSqlDatabase& db, const QString& book, const QString& number)
 {
     QSqlQuery q = Sql::exec(db,

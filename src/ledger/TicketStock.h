@@ -47,6 +47,8 @@ struct FreeNumber {
 };
 // The book's free numbers in text order.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
+// The free tickets of the book carrying this number (normally one).
+QList<FreeNumber> freeNumbersOf(const QSqlDatabase& db, const QString& book, const QString& number);
 // The book's free numbers not above number (text order).
 QList<FreeNumber> freeNumbersUpTo(const QSqlDatabase& db, const QString& book, const QString& number);
 // The books among books that hold number as a free ticket not written off,
