@@ -211,6 +211,18 @@ private: // event handlers
     void Command16_Click();
     void Command8_Click();
 
+private: // building the window, in layout order
+    void BuildTreeColumn();
+    void BuildListing();
+    void BuildPrepaidFrame();
+    void BuildCollectionFrame();
+    void BuildSearchPanel();
+    void BuildCollectionPanel();
+    void BuildPayerFields();
+    void BuildWhitelistPanel();
+    void BuildQrPanel();
+    void AnchorToEdges();
+
 private:
     void 登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter);
     void ApplyWalletRule();
