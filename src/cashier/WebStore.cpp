@@ -39,7 +39,7 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
     return Written::Done;
 }
 
-EInvoiceResult recordEInvoice(const QSqlDatabase& db, const EInvoiceRecord& r)
+EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r)
 {
     const CashierStore::Collection& c = r.c;
     Sql::Transaction tx(db, Sql::Transaction::Write);
