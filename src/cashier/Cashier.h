@@ -18,6 +18,7 @@
 #include "cashier/CollectionSheet.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebServices.h"
+#include "cashier/WebStore.h"
 #include "shell/ChildForm.h"
 
 class CloseBox;
@@ -211,6 +212,18 @@ private: // event handlers
     void Command16_Click();
     void Command8_Click();
 
+private: // building the window, in layout order
+    void BuildTreeColumn();
+    void BuildListing();
+    void BuildPrepaidFrame();
+    void BuildCollectionFrame();
+    void BuildSearchPanel();
+    void BuildCollectionPanel();
+    void BuildPayerFields();
+    void BuildWhitelistPanel();
+    void BuildQrPanel();
+    void AnchorToEdges();
+
 private:
     void 登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter);
     void ApplyWalletRule();
@@ -228,6 +241,8 @@ private:
     // nothing when they do not match.
     std::optional<Cashier::Pairing> PairTicked();
     CashierStore::Collection CollectionOfScreen(const Cashier::Pairing& pairing) const;
+    Cashier::EInvoiceRequest EInvoiceRequestOfScreen() const;
+    WebStore::EInvoiceRecord EInvoiceRecordOfScreen(const Cashier::Pairing& pairing) const;
     bool 票据最终处理(const QString& book, const QString& number, qint64 ticketId, const Cashier::Pairing& pairing);
     void EndCollection();
     void RelistSelected();

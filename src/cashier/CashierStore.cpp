@@ -306,7 +306,7 @@ int generatePrepaid(const QSqlDatabase& db, qint64 djId, const QString& userCode
     return written;
 }
 
-RecordResult newDepartmentTicket(const QSqlDatabase& db, const QString& book, const QString& deptCode)
+RecordResult 获取自定义编号(const QSqlDatabase& db, const QString& book, const QString& deptCode)
 {
     const TicketStock::NewTicket t = TicketStock::newDepartmentTicket(db, book, deptCode);
     return {Recorded::Done, t.book, t.number, t.id};
@@ -356,6 +356,31 @@ QList<TicketStock::Line> ticketLines(const QList<Cashier::InvoiceLine>& lines, b
     return out;
 }
 
+Ledger::Result 处理WYZJ数据(const QSqlDatabase& db, const Collection& c, const Ledger::TicketRef& ticket)
+{
+    const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
+    if (c.preIssue) {
+        for (const auto& [zjId, share] : c.months)
+            if (Ledger::Result r = Ledger::preIssue(db, payer, Ledger::Seen{zjId, c.listed.value(zjId, share)}, ticket, share,
+                                                    c.today))
+                return r;
+        return std::nullopt;
+    }
+    // Collected together: one read of the months under the write lock, each
+    // then checked and written as it was listed.
+    QList<Ledger::CollectedMonth> months;
+    for (const auto& [zjId, share] : c.months)
+        months << Ledger::CollectedMonth{Ledger::Seen{zjId, c.listed.value(zjId, share)}, share};
+    Ledger::Collection how;
+    how.receiptDate = c.receiptDate;
+    how.method = c.method;
+    how.collector = c.userName.trimmed();
+    how.ticket = ticket;
+    how.stamp = c.today;
+    how.scanOrder = c.scanOrder;
+    return Ledger::collectAll(db, payer, months, how);
+}
+
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
@@ -363,7 +388,7 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
         return {Recorded::AccountClosed, Sql::code(c.book), c.number, 0};
     RecordResult ticket;
     if (c.kind == Cashier::DepartmentFormat) {
-        ticket = newDepartmentTicket(db, c.book, c.deptCode);
+        ticket = 获取自定义编号(db, c.book, c.deptCode);
     } else {
         ticket.book = Sql::code(c.book);
         ticket.number = c.number;
@@ -377,28 +402,8 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
     }
 
     // The months, each only while it is as the cashier listed it.
-    const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
-    const Ledger::TicketRef onMonths{ticket.book, ticket.number};
-    if (c.preIssue) {
-        for (const auto& [zjId, share] : c.months) {
-            if (Ledger::Result r = Ledger::preIssue(db, payer, Ledger::Seen{zjId, c.listed.value(zjId, share)}, onMonths, share,
-                                                    c.today))
-                return refused(ticket, *r);
-        }
-    } else {
-        QList<Ledger::CollectedMonth> months;
-        for (const auto& [zjId, share] : c.months)
-            months << Ledger::CollectedMonth{Ledger::Seen{zjId, c.listed.value(zjId, share)}, share};
-        Ledger::Collection how;
-        how.receiptDate = c.receiptDate;
-        how.method = c.method;
-        how.collector = c.userName.trimmed();
-        how.ticket = onMonths;
-        how.stamp = c.today;
-        how.scanOrder = c.scanOrder;
-        if (Ledger::Result r = Ledger::collectAll(db, payer, months, how))
-            return refused(ticket, *r);
-    }
+    if (const Ledger::Result r = 处理WYZJ数据(db, c, {ticket.book, ticket.number}))
+        return refused(ticket, *r);
 
     TicketStock::addLines(db, ticket.book, ticket.number, ticket.ticketId, ticketLines(c.lines, c.printed));
 

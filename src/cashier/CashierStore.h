@@ -13,6 +13,7 @@
 #include "cashier/CollectionSheet.h"
 #include "cashier/InvoiceLines.h"
 #include "cashier/Tickets.h"
+#include "ledger/LedgerMonths.h"
 #include "ledger/TicketStock.h"
 
 #include <QDate>
@@ -185,6 +186,13 @@ bool accountOpen(const QSqlDatabase& db, qint64 djId);
 // by the department numbering, inserted for the department; a number
 // another desk took meanwhile is stepped past. Runs inside the caller's
 // transaction.
-RecordResult newDepartmentTicket(const QSqlDatabase& db, const QString& book, const QString& deptCode);
+RecordResult 获取自定义编号(const QSqlDatabase& db, const QString& book, const QString& deptCode);
+
+// 处理WYZJ数据: the collection's months put on the ticket, each only while
+// it is as the cashier listed it: collected, or pre-issued when c.preIssue.
+// The first refusal, the months before it written (the caller's transaction
+// takes them back); nothing when every month was written. Runs inside the
+// caller's transaction.
+Ledger::Result 处理WYZJ数据(const QSqlDatabase& db, const Collection& c, const Ledger::TicketRef& ticket);
 
 } // namespace CashierStore

@@ -39,7 +39,7 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
     return Written::Done;
 }
 
-EInvoiceResult recordEInvoice(const QSqlDatabase& db, const EInvoiceRecord& r)
+EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r)
 {
     const CashierStore::Collection& c = r.c;
     Sql::Transaction tx(db, Sql::Transaction::Write);
@@ -77,19 +77,11 @@ EInvoiceResult recordEInvoice(const QSqlDatabase& db, const EInvoiceRecord& r)
     // The line's amount is stored as on a printed ticket: its tax counted once.
     TicketStock::addLines(db, r.code, r.number, result.ticketId, CashierStore::ticketLines(c.lines, false));
 
-    const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
-    for (const auto& [zjId, share] : c.months) {
-        Ledger::Collection how;
-        how.receiptDate = c.receiptDate;
-        how.method = c.method;
-        how.collector = c.userName.trimmed();
-        how.ticket = Ledger::TicketRef{r.code, r.number};
-        how.share = share;
-        how.stamp = c.today;
-        how.scanOrder = c.scanOrder;
-        if (Ledger::collect(db, payer, {zjId, c.listed.value(zjId, share)}, how))
-            return {Written::MonthTaken, 0};
-    }
+    // The months are collected on the invoice; an e-invoice is never pre-issued.
+    CashierStore::Collection collected = c;
+    collected.preIssue = false;
+    if (CashierStore::处理WYZJ数据(db, collected, {r.code, r.number}))
+        return {Written::MonthTaken, 0};
     tx.commit();
     return result;
 }

@@ -53,6 +53,6 @@ struct EInvoiceResult {
 // and the collected months with their shares, in one transaction. Throws
 // AppError on a database failure (an invoice recorded before among them),
 // nothing written.
-EInvoiceResult recordEInvoice(const QSqlDatabase& db, const EInvoiceRecord& r);
+EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r);
 
 } // namespace WebStore

@@ -2,6 +2,7 @@
 // bytes sent against hand-written bodies, and what each reply means.
 #include <gtest/gtest.h>
 
+#include "cashier/EInvoicing.h"
 #include "cashier/WebServices.h"
 #include "support/WebReplies.h"
 
@@ -192,4 +193,38 @@ TEST(EInvoice, TheReplies)
         EXPECT_EQ(r.pdfUrl, c.pdf);
         EXPECT_EQ(r.qrUrl, c.qr);
     }
+}
+
+TEST(EInvoice, TheRegistrationRowReadForTheRecord)
+{
+    struct Case {
+        const char* name;
+        QString account, contract;
+        QVariant zhId, customer; // a null QVariant: Null
+    };
+    const QList<Case> cases = {
+        {"a number and a quoted code", " 42 ", "'C0017'", qint64(42), "C0017"},
+        {"no number, Null in any case", "", "null", {}, {}},
+        {"text as the account, a bare code", "x1", " C9 ", {}, "C9"},
+        {"one quote is kept", "7", "'", qint64(7), "'"},
+        {"empty quotes", "0", "''", qint64(0), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariant zh = AccountOfRow(c.account);
+        EXPECT_EQ(zh.isNull(), c.zhId.isNull());
+        if (!c.zhId.isNull())
+            EXPECT_EQ(zh.toLongLong(), c.zhId.toLongLong());
+        const QVariant contract = ContractOfRow(c.contract);
+        EXPECT_EQ(contract.isNull(), c.customer.isNull());
+        if (!c.customer.isNull())
+            EXPECT_EQ(contract.toString(), c.customer.toString());
+    }
+}
+
+TEST(EInvoice, TheBookTypeIsTheFirstElectronicOne)
+{
+    EXPECT_EQ(EInvoiceBookType({QStringLiteral("01 收据"), QStringLiteral("05 电子发票"), QStringLiteral("06 电子发票（专）")}),
+              QStringLiteral("05"));
+    EXPECT_EQ(EInvoiceBookType({QStringLiteral("01 收据")}), QString());
 }

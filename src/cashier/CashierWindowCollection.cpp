@@ -1,0 +1,390 @@
+// The cashier window's collection panel: opening it, staff and methods, and
+// recording the collection on either road.
+#include "cashier/Cashier.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "common/Months.h"
+#include "invoicing/VatInvoicePrint.h"
+#include "ledger/LedgerTexts.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/SharedRoutines.h"
+#include "cashier/CashierWindowLook.h"
+#include "whitelist/WhitelistClient.h"
+
+using Cashier::RowState;
+
+using namespace CashierWindow;
+
+void frm停车费收费::Command2_Click()
+{
+    const Decimal total = Decimal::val(Text2->text());
+    if (total.isZero()) {
+        MsgBox::show(QStringLiteral("请选择要收费的记录"));
+        return;
+    }
+    DTPicker1->setDate(Clock::today());
+    DTPicker2->setDate(Clock::today());
+    const QString refusal = Cashier::CollectionSheet::StartRefusal(total, m_sheet.rows);
+    if (!refusal.isEmpty()) {
+        MsgBox::show(refusal);
+        return;
+    }
+    Picture4->show();
+    Picture4->raise();
+}
+
+void frm停车费收费::Image4_Click() { Picture4->hide(); }
+
+void frm停车费收费::Command22_Click()
+{
+    if (openInvoicingSettings)
+        openInvoicingSettings(this);
+    收费项目设置刷新();
+    // Existing lines take the new codes; their rate and amounts stay.
+    for (int i = 0; i < m_sheet.lines.count(); ++i) {
+        m_sheet.current = Cashier::查找当前税率(m_sheet.taxes, m_sheet.lines.lines[i].收费项目代号);
+        m_sheet.lines.增值税计算(i + 1, m_sheet.current);
+        const Cashier::InvoiceLine& l = m_sheet.lines.lines[i];
+        MSFlexGrid3->setTextMatrix(i + 1, LTaxAccount, l.应税科目);
+        MSFlexGrid3->setTextMatrix(i + 1, LSKDH, l.SKDH);
+        MSFlexGrid3->setTextMatrix(i + 1, LSKXM, l.SKXM);
+    }
+}
+
+void frm停车费收费::收费人员刷新()
+{
+    const QStringList names = CashierStore::staff(DbConnection(), LoginState.DeptCode);
+    Combo6->clear();
+    Combo7->clear();
+    Combo6->addItems(names);
+    Combo7->addItems(names);
+    int chosen = -1;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].trimmed() == LoginState.UserName.trimmed()) {
+            chosen = i;
+            break;
+        }
+    Combo6->setCurrentIndex(chosen);
+    Combo7->setCurrentIndex(chosen);
+}
+
+void frm停车费收费::LoadPaymentMethods()
+{
+    const QList<CashierStore::PaymentMethod> methods = CashierStore::paymentMethods(DbConnection());
+    int cash = -1;
+    {
+        const QSignalBlocker block(Combo3);
+        Combo3->clear();
+        for (const CashierStore::PaymentMethod& m : methods) {
+            Combo3->addItem(m.name, m.id);
+            if (m.name.contains(QStringLiteral("现金")))
+                cash = Combo3->count() - 1;
+        }
+        Combo3->setCurrentIndex(-1);
+    }
+    if (cash >= 0)
+        Combo3->setCurrentIndex(cash);
+}
+
+void frm停车费收费::Combo3_Click() { ApplyWalletRule(); }
+
+void frm停车费收费::ApplyWalletRule()
+{
+    const QString method = Combo3->currentText();
+    const bool wallet = method.contains(QStringLiteral("支付宝")) || method.contains(QStringLiteral("微信"));
+    // A payment taken by scan is recorded with the collection button.
+    const bool online = wallet && !QrPayEndpoint.isEmpty() && !m_paidOnline;
+    Command16->setEnabled(online);
+    Command12->setEnabled(!online);
+}
+
+QString frm停车费收费::RefusalText(const CashierStore::RecordResult& r)
+{
+    if (r.outcome == CashierStore::Recorded::AccountClosed)
+        return LedgerTexts::AccountClosed;
+    return r.refusal;
+}
+
+// ---- the collection ----
+
+void frm停车费收费::Command12_Click()
+{
+    if (Decimal::val(Text1[1]->text()).isZero()) {
+        MsgBox::show(QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    bool closed = false;
+    if (!Trap([&] { closed = CashierStore::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker1->date()); },
+              ReportDescriptionInfo))
+        return;
+    if (closed) {
+        MsgBox::show(QStringLiteral("该月已封帐,不能收款!"), MsgBox::YesNo, MsgBox::Information);
+        return;
+    }
+    // Money is taken on every road, so every road needs its method (a
+    // pre-issued ticket is written before any money comes).
+    if (Combo3->currentIndex() < 0 && !Check2->isChecked()) {
+        MsgBox::show(QStringLiteral("请选择收款方式!"), MsgBox::YesNo, MsgBox::Information);
+        return;
+    }
+    if (Option2[0]->isChecked()) {
+        if (电子发票处理 && 电子发票处理()) {
+            CollectionRecorded();
+            EndCollection();
+        }
+        return;
+    }
+    if (Check6->isChecked()) {
+        RecordWithoutPrinting();
+        return;
+    }
+    if (MsgBox::show(QStringLiteral("是否要开始打印票据？"), MsgBox::YesNo, MsgBox::Information) != MsgBox::Yes) {
+        EndCollection();
+        return;
+    }
+    if (PrintCashierInvoice()) {
+        CollectionRecorded();
+        EndCollection();
+    }
+}
+
+void frm停车费收费::RecordWithoutPrinting()
+{
+    if (MsgBox::show(QStringLiteral("确定无需打印发票？"), MsgBox::YesNo) != MsgBox::Yes)
+        return;
+    const int kind = ticketKind();
+    if (kind != Cashier::DepartmentFormat && Combo8->currentIndex() < 0) {
+        MsgBox::show(QStringLiteral("请选择票据"), MsgBox::YesNo, MsgBox::Information);
+        return;
+    }
+    const std::optional<Cashier::Pairing> pairing = PairTicked();
+    if (!pairing)
+        return;
+
+    CashierStore::Collection c = CollectionOfScreen(*pairing);
+    c.kind = kind;
+    c.book = kind == Cashier::DepartmentFormat ? Cashier::CodeBeforeBlank(Combo4->currentText())
+                                               : Cashier::CodeBeforeBlank(Combo5->currentText()).trimmed();
+    c.number = kind == Cashier::DepartmentFormat ? QString() : Combo8->currentText();
+
+    CashierStore::RecordResult result;
+    if (!Trap([&] { result = CashierStore::recordCollection(DbConnection(), c); }, ReportDescriptionInfo))
+        return;
+    if (result.outcome == CashierStore::Recorded::TicketTaken) {
+        MsgBox::show(QStringLiteral("票据") + result.number + QStringLiteral("已被使用，请另选票据"), MsgBox::OKOnly,
+                     MsgBox::Information);
+        if (kind != Cashier::DepartmentFormat)
+            LoadTicketNumbers();
+        return;
+    }
+    if (result.outcome == CashierStore::Recorded::MonthTaken) {
+        MsgBox::show(QStringLiteral("所选月份已在其他收费点收款，本次收款未记录，请重新选择"), MsgBox::OKOnly,
+                     MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return;
+    }
+    if (result.outcome != CashierStore::Recorded::Done) {
+        MsgBox::show(RefusalText(result), MsgBox::OKOnly, MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return;
+    }
+
+    // The number used leaves the list; a department number was made for
+    // this ticket alone.
+    if (kind == Cashier::DepartmentFormat) {
+        const QSignalBlocker b5(Combo5), b8(Combo8);
+        Combo5->clear();
+        Combo5->addItem(result.book + QStringLiteral(" 自定义票据"));
+        Combo5->setCurrentIndex(0);
+        Combo8->clear();
+    } else {
+        Combo8->removeItem(Combo8->currentIndex());
+        if (Combo8->count() > 0)
+            Combo8->setCurrentIndex(0);
+    }
+    MsgBox::show(QStringLiteral("收款记录处理完成！"), MsgBox::OKOnly, MsgBox::Information);
+    ClearLines();
+    Text2->setText(QStringLiteral("0"));
+    for (int i = 1; i <= 3; ++i)
+        Text1[i]->setText(QStringLiteral("0"));
+    RelistSelected();
+    CollectionRecorded();
+    EndCollection();
+}
+
+std::optional<Cashier::Pairing> frm停车费收费::PairTicked()
+{
+    QList<Cashier::TickedMonth> ticked;
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        if (row.state == RowState::Ticked)
+            ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
+    }
+    Cashier::Pairing pairing = Cashier::PairMonths(ticked, m_sheet.lines);
+    if (!pairing.ok()) {
+        MsgBox::show(pairing.refusal);
+        return std::nullopt;
+    }
+    if (m_sheet.lines.count() == 0)
+        return std::nullopt;
+    return pairing;
+}
+
+CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::Pairing& pairing) const
+{
+    CashierStore::Collection c;
+    c.preIssue = Check2->isChecked();
+    c.deptCode = LoginState.DeptCode;
+    c.officeCode = officeCode();
+    c.djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    c.receiptDate = DTPicker1->date();
+    c.issueDate = DTPicker2->date();
+    c.today = Clock::today();
+    c.payer = Text5[0]->text();
+    c.taxNumber = Text5[1]->text();
+    c.address = Text5[2]->text();
+    c.account = Text5[3]->text();
+    c.remark = Text5[4]->text();
+    c.issuer = Combo6->currentText();
+    c.collector = Combo7->currentText();
+    c.method = Combo3->currentText();
+    c.userName = LoginState.UserName;
+    c.total = Decimal::val(Text1[1]->text());
+    c.tax = Decimal::val(Text1[3]->text());
+    c.lines = m_sheet.lines.lines;
+    c.months = pairing.months();
+    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+        if (row.state == RowState::Ticked)
+            c.listed.insert(row.r.zjId, row.r.amount);
+    if (m_paidOnline)
+        c.scanOrder = m_scanOrder;
+    return c;
+}
+
+// ---- the printed road ----
+
+bool frm停车费收费::PrintCashierInvoice()
+{
+    if (Combo4->currentIndex() < 0) {
+        MsgBox::show(QStringLiteral("请选择票据类型"));
+        return false;
+    }
+    const int kind = ticketKind();
+    if (kind == Cashier::DepartmentFormat || kind == Cashier::DrawnFormat || kind == Cashier::UnnumberedType) {
+        MsgBox::show(Combo4->currentText() + QStringLiteral("这个票据类型无法打印，请另选票据类型"));
+        return false;
+    }
+    if (kind != Cashier::NumberedType)
+        return false;
+    // The months must match the lines before anything is printed.
+    const std::optional<Cashier::Pairing> pairing = PairTicked();
+    if (!pairing)
+        return false;
+
+    frm增值税发票打印 dialog(this);
+    // The books rule first: start-up chooses the saved type and lists its books.
+    const QString dept = LoginState.DeptCode;
+    dialog.BooksOf = [dept](const QString& type) { return CashierStore::ticketBooks(DbConnection(), dept, type); };
+    dialog.Form_Load();
+    dialog.Label1[0]->setText(QStringLiteral("发票类型：") + Combo4->currentText());
+    Ui::setTag(dialog.MSFlexGrid2, Combo9->currentText());
+    dialog.MSFlexGrid1->setRows(MSFlexGrid3->Rows());
+    const int from[] = {LItem, LSummary, LUnit, LQty, LNetPrice, LNetAmount, LRate, LTax, LSKDH};
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+        for (int c = 0; c < 9; ++c) {
+            const QString cell = MSFlexGrid3->TextMatrix(r, from[c]);
+            dialog.MSFlexGrid1->setTextMatrix(r, c, c == 1 ? Cashier::规格型号处理(cell) : cell);
+        }
+    for (int i = 0; i < 5; ++i)
+        dialog.MSFlexGrid2->setTextMatrix(i + 1, 1, Text5[i]->text());
+    dialog.Label1[2]->setText(QStringLiteral("价税合计：") + Text1[1]->text() + QStringLiteral("元     税额：") + Text1[3]->text() +
+                              QStringLiteral("元"));
+    Ui::setTag(&dialog, QStringLiteral("前台收款"));
+    dialog.HandBackSlot = Command16;
+    for (QObject* o : {static_cast<QObject*>(Combo5), static_cast<QObject*>(Combo8), static_cast<QObject*>(Combo4),
+                       static_cast<QObject*>(Command16)})
+        Ui::setTag(o, QString());
+
+    ShowVatDialog(dialog);
+
+    // TicketHandBack: "book,number,ID"; anything else is a cancel.
+    const QStringList ref = Ui::tag(Command16).split(QLatin1Char(','));
+    Ui::setTag(Command16, QString());
+    bool idOk = false;
+    const qint64 id = ref.size() == 3 ? ref[2].toLongLong(&idOk) : 0;
+    if (ref.size() != 3 || ref[0].isEmpty() || ref[1].isEmpty() || !idOk)
+        return false;
+    return 票据最终处理(ref[0], ref[1], id, *pairing);
+}
+
+bool frm停车费收费::票据最终处理(const QString& book, const QString& number, qint64 ticketId, const Cashier::Pairing& pairing)
+{
+    CashierStore::Collection c = CollectionOfScreen(pairing);
+    c.kind = Cashier::NumberedType;
+    c.book = book;
+    c.number = number;
+    c.printed = true;
+    c.ticketId = ticketId;
+    CashierStore::RecordResult result;
+    if (!Trap([&] { result = CashierStore::recordCollection(DbConnection(), c); }, ReportDescriptionInfo))
+        return false;
+    const QString voidHint = QStringLiteral("收费处理失败。如已经打印好发票，请把该票据做作废处理");
+    if (result.outcome == CashierStore::Recorded::TicketTaken) {
+        MsgBox::show(QStringLiteral("票据") + number + QStringLiteral("已被使用，") + voidHint, MsgBox::OKOnly,
+                     MsgBox::Information);
+        return false;
+    }
+    if (result.outcome == CashierStore::Recorded::MonthTaken) {
+        MsgBox::show(QStringLiteral("所选月份已在其他收费点收款，") + voidHint, MsgBox::OKOnly, MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return false;
+    }
+    if (result.outcome != CashierStore::Recorded::Done) {
+        MsgBox::show(RefusalText(result) + QStringLiteral("。") + voidHint, MsgBox::OKOnly, MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return false;
+    }
+    // The lines and their totals go before the months are listed again;
+    // the search box keeps its text.
+    ClearLines();
+    for (int i = 1; i <= 3; ++i)
+        Text1[i]->setText(QStringLiteral("0"));
+    RelistSelected();
+    return true;
+}
+
+void frm停车费收费::RelistSelected()
+{
+    if (MSFlexGrid2->Rows() < 2)
+        return;
+    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    Trap([&] { 应收列表(djId, MSFlexGrid2->TextMatrix(1, 6), MSFlexGrid2->TextMatrix(1, 7), MSFlexGrid2->TextMatrix(1, 8)); },
+         ReportDescriptionInfo);
+}
+
+void frm停车费收费::EndCollection()
+{
+    Picture4->hide();
+    if (GarageInterfaceNote.isEmpty())
+        return;
+    OpenWhitelistPanel();
+}

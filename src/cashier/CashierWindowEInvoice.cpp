@@ -1,0 +1,114 @@
+// The cashier window's electronic invoice.
+#include "cashier/Cashier.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "common/Months.h"
+#include "common/Sql.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/Http.h"
+#include "platform/MsgBox.h"
+#include "shell/Connection.h"
+#include "shell/SharedRoutines.h"
+#include "cashier/CashierWindowLook.h"
+#include "cashier/EInvoicing.h"
+#include "cashier/WebStore.h"
+
+using Cashier::RowState;
+
+using namespace CashierWindow;
+
+bool frm停车费收费::IssueEInvoice()
+{
+    if (m_exchanging || EInvoiceEndpoint.isEmpty())
+        return false;
+    // The months must pair with the lines before the service is asked.
+    QList<Cashier::TickedMonth> ticked;
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        if (row.state == RowState::Ticked)
+            ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
+    }
+    const Cashier::Pairing pairing = Cashier::PairMonths(ticked, m_sheet.lines);
+    if (!pairing.ok()) {
+        MsgBox::show(pairing.refusal);
+        return false;
+    }
+    if (m_sheet.lines.count() == 0 || MSFlexGrid2->Rows() < 2)
+        return false;
+
+    const Cashier::EInvoiceRequest request = EInvoiceRequestOfScreen();
+    const WebStore::EInvoiceRecord record = EInvoiceRecordOfScreen(pairing);
+
+    // While the service answers, the button and the months stay as they are.
+    m_exchanging = true;
+    Command12->setEnabled(false);
+    LockForPayment(true);
+    const QPointer<frm停车费收费> alive(this);
+    const Http::PostResult post = Http::HttpPost(EInvoiceEndpoint, Cashier::EInvoiceBody(request), 1, this,
+                                                  QStringLiteral("正在等待电子发票服务答复"));
+    if (post.abandoned() || !alive)
+        return false;
+    m_exchanging = false;
+    Command12->setEnabled(true);
+    LockForPayment(m_paidOnline);
+
+    const Cashier::EInvoiceOutcome outcome =
+        Cashier::EInvoiceAnswered(DbConnection(), record, post.value.toString(), Clock::now());
+    if (outcome.error)
+        ReportDescriptionInfo(*outcome.error);
+    if (!outcome.message.isEmpty())
+        MsgBox::show(outcome.message);
+    if (outcome.kind == Cashier::EInvoiceOutcome::MonthTaken) {
+        ClearLines();
+        RelistSelected();
+    }
+    if (outcome.kind != Cashier::EInvoiceOutcome::Recorded)
+        return false;
+    RelistSelected();
+    ClearLines();
+    for (QLineEdit* t : Text1)
+        t->setText(QStringLiteral("0"));
+    return true;
+}
+
+Cashier::EInvoiceRequest frm停车费收费::EInvoiceRequestOfScreen() const
+{
+    Cashier::EInvoiceRequest request;
+    request.payer = Text5[0]->text();
+    request.issuer = Combo6->currentText();
+    request.collector = Combo7->currentText();
+    request.total = Text1[1]->text();
+    request.net = Text1[2]->text();
+    request.tax = Text1[3]->text();
+    request.remark = Text5[4]->text();
+    request.mobile = Text6[0]->text();
+    request.email = Text6[1]->text();
+    request.lines = m_sheet.lines.lines;
+    return request;
+}
+
+WebStore::EInvoiceRecord frm停车费收费::EInvoiceRecordOfScreen(const Cashier::Pairing& pairing) const
+{
+    WebStore::EInvoiceRecord record;
+    // The screen's collection, received and issued today; the remark goes
+    // with the invoice request, not with the collection.
+    record.c = CollectionOfScreen(pairing);
+    CashierStore::Collection& c = record.c;
+    c.preIssue = false;
+    c.receiptDate = c.issueDate = c.today;
+    c.remark.clear();
+    QStringList types;
+    for (int i = 0; i < Combo4->count(); ++i)
+        types << Combo4->itemText(i);
+    record.bookType = Cashier::EInvoiceBookType(types);
+    const int last = MSFlexGrid2->Cols() - 1;
+    record.zhId = Cashier::AccountOfRow(MSFlexGrid2->TextMatrix(1, last - 3));
+    record.contract = Cashier::ContractOfRow(MSFlexGrid2->TextMatrix(1, last - 1));
+    return record;
+}

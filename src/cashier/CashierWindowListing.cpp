@@ -1,0 +1,392 @@
+// The cashier window's listing: offices, the tree of garages and registrations,
+// the receivable months, the search panel and the prepaid months.
+#include "cashier/Cashier.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "common/Months.h"
+#include "ledger/LedgerTexts.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/TreeIcons.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/Offices.h"
+#include "shell/SharedRoutines.h"
+#include "cashier/CashierWindowLook.h"
+#include "cashier/WebStore.h"
+
+using Cashier::RowState;
+
+using namespace CashierWindow;
+
+QString frm停车费收费::officeCode() const { return Offices::code(Combo9); }
+
+bool frm停车费收费::recordsNoTicket() const
+{
+    return Combo4->count() > 0 && Combo4->currentIndex() == Combo4->count() - 1;
+}
+
+int frm停车费收费::ticketKind() const { return Combo4->currentIndex() < 0 ? 0 : Combo4->currentData().toInt(); }
+
+void frm停车费收费::车主列表()
+{
+    LoadedRegistrations.clear();
+    // The offices of the operator's own department, whatever the post may see elsewhere.
+    Offices::fill(Combo9, Offices::Rule::OwnDepartment);
+    if (Combo9->count() == 1)
+        Combo9->setCurrentIndex(0);
+}
+
+void frm停车费收费::Combo9_Click()
+{
+    if (Combo9->currentIndex() < 0)
+        return;
+    const QString office = officeCode();
+    const QList<CashierStore::Garage> garages = CashierStore::garages(DbConnection(), office);
+    // A large office fills its tree in one repaint.
+    TreeView1->setUpdatesEnabled(false);
+    const auto repaint = qScopeGuard([this] { TreeView1->setUpdatesEnabled(true); });
+    TreeView1->clear();
+    LoadedRegistrations.clear();
+    Garages.clear();
+    m_nodes.clear();
+    int counter = 0;
+    for (const CashierStore::Garage& g : garages) {
+        auto* node = new QTreeWidgetItem(TreeView1, {g.code + QLatin1Char(' ') + g.name});
+        node->setData(0, KeyRole, QStringLiteral("C") + g.code + QLatin1Char(',') + office);
+        node->setData(0, TagRole, g.id);
+        node->setData(0, PictureRole, int(GarageClosed));
+        node->setIcon(0, TreeIcons::closed());
+        Garages.insert(node, g);
+        登记信息列表(office, g.code, node, counter);
+    }
+    收费项目设置刷新();
+}
+
+void frm停车费收费::登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter)
+{
+    const QList<CashierStore::Registration> list = CashierStore::registrations(DbConnection(), office, garage);
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(list.size());
+    for (const CashierStore::Registration& r : list) {
+        ++counter;
+        LoadedRegistrations.append(r);
+        auto* node = new QTreeWidgetItem({r.车位编号 + QStringLiteral(" 【") + r.牌照号 + QStringLiteral("】  ") + r.车主姓名});
+        node->setData(0, KeyRole, QStringLiteral("D") + QString::number(r.登记ID));
+        node->setData(0, TagRole, counter);
+        node->setData(0, PictureRole, int(RegistrationPicture));
+        node->setIcon(0, TreeIcons::file());
+        m_nodes.insert(counter, node);
+        nodes << node;
+    }
+    // One insertion per garage, not one per registration.
+    garageNode->addChildren(nodes);
+}
+
+QTreeWidgetItem* frm停车费收费::nodeOf(int position) const { return m_nodes.value(position); }
+
+void frm停车费收费::TreeView1_Collapse(QTreeWidgetItem* node)
+{
+    if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
+        node->setData(0, PictureRole, int(GarageClosed));
+        node->setIcon(0, TreeIcons::closed());
+    }
+}
+
+void frm停车费收费::TreeView1_Expand(QTreeWidgetItem* node)
+{
+    if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
+        node->setData(0, PictureRole, int(GarageOpen));
+        node->setIcon(0, TreeIcons::open());
+    }
+}
+
+
+void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid2->setRows(1);
+    m_sheet.rows.clear();
+    ClearLines();
+    for (QRadioButton* o : Option1) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+        o->setAutoExclusive(true);
+    }
+    Picture4->hide();
+    Picture3->hide();
+    Command4->setEnabled(false);
+    Command11->setEnabled(false);
+    Label1[5]->setText(QStringLiteral("无需生成账单"));
+    // No period is chosen now, so no bill is missing for one.
+    Command2->setEnabled(true);
+    m_selectedNode = nullptr;
+    if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('D')))
+        return;
+
+    const int position = node->data(0, TagRole).toInt();
+    if (position < 1 || position > LoadedRegistrations.size())
+        return;
+    const CashierStore::Registration& r = LoadedRegistrations[position - 1];
+    QTreeWidgetItem* garageNode = node->parent();
+    const QString garageText = garageNode ? garageNode->text(0) : QString();
+    const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期, r.地址, r.联系电话,
+                               Combo9->currentText(), garageText, r.车位编号, r.备注, r.ZH_ID, r.ZL_ID, r.客户编号,
+                               QString::number(r.登记ID)};
+    MSFlexGrid2->setRows(2);
+    for (int c = 0; c < cells.size(); ++c)
+        MSFlexGrid2->setTextMatrix(1, c, cells[c]);
+    Text5[0]->setText(r.车主姓名 + QStringLiteral("【") + r.牌照号 + QStringLiteral("】"));
+    Text5[2]->setText(r.地址);
+    MSFlexGrid2->setRow(1);
+    MSFlexGrid2->setCol(0);
+    MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
+
+    m_selectedNode = node;
+    应收列表(r.登记ID, Combo9->currentText(), garageText, r.车位编号);
+
+    const CashierStore::Garage* g = selectedGarage();
+    Trap([&] { 停车场接口信息(g ? g->id : 0); }, ReportDescriptionInfo);
+    Command11->setEnabled(g && !g->parkId.isEmpty());
+}
+
+QTreeWidgetItem* frm停车费收费::selectedRegistrationNode() const { return m_selectedNode; }
+
+const CashierStore::Garage* frm停车费收费::selectedGarage() const
+{
+    if (!m_selectedNode || !m_selectedNode->parent())
+        return nullptr;
+    const auto it = Garages.constFind(m_selectedNode->parent());
+    return it == Garages.constEnd() ? nullptr : &it.value();
+}
+
+void frm停车费收费::收费项目设置刷新()
+{
+    m_sheet.taxes = {Cashier::FeeItemTax{}};
+    if (Combo9->currentIndex() < 0)
+        return;
+    const QList<Cashier::FeeItemTax> taxes = CashierStore::feeItemTaxes(DbConnection(), officeCode());
+    if (!taxes.isEmpty())
+        m_sheet.taxes = taxes;
+}
+
+void frm停车费收费::应收列表(qint64 djId, const QString& office, const QString& garage, const QString& space)
+{
+    const QSqlDatabase db = DbConnection();
+    const QString current = Months::textOf(Clock::today());
+    const QList<Cashier::Receivable> latest = CashierStore::latestPaidMonth(db, djId);
+    const QList<Cashier::Receivable> open = CashierStore::openMonths(db, djId, current);
+    QStringList refusals = m_sheet.list(latest, open, current.toInt());
+    const QString resumed = ResumePaidScan(db);
+
+    MSFlexGrid1->setVisible(false);
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        MSFlexGrid1->setRows(1 + int(m_sheet.rows.size()));
+        for (int i = 0; i < m_sheet.rows.size(); ++i) {
+            const Cashier::ReceivableRow& row = m_sheet.rows[i];
+            const int g = i + 1;
+            MSFlexGrid1->setTextMatrix(g, RNo, QString::number(g));
+            MSFlexGrid1->setTextMatrix(g, ROffice, office);
+            MSFlexGrid1->setTextMatrix(g, RGarage, garage);
+            MSFlexGrid1->setTextMatrix(g, RSpace, space);
+            MSFlexGrid1->setTextMatrix(g, RItem, row.r.item);
+            MSFlexGrid1->setTextMatrix(g, RMonth, row.r.month);
+            MSFlexGrid1->setTextMatrix(g, RAmount, row.amountText());
+            MSFlexGrid1->setTextMatrix(g, RPaid, row.r.paidDate);
+            MSFlexGrid1->setTextMatrix(g, RAccount, row.r.account);
+            MSFlexGrid1->setTextMatrix(g, RCode, row.r.code);
+            MSFlexGrid1->setRowData(g, row.r.zjId);
+            ShowRowState(i);
+        }
+    }
+    MSFlexGrid1->setVisible(true);
+    ShowLines();
+
+    Text2->setText(resumed.isEmpty() ? m_sheet.listingTotal().toString(2) : m_sheet.tickedTotal().toString(2));
+    Label1[11]->setText(m_sheet.paidThrough());
+    Label1[11]->setVisible(true);
+    ApplyWalletRule();
+    Command4->setEnabled(false);
+    if (!resumed.isEmpty())
+        refusals << LedgerTexts::ResumePaidScan.arg(resumed);
+    ShowRefusals(refusals);
+}
+
+QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
+{
+    if (m_paidOnline)
+        return QString();
+    QString order;
+    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+        if (row.state != RowState::Paid && !row.r.scanOrder.isEmpty()) {
+            order = row.r.scanOrder;
+            break;
+        }
+    if (order.isEmpty())
+        return QString();
+    // The months that scan paid, and only they, are ticked; the method is
+    // its wallet, and the collection records the scan without a new charge.
+    for (int i = 0; i < m_sheet.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        if (row.state == RowState::Paid || row.state == RowState::None)
+            continue;
+        if ((row.state == RowState::Ticked) != (row.r.scanOrder == order))
+            m_sheet.toggle(i, false);
+    }
+    const QString wallet = WebStore::walletOf(db, order);
+    for (int i = 0; i < Combo3->count(); ++i)
+        if (!wallet.isEmpty() && Combo3->itemText(i).contains(wallet)) {
+            Combo3->setCurrentIndex(i);
+            break;
+        }
+    m_paidOnline = true;
+    m_scanOrder = order;
+    LockForPayment(true);
+    return order;
+}
+
+void frm停车费收费::Command6_Click()
+{
+    // Below the first node shown: the panel's caption must not lie over it.
+    if (QTreeWidgetItem* first = TreeView1->itemAt(QPoint(1, 1))) {
+        const QRect row = TreeView1->visualItemRect(first);
+        const int below = TreeView1->viewport()->mapTo(this, row.bottomLeft()).y() + 1;
+        Frame1[1]->move(Frame1[1]->x(), qMax(Twips::toPx(1080), below));
+    }
+    Frame1[1]->show();
+    Frame1[1]->raise();
+    Ui::setTag(Command1, QStringLiteral("0"));
+}
+
+void frm停车费收费::Combo1_Click()
+{
+    Ui::setTag(Command1, QStringLiteral("0"));
+    Command1->setText(QStringLiteral("检索"));
+    Label1[2]->setText(Combo1->currentText());
+}
+
+void frm停车费收费::Command1_Click()
+{
+    const int start = Ui::tag(Command1).toInt();
+    const int hit = FindRegistration(LoadedRegistrations, Combo1->currentText(), Text1[0]->text(), start);
+    if (hit == 0) {
+        Ui::setTag(Command1, QStringLiteral("0"));
+        Command1->setText(QStringLiteral("检索"));
+        MsgBox::show(QStringLiteral("没有匹配的登记信息"));
+        return;
+    }
+    Ui::setTag(Command1, QString::number(hit + 1));
+    Command1->setText(QStringLiteral("下一个"));
+    QTreeWidgetItem* node = nodeOf(hit);
+    if (!node)
+        return;
+    TreeView1->setCurrentItem(node);
+    TreeView1->scrollToItem(node);
+    TreeView1_NodeClick(node);
+}
+
+void frm停车费收费::Command7_Click() { Frame1[1]->hide(); }
+
+
+// ---- prepaid months ----
+
+int frm停车费收费::chosenPeriod() const
+{
+    const int fixed[] = {3, 6, 12};
+    for (int i = 0; i < 3; ++i)
+        if (Option1[i]->isChecked())
+            return fixed[i];
+    if (!Option1[3]->isChecked())
+        return 0;
+    // A number too large to be a count of months chooses no period.
+    Decimal n;
+    try {
+        n = Decimal::val(Text4->text());
+    } catch (const AppError&) {
+        return 0;
+    }
+    return n > Decimal() && n <= Decimal::fromInt(1200) ? n.rounded(0).toString(0).toInt() : 0;
+}
+
+void frm停车费收费::Option1_Click(int index)
+{
+    if (index == 3) {
+        Text4_Change();
+        return;
+    }
+    预付选择(chosenPeriod());
+}
+
+void frm停车费收费::Text4_Change()
+{
+    if (!Option1[3]->isChecked())
+        return;
+    const int n = chosenPeriod();
+    if (n > 0)
+        预付选择(n);
+}
+
+void frm停车费收费::预付选择(int months)
+{
+    if (MSFlexGrid2->Rows() < 2 || months <= 0)
+        return;
+    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    const Cashier::PrepaidPeriod period = Cashier::PeriodOf(Clock::today(), months);
+    int missing = 0;
+    if (!Trap(
+            [&] {
+                const QSqlDatabase db = DbConnection();
+                missing = Cashier::MissingBills(CashierStore::activeFeeItems(db, djId),
+                                                CashierStore::billKeys(db, djId, period.first, period.last), period);
+            },
+            ReportDescriptionInfo))
+        return;
+    MSFlexGrid1->setVisible(false);
+    m_sheet.applyPeriod(period.current, period.last);
+    Command4->setEnabled(missing > 0);
+    Command2->setEnabled(missing == 0);
+    Label1[5]->setText(Cashier::BillCountText(missing));
+    ClearLines();
+    QStringList refusals;
+    if (!recordsNoTicket())
+        refusals = m_sheet.rebuildLines();
+    ShowLines();
+    {
+        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+        for (int i = 0; i < m_sheet.rows.size(); ++i)
+            ShowRowState(i);
+    }
+    Text2->setText(m_sheet.tickedTotal().toString(2));
+    MSFlexGrid1->setVisible(true);
+    ShowRefusals(refusals);
+}
+
+void frm停车费收费::Command4_Click()
+{
+    if (MSFlexGrid2->Rows() < 2)
+        return;
+    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    const int months = chosenPeriod();
+    if (months > 0) {
+        const Cashier::PrepaidPeriod period = Cashier::PeriodOf(Clock::today(), months);
+        if (!Trap([&] { CashierStore::generatePrepaid(DbConnection(), djId, LoginState.UserCode, Clock::now(), period.first, period.last); },
+                  ReportDescriptionInfo))
+            return;
+    }
+    ClearLines();
+    RelistSelected();
+    if (months > 0)
+        预付选择(months);
+}
