@@ -366,7 +366,7 @@ void frm停车费收费::closeEvent(QCloseEvent* e)
 {
     // A scan paid and not yet recorded is money taken for months still
     // shown unpaid: the operator decides.
-    if (m_paidOnline &&
+    if (paidOnline_ &&
         MsgBox::show(LedgerTexts::CloseWithPaidScan, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes) {
         e->ignore();
         return;

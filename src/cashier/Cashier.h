@@ -107,7 +107,7 @@ public:
     QString EInvoiceEndpoint;
     // True from a wallet payment taken by scan until its collection is
     // recorded: the ticks, the method and the registration stay as paid.
-    bool PaidOnline() const { return m_paidOnline; }
+    bool PaidOnline() const { return paidOnline_; }
 
     // The whitelist panel "白名单同步处理".
     QFrame* Picture3;
@@ -126,7 +126,7 @@ public:
     QList<CashierStore::Registration> LoadedRegistrations;
     // Per garage node: its monthly fee item and its ParkID / ProjectID.
     QHash<QTreeWidgetItem*, CashierStore::Garage> Garages;
-    const Cashier::CollectionSheet& sheet() const { return m_sheet; }
+    const Cashier::CollectionSheet& sheet() const { return sheet_; }
 
     // Shows the invoicing settings dialog modally; tests put their own here.
     std::function<void(QWidget*)> openInvoicingSettings;
@@ -158,7 +158,7 @@ public:
     void PayByQrCode();
     bool IssueEInvoice();
     // The ticket-type entries of Combo4, by position.
-    const QList<Cashier::TicketEntry>& ticketEntries() const { return m_typeEntries; }
+    const QList<Cashier::TicketEntry>& ticketEntries() const { return typeEntries_; }
     // The registration node of a loaded position; nullptr when none.
     QTreeWidgetItem* nodeOf(int position) const;
 
@@ -250,16 +250,16 @@ private:
     QTreeWidgetItem* selectedRegistrationNode() const;
     int chosenPeriod() const;
 
-    Cashier::CollectionSheet m_sheet;
-    QList<int> m_typeLineCounts;
-    QList<Cashier::TicketEntry> m_typeEntries;
-    QTreeWidgetItem* m_selectedNode = nullptr;
-    QHash<int, QTreeWidgetItem*> m_nodes; // by list position
+    Cashier::CollectionSheet sheet_;
+    QList<int> typeLineCounts_;
+    QList<Cashier::TicketEntry> typeEntries_;
+    QTreeWidgetItem* selectedNode_ = nullptr;
+    QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet);
     void LockForPayment(bool locked);
     void CollectionRecorded();
-    bool m_paidOnline = false;
-    QString m_scanOrder; // 交易单号 of the scan that paid the ticked months
-    bool m_preIssueHeld = false; // 预开票据 disabled while a paid scan waits
-    bool m_exchanging = false; // a web service's answer is awaited
+    bool paidOnline_ = false;
+    QString scanOrder_; // 交易单号 of the scan that paid the ticked months
+    bool preIssueHeld_ = false; // 预开票据 disabled while a paid scan waits
+    bool exchanging_ = false; // a web service's answer is awaited
 };

@@ -39,7 +39,7 @@ void frm停车费收费::Command2_Click()
     }
     DTPicker1->setDate(Clock::today());
     DTPicker2->setDate(Clock::today());
-    const QString refusal = Cashier::CollectionSheet::StartRefusal(total, m_sheet.rows);
+    const QString refusal = Cashier::CollectionSheet::StartRefusal(total, sheet_.rows);
     if (!refusal.isEmpty()) {
         MsgBox::show(refusal);
         return;
@@ -56,10 +56,10 @@ void frm停车费收费::Command22_Click()
         openInvoicingSettings(this);
     收费项目设置刷新();
     // Existing lines take the new codes; their rate and amounts stay.
-    for (int i = 0; i < m_sheet.lines.count(); ++i) {
-        m_sheet.current = Cashier::查找当前税率(m_sheet.taxes, m_sheet.lines.lines[i].收费项目代号);
-        m_sheet.lines.增值税计算(i + 1, m_sheet.current);
-        const Cashier::InvoiceLine& l = m_sheet.lines.lines[i];
+    for (int i = 0; i < sheet_.lines.count(); ++i) {
+        sheet_.current = Cashier::查找当前税率(sheet_.taxes, sheet_.lines.lines[i].收费项目代号);
+        sheet_.lines.增值税计算(i + 1, sheet_.current);
+        const Cashier::InvoiceLine& l = sheet_.lines.lines[i];
         MSFlexGrid3->setTextMatrix(i + 1, LTaxAccount, l.应税科目);
         MSFlexGrid3->setTextMatrix(i + 1, LSKDH, l.SKDH);
         MSFlexGrid3->setTextMatrix(i + 1, LSKXM, l.SKXM);
@@ -108,7 +108,7 @@ void frm停车费收费::ApplyWalletRule()
     const QString method = Combo3->currentText();
     const bool wallet = method.contains(QStringLiteral("支付宝")) || method.contains(QStringLiteral("微信"));
     // A payment taken by scan is recorded with the collection button.
-    const bool online = wallet && !QrPayEndpoint.isEmpty() && !m_paidOnline;
+    const bool online = wallet && !QrPayEndpoint.isEmpty() && !paidOnline_;
     Command16->setEnabled(online);
     Command12->setEnabled(!online);
 }
@@ -232,17 +232,17 @@ void frm停车费收费::RecordWithoutPrinting()
 std::optional<Cashier::Pairing> frm停车费收费::PairTicked()
 {
     QList<Cashier::TickedMonth> ticked;
-    for (int i = 0; i < m_sheet.rows.size(); ++i) {
-        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+    for (int i = 0; i < sheet_.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = sheet_.rows[i];
         if (row.state == RowState::Ticked)
             ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
     }
-    Cashier::Pairing pairing = Cashier::PairMonths(ticked, m_sheet.lines);
+    Cashier::Pairing pairing = Cashier::PairMonths(ticked, sheet_.lines);
     if (!pairing.ok()) {
         MsgBox::show(pairing.refusal);
         return std::nullopt;
     }
-    if (m_sheet.lines.count() == 0)
+    if (sheet_.lines.count() == 0)
         return std::nullopt;
     return pairing;
 }
@@ -268,13 +268,13 @@ CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::P
     c.userName = LoginState.UserName;
     c.total = Decimal::val(Text1[1]->text());
     c.tax = Decimal::val(Text1[3]->text());
-    c.lines = m_sheet.lines.lines;
+    c.lines = sheet_.lines.lines;
     c.months = pairing.months();
-    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+    for (const Cashier::ReceivableRow& row : sheet_.rows)
         if (row.state == RowState::Ticked)
             c.listed.insert(row.r.zjId, row.r.amount);
-    if (m_paidOnline)
-        c.scanOrder = m_scanOrder;
+    if (paidOnline_)
+        c.scanOrder = scanOrder_;
     return c;
 }
 

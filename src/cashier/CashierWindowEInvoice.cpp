@@ -25,28 +25,28 @@ using namespace CashierWindow;
 
 bool frm停车费收费::IssueEInvoice()
 {
-    if (m_exchanging || EInvoiceEndpoint.isEmpty())
+    if (exchanging_ || EInvoiceEndpoint.isEmpty())
         return false;
     // The months must pair with the lines before the service is asked.
     QList<Cashier::TickedMonth> ticked;
-    for (int i = 0; i < m_sheet.rows.size(); ++i) {
-        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+    for (int i = 0; i < sheet_.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = sheet_.rows[i];
         if (row.state == RowState::Ticked)
             ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
     }
-    const Cashier::Pairing pairing = Cashier::PairMonths(ticked, m_sheet.lines);
+    const Cashier::Pairing pairing = Cashier::PairMonths(ticked, sheet_.lines);
     if (!pairing.ok()) {
         MsgBox::show(pairing.refusal);
         return false;
     }
-    if (m_sheet.lines.count() == 0 || MSFlexGrid2->Rows() < 2)
+    if (sheet_.lines.count() == 0 || MSFlexGrid2->Rows() < 2)
         return false;
 
     const Cashier::EInvoiceRequest request = EInvoiceRequestOfScreen();
     const WebStore::EInvoiceRecord record = EInvoiceRecordOfScreen(pairing);
 
     // While the service answers, the button and the months stay as they are.
-    m_exchanging = true;
+    exchanging_ = true;
     Command12->setEnabled(false);
     LockForPayment(true);
     const QPointer<frm停车费收费> alive(this);
@@ -54,9 +54,9 @@ bool frm停车费收费::IssueEInvoice()
                                                   QStringLiteral("正在等待电子发票服务答复"));
     if (post.abandoned() || !alive)
         return false;
-    m_exchanging = false;
+    exchanging_ = false;
     Command12->setEnabled(true);
-    LockForPayment(m_paidOnline);
+    LockForPayment(paidOnline_);
 
     const Cashier::EInvoiceOutcome outcome =
         Cashier::EInvoiceAnswered(DbConnection(), record, post.value.toString(), Clock::now());
@@ -89,7 +89,7 @@ Cashier::EInvoiceRequest frm停车费收费::EInvoiceRequestOfScreen() const
     request.remark = Text5[4]->text();
     request.mobile = Text6[0]->text();
     request.email = Text6[1]->text();
-    request.lines = m_sheet.lines.lines;
+    request.lines = sheet_.lines.lines;
     return request;
 }
 

@@ -15,7 +15,7 @@ using namespace CashierWindow;
 
 void frm停车费收费::ClearLines()
 {
-    m_sheet.lines.clear();
+    sheet_.lines.clear();
     MSFlexGrid3->setRows(1);
     // No line, no totals: the boxes never keep the amounts of lines gone.
     ShowLineTotals();
@@ -26,7 +26,7 @@ void frm停车费收费::ShowRowState(int i)
     const int g = i + 1;
     QString mark;
     QColor colour;
-    switch (m_sheet.rows[i].state) {
+    switch (sheet_.rows[i].state) {
     case RowState::Unticked: mark = UntickedMark; break;
     case RowState::Ticked: mark = TickedMark; colour = kTickedColour; break;
     case RowState::Paid: mark = PaidMark; colour = kPaidColour; break;
@@ -39,7 +39,7 @@ void frm停车费收费::ShowRowState(int i)
 
 void frm停车费收费::ShowLines()
 {
-    const QList<Cashier::InvoiceLine>& lines = m_sheet.lines.lines;
+    const QList<Cashier::InvoiceLine>& lines = sheet_.lines.lines;
     const FlexGrid::RedrawOff quiet(MSFlexGrid3);
     MSFlexGrid3->setRows(1 + int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
@@ -60,7 +60,7 @@ void frm停车费收费::ShowLines()
 
 void frm停车费收费::ShowLineTotals()
 {
-    const Cashier::LineTotals t = m_sheet.lines.totals();
+    const Cashier::LineTotals t = sheet_.lines.totals();
     Text1[1]->setText(t.合计);
     Text1[2]->setText(t.合计收入);
     Text1[3]->setText(t.合计税额);
@@ -75,23 +75,23 @@ void frm停车费收费::ShowRefusals(const QStringList& messages)
 void frm停车费收费::MSFlexGrid1_Click()
 {
     // The months a scan paid (or is paying) stay as they are.
-    if (m_paidOnline || m_exchanging)
+    if (paidOnline_ || exchanging_)
         return;
     Picture4->hide();
-    if (MSFlexGrid1->Rows() <= 1 || m_sheet.rows.isEmpty())
+    if (MSFlexGrid1->Rows() <= 1 || sheet_.rows.isEmpty())
         return;
     const int i = MSFlexGrid1->Row() - 1;
-    if (i < 0 || i >= m_sheet.rows.size() || m_sheet.rows[i].state == RowState::Paid)
+    if (i < 0 || i >= sheet_.rows.size() || sheet_.rows[i].state == RowState::Paid)
         return;
     const bool bypass = recordsNoTicket();
-    const QStringList refusals = m_sheet.toggle(i, bypass);
+    const QStringList refusals = sheet_.toggle(i, bypass);
     if (!bypass)
         ShowLines();
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
         ShowRowState(i);
     }
-    const QString total = m_sheet.tickedTotal().toString(2);
+    const QString total = sheet_.tickedTotal().toString(2);
     Text2->setText(total);
     Text1[1]->setText(total);
     ShowRefusals(refusals);

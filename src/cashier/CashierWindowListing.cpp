@@ -60,7 +60,7 @@ void frm停车费收费::Combo9_Click()
     TreeView1->clear();
     LoadedRegistrations.clear();
     Garages.clear();
-    m_nodes.clear();
+    nodes_.clear();
     int counter = 0;
     for (const CashierStore::Garage& g : garages) {
         auto* node = new QTreeWidgetItem(TreeView1, {g.code + QLatin1Char(' ') + g.name});
@@ -87,14 +87,14 @@ void frm停车费收费::登记信息列表(const QString& office, const QString
         node->setData(0, TagRole, counter);
         node->setData(0, PictureRole, int(RegistrationPicture));
         node->setIcon(0, TreeIcons::file());
-        m_nodes.insert(counter, node);
+        nodes_.insert(counter, node);
         nodes << node;
     }
     // One insertion per garage, not one per registration.
     garageNode->addChildren(nodes);
 }
 
-QTreeWidgetItem* frm停车费收费::nodeOf(int position) const { return m_nodes.value(position); }
+QTreeWidgetItem* frm停车费收费::nodeOf(int position) const { return nodes_.value(position); }
 
 void frm停车费收费::TreeView1_Collapse(QTreeWidgetItem* node)
 {
@@ -117,7 +117,7 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
-    m_sheet.rows.clear();
+    sheet_.rows.clear();
     ClearLines();
     for (QRadioButton* o : Option1) {
         o->setAutoExclusive(false);
@@ -131,7 +131,7 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     Label1[5]->setText(QStringLiteral("无需生成账单"));
     // No period is chosen now, so no bill is missing for one.
     Command2->setEnabled(true);
-    m_selectedNode = nullptr;
+    selectedNode_ = nullptr;
     if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('D')))
         return;
 
@@ -153,7 +153,7 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     MSFlexGrid2->setCol(0);
     MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
 
-    m_selectedNode = node;
+    selectedNode_ = node;
     应收列表(r.登记ID, Combo9->currentText(), garageText, r.车位编号);
 
     const CashierStore::Garage* g = selectedGarage();
@@ -161,24 +161,24 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     Command11->setEnabled(g && !g->parkId.isEmpty());
 }
 
-QTreeWidgetItem* frm停车费收费::selectedRegistrationNode() const { return m_selectedNode; }
+QTreeWidgetItem* frm停车费收费::selectedRegistrationNode() const { return selectedNode_; }
 
 const CashierStore::Garage* frm停车费收费::selectedGarage() const
 {
-    if (!m_selectedNode || !m_selectedNode->parent())
+    if (!selectedNode_ || !selectedNode_->parent())
         return nullptr;
-    const auto it = Garages.constFind(m_selectedNode->parent());
+    const auto it = Garages.constFind(selectedNode_->parent());
     return it == Garages.constEnd() ? nullptr : &it.value();
 }
 
 void frm停车费收费::收费项目设置刷新()
 {
-    m_sheet.taxes = {Cashier::FeeItemTax{}};
+    sheet_.taxes = {Cashier::FeeItemTax{}};
     if (Combo9->currentIndex() < 0)
         return;
     const QList<Cashier::FeeItemTax> taxes = CashierStore::feeItemTaxes(DbConnection(), officeCode());
     if (!taxes.isEmpty())
-        m_sheet.taxes = taxes;
+        sheet_.taxes = taxes;
 }
 
 void frm停车费收费::应收列表(qint64 djId, const QString& office, const QString& garage, const QString& space)
@@ -187,15 +187,15 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     const QString current = Months::textOf(Clock::today());
     const QList<Cashier::Receivable> latest = CashierStore::latestPaidMonth(db, djId);
     const QList<Cashier::Receivable> open = CashierStore::openMonths(db, djId, current);
-    QStringList refusals = m_sheet.list(latest, open, current.toInt());
+    QStringList refusals = sheet_.list(latest, open, current.toInt());
     const QString resumed = ResumePaidScan(db);
 
     MSFlexGrid1->setVisible(false);
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
-        MSFlexGrid1->setRows(1 + int(m_sheet.rows.size()));
-        for (int i = 0; i < m_sheet.rows.size(); ++i) {
-            const Cashier::ReceivableRow& row = m_sheet.rows[i];
+        MSFlexGrid1->setRows(1 + int(sheet_.rows.size()));
+        for (int i = 0; i < sheet_.rows.size(); ++i) {
+            const Cashier::ReceivableRow& row = sheet_.rows[i];
             const int g = i + 1;
             MSFlexGrid1->setTextMatrix(g, RNo, QString::number(g));
             MSFlexGrid1->setTextMatrix(g, ROffice, office);
@@ -214,8 +214,8 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     MSFlexGrid1->setVisible(true);
     ShowLines();
 
-    Text2->setText(resumed.isEmpty() ? m_sheet.listingTotal().toString(2) : m_sheet.tickedTotal().toString(2));
-    Label1[11]->setText(m_sheet.paidThrough());
+    Text2->setText(resumed.isEmpty() ? sheet_.listingTotal().toString(2) : sheet_.tickedTotal().toString(2));
+    Label1[11]->setText(sheet_.paidThrough());
     Label1[11]->setVisible(true);
     ApplyWalletRule();
     Command4->setEnabled(false);
@@ -226,10 +226,10 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
 
 QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
 {
-    if (m_paidOnline)
+    if (paidOnline_)
         return QString();
     QString order;
-    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+    for (const Cashier::ReceivableRow& row : sheet_.rows)
         if (row.state != RowState::Paid && !row.r.scanOrder.isEmpty()) {
             order = row.r.scanOrder;
             break;
@@ -238,12 +238,12 @@ QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
         return QString();
     // The months that scan paid, and only they, are ticked; the method is
     // its wallet, and the collection records the scan without a new charge.
-    for (int i = 0; i < m_sheet.rows.size(); ++i) {
-        const Cashier::ReceivableRow& row = m_sheet.rows[i];
+    for (int i = 0; i < sheet_.rows.size(); ++i) {
+        const Cashier::ReceivableRow& row = sheet_.rows[i];
         if (row.state == RowState::Paid || row.state == RowState::None)
             continue;
         if ((row.state == RowState::Ticked) != (row.r.scanOrder == order))
-            m_sheet.toggle(i, false);
+            sheet_.toggle(i, false);
     }
     const QString wallet = WebStore::walletOf(db, order);
     for (int i = 0; i < Combo3->count(); ++i)
@@ -251,8 +251,8 @@ QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
             Combo3->setCurrentIndex(i);
             break;
         }
-    m_paidOnline = true;
-    m_scanOrder = order;
+    paidOnline_ = true;
+    scanOrder_ = order;
     LockForPayment(true);
     return order;
 }
@@ -354,21 +354,21 @@ void frm停车费收费::预付选择(int months)
             ReportDescriptionInfo))
         return;
     MSFlexGrid1->setVisible(false);
-    m_sheet.applyPeriod(period.current, period.last);
+    sheet_.applyPeriod(period.current, period.last);
     Command4->setEnabled(missing > 0);
     Command2->setEnabled(missing == 0);
     Label1[5]->setText(Cashier::BillCountText(missing));
     ClearLines();
     QStringList refusals;
     if (!recordsNoTicket())
-        refusals = m_sheet.rebuildLines();
+        refusals = sheet_.rebuildLines();
     ShowLines();
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
-        for (int i = 0; i < m_sheet.rows.size(); ++i)
+        for (int i = 0; i < sheet_.rows.size(); ++i)
             ShowRowState(i);
     }
-    Text2->setText(m_sheet.tickedTotal().toString(2));
+    Text2->setText(sheet_.tickedTotal().toString(2));
     MSFlexGrid1->setVisible(true);
     ShowRefusals(refusals);
 }

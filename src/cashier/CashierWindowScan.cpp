@@ -50,22 +50,22 @@ void frm停车费收费::LockForPayment(bool locked)
     for (QWidget* w : std::initializer_list<QWidget*>{Combo3, Combo9, TreeView1, Command6, Frame1[3]})
         w->setEnabled(!locked);
     // Months paid by scan are collected, never pre-issued.
-    if (m_paidOnline && Check2->isEnabled()) {
+    if (paidOnline_ && Check2->isEnabled()) {
         Check2->setChecked(false);
         Check2->setEnabled(false);
-        m_preIssueHeld = true;
-    } else if (!m_paidOnline && m_preIssueHeld) {
+        preIssueHeld_ = true;
+    } else if (!paidOnline_ && preIssueHeld_) {
         Check2->setEnabled(true);
-        m_preIssueHeld = false;
+        preIssueHeld_ = false;
     }
 }
 
 void frm停车费收费::CollectionRecorded()
 {
-    if (!m_paidOnline)
+    if (!paidOnline_)
         return;
-    m_paidOnline = false;
-    m_scanOrder.clear();
+    paidOnline_ = false;
+    scanOrder_.clear();
     LockForPayment(false);
     ApplyWalletRule();
 }
@@ -84,7 +84,7 @@ void frm停车费收费::Command8_Click() { Picture2->hide(); }
 
 void frm停车费收费::PayByQrCode()
 {
-    if (m_exchanging || m_paidOnline)
+    if (exchanging_ || paidOnline_)
         return;
     const int wallet = Cashier::WalletOf(Combo3->currentText());
     if (wallet == 0 || QrPayEndpoint.isEmpty()) {
@@ -102,7 +102,7 @@ void frm停车费收费::PayByQrCode()
     const QString money = Text3[1]->text();
 
     // While the service answers, the scan box and the months stay as they are.
-    m_exchanging = true;
+    exchanging_ = true;
     Text3[0]->setEnabled(false);
     LockForPayment(true);
     const QPointer<frm停车费收费> alive(this);
@@ -110,7 +110,7 @@ void frm停车费收费::PayByQrCode()
                                                   QStringLiteral("正在等待扫码支付服务答复"));
     if (post.abandoned() || !alive)
         return;
-    m_exchanging = false;
+    exchanging_ = false;
     Text3[0]->setEnabled(true);
     Text3[0]->setFocus();
     LockForPayment(false);
@@ -146,7 +146,7 @@ void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const Q
     record.officeCode = office;
     record.wallet = Cashier::WalletName(wallet);
     record.djId = MSFlexGrid2->Rows() > 1 ? MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong() : 0;
-    for (const Cashier::ReceivableRow& row : m_sheet.rows)
+    for (const Cashier::ReceivableRow& row : sheet_.rows)
         if (row.state == RowState::Ticked) {
             record.months << row.r.zjId;
             record.listed.insert(row.r.zjId, row.r.amount);
@@ -166,8 +166,8 @@ void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const Q
     }
     // The money is taken: the months and the method stay as paid until the
     // collection is recorded, which records this scan.
-    m_paidOnline = true;
-    m_scanOrder = payment.交易单号;
+    paidOnline_ = true;
+    scanOrder_ = payment.交易单号;
     LockForPayment(true);
     Picture2->hide();
     Command16->setEnabled(false);

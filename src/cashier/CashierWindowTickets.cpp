@@ -26,24 +26,24 @@ using namespace CashierWindow;
 void frm停车费收费::票据类型列表()
 {
     const QSqlDatabase db = DbConnection();
-    m_typeEntries.clear();
+    typeEntries_.clear();
     for (const CashierStore::TicketType& t : CashierStore::ticketTypes(db))
-        m_typeEntries << Cashier::TicketEntry{t.code, t.name, t.kind, t.lines};
-    m_typeEntries << CashierStore::ticketFormats(db, LoginState.DeptCode);
-    m_typeEntries << Cashier::TicketEntry{{}, {}, Cashier::NoTicketKind, 0};
+        typeEntries_ << Cashier::TicketEntry{t.code, t.name, t.kind, t.lines};
+    typeEntries_ << CashierStore::ticketFormats(db, LoginState.DeptCode);
+    typeEntries_ << Cashier::TicketEntry{{}, {}, Cashier::NoTicketKind, 0};
     QStringList texts;
     {
         const QSignalBlocker block(Combo4);
         Combo4->clear();
-        m_typeLineCounts.clear();
-        for (const Cashier::TicketEntry& e : m_typeEntries) {
+        typeLineCounts_.clear();
+        for (const Cashier::TicketEntry& e : typeEntries_) {
             Combo4->addItem(e.text(), e.kind);
-            m_typeLineCounts << e.lines;
+            typeLineCounts_ << e.lines;
             texts << e.text();
         }
         Combo4->setCurrentIndex(-1);
     }
-    m_sheet.lines.limit = 1;
+    sheet_.lines.limit = 1;
     // The type the VAT dialog saved last, when it saved one.
     std::optional<QString> saved;
     QFile file(ProgramFolder() + QLatin1Char('/') + kSavedTicketType);
@@ -60,11 +60,11 @@ void frm停车费收费::Combo4_Click()
     const int i = Combo4->currentIndex();
     if (i < 0)
         return;
-    m_sheet.lines.limit = Cashier::LineLimitOf(m_typeLineCounts.value(i));
+    sheet_.lines.limit = Cashier::LineLimitOf(typeLineCounts_.value(i));
     Check6->setEnabled(true);
     Command4->setEnabled(true);
     Command2->setEnabled(true);
-    const QStringList refusals = m_sheet.rebuildLines();
+    const QStringList refusals = sheet_.rebuildLines();
     ShowLines();
     const int kind = ticketKind();
     const QString note = Cashier::TypeNote(kind);

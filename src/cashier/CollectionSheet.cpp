@@ -22,7 +22,7 @@ void CollectionSheet::handleListed(ReceivableRow& row, int currentMonth, QString
         if (res.accepted) {
             row.state = RowState::Ticked;
             摘要处理(row.r.item, row.r.amount, res.line);
-            m_listingTotal += row.r.amount.rounded(2);
+            listingTotal_ += row.r.amount.rounded(2);
         } else {
             row.state = RowState::None;
             refusals << lines.limitMessage();
@@ -35,7 +35,7 @@ void CollectionSheet::handleListed(ReceivableRow& row, int currentMonth, QString
 QStringList CollectionSheet::list(const QList<Receivable>& latestPaid, const QList<Receivable>& open, int currentMonth)
 {
     rows.clear();
-    m_listingTotal = Decimal();
+    listingTotal_ = Decimal();
     QStringList refusals;
     QSet<qint64> listed;
     const auto append = [&](const Receivable& r) {
@@ -49,10 +49,10 @@ QStringList CollectionSheet::list(const QList<Receivable>& latestPaid, const QLi
     for (const Receivable& r : open)
         if (!listed.contains(r.zjId))
             append(r);
-    m_paidThrough.clear();
+    paidThrough_.clear();
     for (const Receivable& r : latestPaid)
         if (!r.paidDate.isEmpty()) {
-            m_paidThrough = QStringLiteral("停车费已缴纳到 ") + MonthDashed(r.month);
+            paidThrough_ = QStringLiteral("停车费已缴纳到 ") + MonthDashed(r.month);
             break;
         }
     return refusals;

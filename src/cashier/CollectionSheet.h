@@ -51,9 +51,9 @@ public:
     // Does not empty the lines. Returns the line-limit refusals to show.
     QStringList list(const QList<Receivable>& latestPaid, const QList<Receivable>& open, int currentMonth);
     // "停车费已缴纳到 YYYY-MM" from the latest paid month, or empty.
-    QString paidThrough() const { return m_paidThrough; }
+    QString paidThrough() const { return paidThrough_; }
     // The total of the auto-ticked months at listing.
-    Decimal listingTotal() const { return m_listingTotal; }
+    Decimal listingTotal() const { return listingTotal_; }
 
     // A click on row i (0-based): toggles an unticked or ticked month; a paid
     // row stays. bypassLines: the ticket type records no ticket, the lines
@@ -81,8 +81,8 @@ public:
 
 private:
     void handleListed(ReceivableRow& row, int currentMonth, QStringList& refusals);
-    QString m_paidThrough;
-    Decimal m_listingTotal;
+    QString paidThrough_;
+    Decimal listingTotal_;
 };
 
 // "YYYY-MM" of a month text "YYYYMM".

@@ -277,7 +277,7 @@ void frm开票项目设置::Form_Load()
             Offices::fill(Combo1, Offices::Rule::PostsHeld);
 
             const QList<InvoicingStore::FeeItem> items = InvoicingStore::feeItems(DbConnection());
-            m_itemAccounts.clear();
+            itemAccounts_.clear();
             const FlexGrid::RedrawOff quiet(MSFlexGrid1);
             MSFlexGrid1->setRows(1 + int(items.size()));
             for (int i = 0; i < items.size(); ++i) {
@@ -287,7 +287,7 @@ void frm开票项目设置::Form_Load()
                 MSFlexGrid1->setTextMatrix(r, ColItem, it.code + QLatin1Char(' ') + it.name);
                 MSFlexGrid1->setTextMatrix(r, ColDisplay, it.displayName);
                 MSFlexGrid1->setTextMatrix(r, ColAccount, it.account);
-                m_itemAccounts << it.account;
+                itemAccounts_ << it.account;
             }
         },
         ReportChuXian);
@@ -364,7 +364,7 @@ void frm开票项目设置::载入项目()
 {
     const QString office = OfficeCode();
     const QList<InvoicingStore::Mapping> stored = InvoicingStore::mappings(DbConnection(), office);
-    m_read = stored;
+    read_ = stored;
 
     MSFlexGrid1->setVisible(false);
     {
@@ -373,7 +373,7 @@ void frm开票项目设置::载入项目()
         for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
             for (int c = ColSKDH; c <= ColId; ++c)
                 MSFlexGrid1->setTextMatrix(r, c, QString());
-            MSFlexGrid1->setTextMatrix(r, ColAccount, m_itemAccounts.value(r - 1));
+            MSFlexGrid1->setTextMatrix(r, ColAccount, itemAccounts_.value(r - 1));
         }
         for (const InvoicingStore::Mapping& m : stored) {
             for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
@@ -499,7 +499,7 @@ void frm开票项目设置::Command1_Click()
     if (plan.writes.isEmpty())
         return;
     InvoicingStore::Outcome outcome = InvoicingStore::Outcome::Done;
-    if (!Trap([&] { outcome = InvoicingStore::save(DbConnection(), office, plan.writes, m_read); }, ReportChuXian))
+    if (!Trap([&] { outcome = InvoicingStore::save(DbConnection(), office, plan.writes, read_); }, ReportChuXian))
         return;
     if (outcome == InvoicingStore::Outcome::Stale)
         say(QStringLiteral("本项目的开票设置已被他人修改，请核对后重新保存"));
@@ -651,7 +651,7 @@ void frm开票项目设置::Command9_Click()
         say(QStringLiteral("不能在[%1]中新建文件夹").arg(parent));
         return;
     }
-    m_newFolder = QDir(parent).filePath(name);
+    newFolder_ = QDir(parent).filePath(name);
     Dir1->refresh();
     Dir1->selectChild(name);
     // The name box over the new entry, the proposed name selected.
@@ -672,16 +672,16 @@ void frm开票项目设置::Text4_KeyPress(int& keyAscii)
         return;
     keyAscii = 0;
     const QString name = Text4->text().trimmed();
-    QString final = QFileInfo(m_newFolder).fileName();
+    QString final = QFileInfo(newFolder_).fileName();
     // A name that is empty, taken or no plain folder name keeps the folder as it was made.
     const bool plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
                        !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-    if (plain && !m_newFolder.isEmpty() && name != final) {
+    if (plain && !newFolder_.isEmpty() && name != final) {
         const QString target = QDir(Dir1->path()).filePath(name);
-        if (!QFileInfo::exists(target) && QDir().rename(m_newFolder, target))
+        if (!QFileInfo::exists(target) && QDir().rename(newFolder_, target))
             final = name;
     }
-    m_newFolder.clear();
+    newFolder_.clear();
     Dir1->refresh();
     Dir1->selectChild(final);
     Text4->hide();

@@ -136,9 +136,9 @@ private:
     QString OfficeName() const;
     InterfaceDirs::Dirs BoxDirs() const;
     // Each item's own taxable account as the grid first showed it.
-    QStringList m_itemAccounts;
+    QStringList itemAccounts_;
     // The office's rows as last read, to write over only what is unchanged.
-    QList<InvoicingStore::Mapping> m_read;
+    QList<InvoicingStore::Mapping> read_;
     // The folder the chooser made last, until it is named.
-    QString m_newFolder;
+    QString newFolder_;
 };

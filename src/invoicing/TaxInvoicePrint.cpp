@@ -154,8 +154,8 @@ void frm税控发票打印::Form_Load()
     Text[16]->setText(Vb::ShortDate(Clock::today()));
     Text[17]->setText(LoginState.UserName);
     Text[14]->clear();
-    LoadTaxControlSetup(db, TaxSteps::Table::Print, m_setup);
-    Command1->setEnabled(m_setup.runnable());
+    LoadTaxControlSetup(db, TaxSteps::Table::Print, setup_);
+    Command1->setEnabled(setup_.runnable());
 }
 
 void frm税控发票打印::SetHandOff(const TaxPrintHandOff& h)
@@ -209,13 +209,13 @@ TaxSteps::Values frm税控发票打印::StepValues() const
 
 void frm税控发票打印::SetButtons(bool on)
 {
-    Command1->setEnabled(on && m_setup.runnable());
+    Command1->setEnabled(on && setup_.runnable());
     Command2->setEnabled(on);
 }
 
 void frm税控发票打印::Command1_Click()
 {
-    if (m_running)
+    if (running_)
         return;
     if (Combo2->currentIndex() < 0) {
         say(QStringLiteral("未选择票据簿"));
@@ -223,19 +223,19 @@ void frm税控发票打印::Command1_Click()
     }
     // Every line handed over must be typed: a line the steps leave out
     // would be printed short of it.
-    const QString refusal = TaxSteps::HandOffRefusal(m_setup, StepValues());
+    const QString refusal = TaxSteps::HandOffRefusal(setup_, StepValues());
     if (!refusal.isEmpty()) {
         say(refusal);
         return;
     }
-    m_running = true;
+    running_ = true;
     SetButtons(false);
     PrintHost host(this);
     QPointer<frm税控发票打印> self(this);
-    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, m_setup, WindowDriver::current(), host);
+    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, setup_, WindowDriver::current(), host);
     if (!self)
         return;
-    m_running = false;
+    running_ = false;
     switch (end) {
     case TaxSteps::End::Asked:
         break;
@@ -259,7 +259,7 @@ void frm税控发票打印::Command1_Click()
             return;
         }
         const QString entry = Combo2->currentText();
-        m_handBack = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
+        handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
         accept();
         return;
     }
@@ -300,7 +300,7 @@ void frm税控发票打印::Command3_Click()
         Picture2->hide();
         for (int k = 0; k < 5; ++k)
             if (Option1[k]->isChecked())
-                m_lastReason = kReasons[k];
+                lastReason_ = kReasons[k];
         QPointer<frm税控发票打印> self(this);
         OpenRefund(this);
         if (!self)
@@ -325,7 +325,7 @@ void frm税控发票打印::ShowRefund()
 {
     const int i = Combo1->currentIndex();
     RefundHandOff h;
-    h.reason = m_lastReason;
+    h.reason = lastReason_;
     h.total = Label1[4]->text();
     h.number = Combo1->itemText(i);
     h.bookEntry = Combo2->currentText();
@@ -339,7 +339,7 @@ void frm税控发票打印::ShowRefund()
 void frm税控发票打印::reject()
 {
     // No closing while the steps are being sent.
-    if (m_running)
+    if (running_)
         return;
     QDialog::reject();
 }

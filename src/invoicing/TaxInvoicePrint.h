@@ -31,8 +31,8 @@ public:
     // Places the caller's invoice on the form.
     void SetHandOff(const TaxPrintHandOff& handOff);
     // The hand-back of a confirmed print; empty otherwise.
-    TicketHandBack HandBack() const { return m_handBack; }
-    bool Running() const { return m_running; }
+    TicketHandBack HandBack() const { return handBack_; }
+    bool Running() const { return running_; }
     // The texts the print steps type, as the form holds them now.
     TaxSteps::Values StepValues() const;
 
@@ -70,8 +70,8 @@ private:
     void SetButtons(bool on);
     void ShowRefund();
 
-    TaxSteps::Setup m_setup;
-    TicketHandBack m_handBack;
-    QString m_lastReason;
-    bool m_running = false;
+    TaxSteps::Setup setup_;
+    TicketHandBack handBack_;
+    QString lastReason_;
+    bool running_ = false;
 };

@@ -101,13 +101,13 @@ void frm税控发票退票处理::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
     LoadTaxControlBooks(Combo1, db);
-    LoadTaxControlSetup(db, TaxSteps::Table::Refund, m_setup);
-    Command1->setEnabled(m_setup.runnable());
+    LoadTaxControlSetup(db, TaxSteps::Table::Refund, setup_);
+    Command1->setEnabled(setup_.runnable());
 }
 
 void frm税控发票退票处理::SetHandOff(const RefundHandOff& h)
 {
-    m_handOff = h;
+    handOff_ = h;
     Ui::setTag(this, QStringLiteral("票据打印"));
     Text3->setText(h.reason);
     Ui::setTag(Text2, h.total);
@@ -126,7 +126,7 @@ void frm税控发票退票处理::Combo1_Click()
 
 void frm税控发票退票处理::Command1_Click()
 {
-    if (m_running)
+    if (running_)
         return;
     if (Text2->text().trimmed().isEmpty()) {
         say(QStringLiteral("请输入原发票代码"));
@@ -137,16 +137,16 @@ void frm税控发票退票处理::Command1_Click()
         say(QStringLiteral("请选择负数发票票据簿"));
         return;
     }
-    m_running = true;
+    running_ = true;
     Command1->setEnabled(false);
     Command3->setEnabled(false); // stays so for the rest of the dialog's life
     Combo2->setCurrentIndex(-1);
     RefundHost host(this);
     QPointer<frm税控发票退票处理> self(this);
-    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Refund, m_setup, WindowDriver::current(), host);
+    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Refund, setup_, WindowDriver::current(), host);
     if (!self)
         return;
-    m_running = false;
+    running_ = false;
     if (end != TaxSteps::End::Asked) {
         if (end == TaxSteps::End::Failed)
             say(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
@@ -175,11 +175,11 @@ void frm税控发票退票处理::Command2_Click()
         MsgBox::Yes)
         return;
     TaxStore::Refund r;
-    r.refundedBook = bookOf(m_handOff.bookEntry);
-    r.refundedNumber = m_handOff.number;
-    r.refundedId = m_handOff.ticketId;
-    r.reason = m_handOff.reason;
-    r.total = Decimal::val(m_handOff.total);
+    r.refundedBook = bookOf(handOff_.bookEntry);
+    r.refundedNumber = handOff_.number;
+    r.refundedId = handOff_.ticketId;
+    r.reason = handOff_.reason;
+    r.total = Decimal::val(handOff_.total);
     r.negativeBook = negativeBook;
     r.negativeNumber = number;
     r.negativeId = Combo2->itemData(i).toLongLong();
@@ -202,7 +202,7 @@ void frm税控发票退票处理::Command2_Click()
 
 void frm税控发票退票处理::reject()
 {
-    if (m_running)
+    if (running_)
         return;
     QDialog::reject();
 }

@@ -28,7 +28,7 @@ public:
 
     void Form_Load();
     void SetHandOff(const RefundHandOff& h);
-    bool Running() const { return m_running; }
+    bool Running() const { return running_; }
 
     QLineEdit* Text1; // refunded number (read-only)
     QLineEdit* Text2; // the refunded invoice's code, typed by the operator
@@ -50,7 +50,7 @@ protected:
 private:
     void Combo1_Click();
 
-    TaxSteps::Setup m_setup;
-    RefundHandOff m_handOff;
-    bool m_running = false;
+    TaxSteps::Setup setup_;
+    RefundHandOff handOff_;
+    bool running_ = false;
 };

@@ -66,10 +66,10 @@ bool writeProgramFile(const QString& name, const QByteArray& bytes)
 frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* program) : QDialog(parent)
 {
     if (!program) {
-        m_ownProgram = std::make_unique<FileVatProgram>();
-        program = m_ownProgram.get();
+        ownProgram_ = std::make_unique<FileVatProgram>();
+        program = ownProgram_.get();
     }
-    m_program = program;
+    program_ = program;
     setObjectName(QStringLiteral("frm增值税发票打印"));
     setWindowTitle(kCaption);
     setModal(true);
@@ -304,19 +304,19 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
 
 bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
-    m_dirs = e.dirs;
-    m_numbering = e.numbering;
-    m_fileNumber = Vat::FileNumber(e.numbering.prefix, e.numbering.start);
-    const Vat::Invoice invoice = InvoiceOfScreen(m_fileNumber);
+    dirs_ = e.dirs;
+    numbering_ = e.numbering;
+    fileNumber_ = Vat::FileNumber(e.numbering.prefix, e.numbering.start);
+    const Vat::Invoice invoice = InvoiceOfScreen(fileNumber_);
     const QString dir = e.dirs[manual ? 3 : 0].trimmed();
-    const QString path = QDir(dir).filePath(Vat::InterfaceFileName(m_fileNumber));
-    const QString error = m_program->handOver(path, Vat::InterfaceFile(invoice));
+    const QString path = QDir(dir).filePath(Vat::InterfaceFileName(fileNumber_));
+    const QString error = program_->handOver(path, Vat::InterfaceFile(invoice));
     if (!error.isEmpty()) {
         say(error);
         return false;
     }
-    m_interfaceFile = QDir::toNativeSeparators(path);
-    Label1[3]->setText((manual ? QStringLiteral("手动导入，导入文件：") : QStringLiteral("自动导入，导入文件：")) + m_interfaceFile);
+    interfaceFile_ = QDir::toNativeSeparators(path);
+    Label1[3]->setText((manual ? QStringLiteral("手动导入，导入文件：") : QStringLiteral("自动导入，导入文件：")) + interfaceFile_);
     return true;
 }
 
@@ -328,7 +328,7 @@ void frm增值税发票打印::Command1_Click()
     SetExportButtons(false);
     Command3->setEnabled(false);
     const QString writeBack = e->dirs[1].trimmed();
-    QString error = m_program->clearExchangeFiles(writeBack);
+    QString error = program_->clearExchangeFiles(writeBack);
     if (error.isEmpty() && !建立接口文件(false, *e))
         error = QStringLiteral("-");
     if (!error.isEmpty()) {
@@ -343,18 +343,18 @@ void frm增值税发票打印::Command1_Click()
     // The program answers with a file in the write-back directory; a file
     // that lay there before the export is not its answer, and a result file
     // is read only once it is whole.
-    const QSet<QString> before = m_program->answerFiles(writeBack);
-    const QString resultName = Vat::ResultFileName(m_fileNumber);
+    const QSet<QString> before = program_->answerFiles(writeBack);
+    const QString resultName = Vat::ResultFileName(fileNumber_);
     const QDateTime now = Clock::now();
     const QDateTime start = now.addMSecs(-now.time().msec()).addSecs(now.time().msec() >= 500 ? 1 : 0);
-    m_waiting = true;
+    waiting_ = true;
     bool answered = false;
     {
         const Exchange::Notice notice(this, QStringLiteral("正在等待增值税开票软件回写开票结果"), (WaitSeconds + 1) * 1000);
         Vat::AnswerWatch watch;
         for (;;) {
-            const QSet<QString> come = m_program->answerFiles(writeBack) - before;
-            if (watch.over(come, come.isEmpty() ? std::nullopt : m_program->read(writeBack, resultName))) {
+            const QSet<QString> come = program_->answerFiles(writeBack) - before;
+            if (watch.over(come, come.isEmpty() ? std::nullopt : program_->read(writeBack, resultName))) {
                 answered = true;
                 break;
             }
@@ -364,7 +364,7 @@ void frm增值税发票打印::Command1_Click()
                 return; // the dialog is gone or the program quits: nothing more
         }
     }
-    m_waiting = false;
+    waiting_ = false;
     if (answered) {
         解析回写文件();
         return;
@@ -384,9 +384,9 @@ void frm增值税发票打印::Command1_Click()
 
 void frm增值税发票打印::解析回写文件()
 {
-    const QString writeBack = m_dirs[1].trimmed();
-    const QString name = Vat::ResultFileName(m_fileNumber);
-    const auto bytes = m_program->read(writeBack, name);
+    const QString writeBack = dirs_[1].trimmed();
+    const QString name = Vat::ResultFileName(fileNumber_);
+    const auto bytes = program_->read(writeBack, name);
     if (!bytes) {
         say(QStringLiteral("未找到") + QDir::toNativeSeparators(QDir(writeBack).filePath(name)) + QStringLiteral("文件"));
         Text1->clear();
@@ -416,9 +416,9 @@ void frm增值税发票打印::ManualExport()
     if (!e)
         return;
     const QString dir = e->dirs[3].trimmed();
-    QString error = m_program->makeDirectory(dir);
+    QString error = program_->makeDirectory(dir);
     if (error.isEmpty())
-        error = m_program->clearExchangeFiles(dir);
+        error = program_->clearExchangeFiles(dir);
     if (!error.isEmpty()) {
         say(error);
         return;
@@ -458,13 +458,13 @@ void frm增值税发票打印::reject()
 {
     // The wait for the program ends by itself; nothing closes the dialog
     // under it.
-    if (!m_waiting)
+    if (!waiting_)
         QDialog::reject();
 }
 
 void frm增值税发票打印::closeEvent(QCloseEvent* event)
 {
-    if (m_waiting)
+    if (waiting_)
         event->ignore();
     else
         QDialog::closeEvent(event);
@@ -480,7 +480,7 @@ void frm增值税发票打印::LoadVatTicketBooks()
     }
     List1->clear();
     Ui::setTag(Text1, QString());
-    m_locatedNumber.clear();
+    locatedNumber_.clear();
     Command2->setEnabled(false);
     if (Combo1->currentIndex() < 0 || !BooksOf)
         return;
@@ -504,7 +504,7 @@ void frm增值税发票打印::Command9_Click() { 票据定位(); }
 void frm增值税发票打印::Text1_Change()
 {
     // A number changed since its location is not the one located.
-    if (Text1->text() != m_locatedNumber)
+    if (Text1->text() != locatedNumber_)
         Command2->setEnabled(false);
 }
 
@@ -532,7 +532,7 @@ void frm增值税发票打印::票据定位()
         LoadVatTicketBooks();
         return;
     }
-    m_locatedNumber = number;
+    locatedNumber_ = number;
     Combo2->setCurrentIndex(0);
 }
 
@@ -562,7 +562,7 @@ void frm增值税发票打印::LoadNumbersToVerify()
         auto* item = new QListWidgetItem(t.number, List1);
         item->setData(Qt::UserRole, t.id);
     }
-    Command2->setEnabled(!Ui::tag(Text1).isEmpty() && Text1->text() == m_locatedNumber);
+    Command2->setEnabled(!Ui::tag(Text1).isEmpty() && Text1->text() == locatedNumber_);
     Command4->setEnabled(false);
     if (List1->count() > 0) {
         Command4->setEnabled(true);
@@ -596,14 +596,14 @@ void frm增值税发票打印::Command4_Click()
 void frm增值税发票打印::Command2_Click()
 {
     const QString id = Ui::tag(Text1);
-    if (Combo2->currentIndex() < 0 || id.isEmpty() || m_fileNumber.isEmpty() || Text1->text() != m_locatedNumber) {
+    if (Combo2->currentIndex() < 0 || id.isEmpty() || fileNumber_.isEmpty() || Text1->text() != locatedNumber_) {
         say(QStringLiteral("请定位票据"));
         return;
     }
     const QString book = Combo2->currentText();
     const QString number = Text1->text();
     VatStore::Completion done = VatStore::Completion::TicketTaken;
-    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), m_numbering.start, book, number, id.toLongLong()); },
+    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), numbering_.start, book, number, id.toLongLong()); },
               ReportNumberBlank))
         return;
     if (done != VatStore::Completion::Done) {

@@ -72,10 +72,10 @@ public:
     std::function<QStringList(const QString& typeCode)> BooksOf;
 
     // The file number and the path of the interface file of the last export.
-    QString FileNumber() const { return m_fileNumber; }
-    QString InterfaceFilePath() const { return m_interfaceFile; }
+    QString FileNumber() const { return fileNumber_; }
+    QString InterfaceFilePath() const { return interfaceFile_; }
     // True while the batch export waits for the program's answer.
-    bool Waiting() const { return m_waiting; }
+    bool Waiting() const { return waiting_; }
 
     void 票据类型列表();
     void LoadVatTicketBooks();
@@ -120,12 +120,12 @@ private:
     // The invoice as the screen holds it, under the file number given.
     Vat::Invoice InvoiceOfScreen(const QString& fileNumber) const;
 
-    std::unique_ptr<VatProgram> m_ownProgram;
-    VatProgram* m_program;
-    InterfaceDirs::Dirs m_dirs;
-    Vat::Numbering m_numbering;
-    QString m_fileNumber;
-    QString m_interfaceFile;
-    QString m_locatedNumber; // the number of the last successful location
-    bool m_waiting = false;
+    std::unique_ptr<VatProgram> ownProgram_;
+    VatProgram* program_;
+    InterfaceDirs::Dirs dirs_;
+    Vat::Numbering numbering_;
+    QString fileNumber_;
+    QString interfaceFile_;
+    QString locatedNumber_; // the number of the last successful location
+    bool waiting_ = false;
 };
