@@ -21,6 +21,21 @@ AppError errorOf(const QSqlError& e)
     return AppError(n, text);
 }
 
+bool isUniqueClash(const AppError& e)
+{
+    switch (e.number()) {
+    case 19:   // SQLITE_CONSTRAINT
+    case 2067: // SQLITE_CONSTRAINT_UNIQUE
+    case 1555: // SQLITE_CONSTRAINT_PRIMARYKEY
+    case 2601: // duplicate key in a unique index
+    case 2627: // unique constraint
+        return true;
+    default:
+        return e.description().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive)
+            || e.description().contains(QStringLiteral("duplicate"), Qt::CaseInsensitive);
+    }
+}
+
 QString dateText(const QDate& d) { return d.toString(DateForm); }
 
 QString dateTimeText(const QDateTime& t) { return t.toString(DateTimeForm); }

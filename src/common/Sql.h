@@ -104,6 +104,9 @@ private:
 
 // An AppError carrying the database's number and description.
 AppError errorOf(const QSqlError& e);
+// Whether a failed write was refused because another row already holds its
+// key: the embedded database's constraint errors, the server's duplicate keys.
+bool isUniqueClash(const AppError& e);
 
 // Statements that belong together: commit is explicit; leaving the scope
 // without commit() (an exception, an early return) rolls back.

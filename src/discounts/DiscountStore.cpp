@@ -63,22 +63,6 @@ Stamps stampsOf(const QSqlQuery& q)
     return s;
 }
 
-// A failed insert that another row with the same number caused: the
-// embedded database's constraint errors, the server's duplicate-key errors.
-bool isDuplicateKey(const AppError& e)
-{
-    switch (e.number()) {
-    case 19:   // SQLITE_CONSTRAINT
-    case 2067: // SQLITE_CONSTRAINT_UNIQUE
-    case 1555: // SQLITE_CONSTRAINT_PRIMARYKEY
-    case 2601: // duplicate key in a unique index
-    case 2627: // unique constraint
-        return true;
-    default:
-        return e.description().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive);
-    }
-}
-
 // How many times a new number is tried when other desks keep taking it.
 constexpr int kNumberAttempts = 10;
 
@@ -215,7 +199,7 @@ SaveResult save(const QSqlDatabase& db, const Draft& d, const QDateTime& now)
                 r.serial = serial;
                 break;
             } catch (const AppError& e) {
-                if (!isDuplicateKey(e) || attempt >= kNumberAttempts)
+                if (!Sql::isUniqueClash(e) || attempt >= kNumberAttempts)
                     throw;
             }
             ++serial;

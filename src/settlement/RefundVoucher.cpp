@@ -32,12 +32,6 @@ namespace {
 // Empty text, not Null: the suite's other programs read these columns.
 QString notNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
-bool isUniqueClash(const AppError& e)
-{
-    const QString d = e.description();
-    return d.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) || d.contains(QStringLiteral("duplicate"), Qt::CaseInsensitive);
-}
-
 // One attachment of a voucher line: the fee item refunded and its amount.
 void 保存附件(const QSqlDatabase& db, qint64 lineId, const QString& item, const Decimal& amount, const QString& userCode,
               const QVariant& stamp)
@@ -85,7 +79,7 @@ void insertVoucher(const QSqlDatabase& db, const Request& r, const QDate& date, 
             attempt.commit();
             break;
         } catch (const AppError& e) {
-            if (!isUniqueClash(e))
+            if (!Sql::isUniqueClash(e))
                 throw;
             ++c.serial; // taken by another desk between the look-up and the insert
         }

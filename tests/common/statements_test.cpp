@@ -64,3 +64,26 @@ TEST(TextOfTest, NullAndNoValueReadAsEmptyText)
     EXPECT_EQ(Sql::textOf(QVariant(12)), "12");
     EXPECT_EQ(Sql::textOf(QVariant("粤A ")), "粤A ");
 }
+
+// A write refused because another row holds its key is told apart from any
+// other failure, as either database reports it.
+TEST(UniqueClash, EitherDatabasesDuplicateKeyAndNothingElse)
+{
+    const struct {
+        long number;
+        const char* text;
+        bool clash;
+    } cases[] = {
+        {19, "constraint failed", true},
+        {2067, "UNIQUE constraint failed: 票据.入库单编号, 票据.票据编号", true},
+        {1555, "PRIMARY KEY must be unique", true},
+        {2601, "Cannot insert duplicate key row in object 'dbo.报销单表'", true},
+        {2627, "Violation of UNIQUE KEY constraint", true},
+        {0, "UNIQUE constraint failed: 报销单表.报销单编号", true},
+        {0, "duplicate key value", true},
+        {5, "database is locked", false},
+        {547, "The INSERT statement conflicted with the FOREIGN KEY constraint", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sql::isUniqueClash(AppError(c.number, QString::fromUtf8(c.text))), c.clash) << c.number << " " << c.text;
+}
