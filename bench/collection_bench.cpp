@@ -114,7 +114,7 @@ CashierStore::Collection collection()
 
 static void CollectionRecordTwelveMonths(benchmark::State& state)
 {
-    Ledger& l = ledger();
+    auto& l = ledger();
     const CashierStore::Collection c = collection();
     for (auto _ : state) {
         const CashierStore::RecordResult r = CashierStore::recordCollection(DbConnection(), c);
@@ -131,7 +131,7 @@ BENCHMARK(CollectionRecordTwelveMonths)->Unit(benchmark::kMillisecond);
 // ticket lookup, the state guards and the row-count checks.
 static void CollectionBareStatementsTwelveMonths(benchmark::State& state)
 {
-    Ledger& l = ledger();
+    auto& l = ledger();
     const CashierStore::Collection c = collection();
     for (auto _ : state) {
         const QSqlDatabase db = DbConnection();
