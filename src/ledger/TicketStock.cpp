@@ -73,31 +73,34 @@ QList<Book> taxBooks(const QSqlDatabase& db, const QString& deptCode)
     return booksWhere(db, deptCode, true, QStringLiteral("票据类型.定额 = 0 AND 票据入库单.税控 = 1"), {});
 }
 
-QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
+namespace {
+
+// The free numbers of a book that meet a further condition on 票据编号.
+QList<FreeNumber> freeWhere(const QSqlDatabase& db, const QString& book, const QString& condition, const QVariantList& values,
+                            const QString& order)
 {
     QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 票据编号, ID FROM 票据 WHERE") + kFree +
-                                QStringLiteral(" AND 入库单编号 = ? ORDER BY 票据编号"),
-                            {Sql::code(book)});
+                            QStringLiteral("SELECT 票据编号, ID FROM 票据 WHERE") + kFree + QStringLiteral(" AND 入库单编号 = ?") +
+                                condition + QStringLiteral(" ORDER BY ") + order,
+                            QVariantList{Sql::code(book)} + values);
     return readFree(q);
+}
+
+} // namespace
+
+QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
+{
+    return freeWhere(db, book, {}, {}, QStringLiteral("票据编号"));
 }
 
 QList<FreeNumber> freeNumbersOf(const QSqlDatabase& db, const QString& book, const QString& number)
 {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 票据编号, ID FROM 票据 WHERE") + kFree +
-                                QStringLiteral(" AND 入库单编号 = ? AND 票据编号 = ? ORDER BY ID"),
-                            {Sql::code(book), number});
-    return readFree(q);
+    return freeWhere(db, book, QStringLiteral(" AND 票据编号 = ?"), {number}, QStringLiteral("ID"));
 }
 
 QList<FreeNumber> freeNumbersUpTo(const QSqlDatabase& db, const QString& book, const QString& number)
 {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 票据编号, ID FROM 票据 WHERE") + kFree +
-                                QStringLiteral(" AND 入库单编号 = ? AND 票据编号 <= ? ORDER BY 票据编号"),
-                            {Sql::code(book), number});
-    return readFree(q);
+    return freeWhere(db, book, QStringLiteral(" AND 票据编号 <= ?"), {number}, QStringLiteral("票据编号"));
 }
 
 QStringList booksHoldingFree(const QSqlDatabase& db, const QString& number, const QStringList& books)
