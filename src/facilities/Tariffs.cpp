@@ -20,6 +20,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
@@ -87,7 +88,7 @@ void Frm临停计费标准设置::BuildChoiceRows()
     Label1[4] = Ui::label(this, Ui::indexed(label1, 4), QStringLiteral("对应收费项目"), 2760, 600, 1200, 255);
     Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, 3960, 560, 2580, 300);
     Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), {}, 6540, 560, 300, 300);
-    Command5->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Command5->setIcon(TreeIcons::dropDown());
 }
 
 void Frm临停计费标准设置::BuildBandGrid()

@@ -6,10 +6,11 @@
 
 #include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/TreeIcons.h"
 
 CloseBox::CloseBox(QWidget* parent) : QToolButton(parent)
 {
-    setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    setIcon(TreeIcons::close());
     setAutoRaise(true);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 struct Icons {
     QPointer<QStyle> style;
-    QIcon file, folder, open, closed, discarded;
+    QIcon file, folder, open, closed, discarded, accept, reject, dropDown, details, contents, close;
 };
 
 const Icons& icons()
@@ -24,6 +24,12 @@ const Icons& icons()
         made->open = style->standardIcon(QStyle::SP_DirOpenIcon);
         made->closed = style->standardIcon(QStyle::SP_DirClosedIcon);
         made->discarded = style->standardIcon(QStyle::SP_DialogDiscardButton);
+        made->accept = style->standardIcon(QStyle::SP_DialogApplyButton);
+        made->reject = style->standardIcon(QStyle::SP_DialogCancelButton);
+        made->dropDown = style->standardIcon(QStyle::SP_ArrowDown);
+        made->details = style->standardIcon(QStyle::SP_FileDialogDetailedView);
+        made->contents = style->standardIcon(QStyle::SP_FileDialogContentsView);
+        made->close = style->standardIcon(QStyle::SP_TitleBarCloseButton);
     }
     return *made;
 }
@@ -35,5 +41,11 @@ const QIcon& folder() { return icons().folder; }
 const QIcon& open() { return icons().open; }
 const QIcon& closed() { return icons().closed; }
 const QIcon& discarded() { return icons().discarded; }
+const QIcon& accept() { return icons().accept; }
+const QIcon& reject() { return icons().reject; }
+const QIcon& dropDown() { return icons().dropDown; }
+const QIcon& details() { return icons().details; }
+const QIcon& contents() { return icons().contents; }
+const QIcon& close() { return icons().close; }
 
 } // namespace TreeIcons

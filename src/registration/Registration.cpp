@@ -36,6 +36,7 @@
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
+#include "platform/TreeIcons.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 #include "registration/RegistrationCommands.h"
@@ -286,7 +287,7 @@ void CW定期车位登记::BuildEntryPanel()
     Combo1 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo1"), {}, boxA, rowTop(4), widthA, 300);
     Label1_5 = field(6, "登记日期", true, 4, widthB - 360, Ui::indexed("Label1", 5));
     Command12 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command12"), {}, boxB + widthB - 330, rowTop(4), 330, 300);
-    Command12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    Command12->setIcon(TreeIcons::details());
     field(8, "车位编号", false, 5);
     field(10, "名称", true, 5);
     field(7, "备注", false, 6);
@@ -313,7 +314,7 @@ void CW定期车位登记::BuildEntryPanel()
     Command4->setEnabled(false);
     // The grid's editors, hidden until a cell is edited.
     Command8 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command8"), {}, 0, 0, 240, 240);
-    Command8->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Command8->setIcon(TreeIcons::dropDown());
     Command8->hide();
     Text3 = Ui::make<QLineEdit>(Frame2, QStringLiteral("Text3"), {}, 0, 0, 1200, 300);
     Text3->hide();
