@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+#include "platform/Application.h"
 #include "common/Dialect.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
@@ -183,7 +184,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application object: its font, locale and style.
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

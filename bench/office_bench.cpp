@@ -392,7 +392,9 @@ public:
         }
         // A fresh copy for the run: the generation steps write to it.
         const QString path = QStringLiteral(TOLVANE_BENCH_DIR "/office-run.db");
-        QFile::remove(path);
+        // The journal of an earlier run would replay its writes onto the copy.
+        for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+            QFile::remove(file);
         if (!QFile::copy(cached, path))
             qFatal("cannot copy %s", qPrintable(cached));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral(TOLVANE_BENCH_DIR "/config"));
@@ -699,6 +701,17 @@ std::pair<int, int> bareCollection(qint64 djId, const QString& number)
                           kCashierBook, number})
                    .numRowsAffected();
     tx.commit();
+    // The step shows the account again: its latest paid month and what is
+    // still open from the current month on.
+    const QString columns = QStringLiteral("SELECT WYZJ.ZJ_ID, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM,"
+                                           " SETUPSFXM.对应科目, WYZJ.交易订单号 FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
+    const int latest = drain(columns + QStringLiteral(" WHERE WYZJ.DJ_ID = ? AND WYZJ.ZJ_CNY IN (SELECT MAX(ZJ_CNY) FROM WYZJ"
+                                                        " WHERE DJ_ID = ? AND ZJ_SKRQ IS NOT NULL) ORDER BY WYZJ.ZJ_ID"),
+                             {djId, djId});
+    drain(columns + QStringLiteral(" WHERE WYZJ.DJ_ID = ? AND (WYZJ.ZJ_SKRQ IS NULL OR WYZJ.ZJ_CNY >= ?) ORDER BY WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
+          {djId, Months::textOf(today)});
+    if (latest == 0)
+        qFatal("the bare relisting finds no paid month of %lld", djId);
     return {written, int(ids.size())};
 }
 
