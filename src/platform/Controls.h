@@ -13,7 +13,8 @@
 // A caption is set with setText where the control has one (labels, buttons,
 // check and option boxes, line edits), as the window title of a frame
 // (QGroupBox), and ignored otherwise. A tree's column is as wide as its
-// widest node shown, so a long node scrolls sideways instead of being cut.
+// widest node shown, so a long node scrolls sideways instead of being cut;
+// its nodes are drawn from kept text (ItemText).
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <QWidget>
 #include <type_traits>
 
+#include "platform/ItemText.h"
 #include "platform/Twips.h"
 
 namespace Ui {
@@ -47,6 +49,7 @@ W* make(QWidget* parent, const QString& name, const QString& caption, double lef
     } else if constexpr (std::is_base_of_v<QTreeView, W>) {
         w->header()->setStretchLastSection(false);
         w->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        drawFromKeptText(w);
     }
     Twips::place(w, left, top, width, height);
     return w;

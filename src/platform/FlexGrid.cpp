@@ -1,4 +1,5 @@
 #include "platform/FlexGrid.h"
+#include "platform/ItemText.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -354,6 +355,14 @@ class FlexGridDelegate : public QStyledItemDelegate {
 public:
     FlexGridDelegate(FlexGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!text_.paint(painter, opt))
+            QStyledItemDelegate::paint(painter, option, index);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* opt, const QModelIndex& index) const override
     {
@@ -377,6 +386,7 @@ protected:
 
 private:
     FlexGrid* grid_;
+    ItemText text_;
 };
 
 void setUpView(QTableView* v)

@@ -1,0 +1,170 @@
+#include "platform/ItemText.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// Kept texts per delegate before the store starts again; a screen shows far
+// fewer distinct texts than this.
+constexpr int kMostKept = 8192;
+
+// Text that the style lays out in more than one line, measures without its
+// trailing blanks, or draws with tabs: left to the style.
+bool plainLine(const QString& text)
+{
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+class KeptTextDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!text_.paint(painter, opt))
+            QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    ItemText text_;
+};
+
+} // namespace
+
+void drawFromKeptText(QAbstractItemView* view) { view->setItemDelegate(new KeptTextDelegate(view)); }
+
+const ItemText::Laid* ItemText::laid(const QString& text, const QFont& font) const
+{
+    auto it = laid_.find(text);
+    if (it != laid_.end() && it->font == font)
+        return &*it;
+    if (laid_.size() >= kMostKept)
+        laid_.clear();
+
+    // Measured the way the style measures a cell's text: one line, no wrapping.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine)
+        return nullptr;
+
+    Laid l;
+    l.font = font;
+    l.advance64 = int(std::lround(line.naturalTextWidth() * 64));
+    l.height = int(std::lround(line.height()));
+    // The kept text counts the font's leading into its first line.
+    QTextLayout kept(text, font);
+    kept.beginLayout();
+    QTextLine keptLine = kept.createLine();
+    keptLine.setLeadingIncluded(true);
+    kept.endLayout();
+    l.leading = keptLine.height() - line.height();
+    l.glyphs = QStaticText(text);
+    l.glyphs.setTextFormat(Qt::PlainText);
+    l.glyphs.prepare(QTransform(), font);
+    return &*laid_.insert(text, l);
+}
+
+bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
+{
+    using F = QStyleOptionViewItem;
+    if (opt.features & F::HasCheckIndicator)
+        return false;
+    if (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        return false;
+    if (opt.direction != Qt::LeftToRight || opt.decorationPosition != F::Left)
+        return false;
+    // A selected cell of a view that highlights the text alone needs the
+    // text's own box: the style measures it.
+    if ((opt.state & QStyle::State_Selected) && !opt.showDecorationSelected)
+        return false;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+
+    // The icon sits in its own margins at the left; the text takes the rest.
+    QRect textArea = opt.rect;
+    QRect iconRect;
+    const bool hasIcon = opt.features & F::HasDecoration && QRect(QPoint(), opt.decorationSize).isValid();
+    if (hasIcon) {
+        const int iconMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, widget) + 1;
+        const QRect decoration(opt.rect.x(), opt.rect.y(), opt.decorationSize.width() + 2 * iconMargin, opt.rect.height());
+        iconRect = QStyle::alignedRect(opt.direction, opt.decorationAlignment, opt.decorationSize, decoration);
+        textArea.setLeft(decoration.right() + 1);
+    }
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = textArea.adjusted(margin, 0, -margin, 0);
+    const Laid* l = nullptr;
+    if (opt.features & F::HasDisplay && !opt.text.isEmpty()) {
+        if (!plainLine(opt.text))
+            return false;
+        l = laid(opt.text, opt.font);
+        // Too wide: the style would elide or clip it its own way.
+        if (!l || l->advance64 > textRect.width() * 64)
+            return false;
+    }
+
+    painter->save();
+    painter->setClipRect(opt.rect);
+    // An unselected cell shows its own background, if any; the style draws
+    // the highlight.
+    if (opt.state & (QStyle::State_Selected | QStyle::State_MouseOver)) {
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    } else if (opt.backgroundBrush.style() != Qt::NoBrush) {
+        painter->setBrushOrigin(opt.rect.topLeft());
+        painter->fillRect(opt.rect, opt.backgroundBrush);
+    }
+    if (hasIcon) {
+        QIcon::Mode mode = QIcon::Normal;
+        if (!(opt.state & QStyle::State_Enabled))
+            mode = QIcon::Disabled;
+        else if (opt.state & QStyle::State_Selected)
+            mode = QIcon::Selected;
+        opt.icon.paint(painter, iconRect, opt.decorationAlignment, mode, opt.state & QStyle::State_Open ? QIcon::On : QIcon::Off);
+    }
+    if (l)
+        drawLine(painter, opt, *l, textRect);
+    painter->restore();
+    return true;
+}
+
+void ItemText::drawLine(QPainter* painter, const QStyleOptionViewItem& opt, const Laid& l, const QRect& textRect)
+{
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(opt.font);
+    // The style places the line's box vertically in whole pixels and the
+    // text within the line's width in 1/64 px.
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    const QRect box = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask, QSize(textRect.width(), l.height), textRect);
+    const int free64 = textRect.width() * 64 - l.advance64;
+    int x64 = 0;
+    if (align & Qt::AlignRight)
+        x64 = free64;
+    else if (align & Qt::AlignHCenter)
+        x64 = free64 / 2;
+    painter->drawStaticText(QPointF(textRect.x() + x64 / 64.0, box.top() - l.leading), l.glyphs);
+}

@@ -1,0 +1,167 @@
+// Cells drawn from kept text look exactly as the style draws them: the same
+// views grabbed once through the style and once through ItemText.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "platform/ItemText.h"
+#include "platform/TreeIcons.h"
+
+namespace {
+
+class KeptTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int kept = 0;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (text_.paint(painter, opt))
+            ++kept;
+        else
+            QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    ItemText text_;
+};
+
+struct Cell {
+    QString text;
+    Qt::Alignment align;
+    QFont font;
+    QColor fore;
+    QColor back;
+};
+
+int differingPixels(QWidget& byStyle, QWidget& byKept)
+{
+    const QImage a = byStyle.grab().toImage();
+    const QImage b = byKept.grab().toImage();
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+} // namespace
+
+TEST(ItemText, CellsDrawnFromKeptTextLookAsTheStyleDrawsThem)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    const QFont plain = QApplication::font();
+    const QColor none;
+    const QList<Cell> cells = {
+        {"202512", Qt::AlignLeft | Qt::AlignVCenter, plain, none, none},
+        {"300.00", Qt::AlignRight | Qt::AlignVCenter, plain, none, none},
+        {"月租停车费", Qt::AlignHCenter | Qt::AlignVCenter, plain, none, none},
+        {"A-101 张丽", Qt::AlignLeft | Qt::AlignTop, bold, Qt::red, none},
+        {"2026/12/14", Qt::AlignRight | Qt::AlignBottom, plain, none, QColor(255, 255, 192)},
+        {"已收", Qt::AlignHCenter | Qt::AlignBottom, large, Qt::blue, QColor(192, 255, 192)},
+        {"1", Qt::AlignHCenter | Qt::AlignTop, large, none, none},
+        {"汇总 12,345.60", Qt::AlignRight | Qt::AlignTop, bold, none, QColor(200, 200, 200)},
+        {"", Qt::AlignLeft | Qt::AlignVCenter, plain, none, QColor(255, 0, 0)},
+        // Left to the style: too wide, two lines, trailing blanks.
+        {"一段远远超过这个格子宽度的很长很长的文字内容", Qt::AlignLeft | Qt::AlignVCenter, plain, none, none},
+        {"两行\n文字", Qt::AlignLeft | Qt::AlignVCenter, plain, none, none},
+        {"尾部空格  ", Qt::AlignRight | Qt::AlignVCenter, plain, none, none},
+    };
+    const int columns = 3;
+    const int rows = int((cells.size() + columns - 1) / columns);
+    const auto build = [&](QTableWidget& t) {
+        t.setRowCount(rows);
+        t.setColumnCount(columns);
+        for (int i = 0; i < cells.size(); ++i) {
+            auto* item = new QTableWidgetItem(cells[i].text);
+            item->setTextAlignment(cells[i].align);
+            item->setFont(cells[i].font);
+            if (cells[i].fore.isValid())
+                item->setForeground(cells[i].fore);
+            if (cells[i].back.isValid())
+                item->setBackground(cells[i].back);
+            t.setItem(i / columns, i % columns, item);
+        }
+        for (int c = 0; c < columns; ++c)
+            t.setColumnWidth(c, 80 + 30 * c);
+        for (int r = 0; r < rows; ++r)
+            t.setRowHeight(r, 22 + 9 * r);
+        t.resize(420, 260);
+        t.setSelectionMode(QAbstractItemView::MultiSelection);
+        t.setFocusPolicy(Qt::NoFocus);
+    };
+
+    struct Look {
+        const char* name;
+        bool selectSome;
+        bool enabled;
+    };
+    for (const Look look : {Look{"plain", false, true}, Look{"selected", true, true}, Look{"disabled", true, false}}) {
+        SCOPED_TRACE(look.name);
+        QTableWidget byStyle, byKept;
+        build(byStyle);
+        build(byKept);
+        auto* kept = new KeptTextDelegate(&byKept);
+        byKept.setItemDelegate(kept);
+        for (QTableWidget* t : {&byStyle, &byKept}) {
+            if (look.selectSome) {
+                t->item(0, 1)->setSelected(true);
+                t->item(1, 2)->setSelected(true);
+                t->item(2, 0)->setSelected(true);
+            }
+            t->setEnabled(look.enabled);
+        }
+        EXPECT_EQ(differingPixels(byStyle, byKept), 0);
+        // Every cell but the three the style keeps was drawn from kept text.
+        EXPECT_EQ(kept->kept, int(cells.size()) - 3);
+    }
+}
+
+TEST(ItemText, TreeNodesWithTheirIconsLookAsTheStyleDrawsThem)
+{
+    const auto build = [](QTreeWidget& t) {
+        t.setHeaderHidden(true);
+        t.resize(220, 460);
+        t.setFocusPolicy(Qt::NoFocus);
+        for (int office = 0; office < 3; ++office) {
+            auto* top = new QTreeWidgetItem(&t, {QStringLiteral("0%1 管理处").arg(office + 1)});
+            top->setIcon(0, TreeIcons::folder());
+            for (int r = 0; r < 4; ++r) {
+                auto* node = new QTreeWidgetItem(top, {QStringLiteral("A-%1 车主%2").arg(101 + r).arg(r)});
+                node->setIcon(0, r == 3 ? TreeIcons::discarded() : TreeIcons::file());
+            }
+        }
+        // One the style keeps: wider than the tree, it is elided.
+        auto* wide = new QTreeWidgetItem(&t, {QStringLiteral("一个名字远远超过这棵树宽度的很长很长的管理处")});
+        wide->setIcon(0, TreeIcons::closed());
+        new QTreeWidgetItem(&t, {QStringLiteral("没有图标")});
+        t.expandAll();
+    };
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        QTreeWidget byStyle, byKept;
+        build(byStyle);
+        build(byKept);
+        auto* kept = new KeptTextDelegate(&byKept);
+        byKept.setItemDelegate(kept);
+        for (QTreeWidget* t : {&byStyle, &byKept}) {
+            t->topLevelItem(1)->child(2)->setSelected(true);
+            t->topLevelItem(2)->setSelected(true);
+            t->setEnabled(enabled);
+        }
+        EXPECT_EQ(differingPixels(byStyle, byKept), 0);
+        EXPECT_EQ(kept->kept, 3 + 3 * 4 + 1);
+    }
+}
