@@ -8,6 +8,7 @@
 
 #include "platform/ChineseLocale.h"
 #include "platform/Errors.h"
+#include "platform/KeptTextStyle.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -16,6 +17,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     QFont font = QApplication::font();
     font.setPointSize(FontPointSize);
     QApplication::setFont(font);
+    // The platform's style, with captions laid out once and kept.
+    QApplication::setStyle(new KeptTextStyle);
     // The screens laid out in 宋体 leave blanks for the boxes between their
     // words at its width, half a Chinese character: where it is missing, a
     // font of the same measure stands in.

@@ -1,0 +1,106 @@
+// Captions drawn from kept text look exactly as the platform's style draws
+// them: the same widgets grabbed under each.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleFactory>
+
+#include "platform/KeptTextStyle.h"
+
+namespace {
+
+// A form of captions in every alignment, font and state the screens use.
+void fill(QWidget& form)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    struct Caption {
+        QString text;
+        Qt::Alignment align;
+        QFont font;
+        QRect at;
+        bool enabled;
+    };
+    const QList<Caption> labels = {
+        {"车位编号", Qt::AlignRight | Qt::AlignVCenter, QApplication::font(), {4, 4, 91, 21}, true},
+        {"应收金额：300.00", Qt::AlignLeft | Qt::AlignVCenter, bold, {4, 30, 160, 23}, true},
+        {"收款", Qt::AlignHCenter | Qt::AlignVCenter, large, {4, 58, 97, 33}, true},
+        {"2026/12/14", Qt::AlignHCenter | Qt::AlignBottom, QApplication::font(), {110, 4, 101, 40}, false},
+        {"A-101", Qt::AlignRight | Qt::AlignTop, large, {110, 50, 120, 41}, true},
+        {"停车费", Qt::AlignLeft | Qt::AlignTop, QApplication::font(), {240, 4, 63, 19}, true},
+        // Left to the platform: cut by its box, two lines, mnemonics, blanks.
+        {"一段超过标签宽度的很长的文字", Qt::AlignLeft | Qt::AlignVCenter, QApplication::font(), {240, 30, 60, 20}, true},
+        {"两行\n文字", Qt::AlignLeft | Qt::AlignVCenter, QApplication::font(), {240, 52, 80, 40}, true},
+        {" 前后空格 ", Qt::AlignHCenter | Qt::AlignVCenter, QApplication::font(), {310, 4, 90, 20}, true},
+    };
+    for (const Caption& c : labels) {
+        auto* l = new QLabel(c.text, &form);
+        l->setAlignment(c.align);
+        l->setFont(c.font);
+        l->setGeometry(c.at);
+        l->setEnabled(c.enabled);
+    }
+    auto* wrapped = new QLabel(QStringLiteral("自动换行的说明文字"), &form);
+    wrapped->setWordWrap(true);
+    wrapped->setGeometry(310, 30, 70, 40);
+    auto* frame = new QGroupBox(QStringLiteral("收款方式"), &form);
+    frame->setGeometry(4, 100, 200, 90);
+    auto* cash = new QRadioButton(QStringLiteral("现金"), frame);
+    cash->setGeometry(10, 24, 80, 22);
+    cash->setChecked(true);
+    auto* wallet = new QCheckBox(QStringLiteral("无需打印票据"), frame);
+    wallet->setGeometry(10, 50, 150, 22);
+    wallet->setEnabled(false);
+    auto* button = new QPushButton(QStringLiteral("收款确定"), &form);
+    button->setGeometry(220, 110, 93, 29);
+    auto* tabbed = new QLabel(QStringLiteral("制表\t文字"), &form);
+    tabbed->setGeometry(320, 80, 80, 20);
+    auto* mnemonic = new QPushButton(QStringLiteral("退出(&X)"), &form);
+    mnemonic->setGeometry(220, 150, 93, 29);
+    form.resize(410, 200);
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+QImage grabUnder(QStyle* style)
+{
+    QWidget form;
+    fill(form);
+    form.setStyle(style);
+    for (QWidget* w : form.findChildren<QWidget*>())
+        w->setStyle(style);
+    return form.grab().toImage();
+}
+
+} // namespace
+
+TEST(KeptTextStyle, CaptionsDrawnFromKeptTextLookAsThePlatformDrawsThem)
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    KeptTextStyle kept(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QImage byFusion = grabUnder(fusion.get());
+    const QImage byKept = grabUnder(&kept);
+    EXPECT_EQ(differingPixels(byFusion, byKept), 0);
+}
+
+TEST(KeptTextStyle, TheProgramsStyleIsTheKeptOneOverThePlatforms)
+{
+    EXPECT_NE(qobject_cast<KeptTextStyle*>(QApplication::style()), nullptr);
+}
