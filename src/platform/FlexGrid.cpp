@@ -1229,7 +1229,20 @@ void FlexGrid::paintEvent(QPaintEvent* event)
 {
     if (mergeDirty_ && redraw_)
         recomputeMerges();
-    QTableView::paintEvent(event);
+    // What a frozen pane covers is the pane's to paint.
+    QRegion region = event->region();
+    const QPoint origin = viewport()->geometry().topLeft();
+    for (const QTableView* pane : {topPane_, leftPane_})
+        if (pane && pane->isVisible())
+            region -= pane->geometry().translated(-origin);
+    if (region == event->region()) {
+        QTableView::paintEvent(event);
+        return;
+    }
+    if (region.isEmpty())
+        return;
+    QPaintEvent uncovered(region);
+    QTableView::paintEvent(&uncovered);
 }
 
 void FlexGrid::applyDefaultSizes()
