@@ -378,7 +378,7 @@ void frm停车费优惠签报审批::Decide(QTreeWidgetItem* node, DecisionStep 
     const ApprovalStore::Decision d{node->data(0, RowRole).toLongLong(), LoginState.PostCode, LoginState.UserName,
                                     LoginState.UserCode, Text2->toPlainText(), Clock::now()};
     if (step(DbConnection(), d) == ApprovalStore::Decided::Stale) {
-        MsgBox::show(QStringLiteral("该签报已经审批过了，不能再审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(QStringLiteral("该签报已经审批过了，不能再审批"));
         return;
     }
     AfterDecision(node);
@@ -406,7 +406,7 @@ void frm停车费优惠签报审批::Command4_Click()
             if (!node)
                 return;
             if (Text2->toPlainText().trimmed().isEmpty()) {
-                MsgBox::show(QStringLiteral("请输入审批意见"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("请输入审批意见"));
                 Text2->setFocus();
                 return;
             }

@@ -256,7 +256,7 @@ bool CW车位设置::CheckData()
                 result = true;
                 return;
             }
-            MsgBox::show(c.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+            MsgBox::show(c.message);
             switch (c.focus) {
             case Ownership::Focus::Number: Text1[0]->setFocus(); break;
             case Ownership::Focus::Category: ImageCombo1->setFocus(); break;
@@ -378,7 +378,7 @@ void CW车位设置::Command8_Click()
                 if (!MSFlexGrid3->TextMatrix(row, Ownership::ColSettled).isEmpty())
                     continue;
                 const QString owner = MSFlexGrid3->TextMatrix(row, Ownership::ColOwner);
-                if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+                if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo) != MsgBox::Yes)
                     return;
                 // The panel sits centred over the edit panel, just above the
                 // settlement date, which stays in sight to be typed.
@@ -468,16 +468,16 @@ void CW车位设置::SaveSpace()
 
 void CW车位设置::DeletePeriod()
 {
-    if (MsgBox::show(QStringLiteral("是否要删除产权人信息？"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+    if (MsgBox::show(QStringLiteral("是否要删除产权人信息？"), MsgBox::YesNo) != MsgBox::Yes)
         return;
     const int row = MSFlexGrid3->Row();
     const qint64 periodId = MSFlexGrid3->Rows() > 1 && row >= 1 ? MSFlexGrid3->RowData(row).toLongLong() : 0;
     if (idOf(tag(MSFlexGrid3)) == periodId) {
-        MsgBox::show(Text6->text() + QStringLiteral("是当前的产权人，不能删除"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(Text6->text() + QStringLiteral("是当前的产权人，不能删除"));
         return;
     }
     if (!Ownership::deletePeriod(DbConnection(), periodId)) {
-        MsgBox::show(Ownership::HasReceivables, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(Ownership::HasReceivables);
         return;
     }
     if (MSFlexGrid3->Rows() > 2) {

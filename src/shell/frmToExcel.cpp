@@ -198,7 +198,7 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     lastError_.clear();
     const QString path = Text1[0]->text();
     if (path.isEmpty()) {
-        MsgBox::show(QStringLiteral("请确定输出的文件名"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(QStringLiteral("请确定输出的文件名"));
         return false;
     }
     return Trap(
