@@ -85,8 +85,7 @@ void Frm临停计费标准设置::BuildChoiceRows()
 
     Label1[4] = Ui::label(this, Ui::indexed(label1, 4), QStringLiteral("对应收费项目"), 2760, 600, 1200, 255);
     Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, 3960, 560, 2580, 300);
-    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), {}, 6540, 560, 300, 300);
-    Command5->setIcon(TreeIcons::dropDown());
+    Command5 = Ui::iconButton(this, QStringLiteral("Command5"), 6540, 560, 300, 300, TreeIcons::dropDown());
 }
 
 void Frm临停计费标准设置::BuildBandGrid()
