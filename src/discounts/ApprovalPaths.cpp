@@ -27,8 +27,6 @@ namespace {
 const QString kAdd = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
 
-void tell(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
-
 } // namespace
 
 using DiscountForms::fieldLabel;
@@ -302,25 +300,25 @@ void frm停车费优惠签报审批路径设置::Command3_Click()
         [&] {
             // Steps belong to a saved path.
             if (ChosenPath() == 0 || Command8[0]->text() == kCancel) {
-                tell(QStringLiteral("请先保存审批路径，再设置审批环节"));
+                MsgBox::show(QStringLiteral("请先保存审批路径，再设置审批环节"));
                 return;
             }
             const QString dept = DiscountRules::CodeOf(Text1[1]->text());
             const QString post = DiscountRules::CodeOf(Text1[2]->text());
             if (dept.isEmpty() || post.isEmpty()) {
-                tell(QStringLiteral("请选择部门和岗位"));
+                MsgBox::show(QStringLiteral("请选择部门和岗位"));
                 return;
             }
             if (Adding()) {
                 if (!PathStore::addStep(DbConnection(), ChosenPath(), dept, post)) {
-                    tell(QStringLiteral("该审批路径已不存在"));
+                    MsgBox::show(QStringLiteral("该审批路径已不存在"));
                     return;
                 }
                 路径刷新();
             } else {
                 const int row = MSFlexGrid1->Row();
                 if (row < 1 || !PathStore::updateStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong(), dept, post)) {
-                    tell(QStringLiteral("该审批环节已不存在"));
+                    MsgBox::show(QStringLiteral("该审批环节已不存在"));
                     路径刷新();
                     return;
                 }
@@ -337,8 +335,8 @@ void frm停车费优惠签报审批路径设置::Command4_Click()
             const int row = MSFlexGrid1->Row();
             if (MSFlexGrid1->Rows() <= 1 || row < 1)
                 return;
-            if (MsgBox::show(QStringLiteral("确认要删除") + Text1[2]->text() + QStringLiteral("这个审批环节？"), MsgBox::YesNo,
-                             MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+            if (MsgBox::show(QStringLiteral("确认要删除") + Text1[2]->text() + QStringLiteral("这个审批环节？"),
+                             MsgBox::YesNo) != MsgBox::Yes)
                 return;
             PathStore::deleteStep(DbConnection(), MSFlexGrid1->TextMatrix(row, 4).toLongLong());
             路径刷新();
@@ -416,7 +414,7 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
                     const PathStore::SaveResult r =
                         PathStore::addPath(DbConnection(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
                     if (r.outcome != PathStore::Saved::Yes) {
-                        tell(r.message);
+                        MsgBox::show(r.message);
                         return;
                     }
                     Text2[0]->setText(r.code);
@@ -424,17 +422,17 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
                     Combo1->setCurrentIndex(Combo1->count() - 1); // runs Combo1_Click
                 } else {
                     if (ChosenPath() == 0) {
-                        tell(QStringLiteral("请先选择审批路径"));
+                        MsgBox::show(QStringLiteral("请先选择审批路径"));
                         return;
                     }
                     const PathStore::SaveResult r =
                         PathStore::updatePath(DbConnection(), ChosenPath(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
                     if (r.outcome == PathStore::Saved::BadRange) {
-                        tell(r.message);
+                        MsgBox::show(r.message);
                         return;
                     }
                     if (r.outcome == PathStore::Saved::Gone) {
-                        tell(QStringLiteral("该审批路径已不存在"));
+                        MsgBox::show(QStringLiteral("该审批路径已不存在"));
                         return;
                     }
                     Combo1->setItemText(Combo1->currentIndex(), Text2[0]->text() + QLatin1Char(' ') + Text2[1]->text());
@@ -444,8 +442,8 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
             case 2: {
                 if (ChosenPath() == 0)
                     return;
-                if (MsgBox::show(QStringLiteral("确认要删除") + Text2[1]->text() + QStringLiteral("这个审批路径？"), MsgBox::YesNo,
-                                 MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+                if (MsgBox::show(QStringLiteral("确认要删除") + Text2[1]->text() + QStringLiteral("这个审批路径？"),
+                                 MsgBox::YesNo) != MsgBox::Yes)
                     return;
                 PathStore::deletePath(DbConnection(), ChosenPath());
                 // No path is chosen afterwards: no step can be written for the deleted code.
@@ -457,7 +455,7 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
                 }
                 Combo1_Click();
                 NewPathMode();
-                tell(QStringLiteral("删除完成！"));
+                MsgBox::show(QStringLiteral("删除完成！"));
                 break;
             }
             case 3:

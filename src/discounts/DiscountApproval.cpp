@@ -123,11 +123,11 @@ void frm停车费优惠签报审批::BuildDecisionFrame()
     fieldLabel(Frame1, QStringLiteral("审批意见"), 120, 360, 1200);
     Text2 = Ui::make<QPlainTextEdit>(Frame1, QStringLiteral("Text2"), {}, 1380, 330, 4800, 1860);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Command3 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command3"), QStringLiteral("同意"), 6360, 330, 1140, 900);
-    Command3->setIcon(TreeIcons::accept());
+    Command3 = Ui::iconButton(Frame1, QStringLiteral("Command3"), 6360, 330, 1140, 900, TreeIcons::accept(),
+                              QStringLiteral("同意"));
     Colours::setForeColor(Command3, 0x00008000);
-    Command4 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command4"), QStringLiteral("不同意"), 7560, 330, 1200, 900);
-    Command4->setIcon(TreeIcons::reject());
+    Command4 = Ui::iconButton(Frame1, QStringLiteral("Command4"), 7560, 330, 1200, 900, TreeIcons::reject(),
+                              QStringLiteral("不同意"));
     Colours::setForeColor(Command4, 0x000000C0);
     Command2 = Ui::make<QPushButton>(Frame1, QStringLiteral("Command2"), QStringLiteral("关闭"), 7560, 1770, 1200, 420);
 }
@@ -378,7 +378,7 @@ void frm停车费优惠签报审批::Decide(QTreeWidgetItem* node, DecisionStep 
     const ApprovalStore::Decision d{node->data(0, RowRole).toLongLong(), LoginState.PostCode, LoginState.UserName,
                                     LoginState.UserCode, Text2->toPlainText(), Clock::now()};
     if (step(DbConnection(), d) == ApprovalStore::Decided::Stale) {
-        MsgBox::show(QStringLiteral("该签报已经审批过了，不能再审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(QStringLiteral("该签报已经审批过了，不能再审批"));
         return;
     }
     AfterDecision(node);
@@ -406,7 +406,7 @@ void frm停车费优惠签报审批::Command4_Click()
             if (!node)
                 return;
             if (Text2->toPlainText().trimmed().isEmpty()) {
-                MsgBox::show(QStringLiteral("请输入审批意见"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("请输入审批意见"));
                 Text2->setFocus();
                 return;
             }

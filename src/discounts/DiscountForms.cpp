@@ -133,7 +133,7 @@ void openAttachment(FlexGrid* grid)
     const AttachmentFiles::OpenResult r =
         id.isEmpty() ? AttachmentFiles::OpenLocal(grid->TextMatrix(row, 1)) : AttachmentFiles::OpenStored(DbConnection(), id.toLongLong());
     if (r.outcome != AttachmentFiles::Opened::Yes)
-        MsgBox::show(AttachmentFiles::Message(r), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+        MsgBox::show(AttachmentFiles::Message(r), MsgBox::OKOnly, MsgBox::Information);
 }
 
 } // namespace DiscountForms

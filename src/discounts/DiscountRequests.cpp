@@ -514,8 +514,7 @@ void frm停车费优惠签报::Command15_Click()
                 }
             }
             MsgBox::show(QStringLiteral("在") + Combo6->currentText() +
-                             QStringLiteral("车库中没有找到匹配车辆信息，请核对输入的牌照是否正确，或选择其他车库试试"),
-                         MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                             QStringLiteral("车库中没有找到匹配车辆信息，请核对输入的牌照是否正确，或选择其他车库试试"));
         },
         ReportNumberBlank);
 }

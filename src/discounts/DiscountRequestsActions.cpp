@@ -103,29 +103,28 @@ bool frm停车费优惠签报::ReadNewAttachments(DiscountStore::Draft& d, QList
 
 void frm停车费优惠签报::Save()
 {
-    const auto refuse = [](const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); };
     if (Text4[5]->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("请选择收费项目"));
+        MsgBox::show(QStringLiteral("请选择收费项目"));
         return;
     }
     if (Text4[8]->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("请输入优惠后的收费标准"));
+        MsgBox::show(QStringLiteral("请输入优惠后的收费标准"));
         Text4[8]->setFocus();
         return;
     }
     const std::optional<QString> amount = AmountText(Text4[8]->text());
     if (!amount) {
-        refuse(QStringLiteral("优惠后的收费标准必须是数字"));
+        MsgBox::show(QStringLiteral("优惠后的收费标准必须是数字"));
         Text4[8]->setFocus();
         return;
     }
     if (Text1->toPlainText().trimmed().isEmpty()) {
-        refuse(QStringLiteral("请输入事由"));
+        MsgBox::show(QStringLiteral("请输入事由"));
         return;
     }
     const bool isNew = InNewRequestMode();
     if (isNew && !chosenRegistration_) {
-        refuse(QStringLiteral("请选择车主"));
+        MsgBox::show(QStringLiteral("请选择车主"));
         return;
     }
 
@@ -155,7 +154,7 @@ void frm停车费优惠签报::Save()
 
     const DiscountStore::SaveResult r = DiscountStore::save(DbConnection(), d, Clock::now());
     if (r.outcome == DiscountStore::SaveResult::Stale) {
-        refuse(kStale + QStringLiteral("不能保存"));
+        MsgBox::show(kStale + QStringLiteral("不能保存"));
         return;
     }
     Text3->setText(r.number);
@@ -192,10 +191,10 @@ void frm停车费优惠签报::VoidSelected()
     const QString number = NumberOfKey(key);
     if (number.isEmpty())
         return;
-    if (MsgBox::show(node->text(0) + QStringLiteral("?"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+    if (MsgBox::show(node->text(0) + QStringLiteral("?"), MsgBox::YesNo) != MsgBox::Yes)
         return;
     if (!DiscountStore::voidRequest(DbConnection(), number, LoginState.UserCode, Clock::now())) {
-        MsgBox::show(kStale + QStringLiteral("不能作废"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(kStale + QStringLiteral("不能作废"));
         return;
     }
     if (QTreeWidgetItem* zf = Root(RequestState::ZF)) {
@@ -247,12 +246,12 @@ void frm停车费优惠签报::Command4_Click()
             const QString number = Text3->text();
             const std::optional<DiscountStore::Request> r = DiscountStore::requestOf(DbConnection(), number);
             if (r && !MatchesStored(*r)) {
-                MsgBox::show(QStringLiteral("签报已修改，请先保存后再提交审批"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("签报已修改，请先保存后再提交审批"));
                 return;
             }
             const ApprovalStore::SubmitResult result = ApprovalStore::submit(DbConnection(), number, Clock::today());
             if (result.outcome != ApprovalStore::Submitted::Yes) {
-                MsgBox::show(result.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                MsgBox::show(result.message);
                 return;
             }
             MoveNode(number, RequestState::SP);
@@ -268,23 +267,20 @@ void frm停车费优惠签报::Command12_Click()
             const ApprovalStore::ApplyResult result =
                 ApprovalStore::ApplyApprovedDiscount(DbConnection(), number, LoginState.UserCode, Clock::today());
             if (result.outcome == ApprovalStore::Applied::Stale) {
-                MsgBox::show(QStringLiteral("该签报不是审批通过待处理的签报，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
-                             MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("该签报不是审批通过待处理的签报，不能数据处理"));
                 return;
             }
             if (result.outcome == ApprovalStore::Applied::LedgerRefused) {
-                MsgBox::show(result.refusal, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                MsgBox::show(result.refusal);
                 return;
             }
             if (result.outcome == ApprovalStore::Applied::BadRequest) {
-                MsgBox::show(QStringLiteral("签报的优惠后金额或优惠开始日期无效，不能数据处理"), MsgBox::OKOnly, MsgBox::NoIcon,
-                             MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("签报的优惠后金额或优惠开始日期无效，不能数据处理"));
                 return;
             }
             MoveNode(number, RequestState::JS);
             MsgBox::show(QStringLiteral("处理完成!\r\n将从") + result.start.toString(QStringLiteral("yyyy年MM月")) +
-                             QStringLiteral("起调整收费标准"),
-                         MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                             QStringLiteral("起调整收费标准"));
             Command12->setEnabled(false);
         },
         ReportNumberBlank);
@@ -324,12 +320,12 @@ void frm停车费优惠签报::Command7_Click()
             const int row = MSFlexGrid3->Row();
             if (row < 1)
                 return;
-            if (MsgBox::show(QStringLiteral("确认要删除 ") + MSFlexGrid3->TextMatrix(row, 1) + QStringLiteral(" 附件?"), MsgBox::YesNo,
-                             MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+            if (MsgBox::show(QStringLiteral("确认要删除 ") + MSFlexGrid3->TextMatrix(row, 1) + QStringLiteral(" 附件?"),
+                             MsgBox::YesNo) != MsgBox::Yes)
                 return;
             const QString id = MSFlexGrid3->TextMatrix(row, 3);
             if (!id.isEmpty() && !DiscountStore::deleteAttachment(DbConnection(), id.toLongLong())) {
-                MsgBox::show(kStale + QStringLiteral("不能删除附件"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                MsgBox::show(kStale + QStringLiteral("不能删除附件"));
                 return;
             }
             if (MSFlexGrid3->Rows() == 2) {

@@ -71,8 +71,7 @@ CW车库::CW车库(QWidget* parent) : ChildForm(parent)
     Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, boxA, row3, 1800, 300);
     Ui::fieldLabel(this, QStringLiteral("月租收费项目"), labelB, row3, 1320);
     Text6 = Ui::make<QLineEdit>(this, QStringLiteral("Text6"), {}, boxB, row3, 2190, 300);
-    Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), {}, boxB + 2190, row3, 330, 300);
-    Command3->setIcon(TreeIcons::dropDown());
+    Command3 = Ui::iconButton(this, QStringLiteral("Command3"), boxB + 2190, row3, 330, 300, TreeIcons::dropDown());
     Ui::fieldLabel(this, QStringLiteral("无固定车位收费标准"), labelC, row3, 1980);
     Text7 = Ui::make<QLineEdit>(this, QStringLiteral("Text7"), {}, boxC, row3, 1440, 300);
 

@@ -185,7 +185,7 @@ void CW车位设置::Command4_Click()
         [&] {
             const QString name = Text3->text().trimmed();
             if (name.isEmpty()) {
-                MsgBox::show(QStringLiteral("请输入类别！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("请输入类别！"), MsgBox::OKOnly, MsgBox::Information);
                 Text3->setFocus();
                 return;
             }
@@ -194,7 +194,7 @@ void CW车位设置::Command4_Click()
                 if (Option1[i]->isChecked())
                     option = i;
             if (option < 0) {
-                MsgBox::show(QStringLiteral("请选择颜色！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("请选择颜色！"), MsgBox::OKOnly, MsgBox::Information);
                 return;
             }
             const quint32 colour = SpaceMap::OptionColours[option];

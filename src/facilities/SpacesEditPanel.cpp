@@ -38,13 +38,6 @@ namespace {
 
 const QString kNewOwner = QStringLiteral("新产权人");
 
-QPushButton* pictureButton(QWidget* parent, const QString& name, double left, double top, const QIcon& icon)
-{
-    auto* b = Ui::make<QPushButton>(parent, name, {}, left, top, 330, 300);
-    b->setIcon(icon);
-    return b;
-}
-
 using Sql::textOf;
 // An amount in its plain form ("12.5", "200").
 QString amountOf(const QVariant& v) { return Decimal::fromSql(v).toPlain(); }
@@ -94,7 +87,7 @@ void CW车位设置::BuildEditPanel()
     Ui::fieldLabel(Picture8, QStringLiteral("产权人"), lb, row(0), 1140);
     Text6 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text6"), {}, bb, row(0), 2070, 300);
     setTag(Text6, QString());
-    Command7 = pictureButton(Picture8, QStringLiteral("Command7"), bb + 2070, row(0), TreeIcons::contents());
+    Command7 = Ui::iconButton(Picture8, QStringLiteral("Command7"), bb + 2070, row(0), 330, 300, TreeIcons::contents());
     Check1 = Ui::make<QCheckBox>(Picture8, QStringLiteral("Check1"), QStringLiteral("产权人自用"), bb, row(1), 2400, 300);
     Ui::fieldLabel(Picture8, QStringLiteral("收费项目"), lb, row(2), 1140);
     Combo3 = Ui::make<QComboBox>(Picture8, QStringLiteral("Combo3"), {}, bb, row(2), 2400, 300);
@@ -105,15 +98,15 @@ void CW车位设置::BuildEditPanel()
     Text5 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text5"), {}, bb, row(4), 2400, 300);
     Ui::fieldLabel(Picture8, QStringLiteral("拥有日期"), lb, row(5), 1140);
     Text7 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text7"), {}, bb, row(5), 2070, 300);
-    Command12 = pictureButton(Picture8, QStringLiteral("Command12"), bb + 2070, row(5), TreeIcons::dropDown());
+    Command12 = Ui::iconButton(Picture8, QStringLiteral("Command12"), bb + 2070, row(5), 330, 300, TreeIcons::dropDown());
     Ui::fieldLabel(Picture8, QStringLiteral("计费日期"), lb, row(6), 1140);
     Text8 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text8"), {}, bb, row(6), 2070, 300);
-    Command13 = pictureButton(Picture8, QStringLiteral("Command13"), bb + 2070, row(6), TreeIcons::dropDown());
+    Command13 = Ui::iconButton(Picture8, QStringLiteral("Command13"), bb + 2070, row(6), 330, 300, TreeIcons::dropDown());
     Ui::fieldLabel(Picture8, QStringLiteral("联系电话"), lb, row(7), 1140);
     Text13 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text13"), {}, bb, row(7), 2400, 300);
     Ui::fieldLabel(Picture8, QStringLiteral("结账日期"), lb, row(8), 1140);
     Text12 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text12"), {}, bb, row(8), 2070, 300);
-    Command18 = pictureButton(Picture8, QStringLiteral("Command18"), bb + 2070, row(8), TreeIcons::dropDown());
+    Command18 = Ui::iconButton(Picture8, QStringLiteral("Command18"), bb + 2070, row(8), 330, 300, TreeIcons::dropDown());
 
     MSFlexGrid3 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid3"), {}, 8100, top, w - 8100 - 60, row(8) + 300 - top);
     MSFlexGrid3->setFormatString(Ownership::HistoryFormat);
@@ -256,7 +249,7 @@ bool CW车位设置::CheckData()
                 result = true;
                 return;
             }
-            MsgBox::show(c.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+            MsgBox::show(c.message);
             switch (c.focus) {
             case Ownership::Focus::Number: Text1[0]->setFocus(); break;
             case Ownership::Focus::Category: ImageCombo1->setFocus(); break;
@@ -378,7 +371,7 @@ void CW车位设置::Command8_Click()
                 if (!MSFlexGrid3->TextMatrix(row, Ownership::ColSettled).isEmpty())
                     continue;
                 const QString owner = MSFlexGrid3->TextMatrix(row, Ownership::ColOwner);
-                if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+                if (MsgBox::show(Ownership::openPeriodQuestion(owner), MsgBox::YesNo) != MsgBox::Yes)
                     return;
                 // The panel sits centred over the edit panel, just above the
                 // settlement date, which stays in sight to be typed.
@@ -468,16 +461,16 @@ void CW车位设置::SaveSpace()
 
 void CW车位设置::DeletePeriod()
 {
-    if (MsgBox::show(QStringLiteral("是否要删除产权人信息？"), MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+    if (MsgBox::show(QStringLiteral("是否要删除产权人信息？"), MsgBox::YesNo) != MsgBox::Yes)
         return;
     const int row = MSFlexGrid3->Row();
     const qint64 periodId = MSFlexGrid3->Rows() > 1 && row >= 1 ? MSFlexGrid3->RowData(row).toLongLong() : 0;
     if (idOf(tag(MSFlexGrid3)) == periodId) {
-        MsgBox::show(Text6->text() + QStringLiteral("是当前的产权人，不能删除"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(Text6->text() + QStringLiteral("是当前的产权人，不能删除"));
         return;
     }
     if (!Ownership::deletePeriod(DbConnection(), periodId)) {
-        MsgBox::show(Ownership::HasReceivables, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(Ownership::HasReceivables);
         return;
     }
     if (MSFlexGrid3->Rows() > 2) {

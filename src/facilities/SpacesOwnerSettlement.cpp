@@ -85,7 +85,7 @@ void CW车位设置::Command16_Click()
 {
     const QDate date = OwnerSettlement::ParseDate(Text12->text());
     if (!date.isValid()) {
-        MsgBox::show(OwnerSettlement::InvalidDate, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(OwnerSettlement::InvalidDate);
         return;
     }
     const OwnerSettlement::Plan plan = OwnerSettlement::Classify(ownerMonths_, date, Clock::today());
@@ -116,7 +116,7 @@ void CW车位设置::Command17_Click()
     if (!ownerPlan_)
         return;
     if (ownerPlan_->mustCollect()) {
-        MsgBox::show(OwnerSettlement::MustCollectFirst, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(OwnerSettlement::MustCollectFirst);
         return;
     }
     const OwnerSettlement::Plan plan = *ownerPlan_;
@@ -131,7 +131,7 @@ void CW车位设置::Command17_Click()
     if (!ran)
         return;
     if (!done) {
-        MsgBox::show(OwnerSettlement::ChangedMeanwhile, MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+        MsgBox::show(OwnerSettlement::ChangedMeanwhile, MsgBox::OKOnly, MsgBox::Information);
         Trap([&] { 显示应收帐(); }, ReportNumberBlank);
         return;
     }

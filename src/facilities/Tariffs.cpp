@@ -27,8 +27,6 @@
 
 namespace {
 
-void message(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
-
 // Key of a tree node: "L" + category for a category, "X" + DH for an item.
 constexpr int NodeKeyRole = Qt::UserRole;
 
@@ -87,8 +85,7 @@ void Frm临停计费标准设置::BuildChoiceRows()
 
     Label1[4] = Ui::label(this, Ui::indexed(label1, 4), QStringLiteral("对应收费项目"), 2760, 600, 1200, 255);
     Text5 = Ui::make<QLineEdit>(this, QStringLiteral("Text5"), {}, 3960, 560, 2580, 300);
-    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), {}, 6540, 560, 300, 300);
-    Command5->setIcon(TreeIcons::dropDown());
+    Command5 = Ui::iconButton(this, QStringLiteral("Command5"), 6540, 560, 300, 300, TreeIcons::dropDown());
 }
 
 void Frm临停计费标准设置::BuildBandGrid()
@@ -355,7 +352,7 @@ void Frm临停计费标准设置::Command2_Click()
     FlexGrid* g = MSFlexGrid1;
     const int row = g->Row();
     if (MsgBox::show(QStringLiteral("确认要删除第") + QString::number(row) + QStringLiteral("行时段收费标准设置？"),
-                     MsgBox::YesNo, MsgBox::NoIcon, MsgBox::AppTitle)
+                     MsgBox::YesNo)
         != MsgBox::Yes)
         return;
     Command2->setEnabled(false);
@@ -381,7 +378,7 @@ void Frm临停计费标准设置::保存()
 {
     const QString item = Text5->text().trimmed();
     if (item.isEmpty()) {
-        message(QStringLiteral("请选择对应收费项目"));
+        MsgBox::show(QStringLiteral("请选择对应收费项目"));
         return;
     }
     QList<TariffBands::Row> rows;
@@ -391,7 +388,7 @@ void Frm临停计费标准设置::保存()
                                   MSFlexGrid1->TextMatrix(r, ColNote)}};
     const QString refused = TariffBands::refusal(rows);
     if (!refused.isEmpty()) {
-        message(refused);
+        MsgBox::show(refused);
         return;
     }
     TariffStore::Fields f;

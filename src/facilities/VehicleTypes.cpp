@@ -243,12 +243,12 @@ void CW车型设置::Command3_Click()
     Trap(
         [&] {
             if (Combo2->currentText().isEmpty() || Text1->text().isEmpty()) {
-                MsgBox::show(QStringLiteral("请输入车型和种类"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("请输入车型和种类"));
                 return;
             }
             // "," separates the names in 限停: a name holding it would read back as other names.
             if (Text1->text().contains(QLatin1Char(','))) {
-                MsgBox::show(QStringLiteral("车型不能包含“,”，请修改！"), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                MsgBox::show(QStringLiteral("车型不能包含“,”，请修改！"), MsgBox::OKOnly, MsgBox::Information);
                 return;
             }
             if (InNewEntryMode())

@@ -41,8 +41,6 @@ const QString kFormat = QStringLiteral("^序|^收费项目|^显示名称|^应税
 const int kWidths[] = {500, 2250, 2000, 3300, 2600, 2250, 1000, 0};
 constexpr int kEnter = 13;
 
-void say(const QString& text) { MsgBox::show(text, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle); }
-
 } // namespace
 
 frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
@@ -493,7 +491,7 @@ void frm开票项目设置::Command1_Click()
         return;
     const Invoicing::MappingPlan plan = Invoicing::planSave(GridRows());
     if (!plan.refusal.isEmpty()) {
-        say(plan.refusal);
+        MsgBox::show(plan.refusal);
         return;
     }
     if (plan.writes.isEmpty())
@@ -502,7 +500,7 @@ void frm开票项目设置::Command1_Click()
     if (!Trap([&] { outcome = InvoicingStore::save(DbConnection(), office, plan.writes, read_); }, ReportChuXian))
         return;
     if (outcome == InvoicingStore::Outcome::Stale)
-        say(QStringLiteral("本项目的开票设置已被他人修改，请核对后重新保存"));
+        MsgBox::show(QStringLiteral("本项目的开票设置已被他人修改，请核对后重新保存"));
     Trap([&] { 载入项目(); }, ReportChuXian);
 }
 
@@ -513,20 +511,19 @@ void frm开票项目设置::Command4_Click()
         if (List1->item(i)->isSelected())
             targets << Sql::code(List1->item(i)->data(Qt::UserRole).toString());
     if (targets.isEmpty()) {
-        say(QStringLiteral("您没有选择要应用的项目，请选择项目后再应用"));
+        MsgBox::show(QStringLiteral("您没有选择要应用的项目，请选择项目后再应用"));
         return;
     }
-    if (MsgBox::show(QStringLiteral("一旦应用到所选项目，将会覆盖所选项目原有设置\r\n是否要继续应用？"), MsgBox::YesNo,
-                     MsgBox::NoIcon, MsgBox::AppTitle) != MsgBox::Yes)
+    if (MsgBox::show(QStringLiteral("一旦应用到所选项目，将会覆盖所选项目原有设置\r\n是否要继续应用？"), MsgBox::YesNo) != MsgBox::Yes)
         return;
     const Invoicing::MappingPlan plan = Invoicing::planApply(GridRows());
     if (!plan.refusal.isEmpty()) {
-        say(plan.refusal);
+        MsgBox::show(plan.refusal);
         return;
     }
     if (!Trap([&] { InvoicingStore::apply(DbConnection(), targets, plan.writes); }, ReportChuXian))
         return;
-    say(QStringLiteral("应用到其他项目完成！"));
+    MsgBox::show(QStringLiteral("应用到其他项目完成！"));
     Picture1->hide();
     MSFlexGrid1->setEnabled(true);
 }
@@ -586,7 +583,7 @@ void frm开票项目设置::Command10_Click()
               ReportChuXian))
         return;
     if (!refusal.isEmpty()) {
-        say(refusal);
+        MsgBox::show(refusal);
         return;
     }
     Picture4->hide();
@@ -648,7 +645,7 @@ void frm开票项目设置::Command9_Click()
         return;
     const QString name = InterfaceDirs::newFolderName(parent, [](const QString& p) { return QFileInfo(p).isDir(); });
     if (!QDir(parent).mkdir(name)) {
-        say(QStringLiteral("不能在[%1]中新建文件夹").arg(parent));
+        MsgBox::show(QStringLiteral("不能在[%1]中新建文件夹").arg(parent));
         return;
     }
     newFolder_ = QDir(parent).filePath(name);
@@ -692,7 +689,7 @@ void frm开票项目设置::Command7_Click()
     const int row = Ui::tag(Picture3).toInt();
     const QString refusal = InterfaceDirs::chooserRefusal(row, Text3->text(), BoxDirs());
     if (!refusal.isEmpty()) {
-        say(refusal);
+        MsgBox::show(refusal);
         return;
     }
     Text2[row]->setText(Text3->text());
@@ -711,12 +708,12 @@ void frm开票项目设置::Command5_Click()
     const InterfaceDirs::Dirs dirs = BoxDirs();
     const QString refusal = InterfaceDirs::check(dirs, ProgramFolder(), InvoicingStore::dataFolder(DbConnection()));
     if (!refusal.isEmpty()) {
-        say(refusal);
+        MsgBox::show(refusal);
         return;
     }
     const QString error = InterfaceDirs::write(ProgramFolder(), OfficeCode(), dirs);
     if (!error.isEmpty()) {
-        say(QStringLiteral("接口文件目录保存失败：") + error);
+        MsgBox::show(QStringLiteral("接口文件目录保存失败：") + error);
         return;
     }
     InterfaceDirs::createMissing(dirs);

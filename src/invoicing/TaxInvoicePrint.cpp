@@ -35,8 +35,6 @@ const QStringList kReasons{QStringLiteral("打印机无动作（打印机联机�
                            QStringLiteral("装错税控发票")};
 const QString kRunStopped = QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新打印");
 
-void say(const QString& text) { MsgBox::show(text); }
-
 // The dialog's side of a run: its texts and numbers.
 class PrintHost final : public TaxDialogHost {
 public:
@@ -218,14 +216,14 @@ void frm税控发票打印::Command1_Click()
     if (running_)
         return;
     if (Combo2->currentIndex() < 0) {
-        say(QStringLiteral("未选择票据簿"));
+        MsgBox::show(QStringLiteral("未选择票据簿"));
         return;
     }
     // Every line handed over must be typed: a line the steps leave out
     // would be printed short of it.
     const QString refusal = TaxSteps::HandOffRefusal(setup_, StepValues());
     if (!refusal.isEmpty()) {
-        say(refusal);
+        MsgBox::show(refusal);
         return;
     }
     running_ = true;
@@ -244,7 +242,7 @@ void frm税控发票打印::Command1_Click()
         ErrorLabel->show();
         return;
     case TaxSteps::End::Failed:
-        say(kRunStopped);
+        MsgBox::show(kRunStopped);
         SetButtons(true);
         return;
     default: // the message was shown
@@ -254,7 +252,7 @@ void frm税控发票打印::Command1_Click()
     if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) == MsgBox::Yes) {
         const int i = Combo1->currentIndex();
         if (i < 0) {
-            say(QStringLiteral("请选择发票号码"));
+            MsgBox::show(QStringLiteral("请选择发票号码"));
             SetButtons(true);
             return;
         }
@@ -294,7 +292,7 @@ void frm税控发票打印::Command3_Click()
 {
     if (Check1->isChecked()) {
         if (Combo1->currentIndex() < 0) {
-            say(QStringLiteral("请选择发票号码"));
+            MsgBox::show(QStringLiteral("请选择发票号码"));
             return;
         }
         Picture2->hide();

@@ -25,8 +25,6 @@ namespace {
 const QString kCaption = QStringLiteral("税控发票退票处理");
 const QString kChooseNegative = QStringLiteral("请选择负数发票号码");
 
-void say(const QString& text) { MsgBox::show(text); }
-
 QString bookOf(const QString& entry)
 {
     const int blank = entry.indexOf(QLatin1Char(' '));
@@ -129,12 +127,12 @@ void frm税控发票退票处理::Command1_Click()
     if (running_)
         return;
     if (Text2->text().trimmed().isEmpty()) {
-        say(QStringLiteral("请输入原发票代码"));
+        MsgBox::show(QStringLiteral("请输入原发票代码"));
         Text2->setFocus();
         return;
     }
     if (Combo1->findText(Combo1->currentText()) < 0 || bookOf(Combo1->currentText()).isEmpty()) {
-        say(QStringLiteral("请选择负数发票票据簿"));
+        MsgBox::show(QStringLiteral("请选择负数发票票据簿"));
         return;
     }
     running_ = true;
@@ -149,7 +147,7 @@ void frm税控发票退票处理::Command1_Click()
     running_ = false;
     if (end != TaxSteps::End::Asked) {
         if (end == TaxSteps::End::Failed)
-            say(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
+            MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
         Command1->setEnabled(true);
         return;
     }
@@ -159,7 +157,7 @@ void frm税控发票退票处理::Command1_Click()
     }
     Frame2->setEnabled(true);
     if (Combo2->currentIndex() < 0)
-        say(kChooseNegative);
+        MsgBox::show(kChooseNegative);
 }
 
 void frm税控发票退票处理::Command2_Click()
@@ -167,7 +165,7 @@ void frm税控发票退票处理::Command2_Click()
     const int i = Combo2->currentIndex();
     const QString negativeBook = bookOf(Combo1->currentText());
     if (i < 0 || Combo2->currentText() != Combo2->itemText(i) || negativeBook.isEmpty()) {
-        say(kChooseNegative);
+        MsgBox::show(kChooseNegative);
         return;
     }
     const QString number = Combo2->itemText(i);
@@ -188,15 +186,15 @@ void frm税控发票退票处理::Command2_Click()
               ReportNumberBlank))
         return;
     if (result == TaxStore::Recorded::RefundedGone) {
-        say(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已不在其票据簿中，退票未记录"));
+        MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已不在其票据簿中，退票未记录"));
         return;
     }
     if (result == TaxStore::Recorded::NegativeTaken) {
-        say(QStringLiteral("负数发票") + number + QStringLiteral("已被使用或作废，请重新选择负数发票号码"));
+        MsgBox::show(QStringLiteral("负数发票") + number + QStringLiteral("已被使用或作废，请重新选择负数发票号码"));
         Combo1_Click();
         return;
     }
-    say(QStringLiteral("退票操作完成！"));
+    MsgBox::show(QStringLiteral("退票操作完成！"));
     accept();
 }
 

@@ -39,8 +39,6 @@ const QString kLocateFailed = QStringLiteral("票据定位失败，请核对票�
 constexpr int kEnter = 13;
 constexpr int kPollMs = 250;
 
-void say(const QString& text) { MsgBox::show(text); }
-
 QString programFile(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
 
 std::optional<QByteArray> readProgramFile(const QString& name)
@@ -57,7 +55,8 @@ bool writeProgramFile(const QString& name, const QByteArray& bytes)
     QSaveFile f(programFile(name));
     if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
         return true;
-    say(QStringLiteral("无法写入文件“") + QDir::toNativeSeparators(programFile(name)) + QStringLiteral("”：") + f.errorString());
+    MsgBox::show(QStringLiteral("无法写入文件“") + QDir::toNativeSeparators(programFile(name)) + QStringLiteral("”：")
+                 + f.errorString());
     return false;
 }
 
@@ -213,7 +212,7 @@ void frm增值税发票打印::Combo1_Click()
 void frm增值税发票打印::Command8_Click()
 {
     if (Text2->text().trimmed().isEmpty()) {
-        say(QStringLiteral("请输入商品编码版本号"));
+        MsgBox::show(QStringLiteral("请输入商品编码版本号"));
         return;
     }
     writeProgramFile(kVersionFile, Vat::OneLineFile(Text2->text()));
@@ -260,7 +259,7 @@ Vat::Invoice frm增值税发票打印::InvoiceOfScreen(const QString& fileNumber
 std::optional<frm增值税发票打印::Export> frm增值税发票打印::PrepareExport(bool manual)
 {
     if (Combo1->currentIndex() < 0) {
-        say(Vat::NoTypeText);
+        MsgBox::show(Vat::NoTypeText);
         return std::nullopt;
     }
     Export e;
@@ -272,12 +271,12 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
         present = QFileInfo(programFile(cfg)).isFile();
     }
     if (!present) {
-        say(Vat::NoConfigText(QDir::toNativeSeparators(programFile(cfg.isEmpty() ? QStringLiteral(".Cfg") : cfg))));
+        MsgBox::show(Vat::NoConfigText(QDir::toNativeSeparators(programFile(cfg.isEmpty() ? QStringLiteral(".Cfg") : cfg))));
         return std::nullopt;
     }
     const QString dirRefusal = Vat::DirectoryRefusal(e.dirs, manual, [](const QString& d) { return QFileInfo(d).isDir(); });
     if (!dirRefusal.isEmpty()) {
-        say(dirRefusal);
+        MsgBox::show(dirRefusal);
         return std::nullopt;
     }
     InvoicingStore::Numbering n;
@@ -285,18 +284,18 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
         return std::nullopt;
     const auto numbering = Vat::NumberingOf(n.prefix, n.start);
     if (!numbering) {
-        say(Vat::NoNumberingText);
+        MsgBox::show(Vat::NoNumberingText);
         return std::nullopt;
     }
     e.numbering = *numbering;
     const QString goods = Vat::GoodsCodeRefusal(Lines());
     if (!goods.isEmpty()) {
-        say(goods);
+        MsgBox::show(goods);
         return std::nullopt;
     }
     const QString encoding = Vat::EncodingRefusal(InvoiceOfScreen(Vat::FileNumber(e.numbering.prefix, e.numbering.start)));
     if (!encoding.isEmpty()) {
-        say(encoding);
+        MsgBox::show(encoding);
         return std::nullopt;
     }
     return e;
@@ -312,7 +311,7 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     const QString path = QDir(dir).filePath(Vat::InterfaceFileName(fileNumber_));
     const QString error = program_->handOver(path, Vat::InterfaceFile(invoice));
     if (!error.isEmpty()) {
-        say(error);
+        MsgBox::show(error);
         return false;
     }
     interfaceFile_ = QDir::toNativeSeparators(path);
@@ -333,7 +332,7 @@ void frm增值税发票打印::Command1_Click()
         error = QStringLiteral("-");
     if (!error.isEmpty()) {
         if (error != QStringLiteral("-"))
-            say(error);
+            MsgBox::show(error);
         SetExportButtons(true);
         Command3->setEnabled(true);
         return;
@@ -388,7 +387,7 @@ void frm增值税发票打印::解析回写文件()
     const QString name = Vat::ResultFileName(fileNumber_);
     const auto bytes = program_->read(writeBack, name);
     if (!bytes) {
-        say(QStringLiteral("未找到") + QDir::toNativeSeparators(QDir(writeBack).filePath(name)) + QStringLiteral("文件"));
+        MsgBox::show(QStringLiteral("未找到") + QDir::toNativeSeparators(QDir(writeBack).filePath(name)) + QStringLiteral("文件"));
         Text1->clear();
         Label1[5]->setText(QStringLiteral("请手动定位票据编号"));
         Picture1->show();
@@ -397,7 +396,7 @@ void frm增值税发票打印::解析回写文件()
     }
     const Vat::Result result = Vat::ParseResult(*bytes);
     if (result.kind == Vat::Result::Failed) {
-        say(QStringLiteral("批量导出失败"));
+        MsgBox::show(QStringLiteral("批量导出失败"));
         SetExportButtons(true);
         return;
     }
@@ -420,7 +419,7 @@ void frm增值税发票打印::ManualExport()
     if (error.isEmpty())
         error = program_->clearExchangeFiles(dir);
     if (!error.isEmpty()) {
-        say(error);
+        MsgBox::show(error);
         return;
     }
     SetExportButtons(false);
@@ -439,7 +438,7 @@ void frm增值税发票打印::ManualExport()
     Picture1->raise();
 }
 
-void frm增值税发票打印::Command6_Click() { say(QStringLiteral("请输入票据编号，输入完成后请按回车键")); }
+void frm增值税发票打印::Command6_Click() { MsgBox::show(QStringLiteral("请输入票据编号，输入完成后请按回车键")); }
 
 void frm增值税发票打印::Command7_Click()
 {
@@ -511,7 +510,7 @@ void frm增值税发票打印::Text1_Change()
 void frm增值税发票打印::票据定位()
 {
     if (Combo2->count() == 0) {
-        say(QStringLiteral("没有领用过 ") + Combo1->currentText() + QStringLiteral(" 票据"));
+        MsgBox::show(QStringLiteral("没有领用过 ") + Combo1->currentText() + QStringLiteral(" 票据"));
         return;
     }
     const QString number = Text1->text();
@@ -528,7 +527,7 @@ void frm增值税发票打印::票据定位()
         Combo2->setCurrentIndex(-1);
     }
     if (found.isEmpty()) {
-        say(kLocateFailed);
+        MsgBox::show(kLocateFailed);
         LoadVatTicketBooks();
         return;
     }
@@ -566,7 +565,7 @@ void frm增值税发票打印::LoadNumbersToVerify()
     Command4->setEnabled(false);
     if (List1->count() > 0) {
         Command4->setEnabled(true);
-        say(QStringLiteral("请核对票据入库单编号"));
+        MsgBox::show(QStringLiteral("请核对票据入库单编号"));
     }
 }
 
@@ -577,7 +576,7 @@ void frm增值税发票打印::Command4_Click()
         if (List1->item(i)->isSelected())
             ids << List1->item(i)->data(Qt::UserRole).toLongLong();
     if (ids.isEmpty()) {
-        say(QStringLiteral("您没有选择任何要标志为作废的票据"));
+        MsgBox::show(QStringLiteral("您没有选择任何要标志为作废的票据"));
         return;
     }
     bool done = false;
@@ -585,19 +584,19 @@ void frm增值税发票打印::Command4_Click()
               ReportNumberBlank))
         return;
     if (!done) {
-        say(QStringLiteral("所选票据已被其他收费点使用或作废，本次未作废任何票据，请重新核对"));
+        MsgBox::show(QStringLiteral("所选票据已被其他收费点使用或作废，本次未作废任何票据，请重新核对"));
         LoadNumbersToVerify();
         return;
     }
     LoadNumbersToVerify();
-    say(QStringLiteral("作废处理完成"));
+    MsgBox::show(QStringLiteral("作废处理完成"));
 }
 
 void frm增值税发票打印::Command2_Click()
 {
     const QString id = Ui::tag(Text1);
     if (Combo2->currentIndex() < 0 || id.isEmpty() || fileNumber_.isEmpty() || Text1->text() != locatedNumber_) {
-        say(QStringLiteral("请定位票据"));
+        MsgBox::show(QStringLiteral("请定位票据"));
         return;
     }
     const QString book = Combo2->currentText();
@@ -607,7 +606,7 @@ void frm增值税发票打印::Command2_Click()
               ReportNumberBlank))
         return;
     if (done != VatStore::Completion::Done) {
-        say(QStringLiteral("票据") + number + QStringLiteral("已被使用，请另选票据"));
+        MsgBox::show(QStringLiteral("票据") + number + QStringLiteral("已被使用，请另选票据"));
         LoadVatTicketBooks();
         return;
     }

@@ -9,6 +9,7 @@
 //   Ui::fieldLabel(Picture8, "车位编号", 60, 420, 1380);       // right-aligned before its box
 //   Text7 = Ui::readOnlyBox(Frame2, "Text7", 1380, 4380, 2100);
 //   DTPicker1 = Ui::datePicker(Picture2, "DTPicker1", 1200, 4080, 1600);
+//   Command3 = Ui::iconButton(this, "Command3", 4740, 1020, 330, 300, TreeIcons::dropDown());
 //
 // A caption is set with setText where the control has one (labels, buttons,
 // check and option boxes, line edits), as the window title of a frame
@@ -19,8 +20,10 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QTreeView>
 #include <QWidget>
@@ -93,6 +96,16 @@ inline QDateEdit* datePicker(QWidget* parent, const QString& name, double left, 
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
+}
+
+// A button that shows an icon (one of TreeIcons), with or without a caption
+// beside it.
+inline QPushButton* iconButton(QWidget* parent, const QString& name, double left, double top, double width,
+                               double height, const QIcon& icon, const QString& caption = {})
+{
+    auto* b = make<QPushButton>(parent, name, caption, left, top, width, height);
+    b->setIcon(icon);
+    return b;
 }
 
 } // namespace Ui

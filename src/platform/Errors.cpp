@@ -33,20 +33,19 @@ AppError NoDatabaseFile() { return AppError(ErrNo::SqlFailure, QStringLiteral("�
 
 void ShowErrNumberBlank(long number, const QString& description)
 {
-    MsgBox::show(QString::number(number) + QLatin1Char(' ') + description, MsgBox::OKOnly, MsgBox::Information,
-                 MsgBox::AppTitle);
+    MsgBox::show(QString::number(number) + QLatin1Char(' ') + description, MsgBox::OKOnly, MsgBox::Information);
 }
 
 void ShowErrChuXian(long number, const QString& description)
 {
     MsgBox::show(QStringLiteral("出现错误(") + QString::number(number) + QStringLiteral(") ") + description,
-                 MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                 MsgBox::OKOnly, MsgBox::Information);
 }
 
 void ShowErrChuXianSpaced(long number, const QString& description)
 {
     MsgBox::show(QStringLiteral("出现错误 (") + QString::number(number) + QStringLiteral(") ") + description,
-                 MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+                 MsgBox::OKOnly, MsgBox::Information);
 }
 
 void ShowErrHaoMiaoShu(long number, const QString& description)
@@ -69,7 +68,7 @@ void ReportXinXi(const AppError& e) { ShowErrXinXi(e.description()); }
 void ReportDescription(const AppError& e) { MsgBox::show(e.description()); }
 void ReportDescriptionInfo(const AppError& e)
 {
-    MsgBox::show(e.description(), MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
+    MsgBox::show(e.description(), MsgBox::OKOnly, MsgBox::Information);
 }
 void ReportRunTogether(const AppError& e) { MsgBox::show(QString::number(e.number()) + e.description()); }
 void ReportNumberBlankPlain(const AppError& e)
@@ -83,6 +82,5 @@ void ReportFaShengHao(const AppError& e)
 }
 void ReportNumberBar(const AppError& e)
 {
-    MsgBox::show(QString::number(e.number()) + QStringLiteral("| ") + e.description(), MsgBox::OKOnly, MsgBox::Critical,
-                 MsgBox::AppTitle);
+    MsgBox::show(QString::number(e.number()) + QStringLiteral("| ") + e.description(), MsgBox::OKOnly, MsgBox::Critical);
 }

@@ -236,7 +236,7 @@ void CW表单生成::车库变更()
         [&] {
             QString from = Text2[0]->text(), to = Text2[1]->text();
             if (from.isEmpty() || to.isEmpty()) {
-                MsgBox::show(kNoRange, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+                MsgBox::show(kNoRange);
                 return;
             }
             // The from-month selects the candidates: only real months.

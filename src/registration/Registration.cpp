@@ -286,8 +286,8 @@ void CW定期车位登记::BuildEntryPanel()
     Ui::label(Picture3, {}, QStringLiteral("车型"), labelA, rowTop(4) + 30, 1500)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Combo1 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo1"), {}, boxA, rowTop(4), widthA, 300);
     Label1_5 = field(6, "登记日期", true, 4, widthB - 360, Ui::indexed("Label1", 5));
-    Command12 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command12"), {}, boxB + widthB - 330, rowTop(4), 330, 300);
-    Command12->setIcon(TreeIcons::details());
+    Command12 = Ui::iconButton(Picture3, QStringLiteral("Command12"), boxB + widthB - 330, rowTop(4), 330, 300,
+                               TreeIcons::details());
     field(8, "车位编号", false, 5);
     field(10, "名称", true, 5);
     field(7, "备注", false, 6);
@@ -313,8 +313,7 @@ void CW定期车位登记::BuildEntryPanel()
     Command5->setEnabled(false);
     Command4->setEnabled(false);
     // The grid's editors, hidden until a cell is edited.
-    Command8 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command8"), {}, 0, 0, 240, 240);
-    Command8->setIcon(TreeIcons::dropDown());
+    Command8 = Ui::iconButton(Frame2, QStringLiteral("Command8"), 0, 0, 240, 240, TreeIcons::dropDown());
     Command8->hide();
     Text3 = Ui::make<QLineEdit>(Frame2, QStringLiteral("Text3"), {}, 0, 0, 1200, 300);
     Text3->hide();

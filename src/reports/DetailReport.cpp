@@ -121,21 +121,28 @@ void frm车位收款明细统计::TreeView2_NodeCheck(QTreeWidgetItem* node)
 
 void frm车位收款明细统计::RunReport()
 {
-    const auto refuse = [](const QString& text) { MsgBox::show(text); };
-    if (Combo1->currentIndex() < 0)
-        return refuse(QStringLiteral("请选择管理项目！"));
+    if (Combo1->currentIndex() < 0) {
+        MsgBox::show(QStringLiteral("请选择管理项目！"));
+        return;
+    }
     const QStringList garages = SelectedGarages();
-    if (garages.isEmpty())
-        return refuse(QStringLiteral("请选择车库！"));
+    if (garages.isEmpty()) {
+        MsgBox::show(QStringLiteral("请选择车库！"));
+        return;
+    }
     QStringList items;
     QTreeWidgetItemIterator it(TreeView2);
     for (; *it; ++it)
         if ((*it)->checkState(0) == Qt::Checked && (*it)->data(0, Qt::UserRole).toString().startsWith(QLatin1Char('C')))
             items << Vb::CodeBeforeBlank((*it)->text(0));
-    if (items.isEmpty())
-        return refuse(QStringLiteral("请选择收费项目！"));
-    if (DTPicker1->date() > DTPicker2->date())
-        return refuse(QStringLiteral("收费开始日期不能大于截止日期，请核对！"));
+    if (items.isEmpty()) {
+        MsgBox::show(QStringLiteral("请选择收费项目！"));
+        return;
+    }
+    if (DTPicker1->date() > DTPicker2->date()) {
+        MsgBox::show(QStringLiteral("收费开始日期不能大于截止日期，请核对！"));
+        return;
+    }
     QStringList methods;
     if (Combo2->currentIndex() == 0) {
         for (int i = 1; i < Combo2->count(); ++i)
@@ -146,7 +153,8 @@ void frm车位收款明细统计::RunReport()
     // Without a listed method nothing can match.
     if (methods.isEmpty()) {
         GridMX->setRows(1);
-        return refuse(QStringLiteral("请选择收款方式！"));
+        MsgBox::show(QStringLiteral("请选择收款方式！"));
+        return;
     }
     FillCollectionDetail(garages, items, methods);
     Picture2->hide();

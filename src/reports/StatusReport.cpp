@@ -193,7 +193,7 @@ std::optional<ReportStore::StatusCriteria> frm车位应收帐款收款情况::Ch
         return std::nullopt;
     }
     if (Combo4->currentIndex() < 0) {
-        MsgBox::show(QStringLiteral("请选择收费项目"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(QStringLiteral("请选择收费项目"));
         Grid1->setRows(1);
         return std::nullopt;
     }

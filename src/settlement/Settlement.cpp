@@ -641,24 +641,37 @@ void CW结帐::结账确定()
     bool collecting = false;
     bool refunding = false;
     if (!Picture1[0]->isHidden()) {
-        const auto refuse = [](const QString& text) { MsgBox::show(text); };
-        if (Combo6->currentIndex() < 0)
-            return refuse(QStringLiteral("请确定收款方式"));
-        if (Combo8->currentText().isEmpty())
-            return refuse(QStringLiteral("请确定收款人"));
-        if (Combo7->currentText().isEmpty())
-            return refuse(QStringLiteral("请选择开票人"));
-        if (Text6->text().isEmpty())
-            return refuse(QStringLiteral("请输入付款人信息"));
+        if (Combo6->currentIndex() < 0) {
+            MsgBox::show(QStringLiteral("请确定收款方式"));
+            return;
+        }
+        if (Combo8->currentText().isEmpty()) {
+            MsgBox::show(QStringLiteral("请确定收款人"));
+            return;
+        }
+        if (Combo7->currentText().isEmpty()) {
+            MsgBox::show(QStringLiteral("请选择开票人"));
+            return;
+        }
+        if (Text6->text().isEmpty()) {
+            MsgBox::show(QStringLiteral("请输入付款人信息"));
+            return;
+        }
         if (Check4->isChecked()) {
-            if (Combo4->currentIndex() < 0)
-                return refuse(QStringLiteral("请确定票据簿编号"));
-            if (Combo5->currentIndex() < 0)
-                return refuse(QStringLiteral("请确定票据编号"));
+            if (Combo4->currentIndex() < 0) {
+                MsgBox::show(QStringLiteral("请确定票据簿编号"));
+                return;
+            }
+            if (Combo5->currentIndex() < 0) {
+                MsgBox::show(QStringLiteral("请确定票据编号"));
+                return;
+            }
         }
         for (int r = 1; r <= Settlement::MaxCollectionLines && r < MSFlexGrid2->Rows(); ++r)
-            if (!MSFlexGrid2->TextMatrix(r, LItem).isEmpty() && MSFlexGrid2->TextMatrix(r, LAccount).isEmpty())
-                return refuse(QStringLiteral("没有设置对应科目，请核对，不能处理结账"));
+            if (!MSFlexGrid2->TextMatrix(r, LItem).isEmpty() && MSFlexGrid2->TextMatrix(r, LAccount).isEmpty()) {
+                MsgBox::show(QStringLiteral("没有设置对应科目，请核对，不能处理结账"));
+                return;
+            }
         bool closed = false;
         if (!Trap([&] { closed = CashierStore::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker2->date()); },
                   ReportNumberBlank))

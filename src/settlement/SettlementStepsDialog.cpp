@@ -318,7 +318,7 @@ bool frm结账步骤::保存报销单()
     }
     Ui::setTag(Label1[1], QString::number(c.id));
     if (!c.message.isEmpty())
-        MsgBox::show(c.message, MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(c.message);
     return true;
 }
 

@@ -101,7 +101,7 @@ int DigitsOnlyKeyFilter(int keyAscii, const QLineEdit*)
 {
     if (isDigit(keyAscii) || keyAscii == kBackspace || keyAscii == kEnter)
         return keyAscii;
-    MsgBox::show(QStringLiteral("只能输入数字"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+    MsgBox::show(QStringLiteral("只能输入数字"));
     return 0;
 }
 

@@ -62,8 +62,7 @@ frmToExcel::frmToExcel() : QDialog(nullptr)
 
     Ui::label(this, QStringLiteral("Label1"), QStringLiteral("Excel文件路径和名称"), 120, 90, 3000, 255);
     Text1[0] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text1"), 0), {}, 120, 360, 4380, 300);
-    Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), {}, 4560, 360, 360, 300);
-    Command1->setIcon(TreeIcons::open());
+    Command1 = Ui::iconButton(this, QStringLiteral("Command1"), 4560, 360, 360, 300, TreeIcons::open());
     Ui::label(this, QStringLiteral("Label2"), QStringLiteral("文档标题"), 120, 780, 1000, 255);
     Text1[1] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text1"), 1), {}, 1200, 750, 3720, 300);
     Ui::label(this, QStringLiteral("Label3"), QStringLiteral("工作表名称"), 120, 1170, 1000, 255);
@@ -198,7 +197,7 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     lastError_.clear();
     const QString path = Text1[0]->text();
     if (path.isEmpty()) {
-        MsgBox::show(QStringLiteral("请确定输出的文件名"), MsgBox::OKOnly, MsgBox::NoIcon, MsgBox::AppTitle);
+        MsgBox::show(QStringLiteral("请确定输出的文件名"));
         return false;
     }
     return Trap(

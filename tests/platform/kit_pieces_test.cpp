@@ -1,6 +1,6 @@
 // The kit pieces screens used to make for themselves: a panel with its title
 // and close box, a colour that greys when its control is off, the keys of a
-// dialog that closes only through its buttons, and the date box.
+// dialog that closes only through its buttons, the date box and the icon button.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include "platform/Controls.h"
 #include "platform/DialogKeys.h"
 #include "platform/Panel.h"
+#include "platform/TreeIcons.h"
 
 TEST(KitPanelTest, ThePanelsCloseBoxSitsAtItsTopRightRightOfItsTitle)
 {
@@ -143,4 +144,34 @@ TEST(KitBoxesTest, TheDatePickerShowsTheStoredFormAndTheReadOnlyBoxTakesNoTyping
     QLabel* caption = Ui::fieldLabel(&form, "车位编号", 60, 420, 1380);
     EXPECT_EQ(caption->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_TRUE(caption->objectName().isEmpty());
+}
+
+TEST(KitButtonsTest, TheIconButtonShowsItsSharedIconAndCaptionWhereItWasPlaced)
+{
+    struct Case {
+        const char* name;
+        double left, top, width, height; // twips
+        const QIcon& icon;
+        QString caption;
+        QRect placed; // pixels
+    };
+    const Case cases[] = {
+        {"Command3", 4740, 1020, 330, 300, TreeIcons::dropDown(), {}, QRect(316, 68, 22, 20)},
+        {"Command8", 0, 0, 240, 240, TreeIcons::dropDown(), {}, QRect(0, 0, 16, 16)},
+        {"Command1", 4560, 360, 360, 300, TreeIcons::open(), {}, QRect(304, 24, 24, 20)},
+        {"Command4", 7560, 330, 1200, 900, TreeIcons::reject(), "不同意", QRect(504, 22, 80, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        QPushButton* b = Ui::iconButton(&form, c.name, c.left, c.top, c.width, c.height, c.icon, c.caption);
+        EXPECT_EQ(b->objectName(), c.name);
+        EXPECT_EQ(b->parentWidget(), &form);
+        EXPECT_EQ(b->geometry(), c.placed);
+        EXPECT_EQ(b->text(), c.caption);
+        ASSERT_FALSE(b->icon().isNull());
+        // The icon made once, not one drawn again for this button.
+        EXPECT_EQ(b->icon().cacheKey(), c.icon.cacheKey());
+    }
+    EXPECT_NE(TreeIcons::dropDown().cacheKey(), TreeIcons::reject().cacheKey());
 }

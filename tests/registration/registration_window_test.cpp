@@ -9,26 +9,27 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "registration/AddressLookup.h"
 #include "registration/Registration.h"
 #include "shell/LoginState.h"
-#include "support/GridClick.h"
 #include "support/QtPrint.h"
+#include "support/RegistrationWindowTest.h"
 #include "support/Seed.h"
-#include "support/DbFixture.h"
 
 namespace {
 
-class RegistrationWindowTest : public DbTest {
+// The window over three offices (01 and 03 of the clerk's department, 02 of
+// another), four fee items, three vehicle types and two garages of 01 with
+// three registrations, loaded before each test.
+class RegistrationWindowTest : public ::RegistrationWindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Seed::add(db(), Seed::Office{.商用物业 = 0});
+        ::RegistrationWindowTest::SetUp();
         Seed::add(db(), Seed::Office{.code = "02", .name = "西区", .dept = "D02"});
         Seed::add(db(), Seed::Office{.code = "03", .name = "北区", .dept = "d01 ", .商用物业 = 1});
-        Seed::add(db(), Seed::FeeItem{});
         Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
         Seed::add(db(), Seed::FeeItem{.code = "0101", .name = "物业管理费", .kind = "物业收费"});
         Seed::add(db(), Seed::FeeItem{.code = "0599", .name = "旧停车费", .endedOn = "2020-01-01"});
@@ -46,26 +47,18 @@ protected:
              "(2, '01', '2', NULL, '自行车', '粤C2', '王五', '2栋', '2024-04-01', '本小区租赁户', NULL, NULL), "
              "(3, '01', '2', NULL, '自行车', '粤C3', '赵六', '3栋', '2024-04-01', NULL, NULL, NULL)");
         exec("UPDATE 车位申请登记表 SET 注销日期 = '2024-05-01' WHERE 登记ID = 3");
-        LoginState.UserCode = "E01";
-        LoginState.DeptCode = "D01";
         SpecialAuditRight = false;
-        form = new CW定期车位登记;
-        form->Form_Load();
+        loadWindow();
     }
     void TearDown() override
     {
-        delete form.data();
         SpecialAuditRight = false;
-        DbTest::TearDown();
+        ::RegistrationWindowTest::TearDown();
     }
     void chooseGarage(const QString& office, const QString& garage)
     {
         form->Combo2[0]->setCurrentText(office);
         form->Combo2[1]->setCurrentText(garage);
-    }
-    void click(int row, int col)
-    {
-        GridClick::select(form->MSFlexGrid2, row, col);
     }
     QStringList fields() const
     {
@@ -74,7 +67,6 @@ protected:
             out << t->text();
         return out;
     }
-    QPointer<CW定期车位登记> form;
 };
 
 TEST_F(RegistrationWindowTest, OpeningLoadsOfficesFeeItemsAndVehicleTypes)
@@ -170,7 +162,7 @@ TEST_F(RegistrationWindowTest, CellClicksShowThePopupAndPrefillTheFields)
 
     click(0, 1); // free
     EXPECT_EQ(form->Text2->toPlainText(), "车位编号:2\n车位名称:N2\n还未登记过");
-    const QString today = QDate::currentDate().toString("yyyy/MM/dd");
+    const QString today = Clock::today().toString("yyyy/MM/dd");
     EXPECT_EQ(fields(), QStringList({"", "", "", "", "", "", today, "", "2", "", "N2"}));
     EXPECT_EQ(form->Combo3->currentIndex(), -1);
     EXPECT_EQ(form->Combo1->currentText(), "越野车");
