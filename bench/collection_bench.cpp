@@ -49,6 +49,8 @@ struct Ledger {
         Sql::Transaction tx(db);
         Sql::exec(db, "INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01')");
         Sql::exec(db, "INSERT INTO 票据 (入库单编号, 票据编号) VALUES ('B01', '00000001')");
+        // The payer's registration, still open: a collection is taken only then.
+        Sql::exec(db, "INSERT INTO 车位申请登记表 (登记ID) VALUES (?)", {kPayer});
         QSqlQuery zj(db);
         zj.prepare("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, '0501', 300, ?)");
         for (int id = 1; id <= kPayers; ++id)
@@ -118,8 +120,10 @@ static void CollectionRecordTwelveMonths(benchmark::State& state)
     const CashierStore::Collection c = collection();
     for (auto _ : state) {
         const CashierStore::RecordResult r = CashierStore::recordCollection(DbConnection(), c);
-        if (r.outcome != CashierStore::Recorded::Done)
+        if (r.outcome != CashierStore::Recorded::Done) {
             state.SkipWithError("not recorded");
+            break;
+        }
         state.PauseTiming();
         l.reset();
         state.ResumeTiming();
@@ -173,8 +177,10 @@ static void CollectionBareStatementsTwelveMonths(benchmark::State& state)
             written += ticket.numRowsAffected();
         tx.commit();
         // Every month, the line and the ticket.
-        if (written != c.months.size() + 2)
+        if (written != c.months.size() + 2) {
             state.SkipWithError(qPrintable(QStringLiteral("the bare statements wrote %1 rows").arg(written)));
+            break;
+        }
         state.PauseTiming();
         l.reset();
         state.ResumeTiming();
