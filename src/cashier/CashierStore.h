@@ -1,9 +1,10 @@
 #pragma once
 // What the cashier reads from the database (its offices come from the
 // shared office choice): the garages of an office with their parking-cloud
-// links, the active registrations of a garage, the staff of the department,
-// the payment methods, the fee items with the office's tax settings, the
-// ticket types and a registration's receivables. Every value is bound; amounts are read into
+// links, the active registrations of a garage, the fee items with the
+// office's tax settings, the ticket types and a registration's receivables
+// (the staff, the closed periods and the payment methods come from the
+// shell's shared readers). Every value is bound; amounts are read into
 // Decimal and never added in SQL.
 #include <QList>
 #include <QSqlDatabase>
@@ -50,16 +51,6 @@ struct Registration {
 // the length of the space number and the number ("9" before "10").
 QList<Registration> registrations(const QSqlDatabase& db, const QString& office, const QString& garage);
 
-// The names of the department's post holders, by post code; a person with
-// several posts is listed once per post.
-QStringList staff(const QSqlDatabase& db, const QString& deptCode);
-
-struct PaymentMethod {
-    qint64 id = 0;
-    QString name;
-};
-QList<PaymentMethod> paymentMethods(const QSqlDatabase& db);
-
 // Every active fee item with the office's tax settings, by class and code.
 QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& office);
 
@@ -97,9 +88,6 @@ QStringList ticketBooks(const QSqlDatabase& db, const QString& deptCode, const Q
 // The free numbers of a book (neither issued nor voided), in text order.
 using FreeNumber = TicketStock::FreeNumber;
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
-
-// True when the department has closed its books on or after the day.
-bool periodClosed(const QSqlDatabase& db, const QString& deptCode, const QDate& day);
 
 // The 说明 of the parking-cloud service the garage is linked to; empty
 // without a link (or a service without one).
