@@ -135,23 +135,6 @@ QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& o
     return out;
 }
 
-QList<TicketType> ticketTypes(const QSqlDatabase& db)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 票据类型代号, 票据类型, 无票据编号, 行数 FROM 票据类型"
-                                               " WHERE 定额 = 0 ORDER BY 票据类型代号"));
-    QList<TicketType> out;
-    while (q.next()) {
-        TicketType t;
-        t.id = q.value(0).toLongLong();
-        t.code = Sql::text(q, 1);
-        t.name = Sql::text(q, 2);
-        t.kind = q.value(3).toInt() != 0 ? 4 : 1;
-        t.lines = q.value(4).toInt();
-        out << t;
-    }
-    return out;
-}
-
 QList<Cashier::Receivable> latestPaidMonth(const QSqlDatabase& db, qint64 djId)
 {
     QSqlQuery q = Sql::exec(db,

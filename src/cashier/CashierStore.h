@@ -2,9 +2,9 @@
 // What the cashier reads from the database (its offices come from the
 // shared office choice): the garages of an office with their parking-cloud
 // links, the active registrations of a garage, the fee items with the
-// office's tax settings, the ticket types and a registration's receivables
-// (the staff, the closed periods and the payment methods come from the
-// shell's shared readers). Every value is bound; amounts are read into
+// office's tax settings and a registration's receivables (the staff, the
+// closed periods and the payment methods come from the shell's shared
+// readers, the ticket types from the ticket book). Every value is bound; amounts are read into
 // Decimal and never added in SQL.
 #include <QList>
 #include <QSqlDatabase>
@@ -53,18 +53,6 @@ QList<Registration> registrations(const QSqlDatabase& db, const QString& office,
 
 // Every active fee item with the office's tax settings, by class and code.
 QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& office);
-
-// A ticket type of the list: kind 1, or 4 when its tickets carry no number.
-struct TicketType {
-    qint64 id = 0;
-    QString code;
-    QString name;
-    int kind = 1;
-    int lines = 0; // 行数; 0 when Null
-    QString entry() const { return code + QLatin1Char(' ') + name; }
-};
-// The ticket types that are not fixed-amount, by type code.
-QList<TicketType> ticketTypes(const QSqlDatabase& db);
 
 // The receivables of the latest month in which the registration has a paid
 // row (every row of that month), in the database's order; none when nothing

@@ -1,11 +1,12 @@
 // The readers several subsystems share: the payment methods, the staff of a
-// department and its closed periods.
+// department and its closed periods, the named settings.
 #include <gtest/gtest.h>
 
 #include <QDate>
 
 #include "shell/Departments.h"
 #include "shell/PaymentMethods.h"
+#include "shell/SystemSettings.h"
 #include "support/DbFixture.h"
 #include "support/QtPrint.h"
 
@@ -65,6 +66,23 @@ TEST_F(SharedReadsTest, ADayIsClosedOnAndBeforeTheDepartmentsLatestClosing)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Departments::periodClosed(db(), c.dept, c.day), c.closed) << c.dept << ' ' << c.day.toString().toStdString();
+}
+
+TEST_F(SharedReadsTest, ASettingIsTheValueOfItsFirstRowAndAbsentWhenMissingOrNull)
+{
+    exec("INSERT INTO 系统设置表 (ID, 名称, 值) VALUES (4, '电子发票接口URL', 'http://b/'), (2, '电子发票接口URL', 'http://a/'),"
+         " (5, '停车费优惠签报字', NULL), (6, '扫码支付接口URL', ''), (7, '停车费优惠签报字', 'XY')");
+    const struct {
+        const char* name;
+        std::optional<QString> value;
+    } cases[] = {
+        {"电子发票接口URL", "http://a/"}, // the first row by ID
+        {"停车费优惠签报字", std::nullopt}, // a Null first row is absent, whatever follows
+        {"扫码支付接口URL", ""},           // empty is a value
+        {"未设置", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemSettings::value(db(), c.name), c.value) << c.name;
 }
 
 } // namespace
