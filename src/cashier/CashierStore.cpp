@@ -107,29 +107,6 @@ QList<Registration> registrations(const QSqlDatabase& db, const QString& office,
     return out;
 }
 
-QStringList staff(const QSqlDatabase& db, const QString& deptCode)
-{
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 岗位信息new.职能部门代号, 员工档案.姓名, 岗位信息new.岗位代号"
-                                           " FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
-                                           " WHERE 岗位信息new.职能部门代号 = ?"
-                                           " ORDER BY 岗位信息new.岗位代号"),
-                            {Sql::code(deptCode)});
-    QStringList out;
-    while (q.next())
-        out << Sql::text(q, 1);
-    return out;
-}
-
-QList<PaymentMethod> paymentMethods(const QSqlDatabase& db)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 收款方式 FROM 收款方式列表 ORDER BY ID"));
-    QList<PaymentMethod> out;
-    while (q.next())
-        out << PaymentMethod{q.value(0).toLongLong(), Sql::text(q, 1)};
-    return out;
-}
-
 QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& office)
 {
     QSqlQuery q = Sql::exec(db,
@@ -154,23 +131,6 @@ QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& o
         f.SKDH = Sql::text(q, 6);
         f.SKXM = Sql::text(q, 7);
         out << f;
-    }
-    return out;
-}
-
-QList<TicketType> ticketTypes(const QSqlDatabase& db)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 票据类型代号, 票据类型, 无票据编号, 行数 FROM 票据类型"
-                                               " WHERE 定额 = 0 ORDER BY 票据类型代号"));
-    QList<TicketType> out;
-    while (q.next()) {
-        TicketType t;
-        t.id = q.value(0).toLongLong();
-        t.code = Sql::text(q, 1);
-        t.name = Sql::text(q, 2);
-        t.kind = q.value(3).toInt() != 0 ? 4 : 1;
-        t.lines = q.value(4).toInt();
-        out << t;
     }
     return out;
 }
@@ -231,12 +191,6 @@ QStringList ticketBooks(const QSqlDatabase& db, const QString& deptCode, const Q
 }
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
-
-bool periodClosed(const QSqlDatabase& db, const QString& deptCode, const QDate& day)
-{
-    return Sql::exists(db, QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐日期 >= ?"),
-                       {Sql::code(deptCode), day});
-}
 
 QString interfaceNote(const QSqlDatabase& db, qint64 garageId)
 {

@@ -1,9 +1,10 @@
 #pragma once
 // What the cashier reads from the database (its offices come from the
 // shared office choice): the garages of an office with their parking-cloud
-// links, the active registrations of a garage, the staff of the department,
-// the payment methods, the fee items with the office's tax settings, the
-// ticket types and a registration's receivables. Every value is bound; amounts are read into
+// links, the active registrations of a garage, the fee items with the
+// office's tax settings and a registration's receivables (the staff, the
+// closed periods and the payment methods come from the shell's shared
+// readers, the ticket types from the ticket book). Every value is bound; amounts are read into
 // Decimal and never added in SQL.
 #include <QList>
 #include <QSqlDatabase>
@@ -50,30 +51,8 @@ struct Registration {
 // the length of the space number and the number ("9" before "10").
 QList<Registration> registrations(const QSqlDatabase& db, const QString& office, const QString& garage);
 
-// The names of the department's post holders, by post code; a person with
-// several posts is listed once per post.
-QStringList staff(const QSqlDatabase& db, const QString& deptCode);
-
-struct PaymentMethod {
-    qint64 id = 0;
-    QString name;
-};
-QList<PaymentMethod> paymentMethods(const QSqlDatabase& db);
-
 // Every active fee item with the office's tax settings, by class and code.
 QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& office);
-
-// A ticket type of the list: kind 1, or 4 when its tickets carry no number.
-struct TicketType {
-    qint64 id = 0;
-    QString code;
-    QString name;
-    int kind = 1;
-    int lines = 0; // 行数; 0 when Null
-    QString entry() const { return code + QLatin1Char(' ') + name; }
-};
-// The ticket types that are not fixed-amount, by type code.
-QList<TicketType> ticketTypes(const QSqlDatabase& db);
 
 // The receivables of the latest month in which the registration has a paid
 // row (every row of that month), in the database's order; none when nothing
@@ -97,9 +76,6 @@ QStringList ticketBooks(const QSqlDatabase& db, const QString& deptCode, const Q
 // The free numbers of a book (neither issued nor voided), in text order.
 using FreeNumber = TicketStock::FreeNumber;
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
-
-// True when the department has closed its books on or after the day.
-bool periodClosed(const QSqlDatabase& db, const QString& deptCode, const QDate& day);
 
 // The 说明 of the parking-cloud service the garage is linked to; empty
 // without a link (or a service without one).

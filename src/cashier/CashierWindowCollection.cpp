@@ -21,7 +21,9 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "shell/Connection.h"
+#include "shell/Departments.h"
 #include "shell/LoginState.h"
+#include "shell/PaymentMethods.h"
 #include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 #include "whitelist/WhitelistClient.h"
@@ -68,7 +70,7 @@ void frm停车费收费::Command22_Click()
 
 void frm停车费收费::收费人员刷新()
 {
-    const QStringList names = CashierStore::staff(DbConnection(), LoginState.DeptCode);
+    const QStringList names = Departments::staff(DbConnection(), LoginState.DeptCode);
     Combo6->clear();
     Combo7->clear();
     Combo6->addItems(names);
@@ -85,12 +87,12 @@ void frm停车费收费::收费人员刷新()
 
 void frm停车费收费::LoadPaymentMethods()
 {
-    const QList<CashierStore::PaymentMethod> methods = CashierStore::paymentMethods(DbConnection());
+    const QList<PaymentMethods::Method> methods = PaymentMethods::all(DbConnection());
     int cash = -1;
     {
         const QSignalBlocker block(Combo3);
         Combo3->clear();
-        for (const CashierStore::PaymentMethod& m : methods) {
+        for (const PaymentMethods::Method& m : methods) {
             Combo3->addItem(m.name, m.id);
             if (m.name.contains(QStringLiteral("现金")))
                 cash = Combo3->count() - 1;
@@ -129,7 +131,7 @@ void frm停车费收费::Command12_Click()
         return;
     }
     bool closed = false;
-    if (!Trap([&] { closed = CashierStore::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker1->date()); },
+    if (!Trap([&] { closed = Departments::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker1->date()); },
               ReportDescriptionInfo))
         return;
     if (closed) {

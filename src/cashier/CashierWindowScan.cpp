@@ -18,6 +18,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Connection.h"
 #include "shell/SharedRoutines.h"
+#include "shell/SystemSettings.h"
 #include "cashier/CashierWindowLook.h"
 #include "cashier/WebStore.h"
 
@@ -30,14 +31,14 @@ using namespace CashierWindow;
 void frm停车费收费::获取扫码支付接口设置()
 {
     QrPayEndpoint.clear();
-    Trap([&] { QrPayEndpoint = WebStore::setting(DbConnection(), QStringLiteral("扫码支付接口URL")).trimmed(); },
+    Trap([&] { QrPayEndpoint = SystemSettings::value(DbConnection(), QStringLiteral("扫码支付接口URL")).value_or(QString()).trimmed(); },
          ReportDescriptionInfo);
 }
 
 void frm停车费收费::获取电子发票接口设置()
 {
     EInvoiceEndpoint.clear();
-    Trap([&] { EInvoiceEndpoint = WebStore::setting(DbConnection(), QStringLiteral("电子发票接口URL")).trimmed(); },
+    Trap([&] { EInvoiceEndpoint = SystemSettings::value(DbConnection(), QStringLiteral("电子发票接口URL")).value_or(QString()).trimmed(); },
          ReportDescriptionInfo);
     if (EInvoiceEndpoint.isEmpty())
         return;

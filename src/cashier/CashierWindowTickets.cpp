@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
@@ -27,8 +28,9 @@ void frm停车费收费::票据类型列表()
 {
     const QSqlDatabase db = DbConnection();
     typeEntries_.clear();
-    for (const CashierStore::TicketType& t : CashierStore::ticketTypes(db))
-        typeEntries_ << Cashier::TicketEntry{t.code, t.name, t.kind, t.lines};
+    for (const TicketStock::TicketType& t : TicketStock::ticketTypes(db))
+        typeEntries_ << Cashier::TicketEntry{t.code, t.name, t.noNumber ? Cashier::UnnumberedType : Cashier::NumberedType,
+                                             t.lines};
     typeEntries_ << CashierStore::ticketFormats(db, LoginState.DeptCode);
     typeEntries_ << Cashier::TicketEntry{{}, {}, Cashier::NoTicketKind, 0};
     QStringList texts;

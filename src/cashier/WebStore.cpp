@@ -8,11 +8,6 @@
 
 namespace WebStore {
 
-QString setting(const QSqlDatabase& db, const QString& name)
-{
-    return Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ? ORDER BY ID"), {name}));
-}
-
 QString walletOf(const QSqlDatabase& db, const QString& order)
 {
     return Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 渠道 FROM 微信交易记录 WHERE 交易单号 = ? ORDER BY ID"), {order}));

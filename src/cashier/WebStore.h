@@ -1,8 +1,8 @@
 #pragma once
-// What the cashier's web services read and write: the named settings, a
-// wallet payment taken by QR code with its order numbers on the months it
-// pays, and an issued e-invoice recorded as a ticket of the suite with its
-// collection. Every value is bound; each recording is one transaction.
+// What the cashier's web services read and write (their addresses are
+// named settings, SystemSettings): a wallet payment taken by QR code with its
+// order numbers on the months it pays, and an issued e-invoice recorded as a
+// ticket of the suite with its collection. Every value is bound; each recording is one transaction.
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
@@ -13,10 +13,6 @@
 #include "cashier/WebServices.h"
 
 namespace WebStore {
-
-// The value of the named setting of 系统设置表 (its first row); empty when
-// there is none or it is Null.
-QString setting(const QSqlDatabase& db, const QString& name);
 
 // The wallet ("微信" or "支付宝") a recorded scan paid with; empty when unknown.
 QString walletOf(const QSqlDatabase& db, const QString& order);

@@ -6,6 +6,7 @@
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
+#include "shell/SystemSettings.h"
 
 namespace DiscountStore {
 
@@ -164,11 +165,7 @@ QString 显示收费项目(const QSqlDatabase& db, const QString& code)
 
 QString numberPrefix(const QSqlDatabase& db)
 {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ? ORDER BY ID"),
-                            {QStringLiteral("停车费优惠签报字")});
-    if (!q.next() || q.value(0).isNull())
-        return DefaultPrefix;
-    return Sql::text(q, 0);
+    return SystemSettings::value(db, QStringLiteral("停车费优惠签报字")).value_or(DefaultPrefix);
 }
 
 SaveResult save(const QSqlDatabase& db, const Draft& d, const QDateTime& now)

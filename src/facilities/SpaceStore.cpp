@@ -18,15 +18,6 @@ QStringList vehicleTypes(const QSqlDatabase& db)
     return out;
 }
 
-std::optional<GarageShape> garage(const QSqlDatabase& db, const QString& office, const QString& garage)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 容量, 车位编号字 FROM 车库名 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
-                            {garage, office});
-    if (!q.next())
-        return std::nullopt;
-    return GarageShape{q.value(0), q.value(1)};
-}
-
 QList<SpaceMap::SpaceRow> spaces(const QSqlDatabase& db, const QString& office, const QString& garage)
 {
     QSqlQuery q = Sql::exec(db,

@@ -1,7 +1,7 @@
 #pragma once
 // What the parking-space screen reads and writes, without widgets: the
-// garage's shape and spaces, one space's row, the ownership categories, the
-// garage-wide fee and the ownership copy. The space's own save and the
+// garage's spaces (its shape is the shell's GarageShapeOf), one space's row,
+// the ownership categories, the garage-wide fee and the ownership copy. The space's own save and the
 // history live in Ownership.
 #include <QList>
 #include <QSqlDatabase>
@@ -20,12 +20,6 @@ namespace SpaceStore {
 
 // Every vehicle type's name, as the table gives them.
 QStringList vehicleTypes(const QSqlDatabase& db);
-
-// 容量 and 车位编号字 of a listed garage; no value when it is not listed.
-struct GarageShape {
-    QVariant capacity, prefix;
-};
-std::optional<GarageShape> garage(const QSqlDatabase& db, const QString& office, const QString& garage);
 
 // The garage's listed spaces with the colour of their category, by ID.
 QList<SpaceMap::SpaceRow> spaces(const QSqlDatabase& db, const QString& office, const QString& garage);

@@ -334,7 +334,7 @@ void CW车位设置::LoadGarageMap()
     const QSqlDatabase db = DbConnection();
     const QString office = OfficeCode();
     const QString garage = GarageCode();
-    const std::optional<SpaceStore::GarageShape> shape = SpaceStore::garage(db, office, garage);
+    const std::optional<GarageShape> shape = GarageShapeOf(db, office, garage);
     capacity = 0;
     lastSpaceIndex = 0;
     shownOffice_.clear();

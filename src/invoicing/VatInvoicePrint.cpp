@@ -17,6 +17,7 @@
 #include "invoicing/InvoicingStore.h"
 #include "invoicing/VatProgram.h"
 #include "invoicing/VatStore.h"
+#include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -171,14 +172,14 @@ void frm增值税发票打印::Form_Load()
 
 void frm增值税发票打印::票据类型列表()
 {
-    QList<VatStore::TicketType> types;
-    if (!Trap([&] { types = VatStore::ticketTypes(DbConnection()); }, ReportNumberBlank))
+    QList<TicketStock::TicketType> types;
+    if (!Trap([&] { types = TicketStock::ticketTypes(DbConnection()); }, ReportNumberBlank))
         return;
     {
         const QSignalBlocker quiet(Combo1);
         Combo1->clear();
-        for (const VatStore::TicketType& t : types)
-            Combo1->addItem(t.entry());
+        for (const TicketStock::TicketType& t : types)
+            Combo1->addItem(t.code.trimmed() + QLatin1Char(' ') + t.name);
         Combo1->setCurrentIndex(-1);
     }
     const auto saved = readProgramFile(kTypeFile);

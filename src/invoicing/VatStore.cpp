@@ -6,15 +6,6 @@
 
 namespace VatStore {
 
-QList<TicketType> ticketTypes(const QSqlDatabase& db)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 WHERE 定额 = 0 ORDER BY 票据类型代号"));
-    QList<TicketType> out;
-    while (q.next())
-        out << TicketType{Sql::text(q, 0).trimmed(), Sql::text(q, 1)};
-    return out;
-}
-
 QStringList locate(const QSqlDatabase& db, const QString& number, const QStringList& books)
 {
     return TicketStock::booksHoldingFree(db, number, books);

@@ -1,10 +1,10 @@
 #pragma once
-// What the VAT invoice dialog reads and writes: the VAT ticket types, the
-// free tickets of the books that hold a printed number, the free numbers of
-// a book below it, the voiding of spoiled tickets (these through the ticket
-// book's owner) and the completion that raises the office's file start
-// number. Every value is bound; each update
-// is guarded by the state read and checks the rows it changed.
+// What the VAT invoice dialog reads and writes: the free tickets of the books
+// that hold a printed number, the free numbers of a book below it, the
+// voiding of spoiled tickets (these through the ticket book's owner, which
+// also lists the ticket types) and the completion that raises the office's
+// file start number. Every value is bound; each update is guarded by the
+// state read and checks the rows it changed.
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -14,14 +14,6 @@
 #include "ledger/TicketStock.h"
 
 namespace VatStore {
-
-struct TicketType {
-    QString code;
-    QString name;
-    QString entry() const { return code + QLatin1Char(' ') + name; }
-};
-// The ticket types that are not fixed-amount, by type code.
-QList<TicketType> ticketTypes(const QSqlDatabase& db);
 
 // The books among books that hold number as a free ticket (neither issued,
 // voided nor written off), by book code.

@@ -55,6 +55,17 @@ const QString kFree = QStringLiteral(" 开票日期 IS NULL AND 作废日期 IS 
 
 } // namespace
 
+QList<TicketType> ticketTypes(const QSqlDatabase& db)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, 票据类型代号, 票据类型, 无票据编号, 行数 FROM 票据类型"
+                                               " WHERE 定额 = 0 ORDER BY 票据类型代号"));
+    QList<TicketType> out;
+    while (q.next())
+        out << TicketType{q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2), q.value(3).toInt() != 0,
+                          q.value(4).toInt()};
+    return out;
+}
+
 QList<Book> booksOfType(const QSqlDatabase& db, const QString& deptCode, const QString& typeCode)
 {
     return booksWhere(db, deptCode, false, QStringLiteral("票据入库单.票据类型编号 = ?"), {Sql::code(typeCode)});

@@ -1,6 +1,6 @@
 #pragma once
-// The ticket books (票据, 票据开票数据): the one place that issues, voids and
-// numbers tickets and writes their lines, for the cashier, the VAT and
+// The ticket books (票据, 票据开票数据) and their ticket types: the one place
+// that issues, voids and numbers tickets and writes their lines, for the cashier, the VAT and
 // tax-control dialogs and the settlement. The books a department may issue
 // from are those drawn by it (and by each department whose books it shares)
 // that are neither written off nor returned; a free number is neither issued
@@ -19,6 +19,17 @@
 #include "common/Sql.h"
 
 namespace TicketStock {
+
+// A ticket type that is not fixed-amount (票据类型 with 定额 0).
+struct TicketType {
+    qint64 id = 0;
+    QString code;          // 票据类型代号 as stored
+    QString name;          // 票据类型
+    bool noNumber = false; // 无票据编号: its tickets carry no number
+    int lines = 0;         // 行数; 0 when Null
+};
+// The ticket types that are not fixed-amount, by type code.
+QList<TicketType> ticketTypes(const QSqlDatabase& db);
 
 struct Book {
     QString code;     // 入库单编号

@@ -3,7 +3,10 @@
 #include <QSqlQuery>
 
 #include "common/Decimal.h"
+#include "common/Dialect.h"
+#include "common/Months.h"
 #include "common/Sql.h"
+#include "platform/Errors.h"
 
 namespace ReceivableStore {
 
@@ -69,6 +72,48 @@ QList<Candidate> candidates(const QSqlDatabase& db, Receivables::PayerKind kind,
             out << c;
         }
     }
+    return out;
+}
+
+PayerReads::PayerReads(const QSqlDatabase& db) : db_(db) {}
+
+Sql::Statement& PayerReads::statement(std::optional<Sql::Statement>& s, const QString& sql)
+{
+    if (!db_.isOpen())
+        throw Err::ObjectClosed();
+    if (!s)
+        s.emplace(db_, sql);
+    return *s;
+}
+
+QList<Receivables::FeeItem> PayerReads::activeFeeItems(qint64 registrationId)
+{
+    QSqlQuery& q = statement(items_, QStringLiteral("SELECT 项目代号, 实收金额 FROM 车位收费项目表 "
+                                                    "WHERE 登记ID = ? AND 终止日期 IS NULL ORDER BY ID"))
+                       .run({registrationId});
+    QList<Receivables::FeeItem> out;
+    while (q.next())
+        out << Receivables::FeeItem{Sql::code(q.value(0).toString()), Decimal::fromSql(q.value(1)), q.value(1).isNull()};
+    q.finish();
+    return out;
+}
+
+QSet<QString> PayerReads::existingKeys(Receivables::PayerKind kind, qint64 id, int first, int last)
+{
+    const bool reg = kind == Receivables::PayerKind::Registration;
+    std::optional<Sql::Statement>& keys = reg ? keysDj_ : keysCw_;
+    const QString sql = keys ? QString()
+                             : QStringLiteral("SELECT ZJ_CNY, ZJ_LX FROM WYZJ") + Dialect::lockedRead(Dialect::kindOf(db_))
+                                   + (reg ? QStringLiteral(" WHERE DJ_ID = ?") : QStringLiteral(" WHERE CW_ID = ?"))
+                                   + QStringLiteral(" AND ZJ_CNY >= ? AND ZJ_CNY <= ?");
+    QSqlQuery& q = statement(keys, sql).run({id, Months::text(first), Months::text(last)});
+    QSet<QString> out;
+    while (q.next()) {
+        const int m = Months::number(q.value(0).toString());
+        if (m != 0)
+            out.insert(Receivables::keyOf(m, q.value(1).toString()));
+    }
+    q.finish();
     return out;
 }
 

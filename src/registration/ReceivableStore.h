@@ -1,11 +1,16 @@
 #pragma once
-// What the receivables-generation window reads, without widgets: the payers
-// of a garage that are billable from a month on.
+// What the receivables generation reads, without widgets: the payers of a
+// garage that are billable from a month on, and for each payer its active
+// fee items and the months it already has.
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <optional>
+
+#include "common/Sql.h"
 
 #include "registration/Receivables.h"
 
@@ -23,5 +28,29 @@ struct Candidate {
 // user type; ownership periods those with a fee item and a positive fee.
 QList<Candidate> candidates(const QSqlDatabase& db, Receivables::PayerKind kind, const QString& userType,
                             const QString& office, const QString& garage, const QDate& endsAfter);
+
+// The reads the writer makes for every payer, each statement prepared at its
+// first use and reused for every payer after it. Each throws AppError
+// (ObjectClosed once the connection is closed).
+class PayerReads {
+public:
+    explicit PayerReads(const QSqlDatabase& db);
+
+    // The active fee items (终止日期 Null) of a registration in the order
+    // they were added; a Null 实收金额 is marked nullAmount.
+    QList<Receivables::FeeItem> activeFeeItems(qint64 registrationId);
+
+    // The keys (Receivables::keyOf) of the payer's rows in WYZJ over
+    // first..last, read under a write lock on the server.
+    QSet<QString> existingKeys(Receivables::PayerKind kind, qint64 id, int first, int last);
+
+private:
+    Sql::Statement& statement(std::optional<Sql::Statement>& s, const QString& sql);
+
+    QSqlDatabase db_;
+    std::optional<Sql::Statement> items_;
+    std::optional<Sql::Statement> keysDj_;
+    std::optional<Sql::Statement> keysCw_;
+};
 
 } // namespace ReceivableStore

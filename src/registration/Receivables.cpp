@@ -1,14 +1,13 @@
 #include "registration/Receivables.h"
 
-#include <QSqlError>
 #include <algorithm>
 #include <optional>
 
-#include "common/Capitals.h"
 #include "common/Dialect.h"
 #include "common/Months.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
+#include "registration/ReceivableStore.h"
 #include "shell/Offices.h"
 
 namespace Receivables {
@@ -71,32 +70,14 @@ QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int fi
 }
 
 ReceivableWriter::ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now)
-    : db_(db), userCode_(Sql::code(userCode)), now_(now.addMSecs(-now.time().msec())), items_(db), keysDj_(db), keysCw_(db)
+    : db_(db), userCode_(Sql::code(userCode)), now_(now.addMSecs(-now.time().msec())),
+      reads_(std::make_unique<ReceivableStore::PayerReads>(db))
 {
 }
 
-QSqlQuery& ReceivableWriter::prepared(QSqlQuery& q, const QString& sql)
-{
-    if (!db_.isOpen())
-        throw Err::ObjectClosed();
-    if (q.lastQuery().isEmpty()) {
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw Sql::errorOf(q.lastError());
-    }
-    return q;
-}
+ReceivableWriter::~ReceivableWriter() = default;
 
 namespace {
-
-void run(QSqlQuery& q)
-{
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
-        throw Sql::errorOf(e);
-    }
-}
 
 // An id cell as written: Null when empty, a whole number when it is one.
 QVariant idValue(const QVariant& v)
@@ -110,39 +91,11 @@ QVariant idValue(const QVariant& v)
 
 } // namespace
 
-QList<FeeItem> ReceivableWriter::activeFeeItems(qint64 registrationId)
-{
-    QSqlQuery& q = prepared(items_, QStringLiteral("SELECT 项目代号, 实收金额 FROM 车位收费项目表 "
-                                                   "WHERE 登记ID = ? AND 终止日期 IS NULL ORDER BY ID"));
-    q.bindValue(0, registrationId);
-    run(q);
-    QList<FeeItem> out;
-    while (q.next()) {
-        out << FeeItem{Sql::code(q.value(0).toString()), Decimal::fromSql(q.value(1)), q.value(1).isNull()};
-    }
-    q.finish();
-    return out;
-}
+QList<FeeItem> ReceivableWriter::activeFeeItems(qint64 registrationId) { return reads_->activeFeeItems(registrationId); }
 
 QSet<QString> ReceivableWriter::existingKeys(PayerKind kind, qint64 id, int first, int last)
 {
-    const bool reg = kind == PayerKind::Registration;
-    const QString sql = QStringLiteral("SELECT ZJ_CNY, ZJ_LX FROM WYZJ") + Dialect::lockedRead(Dialect::kindOf(db_))
-                        + (reg ? QStringLiteral(" WHERE DJ_ID = ?") : QStringLiteral(" WHERE CW_ID = ?"))
-                        + QStringLiteral(" AND ZJ_CNY >= ? AND ZJ_CNY <= ?");
-    QSqlQuery& q = prepared(reg ? keysDj_ : keysCw_, sql);
-    q.bindValue(0, id);
-    q.bindValue(1, Months::text(first));
-    q.bindValue(2, Months::text(last));
-    run(q);
-    QSet<QString> out;
-    while (q.next()) {
-        const int m = Months::number(q.value(0).toString());
-        if (m != 0)
-            out.insert(keyOf(m, q.value(1).toString()));
-    }
-    q.finish();
-    return out;
+    return reads_->existingKeys(kind, id, first, last);
 }
 
 int ReceivableWriter::generate(const Payer& payer, int first, int last, const std::function<void(int)>& progress)

@@ -14,16 +14,19 @@
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <optional>
-
-#include "ledger/LedgerMonths.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "common/Decimal.h"
+#include "ledger/LedgerMonths.h"
+
+namespace ReceivableStore {
+class PayerReads;
+}
 
 namespace Receivables {
 
@@ -77,12 +80,14 @@ struct PlannedRow {
 QList<PlannedRow> plan(const Payer& payer, const QSet<QString>& existing, int first, int last);
 
 // Writes the planned receivables of payers on one connection. Statements are
-// prepared once and reused for every payer.
+// prepared once and reused for every payer: its reads are those of
+// ReceivableStore::PayerReads, its writes the ledger's bills.
 class ReceivableWriter {
 public:
     // userCode goes into CZY_ID, now into updatedate (to the whole second,
     // as the workstation's date-and-time text gives it).
     ReceivableWriter(const QSqlDatabase& db, const QString& userCode, const QDateTime& now);
+    ~ReceivableWriter();
 
     // The active fee items (终止日期 Null) of a registration in the order
     // they were added; a Null 实收金额 is marked nullAmount.
@@ -103,14 +108,10 @@ public:
     int generate(const Payer& payer, int first, int last, const std::function<void(int month)>& progress = {});
 
 private:
-    QSqlQuery& prepared(QSqlQuery& q, const QString& sql);
-
     QSqlDatabase db_;
     QString userCode_;
     QDateTime now_;
-    QSqlQuery items_;
-    QSqlQuery keysDj_;
-    QSqlQuery keysCw_;
+    std::unique_ptr<ReceivableStore::PayerReads> reads_;
     std::optional<Ledger::Bills> billsDj_;
     std::optional<Ledger::Bills> billsCw_;
 };

@@ -8,6 +8,7 @@
 #include "platform/VbRuntime.h"
 #include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
+#include "shell/Offices.h"
 
 using namespace RegistrationMap;
 
@@ -92,13 +93,12 @@ QList<GarageRow> garageRows(const QSqlDatabase& db, const QString& office)
 
 void readMap(const QSqlDatabase& db, const QString& office, const QString& garage, MapInput& in)
 {
-    QSqlQuery g = Sql::exec(db, QStringLiteral("SELECT 车位编号字, 容量 FROM 车库名 WHERE sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
-                            {garage, office});
-    in.garageFound = g.next();
+    const std::optional<GarageShape> shape = GarageShapeOf(db, office, garage);
+    in.garageFound = shape.has_value();
     if (!in.garageFound)
         return;
-    in.prefix = g.value(0);
-    in.capacity = g.value(1).toInt();
+    in.prefix = shape->prefix;
+    in.capacity = shape->capacity.toInt();
 
     QSqlQuery s = Sql::exec(
         db,

@@ -23,6 +23,7 @@
 #include "reports/ReportStore.h"
 #include "shell/Connection.h"
 #include "shell/Offices.h"
+#include "shell/PaymentMethods.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ void frm车位收款明细统计::Form_Load()
             }
             Combo2->clear();
             Combo2->addItem(kAll);
-            Combo2->addItems(ReportStore::paymentMethods(db));
+            for (const PaymentMethods::Method& m : PaymentMethods::all(db))
+                Combo2->addItem(m.name);
             Combo2->setCurrentIndex(0);
             DTPicker1->setDate(Clock::today());
             DTPicker2->setDate(Clock::today());

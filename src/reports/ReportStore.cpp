@@ -14,15 +14,6 @@ QList<FeeItem> parkingFeeItems(const QSqlDatabase& db)
     return out;
 }
 
-QStringList paymentMethods(const QSqlDatabase& db)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 收款方式 FROM 收款方式列表 ORDER BY ID"));
-    QStringList out;
-    while (q.next())
-        out << Sql::text(q, 0);
-    return out;
-}
-
 QString placeholders(int count)
 {
     QStringList marks;

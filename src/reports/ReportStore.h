@@ -1,8 +1,7 @@
 #pragma once
-// What the two collection reports read: the parking fee items, the
-// payment methods, and the ledger rows of each report, one forward-only
-// query per pass. Every outside value is bound;
-// a list for an IN condition gets one placeholder per entry.
+// What the two collection reports read: the parking fee items and the
+// ledger rows of each report, one forward-only query per pass. Every outside
+// value is bound; a list for an IN condition gets one placeholder per entry.
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -22,9 +21,6 @@ struct FeeItem {
 };
 // Ordered by code. Throws AppError.
 QList<FeeItem> parkingFeeItems(const QSqlDatabase& db);
-
-// The payment methods in the table's order. Throws AppError.
-QStringList paymentMethods(const QSqlDatabase& db);
 
 // "?, ?, ?": one placeholder per entry.
 QString placeholders(int count);

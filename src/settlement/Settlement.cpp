@@ -14,7 +14,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
-#include "cashier/CashierStore.h"
 #include "ledger/TicketStock.h"
 #include "common/Months.h"
 #include "common/Sql.h"
@@ -30,8 +29,10 @@
 #include "settlement/SettlementSteps.h"
 #include "settlement/SettlementStepsDialog.h"
 #include "shell/Connection.h"
+#include "shell/Departments.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
+#include "shell/PaymentMethods.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ void CW结帐::Form_Load()
             Offices::fill(Combo1);
             {
                 const QSignalBlocker hold(Combo6);
-                for (const CashierStore::PaymentMethod& m : CashierStore::paymentMethods(db))
+                for (const PaymentMethods::Method& m : PaymentMethods::all(db))
                     Combo6->addItem(m.name, m.id);
                 Combo6->setCurrentIndex(-1);
             }
@@ -273,7 +274,7 @@ void CW结帐::Form_Load()
             }
             for (QDateEdit* d : {DTPicker1[0], DTPicker1[1], DTPicker2})
                 d->setDate(Clock::today());
-            const QStringList staff = CashierStore::staff(db, LoginState.DeptCode);
+            const QStringList staff = Departments::staff(db, LoginState.DeptCode);
             for (QComboBox* box : {Combo7, Combo8, Combo9, Combo10})
                 SetComboText(box, staff, LoginState.UserName);
             Option1[1]->setChecked(true);
@@ -673,7 +674,7 @@ void CW结帐::结账确定()
                 return;
             }
         bool closed = false;
-        if (!Trap([&] { closed = CashierStore::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker2->date()); },
+        if (!Trap([&] { closed = Departments::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker2->date()); },
                   ReportNumberBlank))
             return;
         if (closed) {

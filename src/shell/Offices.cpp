@@ -106,3 +106,12 @@ QList<OfficeGarage> GaragesOf(const QSqlDatabase& db, const QString& officeCode,
         out << OfficeGarage{q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2)};
     return out;
 }
+
+std::optional<GarageShape> GarageShapeOf(const QSqlDatabase& db, const QString& officeCode, const QString& garageCode)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 容量, 车位编号字 FROM 车库名 WHERE Sc = 0 AND 车库编号 = ? AND 管理处 = ?"),
+                            {garageCode, officeCode});
+    if (!q.next())
+        return std::nullopt;
+    return GarageShape{q.value(0), q.value(1)};
+}

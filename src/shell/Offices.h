@@ -1,6 +1,6 @@
 #pragma once
 // The management offices a screen offers, and what a screen reads of an
-// office: its code, whether it is commercial, its garages.
+// office: its code, whether it is commercial, its garages and their shape.
 //
 //   Offices::fill(Combo1);                          // in Form_Load
 //   const QString office = Offices::code(Combo1);   // "" while none is chosen
@@ -64,3 +64,12 @@ enum class GarageOrder {
 // The garages of an office (deleted ones included: the screens that list
 // them show every row of the office). Throws AppError.
 QList<OfficeGarage> GaragesOf(const QSqlDatabase& db, const QString& officeCode, GarageOrder order = GarageOrder::Code);
+
+// What a garage's map is drawn from: 容量 and 车位编号字, each as stored
+// (Null included).
+struct GarageShape {
+    QVariant capacity, prefix;
+};
+// The shape of a listed garage (not deleted) of an office; no value when
+// the office lists no such garage. Throws AppError.
+std::optional<GarageShape> GarageShapeOf(const QSqlDatabase& db, const QString& officeCode, const QString& garageCode);

@@ -9,6 +9,7 @@
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
 #include "support/DbFixture.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
 
 namespace {
@@ -107,4 +108,30 @@ TEST_F(OfficesTest, TheGaragesOfAnOfficeInEitherOrder)
     EXPECT_EQ(names(GaragesOf(db(), "01")), QStringList({"3:10 十号库", "2:2 二号库", "1:9 九号库"}));
     EXPECT_EQ(names(GaragesOf(db(), "01 ", GarageOrder::LengthOfCode)), QStringList({"2:2 二号库", "1:9 九号库", "3:10 十号库"}));
     EXPECT_TRUE(GaragesOf(db(), "05").isEmpty());
+}
+
+TEST_F(OfficesTest, AGaragesShapeIsReadOnlyWhileItIsListed)
+{
+    Seed::add(db(), Seed::Garage{.id = 1, .office = "01", .code = "1", .capacity = 40, .prefix = "A"});
+    Seed::add(db(), Seed::Garage{.id = 2, .office = "01", .code = "2"});
+    Seed::add(db(), Seed::Garage{.id = 3, .office = "01", .code = "3", .capacity = 10, .sc = 1});
+    Seed::add(db(), Seed::Garage{.id = 4, .office = "02", .code = "1", .capacity = 12, .prefix = "W"});
+    const struct {
+        const char* office;
+        const char* garage;
+        std::optional<QString> shape; // "capacity|prefix", Null as "<null>"
+    } cases[] = {
+        {"01", "1", "40|A"},
+        {"02", "1", "12|W"},              // the same code in another office
+        {"01", "2", "<null>|<null>"},     // both as stored, Null kept
+        {"01", "3", std::nullopt},        // deleted
+        {"01", "9", std::nullopt},
+    };
+    const auto shown = [](const QVariant& v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); };
+    for (const auto& c : cases) {
+        const std::optional<GarageShape> shape = GarageShapeOf(db(), c.office, c.garage);
+        ASSERT_EQ(shape.has_value(), c.shape.has_value()) << c.office << '/' << c.garage;
+        if (shape)
+            EXPECT_EQ(shown(shape->capacity) + '|' + shown(shape->prefix), *c.shape) << c.office << '/' << c.garage;
+    }
 }
