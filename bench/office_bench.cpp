@@ -1235,6 +1235,6 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
     }
     report(state, steps, bares);
 }
-BENCHMARK(Cashier_CollectCashNoPrint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Cashier_CollectCashNoPrint)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
