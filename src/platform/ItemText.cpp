@@ -6,16 +6,11 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QWidget>
 
 #include <cmath>
 
 namespace {
-
-// Kept texts per delegate before the store starts again; a screen shows far
-// fewer distinct texts than this.
-constexpr int kMostKept = 8192;
 
 // Text that the style lays out in more than one line, measures without its
 // trailing blanks, or draws with tabs: left to the style.
@@ -45,47 +40,12 @@ private:
     ItemText text_;
 };
 
+// The text's width in 1/64 px, as the layout measures it.
+int width64(const KeptLine& l) { return int(std::lround(l.natural * 64)); }
+
 } // namespace
 
 void drawFromKeptText(QAbstractItemView* view) { view->setItemDelegate(new KeptTextDelegate(view)); }
-
-const ItemText::Laid* ItemText::laid(const QString& text, const QFont& font) const
-{
-    auto it = laid_.find(text);
-    if (it != laid_.end() && it->font == font)
-        return &*it;
-    if (laid_.size() >= kMostKept)
-        laid_.clear();
-
-    // Measured the way the style measures a cell's text: one line, no wrapping.
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    const bool oneLine = !layout.createLine().isValid();
-    layout.endLayout();
-    if (!oneLine)
-        return nullptr;
-
-    Laid l;
-    l.font = font;
-    l.advance64 = int(std::lround(line.naturalTextWidth() * 64));
-    l.height = int(std::lround(line.height()));
-    // The kept text counts the font's leading into its first line.
-    QTextLayout kept(text, font);
-    kept.beginLayout();
-    QTextLine keptLine = kept.createLine();
-    keptLine.setLeadingIncluded(true);
-    kept.endLayout();
-    l.leading = keptLine.height() - line.height();
-    l.glyphs = QStaticText(text);
-    l.glyphs.setTextFormat(Qt::PlainText);
-    l.glyphs.prepare(QTransform(), font);
-    return &*laid_.insert(text, l);
-}
 
 bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
 {
@@ -115,13 +75,13 @@ bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
     }
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = textArea.adjusted(margin, 0, -margin, 0);
-    const Laid* l = nullptr;
+    const KeptLine* l = nullptr;
     if (opt.features & F::HasDisplay && !opt.text.isEmpty()) {
         if (!plainLine(opt.text))
             return false;
-        l = laid(opt.text, opt.font);
+        l = lines_.of(opt.text, opt.font);
         // Too wide: the style would elide or clip it its own way.
-        if (!l || l->advance64 > textRect.width() * 64)
+        if (!l || width64(*l) > textRect.width() * 64)
             return false;
     }
 
@@ -149,7 +109,7 @@ bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
     return true;
 }
 
-void ItemText::drawLine(QPainter* painter, const QStyleOptionViewItem& opt, const Laid& l, const QRect& textRect)
+void ItemText::drawLine(QPainter* painter, const QStyleOptionViewItem& opt, const KeptLine& l, const QRect& textRect)
 {
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
@@ -159,8 +119,9 @@ void ItemText::drawLine(QPainter* painter, const QStyleOptionViewItem& opt, cons
     // The style places the line's box vertically in whole pixels and the
     // text within the line's width in 1/64 px.
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
-    const QRect box = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask, QSize(textRect.width(), l.height), textRect);
-    const int free64 = textRect.width() * 64 - l.advance64;
+    const QRect box = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask,
+                                          QSize(textRect.width(), int(std::lround(l.height))), textRect);
+    const int free64 = textRect.width() * 64 - width64(l);
     int x64 = 0;
     if (align & Qt::AlignRight)
         x64 = free64;

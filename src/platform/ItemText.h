@@ -11,10 +11,7 @@
 //       if (!text_.paint(p, opt))
 //           QStyledItemDelegate::paint(p, o, i);
 //   }
-#include <QFont>
-#include <QHash>
-#include <QStaticText>
-#include <QString>
+#include "platform/KeptLine.h"
 
 class QAbstractItemView;
 class QPainter;
@@ -29,17 +26,9 @@ public:
     bool paint(QPainter* painter, const QStyleOptionViewItem& option) const;
 
 private:
-    struct Laid {
-        QFont font;
-        QStaticText glyphs;
-        int advance64 = 0; // the text's width in 1/64 px, as the layout measures it
-        int height = 0;    // the line's height, rounded as the style rounds it
-        qreal leading = 0; // what the kept text sets above its baseline more than the style
-    };
-    const Laid* laid(const QString& text, const QFont& font) const;
-    static void drawLine(QPainter* painter, const QStyleOptionViewItem& opt, const Laid& l, const QRect& textRect);
+    static void drawLine(QPainter* painter, const QStyleOptionViewItem& opt, const KeptLine& l, const QRect& textRect);
 
-    mutable QHash<QString, Laid> laid_;
+    KeptLines lines_;
 };
 
 // Gives a view whose cells are plain text (and icons) a delegate that draws

@@ -1,11 +1,8 @@
 #include "platform/KeptTextStyle.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 namespace {
-
-constexpr int kMostKept = 8192;
 
 // Flags under which a caption is wrapped, justified or set right to left:
 // left to the platform's style. (Tabs, line breaks and length variants,
@@ -55,65 +52,27 @@ void KeptTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flags
     painter->setPen(pen);
 }
 
-const KeptTextStyle::Laid* KeptTextStyle::laid(const QString& text, const QFont& font) const
-{
-    auto it = laid_.find(text);
-    if (it != laid_.end() && it->font == font)
-        return &*it;
-    if (laid_.size() >= kMostKept)
-        laid_.clear();
-
-    // Measured as a painter lays out a caption it draws in a box.
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setAlignment(Qt::AlignLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(0x01000000);
-    const bool oneLine = !layout.createLine().isValid();
-    layout.endLayout();
-    if (!oneLine)
-        return nullptr;
-
-    Laid l;
-    l.font = font;
-    l.advance = line.horizontalAdvance();
-    l.width = line.naturalTextWidth();
-    l.height = line.ascent() + line.descent();
-    QTextLayout kept(text, font);
-    kept.beginLayout();
-    QTextLine keptLine = kept.createLine();
-    keptLine.setLeadingIncluded(true);
-    kept.endLayout();
-    l.leading = keptLine.height() - line.height();
-    l.glyphs = QStaticText(text);
-    l.glyphs.setTextFormat(Qt::PlainText);
-    l.glyphs.prepare(QTransform(), font);
-    return &*laid_.insert(text, l);
-}
-
 bool KeptTextStyle::drawKept(QPainter* painter, const QRect& rect, int flags, const QString& text) const
 {
     if (painter->pen().style() == Qt::NoPen)
         return true;
-    const Laid* l = laid(text, painter->font());
+    const KeptLine* l = lines_.of(text, painter->font());
     if (!l)
         return false;
     const Qt::Alignment align = Qt::Alignment(flags) & (Qt::AlignHorizontal_Mask | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter);
     const QRectF box(rect);
     qreal yoff = 0;
     if (align & Qt::AlignBottom)
-        yoff = box.height() - l->height;
+        yoff = box.height() - l->inked;
     else if (align & Qt::AlignVCenter)
-        yoff = (box.height() - l->height) / 2;
+        yoff = (box.height() - l->inked) / 2;
     qreal xoff = 0;
     if (align & Qt::AlignRight)
-        xoff = box.width() - l->width;
+        xoff = box.width() - l->natural;
     else if (align & Qt::AlignHCenter)
-        xoff = (box.width() - l->width) / 2;
+        xoff = (box.width() - l->natural) / 2;
     // A caption that does not fit is clipped to its box: the platform's way.
-    if (!(flags & Qt::TextDontClip) && !box.contains(QRectF(box.x() + xoff, box.y() + yoff, l->width, l->height)))
+    if (!(flags & Qt::TextDontClip) && !box.contains(QRectF(box.x() + xoff, box.y() + yoff, l->natural, l->inked)))
         return false;
     // Each line is placed by its own advance.
     xoff = 0;

@@ -3,10 +3,9 @@
 // style a caption it draws (a label's text, a frame's title, a button's or
 // option's caption) is laid out once and kept. Painting a screen again then only
 // places glyphs already shaped; what it shows does not change.
-#include <QFont>
-#include <QHash>
 #include <QProxyStyle>
-#include <QStaticText>
+
+#include "platform/KeptLine.h"
 
 class KeptTextStyle : public QProxyStyle {
     Q_OBJECT
@@ -20,19 +19,10 @@ public:
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
 private:
-    struct Laid {
-        QFont font;
-        QStaticText glyphs;
-        qreal advance = 0; // the line's width as drawn
-        qreal width = 0;   // its natural width, as measured for alignment
-        qreal height = 0;  // ascent and descent
-        qreal leading = 0; // what the kept text sets above its baseline more than a drawn line
-    };
     // Draws a one-line caption that fits its box from kept text; false for
     // any other, which the platform's style draws.
     bool drawKept(QPainter* painter, const QRect& rect, int flags, const QString& text) const;
-    const Laid* laid(const QString& text, const QFont& font) const;
 
     bool fusion_;
-    mutable QHash<QString, Laid> laid_;
+    KeptLines lines_;
 };

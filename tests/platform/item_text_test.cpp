@@ -11,6 +11,7 @@
 
 #include "platform/ItemText.h"
 #include "platform/TreeIcons.h"
+#include "support/ImageDiff.h"
 
 namespace {
 
@@ -43,15 +44,7 @@ struct Cell {
 
 int differingPixels(QWidget& byStyle, QWidget& byKept)
 {
-    const QImage a = byStyle.grab().toImage();
-    const QImage b = byKept.grab().toImage();
-    if (a.size() != b.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
+    return differingPixels(byStyle.grab().toImage(), byKept.grab().toImage());
 }
 
 } // namespace

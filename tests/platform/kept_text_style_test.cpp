@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 
 #include "platform/KeptTextStyle.h"
+#include "support/ImageDiff.h"
 
 namespace {
 
@@ -66,17 +67,6 @@ void fill(QWidget& form)
     auto* mnemonic = new QPushButton(QStringLiteral("退出(&X)"), &form);
     mnemonic->setGeometry(220, 150, 93, 29);
     form.resize(410, 200);
-}
-
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
 }
 
 QImage grabUnder(QStyle* style)
