@@ -351,22 +351,14 @@ QString trimmedRight(QString s)
 // Draws the cells the way the grid shows them: fixed cells grey, alignment
 // by column, and the highlight from the grid's own Row/Col/RowSel/ColSel
 // rather than from the view's selection model.
-class FlexGridDelegate : public QStyledItemDelegate {
+class FlexGridDelegate : public KeptTextDelegate {
 public:
-    FlexGridDelegate(FlexGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        if (!text_.paint(painter, opt))
-            QStyledItemDelegate::paint(painter, option, index);
-    }
+    FlexGridDelegate(FlexGrid* grid, QObject* parent) : KeptTextDelegate(parent), grid_(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* opt, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(opt, index);
+        KeptTextDelegate::initStyleOption(opt, index);
         const int r = index.row();
         const int c = index.column();
         const bool fixed = r < grid_->FixedRows() || c < grid_->FixedCols();
@@ -386,7 +378,6 @@ protected:
 
 private:
     FlexGrid* grid_;
-    ItemText text_;
 };
 
 void setUpView(QTableView* v)

@@ -24,26 +24,19 @@ bool plainLine(const QString& text)
     return true;
 }
 
-class KeptTextDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        if (!text_.paint(painter, opt))
-            QStyledItemDelegate::paint(painter, option, index);
-    }
-
-private:
-    ItemText text_;
-};
 
 // The text's width in 1/64 px, as the layout measures it.
 int width64(const KeptLine& l) { return int(std::lround(l.natural * 64)); }
 
 } // namespace
+
+void KeptTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (!text_.paint(painter, opt))
+        QStyledItemDelegate::paint(painter, option, index);
+}
 
 void drawFromKeptText(QAbstractItemView* view) { view->setItemDelegate(new KeptTextDelegate(view)); }
 

@@ -1,17 +1,12 @@
 #pragma once
 // The style lays a cell's text out afresh on every paint of an item view,
-// which is most of what a repainted grid or tree costs. A delegate that owns
-// an ItemText draws its plain cells from text laid out once and kept: a
-// repaint then only places glyphs already shaped, and looks the same.
-//
-//   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
-//   {
-//       QStyleOptionViewItem opt = o;
-//       initStyleOption(&opt, i);
-//       if (!text_.paint(p, opt))
-//           QStyledItemDelegate::paint(p, o, i);
-//   }
+// which is most of what a repainted grid or tree costs. A KeptTextDelegate
+// draws its plain cells from text laid out once and kept (ItemText): a
+// repaint then only places glyphs already shaped, and looks the same. A
+// view's own delegate derives from it and adjusts initStyleOption.
 #include "platform/KeptLine.h"
+
+#include <QStyledItemDelegate>
 
 class QAbstractItemView;
 class QPainter;
@@ -29,6 +24,16 @@ private:
     static void drawLine(QPainter* painter, const QStyleOptionViewItem& opt, const KeptLine& l, const QRect& textRect);
 
     KeptLines lines_;
+};
+
+class KeptTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    ItemText text_;
 };
 
 // Gives a view whose cells are plain text (and icons) a delegate that draws

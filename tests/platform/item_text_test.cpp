@@ -15,7 +15,7 @@
 
 namespace {
 
-class KeptTextDelegate : public QStyledItemDelegate {
+class CountingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     mutable int kept = 0;
@@ -106,7 +106,7 @@ TEST(ItemText, CellsDrawnFromKeptTextLookAsTheStyleDrawsThem)
         QTableWidget byStyle, byKept;
         build(byStyle);
         build(byKept);
-        auto* kept = new KeptTextDelegate(&byKept);
+        auto* kept = new CountingDelegate(&byKept);
         byKept.setItemDelegate(kept);
         for (QTableWidget* t : {&byStyle, &byKept}) {
             if (look.selectSome) {
@@ -147,7 +147,7 @@ TEST(ItemText, TreeNodesWithTheirIconsLookAsTheStyleDrawsThem)
         QTreeWidget byStyle, byKept;
         build(byStyle);
         build(byKept);
-        auto* kept = new KeptTextDelegate(&byKept);
+        auto* kept = new CountingDelegate(&byKept);
         byKept.setItemDelegate(kept);
         for (QTreeWidget* t : {&byStyle, &byKept}) {
             t->topLevelItem(1)->child(2)->setSelected(true);
