@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QList>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -16,13 +17,21 @@ using Exchange::End;
 
 namespace {
 
-// Runs body inside the program's own event loop, as the program runs a
-// handler, and returns when that loop has ended.
-void insideProgram(const std::function<void()>& body)
-{
-    QTimer::singleShot(0, qApp, body);
-    QCoreApplication::exec();
-}
+// Three steps armed before a wait, due at 5, 10 and 15 ms. Timers run in the
+// order they fall due whatever the load, so a wait that handles events runs
+// all three before a deadline or an answer due later.
+class EventsDuring {
+public:
+    QList<int> ran() const { return ran_; }
+
+private:
+    QList<int> ran_;
+    const StepInWait first_{5, [this] { ran_ << 1; }};
+    const StepInWait second_{10, [this] { ran_ << 2; }};
+    const StepInWait third_{15, [this] { ran_ << 3; }};
+};
+
+const QList<int> kAllInOrder = {1, 2, 3};
 
 } // namespace
 
@@ -30,13 +39,10 @@ TEST(ExchangeWait, AnAnswerEndsTheWaitAndTheWindowsGoOnHandlingEvents)
 {
     QObject owner;
     Exchange::Wait wait(&owner);
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(5);
-    QTimer::singleShot(60, &owner, [&] { wait.answer(); });
+    const EventsDuring during;
+    const StepInWait answer(60, [&] { wait.answer(); });
     EXPECT_EQ(wait.wait(5000), End::Answered);
-    EXPECT_GT(ticks, 2) << "events were handled during the wait";
+    EXPECT_EQ(during.ran(), kAllInOrder) << "events were handled during the wait";
 
     // An answer given before the wait begins ends it at once; the next wait waits again.
     wait.answer();
@@ -100,14 +106,19 @@ TEST(ExchangeWait, TheProgramQuittingAbandonsTheWaitAndEveryWaitAfterIt)
 
 TEST(ExchangeWait, APauseRunsItsTimeWithTheWindowsPainting)
 {
-    QWidget window;
+    struct Painted : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } window;
     window.show();
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(5);
+    EXPECT_EQ(window.paints, 0) << "a window shown paints once events are handled";
+    const EventsDuring during;
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_TRUE(Exchange::pause(60, &window));
-    EXPECT_GT(ticks, 2);
+    EXPECT_GE(clock.elapsed(), 55) << "the pause ran its time";
+    EXPECT_EQ(during.ran(), kAllInOrder);
+    EXPECT_GE(window.paints, 1) << "the window painted during the pause";
 }
 
 namespace {
@@ -131,10 +142,11 @@ TEST(ExchangeWait, AWaitThatSaysWhatItWaitsForShowsItWithTheSecondsLeft)
     Exchange::Wait wait(button, "正在等待网关答复");
     QStringList seen;
     bool busy = false;
-    QTimer::singleShot(100, [&] { seen << noticeOn(window); busy = hourglass(); });
-    QTimer::singleShot(1200, [&] { seen << noticeOn(window); });
-    QTimer::singleShot(1300, [&] { wait.restartDeadline(5000); seen << noticeOn(window); });
-    QTimer::singleShot(1400, [&] { wait.answer(); });
+    const StepInWait atFirst(100, [&] { seen << noticeOn(window); busy = hourglass(); });
+    // Read between two of the panel's updates, one every 200 ms, never on one.
+    const StepInWait aSecondLater(1250, [&] { seen << noticeOn(window); });
+    const StepInWait moved(1300, [&] { wait.restartDeadline(5000); seen << noticeOn(window); });
+    const StepInWait answer(1400, [&] { wait.answer(); });
     EXPECT_EQ(wait.wait(3000), End::Answered);
     EXPECT_EQ(seen, QStringList({"正在等待网关答复，还剩 3 秒", "正在等待网关答复，还剩 2 秒", "正在等待网关答复，还剩 5 秒"}));
     EXPECT_TRUE(busy);
@@ -144,7 +156,7 @@ TEST(ExchangeWait, AWaitThatSaysWhatItWaitsForShowsItWithTheSecondsLeft)
     // Without words a wait shows nothing.
     Exchange::Wait quiet(&window);
     QString shown = "-";
-    QTimer::singleShot(50, [&] { shown = noticeOn(window); });
+    const StepInWait look(50, [&] { shown = noticeOn(window); });
     EXPECT_EQ(quiet.wait(100), End::DeadlinePassed);
     EXPECT_EQ(shown, "");
 }
@@ -157,9 +169,9 @@ TEST(ExchangeWait, AnExchangeOfShortWaitsShowsItsWholeTime)
     QStringList seen;
     {
         const Exchange::Notice notice(&window, "正在操作外部程序", 4000);
-        QTimer::singleShot(50, [&] { seen << noticeOn(window); });
+        const StepInWait first(50, [&] { seen << noticeOn(window); });
         Exchange::Wait inner(&window, "正在等待一步");
-        QTimer::singleShot(80, [&] { seen << noticeOn(window); });
+        const StepInWait second(80, [&] { seen << noticeOn(window); });
         EXPECT_EQ(inner.wait(150), End::DeadlinePassed);
         EXPECT_TRUE(Exchange::pause(150, &window));
         EXPECT_TRUE(hourglass());

@@ -4,6 +4,7 @@
 // and is disarmed when it goes out of scope, so it never reaches a later
 // dialog or a later test, nor what it captured once that is gone.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -44,6 +45,9 @@ public:
     StepInWait(int ms, std::function<void()> step) : step_(std::move(step))
     {
         timer_.setSingleShot(true);
+        // Due when asked, never early: steps armed at different times run in
+        // the order they were asked for, before a deadline due after them.
+        timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             ran_ = true;
             step_();
@@ -60,3 +64,12 @@ private:
     QTimer timer_;
     bool ran_ = false;
 };
+
+// Runs body inside the program's own event loop, as the program runs a
+// handler, and returns once that loop has ended: body, or what it arms,
+// calls QCoreApplication::exit.
+inline void insideProgram(const std::function<void()>& body)
+{
+    const StepInWait run(0, body);
+    QCoreApplication::exec();
+}
