@@ -87,10 +87,10 @@ TEST(ExchangeWait, TheProgramQuittingAbandonsTheWaitAndEveryWaitAfterIt)
         clock.start();
         QObject owner;
         Exchange::Wait wait(&owner);
-        QTimer::singleShot(30, qApp, [] { QCoreApplication::exit(0); });
-        // An answer arriving after the quit changes nothing. Timed on the
-        // owner, so it cannot reach the wait once the wait is gone.
-        QTimer::singleShot(60, &owner, [&] { wait.answer(); });
+        const StepInWait quit(30, [] { QCoreApplication::exit(0); });
+        // An answer arriving after the quit changes nothing. Disarmed with
+        // the wait's scope, so it cannot reach the wait once it is gone.
+        const StepInWait answer(60, [&] { wait.answer(); });
         first = wait.wait(5000);
         second = Exchange::Wait(&owner).wait(5000);
         paused = Exchange::pause(5000);

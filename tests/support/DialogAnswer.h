@@ -66,10 +66,14 @@ private:
 };
 
 // Runs body inside the program's own event loop, as the program runs a
-// handler, and returns once that loop has ended: body, or what it arms,
-// calls QCoreApplication::exit.
+// handler, and returns once body has run and that loop has ended. A quit
+// that body arms (QCoreApplication::exit) ends every wait inside it, as the
+// program's quitting does; the loop ends after body in any case.
 inline void insideProgram(const std::function<void()>& body)
 {
-    const StepInWait run(0, body);
+    const StepInWait run(0, [&body] {
+        body();
+        QCoreApplication::exit(0);
+    });
     QCoreApplication::exec();
 }
