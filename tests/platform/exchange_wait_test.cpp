@@ -15,26 +15,6 @@
 
 using Exchange::End;
 
-namespace {
-
-// Three steps armed before a wait, due at 5, 10 and 15 ms. Timers run in the
-// order they fall due whatever the load, so a wait that handles events runs
-// all three before a deadline or an answer due later.
-class EventsDuring {
-public:
-    QList<int> ran() const { return ran_; }
-
-private:
-    QList<int> ran_;
-    const StepInWait first_{5, [this] { ran_ << 1; }};
-    const StepInWait second_{10, [this] { ran_ << 2; }};
-    const StepInWait third_{15, [this] { ran_ << 3; }};
-};
-
-const QList<int> kAllInOrder = {1, 2, 3};
-
-} // namespace
-
 TEST(ExchangeWait, AnAnswerEndsTheWaitAndTheWindowsGoOnHandlingEvents)
 {
     QObject owner;
@@ -42,7 +22,7 @@ TEST(ExchangeWait, AnAnswerEndsTheWaitAndTheWindowsGoOnHandlingEvents)
     const EventsDuring during;
     const StepInWait answer(60, [&] { wait.answer(); });
     EXPECT_EQ(wait.wait(5000), End::Answered);
-    EXPECT_EQ(during.ran(), kAllInOrder) << "events were handled during the wait";
+    EXPECT_EQ(during.ran(), EventsDuring::AllInOrder) << "events were handled during the wait";
 
     // An answer given before the wait begins ends it at once; the next wait waits again.
     wait.answer();
@@ -117,7 +97,7 @@ TEST(ExchangeWait, APauseRunsItsTimeWithTheWindowsPainting)
     clock.start();
     EXPECT_TRUE(Exchange::pause(60, &window));
     EXPECT_GE(clock.elapsed(), 55) << "the pause ran its time";
-    EXPECT_EQ(during.ran(), kAllInOrder);
+    EXPECT_EQ(during.ran(), EventsDuring::AllInOrder);
     EXPECT_GE(window.paints, 1) << "the window painted during the pause";
 }
 

@@ -5,6 +5,7 @@
 // dialog or a later test, nor what it captured once that is gone.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -63,6 +64,22 @@ private:
     std::function<void()> step_;
     QTimer timer_;
     bool ran_ = false;
+};
+
+// Three steps armed before a wait, due at 5, 10 and 15 ms. Timers run in the
+// order they fall due whatever the load, so a wait that handles events runs
+// all three before a deadline or an answer due later: ran() is then
+// AllInOrder.
+class EventsDuring {
+public:
+    static inline const QList<int> AllInOrder = {1, 2, 3};
+    QList<int> ran() const { return ran_; }
+
+private:
+    QList<int> ran_;
+    const StepInWait first_{5, [this] { ran_ << 1; }};
+    const StepInWait second_{10, [this] { ran_ << 2; }};
+    const StepInWait third_{15, [this] { ran_ << 3; }};
 };
 
 // Runs body inside the program's own event loop, as the program runs a
