@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QApplication>
@@ -559,8 +558,12 @@ TEST_F(WebWindowTest, ClosingTheWindowDuringAScanEndsTheWaitQuietly)
     method("微信");
     form->Command16->click();
     const QStringList before = written();
-    qr.script({Answer::ok(kPaidReply.toUtf8(), 800)});
-    QTimer::singleShot(200, form, [this] { form->deleteLater(); });
+    // The window closes as soon as the service holds the request, while the
+    // scan waits for the reply.
+    qr.next = [this](const ScriptedHttpServer::Request&) {
+        form->deleteLater();
+        return Answer::ok(kPaidReply.toUtf8(), 800);
+    };
     QPointer<frm停车费收费> watched(form);
     scan("123");
     form = nullptr;
