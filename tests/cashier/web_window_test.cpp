@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QApplication>
@@ -21,6 +20,7 @@
 #include "platform/Settings.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
+#include "support/DialogAnswer.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/Seed.h"
 #include "support/TextsFit.h"
@@ -49,7 +49,9 @@ protected:
     {
         DbTest::SetUp();
         Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-        Settings::put("Tolvane", "WebServiceTimeoutMs", "1500");
+        // A reply that comes is never late, however slow the machine; the
+        // tests of the time-out shorten it.
+        timeOutAfter(60000);
         addEmployee("1001", "张丽", "1234");
         addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
         loginAs("1001", "D01", "P01");
@@ -87,6 +89,7 @@ protected:
         form->Command2->click();
         ASSERT_TRUE(form->Picture4->isVisible());
     }
+    static void timeOutAfter(int ms) { Settings::put("Tolvane", "WebServiceTimeoutMs", QString::number(ms)); }
     void method(const QString& m) { form->Combo3->setCurrentIndex(form->Combo3->findText(m)); }
     // A fresh window with the QR panel open for 微信, no box shown yet;
     // what is written before the scan.
@@ -216,7 +219,11 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
         {"an empty body", [&](auto*) { qr.script({Answer::ok("")}); }, {noServer}, "123", false},
         {"a 500 page", [&](auto*) { qr.script({Answer::page(500, "<html>error</html>")}); },
          {"服务器返回错误：HTTP 500 Internal Server Error", noServer}, "123", false},
-        {"slower than the time-out", [&](auto*) { qr.script({Answer::ok(kPaidReply.toUtf8(), 3000)}); },
+        {"slower than the time-out",
+         [&](auto*) {
+             timeOutAfter(1500);
+             qr.script({Answer::ok(kPaidReply.toUtf8(), 3000)});
+         },
          {"服务器在2秒内没有答复", noServer}, "123", false},
         {"a refused connection", [&](auto* f) { f->QrPayEndpoint = ScriptedHttpServer::refusingUrl(); }, {"*", noServer}, "123",
          false},
@@ -242,6 +249,7 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
         delete form;
         form = nullptr;
         qr.script({});
+        timeOutAfter(60000);
     }
 }
 
@@ -289,10 +297,11 @@ TEST_F(WebWindowTest, TheScanWaitShowsWhatItWaitsForAndTheSecondsLeft)
     start();
     method("微信");
     form->Command16->click();
+    timeOutAfter(1500);
     qr.script({Answer::ok(kPaidReply.toUtf8(), 400)});
     QString shown;
     bool hourglass = false;
-    QTimer::singleShot(150, form, [&] {
+    const StepInWait look(150, [&] {
         if (auto* text = form->findChild<QLabel*>("ExchangeNoticeText"))
             shown = text->text();
         hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -549,8 +558,12 @@ TEST_F(WebWindowTest, ClosingTheWindowDuringAScanEndsTheWaitQuietly)
     method("微信");
     form->Command16->click();
     const QStringList before = written();
-    qr.script({Answer::ok(kPaidReply.toUtf8(), 800)});
-    QTimer::singleShot(200, form, [this] { form->deleteLater(); });
+    // The window closes as soon as the service holds the request, while the
+    // scan waits for the reply.
+    qr.next = [this](const ScriptedHttpServer::Request&) {
+        form->deleteLater();
+        return Answer::ok(kPaidReply.toUtf8(), 800);
+    };
     QPointer<frm停车费收费> watched(form);
     scan("123");
     form = nullptr;

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "invoicing/InterfaceDirs.h"
@@ -256,7 +255,7 @@ TEST_F(VatDialogTest, AResultWrittenInTwoStepsIsReadOnceWhole)
     fake->script << Answer::printedInTwoSteps("00012345");
     QString shown;
     bool firstStepSeen = false;
-    QTimer::singleShot(300, form, [&] {
+    const StepInWait look(300, [&] {
         if (auto* text = form->findChild<QLabel*>("ExchangeNoticeText"))
             shown = text->text();
         firstStepSeen = QFile::exists(resultFile()) && !fileBytes(resultFile()).endsWith("\r\n");
@@ -275,13 +274,10 @@ TEST_F(VatDialogTest, NoAnswerWithin90Seconds)
     open();
     // The program stays silent; the clock moves past the deadline.
     // 91 seconds after the clock's moment, once the wait has begun.
-    const auto later = [] {
-        const QDateTime at = Clock::now().addSecs(91);
-        QTimer::singleShot(50, [at] { Clock::set(at); });
-    };
+    const auto later = [] { return StepInWait(50, [at = Clock::now().addSecs(91)] { Clock::set(at); }); };
     const QString question = "税控盘软件无反应，请确定开票软件是否正常\r\n\r\n是否要继续打印？";
 
-    later();
+    const StepInWait firstRunsOut = later();
     boxes.answer(MsgBox::Yes);
     boxes.answer(MsgBox::No);
     form->Command1->click();
@@ -292,7 +288,7 @@ TEST_F(VatDialogTest, NoAnswerWithin90Seconds)
 
     // Yes, Yes: the manual export at once.
     Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 5, 0)));
-    later();
+    const StepInWait secondRunsOut = later();
     boxes.clear();
     boxes.answer(MsgBox::Yes);
     boxes.answer(MsgBox::Yes);
@@ -307,7 +303,7 @@ TEST_F(VatDialogTest, NoAnswerWithin90Seconds)
     boxes.answer(MsgBox::Yes);
     form->Command7->click(); // 导出失败, Yes: back to the exports
     EXPECT_FALSE(form->Picture1->isVisible());
-    later();
+    const StepInWait thirdRunsOut = later();
     boxes.answer(MsgBox::No);
     form->Command1->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否继续尝试打印？", question}));

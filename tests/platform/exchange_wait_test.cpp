@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QList>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -14,29 +15,14 @@
 
 using Exchange::End;
 
-namespace {
-
-// Runs body inside the program's own event loop, as the program runs a
-// handler, and returns when that loop has ended.
-void insideProgram(const std::function<void()>& body)
-{
-    QTimer::singleShot(0, qApp, body);
-    QCoreApplication::exec();
-}
-
-} // namespace
-
 TEST(ExchangeWait, AnAnswerEndsTheWaitAndTheWindowsGoOnHandlingEvents)
 {
     QObject owner;
     Exchange::Wait wait(&owner);
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(5);
-    QTimer::singleShot(60, &owner, [&] { wait.answer(); });
+    const EventsDuring during;
+    const StepInWait answer(60, [&] { wait.answer(); });
     EXPECT_EQ(wait.wait(5000), End::Answered);
-    EXPECT_GT(ticks, 2) << "events were handled during the wait";
+    EXPECT_EQ(during.ran(), EventsDuring::AllInOrder) << "events were handled during the wait";
 
     // An answer given before the wait begins ends it at once; the next wait waits again.
     wait.answer();
@@ -81,10 +67,10 @@ TEST(ExchangeWait, TheProgramQuittingAbandonsTheWaitAndEveryWaitAfterIt)
         clock.start();
         QObject owner;
         Exchange::Wait wait(&owner);
-        QTimer::singleShot(30, qApp, [] { QCoreApplication::exit(0); });
-        // An answer arriving after the quit changes nothing. Timed on the
-        // owner, so it cannot reach the wait once the wait is gone.
-        QTimer::singleShot(60, &owner, [&] { wait.answer(); });
+        const StepInWait quit(30, [] { QCoreApplication::exit(0); });
+        // An answer arriving after the quit changes nothing. Disarmed with
+        // the wait's scope, so it cannot reach the wait once it is gone.
+        const StepInWait answer(60, [&] { wait.answer(); });
         first = wait.wait(5000);
         second = Exchange::Wait(&owner).wait(5000);
         paused = Exchange::pause(5000);
@@ -100,14 +86,19 @@ TEST(ExchangeWait, TheProgramQuittingAbandonsTheWaitAndEveryWaitAfterIt)
 
 TEST(ExchangeWait, APauseRunsItsTimeWithTheWindowsPainting)
 {
-    QWidget window;
+    struct Painted : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } window;
     window.show();
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(5);
+    EXPECT_EQ(window.paints, 0) << "a window shown paints once events are handled";
+    const EventsDuring during;
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_TRUE(Exchange::pause(60, &window));
-    EXPECT_GT(ticks, 2);
+    EXPECT_GE(clock.elapsed(), 55) << "the pause ran its time";
+    EXPECT_EQ(during.ran(), EventsDuring::AllInOrder);
+    EXPECT_GE(window.paints, 1) << "the window painted during the pause";
 }
 
 namespace {
@@ -131,10 +122,11 @@ TEST(ExchangeWait, AWaitThatSaysWhatItWaitsForShowsItWithTheSecondsLeft)
     Exchange::Wait wait(button, "正在等待网关答复");
     QStringList seen;
     bool busy = false;
-    QTimer::singleShot(100, [&] { seen << noticeOn(window); busy = hourglass(); });
-    QTimer::singleShot(1200, [&] { seen << noticeOn(window); });
-    QTimer::singleShot(1300, [&] { wait.restartDeadline(5000); seen << noticeOn(window); });
-    QTimer::singleShot(1400, [&] { wait.answer(); });
+    const StepInWait atFirst(100, [&] { seen << noticeOn(window); busy = hourglass(); });
+    // Read between two of the panel's updates, one every 200 ms, never on one.
+    const StepInWait aSecondLater(1250, [&] { seen << noticeOn(window); });
+    const StepInWait moved(1300, [&] { wait.restartDeadline(5000); seen << noticeOn(window); });
+    const StepInWait answer(1400, [&] { wait.answer(); });
     EXPECT_EQ(wait.wait(3000), End::Answered);
     EXPECT_EQ(seen, QStringList({"正在等待网关答复，还剩 3 秒", "正在等待网关答复，还剩 2 秒", "正在等待网关答复，还剩 5 秒"}));
     EXPECT_TRUE(busy);
@@ -144,7 +136,7 @@ TEST(ExchangeWait, AWaitThatSaysWhatItWaitsForShowsItWithTheSecondsLeft)
     // Without words a wait shows nothing.
     Exchange::Wait quiet(&window);
     QString shown = "-";
-    QTimer::singleShot(50, [&] { shown = noticeOn(window); });
+    const StepInWait look(50, [&] { shown = noticeOn(window); });
     EXPECT_EQ(quiet.wait(100), End::DeadlinePassed);
     EXPECT_EQ(shown, "");
 }
@@ -157,9 +149,9 @@ TEST(ExchangeWait, AnExchangeOfShortWaitsShowsItsWholeTime)
     QStringList seen;
     {
         const Exchange::Notice notice(&window, "正在操作外部程序", 4000);
-        QTimer::singleShot(50, [&] { seen << noticeOn(window); });
+        const StepInWait first(50, [&] { seen << noticeOn(window); });
         Exchange::Wait inner(&window, "正在等待一步");
-        QTimer::singleShot(80, [&] { seen << noticeOn(window); });
+        const StepInWait second(80, [&] { seen << noticeOn(window); });
         EXPECT_EQ(inner.wait(150), End::DeadlinePassed);
         EXPECT_TRUE(Exchange::pause(150, &window));
         EXPECT_TRUE(hourglass());

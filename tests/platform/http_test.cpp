@@ -9,6 +9,7 @@
 #include "platform/Http.h"
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
+#include "support/DialogAnswer.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/ScriptedMsgBox.h"
 
@@ -18,8 +19,11 @@ using Answer = ScriptedHttpServer::Answer;
 
 class HttpTest : public ::testing::Test {
 protected:
-    void SetUp() override { Settings::put("Tolvane", "WebServiceTimeoutMs", "1500"); }
+    // A reply that comes is never late, however slow the machine; the tests
+    // of the time-out shorten it.
+    void SetUp() override { timeOutAfter(60000); }
     void TearDown() override { Settings::put("Tolvane", "WebServiceTimeoutMs", ""); }
+    static void timeOutAfter(int ms) { Settings::put("Tolvane", "WebServiceTimeoutMs", QString::number(ms)); }
     Http::PostResult post(const QByteArray& body, int mode = 1) { return Http::HttpPost(server.url(), body, mode, nullptr); }
 
     ScriptedHttpServer server;
@@ -71,8 +75,12 @@ TEST_F(HttpTest, FailuresShowTheirDescriptionOnceAndGiveNoText)
          "服务器返回错误：HTTP 500"},
         {"404 page", [&] { server.script({Answer::page(404, "missing")}); }, Http::Reply::Failed, "服务器返回错误：HTTP 404"},
         {"closed without a word", [&] { server.script({Answer::close()}); }, Http::Reply::Failed, ""},
-        {"slower than the time-out", [&] { server.script({Answer::ok("{\"code\":100}", 4000)}); }, Http::Reply::TimedOut,
-         "服务器在2秒内没有答复"},
+        {"slower than the time-out",
+         [&] {
+             timeOutAfter(1500);
+             server.script({Answer::ok("{\"code\":100}", 4000)});
+         },
+         Http::Reply::TimedOut, "服务器在2秒内没有答复"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,14 +125,12 @@ TEST_F(HttpTest, AnEmptyBodyIsEmptyTextWithoutABox)
 
 TEST_F(HttpTest, TheWindowsKeepPaintingDuringTheWaitAndALateReplyIsDropped)
 {
+    timeOutAfter(1500);
     server.script({Answer::ok("late", 2500), Answer::ok("second")});
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(50);
+    const EventsDuring during;
     const Http::PostResult first = post("a=1");
     EXPECT_EQ(first.reply.outcome, Http::Reply::TimedOut);
-    EXPECT_GT(ticks, 5) << "events ran during the wait";
+    EXPECT_EQ(during.ran(), EventsDuring::AllInOrder) << "events ran during the wait";
     QTest::qWait(1500); // the first reply's time comes and goes
     const Http::PostResult second = post("a=2");
     EXPECT_EQ(second.value.toString(), "second");

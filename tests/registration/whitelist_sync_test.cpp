@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -14,11 +15,20 @@
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/DbFixture.h"
+#include "support/DialogAnswer.h"
 #include "support/FakeWhitelistGateway.h"
 
 namespace {
 
 using Answer = FakeWhitelistGateway::Answer;
+
+// The gateway's answer to a message beyond its script: the program quits
+// while the message waits for its answer, which never comes.
+Answer quitting(const QByteArray&)
+{
+    QCoreApplication::exit(0);
+    return Answer::silence();
+}
 
 const QString kSep = QStringLiteral("\u2016");
 // "FAIL {msg:当前车辆已存在,result:101}" as the gateway sends it.
@@ -141,13 +151,10 @@ TEST_F(WhitelistSyncTest, ASocketErrorStopsTheRunWithItsText)
 
 TEST_F(WhitelistSyncTest, QuittingDuringASilentGatewayMarksNothingSent)
 {
-    gateway.script({Answer::silence()});
+    // 退出 while the first row waits for its answer.
+    gateway.next = quitting;
     WhitelistSync::Outcome outcome;
-    QTimer::singleShot(0, qApp, [&] {
-        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
-        outcome = run();
-    });
-    QCoreApplication::exec();
+    insideProgram([&] { outcome = run(); });
     EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
     EXPECT_EQ(outcome.sent, 0);
     EXPECT_EQ(sent(), QStringList({kRow1}));
@@ -156,14 +163,11 @@ TEST_F(WhitelistSyncTest, QuittingDuringASilentGatewayMarksNothingSent)
 
 TEST_F(WhitelistSyncTest, QuittingAfterAnAcceptedRowKeepsOnlyThatMark)
 {
-    gateway.script({Answer::reply("SUCCESS"), Answer::silence()});
+    // 退出 while the second row waits for its answer.
+    gateway.script({Answer::reply("SUCCESS")});
+    gateway.next = quitting;
     WhitelistSync::Outcome outcome;
-    QTimer::singleShot(0, qApp, [&] {
-        // 退出 while the second row waits for its answer.
-        QTimer::singleShot(400, qApp, [] { QCoreApplication::exit(0); });
-        outcome = run();
-    });
-    QCoreApplication::exec();
+    insideProgram([&] { outcome = run(); });
     EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
     EXPECT_EQ(outcome.sent, 1);
     EXPECT_EQ(outcome.message, "程序正在退出，白名单上传中止，未上传");
@@ -175,12 +179,11 @@ TEST_F(WhitelistSyncTest, QuittingDuringThePauseBeforeARowEndsTheRun)
 {
     gateway.script({Answer::reply("SUCCESS"), Answer::reply("SUCCESS")});
     WhitelistSync::Outcome outcome;
-    QTimer::singleShot(0, qApp, [&] {
+    insideProgram([&] {
         // The quit comes in the pause before the first row.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        const StepInWait quit(0, [] { QCoreApplication::exit(0); });
         outcome = run();
     });
-    QCoreApplication::exec();
     EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Failed);
     EXPECT_EQ(outcome.sent, 0);
     EXPECT_EQ(outcome.message, "白名单上传中止，其余车辆未上传");
@@ -224,17 +227,19 @@ TEST_F(WhitelistSyncTest, TheWindowsButtonRunsTheChosenGarage)
                     Answer::reply("SUCCESS")});
     boxes.clear();
     // Held for the whole run, the pauses between rows included: the window
-    // cannot be closed under it.
-    int closeRefused = 0;
+    // cannot be closed under it. The probe falls due within each pause (it
+    // is due more often than a pause lasts), so it tries in every one: the
+    // rows the gateway held then tell which pause it was.
+    QSet<qsizetype> refusedWithRowsSent;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!form.isEnabled() && !form.close())
-            ++closeRefused;
+            refusedWithRowsSent.insert(gateway.received.size());
     });
     probe.start(15);
     form.Command16->click();
     probe.stop();
-    EXPECT_GT(closeRefused, 10);
+    EXPECT_TRUE(refusedWithRowsSent.contains(QSet<qsizetype>({0, 1, 2, 3}))) << "refused in the pause before each row";
     EXPECT_EQ(boxes.texts(), QStringList({"完成4辆车子的白名单上传"}));
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");

@@ -4,6 +4,8 @@
 // and is disarmed when it goes out of scope, so it never reaches a later
 // dialog or a later test, nor what it captured once that is gone.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -44,6 +46,9 @@ public:
     StepInWait(int ms, std::function<void()> step) : step_(std::move(step))
     {
         timer_.setSingleShot(true);
+        // Due when asked, never early: steps armed at different times run in
+        // the order they were asked for, before a deadline due after them.
+        timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             ran_ = true;
             step_();
@@ -60,3 +65,32 @@ private:
     QTimer timer_;
     bool ran_ = false;
 };
+
+// Three steps armed before a wait, due at 5, 10 and 15 ms. Timers run in the
+// order they fall due whatever the load, so a wait that handles events runs
+// all three before a deadline or an answer due later: ran() is then
+// AllInOrder.
+class EventsDuring {
+public:
+    static inline const QList<int> AllInOrder = {1, 2, 3};
+    QList<int> ran() const { return ran_; }
+
+private:
+    QList<int> ran_;
+    const StepInWait first_{5, [this] { ran_ << 1; }};
+    const StepInWait second_{10, [this] { ran_ << 2; }};
+    const StepInWait third_{15, [this] { ran_ << 3; }};
+};
+
+// Runs body inside the program's own event loop, as the program runs a
+// handler, and returns once body has run and that loop has ended. A quit
+// that body arms (QCoreApplication::exit) ends every wait inside it, as the
+// program's quitting does; the loop ends after body in any case.
+inline void insideProgram(const std::function<void()>& body)
+{
+    const StepInWait run(0, [&body] {
+        body();
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+}

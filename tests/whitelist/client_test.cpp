@@ -300,16 +300,21 @@ TEST_F(WhitelistClientTest, AWindowClosedWhileWaiting)
 
 TEST_F(WhitelistClientTest, TheProgramQuittingWhileWaitingIsAFailureNeverAnAcceptance)
 {
-    gateway.script({Answer::silence(), Answer::reply("SUCCESS")});
+    // The program quits as soon as the gateway holds the message, while the
+    // client waits for its answer; a message after it would be accepted.
+    gateway.next = [this](const QByteArray&) {
+        if (gateway.received.size() > 1)
+            return Answer::reply("SUCCESS");
+        QCoreApplication::exit(0);
+        return Answer::silence();
+    };
     client.setTiming({2000, 3000, 3});
     WhitelistResult during, after;
-    QTimer::singleShot(0, qApp, [&] {
-        QTimer::singleShot(100, qApp, [] { QCoreApplication::exit(0); });
+    insideProgram([&] {
         during = client.send(extension());
         // The program is on its way out: nothing more goes out.
         after = client.send(extension());
     });
-    QCoreApplication::exec();
     EXPECT_EQ(during.outcome, WhitelistOutcome::Failed);
     EXPECT_EQ(during.failure, WhitelistFailure::Abandoned);
     EXPECT_EQ(during.detail, "程序正在退出，白名单上传中止，未上传");
