@@ -12,19 +12,6 @@
 
 namespace {
 
-// Text that the style lays out in more than one line, measures without its
-// trailing blanks, or draws with tabs: left to the style.
-bool plainLine(const QString& text)
-{
-    if (text.isEmpty() || text.back().isSpace())
-        return false;
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return false;
-    return true;
-}
-
-
 // The text's width in 1/64 px, as the layout measures it.
 int width64(const KeptLine& l) { return int(std::lround(l.natural * 64)); }
 
@@ -70,7 +57,7 @@ bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
     const QRect textRect = textArea.adjusted(margin, 0, -margin, 0);
     const KeptLine* l = nullptr;
     if (opt.features & F::HasDisplay && !opt.text.isEmpty()) {
-        if (!plainLine(opt.text))
+        if (!KeptLines::plainLine(opt.text))
             return false;
         l = lines_.of(opt.text, opt.font);
         // Too wide: the style would elide or clip it its own way.

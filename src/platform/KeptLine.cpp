@@ -10,11 +10,21 @@ constexpr int kMostKept = 8192;
 
 } // namespace
 
+bool KeptLines::plainLine(const QString& text)
+{
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
 const KeptLine* KeptLines::of(const QString& text, const QFont& font) const
 {
-    auto it = lines_.find(text);
-    if (it != lines_.end() && it->font == font)
-        return &*it;
+    for (auto [it, end] = lines_.equal_range(text); it != end; ++it)
+        if (it->font == font)
+            return &*it;
     if (lines_.size() >= kMostKept)
         lines_.clear();
 

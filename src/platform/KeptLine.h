@@ -19,10 +19,14 @@ struct KeptLine {
 
 class KeptLines {
 public:
+    // A text Qt lays out as one line the same way whatever the wrapping:
+    // not empty, no trailing blank, no tab, control character or line break.
+    static bool plainLine(const QString& text);
+
     // The text laid out in the font as one line; nullptr when it breaks
-    // into more.
+    // into more. A text shown in two fonts is kept in each.
     const KeptLine* of(const QString& text, const QFont& font) const;
 
 private:
-    mutable QHash<QString, KeptLine> lines_;
+    mutable QMultiHash<QString, KeptLine> lines_;
 };

@@ -10,23 +10,16 @@ namespace {
 constexpr int kOwnLayout = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::AlignJustify |
                            Qt::TextDontPrint | Qt::TextForceRightToLeft;
 
+// A plain line that a painter also draws as it stands: no leading blank
+// (measured apart on the right), no length variants, no mnemonic.
 bool plainCaption(const QString& text, int flags)
 {
-    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+    if (!KeptLines::plainLine(text) || text.front().isSpace() || text.contains(QChar(0x9c)))
         return false;
-    const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x9c || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return false;
-        if (mnemonics && c == u'&')
-            return false;
-    }
-    return true;
+    return !(flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)) || !text.contains(u'&');
 }
 
 } // namespace
-
-KeptTextStyle::KeptTextStyle() : fusion_(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {}
 
 KeptTextStyle::KeptTextStyle(QStyle* base)
     : QProxyStyle(base), fusion_(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)

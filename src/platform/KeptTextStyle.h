@@ -10,10 +10,8 @@
 class KeptTextStyle : public QProxyStyle {
     Q_OBJECT
 public:
-    // Over the platform's default style.
-    KeptTextStyle();
-    // Over the given style (taken over).
-    explicit KeptTextStyle(QStyle* base);
+    // Over the given style (taken over), or the platform's default one.
+    explicit KeptTextStyle(QStyle* base = nullptr);
 
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;

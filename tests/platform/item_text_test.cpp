@@ -158,3 +158,20 @@ TEST(ItemText, TreeNodesWithTheirIconsLookAsTheStyleDrawsThem)
         EXPECT_EQ(kept->kept, 3 + 3 * 4 + 1);
     }
 }
+
+TEST(KeptLines, ATextShownInTwoFontsIsKeptInEachAndLaidOutOnce)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const KeptLines lines;
+    const KeptLine* plain = lines.of("合计", QApplication::font());
+    const KeptLine* heavy = lines.of("合计", bold);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(heavy, nullptr);
+    EXPECT_NE(plain, heavy);
+    EXPECT_EQ(heavy->font, bold);
+    EXPECT_EQ(lines.of("合计", QApplication::font()), plain);
+    EXPECT_EQ(lines.of("合计", bold), heavy);
+    EXPECT_EQ(lines.of(QStringLiteral("两行") + QChar::LineSeparator + QStringLiteral("文字"), bold), nullptr);
+    EXPECT_FALSE(KeptLines::plainLine("两行\n文字"));
+}
