@@ -190,7 +190,6 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     QStringList refusals = sheet_.list(latest, open, current.toInt());
     const QString resumed = ResumePaidScan(db);
 
-    MSFlexGrid1->setVisible(false);
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
         MSFlexGrid1->setRows(1 + int(sheet_.rows.size()));
@@ -211,7 +210,6 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
             ShowRowState(i);
         }
     }
-    MSFlexGrid1->setVisible(true);
     ShowLines();
 
     Text2->setText(resumed.isEmpty() ? sheet_.listingTotal().toString(2) : sheet_.tickedTotal().toString(2));
@@ -353,7 +351,6 @@ void frm停车费收费::预付选择(int months)
             },
             ReportDescriptionInfo))
         return;
-    MSFlexGrid1->setVisible(false);
     sheet_.applyPeriod(period.current, period.last);
     Command4->setEnabled(missing > 0);
     Command2->setEnabled(missing == 0);
@@ -369,7 +366,6 @@ void frm停车费收费::预付选择(int months)
             ShowRowState(i);
     }
     Text2->setText(sheet_.tickedTotal().toString(2));
-    MSFlexGrid1->setVisible(true);
     ShowRefusals(refusals);
 }
 
