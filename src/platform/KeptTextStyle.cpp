@@ -1,6 +1,9 @@
 #include "platform/KeptTextStyle.h"
 
+#include <QGroupBox>
 #include <QPainter>
+#include <QStyleOptionGroupBox>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -19,11 +22,65 @@ bool plainCaption(const QString& text, int flags)
     return !(flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)) || !text.contains(u'&');
 }
 
+// The space the fusion style leaves above a frame's border for its title.
+constexpr int kFrameTitleGap = 3;
+
 } // namespace
 
 KeptTextStyle::KeptTextStyle(QStyle* base)
     : QProxyStyle(base), fusion_(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
 {
+    // The fusion style loads this picture afresh for every frame it paints.
+    if (fusion_)
+        frameBorder_.load(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+}
+
+void KeptTextStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
+{
+    if (element != PE_FrameGroupBox || frameBorder_.isNull()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Below the title, or just below the top of a frame with none.
+    const auto* frame = qobject_cast<const QGroupBox*>(widget);
+    const int top = frame && !frame->isCheckable() && frame->title().isEmpty()
+                        ? kFrameTitleGap
+                        : qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) +
+                              kFrameTitleGap;
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), frameBorder_);
+}
+
+QRect KeptTextStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                                    const QWidget* widget) const
+{
+    // The title's place is measured from its text: kept per frame, font and
+    // everything else the measure reads.
+    const auto* frame = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (!fusion_ || control != CC_GroupBox || !frame || !widget || (sub != SC_GroupBoxLabel && sub != SC_GroupBoxCheckBox) ||
+        option->fontMetrics != widget->fontMetrics())
+        return QProxyStyle::subControlRect(control, option, sub, widget);
+    const QRect& r = frame->rect;
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5|%6|%7|%8|%9|")
+                            .arg(int(sub))
+                            .arg(r.x())
+                            .arg(r.y())
+                            .arg(r.width())
+                            .arg(r.height())
+                            .arg(int(frame->textAlignment))
+                            .arg(int(frame->subControls))
+                            .arg(int(frame->features))
+                            .arg(int(frame->direction)) +
+                        QStringLiteral("%1|%2|%3|").arg(frame->lineWidth).arg(frame->midLineWidth).arg(int(frame->state)) +
+                        widget->font().key() + u'|' + frame->text;
+    const auto kept = titles_.constFind(key);
+    if (kept != titles_.constEnd())
+        return *kept;
+    const QRect place = QProxyStyle::subControlRect(control, option, sub, widget);
+    if (titles_.size() > 1000) // frames resized over and over
+        titles_.clear();
+    titles_.insert(key, place);
+    return place;
 }
 
 void KeptTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,

@@ -1,8 +1,11 @@
 #pragma once
 // The application's style: the platform's own, except that under the fusion
 // style a caption it draws (a label's text, a frame's title, a button's or
-// option's caption) is laid out once and kept. Painting a screen again then only
-// places glyphs already shaped; what it shows does not change.
+// option's caption) is laid out once and kept, and so are a frame's border
+// picture and where its title goes. Painting a screen again then only places
+// glyphs already shaped; what it shows does not change.
+#include <QHash>
+#include <QPixmap>
 #include <QProxyStyle>
 
 #include "platform/KeptLine.h"
@@ -15,6 +18,10 @@ public:
 
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget = nullptr) const override;
 
 private:
     // Draws a one-line caption that fits its box from kept text; false for
@@ -23,4 +30,6 @@ private:
 
     bool fusion_;
     KeptLines lines_;
+    QPixmap frameBorder_;                  // the picture a frame's border is drawn from
+    mutable QHash<QString, QRect> titles_; // where a frame's title and check box go, by frame
 };

@@ -60,13 +60,26 @@ void fill(QWidget& form)
     auto* wallet = new QCheckBox(QStringLiteral("无需打印票据"), frame);
     wallet->setGeometry(10, 50, 150, 22);
     wallet->setEnabled(false);
+    // Frames without a title, with a check box, flat, and with a title
+    // set right and in a larger font.
+    (new QGroupBox(&form))->setGeometry(410, 4, 120, 60);
+    auto* checked = new QGroupBox(QStringLiteral("按月"), &form);
+    checked->setCheckable(true);
+    checked->setGeometry(410, 70, 120, 60);
+    auto* flat = new QGroupBox(QStringLiteral("备注"), &form);
+    flat->setFlat(true);
+    flat->setGeometry(410, 136, 120, 60);
+    auto* right = new QGroupBox(QStringLiteral("票据"), &form);
+    right->setAlignment(Qt::AlignRight);
+    right->setFont(large);
+    right->setGeometry(540, 4, 120, 80);
     auto* button = new QPushButton(QStringLiteral("收款确定"), &form);
     button->setGeometry(220, 110, 93, 29);
     auto* tabbed = new QLabel(QStringLiteral("制表\t文字"), &form);
     tabbed->setGeometry(320, 80, 80, 20);
     auto* mnemonic = new QPushButton(QStringLiteral("退出(&X)"), &form);
     mnemonic->setGeometry(220, 150, 93, 29);
-    form.resize(410, 200);
+    form.resize(670, 200);
 }
 
 QImage grabUnder(QStyle* style)
@@ -93,4 +106,23 @@ TEST(KeptTextStyle, CaptionsDrawnFromKeptTextLookAsThePlatformDrawsThem)
 TEST(KeptTextStyle, TheProgramsStyleIsTheKeptOneOverThePlatforms)
 {
     EXPECT_NE(qobject_cast<KeptTextStyle*>(QApplication::style()), nullptr);
+}
+
+// What is kept of a frame follows its title: a frame retitled after it was
+// painted looks as the platform draws it with the new title.
+TEST(KeptTextStyle, ARetitledFrameIsDrawnWithItsNewTitle)
+{
+    const auto drawn = [](QStyle* style, bool paintFirst) {
+        QGroupBox frame(QStringLiteral("收款"));
+        frame.setStyle(style);
+        frame.setCheckable(true);
+        frame.resize(200, 80);
+        if (paintFirst)
+            frame.grab();
+        frame.setTitle(QStringLiteral("收款方式及票据"));
+        return frame.grab().toImage();
+    };
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    KeptTextStyle kept(QStyleFactory::create(QStringLiteral("Fusion")));
+    EXPECT_EQ(differingPixels(drawn(fusion.get(), false), drawn(&kept, true)), 0);
 }
