@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -36,6 +37,20 @@
 namespace {
 
 QPointer<MDIForm1> g_main;
+
+// A screen places its controls itself, without a layout: when one of them
+// changes size (a label's new text, a panel shown or hidden) there is nothing
+// to lay out, but its child window would measure its title bar again for
+// every such request. Installed after the child window's own watch, so the
+// screen's requests end here.
+class ScreenLayoutRequests : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::LayoutRequest && watched->isWidgetType() && !static_cast<QWidget*>(watched)->layout();
+    }
+};
 
 QHash<QString, MDIForm1::ScreenFactory>& factories()
 {
@@ -233,6 +248,7 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
     // in its frame and title bar.
     const QSize design = form->size();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
+    form->installEventFilter(new ScreenLayoutRequests(form));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
     const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -235,6 +237,47 @@ TEST_F(MainWindowTest, ScreensAreSingleInstances)
     a->Unload();
     QApplication::processEvents();
     EXPECT_TRUE(main->OpenScreens().isEmpty());
+}
+
+// A change inside a screen repaints the screen, not its child window's frame
+// and title bar beneath it.
+TEST_F(MainWindowTest, AChangeInsideAScreenLeavesItsChildWindowUnpainted)
+{
+    struct Painted : QObject {
+        QHash<QObject*, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints[o];
+            return false;
+        }
+    };
+    MDIForm1::RegisterScreen("车库设置", [] {
+        auto* form = new Probe;
+        form->resize(400, 300);
+        auto* label = new QLabel(QStringLiteral("已收至"), form);
+        label->setObjectName("Label1");
+        label->setGeometry(10, 10, 200, 20);
+        auto* panel = new QFrame(form);
+        panel->setObjectName("Picture4");
+        panel->setAutoFillBackground(true);
+        panel->setGeometry(20, 40, 300, 200);
+        return form;
+    });
+    open();
+    ChildForm* form = main->OpenScreen("车库设置");
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_TRUE(sub);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QApplication::processEvents();
+    Painted painted;
+    sub->installEventFilter(&painted);
+    form->installEventFilter(&painted);
+    form->findChild<QLabel*>("Label1")->setText(QStringLiteral("已收至 202612"));
+    form->findChild<QFrame*>("Picture4")->hide();
+    QApplication::processEvents();
+    EXPECT_GT(painted.paints.value(form), 0);
+    EXPECT_EQ(painted.paints.value(sub), 0);
 }
 
 // Closing the main window with screens open tells none of them it was
