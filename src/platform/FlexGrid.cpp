@@ -1303,9 +1303,15 @@ void FlexGrid::layoutPanes()
     topPane_->setVisible(top);
     leftPane_->setVisible(left);
     cornerPane_->setVisible(top && left);
-    topPane_->raise();
-    leftPane_->raise();
-    cornerPane_->raise();
+    // Above everything else in the grid, the corner uppermost; raised only
+    // when something came above them (each raise tells every pane anew).
+    const QObjectList& order = children();
+    const qsizetype n = order.size();
+    if (n < 3 || order[n - 3] != topPane_ || order[n - 2] != leftPane_ || order[n - 1] != cornerPane_) {
+        topPane_->raise();
+        leftPane_->raise();
+        cornerPane_->raise();
+    }
     syncPaneOffsets();
 }
 
