@@ -1201,7 +1201,7 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
     Office& o = office();
     auto* w = o.screen<frm停车费收费>(QStringLiteral("停车费收费"));
     static int next = 1; // position of the next registration in the tree
-    std::vector<double> steps, bares;
+    std::vector<double> steps, bares, records;
     for (auto _ : state) {
         QTreeWidgetItem* node = w->nodeOf(next);
         const qint64 bareDj = w->LoadedRegistrations.value(next).登记ID; // the next one's
@@ -1218,7 +1218,13 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
         if (!w->Picture4->isVisible() || w->Combo8->count() == 0)
             qFatal("the collection does not start: %s", qPrintable(o.boxes.texts.join(QStringLiteral("; "))));
         o.boxes.texts.clear();
-        const double s = timed([&] { w->Command12->click(); });
+        double recorded = 0; // to recorded and listed again, before the repaint
+        const double s = timed([&] {
+            QElapsedTimer t;
+            t.start();
+            w->Command12->click();
+            recorded = double(t.nsecsElapsed()) / 1e6;
+        });
         if (o.boxes.texts != QStringList({QStringLiteral("确定无需打印发票？"), QStringLiteral("收款记录处理完成！")}))
             state.SkipWithError(qPrintable(QStringLiteral("unexpected: ") + o.boxes.texts.join(QStringLiteral("; "))));
         // The last number free of both: the screen takes them from the
@@ -1231,9 +1237,13 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
             state.SkipWithError(qPrintable(QStringLiteral("the bare collection wrote %1 rows for %2 months").arg(written).arg(months)));
         steps.push_back(s);
         bares.push_back(b);
+        records.push_back(recorded);
         state.SetIterationTime(s / 1000.0);
     }
     report(state, steps, bares);
+    // The click's share before the screen is painted again, apart.
+    state.counters["recorded_ms"] = median(records);
+    state.counters["recorded_ratio"] = median(bares) > 0 ? median(records) / median(bares) : 0;
 }
 BENCHMARK(Cashier_CollectCashNoPrint)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
