@@ -245,6 +245,10 @@ TEST_F(RequestScreenTest, ANewRequestIsDrawnUpSavedAndSavedAgain)
     f->Text4[8]->setText("2OO"); // pasted letters
     f->Command1->click();
     EXPECT_EQ(boxes.texts().last(), "优惠后的收费标准必须是数字");
+    // An extra digit raises the price: refused, naming the field.
+    f->Text4[8]->setText("2009");
+    f->Command1->click();
+    EXPECT_EQ(boxes.texts().last(), "优惠后金额2009高于收费标准250，请核对后再保存");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录").toInt(), 0);
 
     f->Text4[8]->setText("200");
