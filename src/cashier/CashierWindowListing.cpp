@@ -139,6 +139,10 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     if (position < 1 || position > LoadedRegistrations.size())
         return;
     const CashierStore::Registration& r = LoadedRegistrations[position - 1];
+    // Another parker starts from the panel's defaults; a paid scan keeps its own.
+    if (r.登记ID != shownParker_ && !paidOnline_)
+        ResetCollectionChoices();
+    shownParker_ = r.登记ID;
     QTreeWidgetItem* garageNode = node->parent();
     const QString garageText = garageNode ? garageNode->text(0) : QString();
     const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期, r.地址, r.联系电话,
