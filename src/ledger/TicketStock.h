@@ -150,7 +150,8 @@ enum class RedLettered {
 };
 // One transaction: each void must hit exactly its one row, else nothing is
 // written. The refunded ticket is voided issued or not (a printed invoice
-// was never stamped as issued) and again when voided before.
-RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& userCode);
+// was never stamped as issued) and again when voided before. voider is
+// stored as 作废人 of both.
+RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider);
 
 } // namespace TicketStock

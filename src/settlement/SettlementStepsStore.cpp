@@ -71,7 +71,7 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c)
             return Outcome::LedgerChanged;
     if (Sql::updateRow(db, QStringLiteral("车位申请登记表"),
                        {{QStringLiteral("结账日期"), c.settlementDate},
-                        {QStringLiteral("updatedate"), today},
+                        {QStringLiteral("updatedate"), c.now.isValid() ? c.now : today},
                         {QStringLiteral("czy_id"), Sql::code(c.userCode)}},
                        QStringLiteral("登记ID = ?"), {c.registrationId}) != 1)
         return Outcome::RegistrationGone;
