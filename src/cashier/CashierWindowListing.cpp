@@ -18,6 +18,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/TreeFit.h"
 #include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -71,6 +72,7 @@ void frm停车费收费::Combo9_Click()
         Garages.insert(node, g);
         登记信息列表(office, g.code, node, counter);
     }
+    TreeFit::fitNodes(TreeView1);
     收费项目设置刷新();
 }
 

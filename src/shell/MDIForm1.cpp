@@ -285,6 +285,9 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
         if (form->FixedSize())
             sub->setFixedSize(sub->size());
     }
+    // Never below the size it is laid out for, maximised in a small area
+    // too: the area scrolls instead of laying controls over each other.
+    sub->setMinimumSize(sub->size());
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));

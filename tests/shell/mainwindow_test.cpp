@@ -549,6 +549,11 @@ TEST_F(MainWindowTest, LargeScreensScrollAndFixedSizeScreensOpenCentredAndNormal
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     EXPECT_LE(sub->frameGeometry().bottom(), area->viewport()->height());
+    // Maximised, it keeps the size it is laid out for and still scrolls.
+    sub->showMaximized();
+    QApplication::sendPostedEvents();
+    EXPECT_GE(large->height(), 680);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     sub->close();
 
     main->OpenScreen("车库设置");

@@ -236,7 +236,14 @@ private:
         opt.decorationSize = v->iconSize().isValid() ? v->iconSize() : QSize(small, small);
         opt.showDecorationSelected = true;
         const QRect viewport = v->viewport()->rect();
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        // Where a node's text of column c begins in its column: a tree
+        // indents the first column by its depth (and the root's decoration).
+        const auto indentOf = [&](const QModelIndex& index, int depth) {
+            if (!tree || tree->header()->visualIndex(index.column()) != 0)
+                return 0;
+            return tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+        };
+        std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
             for (int r = 0; r < model->rowCount(parent); ++r) {
                 for (int c = 0; c < model->columnCount(parent); ++c) {
                     if (tree && tree->isColumnHidden(c))
@@ -248,15 +255,26 @@ private:
                     if (shownText.isEmpty())
                         continue;
                     const QRect rect = v->visualRect(index);
+                    const int needed = v->itemDelegateForIndex(index)->sizeHint(opt, index).width();
+                    if (tree) {
+                        // Every node at its column's width, its parent open or not: a closed
+                        // garage's parkers are cut as soon as it is opened.
+                        const int room = tree->header()->sectionSize(c) - indentOf(index, depth);
+                        const int shown = tree->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                              ? qMin(room, viewport.width() - indentOf(index, depth))
+                                              : room;
+                        EXPECT_LE(needed, shown) << context_ << ": node \"" << shownText.toStdString() << "\" cut in "
+                                                 << v->objectName().toStdString();
+                    }
                     if (!rect.isValid())
                         continue;
-                    const int needed = v->itemDelegateForIndex(index)->sizeHint(opt, index).width();
                     // A view that scrolls sideways shows a long item whole by scrolling.
                     const int room = v->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                                          ? qMin(rect.right() + 1, viewport.width()) - rect.left()
                                          : rect.width();
-                    EXPECT_LE(needed, room) << context_ << ": item \"" << shownText.toStdString() << "\" cut in "
-                                            << v->objectName().toStdString();
+                    if (!tree)
+                        EXPECT_LE(needed, room) << context_ << ": item \"" << shownText.toStdString() << "\" cut in "
+                                                << v->objectName().toStdString();
                     const QRect onViewport = QRect(rect.topLeft(), QSize(qMin(needed, rect.width()), rect.height()));
                     if (onViewport.intersects(viewport)) {
                         const QRect inView = onViewport.intersected(viewport).translated(v->viewport()->pos());
@@ -266,11 +284,11 @@ private:
                     }
                 }
                 const QModelIndex first = model->index(r, 0, parent);
-                if (tree && model->hasChildren(first) && tree->isExpanded(first))
-                    walk(first);
+                if (tree && model->hasChildren(first))
+                    walk(first, depth + 1);
             }
         };
-        walk(v->rootIndex());
+        walk(v->rootIndex(), 0);
     }
 
     QWidget* screen_;

@@ -2,7 +2,8 @@
 // Every text a screen shows, whole and uncovered: the captions of labels,
 // buttons, check and option boxes and frames, the texts of line edits, the
 // items of trees and lists, and the title cells of grids. Each is measured in
-// its own font against the room it has, and no sibling control stacked above
+// its own font against the room it has (a tree's nodes at their column's
+// width, the nodes of a closed parent as they show once it is opened), and no sibling control stacked above
 // it (nor above one of its containers) may lie over it. Panels laid over the
 // screen (Ui::panel) cover by design while they are open and do not count;
 // hidden controls and empty texts are skipped.
