@@ -1,6 +1,9 @@
 #include "support/TextsFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QShowEvent>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -8,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
@@ -300,4 +304,18 @@ private:
 void ExpectTextsFit(QWidget* screen, const std::string& context)
 {
     Checker(screen, context).run();
+}
+
+void ExpectMessageBoxFits(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title)
+{
+    QMessageBox box;
+    MsgBox::prepare(box, text, buttons, icon, title);
+    // The box takes its size as it is shown (shown to nobody here); on a
+    // display of any size it is never narrower than its layout's least width.
+    QShowEvent shown;
+    QApplication::sendEvent(&box, &shown);
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int needed = QFontMetrics(box.font()).horizontalAdvance(title) + 4 * bar;
+    EXPECT_GE(qMin(box.width(), box.layout()->totalMinimumSize().width()), needed)
+        << "the title \"" << title.toStdString() << "\" cut on the box \"" << text.toStdString() << '"';
 }

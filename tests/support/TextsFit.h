@@ -8,6 +8,12 @@
 // screen (Ui::panel) cover by design while they are open and do not count;
 // hidden controls and empty texts are skipped.
 #include <QWidget>
+#include "platform/MsgBox.h"
 #include <string>
 
 void ExpectTextsFit(QWidget* screen, const std::string& context);
+
+// A message box as the program shows it is wide enough for its title: the
+// title in the box's font beside the window's icon and buttons, which a
+// title bar needs besides the text.
+void ExpectMessageBoxFits(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title);
