@@ -799,6 +799,7 @@ TEST_F(ApprovalWalkTest, TwoStepsToApprovalThenApplied)
     a->Command10->click();
     EXPECT_EQ(progressRows(a->progress.MSFlexGrid2),
               (QStringList{"1|东区管理处 东区组长 (李组长)|同意|2026-05-17 10:30:00|√", "2|财务部 财务会计 (赵会计)|同意优惠|2026-05-17 10:30:00|√"}));
+    ExpectGridCellsFit(a->progress.MSFlexGrid2, "the approval's progress");
     a->Command2->click();
 
     // Back on the request screen: refreshed, the request waits to be applied.

@@ -306,6 +306,20 @@ void ExpectTextsFit(QWidget* screen, const std::string& context)
     Checker(screen, context).run();
 }
 
+void ExpectGridCellsFit(FlexGrid* grid, const std::string& context)
+{
+    const QFontMetrics fm(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c) {
+            const QString cell = grid->TextMatrix(r, c).trimmed();
+            if (cell.isEmpty() || grid->ColWidth(c) <= 0)
+                continue;
+            EXPECT_LE(fm.horizontalAdvance(cell) + margin, grid->columnWidth(c))
+                << context << ": cell \"" << cell.toStdString() << "\" cut in " << grid->objectName().toStdString();
+        }
+}
+
 void ExpectMessageBoxFits(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title)
 {
     QMessageBox box;

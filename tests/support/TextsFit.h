@@ -11,7 +11,13 @@
 #include "platform/MsgBox.h"
 #include <string>
 
+class FlexGrid;
+
 void ExpectTextsFit(QWidget* screen, const std::string& context);
+
+// The cells of a grid below its title rows, each whole in its column (a
+// column of width 0 is hidden and skipped).
+void ExpectGridCellsFit(FlexGrid* grid, const std::string& context);
 
 // A message box as the program shows it is wide enough for its title: the
 // title in the box's font beside the window's icon and buttons, which a
