@@ -93,11 +93,29 @@ struct Issue {
 // written.
 bool issue(const QSqlDatabase& db, const Issue& t);
 
+// A ticket issued before its money (预开 1, no receipt date, not voided):
+// the money received on it, its receipt date, collector and method, and
+// 预开 0. False when the ticket is no longer so: nothing written. Inside
+// the caller's transaction.
+struct Receipt {
+    QDate receiptDate; // 收款日期
+    QString collector; // 收款人
+    QString method;    // 收款方式
+};
+bool receive(const QSqlDatabase& db, const QString& book, const QString& number, const Receipt& r);
+// True while the ticket is issued before its money and not voided.
+bool isPreIssued(const QSqlDatabase& db, const QString& book, const QString& number);
+// Voids a ticket issued before its money that no money ever came for
+// (作废原因 reason, 作废日期 when, 作废人 the operator), inside the
+// caller's transaction. False when it is no longer so: nothing written.
+bool voidPreIssued(const QSqlDatabase& db, const QString& book, const QString& number, const QDate& when,
+                   const QString& userCode, const QString& reason);
+
 // A line printed on a ticket (票据开票数据), cells as shown; an empty cell
 // is stored as Null.
 struct Line {
     QString 项目, 摘要, 单位, 数量, 单价, 金额, 科目代号, 收费项目代号;
-    QString 税率, 税额, 应税科目, 不含税单价, 不含税金额;
+    QString 税率{}, 税额{}, 应税科目{}, 不含税单价{}, 不含税金额{};
 };
 // Adds the lines of a ticket (非日常 0), in order, inside the caller's
 // transaction; lines already stored for the ticket stay.
