@@ -22,6 +22,7 @@ enum class Outcome {
     TicketTaken,      // the number was issued or voided meanwhile
     LedgerChanged,    // a classified month was collected, settled or removed meanwhile, or one was billed
     RegistrationGone, // the registration row is not there any more
+    AccountSettled,   // the registration was settled at another desk meanwhile
 };
 
 // The settlement's ticket: its issue, its lines and the ticket written onto
@@ -40,7 +41,9 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r);
 
 // The clearing of a classified settlement and the registration's stamp.
 // Refused (nothing written) when a month of the registration that is not
-// settled stands outside the plan: one billed after the classification.
+// settled stands outside the plan: one billed after the classification; and
+// when the registration carries a settlement date already (settled at
+// another desk since it was listed), which the clearing never moves.
 struct Clearing {
     Settlement::ClearingPlan plan;
     qint32 registrationId = 0;
