@@ -256,6 +256,8 @@ private:
     QTreeWidgetItem* selectedNode_ = nullptr;
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet);
+    // The scan's recording of payment for the ticked months.
+    WebStore::QrRecord QrRecordOf(const Cashier::QrPayment& payment, const QString& office, int wallet) const;
     void LockForPayment(bool locked);
     void CollectionRecorded();
     bool paidOnline_ = false;
