@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 
 #include "common/Dialect.h"
@@ -88,10 +89,39 @@ QString storedDateForm(const QString& text)
     return v.typeId() == QMetaType::QString ? text : embeddedValue(v).toString();
 }
 
+namespace {
+
+BeforeStatement& beforeStatement()
+{
+    static BeforeStatement look;
+    return look;
+}
+
+// The connections whose write transactions begin deferred.
+QSet<QString>& deferredWrites()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+void setBeforeStatement(BeforeStatement look) { beforeStatement() = std::move(look); }
+
+void takeWriteLockAtBegin(const QSqlDatabase& db, bool take)
+{
+    if (take)
+        deferredWrites().remove(db.connectionName());
+    else
+        deferredWrites().insert(db.connectionName());
+}
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     if (!db.isOpen())
         throw Err::ObjectClosed();
+    if (beforeStatement())
+        beforeStatement()(db, sql);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -133,7 +163,8 @@ int updateRow(const QSqlDatabase& db, const QString& table, const Columns& colum
     return q.numRowsAffected();
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql) : q_(db), embedded_(Dialect::isSqlite(db))
+Statement::Statement(const QSqlDatabase& db, const QString& sql)
+    : q_(db), db_(db), sql_(sql), embedded_(Dialect::isSqlite(db))
 {
     if (!db.isOpen())
         throw Err::ObjectClosed();
@@ -144,6 +175,8 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : q_(db), embed
 
 QSqlQuery& Statement::run(const QVariantList& params)
 {
+    if (beforeStatement())
+        beforeStatement()(db_, sql_);
     for (int i = 0; i < params.size(); ++i)
         q_.bindValue(i, embedded_ ? embeddedValue(params[i]) : params[i]);
     if (!q_.exec()) {
@@ -223,7 +256,8 @@ Transaction::Transaction(const QSqlDatabase& db, Lock lock) : db_(db), connectio
 {
     level_ = depths().value(connection_);
     if (level_ == 0)
-        control(db_, lock == Write ? Dialect::beginWriteTransaction(Dialect::kindOf(db_)) : Dialect::beginTransaction(db_));
+        control(db_, lock == Write && !deferredWrites().contains(connection_) ? Dialect::beginWriteTransaction(Dialect::kindOf(db_))
+                                                                              : Dialect::beginTransaction(db_));
     else
         control(db_, Dialect::savepoint(db_, savepointName(level_)));
     depths()[connection_] = level_ + 1;

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -99,8 +100,23 @@ public:
 
 private:
     QSqlQuery q_;
+    QSqlDatabase db_;
+    QString sql_;
     bool embedded_ = false;
 };
+
+// A look at each statement this layer runs, just before it runs: its
+// connection and its text. For tests, which stand a second desk there to
+// act between one desk's read and its write, as the server lets two desks
+// do; none by default.
+using BeforeStatement = std::function<void(const QSqlDatabase& db, const QString& sql)>;
+void setBeforeStatement(BeforeStatement look);
+
+// The server's road on an embedded connection, for tests: its write
+// transactions begin without the database's write lock (take false), as on
+// the server, where another desk may write between this desk's reads and its
+// writes and the state guards of each write keep the two apart.
+void takeWriteLockAtBegin(const QSqlDatabase& db, bool take);
 
 // An AppError carrying the database's number and description.
 AppError errorOf(const QSqlError& e);
