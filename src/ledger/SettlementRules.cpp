@@ -5,6 +5,15 @@ namespace Settlement {
 Classification Classify(const QList<ListedMonth>& months, const QString& S, const QString& A)
 {
     Classification out;
+    QStringList before, after; // pre-issued tickets with months before S, and from S on
+    for (const ListedMonth& m : months)
+        if (!m.settled && !m.paid && m.ticketed && m.preIssuedTicket)
+            (m.month < S ? before : after) << m.ticket;
+    for (const QString& t : before)
+        if (after.contains(t)) {
+            out.splitTicket = t;
+            break;
+        }
     for (const ListedMonth& m : months) {
         if (m.settled) {
             out.actions << SettledMark;
@@ -13,8 +22,10 @@ Classification Classify(const QList<ListedMonth>& months, const QString& S, cons
         if (!m.paid) {
             if (m.month < S) {
                 out.actions << 补收;
-                if (m.ticketed)
+                if (m.ticketed) {
+                    ++out.ticketedCollected;
                     continue;
+                }
                 CollectionLine* line = nullptr;
                 for (CollectionLine& l : out.collection)
                     if (l.item == m.item && l.price == m.amount) {
@@ -57,6 +68,8 @@ Classification Classify(const QList<ListedMonth>& months, const QString& S, cons
 
 QString Refusal(const Classification& c, bool ticketMode)
 {
+    if (!c.splitTicket.isEmpty())
+        return SplitPreIssuedTicket.arg(c.splitTicket);
     if (c.collection.size() > MaxCollectionLines)
         return TooManyCollectionLines;
     if (c.refunds.size() > MaxRefundLines)

@@ -275,11 +275,22 @@ bool frm结账步骤::票据最终处理()
     r.listed = ListedAmounts();
     r.today = Clock::today();
     auto outcome = SettlementStepsStore::Outcome::Done;
-    WaitCursor wait;
-    if (!Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) ||
-        Refused(int(outcome))) {
-        // The printed invoice is not recorded: print again (or close).
+    bool recorded = false;
+    {
+        WaitCursor wait;
+        recorded = Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) &&
+                   !Refused(int(outcome));
+    }
+    if (!recorded) {
+        // The printed invoice is not recorded: it is set aside, its number
+        // recorded as misprinted while still free; print again (or close).
         InvoiceConfirmed = false;
+        bool voided = false;
+        Trap([&] { voided = SettlementStepsStore::voidMisprinted(DbConnection(), IssuedTicket, Clock::today(), LoginState.UserCode); },
+             ReportNumberBlank);
+        const QString text = QStringLiteral("已打印的发票（票据簿%1，票号%2）未能记录，请将该张发票作废留存")
+                                 .arg(IssuedTicket.book.trimmed(), IssuedTicket.number.trimmed());
+        MsgBox::show(voided ? text + QStringLiteral("；该票号已登记为打印作废") : text, MsgBox::OKOnly, MsgBox::Information);
         return false;
     }
     screen_->MSFlexGrid2->setRows(1);
@@ -343,11 +354,19 @@ bool frm结账步骤::清帐处理()
     c.ticket = IssuedTicket;
     c.today = Clock::today();
     c.userCode = LoginState.UserCode;
+    c.ticketCollector = screen_->Combo8->currentText();
     auto outcome = SettlementStepsStore::Outcome::Done;
-    WaitCursor wait;
-    if (!Trap([&] { outcome = SettlementStepsStore::clear(DbConnection(), c); }, ReportNumberBlank) ||
-        Refused(int(outcome)))
-        return false;
+    QList<Ledger::TicketRef> voided;
+    {
+        WaitCursor wait;
+        if (!Trap([&] { outcome = SettlementStepsStore::clear(DbConnection(), c, &voided); }, ReportNumberBlank) ||
+            Refused(int(outcome)))
+            return false;
+    }
     completed_ = true;
+    for (const Ledger::TicketRef& t : voided)
+        MsgBox::show(QStringLiteral("预开票据%1（票据簿%2）所开月份已结账调整，未曾收款，该票据已作废，请收回该票据")
+                         .arg(t.number.trimmed(), t.book.trimmed()),
+                     MsgBox::OKOnly, MsgBox::Information);
     return true;
 }
