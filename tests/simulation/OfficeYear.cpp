@@ -281,7 +281,9 @@ int generateListed(const Desk& d, int month, QList<Receivables::Payer> payers)
 int generate(const Desk& d, int month) { return generateListed(d, month, generationList(d, month)); }
 
 // The cashier's 确定 on the ticked months: the lines by item and amount, each
-// month with its listed amount as its share.
+// month with its listed amount as its share; a pre-issued month on its own
+// ticket, on no line (alone: recorded on the tickets only). A pre-issue of a
+// pre-issued month is refused by the screen before it writes.
 Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const TicketStock::FreeNumber& number,
                 const QString& method, bool preIssue, const QString& scanOrder = QString())
 {
@@ -298,6 +300,13 @@ Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& mont
     c.issuer = c.collector = c.userName = d.userName;
     c.method = method;
     for (const Cashier::Receivable& m : months) {
+        if (m.preIssued()) {
+            if (preIssue)
+                return Outcome::Refused;
+            c.ownTicket << Ledger::OnOwnTicket{{m.zjId, m.amount}, {m.ticketBook, m.ticket}};
+            c.listed.insert(m.zjId, m.amount);
+            continue;
+        }
         auto line = std::find_if(c.lines.begin(), c.lines.end(), [&](const Cashier::InvoiceLine& l) {
             return l.收费项目代号 == m.code && l.单价 == m.amount;
         });
@@ -317,7 +326,8 @@ Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& mont
         c.listed.insert(m.zjId, m.amount);
     }
     c.scanOrder = scanOrder;
-    return CashierStore::recordCollection(d.db, c).outcome == CashierStore::Recorded::Done ? Outcome::Done : Outcome::Refused;
+    const CashierStore::RecordResult r = c.months.isEmpty() ? CashierStore::recordOnOwnTickets(d.db, c) : CashierStore::recordCollection(d.db, c);
+    return r.outcome == CashierStore::Recorded::Done ? Outcome::Done : Outcome::Refused;
 }
 
 WebStore::QrRecord qrRecord(qint64 dj, const QList<Cashier::Receivable>& months, const QString& order);
