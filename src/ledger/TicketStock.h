@@ -115,7 +115,7 @@ bool voidPreIssued(const QSqlDatabase& db, const QString& book, const QString& n
 // is stored as Null.
 struct Line {
     QString 项目, 摘要, 单位, 数量, 单价, 金额, 科目代号, 收费项目代号;
-    QString 税率, 税额, 应税科目, 不含税单价, 不含税金额;
+    QString 税率{}, 税额{}, 应税科目{}, 不含税单价{}, 不含税金额{};
 };
 // Adds the lines of a ticket (非日常 0), in order, inside the caller's
 // transaction; lines already stored for the ticket stay.
@@ -163,12 +163,15 @@ struct RedLetter {
 };
 enum class RedLettered {
     Done,
-    RefundedGone, // the refunded ticket is no longer that row of that book
-    NegativeTaken // the negative ticket is no longer free
+    RefundedGone,  // the refunded ticket is no longer that row of that book
+    NegativeTaken, // the negative ticket is no longer free
+    RefundedTaken  // the refunded ticket was issued or voided since it was seen free
 };
 // One transaction: each void must hit exactly its one row, else nothing is
-// written. The refunded ticket is voided issued or not (a printed invoice
-// was never stamped as issued) and again when voided before.
+// written. The refunded ticket is the invoice just printed on a number the
+// caller listed free (a printed invoice is not yet stamped as issued): it
+// is voided only while it is still free, so that a number another desk
+// issued or voided meanwhile is never voided under that desk.
 RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& userCode);
 
 } // namespace TicketStock

@@ -1456,6 +1456,12 @@ private:
                     again();
                     throw;
                 }
+                if (out == SettlementStepsStore::Outcome::AccountSettled) {
+                    // Settled at the other desk: the operator, told so, leaves it.
+                    d.settlement.reset();
+                    d.tree.removeAll(dj);
+                    return Outcome::Refused;
+                }
                 if (out != SettlementStepsStore::Outcome::Done) {
                     again();
                     return Outcome::Refused;
