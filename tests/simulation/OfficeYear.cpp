@@ -877,6 +877,11 @@ namespace {
 
 const int kBusyTimeoutMs = 30000;
 
+// The actions that move money.
+const QStringList kMoneyActions{QStringLiteral("collect"), QStringLiteral("pre-issue"), QStringLiteral("scan"),
+                                QStringLiteral("record-scan"), QStringLiteral("prepaid"), QStringLiteral("settle-invoice"),
+                                QStringLiteral("settle-voucher"), QStringLiteral("settle-clear")};
+
 QSqlDatabase openDesk(const QString& connection, const QString& path, bool serverRoad)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -1042,6 +1047,8 @@ private:
         try {
             if (f() == Outcome::Done) {
                 ++result_.done[kind];
+                if (kMoneyActions.contains(kind))
+                    ++result_.moneyByMonth[month_];
                 outcome = QStringLiteral("done");
             } else {
                 ++result_.refused[kind];

@@ -100,6 +100,7 @@ struct Result {
     int steps = 0;
     int planted = 0; // the step after which the damage was planted; 0 when none
     int interleaved = 0; // steps taken between a desk's read and its write
+    QMap<QString, int> moneyByMonth; // actions that moved money written, by month (YYYYMM)
 };
 
 // Runs the year on a new embedded database at path (created with the full

@@ -172,6 +172,8 @@ TEST(OfficeYear, TwoDesksThroughAYearKeepTheLedgerSound)
             done[k.key()] += k.value();
         for (const Finding& f : r.findings)
             ADD_FAILURE() << f.text().toStdString();
+        // The office keeps its parkers: money moves in every month.
+        EXPECT_EQ(r.moneyByMonth.size(), o.months) << "seed " << seed;
     }
     // The year reached every kind of action, so a sound ledger means something.
     for (const char* kind : {"generate", "collect", "pre-issue", "scan", "record-scan", "prepaid", "discount", "end-fee-row",
