@@ -422,6 +422,39 @@ Result collectPreIssued(const QSqlDatabase& db, const Payer& payer, const QList<
     });
 }
 
+Result releaseTicket(const QSqlDatabase& db, const Payer& payer, const TicketRef& ticket, const QList<Seen>& months,
+                     const QDate& when, const QString& userCode, const QString& reason)
+{
+    return transition(db, [&]() -> Result {
+        const auto onIt = [&](const Month& m) {
+            return Sql::code(m.ticketBook) == Sql::code(ticket.book) && m.ticketNumber.trimmed() == ticket.number.trimmed();
+        };
+        QSet<qint64> released;
+        for (const Seen& seen : months) {
+            const Month m = read(db, seen.id);
+            if (Result refused = check(m, payer, seen, {State::PreIssued}))
+                return refused;
+            if (!onIt(m))
+                return refusal(m, seen.id, Why::Taken);
+            if (Result refused = write(db, m, payer,
+                                       {{QStringLiteral("发票号码"), Sql::null()},
+                                        {QStringLiteral("票据入库单编号"), Sql::null()},
+                                        {QStringLiteral("收入"), Sql::null()}}))
+                return refused;
+            released.insert(seen.id);
+        }
+        const QList<Month> left = onTicket(db, ticket);
+        for (const Month& m : left)
+            if (!released.contains(m.id))
+                return refusal(m, m.id, Why::TicketShared);
+        if (months.isEmpty() || !TicketStock::voidPreIssued(db, ticket.book, ticket.number, when, userCode, reason)) {
+            const Month first = months.isEmpty() ? Month{} : read(db, months.first().id);
+            return refusal(first, first.id, Why::Taken);
+        }
+        return std::nullopt;
+    });
+}
+
 Result refund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& voucher)
 {
     return transition(db, [&]() -> Result {

@@ -146,6 +146,14 @@ struct OnOwnTicket {
 Result collectPreIssued(const QSqlDatabase& db, const Payer& payer, const QList<OnOwnTicket>& months,
                         const Collection& c, const QString& ticketCollector);
 
+// pre-issued → billed for every month of a ticket issued before its money
+// that no money came for, and the ticket voided (作废原因 reason, 作废日期
+// when, 作废人 the operator): the months are billed again, to go on
+// another ticket. months must be every month on the ticket, each still
+// pre-issued on it; the first refusal leaves none written.
+Result releaseTicket(const QSqlDatabase& db, const Payer& payer, const TicketRef& ticket, const QList<Seen>& months,
+                     const QDate& when, const QString& userCode, const QString& reason);
+
 // collected → refunded: the refund voucher's number.
 Result refund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& voucher);
 

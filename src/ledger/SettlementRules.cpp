@@ -10,11 +10,11 @@ Classification Classify(const QList<ListedMonth>& months, const QString& S, cons
         if (!m.settled && !m.paid && m.ticketed && m.preIssuedTicket)
             (m.month < S ? before : after) << m.ticket;
     for (const QString& t : before)
-        if (after.contains(t)) {
-            out.splitTicket = t;
-            break;
-        }
-    for (const ListedMonth& m : months) {
+        if (after.contains(t) && !out.releasedTickets.contains(t))
+            out.releasedTickets << t;
+    for (const ListedMonth& listed : months) {
+        ListedMonth m = listed;
+        m.ticketed = m.ticketed && !out.released(listed);
         if (m.settled) {
             out.actions << SettledMark;
             continue;
@@ -68,8 +68,6 @@ Classification Classify(const QList<ListedMonth>& months, const QString& S, cons
 
 QString Refusal(const Classification& c, bool ticketMode)
 {
-    if (!c.splitTicket.isEmpty())
-        return SplitPreIssuedTicket.arg(c.splitTicket);
     if (c.collection.size() > MaxCollectionLines)
         return TooManyCollectionLines;
     if (c.refunds.size() > MaxRefundLines)

@@ -77,9 +77,13 @@ struct Classification {
     // 补收 months collected on a ticket they carry already: the clearing
     // takes their money too, with or without collection lines.
     int ticketedCollected = 0;
-    // A pre-issued ticket with months both before the settlement month and
-    // from it on: its money cannot be recorded nor its ticket voided.
-    QString splitTicket = {};
+    // The pre-issued tickets ("book number") with months both before the
+    // settlement month and from it on: no money came for the later ones, so
+    // the ticket is voided at the settlement's ticket and its months
+    // classified as if they carried none.
+    QStringList releasedTickets = {};
+    // True when the month (listed) is on a released ticket.
+    bool released(const ListedMonth& m) const { return m.ticketed && m.preIssuedTicket && releasedTickets.contains(m.ticket); }
     Decimal netRefund() const { return refundTotal - collectionTotal; }
 };
 
@@ -90,7 +94,8 @@ struct Classification {
 // ticketed 补收 month and a refunded 退款 month keep their action but take
 // no line and count in no total: their ticket or voucher stands. A ticketed
 // month after A is 调整, not 删除, for the same reason. A pre-issued ticket
-// with months on either side of S is named in splitTicket.
+// with months on either side of S is released (releasedTickets): its months
+// are classified as carrying no ticket.
 Classification Classify(const QList<ListedMonth>& months, const QString& settlementMonth, const QString& adjustmentMonth);
 
 // Why the screen cannot take the classification; empty when it can. More
@@ -103,9 +108,7 @@ inline const QString TooManyCollectionLines =
 inline const QString TooManyRefundLines = QStringLiteral("退款明细超过7行，退款凭证容纳不下，不能结账处理！");
 inline const QString TooManyTaxControlLines =
     QStringLiteral("税控发票最多打印3行，补收的收费项目超过3行，请勾选\"无需打印票据\"后再结账处理！");
-// %1 the ticket ("book number").
-inline const QString SplitPreIssuedTicket =
-    QStringLiteral("预开票据%1所开的月份跨越结账月份，该票据既不能收款也不能作废，请调整结账日期后再结账处理！");
+
 
 // 摘要 of a collection line: "结账补收" owner "(" plate ")的" item.
 QString CollectionSummary(const QString& owner, const QString& plate, const QString& item);

@@ -35,6 +35,13 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Ledger::Payer payer = Ledger::Payer::registration(r.registrationId);
+    for (const InvoiceRecording::Released& t : r.released) {
+        QList<Ledger::Seen> months;
+        for (qint64 id : t.months)
+            months << seenOf(r.listed, id);
+        if (Ledger::releaseTicket(db, payer, t.ticket, months, r.today, Sql::code(r.userCode), VoidedReleased))
+            return Outcome::LedgerChanged;
+    }
     for (qint64 id : r.collectedMonths)
         if (Ledger::preIssue(db, payer, seenOf(r.listed, id), {r.issue.book, r.issue.number}, std::nullopt,
                              stampOf(r.today)))

@@ -37,7 +37,18 @@ struct InvoiceRecording {
     QList<qint64> collectedMonths;
     QHash<qint64, Decimal> listed; // ZJ_JE as listed; a month missing here is not checked against its amount
     QDate today;
+    // Pre-issued tickets released first: voided, their months (every one
+    // on the ticket, as listed) billed again; those before the settlement
+    // month are among collectedMonths.
+    struct Released {
+        Ledger::TicketRef ticket;
+        QList<qint64> months;
+    };
+    QList<Released> released = {};
+    QString userCode = {};
 };
+// The reason a pre-issued ticket released at the settlement is voided with.
+inline const QString VoidedReleased = QStringLiteral("结账作废跨期预开票据");
 Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r);
 
 // The clearing of a classified settlement and the registration's stamp.

@@ -556,24 +556,12 @@ TEST_F(SettlementStepsTest, MonthsCollectedOnTheirPreIssuedTicketTakeTheReceiptC
 }
 
 // A month after the settlement month pre-issued on its own ticket is
-// adjusted away unpaid: its ticket is voided, and the operator told so. A
-// ticket with months on either side of the settlement month is refused at
-// the classification.
+// adjusted away unpaid: its ticket is voided, and the operator told so.
 TEST_F(SettlementStepsTest, APreIssuedTicketOfMonthsAdjustedAwayIsVoided)
 {
-    exec("UPDATE 票据 SET 开票日期 = '2024-06-01', 预开 = 1, 金额 = 300 WHERE 票据编号 = '0002'");
-    exec("UPDATE WYZJ SET 发票号码 = '0002', 票据入库单编号 = 'B1' WHERE ZJ_CNY IN ('202405', '202406') AND ZJ_LX = '0501'");
-    CW结帐* s = open();
-    classify(s);
-    EXPECT_EQ(boxes.texts(), QStringList({"预开票据B1 0002所开的月份跨越结账月份，该票据既不能收款也不能作废，请调整结账日期后再结账处理！"}));
-    EXPECT_FALSE(s->Command2->isEnabled());
-
-    boxes.clear();
-    exec("UPDATE 票据 SET 金额 = 150 WHERE 票据编号 = '0002'");
-    exec("UPDATE WYZJ SET 发票号码 = NULL, 票据入库单编号 = NULL");
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-01', 预开 = 1, 金额 = 150 WHERE 票据编号 = '0002'");
     exec("UPDATE WYZJ SET 发票号码 = '0002', 票据入库单编号 = 'B1' WHERE ZJ_CNY = '202408'");
-    s->Combo3->setCurrentIndex(-1);
-    s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
+    CW结帐* s = open();
     classify(s);
     EXPECT_EQ(s->MSFlexGrid1->TextMatrix(7, 5), "调整");
     fillReceipt(s, true);
@@ -587,6 +575,36 @@ TEST_F(SettlementStepsTest, APreIssuedTicketOfMonthsAdjustedAwayIsVoided)
               QStringList{"2024-06-15|结账作废预开票据|1002|<null>"});
     EXPECT_EQ(ledger("202408", "ZJ_Jzrq"), "2024-06-20");
     EXPECT_EQ(ledger("202408", "ZJ_SKRQ"), "");
+}
+
+// A pre-issued ticket with months on either side of the settlement month:
+// no money came for the later one, so the ticket is voided and the earlier
+// month collected on the settlement's ticket with the other months.
+TEST_F(SettlementStepsTest, APreIssuedTicketAcrossTheSettlementMonthIsVoidedAndItsEarlierMonthCollectedAnew)
+{
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-01', 预开 = 1, 金额 = 300 WHERE 票据编号 = '0002'");
+    exec("UPDATE WYZJ SET 发票号码 = '0002', 票据入库单编号 = 'B1', 收入 = 150 WHERE ZJ_CNY IN ('202405', '202406') AND ZJ_LX = '0501'");
+    CW结帐* s = open();
+    classify(s);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_EQ(s->Text2[0]->text(), "380.00") << "May is on the collection line again";
+    EXPECT_EQ(s->MSFlexGrid2->TextMatrix(1, 3), "2");
+    fillReceipt(s, true);
+    confirm(s, [&](frm结账步骤* d) {
+        for (int i = 0; i < 4 && d->isVisible(); ++i)
+            d->Command1->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"预开票据0002（票据簿B1）所开月份跨越结账月份，该票据已作废，请收回该票据；其结账月份前的月份已在本次票据上收款",
+                                          "结账处理完成"}));
+    EXPECT_EQ(rows("SELECT 作废日期, 作废原因, 作废人, 收款日期 FROM 票据 WHERE 票据编号 = '0002'"),
+              QStringList{"2024-06-15|结账作废跨期预开票据|1002|<null>"});
+    EXPECT_EQ(Decimal::fromSql(scalar("SELECT 金额 FROM 票据 WHERE 票据编号 = '0001'")).toString(2), "380.00");
+    EXPECT_EQ(ledger("202405", "发票号码"), "0001");
+    EXPECT_EQ(ledger("202405", "ZJ_SKRQ"), "2024-06-15");
+    EXPECT_EQ(ledger("202406", "发票号码"), "");
+    EXPECT_EQ(ledger("202406", "收入"), "");
+    EXPECT_EQ(ledger("202406", "ZJ_Jzrq"), "2024-06-20");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 发票号码 = '0002'").toInt(), 0);
 }
 
 // A tax-control invoice printed whose recording is refused: the operator
