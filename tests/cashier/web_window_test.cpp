@@ -328,10 +328,29 @@ TEST_F(WebWindowTest, AFailureWhileRecordingAPaymentLeavesNothingOfIt)
     start();
     method("微信");
     form->Command16->click();
-    exec("CREATE TRIGGER 断开 BEFORE UPDATE OF 交易订单号 ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END");
     const QStringList before = written();
+    const QString fail = "CREATE TRIGGER 断开 BEFORE UPDATE OF 交易订单号 ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END";
+
+    // At the check before the payment: the payer is not charged.
+    exec(fail);
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("123");
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
+    EXPECT_TRUE(qr.received.isEmpty());
+    EXPECT_FALSE(form->PaidOnline());
+    EXPECT_EQ(written(), before);
+
+    // While the payer pays: the payment is named.
+    exec("DROP TRIGGER 断开");
+    boxes.clear();
+    qr.script({});
+    qr.next = [&](const ScriptedHttpServer::Request&) {
+        exec(fail);
+        return Answer::ok(kPaidReply.toUtf8());
+    };
+    scan("123");
+    qr.next = nullptr;
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
     EXPECT_EQ(boxes.texts()[1], "支付已成功，但交易记录未能保存（交易单号 J4200001，商户订单号 S20240615），请记下单号后继续收款");
