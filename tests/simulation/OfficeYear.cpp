@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QScopeGuard>
 #include <QHash>
+#include <QHashSeed>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -469,16 +470,34 @@ std::optional<PendingSettlement> classify(const Desk& d, qint32 dj)
     return p;
 }
 
-// The listed months of an action that carry no ticket (补收) or voucher
-// (退款) from an earlier run yet, as the steps dialog hands them on.
+// The listed months of an action that carry no ticket (补收; a released
+// pre-issued ticket counts as none) or voucher (退款) from an earlier run
+// yet, as the steps dialog hands them on.
 QList<qint64> untied(const PendingSettlement& p, const QString& action)
 {
     QList<qint64> out;
     const QStringList& actions = p.classification.actions;
     for (int i = 0; i < p.listed.size() && i < actions.size(); ++i) {
         const Settlement::ListedMonth& m = p.listed[i].month;
-        if (actions[i] == action && !(action == Settlement::补收 ? m.ticketed : m.refunded))
+        const bool ticketed = m.ticketed && !p.classification.released(m);
+        if (actions[i] == action && !(action == Settlement::补收 ? ticketed : m.refunded))
             out << p.listed[i].zjId;
+    }
+    return out;
+}
+
+// The pre-issued tickets the classification releases, each with its months
+// as listed, as the steps dialog hands them on.
+QList<SettlementStepsStore::InvoiceRecording::Released> released(const PendingSettlement& p)
+{
+    QList<SettlementStepsStore::InvoiceRecording::Released> out;
+    for (const QString& t : p.classification.releasedTickets) {
+        const int blank = int(t.indexOf(QLatin1Char(' ')));
+        SettlementStepsStore::InvoiceRecording::Released r{{t.left(blank), t.mid(blank + 1)}, {}};
+        for (const SettlementStore::Receivable& listed : p.listed)
+            if (p.classification.released(listed.month) && listed.month.ticket == t)
+                r.months << listed.zjId;
+        out << r;
     }
     return out;
 }
@@ -510,6 +529,8 @@ SettlementStepsStore::Outcome settlementInvoice(const Desk& d, PendingSettlement
     r.collectedMonths = untied(p, Settlement::补收);
     r.listed = listedAmounts(p);
     r.today = today();
+    r.released = released(p);
+    r.userCode = d.userCode;
     const SettlementStepsStore::Outcome out = SettlementStepsStore::recordInvoice(d.db, r);
     if (out == SettlementStepsStore::Outcome::Done)
         p.ticket = {kBook, number.number, number.id};
@@ -545,6 +566,7 @@ SettlementStepsStore::Outcome settlementClearing(const Desk& d, const PendingSet
     c.listed = listedAmounts(p);
     c.ticket = p.ticket;
     c.userCode = d.userCode;
+    c.ticketCollector = d.userName;
     return SettlementStepsStore::clear(d.db, c);
 }
 
@@ -911,6 +933,8 @@ class Year {
 public:
     Year(const QString& path, const Options& o) : o_(o), rng_(o.seed)
     {
+        // Whatever the stores keep in hashes, a seed runs the same year.
+        QHashSeed::setDeterministicGlobalSeed();
         const QString tag = QStringLiteral("office-year-%1-").arg(quintptr(this));
         desks_[0].name = QStringLiteral("A");
         desks_[0].userCode = QStringLiteral("1001");
@@ -934,6 +958,7 @@ public:
     }
     ~Year()
     {
+        QHashSeed::resetRandomGlobalSeed();
         Sql::setBeforeStatement({});
         for (Desk& d : desks_) {
             Sql::takeWriteLockAtBegin(d.db, true);
@@ -989,9 +1014,13 @@ private:
             return;
         ++result_.interleaved;
         const QString desk = lastDesk_, action = lastAction_;
+        // Mostly on the payer the desk is writing for.
+        const qint64 payer = action.section(QStringLiteral("registration "), 1, 1).section(QLatin1Char(' '), 0, 0).toLongLong();
         waiting_ = true;
+        focus_ = payer;
         const auto back = qScopeGuard([&] {
             waiting_ = false;
+            focus_ = 0;
             lastDesk_ = desk;
             lastAction_ = action;
         });
@@ -1076,7 +1105,9 @@ private:
             if (d.settlement && !d.settlement->ticket.number.isEmpty())
                 inFlight.insert(d.settlement->ticket.book + QLatin1Char('/') + d.settlement->ticket.number);
         for (const Violation& v : now) {
-            if (v.rule == Rule::TicketAmount && inFlight.contains(v.subject))
+            const bool ofTicket = v.rule == Rule::TicketAmount || v.rule == Rule::TicketLines || v.rule == Rule::TicketLineItem ||
+                                  v.rule == Rule::ShareLine;
+            if (ofTicket && inFlight.contains(v.subject.section(QStringLiteral(" item "), 0, 0)))
                 continue;
             const QString key = v.rule + QLatin1Char('|') + v.subject;
             if (seen_.contains(key))
@@ -1086,7 +1117,12 @@ private:
         }
     }
 
-    qint64 anyRegistration(const Desk& d) { return d.tree.isEmpty() ? 0 : d.tree[pick(int(d.tree.size()))]; }
+    qint64 anyRegistration(const Desk& d)
+    {
+        if (focus_ != 0 && chance(80))
+            return focus_;
+        return d.tree.isEmpty() ? 0 : d.tree[pick(int(d.tree.size()))];
+    }
 
     // The unpaid months of the desk's listing, oldest first: 1 to 3 of them.
     QList<Cashier::Receivable> tickable(const Desk& d, qint64 dj)
@@ -1519,6 +1555,7 @@ private:
     int spaces_ = 0; // the parkers' spaces so far
     bool waiting_ = false; // a desk waits (a lock held, a write to come) while the other takes a step
     bool quiet_ = false;   // the office's own writes (a damage, a new parker): no step between
+    qint64 focus_ = 0;     // the registration a desk writes for while the other steps in between
 };
 
 } // namespace
