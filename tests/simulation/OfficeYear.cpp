@@ -997,14 +997,22 @@ public:
 private:
     int pick(int n) { return n <= 0 ? 0 : int(rng_() % quint32(n)); }
 
-    // Just before a desk updates or deletes inside its transaction, on the
-    // server's road: now and then the other desk takes a step there.
+    // Just before a desk's first update or delete inside its transaction, on
+    // the server's road: now and then the other desk takes a step there.
+    // Not after its first write: the other desk would read what is not
+    // committed, which the server never shows it.
     void between(const QSqlDatabase& db, const QString& sql)
     {
-        if (quiet_ || waiting_ || Sql::Transaction::depth(db.connectionName()) == 0)
-            return;
         const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-        if (verb != QStringLiteral("UPDATE") && verb != QStringLiteral("DELETE"))
+        if (verb == QStringLiteral("BEGIN")) {
+            wrote_.remove(db.connectionName());
+            return;
+        }
+        const bool write = verb == QStringLiteral("UPDATE") || verb == QStringLiteral("DELETE") || verb == QStringLiteral("INSERT");
+        if (!write || Sql::Transaction::depth(db.connectionName()) == 0 || wrote_.contains(db.connectionName()))
+            return;
+        wrote_.insert(db.connectionName());
+        if (quiet_ || waiting_ || verb == QStringLiteral("INSERT"))
             return;
         Desk* self = nullptr;
         for (Desk& d : desks_)
@@ -1556,6 +1564,7 @@ private:
     bool waiting_ = false; // a desk waits (a lock held, a write to come) while the other takes a step
     bool quiet_ = false;   // the office's own writes (a damage, a new parker): no step between
     qint64 focus_ = 0;     // the registration a desk writes for while the other steps in between
+    QSet<QString> wrote_;  // connections that wrote in their open transaction
 };
 
 } // namespace
