@@ -146,7 +146,8 @@ void frm停车费收费::PayByQrCode()
     LockForPayment(false);
 
     const QString reply = post.value.toString();
-    const Cashier::QrOutcome outcome = Cashier::ReadQrReply(reply, money);
+    const Cashier::QrOutcome outcome =
+        post.undecodable ? Cashier::UndecodableQrReply() : Cashier::ReadQrReply(reply, money);
     switch (outcome.kind) {
     case Cashier::QrOutcome::NoReply: MsgBox::show(outcome.message); break;
     case Cashier::QrOutcome::Paid:
