@@ -101,7 +101,6 @@ BeforeStatement& beforeStatement()
 // library cannot take another one.
 void refuseInsideWait(const QSqlDatabase& db)
 {
-    // The wait's own connection takes no statement while it waits.
     if (g_stepping == 0)
         return;
     const auto it = busyStates().find(db.connectionName());
