@@ -21,7 +21,9 @@
 
 #include "common/Sql.h"
 #include "facilities/SpaceStore.h"
+#include "facilities/SpacesCopyPanel.h"
 #include "facilities/SpacesScreen.h"
+#include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -33,6 +35,7 @@
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/FeeItems.h"
+#include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
 
@@ -104,7 +107,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     BuildInfoPanel();
     BuildEditPanel();
     BuildCategoryPanel();
-    BuildCopyPanel();
+    Picture5 = new SpaceCopyPanel(this);
     BuildSettlementPanel();
 
     connect(Combo1_0, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(0); });
@@ -148,9 +151,8 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
         OnKeyPress(Text1[i], [this, i](int& k) { Text1_KeyPress(i, k); });
     OnKeyPress(Combo2->lineEdit(), [this](int& k) { Combo2_KeyPress(k); });
     connect(Command2, &QPushButton::clicked, this, &CW车位设置::Command2_Click);
-    connect(Command14, &QPushButton::clicked, this, &CW车位设置::Command14_Click);
-    connect(Command15, &QPushButton::clicked, this, &CW车位设置::Command15_Click);
-    OnKeyPress(Text10, [this](int& k) { Text10_KeyPress(k); });
+    connect(Picture5, &SpaceCopyPanel::CopyClicked, this, [this] { Trap([&] { CopyRange(); }, ReportNumberBlank); });
+    connect(Picture5, &SpaceCopyPanel::Closed, this, &CW车位设置::CopyPanelClosed);
 }
 
 void CW车位设置::BuildTopBar()
@@ -311,7 +313,6 @@ void CW车位设置::Image2_Click(int index)
         break;
     case 1: Picture3->hide(); break;
     case 2: Picture7->hide(); break;
-    case 3: CloseCopyPanel(); break;
     }
 }
 
@@ -449,4 +450,68 @@ void CW车位设置::SelectCell()
                                                        q.value(QStringLiteral("产权人")), q.value(QStringLiteral("自用"))}));
     FillEditPanel(q);
     setTag(Command9, q.value(QStringLiteral("ID")).toString());
+}
+
+// The copy of the edit panel's space and owner to a run of spaces of the
+// garage shown, chosen on the copy panel.
+
+void CW车位设置::Command2_Click()
+{
+    Trap(
+        [&] {
+            Picture5->Open(Text1[0]->text(), Command2);
+            Picture8->setEnabled(false);
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::CopyPanelClosed() { Picture8->setEnabled(true); }
+
+void CW车位设置::CopyRange()
+{
+    const Ownership::CopyRange range = Picture5->Range(capacity);
+    if (!range.ok()) {
+        MsgBox::show(range.message, MsgBox::OKOnly, MsgBox::NoIcon);
+        return;
+    }
+    const QList<Ownership::CopyCell> cells = Ownership::copyCells(spaces, range);
+    if (!cells.isEmpty() && shownGarage_.isEmpty()) {
+        MsgBox::show(QStringLiteral("请先选择车库"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    Ownership::Context c;
+    c.office = shownOffice_;
+    c.garage = shownGarage_;
+    c.userCode = LoginState.UserCode;
+    c.now = Clock::now();
+
+    std::optional<WaitCursor> hourglass(std::in_place);
+    const SpaceStore::Copied copied = SpaceStore::copy(DbConnection(), PanelFields(), Picture5->Options(), cells, c);
+    const Ownership::CopyPlan& plan = copied.plan;
+    const QList<Ownership::Saved>& saved = copied.saved;
+
+    const QColor colour = Picture4->palette().color(QPalette::Window);
+    const int columns = MSFlexGrid1->Cols();
+    const QString shownNumber = Sql::code(Text1[0]->text());
+    bool shownChanged = false;
+    for (int i = 0; i < plan.steps.size(); ++i) {
+        const Ownership::CopyStep& s = plan.steps[i];
+        if (columns > 0 && s.cell.index / columns < MSFlexGrid1->Rows())
+            MSFlexGrid1->setCellBackColor(s.cell.index / columns, s.cell.index % columns, colour);
+        // The space the edit panel shows: it now has this row and period, so
+        // a save there updates them instead of adding a second row.
+        const bool created = Ui::tag(Command9).isEmpty() && s.cell.number.compare(shownNumber, Qt::CaseInsensitive) == 0;
+        if (created || (s.writePeriod && idOf(Ui::tag(Command9)) == saved[i].spaceId)) {
+            setTag(Command9, QString::number(saved[i].spaceId));
+            if (s.writePeriod)
+                setTag(MSFlexGrid3, QString::number(saved[i].periodId));
+            shownChanged = true;
+        }
+    }
+    if (shownChanged)
+        LoadHistory();
+    Picture5->Close();
+    hourglass.reset();
+    if (!plan.skipped.isEmpty())
+        MsgBox::show(Ownership::copySkippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
 }

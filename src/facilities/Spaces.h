@@ -36,6 +36,7 @@ class QStatusBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SpaceCopyPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII. Handlers are connected as member-function pointers and lambdas.
@@ -94,7 +95,7 @@ public:
     QPushButton* Command6;           // 全车库统一收费标准
     QPushButton* Command16;          // 结账
     QPushButton* Command17;          // 结账确定
-    std::array<QToolButton*, 4> Image2; // close icons: edit, category, settlement, copy panel
+    std::array<QToolButton*, 3> Image2; // close icons: edit, category, settlement
     QTreeWidget* TreeView1;
     QCalendarWidget* MonthView1;
 
@@ -110,13 +111,7 @@ public:
     QPushButton* Command5; // 删除
 
     // Copy panel "车位产权复制".
-    QFrame* Picture5;
-    QLineEdit* Text9;
-    QLineEdit* Text10;
-    QCheckBox* Check3;
-    QCheckBox* Check5;
-    QPushButton* Command14;
-    QPushButton* Command15;
+    SpaceCopyPanel* Picture5;
 
     // Owner-settlement panel.
     QFrame* Picture7;
@@ -183,9 +178,6 @@ private: // event handlers
     void Text1_KeyPress(int index, int& KeyAscii);
     void Combo2_KeyPress(int& KeyAscii);
     void Command2_Click();
-    void Command14_Click();
-    void Command15_Click();
-    void Text10_KeyPress(int& KeyAscii);
     void Command16_Click();
     void Command17_Click();
     void Text12_Change();
@@ -195,7 +187,6 @@ private:
     void BuildInfoPanel();
     void BuildEditPanel();
     void BuildCategoryPanel();
-    void BuildCopyPanel();
     void BuildSettlementPanel();
     // The office code (text before the first blank of the office entry,
     // trimmed) and the chosen garage's code; empty when none is chosen.
@@ -222,7 +213,7 @@ private:
     // current one (the last row when none is current).
     void LoadHistory();
     void CopyRange();
-    void CloseCopyPanel();
+    void CopyPanelClosed();
     void ToggleCalendar(QLineEdit* box, const QString& which);
     // The new-owner mode of the edit panel: the current owner's fields
     // emptied (their texts kept in the Tags), deleting disabled.
