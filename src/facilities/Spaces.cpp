@@ -21,6 +21,7 @@
 
 #include "common/Sql.h"
 #include "facilities/SpaceStore.h"
+#include "facilities/SpacesCategoryPanel.h"
 #include "facilities/SpacesCopyPanel.h"
 #include "facilities/SpacesScreen.h"
 #include "platform/Clock.h"
@@ -106,7 +107,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
 
     BuildInfoPanel();
     BuildEditPanel();
-    BuildCategoryPanel();
+    Picture3 = new SpaceCategoryPanel(this);
     Picture5 = new SpaceCopyPanel(this);
     BuildSettlementPanel();
 
@@ -123,12 +124,12 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     connect(Command11, &QPushButton::clicked, this, &CW车位设置::Command11_Click);
     connect(Picture2, &QToolButton::clicked, this, &CW车位设置::Picture2_Click);
     connect(Command6, &QPushButton::clicked, this, &CW车位设置::Command6_Click);
-    for (int i = 0; i < int(Image2.size()); ++i)
+    for (int i : {0, 2})
         connect(Image2[i], &QToolButton::clicked, this, [this, i] { Image2_Click(i); });
-    connect(MSFlexGrid2, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid2_Click);
-    connect(Command3, &QPushButton::clicked, this, &CW车位设置::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &CW车位设置::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &CW车位设置::Command5_Click);
+    connect(Picture3, &SpaceCategoryPanel::CategoriesChanged, this, [this] {
+        LoadOwnershipCategories();
+        显示产权颜色();
+    });
     connect(ImageCombo1, &QComboBox::activated, this, &CW车位设置::ImageCombo1_Click);
     connect(Command9, &QPushButton::clicked, this, &CW车位设置::Command9_Click);
     connect(MSFlexGrid3, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid3_Click);
@@ -217,7 +218,7 @@ void CW车位设置::Form_Load()
             Combo3->addItems(FeeItems::parking(db));
             Combo3->setCurrentIndex(-1);
 
-            for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4}) {
+            for (FlexGrid* g : {Picture3->MSFlexGrid2, MSFlexGrid3, MSFlexGrid4}) {
                 for (int c = 0; c < g->Cols(); ++c)
                     g->setFixedAlignment(c, FlexGrid::CenterCenter);
                 g->setColWidth(g->Cols() - 1, 0);
@@ -311,7 +312,6 @@ void CW车位设置::Image2_Click(int index)
         Picture1->show();
         Picture1->raise();
         break;
-    case 1: Picture3->hide(); break;
     case 2: Picture7->hide(); break;
     }
 }

@@ -36,6 +36,7 @@ class QStatusBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SpaceCategoryPanel;
 class SpaceCopyPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
@@ -95,20 +96,12 @@ public:
     QPushButton* Command6;           // 全车库统一收费标准
     QPushButton* Command16;          // 结账
     QPushButton* Command17;          // 结账确定
-    std::array<QToolButton*, 3> Image2; // close icons: edit, category, settlement
+    std::array<QToolButton*, 3> Image2{}; // close icons: [0] edit, [2] settlement
     QTreeWidget* TreeView1;
     QCalendarWidget* MonthView1;
 
     // Category panel "车位产权类别设置".
-    QFrame* Picture3;
-    FlexGrid* MSFlexGrid2;
-    QLineEdit* Text3;
-    QGroupBox* Frame1; // 颜色选择
-    std::array<QRadioButton*, 7> Option1;
-    QCheckBox* Check2;    // 显示
-    QPushButton* Command3; // 新增 / 取消新增
-    QPushButton* Command4; // 保存
-    QPushButton* Command5; // 删除
+    SpaceCategoryPanel* Picture3;
 
     // Copy panel "车位产权复制".
     SpaceCopyPanel* Picture5;
@@ -157,10 +150,6 @@ private: // event handlers
     void Picture2_Click();
     void Command6_Click();
     void Label8_Click();
-    void MSFlexGrid2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
     void ImageCombo1_Click(int index);
     void Command9_Click();
     void MSFlexGrid3_Click();
@@ -186,7 +175,6 @@ private:
     void BuildTopBar();
     void BuildInfoPanel();
     void BuildEditPanel();
-    void BuildCategoryPanel();
     void BuildSettlementPanel();
     // The office code (text before the first blank of the office entry,
     // trimmed) and the chosen garage's code; empty when none is chosen.
@@ -196,10 +184,6 @@ private:
     void SelectCell();
     void ClearEditPanel();
     void FillEditPanel(const class QSqlRecord& q);
-    void ClearCategoryEditor();
-    // The ID of the category grid's selected row; none on the title row.
-    std::optional<qint64> ChosenCategoryId() const;
-    void ShowCategoryRow();
     void SetSwatch(quint32 colour);
     void SetSwatchDefault();
     // The space edit panel.

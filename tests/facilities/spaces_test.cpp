@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesCategoryPanel.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
@@ -309,55 +310,55 @@ TEST_F(SpacesTest, CategoryPanelAddsSavesAndDeletesWithLegendAndPicker)
     EXPECT_FALSE(form->Picture3->isVisible());
     QTest::mouseClick(form->Label8, Qt::LeftButton);
     EXPECT_TRUE(form->Picture3->isVisible());
-    EXPECT_EQ(form->MSFlexGrid2->Rows(), 3);
-    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "业主产权");
-    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(2, 3), "否");
-    EXPECT_EQ(Colours::toNumber(form->MSFlexGrid2->CellBackColor(2, 2)), Blue);
-    EXPECT_EQ(form->MSFlexGrid2->ColWidth(4), 0);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 3);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->TextMatrix(1, 1), "业主产权");
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->TextMatrix(2, 3), "否");
+    EXPECT_EQ(Colours::toNumber(form->Picture3->MSFlexGrid2->CellBackColor(2, 2)), Blue);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->ColWidth(4), 0);
 
     // Add mode; refusals first.
-    form->Command3->click();
-    EXPECT_EQ(form->Command3->text(), "取消新增");
-    form->Text3->setText("  ");
-    form->Command4->click();
-    form->Text3->setText(" 租赁车位 ");
-    form->Command4->click();
+    form->Picture3->Command3->click();
+    EXPECT_EQ(form->Picture3->Command3->text(), "取消新增");
+    form->Picture3->Text3->setText("  ");
+    form->Picture3->Command4->click();
+    form->Picture3->Text3->setText(" 租赁车位 ");
+    form->Picture3->Command4->click();
     ASSERT_EQ(boxes.texts(), (QStringList{"请输入类别！", "请选择颜色！"}));
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
     EXPECT_EQ(boxes.boxes[1].title, "Bersala");
     boxes.clear();
-    form->Option1[4]->setChecked(true);
-    form->Check2->setChecked(true);
-    form->Command4->click();
+    form->Picture3->Option1[4]->setChecked(true);
+    form->Picture3->Check2->setChecked(true);
+    form->Picture3->Command4->click();
     EXPECT_EQ(rows("SELECT 类别, 颜色, 显示 FROM 车位产权类别 ORDER BY ID"),
               (QStringList{"业主产权|12648384|1", "人防车位|16761024|0", "租赁车位|16777152|1"}));
-    EXPECT_EQ(form->Command3->text(), "新增");
-    EXPECT_EQ(form->MSFlexGrid2->Rows(), 4);
-    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(3, 0), "3");
+    EXPECT_EQ(form->Picture3->Command3->text(), "新增");
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 4);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->TextMatrix(3, 0), "3");
     EXPECT_EQ(picker().last(), "租赁车位#ffffc0");
     EXPECT_EQ(legend().last(), "租赁车位@11985#ffffc0");
 
     // Edit mode: a grid click loads the row, a save changes it.
-    form->MSFlexGrid2->setRow(2);
-    form->MSFlexGrid2->setCol(1);
-    emit form->MSFlexGrid2->Click();
-    EXPECT_EQ(form->Text3->text(), "人防车位");
-    EXPECT_TRUE(form->Option1[5]->isChecked());
-    EXPECT_FALSE(form->Check2->isChecked());
-    form->Option1[0]->setChecked(true);
-    form->Command4->click();
+    form->Picture3->MSFlexGrid2->setRow(2);
+    form->Picture3->MSFlexGrid2->setCol(1);
+    emit form->Picture3->MSFlexGrid2->Click();
+    EXPECT_EQ(form->Picture3->Text3->text(), "人防车位");
+    EXPECT_TRUE(form->Picture3->Option1[5]->isChecked());
+    EXPECT_FALSE(form->Picture3->Check2->isChecked());
+    form->Picture3->Option1[0]->setChecked(true);
+    form->Picture3->Command4->click();
     EXPECT_EQ(scalar("SELECT 颜色 FROM 车位产权类别 WHERE 类别 = '人防车位'").toLongLong(), 0x00C0C0FF);
     EXPECT_EQ(legend()[2], "人防车位@10575#c0c0ff");
 
     // Delete: the legend and the picker no longer offer it.
-    form->MSFlexGrid2->setRow(1);
-    emit form->MSFlexGrid2->Click();
-    form->Command5->click();
+    form->Picture3->MSFlexGrid2->setRow(1);
+    emit form->Picture3->MSFlexGrid2->Click();
+    form->Picture3->Command5->click();
     EXPECT_EQ(rows("SELECT 类别 FROM 车位产权类别 ORDER BY ID"), (QStringList{"人防车位", "租赁车位"}));
     EXPECT_EQ(legend(), (QStringList{"产权不明确@7755#ffffff", "人防车位@9165#c0c0ff", "租赁车位@10575#ffffc0"}));
     EXPECT_EQ(picker(), (QStringList{"人防车位#c0c0ff", "租赁车位#ffffc0"}));
-    EXPECT_EQ(form->MSFlexGrid2->Rows(), 3);
-    EXPECT_EQ(form->Text3->text(), "");
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 3);
+    EXPECT_EQ(form->Picture3->Text3->text(), "");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 
     // The picker paints the swatch.
@@ -370,13 +371,13 @@ TEST_F(SpacesTest, EmptyCategoryTableAndNoRowSelected)
 {
     exec("DELETE FROM 车位产权类别");
     open();
-    EXPECT_EQ(form->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 1);
     EXPECT_EQ(form->ImageCombo1->count(), 0);
     EXPECT_EQ(legend(), QStringList{"产权不明确@7755#ffffff"});
-    form->Text3->setText("x");
-    form->Option1[0]->setChecked(true);
-    form->Command4->click(); // edit mode without a row: nothing
-    form->Command5->click();
+    form->Picture3->Text3->setText("x");
+    form->Picture3->Option1[0]->setChecked(true);
+    form->Picture3->Command4->click(); // edit mode without a row: nothing
+    form->Picture3->Command5->click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位产权类别").toInt(), 0);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
