@@ -23,6 +23,7 @@
 #include "facilities/SpaceStore.h"
 #include "facilities/SpacesCategoryPanel.h"
 #include "facilities/SpacesCopyPanel.h"
+#include "facilities/SpacesSettlementPanel.h"
 #include "facilities/SpacesScreen.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
@@ -109,7 +110,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     BuildEditPanel();
     Picture3 = new SpaceCategoryPanel(this);
     Picture5 = new SpaceCopyPanel(this);
-    BuildSettlementPanel();
+    Picture7 = new OwnerSettlementPanel(this);
 
     connect(Combo1_0, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(0); });
     connect(Combo1_1, &QListWidget::currentRowChanged, this, &CW车位设置::Combo1_1_RowChange);
@@ -124,8 +125,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     connect(Command11, &QPushButton::clicked, this, &CW车位设置::Command11_Click);
     connect(Picture2, &QToolButton::clicked, this, &CW车位设置::Picture2_Click);
     connect(Command6, &QPushButton::clicked, this, &CW车位设置::Command6_Click);
-    for (int i : {0, 2})
-        connect(Image2[i], &QToolButton::clicked, this, [this, i] { Image2_Click(i); });
+    connect(Image2_0, &QToolButton::clicked, this, &CW车位设置::Image2_0_Click);
     connect(Picture3, &SpaceCategoryPanel::CategoriesChanged, this, [this] {
         LoadOwnershipCategories();
         显示产权颜色();
@@ -218,7 +218,7 @@ void CW车位设置::Form_Load()
             Combo3->addItems(FeeItems::parking(db));
             Combo3->setCurrentIndex(-1);
 
-            for (FlexGrid* g : {Picture3->MSFlexGrid2, MSFlexGrid3, MSFlexGrid4}) {
+            for (FlexGrid* g : {Picture3->MSFlexGrid2, MSFlexGrid3, Picture7->MSFlexGrid4}) {
                 for (int c = 0; c < g->Cols(); ++c)
                     g->setFixedAlignment(c, FlexGrid::CenterCenter);
                 g->setColWidth(g->Cols() - 1, 0);
@@ -303,17 +303,12 @@ void CW车位设置::Check4_Click()
 
 void CW车位设置::Command10_Click() { Unload(); }
 
-void CW车位设置::Image2_Click(int index)
+void CW车位设置::Image2_0_Click()
 {
-    switch (index) {
-    case 0:
-        Picture8->hide();
-        TreeView1->hide();
-        Picture1->show();
-        Picture1->raise();
-        break;
-    case 2: Picture7->hide(); break;
-    }
+    Picture8->hide();
+    TreeView1->hide();
+    Picture1->show();
+    Picture1->raise();
 }
 
 void CW车位设置::resizeEvent(QResizeEvent* event)

@@ -36,6 +36,7 @@ class QStatusBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class OwnerSettlementPanel;
 class SpaceCategoryPanel;
 class SpaceCopyPanel;
 
@@ -96,7 +97,7 @@ public:
     QPushButton* Command6;           // 全车库统一收费标准
     QPushButton* Command16;          // 结账
     QPushButton* Command17;          // 结账确定
-    std::array<QToolButton*, 3> Image2{}; // close icons: [0] edit, [2] settlement
+    QToolButton* Image2_0;           // "Image2(0)": the close icon
     QTreeWidget* TreeView1;
     QCalendarWidget* MonthView1;
 
@@ -107,10 +108,7 @@ public:
     SpaceCopyPanel* Picture5;
 
     // Owner-settlement panel.
-    QFrame* Picture7;
-    FlexGrid* MSFlexGrid4;
-    std::array<QLineEdit*, 3> Text11{}; // 应收, 应退, 应收合计
-    QCheckBox* Check6;                  // 不做清账处理
+    OwnerSettlementPanel* Picture7;
 
     // Screen state shared by the panels.
     QStringList garageCodes;        // 车库编号 at each position of the garage list
@@ -143,7 +141,7 @@ private: // event handlers
     void Label8_MouseUp();
     void Check4_Click();
     void Command10_Click();
-    void Image2_Click(int index);
+    void Image2_0_Click();
     void MSFlexGrid1_Click();
     void MSFlexGrid1_Scroll();
     void Command11_Click();
@@ -175,7 +173,6 @@ private:
     void BuildTopBar();
     void BuildInfoPanel();
     void BuildEditPanel();
-    void BuildSettlementPanel();
     // The office code (text before the first blank of the office entry,
     // trimmed) and the chosen garage's code; empty when none is chosen.
     QString OfficeCode() const;
@@ -210,10 +207,4 @@ private:
     // current item from one that changed it.
     int garageRowChanges_ = 0;
     int garageRowChangesAtPress_ = 0;
-    // The owner settlement: the period listed, its receivables, and the date
-    // and plan of the last 结账 (no plan until it ran).
-    qint64 ownerPeriod_ = 0;
-    QList<OwnerSettlement::Month> ownerMonths_;
-    QDate ownerDate_;
-    std::optional<OwnerSettlement::Plan> ownerPlan_;
 };

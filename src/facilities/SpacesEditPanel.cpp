@@ -20,6 +20,7 @@
 #include "common/Sql.h"
 #include "facilities/SpaceStore.h"
 #include "facilities/SpacesScreen.h"
+#include "facilities/SpacesSettlementPanel.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -61,7 +62,7 @@ void CW车位设置::BuildEditPanel()
     const Ui::TitledPanel panel = Ui::panelWithTitle(this, QStringLiteral("Picture8"), (15360 - w) / 2, 1500, w, h,
                                                     kCaption, Ui::indexed("Image2", 0));
     Picture8 = panel.frame;
-    Image2[0] = panel.close;
+    Image2_0 = panel.close;
 
     // Left column: the space; middle column: the owner; right: the history.
     const double la = 60, ba = 1500, lb = 4260, bb = 5460, top = 420, step = 390;
