@@ -23,6 +23,7 @@
 #include "facilities/SpaceStore.h"
 #include "facilities/SpacesCategoryPanel.h"
 #include "facilities/SpacesCopyPanel.h"
+#include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesSettlementPanel.h"
 #include "facilities/SpacesScreen.h"
 #include "platform/Clock.h"
@@ -46,7 +47,6 @@ namespace {
 constexpr quint32 LabelBlue = 0x00FF8080;
 constexpr double ListLeft = 60, ListTop = 855, ListWidth = 3525;
 constexpr double MapLeft = ListLeft + ListWidth + 60, MapTop = ListTop;
-constexpr double InfoWidth = 2955, InfoHeight = 2235;
 
 // Mouse press, release and click of a widget that is no button.
 class MouseHooks : public QObject {
@@ -106,7 +106,8 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 60);
     Ui::anchor(Combo1_1, Ui::Bottom, 0, 60);
 
-    BuildInfoPanel();
+    Picture1 = new SpaceInfoPanel(this);
+    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
     BuildEditPanel();
     Picture3 = new SpaceCategoryPanel(this);
     Picture5 = new SpaceCopyPanel(this);
@@ -122,8 +123,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid1_Click);
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CW车位设置::MSFlexGrid1_Scroll);
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &CW车位设置::MSFlexGrid1_Scroll);
-    connect(Command11, &QPushButton::clicked, this, &CW车位设置::Command11_Click);
-    connect(Picture2, &QToolButton::clicked, this, &CW车位设置::Picture2_Click);
+    connect(Picture1, &SpaceInfoPanel::CloseClicked, this, &CW车位设置::HideInfo);
     connect(Command6, &QPushButton::clicked, this, &CW车位设置::Command6_Click);
     connect(Image2_0, &QToolButton::clicked, this, &CW车位设置::Image2_0_Click);
     connect(Picture3, &SpaceCategoryPanel::CategoriesChanged, this, [this] {
@@ -131,7 +131,7 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
         显示产权颜色();
     });
     connect(ImageCombo1, &QComboBox::activated, this, &CW车位设置::ImageCombo1_Click);
-    connect(Command9, &QPushButton::clicked, this, &CW车位设置::Command9_Click);
+    connect(Picture1, &SpaceInfoPanel::EditClicked, this, &CW车位设置::Command9_Click);
     connect(MSFlexGrid3, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid3_Click);
     connect(Command8, &QPushButton::clicked, this, &CW车位设置::Command8_Click);
     for (int i : {1, 2})
@@ -183,22 +183,6 @@ void CW车位设置::BuildTopBar()
     Command10 = Ui::make<QPushButton>(Picture9, QStringLiteral("Command10"), QStringLiteral("退出"), 15360 - 100 - 900, 60, 900, 360);
     Ui::anchor(Picture9, Ui::Right);
     Ui::anchor(Command10, Ui::Right, 100, 0, false);
-}
-
-void CW车位设置::BuildInfoPanel()
-{
-    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, InfoWidth, InfoHeight);
-    Label3 = Ui::label(Picture1, QStringLiteral("Label3"), QStringLiteral("车位信息"), 15, 15, InfoWidth - 30, 285);
-    Colours::setBackColor(Label3, Colours::WindowBackground);
-    Colours::setForeColor(Label3, Colours::DarkBlue);
-    Picture2 = Ui::closeBox(Picture1, QStringLiteral("Picture2"), InfoWidth - 15 - 195 - 30, 60, 195);
-    Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 60, 330, InfoWidth - 120, 1380);
-    Text2->setReadOnly(true);
-    Command9 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command9"), QStringLiteral("车位信息修改"), 60, 1770, 1500, 375);
-    Command11 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command11"), QStringLiteral("关闭"), InfoWidth - 60 - 1000, 1770, 1000, 375);
-    setTag(Command9, QString());
-
-    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
 }
 
 void CW车位设置::Form_Load()
@@ -400,8 +384,6 @@ void CW车位设置::HideInfo()
 }
 
 void CW车位设置::MSFlexGrid1_Scroll() { HideInfo(); }
-void CW车位设置::Command11_Click() { HideInfo(); }
-void CW车位设置::Picture2_Click() { HideInfo(); }
 void CW车位设置::MSFlexGrid1_Click() { Trap([&] { SelectCell(); }, ReportNumberBlank); }
 
 void CW车位设置::SelectCell()
@@ -427,13 +409,13 @@ void CW车位设置::SelectCell()
     Picture1->raise();
 
     Text1[0]->setText(cellText);
-    setTag(Command9, QString());
+    setTag(Picture1->Command9, QString());
     MSFlexGrid3->setRows(1);
     setTag(MSFlexGrid3, QString());
 
     const int k = MSFlexGrid1->Row() * MSFlexGrid1->Cols() + MSFlexGrid1->Col();
     const SpaceMap::Lookup look = SpaceMap::lookup(spaces, lastSpaceIndex, k, cellText);
-    Text2->setPlainText(look.info);
+    Picture1->Text2->setPlainText(look.info);
 
     const std::optional<QSqlRecord> found = SpaceStore::space(DbConnection(), OfficeCode(), GarageCode(), look.searchNumber);
     if (!found) {
@@ -441,10 +423,10 @@ void CW车位设置::SelectCell()
         return;
     }
     const QSqlRecord& q = *found;
-    Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
+    Picture1->Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
                                                        q.value(QStringLiteral("产权人")), q.value(QStringLiteral("自用"))}));
     FillEditPanel(q);
-    setTag(Command9, q.value(QStringLiteral("ID")).toString());
+    setTag(Picture1->Command9, q.value(QStringLiteral("ID")).toString());
 }
 
 // The copy of the edit panel's space and owner to a run of spaces of the
@@ -495,9 +477,9 @@ void CW车位设置::CopyRange()
             MSFlexGrid1->setCellBackColor(s.cell.index / columns, s.cell.index % columns, colour);
         // The space the edit panel shows: it now has this row and period, so
         // a save there updates them instead of adding a second row.
-        const bool created = Ui::tag(Command9).isEmpty() && s.cell.number.compare(shownNumber, Qt::CaseInsensitive) == 0;
-        if (created || (s.writePeriod && idOf(Ui::tag(Command9)) == saved[i].spaceId)) {
-            setTag(Command9, QString::number(saved[i].spaceId));
+        const bool created = Ui::tag(Picture1->Command9).isEmpty() && s.cell.number.compare(shownNumber, Qt::CaseInsensitive) == 0;
+        if (created || (s.writePeriod && idOf(Ui::tag(Picture1->Command9)) == saved[i].spaceId)) {
+            setTag(Picture1->Command9, QString::number(saved[i].spaceId));
             if (s.writePeriod)
                 setTag(MSFlexGrid3, QString::number(saved[i].periodId));
             shownChanged = true;

@@ -6,8 +6,9 @@
 // owner-settlement panel float over the map.
 //
 // Values the panels hand each other are kept in the dynamic property "Tag"
-// (QString) of their carriers: Command9 (the shown space's ID), MSFlexGrid3
-// (the current ownership period's ID) and Text6 (the owner's ZH_ID).
+// (QString) of their carriers: the information panel's Command9 (the shown
+// space's ID), MSFlexGrid3 (the current ownership period's ID) and Text6 (the
+// owner's ZH_ID).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class OwnerSettlementPanel;
 class SpaceCategoryPanel;
+class SpaceInfoPanel;
 class SpaceCopyPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
@@ -63,12 +65,7 @@ public:
     QStatusBar* StatusBar1;
 
     // Information panel and highlight box.
-    QFrame* Picture1;
-    QLabel* Label3;
-    QToolButton* Picture2;
-    QPlainTextEdit* Text2;
-    QPushButton* Command9;  // 车位信息修改
-    QPushButton* Command11; // 关闭
+    SpaceInfoPanel* Picture1;
     QLabel* Image1;
 
     // Space edit panel "车位设置".
@@ -144,8 +141,6 @@ private: // event handlers
     void Image2_0_Click();
     void MSFlexGrid1_Click();
     void MSFlexGrid1_Scroll();
-    void Command11_Click();
-    void Picture2_Click();
     void Command6_Click();
     void Label8_Click();
     void ImageCombo1_Click(int index);
@@ -171,7 +166,6 @@ private: // event handlers
 
 private:
     void BuildTopBar();
-    void BuildInfoPanel();
     void BuildEditPanel();
     // The office code (text before the first blank of the office entry,
     // trimmed) and the chosen garage's code; empty when none is chosen.

@@ -19,6 +19,7 @@
 #include "common/Decimal.h"
 #include "common/Sql.h"
 #include "facilities/SpaceStore.h"
+#include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesScreen.h"
 #include "facilities/SpacesSettlementPanel.h"
 #include "platform/Clock.h"
@@ -283,7 +284,7 @@ void CW车位设置::Command9_Click()
 {
     Trap(
         [&] {
-            if (tag(Command9).isEmpty()) {
+            if (tag(Picture1->Command9).isEmpty()) {
                 Command8->setText(kCancel);
             } else {
                 const WaitCursor hourglass;
@@ -304,7 +305,7 @@ void CW车位设置::Command9_Click()
 
 void CW车位设置::LoadHistory()
 {
-    const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Command9)));
+    const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Picture1->Command9)));
     const qint64 current = idOf(tag(MSFlexGrid3));
     int shown = 0;
     {
@@ -422,7 +423,7 @@ void CW车位设置::SaveSpace()
     const int row = MSFlexGrid3->Row();
     const bool hasRow = MSFlexGrid3->Rows() > 1 && row >= 1;
     Ownership::Context c;
-    c.spaceId = idOf(tag(Command9));
+    c.spaceId = idOf(tag(Picture1->Command9));
     c.periodId = hasRow ? MSFlexGrid3->RowData(row).toLongLong() : 0;
     c.office = OfficeCode();
     c.garage = GarageCode();
@@ -439,7 +440,7 @@ void CW车位设置::SaveSpace()
     const Ownership::Period period = Ownership::period(db, saved.periodId);
 
     if (kind == Ownership::Kind::NewOwner) {
-        setTag(Command9, QString::number(saved.spaceId));
+        setTag(Picture1->Command9, QString::number(saved.spaceId));
         const int added = MSFlexGrid3->Rows();
         MSFlexGrid3->setRows(added + 1);
         MSFlexGrid3->setTextMatrix(added, Ownership::ColNo, QString::number(added));

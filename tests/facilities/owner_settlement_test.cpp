@@ -11,6 +11,7 @@
 #include "facilities/OwnerSettlement.h"
 #include "facilities/SpaceStore.h"
 #include "facilities/Spaces.h"
+#include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesSettlementPanel.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
@@ -115,7 +116,7 @@ protected:
     {
         openOnFirstGarage();
         clickCell(0, 2);
-        form->Command9->click();
+        form->Picture1->Command9->click();
     }
     QStringList panel() const
     {

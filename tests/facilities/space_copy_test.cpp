@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesCopyPanel.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -65,7 +66,7 @@ protected:
     {
         const QRect cell = map->visualRect(map->model()->index((n - 1) / 3, (n - 1) % 3));
         QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, cell.center());
-        form->Command9->click();
+        form->Picture1->Command9->click();
     }
     // The panel's values for a new owner in category 业主产权.
     void fillPanel()
@@ -186,7 +187,7 @@ TEST_F(SpaceCopyTest, OnlyTheCategoryAndNewSpacesShowOnTheMap)
     form->LoadGarageMap();
     EXPECT_EQ(colourOf(7), Green);
     edit(7);
-    EXPECT_FALSE(Ui::tag(form->Command9).isEmpty());
+    EXPECT_FALSE(Ui::tag(form->Picture1->Command9).isEmpty());
     form->Text6->setText("乙");
     form->Command1[2]->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -307,7 +308,7 @@ TEST_F(SpaceCopyTest, TheShownSpaceCreatedByTheCopyIsSavedAgainNotAddedTwice)
     copy("5", "6");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     const qint64 space = scalar("SELECT ID FROM 车位说明表 WHERE 车位编号 = '005'").toLongLong();
-    EXPECT_EQ(Ui::tag(form->Command9), QString::number(space));
+    EXPECT_EQ(Ui::tag(form->Picture1->Command9), QString::number(space));
     EXPECT_EQ(form->MSFlexGrid3->Rows(), 2);
     EXPECT_EQ(form->Command8->text(), "新产权人");
 

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesCategoryPanel.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -152,7 +153,7 @@ TEST_F(SpacesTest, CodesMatchIgnoringCaseAndTrailingBlanks)
     chooseGarage(1);
     EXPECT_EQ(cellColour(0, 1), Green);
     clickCell(0, 1);
-    EXPECT_EQ(form->Text2->toPlainText(), "编号:002\n名称:\n车型:\n产权类别:业主产权\n产权人:\n自用车位:否");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "编号:002\n名称:\n车型:\n产权类别:业主产权\n产权人:\n自用车位:否");
     EXPECT_EQ(rows("SELECT 管理处 || '|' || 车库编号 || '|' || 车位编号 FROM 车位说明表"), QStringList{"01|G1|002"});
 }
 
@@ -193,7 +194,7 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
                                                        + map->viewport()->geometry().topLeft());
     EXPECT_TRUE(form->Picture1->isVisible());
     EXPECT_EQ(form->Picture1->y(), form->Image1->geometry().bottom() + 1); // below the cell
-    EXPECT_EQ(form->Text2->toPlainText(), "编号:003\n名称:三号\n车型:越野车\n产权类别:业主产权\n产权人:张伟\n自用车位:是");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "编号:003\n名称:三号\n车型:越野车\n产权类别:业主产权\n产权人:张伟\n自用车位:是");
     EXPECT_EQ(form->Text1[0]->text(), "003");
     EXPECT_EQ(form->Text1[1]->text(), "电梯旁");
     EXPECT_EQ(form->Text1[2]->text(), "三号");
@@ -210,19 +211,19 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
     EXPECT_EQ(form->Text7->text(), "2024-03-01");
     EXPECT_EQ(form->Text8->text(), "2024-04-01");
     EXPECT_EQ(form->Text13->text(), "123");
-    EXPECT_EQ(Ui::tag(form->Command9), QString::number(id));
+    EXPECT_EQ(Ui::tag(form->Picture1->Command9), QString::number(id));
     EXPECT_EQ(Ui::tag(form->MSFlexGrid3), "9");
     EXPECT_EQ(form->Command8->text(), "新产权人");
 
     // A numbered cell without a space: a new space; the fee box keeps its text.
     clickCell(1, 1);
-    EXPECT_EQ(form->Text2->toPlainText(), "编号:005\n名称:");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "编号:005\n名称:");
     EXPECT_EQ(form->Text1[0]->text(), "005");
     EXPECT_EQ(form->Text1[2]->text(), "");
     EXPECT_EQ(form->Text1[3]->text(), "150");
     EXPECT_EQ(form->Text6->text(), "");
     EXPECT_EQ(Ui::tag(form->Text6), "");
-    EXPECT_EQ(Ui::tag(form->Command9), "");
+    EXPECT_EQ(Ui::tag(form->Picture1->Command9), "");
     EXPECT_FALSE(form->Check1->isChecked());
     EXPECT_EQ(form->Combo3->currentIndex(), -1);
     EXPECT_EQ(form->Command8->text(), "取消");
@@ -236,7 +237,7 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
 
     // "关闭" hides both; so does scrolling the map.
     clickCell(0, 0);
-    form->Command11->click();
+    form->Picture1->Command11->click();
     EXPECT_FALSE(form->Picture1->isVisible());
     EXPECT_FALSE(form->Image1->isVisible());
     Twips::resize(map, 2000, 1500);
