@@ -95,9 +95,12 @@ TEST_F(HttpTest, FailuresShowTheirDescriptionOnceAndGiveNoText)
         EXPECT_FALSE(boxes.boxes[0].text.isEmpty());
         EXPECT_EQ(boxes.boxes[0].title, MsgBox::AppTitle);
         EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
-        // Never sent again by itself.
-        QTest::qWait(200);
-        EXPECT_EQ(server.received.size(), 1);
+        // Never sent again by itself: the next request is the server's second.
+        boxes.clear();
+        server.script({Answer::ok("next")});
+        EXPECT_EQ(post("b=2").value.toString(), "next");
+        ASSERT_EQ(server.received.size(), 2);
+        EXPECT_EQ(server.received[1].body, "b=2");
     }
 }
 
@@ -131,7 +134,8 @@ TEST_F(HttpTest, TheWindowsKeepPaintingDuringTheWaitAndALateReplyIsDropped)
     const Http::PostResult first = post("a=1");
     EXPECT_EQ(first.reply.outcome, Http::Reply::TimedOut);
     EXPECT_EQ(during.ran(), EventsDuring::AllInOrder) << "events ran during the wait";
-    QTest::qWait(1500); // the first reply's time comes and goes
+    // The first reply's time comes and goes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.replied == 1; }, 10000));
     const Http::PostResult second = post("a=2");
     EXPECT_EQ(second.value.toString(), "second");
     EXPECT_EQ(server.received.size(), 2);
