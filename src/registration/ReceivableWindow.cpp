@@ -459,13 +459,6 @@ void CW表单生成::Command1_Click(int)
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             int written = 0;
-            std::optional<Sql::Transaction> batch;
-            auto commitBatch = [&] {
-                if (batch) {
-                    batch->commit();
-                    batch.reset();
-                }
-            };
             // The grid's current row moves once, to the last payer.
             ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
             ProgressBar1[1]->setValue(0);
@@ -473,23 +466,22 @@ void CW表单生成::Command1_Click(int)
             ProgressPace pace(100);
             for (int r = 1; r <= payers; ++r) {
                 if (pace.due()) {
-                    commitBatch();
+                    writer.commitBatch();
                     ProgressBar1[0]->setValue(r - 1);
                     ProgressBar1[1]->setValue(ProgressMonth);
                     ProgressPace::paint();
                 }
                 if (!Ticked(r))
                     continue;
-                if (!batch)
-                    batch.emplace(db, Sql::Transaction::Write);
+                writer.beginBatch();
                 std::optional<AppError> failed;
                 written += GenerateReceivables(r, writer, failed);
                 if (failed) {
-                    commitBatch();
+                    writer.commitBatch();
                     ReportNumberBlank(*failed);
                 }
             }
-            commitBatch();
+            writer.commitBatch();
             ProgressBar1[0]->setValue(payers);
             ProgressBar1[1]->setValue(ProgressMonth);
             MSFlexGrid1->setRow(payers);
