@@ -25,10 +25,10 @@
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/PanelDrag.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 #include "whitelist/WhitelistClient.h"
 

@@ -17,10 +17,10 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/TreeIcons.h"
 #include "shell/Connection.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 

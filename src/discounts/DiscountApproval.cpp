@@ -24,12 +24,12 @@
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/Colours.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/SharedRoutines.h"
 
 using namespace DiscountRules;
 using namespace DiscountForms;

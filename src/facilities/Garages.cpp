@@ -19,6 +19,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -27,7 +28,6 @@
 #include "shell/FeeItems.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 

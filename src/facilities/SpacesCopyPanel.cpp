@@ -16,11 +16,11 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/SharedRoutines.h"
 
 using namespace SpacesScreen;
 using Ui::tag;

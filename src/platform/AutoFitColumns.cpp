@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/FlexGrid.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
-#include "shell/SharedRoutines.h"
 
 void AutoFitColumns(FlexGrid* grid, QWidget* form)
 {

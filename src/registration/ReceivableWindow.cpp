@@ -25,6 +25,7 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgressPace.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -33,7 +34,6 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 using namespace Receivables;
 

@@ -223,6 +223,12 @@ void MDIForm1::权限设置()
     }
 }
 
+void OpenScreenOfMenu(const QString& menuName)
+{
+    if (MDIForm1* main = MDIForm1::instance())
+        main->OpenScreen(menuName);
+}
+
 ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
 {
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {

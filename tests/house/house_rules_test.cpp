@@ -208,7 +208,7 @@ QStringList screenFiles()
 // A folder includes only what its library links, so the folders stay in
 // one order with no arrow running up it: platform, common, shell and the
 // ledger below the subsystems, and a subsystem uses another only where the
-// build says they meet.
+// build says they meet. No subsystem includes the main window.
 TEST(HouseRules, NoIncludeRunsUpTheFolderOrder)
 {
     const QHash<QString, QSet<QString>> below = foldersBelow();
@@ -226,6 +226,12 @@ TEST(HouseRules, NoIncludeRunsUpTheFolderOrder)
                 up << s.where(m.capturedStart()) + QStringLiteral(": ") + m.captured().trimmed();
         }
     }
+    // The main window is the shell's: a screen opens another through
+    // OpenScreenOfMenu (shell/ChildForm.h).
+    const QRegularExpression mainWindow = pattern(QStringLiteral(R"((?m)^\s*#\s*include\s*"shell/MDIForm1\.h")"));
+    for (const Source& s : sources())
+        if (s.folder != QLatin1String("shell") && s.folder != QLatin1String("app"))
+            up << matches(s, mainWindow);
     EXPECT_TRUE(up.isEmpty()) << "includes running up the folder order (link the library in CMakeLists.txt only "
                                  "where the two folders meet by design, or move the code down):\n"
                               << listed(up);

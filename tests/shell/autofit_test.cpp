@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/FlexGrid.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 
