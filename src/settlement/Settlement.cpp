@@ -91,10 +91,8 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     BuildTabs();
 
     StatusBar1 = Ui::statusBar(this);
-    StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2 = Ui::statusPanels(StatusBar1, 2, 2)[1];
     StatusPanel2->setObjectName(QStringLiteral("StatusBar1.Panel2"));
-    StatusBar1->addWidget(new QLabel(StatusBar1), 0);
-    StatusBar1->addWidget(StatusPanel2, 1);
 
     // A larger window gives its room to the receivables and the line grid:
     // the search conditions, dates and buttons follow the right edge, the
