@@ -19,6 +19,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "shell/Connection.h"
 
@@ -95,11 +96,8 @@ void CW车位设置::LoadOwnershipCategories()
                 MSFlexGrid2->setCellBackColor(row, CatColour, Colours::toColor(cat.colour));
                 MSFlexGrid2->setTextMatrix(row, CatShown, SpaceMap::shownText(cat.shown));
                 MSFlexGrid2->setTextMatrix(row, CatId, QString::number(cat.id));
-                for (int c = CatNo; c <= CatColour; ++c) {
-                    const int needed = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid2->TextMatrix(row, c)))) + 90;
-                    if (needed > MSFlexGrid2->ColWidth(c))
-                        MSFlexGrid2->setColWidth(c, needed);
-                }
+                for (int c = CatNo; c <= CatColour; ++c)
+                    WidenColumnToText(MSFlexGrid2, c, MSFlexGrid2->TextMatrix(row, c), fm);
                 ImageCombo1->addItem(cat.name, cat.colour);
             }
             ImageCombo1->setCurrentIndex(-1);

@@ -6,6 +6,13 @@
 #include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 
+void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFontMetrics& fm)
+{
+    const int w = int(Twips::fromPx(fm.horizontalAdvance(text))) + 90;
+    if (grid->ColWidth(col) < w)
+        grid->setColWidth(col, w);
+}
+
 void AutoFitColumns(FlexGrid* grid, QWidget* form)
 {
     const QFontMetrics fm(form->font());

@@ -3,7 +3,9 @@
 #include <functional>
 
 class FlexGrid;
+class QFontMetrics;
 class QLineEdit;
+class QString;
 class QWidget;
 
 // Places a screen in the middle of the main window's client area (no
@@ -15,6 +17,11 @@ void CenterForm(QWidget* form);
 // fixed-row alignment is 9 (general), and every column of a grid without
 // rows, keeps its width.
 void AutoFitColumns(FlexGrid* grid, QWidget* form);
+
+// Widens the grid's column to the text's width in fm plus 90 twips where it
+// is narrower; a column is never narrowed. The one way a list screen makes
+// room for a text it has just put in.
+void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFontMetrics& fm);
 
 // Key filters: return the key code to keep, or 0 to swallow the character.
 // Key codes: 8 Backspace, 13 Enter, 45 "-", 46 ".", 48-57 digits, 3/22/24

@@ -339,9 +339,7 @@ void CW表单生成::WidenColumns(int row)
         }
         if (int(Twips::fromPx(sum)) + 90 <= width)
             continue;
-        const int w = int(Twips::fromPx(fm.horizontalAdvance(text))) + 90;
-        if (w > width)
-            MSFlexGrid1->setColWidth(c, w);
+        WidenColumnToText(MSFlexGrid1, c, text, fm);
     }
 }
 
