@@ -1,5 +1,6 @@
 #include "platform/KeptLine.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
@@ -44,8 +45,13 @@ struct Cache {
 
 Cache& cache()
 {
-    static Cache c;
-    return c;
+    // Emptied with the application object, while the fonts and glyphs the
+    // lines hold can still go.
+    static Cache* c = [] {
+        qAddPostRoutine([] { KeptLines::clear(); });
+        return new Cache;
+    }();
+    return *c;
 }
 
 std::shared_ptr<const KeptLine> layOut(const QString& text, const QFont& font)
