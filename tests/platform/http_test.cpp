@@ -3,7 +3,6 @@
 // wait, and the decoding routines behind the e-invoice reply.
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/Http.h"
@@ -143,12 +142,16 @@ TEST_F(HttpTest, TheWindowsKeepPaintingDuringTheWaitAndALateReplyIsDropped)
 
 TEST_F(HttpTest, AWaitWhoseOwnerGoesEndsAbandonedWithoutABox)
 {
-    server.script({Answer::silence()});
+    // The owner goes once the server holds the request, which it never answers.
     auto* owner = new QObject;
-    QTimer::singleShot(200, owner, [owner] { owner->deleteLater(); });
+    server.next = [owner](const ScriptedHttpServer::Request&) {
+        owner->deleteLater();
+        return Answer::silence();
+    };
     const Http::PostResult r = Http::HttpPost(server.url(), "a=1", 1, owner);
     EXPECT_TRUE(r.abandoned());
     EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(server.received.size(), 1);
 }
 
 TEST_F(HttpTest, AReplyBeyondTheLimitIsAFailure)
