@@ -82,6 +82,7 @@ void frm停车费收费::Command16_Click()
     Picture2->raise();
     Text3[0]->clear();
     Text3[2]->clear();
+    Text3[2]->setToolTip({});
     Text3[1]->setText(Text1[1]->text());
     Text3[0]->setFocus();
 }
@@ -134,10 +135,15 @@ void frm停车费收费::PayByQrCode()
         MsgBox::show(outcome.message);
         Text3[0]->clear();
         Text3[0]->setFocus();
-        Text3[2]->setText(Cashier::NormalisedReply(reply));
+        Text3[2]->setText(Cashier::RefusalReplyText(reply));
+        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
         break;
     case Cashier::QrOutcome::OtherCode: break;
     case Cashier::QrOutcome::Refused:
+        Text3[2]->setText(Cashier::RefusalReplyText(reply));
+        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
+        MsgBox::show(outcome.message);
+        break;
     case Cashier::QrOutcome::WrongAmount:
     case Cashier::QrOutcome::Unreadable:
         Text3[2]->setText(Cashier::NormalisedReply(reply));

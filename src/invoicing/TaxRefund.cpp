@@ -182,11 +182,15 @@ void frm税控发票退票处理::Command2_Click()
     r.negativeNumber = number;
     r.negativeId = Combo2->itemData(i).toLongLong();
     TaxStore::Recorded result = TaxStore::Recorded::Done;
-    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserCode); },
+    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserName.trimmed()); },
               ReportNumberBlank))
         return;
     if (result == TaxStore::Recorded::RefundedGone) {
         MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已不在其票据簿中，退票未记录"));
+        return;
+    }
+    if (result == TaxStore::Recorded::RefundedTaken) {
+        MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已在其他收费点开具或作废，退票未记录"));
         return;
     }
     if (result == TaxStore::Recorded::NegativeTaken) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ledger/LedgerTexts.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -219,6 +220,9 @@ bool frm结账步骤::Refused(int outcome)
     case Outcome::RegistrationGone:
         MsgBox::show(Settlement::RegistrationGone, MsgBox::OKOnly, MsgBox::Information);
         break;
+    case Outcome::AccountSettled:
+        MsgBox::show(LedgerTexts::AccountClosed, MsgBox::OKOnly, MsgBox::Information);
+        break;
     }
     return true;
 }
@@ -385,6 +389,7 @@ bool frm结账步骤::清帐处理()
     c.adjustmentDate = screen_->DTPicker1[1]->date();
     c.ticket = IssuedTicket;
     c.today = Clock::today();
+    c.now = Clock::now();
     c.userCode = LoginState.UserCode;
     c.ticketCollector = screen_->Combo8->currentText();
     auto outcome = SettlementStepsStore::Outcome::Done;

@@ -6,6 +6,7 @@
 // state (and amount) the classification read; anything found changed writes
 // nothing. Every value is bound.
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -23,6 +24,7 @@ enum class Outcome {
     TicketTaken,      // the number was issued or voided meanwhile
     LedgerChanged,    // a classified month was collected, settled or removed meanwhile, or one was billed
     RegistrationGone, // the registration row is not there any more
+    AccountSettled,   // the registration was settled at another desk meanwhile
 };
 
 // The settlement's ticket: its issue, its lines and the ticket written onto
@@ -52,7 +54,9 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r);
 
 // The clearing of a classified settlement and the registration's stamp.
 // Refused (nothing written) when a month of the registration that is not
-// settled stands outside the plan: one billed after the classification.
+// settled stands outside the plan: one billed after the classification; and
+// when the registration carries a settlement date already (settled at
+// another desk since it was listed), which the clearing never moves.
 // A ticket issued before its money (预开) gets the money of its months
 // collected here (receipt date, collector, method); one whose months are
 // all adjusted away here is voided, no money having come for it (named in
@@ -68,6 +72,7 @@ struct Clearing {
     Settlement::IssuedTicket ticket; // on the collected months that carry none
     QHash<qint64, Decimal> listed;   // ZJ_JE as listed; a month missing here is not checked against its amount
     QDate today;
+    QDateTime now;        // updatedate of the registration: the time of the write
     QString userCode;
     QString ticketCollector = {}; // 收款人 of a pre-issued ticket whose money is collected
 };

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,12 +23,14 @@
 #include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
 #include "support/Seed.h"
 #include "support/DialogAnswer.h"
 #include "support/GridClick.h"
+#include "support/OtherDesk.h"
 #include "whitelist/WhitelistClient.h"
 
 namespace {
@@ -455,6 +458,35 @@ TEST_F(CollectionTest, AFailureInTheMiddleLeavesNothingWritten)
     EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));
 }
 
+// Another desk holding the database's write lock: the collection waits on
+// it with a notice in the window, and when the wait runs out it is refused
+// in Chinese with nothing written and the panel left as it was.
+TEST_F(CollectionTest, ACollectionOnABusyDatabaseWaitsWithANoticeThenIsRefusedInChinese)
+{
+    Settings::put("Tolvane", "DatabaseBusyWaitMs", "300");
+    ReopenDbConnection();
+    start();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    inHand("B01 增值税普通发票");
+    const QStringList before = everything();
+    OtherDesk desk(dbPath());
+    ASSERT_TRUE(desk.holdWriteLock());
+    QString seen;
+    const StepInWait look(20, [&] {
+        const auto* text = form->findChild<QLabel*>("ExchangeNoticeText");
+        seen = text ? text->text() : QString();
+    });
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_TRUE(seen.startsWith("数据库正被其他收费点占用，请稍候，还剩 ")) << seen.toStdString();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "数据库正被其他收费点占用，等待超时，本次处理未记录，请稍后再试"}));
+    ASSERT_TRUE(desk.release());
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(form->Picture4->isVisible());
+    EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));
+}
+
 TEST_F(CollectionTest, ATicketOrAMonthTakenAtAnotherDeskIsRefused)
 {
     start();
@@ -823,3 +855,75 @@ TEST_F(CollectionTest, AGarageWithoutAParkNumber)
     EXPECT_FALSE(form->Picture3->isVisible());
 }
 
+
+// Another parker starts from the panel's defaults: no ticket in hand, no
+// pre-issue, a paper invoice, cash, and none of the previous payer's details;
+// the remembered ticket type stays.
+TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
+{
+    exec("INSERT INTO 系统设置表 (名称, 值) VALUES ('电子发票接口URL', 'http://127.0.0.1:9/einvoice')");
+    Seed::Registration second;
+    second.space = "002";
+    second.plate = "粤A2";
+    second.owner = "林芳";
+    const qint64 other = Seed::add(db(), second);
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202406', '0501', 300)", {other});
+    start();
+    const QString type = form->Combo4->currentText();
+    inHand("B01 增值税普通发票");
+    ASSERT_EQ(form->Combo8->currentText(), "00000101");
+    form->Combo3->setCurrentIndex(form->Combo3->findText("微信"));
+    form->Text5[1]->setText("91440300");
+    form->Text5[3]->setText("6222");
+    form->Text5[4]->setText("备注");
+    form->Text6[0]->setText("13800000000");
+    form->Text6[1]->setText("a@b.cn");
+
+    // The same parker again keeps what was chosen.
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_TRUE(form->Check6->isChecked());
+    EXPECT_EQ(form->Combo3->currentText(), "微信");
+
+    ASSERT_NE(form->nodeOf(2), nullptr);
+    form->TreeView1->itemClicked(form->nodeOf(2), 0);
+    EXPECT_FALSE(form->Check6->isChecked());
+    EXPECT_FALSE(form->Combo5->isEnabled());
+    EXPECT_FALSE(form->Combo8->isEnabled());
+    EXPECT_FALSE(form->Check2->isChecked());
+    EXPECT_TRUE(form->Option2[1]->isChecked());
+    EXPECT_EQ(form->Combo3->currentText(), "现金");
+    EXPECT_EQ(form->Combo4->currentText(), type);
+    for (QLineEdit* t : {form->Text5[1], form->Text5[3], form->Text5[4], form->Text6[0], form->Text6[1]})
+        EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
+    EXPECT_EQ(form->Text5[0]->text(), "林芳【粤A2】");
+
+    // 电子发票 chosen for one parker is not the next one's either.
+    form->Option2[0]->setChecked(true);
+    EXPECT_FALSE(form->Check6->isEnabled());
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_TRUE(form->Option2[1]->isChecked());
+    EXPECT_TRUE(form->Check6->isEnabled());
+    EXPECT_TRUE(form->Check2->isEnabled());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// A difference row collected alone would issue a ticket of a negative total:
+// refused before the panel opens and at the collection, nothing written.
+TEST_F(CollectionTest, ATicketOfANegativeTotalIsRefused)
+{
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01' WHERE ZJ_CNY IN ('202405', '202406')");
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_BDRQ) VALUES (?, '202406', '0501', -100, '2024-06-10')", {dj});
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_EQ(form->Text2->text(), "-100.00");
+    const QStringList before = everything();
+    form->Command2->click();
+    EXPECT_EQ(boxes.texts(), QStringList{Cashier::CollectionSheet::NegativeTotal});
+    EXPECT_FALSE(form->Picture4->isVisible());
+    boxes.clear();
+    inHand("B01 增值税普通发票");
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList{Cashier::CollectionSheet::NegativeTotal});
+    EXPECT_EQ(everything(), before);
+}

@@ -85,9 +85,9 @@ TEST_F(TaxStoreTest, TaxControlBooksAndFreeNumbers)
 
 TEST_F(TaxStoreTest, RecordingVoidsBothAndAddsBothLines)
 {
-    ASSERT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"), TaxStore::Recorded::Done);
+    ASSERT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "张丽"), TaxStore::Recorded::Done);
     EXPECT_EQ(rows("SELECT ID, 作废原因, 作废日期, 作废人, 开票日期 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
-              (QStringList{"77|退票红冲|2026-12-14|1001|<null>", "90|退票红冲|2026-12-14|1001|<null>"}));
+              (QStringList{"77|退票红冲|2026-12-14|张丽|<null>", "90|退票红冲|2026-12-14|张丽|<null>"}));
     EXPECT_EQ(rows("SELECT 票据编号, 入库单编号, 票据ID, 摘要, 金额, 项目 FROM 票据开票数据 ORDER BY ID"),
               (QStringList{"00012345|B001|77|打印内容有误 作废|150|<null>", "00000009|N001|90|退 00012345|150|<null>"}));
     EXPECT_TRUE(TaxStore::freeNumbers(db(), "B001").size() == 1);
@@ -112,4 +112,28 @@ TEST_F(TaxStoreTest, AFailureMidRecordingLeavesNothingWritten)
     EXPECT_ANY_THROW(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+}
+
+// The refunded invoice was printed on a number listed free; another desk may
+// issue or void that number meanwhile. The refund then voids nothing.
+TEST_F(TaxStoreTest, TheRefundedTicketIsVoidedOnlyWhileItIsStillFree)
+{
+    struct Case {
+        const char* what;
+        const char* take;
+    } cases[] = {
+        {"issued elsewhere", "UPDATE 票据 SET 开票日期 = '2026-12-10', 付款人 = '别人', 金额 = 300 WHERE ID = 77"},
+        {"voided elsewhere", "UPDATE 票据 SET 作废日期 = '2026-12-10', 作废原因 = '打印错误', 作废人 = '1002' WHERE ID = 77"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(k.take);
+        const QStringList before = rows("SELECT * FROM 票据 ORDER BY ID");
+        EXPECT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"), TaxStore::Recorded::RefundedTaken);
+        EXPECT_EQ(rows("SELECT * FROM 票据 ORDER BY ID"), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+        exec("UPDATE 票据 SET 开票日期 = NULL, 付款人 = NULL, 金额 = NULL, 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL"
+             " WHERE ID = 77");
+    }
+    EXPECT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"), TaxStore::Recorded::Done);
 }
