@@ -277,9 +277,10 @@ private:
                     const int room = v->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                                          ? qMin(rect.right() + 1, viewport.width()) - rect.left()
                                          : rect.width();
-                    if (!tree)
+                    if (!tree) {
                         EXPECT_LE(needed, room) << context_ << ": item \"" << shownText.toStdString() << "\" cut in "
                                                 << v->objectName().toStdString();
+                    }
                     const QRect onViewport = QRect(rect.topLeft(), QSize(qMin(needed, rect.width()), rect.height()));
                     if (onViewport.intersects(viewport)) {
                         const QRect inView = onViewport.intersected(viewport).translated(v->viewport()->pos());
