@@ -263,6 +263,8 @@ private:
     qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet);
+    // The scan's recording of payment for the ticked months.
+    WebStore::QrRecord QrRecordOf(const Cashier::QrPayment& payment, const QString& office, int wallet) const;
     void LockForPayment(bool locked);
     void CollectionRecorded();
     bool paidOnline_ = false;

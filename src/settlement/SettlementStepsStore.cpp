@@ -155,6 +155,11 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef
         const Outcome account = accountOf(db, c.registrationId);
         return account == Outcome::Done ? Outcome::RegistrationGone : account;
     }
+    // Once stamped no month is billed to the registration; one billed since
+    // the check above (another desk's prepaid months, its generation) would
+    // stay open on a settled account.
+    if (Ledger::unplanned(db, payer, planned))
+        return Outcome::LedgerChanged;
     tx.commit();
     if (voided)
         *voided = voids;

@@ -730,4 +730,25 @@ TEST_F(SettlementStepsTest, ARegistrationSettledBetweenTheReadAndTheStampIsRefus
     EXPECT_TRUE(other.acted());
 }
 
+// On the server another desk can bill a month (prepaid months, its
+// generation) after the clearing has looked for months outside its plan: the
+// clearing looks again once the registration is stamped, and refuses.
+TEST_F(SettlementStepsTest, AMonthBilledWhileTheClearingRunsIsRefused)
+{
+    SettlementStepsStore::Clearing c;
+    c.registrationId = qint32(li);
+    c.plan.keep = {zj("202312")};
+    for (const char* m : {"202403", "202404", "202405", "202406", "202407", "202408"})
+        c.plan.keep << zj(m);
+    c.plan.keep << zj("202405", "0601");
+    c.settlementDate = QDate(2024, 6, 20);
+    c.today = QDate(2024, 6, 15);
+    c.userCode = "1002";
+    const QStringList before = rows("SELECT 登记ID, 结账日期 FROM 车位申请登记表");
+    BetweenStatements other("UPDATE 车位申请登记表", [&] { receivable("202409", "150"); });
+    EXPECT_EQ(SettlementStepsStore::clear(db(), c), SettlementStepsStore::Outcome::LedgerChanged);
+    EXPECT_TRUE(other.acted());
+    EXPECT_EQ(rows("SELECT 登记ID, 结账日期 FROM 车位申请登记表"), before);
+}
+
 } // namespace
