@@ -1,5 +1,5 @@
 #include "app/screens.h"
-#include "invoicing/SimulatedTaxProgram.h"
+#include "tools/SimulatedTaxProgram.h"
 #include "platform/Application.h"
 #include "shell/LoginState.h"
 #include "shell/frmLogin.h"

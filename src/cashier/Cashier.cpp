@@ -25,10 +25,10 @@
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/PanelDrag.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 #include "whitelist/WhitelistClient.h"
 
@@ -168,7 +168,7 @@ void frm停车费收费::BuildPrepaidFrame()
 void frm停车费收费::BuildCollectionFrame()
 {
     Frame1[2] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 2), QStringLiteral("收费信息"), 3540, 8580, 12720, 1440);
-    Ui::label(Frame1[2], {}, QStringLiteral("合计收款"), 180, 540, 1080)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ui::fieldLabel(Frame1[2], QStringLiteral("合计收款"), 180, 540, 1080);
     Text2 = Ui::make<QLineEdit>(Frame1[2], QStringLiteral("Text2"), QStringLiteral("0.00"), 1320, 510, 1800, 390);
     Text2->setReadOnly(true);
     Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -24,7 +24,6 @@
 #include "shell/Departments.h"
 #include "shell/LoginState.h"
 #include "shell/PaymentMethods.h"
-#include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 #include "whitelist/WhitelistClient.h"
 

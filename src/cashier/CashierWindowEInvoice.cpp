@@ -14,7 +14,6 @@
 #include "platform/Http.h"
 #include "platform/MsgBox.h"
 #include "shell/Connection.h"
-#include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 #include "cashier/EInvoicing.h"
 #include "cashier/WebStore.h"

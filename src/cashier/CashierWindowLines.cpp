@@ -6,7 +6,6 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
-#include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 
 using Cashier::RowState;

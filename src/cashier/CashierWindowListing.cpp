@@ -23,7 +23,6 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 #include "cashier/WebStore.h"
 

@@ -17,7 +17,6 @@
 #include "platform/Http.h"
 #include "platform/MsgBox.h"
 #include "shell/Connection.h"
-#include "shell/SharedRoutines.h"
 #include "shell/SystemSettings.h"
 #include "cashier/CashierWindowLook.h"
 #include "cashier/WebStore.h"

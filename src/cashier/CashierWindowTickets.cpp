@@ -17,7 +17,6 @@
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 
 using Cashier::RowState;

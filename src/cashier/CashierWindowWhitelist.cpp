@@ -11,7 +11,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "shell/Connection.h"
-#include "shell/SharedRoutines.h"
 #include "cashier/CashierWindowLook.h"
 #include "whitelist/WhitelistClient.h"
 

@@ -17,10 +17,10 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/TreeIcons.h"
 #include "shell/Connection.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 
@@ -88,11 +88,11 @@ void frm停车费优惠签报审批路径设置::BuildStepEditor()
     fieldLabel(this, QStringLiteral("部门"), 120, 4140, 700);
     Text1[1] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text1"), 1), {}, 840, 4140, 4200, 300);
     Text1[1]->setReadOnly(true);
-    Command6[0] = Ui::make<QPushButton>(this, Ui::indexed(QStringLiteral("Command6"), 0), QStringLiteral("▼"), 5040, 4140, 300, 300);
+    Command6[0] = Ui::iconButton(this, Ui::indexed(QStringLiteral("Command6"), 0), 5040, 4140, 300, 300, TreeIcons::dropDown());
     fieldLabel(this, QStringLiteral("岗位"), 120, 4560, 700);
     Text1[2] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text1"), 2), {}, 840, 4560, 4200, 300);
     Text1[2]->setReadOnly(true);
-    Command6[1] = Ui::make<QPushButton>(this, Ui::indexed(QStringLiteral("Command6"), 1), QStringLiteral("▼"), 5040, 4560, 300, 300);
+    Command6[1] = Ui::iconButton(this, Ui::indexed(QStringLiteral("Command6"), 1), 5040, 4560, 300, 300, TreeIcons::dropDown());
 
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), kAdd, 6000, 4110, 1200, 390);
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("保存"), 7320, 4110, 1200, 390);

@@ -24,12 +24,12 @@
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/Colours.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/SharedRoutines.h"
 
 using namespace DiscountRules;
 using namespace DiscountForms;
@@ -145,8 +145,8 @@ void frm停车费优惠签报审批::BuildDecidedPanel()
     };
     const auto dateBox = [&](int box, int button, double left, double top) {
         Text6[box] = readOnlyBox(Frame4, Ui::indexed(QStringLiteral("Text6"), box), left, top, 1500);
-        Command5[button] = Ui::make<QPushButton>(Frame4, Ui::indexed(QStringLiteral("Command5"), button), QStringLiteral("▼"),
-                                                 left + 1500, top, 270, 300);
+        Command5[button] = Ui::iconButton(Frame4, Ui::indexed(QStringLiteral("Command5"), button), left + 1500, top, 270,
+                                          300, TreeIcons::dropDown());
     };
     check(0, QStringLiteral("优惠开始日期"), 300);
     dateBox(0, 0, 240, 630);

@@ -27,13 +27,13 @@
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/Colours.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 using namespace DiscountRules;
 using namespace DiscountForms;
@@ -133,7 +133,7 @@ void frm停车费优惠签报::BuildRequestFields()
     const double la = fee.la, lw = fee.lw, ba = fee.ba, bw = fee.bw, lb = fee.lb, lbw = fee.lbw, bb = fee.bb, bbw = fee.bbw;
     PercentSign = buildFeeBoxes(this, Text4, fee);
     // The fee item's drop-down button, in the tab order right after its box.
-    Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("▼"), bb + bbw - 300, fee.rows[3], 300, 300);
+    Command5 = Ui::iconButton(this, QStringLiteral("Command5"), bb + bbw - 300, fee.rows[3], 300, 300, TreeIcons::dropDown());
     setTabOrder(Text4[5], Command5);
 
     fieldLabel(this, QStringLiteral("事  由"), la, 3420, lw);

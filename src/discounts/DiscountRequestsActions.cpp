@@ -35,7 +35,6 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 using namespace DiscountRules;
 using namespace DiscountForms;

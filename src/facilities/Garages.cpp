@@ -19,6 +19,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -27,7 +28,6 @@
 #include "shell/FeeItems.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 
@@ -184,11 +184,8 @@ void CW车库::LoadGarageList()
 void CW车库::WidenColumnsToRow(int row)
 {
     const QFontMetrics fm(font());
-    for (int c = ColCode; c < ColCount; ++c) {
-        const int needed = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid1->TextMatrix(row, c)))) + 90;
-        if (needed > MSFlexGrid1->ColWidth(c))
-            MSFlexGrid1->setColWidth(c, needed);
-    }
+    for (int c = ColCode; c < ColCount; ++c)
+        WidenColumnToText(MSFlexGrid1, c, MSFlexGrid1->TextMatrix(row, c), fm);
 }
 
 void CW车库::HighlightRow(int row)

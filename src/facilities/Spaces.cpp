@@ -34,13 +34,13 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/FeeItems.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 

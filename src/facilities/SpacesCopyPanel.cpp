@@ -7,8 +7,8 @@
 #include "facilities/SpacesScreen.h"
 #include "platform/Controls.h"
 #include "platform/Panel.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/VbRuntime.h"
-#include "shell/SharedRoutines.h"
 
 using namespace SpacesScreen;
 

@@ -57,6 +57,26 @@ using namespace SpacesScreen;
 using Ui::tag;
 using Ui::setTag;
 
+namespace {
+
+// The ownership history, a date "yyyy-MM-dd" whole in each date column.
+FlexGrid* HistoryGrid(QWidget* parent, double left, double top, double width, double height)
+{
+    auto* grid = Ui::make<FlexGrid>(parent, QStringLiteral("MSFlexGrid3"), {}, left, top, width, height);
+    grid->setFormatString(Ownership::HistoryFormat);
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int date = grid->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + margin + 2;
+    for (int c : {Ownership::ColBought, Ownership::ColBilled, Ownership::ColSettled})
+        if (grid->columnWidth(c) < date)
+            grid->setColWidth(c, int(Twips::fromPx(date)));
+    grid->setFixedCols(0);
+    grid->setRows(1);
+    setTag(grid, QString());
+    return grid;
+}
+
+} // namespace
+
 void CW车位设置::BuildEditPanel()
 {
     const double w = 12000, h = 5460;
@@ -110,19 +130,7 @@ void CW车位设置::BuildEditPanel()
     Text12 = Ui::make<QLineEdit>(Picture8, QStringLiteral("Text12"), {}, bb, row(8), 2070, 300);
     Command18 = Ui::iconButton(Picture8, QStringLiteral("Command18"), bb + 2070, row(8), 330, 300, TreeIcons::dropDown());
 
-    MSFlexGrid3 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid3"), {}, 8100, top, w - 8100 - 60, row(8) + 300 - top);
-    MSFlexGrid3->setFormatString(Ownership::HistoryFormat);
-    {
-        // A date "yyyy-MM-dd" shows whole in each date column.
-        const int margin = 2 * (MSFlexGrid3->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid3) + 1);
-        const int date = MSFlexGrid3->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + margin + 2;
-        for (int c : {Ownership::ColBought, Ownership::ColBilled, Ownership::ColSettled})
-            if (MSFlexGrid3->columnWidth(c) < date)
-                MSFlexGrid3->setColWidth(c, int(Twips::fromPx(date)));
-    }
-    MSFlexGrid3->setFixedCols(0);
-    MSFlexGrid3->setRows(1);
-    setTag(MSFlexGrid3, QString());
+    MSFlexGrid3 = HistoryGrid(Picture8, 8100, top, w - 8100 - 60, row(8) + 300 - top);
 
     const double buttons = h - 540;
     Command2 = Ui::make<QPushButton>(Picture8, QStringLiteral("Command2"), QStringLiteral("车位产权复制"), 120, buttons, 1500, 390);

@@ -18,12 +18,12 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 

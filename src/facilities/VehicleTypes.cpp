@@ -8,17 +8,18 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "common/Sql.h"
 #include "facilities/VehicleTypeStore.h"
 #include "platform/Controls.h"
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "shell/AuditTrail.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/SharedRoutines.h"
 
 namespace VehicleTypeRules {
 
@@ -92,12 +93,8 @@ CW车型设置::CW车型设置(QWidget* parent) : ChildForm(parent)
     Command2->setEnabled(false);
 
     StatusBar1 = Ui::statusBar(this);
-    // The panels are laid out by the status bar itself.
-    for (int i = 1; i <= 2; ++i) {
-        Panels[i] = new QLabel(StatusBar1);
-        Panels[i]->setObjectName(Ui::indexed(QStringLiteral("StatusBar1.Panels"), i));
-        StatusBar1->addPermanentWidget(Panels[i], i == 1 ? 1 : 0);
-    }
+    const QList<QLabel*> panels = Ui::statusPanels(StatusBar1, 2, 1);
+    std::copy(panels.begin(), panels.end(), Panels.begin() + 1);
 
     connect(Combo2, &QComboBox::currentIndexChanged, this, &CW车型设置::Combo2_Click);
     connect(List1, &QListWidget::currentRowChanged, this, &CW车型设置::List1_Click);

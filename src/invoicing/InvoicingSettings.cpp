@@ -28,11 +28,11 @@
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/VbRuntime.h"
 #include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 

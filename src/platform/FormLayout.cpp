@@ -1,11 +1,13 @@
 #include "platform/FormLayout.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
 #include <QWidget>
 #include <vector>
 
+#include "platform/Controls.h"
 #include "platform/Twips.h"
 
 namespace Ui {
@@ -98,6 +100,18 @@ QStatusBar* statusBar(QWidget* form, const QString& name)
     keeper->bar = bar;
     keeper->place();
     return bar;
+}
+
+QList<QLabel*> statusPanels(QStatusBar* bar, int count, int stretching, const QString& name)
+{
+    QList<QLabel*> panels;
+    for (int i = 1; i <= count; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(indexed(name, i));
+        bar->addPermanentWidget(panel, i == stretching ? 1 : 0);
+        panels << panel;
+    }
+    return panels;
 }
 
 int statusBarHeight(const QWidget* form)

@@ -9,8 +9,10 @@
 //
 // Anchored controls are placed before the screen's own resizeEvent runs, so
 // what that still does by hand sees them in place.
+#include <QList>
 #include <QString>
 
+class QLabel;
 class QStatusBar;
 class QWidget;
 
@@ -18,6 +20,12 @@ namespace Ui {
 
 // The status bar of a screen, kept along its bottom at its natural height.
 QStatusBar* statusBar(QWidget* form, const QString& name = QStringLiteral("StatusBar1"));
+
+// The panels of a status bar, made once: count labels side by side from
+// the left, named name(1) … name(count) (Ui::indexed), the panel
+// `stretching` (1 for the first) taking the room the others leave.
+QList<QLabel*> statusPanels(QStatusBar* bar, int count, int stretching,
+                            const QString& name = QStringLiteral("StatusBar1.Panels"));
 
 // The height the screen's status bar takes, in pixels (0 without one).
 int statusBarHeight(const QWidget* form);

@@ -42,28 +42,30 @@ bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
         return false;
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-
-    // The icon sits in its own margins at the left; the text takes the rest.
-    QRect textArea = opt.rect;
-    QRect iconRect;
-    const bool hasIcon = opt.features & F::HasDecoration && QRect(QPoint(), opt.decorationSize).isValid();
-    if (hasIcon) {
-        const int iconMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, widget) + 1;
-        const QRect decoration(opt.rect.x(), opt.rect.y(), opt.decorationSize.width() + 2 * iconMargin, opt.rect.height());
-        iconRect = QStyle::alignedRect(opt.direction, opt.decorationAlignment, opt.decorationSize, decoration);
-        textArea.setLeft(decoration.right() + 1);
-    }
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = textArea.adjusted(margin, 0, -margin, 0);
-    const KeptLine* l = nullptr;
+    if (!KeptLines::checkedStyle(style) || !KeptLines::drawsExactly(painter))
+        return false;
+    std::shared_ptr<const KeptLine> l;
     if (opt.features & F::HasDisplay && !opt.text.isEmpty()) {
         if (!KeptLines::plainLine(opt.text))
             return false;
-        l = lines_.of(opt.text, opt.font);
-        // Too wide: the style would elide or clip it its own way.
-        if (!l || width64(*l) > textRect.width() * 64)
+        l = KeptLines::of(opt.text, opt.font);
+        if (!l)
             return false;
     }
+
+    // The icon's and the text's places as the style gives them: a cell that
+    // is drawn (not sized) puts the text in what the icon leaves, whatever
+    // the text, so they are asked without it and the style lays no text out.
+    QStyleOptionViewItem places = opt;
+    places.text.clear();
+    const bool hasIcon = opt.features & F::HasDecoration && QRect(QPoint(), opt.decorationSize).isValid();
+    const QRect iconRect = hasIcon ? style->subElementRect(QStyle::SE_ItemViewItemDecoration, &places, widget) : QRect();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &places, widget).adjusted(margin, 0, -margin, 0);
+    // Too wide: the style would elide or clip it its own way.
+    if (l && width64(*l) > textRect.width() * 64)
+        return false;
 
     painter->save();
     painter->setClipRect(opt.rect);

@@ -16,14 +16,14 @@ class ItemText {
 public:
     // Draws the cell as the style draws it, when it is plain: one line of
     // left-to-right text that fits, an icon at its left or none, no check
-    // box, no focus frame, not being edited. Returns false and draws
+    // box, no focus frame, not being edited, under the style the kept
+    // drawing was checked against and on a device of a whole pixel ratio
+    // (KeptLines::checkedStyle, drawsExactly). Returns false and draws
     // nothing for any other cell, which the style then draws itself.
     bool paint(QPainter* painter, const QStyleOptionViewItem& option) const;
 
 private:
     static void drawLine(QPainter* painter, const QStyleOptionViewItem& opt, const KeptLine& l, const QRect& textRect);
-
-    KeptLines lines_;
 };
 
 class KeptTextDelegate : public QStyledItemDelegate {

@@ -90,7 +90,8 @@ void KeptTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flags
         return;
     // Drawn the way the fusion style draws a caption; any other style draws
     // its own.
-    if (!fusion_ || !plainCaption(text, flags) || (flags & kOwnLayout) || painter->layoutDirection() != Qt::LeftToRight) {
+    if (!fusion_ || !plainCaption(text, flags) || (flags & kOwnLayout) || painter->layoutDirection() != Qt::LeftToRight ||
+        !KeptLines::drawsExactly(painter)) {
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         return;
     }
@@ -106,7 +107,7 @@ bool KeptTextStyle::drawKept(QPainter* painter, const QRect& rect, int flags, co
 {
     if (painter->pen().style() == Qt::NoPen)
         return true;
-    const KeptLine* l = lines_.of(text, painter->font());
+    const std::shared_ptr<const KeptLine> l = KeptLines::of(text, painter->font());
     if (!l)
         return false;
     const Qt::Alignment align = Qt::Alignment(flags) & (Qt::AlignHorizontal_Mask | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter);

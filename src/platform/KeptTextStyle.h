@@ -1,8 +1,9 @@
 #pragma once
 // The application's style: the platform's own, except that under the fusion
 // style a caption it draws (a label's text, a frame's title, a button's or
-// option's caption) is laid out once and kept, and so are a frame's border
-// picture and where its title goes. Painting a screen again then only places
+// option's caption) on a device of a whole pixel ratio is laid out once and
+// kept (KeptLines), and so are a frame's border picture and where its title
+// goes. Painting a screen again then only places
 // glyphs already shaped; what it shows does not change.
 #include <QHash>
 #include <QPixmap>
@@ -29,7 +30,6 @@ private:
     bool drawKept(QPainter* painter, const QRect& rect, int flags, const QString& text) const;
 
     bool fusion_;
-    KeptLines lines_;
     QPixmap frameBorder_;                  // the picture a frame's border is drawn from
     mutable QHash<QString, QRect> titles_; // where a frame's title and check box go, by frame
 };

@@ -25,6 +25,7 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgressPace.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -33,7 +34,6 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 using namespace Receivables;
 
@@ -339,9 +339,7 @@ void CW表单生成::WidenColumns(int row)
         }
         if (int(Twips::fromPx(sum)) + 90 <= width)
             continue;
-        const int w = int(Twips::fromPx(fm.horizontalAdvance(text))) + 90;
-        if (w > width)
-            MSFlexGrid1->setColWidth(c, w);
+        WidenColumnToText(MSFlexGrid1, c, text, fm);
     }
 }
 
@@ -459,13 +457,6 @@ void CW表单生成::Command1_Click(int)
             const QSqlDatabase db = DbConnection();
             ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
             int written = 0;
-            std::optional<Sql::Transaction> batch;
-            auto commitBatch = [&] {
-                if (batch) {
-                    batch->commit();
-                    batch.reset();
-                }
-            };
             // The grid's current row moves once, to the last payer.
             ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
             ProgressBar1[1]->setValue(0);
@@ -473,23 +464,22 @@ void CW表单生成::Command1_Click(int)
             ProgressPace pace(100);
             for (int r = 1; r <= payers; ++r) {
                 if (pace.due()) {
-                    commitBatch();
+                    writer.commitBatch();
                     ProgressBar1[0]->setValue(r - 1);
                     ProgressBar1[1]->setValue(ProgressMonth);
                     ProgressPace::paint();
                 }
                 if (!Ticked(r))
                     continue;
-                if (!batch)
-                    batch.emplace(db, Sql::Transaction::Write);
+                writer.beginBatch();
                 std::optional<AppError> failed;
                 written += GenerateReceivables(r, writer, failed);
                 if (failed) {
-                    commitBatch();
+                    writer.commitBatch();
                     ReportNumberBlank(*failed);
                 }
             }
-            commitBatch();
+            writer.commitBatch();
             ProgressBar1[0]->setValue(payers);
             ProgressBar1[1]->setValue(ProgressMonth);
             MSFlexGrid1->setRow(payers);

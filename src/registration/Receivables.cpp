@@ -76,6 +76,20 @@ ReceivableWriter::ReceivableWriter(const QSqlDatabase& db, const QString& userCo
 
 ReceivableWriter::~ReceivableWriter() = default;
 
+void ReceivableWriter::beginBatch()
+{
+    if (!batch_)
+        batch_.emplace(db_, Sql::Transaction::Write);
+}
+
+void ReceivableWriter::commitBatch()
+{
+    if (batch_) {
+        batch_->commit();
+        batch_.reset();
+    }
+}
+
 namespace {
 
 // An id cell as written: Null when empty, a whole number when it is one.

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "common/Decimal.h"
+#include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
 
 namespace ReceivableStore {
@@ -107,6 +108,15 @@ public:
     // order (the month loop of each item), whether or not a row is written.
     int generate(const Payer& payer, int first, int last, const std::function<void(int month)>& progress = {});
 
+    // A run over many payers writes them in batches: the payers generated
+    // while a batch is open go under savepoints of one transaction, written
+    // to the disk once when the batch is committed (at a showing of the
+    // progress, before a message). beginBatch opens one unless one is open;
+    // commitBatch commits the open one, if any. A batch still open when the
+    // writer goes is rolled back.
+    void beginBatch();
+    void commitBatch();
+
 private:
     QSqlDatabase db_;
     QString userCode_;
@@ -114,6 +124,7 @@ private:
     std::unique_ptr<ReceivableStore::PayerReads> reads_;
     std::optional<Ledger::Bills> billsDj_;
     std::optional<Ledger::Bills> billsCw_;
+    std::optional<Sql::Transaction> batch_; // last: ends before the statements
 };
 
 } // namespace Receivables

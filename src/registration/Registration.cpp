@@ -33,6 +33,7 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -48,8 +49,6 @@
 #include "registration/RegistrationWhitelist.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/MDIForm1.h"
-#include "shell/SharedRoutines.h"
 #include "shell/Offices.h"
 #include "shell/frmToExcel.h"
 #include "whitelist/WhitelistClient.h"
@@ -274,7 +273,7 @@ void CW定期车位登记::BuildEntryPanel()
     };
     field(0, "停车证编号", false, 0);
     field(1, "车牌号", true, 0);
-    Ui::label(Picture3, {}, QStringLiteral("车主类型"), labelA, rowTop(1) + 30, 1500)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ui::fieldLabel(Picture3, QStringLiteral("车主类型"), labelA, rowTop(1) + 30, 1500);
     Combo3 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo3"), {}, boxA, rowTop(1), widthA, 300);
     field(2, "车主姓名（单位）", true, 1, widthB - 360);
     Command2 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command2"), QStringLiteral("…"), boxB + widthB - 330, rowTop(1), 330, 300);
@@ -283,7 +282,7 @@ void CW定期车位登记::BuildEntryPanel()
     field(3, "联系电话", true, 2);
     field(4, "身份证号", false, 3);
     field(5, "车主地址", true, 3);
-    Ui::label(Picture3, {}, QStringLiteral("车型"), labelA, rowTop(4) + 30, 1500)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ui::fieldLabel(Picture3, QStringLiteral("车型"), labelA, rowTop(4) + 30, 1500);
     Combo1 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo1"), {}, boxA, rowTop(4), widthA, 300);
     Label1_5 = field(6, "登记日期", true, 4, widthB - 360, Ui::indexed("Label1", 5));
     Command12 = Ui::iconButton(Picture3, QStringLiteral("Command12"), boxB + widthB - 330, rowTop(4), 330, 300,

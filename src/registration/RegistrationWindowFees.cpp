@@ -21,8 +21,8 @@
 #include "platform/VbRuntime.h"
 #include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
+#include "shell/ChildForm.h"
 #include "shell/Connection.h"
-#include "shell/MDIForm1.h"
 
 using namespace RegistrationMap;
 using namespace Registering;
@@ -245,8 +245,7 @@ void CW定期车位登记::Command5_Click()
 // (or brought to the front), nothing passed.
 void CW定期车位登记::Command4_Click()
 {
-    if (MDIForm1* main = MDIForm1::instance())
-        main->OpenScreen(QStringLiteral("停车费优惠签报"));
+    OpenScreenOfMenu(QStringLiteral("停车费优惠签报"));
 }
 
 void CW定期车位登记::Command13_Click()

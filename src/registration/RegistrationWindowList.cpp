@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "registration/RegistrationStore.h"
@@ -52,11 +53,8 @@ void CW定期车位登记::LoadRegistrationList()
                     for (int c = 1; c <= last; ++c)
                         MSFlexGrid1->setCellForeColor(r, c, CancelledColour);
                 // Columns only grow to their widest text.
-                for (int c = 0; c <= MSFlexGrid1->Cols() - 5; ++c) {
-                    const int w = int(Twips::fromPx(metrics.horizontalAdvance(MSFlexGrid1->TextMatrix(r, c)))) + 90;
-                    if (w > MSFlexGrid1->ColWidth(c))
-                        MSFlexGrid1->setColWidth(c, w);
-                }
+                for (int c = 0; c <= MSFlexGrid1->Cols() - 5; ++c)
+                    WidenColumnToText(MSFlexGrid1, c, MSFlexGrid1->TextMatrix(r, c), metrics);
             }
         },
         ReportNumberBlank);

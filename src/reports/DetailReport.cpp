@@ -51,9 +51,9 @@ frm车位收款明细统计::frm车位收款明细统计(QWidget* parent)
 
     // The criteria panel.
     Twips::place(Picture2, 0, 0, 9000, 5280);
-    Twips::place(Picture2->findChild<QLabel*>(QStringLiteral("Label1")), 180, 420, 960, 300);
+    Twips::place(Label1, 180, 420, 960, 300);
     Twips::place(Combo1, 1200, 360, 3480, 300);
-    Twips::place(Picture2->findChild<QLabel*>(QStringLiteral("Label2")), 180, 780, 960, 300);
+    Twips::place(Label2, 180, 780, 960, 300);
     Twips::place(TreeView1, 180, 1080, 4500, 2400);
     Ui::label(Picture2, QStringLiteral("Label3"), QStringLiteral("收费项目"), 4860, 780, 960);
     TreeView2 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView2"), {}, 4860, 1080, 3960, 2400);

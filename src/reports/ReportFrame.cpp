@@ -52,9 +52,9 @@ ReportFrame::ReportFrame(const QString& caption, const QString& titleLine, QWidg
     // The criteria panel; each report places these and adds its own.
     Picture2 = Ui::make<QGroupBox>(this, QStringLiteral("Picture2"), QStringLiteral("统计条件"), 0, 0, 6000, 5000);
     Picture2->setAutoFillBackground(true);
-    Ui::label(Picture2, QStringLiteral("Label1"), QStringLiteral("管理项目"), 0, 0, 960);
+    Label1 = Ui::label(Picture2, QStringLiteral("Label1"), QStringLiteral("管理项目"), 0, 0, 960);
     Combo1 = Ui::make<QComboBox>(Picture2, QStringLiteral("Combo1"), {}, 0, 0, 3000, 300);
-    Ui::label(Picture2, QStringLiteral("Label2"), QStringLiteral("车库"), 0, 0, 960);
+    Label2 = Ui::label(Picture2, QStringLiteral("Label2"), QStringLiteral("车库"), 0, 0, 960);
     TreeView1 = Ui::make<QTreeWidget>(Picture2, QStringLiteral("TreeView1"), {}, 0, 0, 3000, 2400);
     TreeView1->setHeaderHidden(true);
     TreeView1->setRootIsDecorated(false);

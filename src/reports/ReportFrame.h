@@ -27,7 +27,9 @@ public:
 
     QLabel* TitleLine;
     QGroupBox* Picture2;   // the criteria panel "统计条件"
+    QLabel* Label1;        // "管理项目", before Combo1
     QComboBox* Combo1;     // office: "GYD_DH GYD_Name"
+    QLabel* Label2;        // "车库", before TreeView1
     QTreeWidget* TreeView1; // the office's garages, key "C" + ID, text "车库编号 车库名"
     QPushButton* Command5; // "确定"
     QPushButton* Command4; // "取消"

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <optional>
 
 #include "platform/Clock.h"
@@ -19,13 +20,13 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgressPace.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "reports/CollectionStatus.h"
 #include "reports/ReportStore.h"
 #include "shell/Connection.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ frm车位应收帐款收款情况::frm车位应收帐款收款情况(QWidget* pa
 
     // The criteria panel.
     Twips::place(Picture2, 0, 0, 6120, 5160);
-    Twips::place(Picture2->findChild<QLabel*>(QStringLiteral("Label1")), 180, 420, 960, 300);
+    Twips::place(Label1, 180, 420, 960, 300);
     Twips::place(Combo1, 1200, 360, 4680, 300);
-    Twips::place(Picture2->findChild<QLabel*>(QStringLiteral("Label2")), 180, 780, 960, 300);
+    Twips::place(Label2, 180, 780, 960, 300);
     Twips::place(TreeView1, 1200, 780, 4680, 2160);
     Ui::label(Picture2, QStringLiteral("Label3"), QStringLiteral("统计年度"), 180, 3120, 960);
     DTPicker1 = Ui::make<QDateEdit>(Picture2, QStringLiteral("DTPicker1"), {}, 1200, 3060, 1200, 300);
@@ -63,11 +64,8 @@ frm车位应收帐款收款情况::frm车位应收帐款收款情况(QWidget* pa
     Twips::place(Command4, 4680, 4440, 1200, 420);
 
     StatusBar1 = Ui::statusBar(this);
-    for (int i = 1; i <= 6; ++i) {
-        Panels[i] = new QLabel(StatusBar1);
-        Panels[i]->setObjectName(Ui::indexed(QStringLiteral("StatusBar1.Panels"), i));
-        StatusBar1->addPermanentWidget(Panels[i], i == 6 ? 1 : 0);
-    }
+    const QList<QLabel*> panels = Ui::statusPanels(StatusBar1, 6, 6);
+    std::copy(panels.begin(), panels.end(), Panels.begin() + 1);
     // The grid 100 twips narrower than the title line, down to the button
     // bar; the bar under it, as wide.
     Ui::anchor(Grid1, Ui::Right | Ui::Bottom, 120, 600);

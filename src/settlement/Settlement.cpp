@@ -24,6 +24,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
 #include "settlement/SettlementSteps.h"
@@ -48,14 +49,6 @@ enum LCol { LItem = 0, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount,
 
 // The listed text colour (RGB 200, 100, 120), kept once a listing by space has set it.
 const QColor kListedText = Colours::toColor(0x007864C8);
-
-// Widens col to the text's width plus 90 twips where it is narrower.
-void Widen(FlexGrid* g, int col, const QString& text)
-{
-    const int w = int(Twips::fromPx(QFontMetrics(g->font()).horizontalAdvance(text))) + 90;
-    if (g->ColWidth(col) < w)
-        g->setColWidth(col, w);
-}
 
 void SetComboText(QComboBox* box, const QStringList& names, const QString& user)
 {
@@ -91,10 +84,8 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
     BuildTabs();
 
     StatusBar1 = Ui::statusBar(this);
-    StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2 = Ui::statusPanels(StatusBar1, 2, 2)[1];
     StatusPanel2->setObjectName(QStringLiteral("StatusBar1.Panel2"));
-    StatusBar1->addWidget(new QLabel(StatusBar1), 0);
-    StatusBar1->addWidget(StatusPanel2, 1);
 
     // A larger window gives its room to the receivables and the line grid:
     // the search conditions, dates and buttons follow the right edge, the
@@ -473,7 +464,7 @@ void CW结帐::FillList(bool widen)
         }
         if (widen)
             for (int c : {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount})
-                Widen(MSFlexGrid1, c, cells[c]);
+                WidenColumnToText(MSFlexGrid1, c, cells[c], QFontMetrics(MSFlexGrid1->font()));
     }
 }
 
@@ -608,7 +599,7 @@ void CW结帐::Command1_Click()
                     for (int col = 0; col < LCount; ++col)
                         MSFlexGrid2->setTextMatrix(k, col, cells[col]);
                     for (int col = 0; col <= LAccount; ++col)
-                        Widen(MSFlexGrid2, col, cells[col]);
+                        WidenColumnToText(MSFlexGrid2, col, cells[col], QFontMetrics(MSFlexGrid2->font()));
                 }
                 Text6->setText(Ui::tag(Text6));
                 Picture1[0]->show();

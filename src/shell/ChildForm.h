@@ -21,3 +21,8 @@ public:
     // bar has no system menu and no close button.
     virtual bool ControlBox() const { return true; }
 };
+
+// Opens the screen of a menu entry in the main window, or brings it to the
+// front when it is open; nothing while there is no main window. A screen
+// opens another through this, without the main window's header.
+void OpenScreenOfMenu(const QString& menuName);

@@ -232,6 +232,12 @@ void MDIForm1::权限设置()
     }
 }
 
+void OpenScreenOfMenu(const QString& menuName)
+{
+    if (MDIForm1* main = MDIForm1::instance())
+        main->OpenScreen(menuName);
+}
+
 QString MDIForm1::OperatorText()
 {
     const QString user = LoginState.UserName.trimmed();

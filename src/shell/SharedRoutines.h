@@ -1,33 +1,8 @@
 #pragma once
-// Small routines that screens of every subsystem share.
+// Small routines that screens of every subsystem share (those on widgets
+// alone are in platform/ScreenRoutines.h).
 #include <QString>
 #include <QVariant>
-#include <functional>
-
-class FlexGrid;
-class QLineEdit;
-class QWidget;
-
-// Places a screen in the middle of the main window's client area (no
-// clamping: a screen larger than the area gets a negative position).
-void CenterForm(QWidget* form);
-
-// Widens or narrows each column of grid to its widest text, rows of every
-// kind included, measured in form's font, plus 90 twips. A column whose
-// fixed-row alignment is 9 (general), and every column of a grid without
-// rows, keeps its width.
-void AutoFitColumns(FlexGrid* grid, QWidget* form);
-
-// Key filters: return the key code to keep, or 0 to swallow the character.
-// Key codes: 8 Backspace, 13 Enter, 45 "-", 46 ".", 48-57 digits, 3/22/24
-// Ctrl+C/V/X.
-int NumericKeyFilter(int keyAscii, const QLineEdit* box);
-int DigitsOnlyKeyFilter(int keyAscii, const QLineEdit* box);
-
-// Calls handler(keyAscii) for every character typed into box (Enter,
-// Backspace and Ctrl+C/V/X included) before the box sees it; when the handler
-// sets keyAscii to 0 the key is swallowed. This is the KeyPress event.
-void OnKeyPress(QLineEdit* box, std::function<void(int& keyAscii)> handler);
 
 // Stores the whole file at path into field (a blob value). True when stored
 // or when the file is empty (the field is then left as it was); on failure a

@@ -8,9 +8,9 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "shell/Banner.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 

@@ -19,12 +19,13 @@
 #include "platform/DialogKeys.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/TreeIcons.h"
 #include "shell/MDIForm1.h"
-#include "shell/SharedRoutines.h"
 #include "shell/ToExcelSheet.h"
 
 namespace {
@@ -81,10 +82,7 @@ frmToExcel::frmToExcel() : QDialog(nullptr)
                                                             2 * Grid1->frameWidth()));
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("确定"), 2520, 2700, 1100, 360);
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("退出"), 3780, 2700, 1100, 360);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, size.height() - Twips::toPx(300), size.width(), Twips::toPx(300));
+    StatusBar1 = Ui::statusBar(this);
 
     // No default button: Enter in a box presses nothing; Enter on a
     // focused button presses that button (keyPressEvent).

@@ -12,11 +12,11 @@
 #include "platform/FormLayout.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 

@@ -611,8 +611,8 @@ TEST_F(WebWindowTest, ClosingTheWindowDuringAScanEndsTheWaitQuietly)
     QPointer<frm停车费收费> watched(form);
     scan("123");
     form = nullptr;
-    QTest::qWait(1200);
     EXPECT_TRUE(watched.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qr.replied == 1; }, 10000)) << "the reply's time came";
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(written(), before) << "a reply after the window is gone is dropped";
     EXPECT_EQ(qr.received.size(), 1);

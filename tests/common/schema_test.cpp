@@ -1,7 +1,9 @@
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <atomic>
 #include <chrono>
+#include <sqlite3.h>
 #include <thread>
 
 #include "common/Schema.h"
@@ -224,8 +226,11 @@ TEST_F(SchemaTest, TwoDesksOpeningAnOldFileTogetherRunEachStepOnce)
     }
     QSqlDatabase::removeDatabase("shared-old");
 
-    // The other desk takes the write lock first, then moves the file on.
+    // The other desk takes the write lock first and moves the file on once
+    // this desk waits for the lock (or a long while has passed, which fails
+    // the test below).
     std::atomic<bool> locked = false;
+    std::atomic<bool> waiting = false;
     QString otherError;
     std::thread other([&] {
         {
@@ -236,7 +241,9 @@ TEST_F(SchemaTest, TwoDesksOpeningAnOldFileTogetherRunEachStepOnce)
                 try {
                     Sql::Transaction hold(desk, Sql::Transaction::Write);
                     locked = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (!waiting && std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::yield();
                     Schema::upgrade(desk);
                     hold.commit();
                 } catch (const AppError& e) {
@@ -254,8 +261,19 @@ TEST_F(SchemaTest, TwoDesksOpeningAnOldFileTogetherRunEachStepOnce)
     {
         QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "desk-a");
         desk.setDatabaseName(path);
-        desk.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
         EXPECT_TRUE(desk.open());
+        // Told when it finds the file locked, retrying as a busy time-out
+        // would.
+        const QVariant handle = desk.driver()->handle();
+        EXPECT_STREQ(handle.typeName(), "sqlite3*");
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            sqlite3_busy_handler(*static_cast<sqlite3* const*>(handle.constData()),
+                                 [](void* flag, int tries) {
+                                     static_cast<std::atomic<bool>*>(flag)->store(true);
+                                     sqlite3_sleep(1);
+                                     return tries < 30000 ? 1 : 0;
+                                 },
+                                 &waiting);
         try {
             Schema::upgrade(desk);
         } catch (const AppError& e) {
@@ -267,6 +285,7 @@ TEST_F(SchemaTest, TwoDesksOpeningAnOldFileTogetherRunEachStepOnce)
     QSqlDatabase::removeDatabase("desk-a");
     other.join();
     EXPECT_EQ(otherError, "");
+    EXPECT_TRUE(waiting) << "this desk found the file locked";
     EXPECT_EQ(error, "") << "the waiting desk ran a step the other had applied";
 }
 

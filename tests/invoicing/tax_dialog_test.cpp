@@ -474,7 +474,7 @@ TEST_F(TaxDialogTest, EveryTextIsWhole)
         r.grab().save("/tmp/tax_refund.png");
 }
 
-#include "invoicing/SimulatedTaxProgram.h"
+#include "tools/SimulatedTaxProgram.h"
 #include "shell/MDIForm1.h"
 
 TEST_F(TaxDialogTest, TheSimulatedProgramPrintsAndHandsTheNumberBack)

@@ -3,7 +3,6 @@
 // wait, and the decoding routines behind the e-invoice reply.
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/Http.h"
@@ -95,9 +94,12 @@ TEST_F(HttpTest, FailuresShowTheirDescriptionOnceAndGiveNoText)
         EXPECT_FALSE(boxes.boxes[0].text.isEmpty());
         EXPECT_EQ(boxes.boxes[0].title, MsgBox::AppTitle);
         EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
-        // Never sent again by itself.
-        QTest::qWait(200);
-        EXPECT_EQ(server.received.size(), 1);
+        // Never sent again by itself: the next request is the server's second.
+        boxes.clear();
+        server.script({Answer::ok("next")});
+        EXPECT_EQ(post("b=2").value.toString(), "next");
+        ASSERT_EQ(server.received.size(), 2);
+        EXPECT_EQ(server.received[1].body, "b=2");
     }
 }
 
@@ -131,7 +133,8 @@ TEST_F(HttpTest, TheWindowsKeepPaintingDuringTheWaitAndALateReplyIsDropped)
     const Http::PostResult first = post("a=1");
     EXPECT_EQ(first.reply.outcome, Http::Reply::TimedOut);
     EXPECT_EQ(during.ran(), EventsDuring::AllInOrder) << "events ran during the wait";
-    QTest::qWait(1500); // the first reply's time comes and goes
+    // The first reply's time comes and goes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.replied == 1; }, 10000));
     const Http::PostResult second = post("a=2");
     EXPECT_EQ(second.value.toString(), "second");
     EXPECT_EQ(server.received.size(), 2);
@@ -139,12 +142,16 @@ TEST_F(HttpTest, TheWindowsKeepPaintingDuringTheWaitAndALateReplyIsDropped)
 
 TEST_F(HttpTest, AWaitWhoseOwnerGoesEndsAbandonedWithoutABox)
 {
-    server.script({Answer::silence()});
+    // The owner goes once the server holds the request, which it never answers.
     auto* owner = new QObject;
-    QTimer::singleShot(200, owner, [owner] { owner->deleteLater(); });
+    server.next = [owner](const ScriptedHttpServer::Request&) {
+        owner->deleteLater();
+        return Answer::silence();
+    };
     const Http::PostResult r = Http::HttpPost(server.url(), "a=1", 1, owner);
     EXPECT_TRUE(r.abandoned());
     EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(server.received.size(), 1);
 }
 
 TEST_F(HttpTest, AReplyBeyondTheLimitIsAFailure)

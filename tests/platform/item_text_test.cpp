@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <cmath>
 
 #include "platform/ItemText.h"
 #include "platform/TreeIcons.h"
@@ -41,6 +42,9 @@ struct Cell {
     QColor fore;
     QColor back;
 };
+
+// At a fractional scale (QT_SCALE_FACTOR 1.5) the style draws every cell.
+bool wholeRatio(const QWidget& w) { return w.devicePixelRatioF() == std::round(w.devicePixelRatioF()); }
 
 int differingPixels(QWidget& byStyle, QWidget& byKept)
 {
@@ -117,8 +121,9 @@ TEST(ItemText, CellsDrawnFromKeptTextLookAsTheStyleDrawsThem)
             t->setEnabled(look.enabled);
         }
         EXPECT_EQ(differingPixels(byStyle, byKept), 0);
-        // Every cell but the three the style keeps was drawn from kept text.
-        EXPECT_EQ(kept->kept, int(cells.size()) - 3);
+        // Every cell but the three the style keeps was drawn from kept text,
+        // where kept glyphs look exactly as the style's.
+        EXPECT_EQ(kept->kept, wholeRatio(byKept) ? int(cells.size()) - 3 : 0);
     }
 }
 
@@ -155,7 +160,7 @@ TEST(ItemText, TreeNodesWithTheirIconsLookAsTheStyleDrawsThem)
             t->setEnabled(enabled);
         }
         EXPECT_EQ(differingPixels(byStyle, byKept), 0);
-        EXPECT_EQ(kept->kept, 3 + 3 * 4 + 1);
+        EXPECT_EQ(kept->kept, wholeRatio(byKept) ? 3 + 3 * 4 + 1 : 0);
     }
 }
 
@@ -163,15 +168,54 @@ TEST(KeptLines, ATextShownInTwoFontsIsKeptInEachAndLaidOutOnce)
 {
     QFont bold = QApplication::font();
     bold.setBold(true);
-    const KeptLines lines;
-    const KeptLine* plain = lines.of("合计", QApplication::font());
-    const KeptLine* heavy = lines.of("合计", bold);
+    const std::shared_ptr<const KeptLine> plain = KeptLines::of("合计", QApplication::font());
+    const std::shared_ptr<const KeptLine> heavy = KeptLines::of("合计", bold);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(heavy, nullptr);
     EXPECT_NE(plain, heavy);
     EXPECT_EQ(heavy->font, bold);
-    EXPECT_EQ(lines.of("合计", QApplication::font()), plain);
-    EXPECT_EQ(lines.of("合计", bold), heavy);
-    EXPECT_EQ(lines.of(QStringLiteral("两行") + QChar::LineSeparator + QStringLiteral("文字"), bold), nullptr);
+    EXPECT_EQ(KeptLines::of("合计", QApplication::font()), plain);
+    EXPECT_EQ(KeptLines::of("合计", bold), heavy);
+    EXPECT_EQ(KeptLines::of(QStringLiteral("两行") + QChar::LineSeparator + QStringLiteral("文字"), bold), nullptr);
     EXPECT_FALSE(KeptLines::plainLine("两行\n文字"));
+}
+
+// One cache for the program, bounded in bytes: the least recently used
+// lines go first, and a line handed out stays whole while it is held.
+TEST(KeptLines, TheCacheKeepsWithinItsBytesLettingTheLeastRecentlyUsedGo)
+{
+    struct Bound {
+        Bound(qsizetype bytes) : before(KeptLines::limit())
+        {
+            KeptLines::clear();
+            KeptLines::setLimit(bytes);
+        }
+        ~Bound()
+        {
+            KeptLines::clear();
+            KeptLines::setLimit(before);
+        }
+        qsizetype before;
+    } bound(3 * KeptLines::bytesOf("行1"));
+    const QFont font = QApplication::font();
+    const std::shared_ptr<const KeptLine> first = KeptLines::of("行1", font);
+    const std::shared_ptr<const KeptLine> second = KeptLines::of("行2", font);
+    KeptLines::of("行3", font);
+    EXPECT_EQ(KeptLines::count(), 3);
+    EXPECT_EQ(KeptLines::of("行1", font), first) << "used again: now the most recent";
+    KeptLines::of("行4", font);
+    EXPECT_EQ(KeptLines::count(), 3);
+    EXPECT_LE(KeptLines::bytes(), KeptLines::limit());
+    EXPECT_EQ(KeptLines::of("行1", font), first);
+    EXPECT_NE(KeptLines::of("行2", font), second) << "the least recently used went and is laid out anew";
+    // What was handed out before it went is still whole.
+    EXPECT_EQ(second->glyphs.text(), "行2");
+    EXPECT_GT(second->natural, 0);
+
+    // Many distinct texts (a long report scrolled through) stay within the bound.
+    KeptLines::setLimit(200 * KeptLines::bytesOf("第00000行"));
+    for (int i = 0; i < 5000; ++i)
+        KeptLines::of(QStringLiteral("第%1行").arg(i, 5, 10, QLatin1Char('0')), font);
+    EXPECT_LE(KeptLines::bytes(), KeptLines::limit());
+    EXPECT_EQ(KeptLines::count(), 200);
 }

@@ -17,8 +17,8 @@
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
-#include "platform/KeptTextStyle.h"
 #include "platform/FormLayout.h"
+#include "platform/KeptTextStyle.h"
 #include "platform/Panel.h"
 #include "platform/TreeIcons.h"
 #include "platform/Twips.h"
@@ -201,12 +201,14 @@ TEST(TreeIconsTest, TheIconsAreMadeOnceAndAgainForANewStyle)
     }
     EXPECT_EQ(QSet<qint64>(keys.begin(), keys.end()).size(), icons.size());
 
+    // The application's style is replaced (and deleted) here: the program's
+    // own, the kept one over the platform's, is put back afterwards.
+    ASSERT_NE(qobject_cast<KeptTextStyle*>(QApplication::style()), nullptr);
     const QString style = QApplication::style()->name();
     QApplication::setStyle(QStyleFactory::create(style == QStringLiteral("fusion") ? QStringLiteral("windows") : QStringLiteral("fusion")));
     for (int i = 0; i < icons.size(); ++i)
         EXPECT_NE(icons[i]()->cacheKey(), keys[i]);
-    // Back to the program's own style, as the application sets it.
-    QApplication::setStyle(new KeptTextStyle(QStyleFactory::create(style)));
+    QApplication::setStyle(new KeptTextStyle);
 }
 
 TEST(ReportersTest, EachReporterIsHandedToTrapAsItStands)

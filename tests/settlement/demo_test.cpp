@@ -19,7 +19,7 @@
 
 #include "app/screens.h"
 #include "common/Schema.h"
-#include "invoicing/SimulatedTaxProgram.h"
+#include "tools/SimulatedTaxProgram.h"
 #include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "platform/FlexGrid.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/FlexGrid.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 
@@ -68,3 +68,18 @@ TEST_F(AutoFitTest, GridWithoutRowsKeepsItsWidths)
 }
 
 } // namespace
+
+// A list screen makes room for a text it has just put in: the column grows to
+// the text plus 90 twips, in the font given, and never narrows.
+TEST_F(AutoFitTest, AColumnIsWidenedToItsTextAndNeverNarrowed)
+{
+    const QFontMetrics fm(form.font());
+    grid->setColWidth(1, 100);
+    WidenColumnToText(grid, 1, QStringLiteral("一个很长的名称"), fm);
+    EXPECT_EQ(grid->ColWidth(1), fitted(QStringLiteral("一个很长的名称")));
+    WidenColumnToText(grid, 1, "1", fm);
+    EXPECT_EQ(grid->ColWidth(1), fitted(QStringLiteral("一个很长的名称"))) << "a shorter text leaves it";
+    grid->setColWidth(2, 20000);
+    WidenColumnToText(grid, 2, "12.50", fm);
+    EXPECT_EQ(grid->ColWidth(2), 20000);
+}

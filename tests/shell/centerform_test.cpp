@@ -4,8 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/ScreenRoutines.h"
 #include "shell/ChildForm.h"
-#include "shell/SharedRoutines.h"
 
 namespace {
 

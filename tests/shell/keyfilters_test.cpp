@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "shell/SharedRoutines.h"
+#include "platform/ScreenRoutines.h"
 #include "support/QtPrint.h"
 #include "support/ScriptedMsgBox.h"
 

@@ -7,7 +7,6 @@
 
 #include "shell/LoginState.h"
 #include "shell/Offices.h"
-#include "shell/SharedRoutines.h"
 #include "support/DbFixture.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"

@@ -15,6 +15,7 @@ FakeWhitelistGateway::FakeWhitelistGateway(quint16 port)
             const int number = ++connections;
             socket->setParent(this);
             auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::disconnected, this, [this] { ++ended; });
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, number, buffer] {
                 *buffer += socket->readAll();
                 // A message is whole at its closing brace: values hold none,

@@ -47,6 +47,7 @@ public:
 
     QList<Received> received;
     int connections = 0;
+    int ended = 0; // connections closed, by either side: all they carried has been received
 
 private:
     void answer(class QTcpSocket* socket, const Answer& a);

@@ -74,7 +74,8 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const Answer& a)
     bytes += "Content-Type: " + a.contentType + "\r\n";
     bytes += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
     QPointer<QTcpSocket> s(socket);
-    QTimer::singleShot(a.delayMs, this, [s, bytes] {
+    QTimer::singleShot(a.delayMs, this, [this, s, bytes] {
+        ++replied;
         if (!s)
             return;
         s->write(bytes);

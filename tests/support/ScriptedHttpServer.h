@@ -51,6 +51,7 @@ public:
 
     QList<Request> received;
     int connections = 0;
+    int replied = 0; // replies whose time came, written or not (their connection gone)
 
     // A loopback address where nothing listens.
     static QString refusingUrl();

@@ -118,8 +118,9 @@ TEST_F(WhitelistClientTest, RepliesAndTheirOutcome)
         EXPECT_EQ(r.reply, c.reply);
         EXPECT_EQ(r.failure == F::None, r.detail.isEmpty()) << r.detail.toStdString();
         EXPECT_FALSE(client.isBusy());
-        // The gateway may still take in a resend that crossed its close.
-        QTest::qWait(50);
+        // The gateway may still take in a resend that crossed its close:
+        // all of it is in once the gateway sees the connection end.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.ended == connection; }, 10000));
         ASSERT_EQ(gateway.received.size() - before, c.messages);
         for (qsizetype i = before; i < gateway.received.size(); ++i) {
             EXPECT_EQ(gateway.received[i].connection, connection);
@@ -163,10 +164,15 @@ TEST_F(WhitelistClientTest, NothingIsSentWithoutAGateway)
     r = client.send(extension());
     EXPECT_EQ(r.failure, WhitelistFailure::BadPort);
     EXPECT_EQ(r.detail, "白名单网关的端口设置无效（设置 Tolvane/WhitelistPort：70000），白名单未上传");
-
-    QTest::qWait(50);
-    EXPECT_EQ(gateway.connections, 0);
     EXPECT_FALSE(client.isBusy());
+
+    // A message sent afterwards is the gateway's first connection.
+    Settings::put("Tolvane", "WhitelistPort", QString::number(gateway.port()));
+    gateway.script({Answer::reply("SUCCESS")});
+    EXPECT_EQ(client.send(extension()).outcome, WhitelistOutcome::Accepted);
+    EXPECT_EQ(gateway.connections, 1);
+    ASSERT_EQ(gateway.received.size(), 1);
+    EXPECT_EQ(gateway.received[0].connection, 1);
 }
 
 TEST_F(WhitelistClientTest, PortDefaultsTo6272)
@@ -185,8 +191,13 @@ TEST_F(WhitelistClientTest, ARefusedMessageIsNotSent)
     EXPECT_EQ(r.outcome, WhitelistOutcome::Failed);
     EXPECT_EQ(r.failure, WhitelistFailure::BadMessage);
     EXPECT_EQ(r.detail, "白名单字段 PlateID 含有“{”或“}”，无法上传");
-    QTest::qWait(50);
-    EXPECT_EQ(gateway.connections, 0);
+
+    // A message sent afterwards is the gateway's first connection.
+    gateway.script({Answer::reply("SUCCESS")});
+    EXPECT_EQ(client.send(extension()).outcome, WhitelistOutcome::Accepted);
+    EXPECT_EQ(gateway.connections, 1);
+    ASSERT_EQ(gateway.received.size(), 1);
+    EXPECT_EQ(gateway.received[0].bytes, kSent);
 }
 
 TEST_F(WhitelistClientTest, ConnectionRefusedReportsTheSocketsError)

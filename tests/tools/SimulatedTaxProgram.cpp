@@ -1,4 +1,4 @@
-#include "invoicing/SimulatedTaxProgram.h"
+#include "tools/SimulatedTaxProgram.h"
 
 #include <QFormLayout>
 #include <QGuiApplication>

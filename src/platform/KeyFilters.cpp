@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "platform/MsgBox.h"
-#include "shell/SharedRoutines.h"
+#include "platform/ScreenRoutines.h"
 
 namespace {
 

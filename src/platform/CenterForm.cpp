@@ -1,7 +1,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "shell/SharedRoutines.h"
+#include "platform/ScreenRoutines.h"
 
 void CenterForm(QWidget* form)
 {

@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "platform/FlexGrid.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
-#include "shell/SharedRoutines.h"
+
+void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFontMetrics& fm)
+{
+    const int w = int(Twips::fromPx(fm.horizontalAdvance(text))) + 90;
+    if (grid->ColWidth(col) < w)
+        grid->setColWidth(col, w);
+}
 
 void AutoFitColumns(FlexGrid* grid, QWidget* form)
 {

@@ -1,0 +1,35 @@
+#pragma once
+// Small routines on widgets that screens of every subsystem share.
+#include <functional>
+
+class FlexGrid;
+class QFontMetrics;
+class QLineEdit;
+class QString;
+class QWidget;
+
+// Places a screen in the middle of the main window's client area (no
+// clamping: a screen larger than the area gets a negative position).
+void CenterForm(QWidget* form);
+
+// Widens or narrows each column of grid to its widest text, rows of every
+// kind included, measured in form's font, plus 90 twips. A column whose
+// fixed-row alignment is 9 (general), and every column of a grid without
+// rows, keeps its width.
+void AutoFitColumns(FlexGrid* grid, QWidget* form);
+
+// Widens the grid's column to the text's width in fm plus 90 twips where it
+// is narrower; a column is never narrowed. The one way a list screen makes
+// room for a text it has just put in.
+void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFontMetrics& fm);
+
+// Key filters: return the key code to keep, or 0 to swallow the character.
+// Key codes: 8 Backspace, 13 Enter, 45 "-", 46 ".", 48-57 digits, 3/22/24
+// Ctrl+C/V/X.
+int NumericKeyFilter(int keyAscii, const QLineEdit* box);
+int DigitsOnlyKeyFilter(int keyAscii, const QLineEdit* box);
+
+// Calls handler(keyAscii) for every character typed into box (Enter,
+// Backspace and Ctrl+C/V/X included) before the box sees it; when the handler
+// sets keyAscii to 0 the key is swallowed. This is the KeyPress event.
+void OnKeyPress(QLineEdit* box, std::function<void(int& keyAscii)> handler);

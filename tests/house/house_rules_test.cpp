@@ -1,0 +1,372 @@
+// The house rules, checked over the sources themselves: a change that breaks
+// one fails here with the file, the line and the rule (README, "Building a
+// screen").
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRoot = QStringLiteral(TOLVANE_SOURCE_DIR);
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The text with its comments blanked out (line breaks kept, so offsets and
+// line numbers stay); string and character literals stay as written.
+QString withoutComments(const QString& text)
+{
+    QString out = text;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to && k < n; ++k)
+            if (out[k] != QLatin1Char('\n'))
+                out[k] = QLatin1Char(' ');
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            end = end < 0 ? n : end;
+            blank(i, end);
+            i = end;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+            blank(i, end);
+            i = end;
+        } else if (c == QLatin1Char('R') && next == QLatin1Char('"') && (i == 0 || !text[i - 1].isLetterOrNumber())) {
+            // A raw string: R"delim( … )delim".
+            const qsizetype open = text.indexOf(QLatin1Char('('), i + 2);
+            if (open < 0)
+                break;
+            const QString close = QLatin1Char(')') + text.mid(i + 2, open - i - 2) + QLatin1Char('"');
+            const qsizetype end = text.indexOf(close, open);
+            i = end < 0 ? n : end + close.size();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            qsizetype k = i + 1;
+            while (k < n && text[k] != c && text[k] != QLatin1Char('\n'))
+                k += text[k] == QLatin1Char('\\') ? 2 : 1;
+            i = k + 1;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+struct Source {
+    QString path;   // from the checkout's root: "src/cashier/Cashier.cpp"
+    QString folder; // "cashier"
+    QString text;   // as written
+    QString code;   // comments blanked out
+
+    int lineAt(qsizetype offset) const { return int(QStringView(text).left(offset).count(QLatin1Char('\n'))) + 1; }
+    QString where(qsizetype offset) const { return path + QLatin1Char(':') + QString::number(lineAt(offset)); }
+};
+
+const QList<Source>& sources()
+{
+    static const QList<Source> all = [] {
+        QList<Source> list;
+        QDirIterator it(kRoot + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            Source s;
+            s.path = file.mid(kRoot.size() + 1);
+            s.folder = s.path.section(QLatin1Char('/'), 1, 1);
+            s.text = readText(file);
+            s.code = withoutComments(s.text);
+            list << s;
+        }
+        std::sort(list.begin(), list.end(), [](const Source& a, const Source& b) { return a.path < b.path; });
+        return list;
+    }();
+    return all;
+}
+
+QRegularExpression pattern(const QString& re, bool caseless = false)
+{
+    QRegularExpression::PatternOptions o = QRegularExpression::UseUnicodePropertiesOption;
+    if (caseless)
+        o |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(re, o);
+}
+
+// Every place in the code that matches, as "file:line: the match".
+QStringList matches(const Source& s, const QRegularExpression& re)
+{
+    QStringList found;
+    for (auto it = re.globalMatch(s.code); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found << s.where(m.capturedStart()) + QStringLiteral(": ") + m.captured().simplified();
+    }
+    return found;
+}
+
+std::string listed(const QStringList& places) { return places.join(QLatin1Char('\n')).toStdString(); }
+
+// The folders each folder's library links, directly or through another, as
+// the build says (each folder is one library).
+QHash<QString, QSet<QString>> foldersBelow()
+{
+    const QString cmake = readText(kRoot + QStringLiteral("/CMakeLists.txt"));
+    QHash<QString, QString> folderOf; // library → folder
+    for (const QRegularExpression& re :
+         {pattern(QStringLiteral(R"(tolvane_library\(\s*(tolvane_\w+)\s+src/(\w+)\s*\))")),
+          pattern(QStringLiteral(R"(add_library\(\s*(tolvane_\w+)\s+STATIC\s+src/(\w+)/)"))}) {
+        for (auto it = re.globalMatch(cmake); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            folderOf[m.captured(1)] = m.captured(2);
+        }
+    }
+    QHash<QString, QSet<QString>> direct;
+    const QRegularExpression links = pattern(QStringLiteral(R"(target_link_libraries\(\s*(tolvane_\w+)([^)]*)\))"));
+    const QRegularExpression library = pattern(QStringLiteral(R"(\btolvane_\w+)"));
+    for (auto it = links.globalMatch(cmake); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!folderOf.contains(m.captured(1)))
+            continue;
+        for (auto l = library.globalMatch(m.captured(2)); l.hasNext();) {
+            const QString used = l.next().captured();
+            if (folderOf.contains(used))
+                direct[folderOf[m.captured(1)]] << folderOf[used];
+        }
+    }
+    QHash<QString, QSet<QString>> below;
+    for (const QString& folder : folderOf) {
+        QSet<QString> seen{folder};
+        QStringList todo{folder};
+        while (!todo.isEmpty())
+            for (const QString& d : direct.value(todo.takeLast()))
+                if (!seen.contains(d)) {
+                    seen << d;
+                    todo << d;
+                }
+        below[folder] = seen;
+    }
+    return below;
+}
+
+// The classes of windows, dialogs and panels: those deriving from a widget,
+// directly or through another of them.
+QSet<QString> screenClasses()
+{
+    QSet<QString> classes{QStringLiteral("QWidget"),  QStringLiteral("QDialog"),   QStringLiteral("QFrame"),
+                          QStringLiteral("QMainWindow"), QStringLiteral("QGroupBox"), QStringLiteral("QLabel")};
+    const QSet<QString> qt = classes;
+    const QRegularExpression derived =
+        pattern(QStringLiteral(R"(\bclass\s+([\w]+)(?:\s+final)?\s*:\s*(?:public\s+)?([\w:]+))"));
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Source& s : sources())
+            for (auto it = derived.globalMatch(s.code); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (classes.contains(m.captured(2)) && !classes.contains(m.captured(1))) {
+                    classes << m.captured(1);
+                    grew = true;
+                }
+            }
+    }
+    return classes - qt;
+}
+
+// A screen file declares a window, dialog or panel of a subsystem or
+// defines its members; the kit's own (platform) are not screens.
+QStringList screenFiles()
+{
+    QStringList names;
+    for (const QString& c : screenClasses())
+        names << QRegularExpression::escape(c);
+    const QString any = QStringLiteral("(?:") + names.join(QLatin1Char('|')) + QLatin1Char(')');
+    const QRegularExpression declared = pattern(QStringLiteral(R"(\bclass\s+%1(?!\w)[^;{]*\{)").arg(any));
+    const QRegularExpression defined = pattern(QStringLiteral(R"((?m)^[^\s#].*?(?<!\w)%1::~?\w+\s*\()").arg(any));
+    QStringList files;
+    for (const Source& s : sources())
+        if (s.folder != QLatin1String("platform") && s.folder != QLatin1String("common") &&
+            s.folder != QLatin1String("ledger") && (declared.match(s.code).hasMatch() || defined.match(s.code).hasMatch()))
+            files << s.path;
+    return files;
+}
+
+} // namespace
+
+// A folder includes only what its library links, so the folders stay in
+// one order with no arrow running up it: platform, common, shell and the
+// ledger below the subsystems, and a subsystem uses another only where the
+// build says they meet. No subsystem includes the main window.
+TEST(HouseRules, NoIncludeRunsUpTheFolderOrder)
+{
+    const QHash<QString, QSet<QString>> below = foldersBelow();
+    ASSERT_EQ(below.value(QStringLiteral("platform")), QSet<QString>{QStringLiteral("platform")});
+    ASSERT_TRUE(below.value(QStringLiteral("cashier")).contains(QStringLiteral("ledger")));
+    ASSERT_TRUE(below.value(QStringLiteral("app")).contains(QStringLiteral("settlement")));
+
+    const QRegularExpression include = pattern(QStringLiteral(R"((?m)^\s*#\s*include\s*"(\w+)/[^"]+")"));
+    QStringList up;
+    for (const Source& s : sources()) {
+        ASSERT_TRUE(below.contains(s.folder)) << s.path.toStdString() << " is in no library of the build";
+        for (auto it = include.globalMatch(s.code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (below.contains(m.captured(1)) && !below[s.folder].contains(m.captured(1)))
+                up << s.where(m.capturedStart()) + QStringLiteral(": ") + m.captured().trimmed();
+        }
+    }
+    // The main window is the shell's: a screen opens another through
+    // OpenScreenOfMenu (shell/ChildForm.h).
+    const QRegularExpression mainWindow = pattern(QStringLiteral(R"((?m)^\s*#\s*include\s*"shell/MDIForm1\.h")"));
+    for (const Source& s : sources())
+        if (s.folder != QLatin1String("shell") && s.folder != QLatin1String("app"))
+            up << matches(s, mainWindow);
+    EXPECT_TRUE(up.isEmpty()) << "includes running up the folder order (link the library in CMakeLists.txt only "
+                                 "where the two folders meet by design, or move the code down):\n"
+                              << listed(up);
+}
+
+// The receivable months (WYZJ) and the ticket books (票据, 票据开票数据)
+// change only through the ledger's guarded transitions.
+TEST(HouseRules, OnlyTheLedgerWritesMonthsAndTickets)
+{
+    const QList<QRegularExpression> writes = {
+        pattern(QStringLiteral(R"(\b(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM|DELETE|REPLACE\s+INTO)\s+\[?(?:WYZJ|票据开票数据|票据)\]?(?!\w))"), true),
+        pattern(QStringLiteral(R"re(\b(?:insertRow|updateRow)\s*\([^;]*?"(?:WYZJ|票据开票数据|票据)")re")),
+    };
+    QStringList found;
+    for (const Source& s : sources())
+        if (s.folder != QLatin1String("ledger"))
+            for (const QRegularExpression& re : writes)
+                found << matches(s, re);
+    EXPECT_TRUE(found.isEmpty()) << "months and tickets written outside src/ledger (use a transition of Ledger or "
+                                    "TicketStock):\n"
+                                 << listed(found);
+}
+
+// A screen reads its controls, calls a store or a rule and writes its
+// controls: its SQL and its transactions live in the store beside it.
+TEST(HouseRules, ScreenFilesHoldNoSqlTextAndOpenNoTransaction)
+{
+    const QSet<QString> classes = screenClasses();
+    ASSERT_TRUE(classes.contains(QStringLiteral("frm停车费收费")));
+    ASSERT_TRUE(classes.contains(QStringLiteral("MDIForm1")));
+    const QStringList screens = screenFiles();
+    ASSERT_TRUE(screens.contains(QStringLiteral("src/cashier/CashierWindowCollection.cpp")));
+    ASSERT_TRUE(screens.contains(QStringLiteral("src/registration/ReceivableWindow.cpp")));
+    ASSERT_FALSE(screens.contains(QStringLiteral("src/cashier/CashierStore.cpp")));
+    const QRegularExpression literal = pattern(QStringLiteral(R"("(?:[^"\\\n]|\\.)*")"));
+    const QRegularExpression sql = pattern(
+        QStringLiteral(R"(\b(?:SELECT\s|INSERT\s+INTO\b|DELETE\s+FROM\b|UPDATE\s+\S+\s+SET\b|CREATE\s+(?:TABLE|INDEX)\b)|\sWHERE\s)"), true);
+    const QRegularExpression transaction = pattern(QStringLiteral(R"(\bSql::Transaction\b(?!::)|\.transaction\s*\()"));
+    QStringList found;
+    for (const Source& s : sources()) {
+        if (!screens.contains(s.path))
+            continue;
+        for (auto it = literal.globalMatch(s.code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (sql.match(m.captured()).hasMatch())
+                found << s.where(m.capturedStart()) + QStringLiteral(": SQL text ") + m.captured();
+        }
+        for (const QString& t : matches(s, transaction))
+            found << t + QStringLiteral(" (a transaction)");
+    }
+    EXPECT_TRUE(found.isEmpty()) << "screen files with SQL text or a transaction (move it into the store beside the "
+                                    "screen, and hand the store plain values):\n"
+                                 << listed(found);
+}
+
+// Boxes, input boxes and file dialogs go through the one seam (MsgBox), which
+// the tests script; the Chinese locale only dresses the seam's file dialog.
+TEST(HouseRules, NoMessageBoxOutsideTheSeam)
+{
+    const QRegularExpression boxes =
+        pattern(QStringLiteral(R"(\b(?:QMessageBox|QInputDialog|QFileDialog|QColorDialog|QFontDialog|QErrorMessage)\b)"));
+    const QHash<QString, QSet<QString>> allowed = {
+        {QStringLiteral("src/platform/MsgBox.cpp"),
+         {QStringLiteral("QMessageBox"), QStringLiteral("QInputDialog"), QStringLiteral("QFileDialog")}},
+        {QStringLiteral("src/platform/MsgBox.h"), {QStringLiteral("QMessageBox")}},
+        {QStringLiteral("src/platform/ChineseLocale.h"), {QStringLiteral("QFileDialog")}},
+        {QStringLiteral("src/platform/ChineseLocale.cpp"), {QStringLiteral("QFileDialog")}},
+    };
+    QStringList found;
+    for (const Source& s : sources())
+        for (auto it = boxes.globalMatch(s.code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!allowed.value(s.path).contains(m.captured()))
+                found << s.where(m.capturedStart()) + QStringLiteral(": ") + m.captured();
+        }
+    EXPECT_TRUE(found.isEmpty()) << "message boxes, input boxes or file dialogs outside src/platform/MsgBox (use "
+                                    "MsgBox::show, MsgBox::inputBox, MsgBox::openFileName and its kin):\n"
+                                 << listed(found);
+}
+
+// No source file runs over 900 lines (the grid aside) and no function over
+// 80: a bigger screen is split by area or into panels, a long function into
+// one per step.
+TEST(HouseRules, FilesAndFunctionsStayWithinTheirSize)
+{
+    constexpr int kFileLines = 900;
+    constexpr int kFunctionLines = 80;
+    const QSet<QString> bigAllowed = {QStringLiteral("src/platform/FlexGrid.cpp")};
+    // A function's body opens on a line of its own, after its head (the
+    // parameters' closing parenthesis, qualifiers, or a constructor's
+    // initialisers); a block or a lambda opens at the end of its line.
+    const QRegularExpression head = pattern(
+        QStringLiteral(R"(\)\s*(?:const|override|noexcept|final|mutable|&|&&|\s)*$|^\s*[:,].*$|->\s*[\w:<>]+\s*$)"));
+    const QRegularExpression literals = pattern(QStringLiteral(R"("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*')"));
+    QStringList found;
+    for (const Source& s : sources()) {
+        const QStringList lines = s.code.split(QLatin1Char('\n'));
+        if (lines.size() > kFileLines + 1 && !bigAllowed.contains(s.path))
+            found << s.path + QStringLiteral(": %1 lines").arg(lines.size() - 1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (lines[i].trimmed() != QLatin1String("{"))
+                continue;
+            qsizetype before = i - 1;
+            while (before > 0 && lines[before].trimmed().isEmpty())
+                --before;
+            if (!head.match(lines[before]).hasMatch())
+                continue;
+            int depth = 0;
+            qsizetype end = i;
+            for (; end < lines.size(); ++end) {
+                const QString line = QString(lines[end]).remove(literals);
+                depth += int(line.count(QLatin1Char('{'))) - int(line.count(QLatin1Char('}')));
+                if (depth == 0)
+                    break;
+            }
+            if (end - i - 1 > kFunctionLines)
+                found << s.path + QStringLiteral(":%1: a function of %2 lines").arg(i + 1).arg(end - i - 1);
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << "files over " << kFileLines << " lines or functions over " << kFunctionLines
+                                  << " (split by meaning):\n"
+                                  << listed(found);
+}
+
+// The rules read the code without its comments (a comment may name what it
+// must not do) and with its literals whole.
+TEST(HouseRules, CommentsAreSetAsideAndLiteralsKept)
+{
+    const QString text = QStringLiteral("a // UPDATE WYZJ\nb /* x\n y */ \"// kept\" R\"(/* kept */)\" '\"' c");
+    const QString code = withoutComments(text);
+    EXPECT_EQ(code.size(), text.size());
+    EXPECT_EQ(code.count(QLatin1Char('\n')), 2);
+    EXPECT_FALSE(code.contains(QStringLiteral("WYZJ")));
+    EXPECT_FALSE(code.contains(QStringLiteral("x")));
+    EXPECT_TRUE(code.contains(QStringLiteral("\"// kept\"")));
+    EXPECT_TRUE(code.contains(QStringLiteral("R\"(/* kept */)\"")));
+    EXPECT_TRUE(code.endsWith(QStringLiteral("'\"' c")));
+}
