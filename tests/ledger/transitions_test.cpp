@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/LedgerMonths.h"
+#include "ledger/Repricing.h"
 #include "support/DbFixture.h"
 #include "support/Seed.h"
 
@@ -164,6 +165,12 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
          [&](qint64 id) { return Ledger::addDifference(db(), payer, {id, std::nullopt}, {Decimal::fromInt(-20), day}); },
          {no(Why::NotPaid), to(State::PreIssued), no(Why::NotPaid), to(State::Collected), to(State::Refunded),
           to(State::Settled), no(Why::Gone)}},
+        // An unpaid month takes the new amount; a paid or pre-issued one
+        // keeps its amount and gets a difference row.
+        {"re-price the item from its month",
+         [&](qint64) { return Ledger::repriceFrom(db(), payer, "0501", "202405", Decimal::fromInt(80), day); },
+         {to(State::Billed), to(State::PreIssued), no(Why::PaidByScan), to(State::Collected), to(State::Refunded),
+          to(State::Settled), to(State::Gone)}},
     };
 
     for (const Row& row : table) {
@@ -188,8 +195,11 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
             EXPECT_EQ(after.state, e.after);
             if (e.after == State::Gone)
                 continue;
-            EXPECT_EQ(after.amount, std::string(row.transition) == "re-price" ? Decimal::fromInt(80) : kListed);
-            const bool difference = std::string(row.transition) == "difference row";
+            const std::string name = row.transition;
+            const bool itemRepriced = name == "re-price the item from its month";
+            const bool repriced = name == "re-price" || (itemRepriced && e.after == State::Billed);
+            EXPECT_EQ(after.amount, repriced ? Decimal::fromInt(80) : kListed);
+            const bool difference = name == "difference row" || (itemRepriced && e.after != State::Billed);
             ASSERT_EQ(ledger().size(), difference ? 2 : 1);
             if (difference) {
                 EXPECT_EQ(rows("SELECT DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_BDRQ, 客户编号, ZJ_SKRQ FROM WYZJ WHERE ZJ_ID <> ?", {id}),
@@ -326,6 +336,72 @@ TEST_F(LedgerTransitionsTest, NoDifferenceRowOnASettledAccount)
         EXPECT_EQ(r->why, Why::AccountSettled);
         EXPECT_EQ(r->text(), "202405月份所属的帐户已结账，本次处理未记录");
         EXPECT_EQ(ledger(), before);
+    }
+}
+
+} // namespace
+
+namespace {
+
+Decimal d(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+TEST(LedgerRepricing, UnpaidMonthsTakeTheNewAmountPaidMonthsGetTheirDifference)
+{
+    struct Case {
+        const char* name;
+        QList<Ledger::RepricedRow> rows;
+        QList<qint64> reprice;
+        QStringList differences; // "index:amount"
+    } cases[] = {
+        {"unpaid months", {{1, "202405", d("100"), false, false}, {2, "202406", d("100"), false, false}}, {1, 2}, {}},
+        {"a paid month, then an unpaid one",
+         {{1, "202405", d("100"), true, false}, {2, "202406", d("100"), false, false}}, {2}, {"0:-20"}},
+        {"a paid month already at the new amount", {{1, "202405", d("80"), true, false}}, {}, {"0:0"}},
+        {"a paid month billed more: the difference is an amount to collect", {{1, "202405", d("60.5"), true, false}}, {}, {"0:19.5"}},
+        {"earlier difference rows count and are not re-priced",
+         {{1, "202405", d("100"), true, false}, {5, "202405", d("-10"), true, true}, {6, "202405", d("-5"), false, true},
+          {2, "202406", d("100"), false, false}, {7, "202406", d("3"), false, true}},
+         {2}, {"0:-5"}},
+        {"a pre-issued month keeps its ticket's amount and gets its difference",
+         {{1, "202405", d("100"), false, false, true}, {2, "202406", d("100"), false, false}}, {2}, {"0:-20"}},
+        {"nothing from the start month on", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ledger::RepricePlan p = Ledger::planReprice(c.rows, d("80"));
+        EXPECT_EQ(p.reprice, c.reprice);
+        QStringList diffs;
+        for (const Ledger::RepricedDifference& x : p.differences)
+            diffs << QString::number(x.source) + ":" + x.amount.toPlain();
+        EXPECT_EQ(diffs, c.differences);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LedgerTransitionsTest, AReadersOwnQueryReadsEachStateAsTheLedgerDoes)
+{
+    for (State s : kStates) {
+        if (s == State::Gone)
+            continue;
+        SCOPED_TRACE(nameOf(s));
+        const qint64 id = monthIn(s);
+        QSqlQuery q = Sql::exec(db(), "SELECT " + Ledger::monthColumns() + ", 'after' FROM WYZJ WHERE ZJ_ID = ?", {id});
+        ASSERT_TRUE(q.next());
+        const Ledger::Month m = Ledger::monthAt(q);
+        EXPECT_EQ(q.value(Ledger::kMonthColumnCount).toString(), "after");
+        const Ledger::Month locked = Ledger::read(db(), id);
+        EXPECT_EQ(m.state, s);
+        EXPECT_EQ(m.id, locked.id);
+        EXPECT_EQ(m.amount, locked.amount);
+        EXPECT_EQ(m.month, locked.month);
+        EXPECT_EQ(m.registrationId, kPayer);
+        EXPECT_EQ(m.ticketBook, locked.ticketBook);
+        EXPECT_EQ(m.settled(), s == State::Settled);
+        EXPECT_EQ(m.ticketedUnpaid(), s == State::PreIssued);
+        EXPECT_EQ(m.onRefundVoucher(), s == State::Refunded);
     }
 }
 
