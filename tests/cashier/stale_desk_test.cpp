@@ -28,8 +28,7 @@ protected:
     }
     qint64 month(const QString& m)
     {
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, ?, '0501', 100)", {dj, m});
-        return scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+        return Seed::add(db(), Seed::Month{.registration = dj, .month = m});
     }
     // A cash collection of the months as listed at 100.00 each, on a free number.
     CashierStore::Collection cash(const QList<qint64>& ids, const QString& number = "00000101")

@@ -66,8 +66,8 @@ protected:
                                                 .more = {{"联系电话", "138"}, {"地址", "1栋101"}}});
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (?, '0501', 300)", {dj});
         for (const char* m : {"202404", "202405", "202406", "202407"})
-            exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, '0501', 300, ?)",
-                 {dj, m, QString(m) == "202404" ? QVariant("2024-04-03") : QVariant()});
+            Seed::add(db(), Seed::Month{.registration = dj, .month = m, .amount = 300,
+                                        .received = QString(m) == "202404" ? QVariant("2024-04-03") : QVariant()});
         exec("INSERT INTO 系统设置表 (名称, 值) VALUES ('扫码支付接口URL', ?), ('电子发票接口URL', ?)",
              {qr.url("/pay"), invoice.url("/fpkj")});
     }

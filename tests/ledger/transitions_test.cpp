@@ -55,12 +55,11 @@ protected:
         exec("DELETE FROM 票据");
         if (s == State::Gone)
             return 999;
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, 客户编号) VALUES (?, '202405', '0501', 100, 'C1')", {kPayer});
-        const qint64 id = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+        const qint64 id = Seed::add(db(), Seed::Month{.registration = kPayer, .customer = "C1"});
         switch (s) {
         case State::PreIssued:
             exec("UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", {id});
-            exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 预开, 金额) VALUES ('B1', '0001', '2024-05-01', 1, 100)");
+            Seed::add(db(), Seed::Ticket{.issuedOn = "2024-05-01", .preIssued = 1, .amount = 100});
             break;
         case State::PaidByScan:
             exec("UPDATE WYZJ SET 交易订单号 = 'T1', 商户订单号 = 'M1' WHERE ZJ_ID = ?", {id});
@@ -248,9 +247,8 @@ TEST_F(LedgerTransitionsTest, APreIssuedTicketTakesItsMoneyWithAllItsMonthsOnly)
     const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
     const qint64 may = monthIn(State::PreIssued);
     exec("UPDATE WYZJ SET 收入 = 100 WHERE ZJ_ID = ?", {may});
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, 发票号码, 票据入库单编号, 收入) VALUES (?, '202406', '0501', 100, '0001', 'B1', 100)",
-         {kPayer});
-    const qint64 june = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+    const qint64 june = Seed::add(db(), Seed::Month{.registration = kPayer, .month = "202406", .ticket = "0001", .book = "B1",
+                                                    .more = {{"收入", 100}}});
     exec("UPDATE 票据 SET 金额 = 200");
     Ledger::Collection cash;
     cash.receiptDate = QDate(2024, 6, 15);
@@ -291,11 +289,11 @@ TEST_F(LedgerTransitionsTest, APreIssuedTicketTakesItsMoneyWithAllItsMonthsOnly)
 TEST_F(LedgerTransitionsTest, AnOpenMonthOutsideThePlanIsFound)
 {
     const qint64 planned = monthIn(State::Billed);
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_Jzrq) VALUES (?, '202401', '0501', 100, '2024-02-01')", {kPayer});
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (8, '202406', '0501', 100)");
+    Seed::add(db(), Seed::Month{.registration = kPayer, .month = "202401", .settled = "2024-02-01"});
+    Seed::add(db(), Seed::Month{.registration = 8, .month = "202406"});
     const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
     EXPECT_FALSE(Ledger::unplanned(db(), payer, {planned})) << "settled months and other payers' take no part";
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202406', '0501', 100)", {kPayer});
+    Seed::add(db(), Seed::Month{.registration = kPayer, .month = "202406"});
     const Ledger::Result r = Ledger::unplanned(db(), payer, {planned});
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->why, Why::OutsidePlan);
@@ -320,11 +318,10 @@ TEST_F(LedgerTransitionsTest, NoDifferenceRowOnASettledAccount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec("DELETE FROM WYZJ");
-        exec(QString("INSERT INTO WYZJ (%1, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式, 发票号码) VALUES (?, '202405', '0501', 100,"
-                     " '2024-05-03', '现金', '0001')")
-                 .arg(c.payer.kind == Ledger::Payer::Registration ? "DJ_ID" : "CW_ID"),
-             {kPayer});
-        const qint64 id = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+        const bool registration = c.payer.kind == Ledger::Payer::Registration;
+        const qint64 id = Seed::add(db(), Seed::Month{.registration = registration ? QVariant(kPayer) : QVariant(),
+                                                      .period = registration ? QVariant() : QVariant(kPayer),
+                                                      .received = "2024-05-03", .method = "现金", .ticket = "0001"});
         qint64 made = 0;
         ASSERT_FALSE(Ledger::addDifference(db(), c.payer, {id, std::nullopt}, {Decimal::fromInt(-20), QDate(2024, 6, 15)}, &made))
             << "an open account takes it";

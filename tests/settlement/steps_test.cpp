@@ -87,9 +87,9 @@ protected:
     void receivable(const QString& month, const QString& amount, const QString& paid = {}, const QString& settled = {},
                     const QString& item = "0501")
     {
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, ZJ_Jzrq) VALUES (?, ?, ?, ?, ?, ?)",
-             {li, month, item, amount, paid.isEmpty() ? QVariant() : QVariant(paid),
-              settled.isEmpty() ? QVariant() : QVariant(settled)});
+        Seed::add(db(), Seed::Month{.registration = li, .month = month, .item = item, .amount = amount,
+                                    .received = paid.isEmpty() ? QVariant() : QVariant(paid),
+                                    .settled = settled.isEmpty() ? QVariant() : QVariant(settled)});
     }
     qint64 zj(const QString& month, const QString& item = "0501")
     {
