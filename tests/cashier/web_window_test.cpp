@@ -580,8 +580,8 @@ namespace {
 // ticket, so neither a scan nor an e-invoice takes it, and nothing is sent.
 TEST_F(WebWindowTest, APreIssuedMonthIsNeitherScannedNorPutOnAnEInvoice)
 {
-    exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01')");
-    exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 预开, 金额) VALUES ('B01', '00000101', '2024-06-01', 1, 300)");
+    Seed::add(db(), Seed::Book{.number = "B01"});
+    Seed::add(db(), Seed::Ticket{.book = "B01", .number = "00000101", .issuedOn = "2024-06-01", .preIssued = 1, .amount = 300});
     exec("UPDATE WYZJ SET 发票号码 = '00000101', 票据入库单编号 = 'B01' WHERE ZJ_CNY = '202405'");
     start();
     const QStringList before = written();
