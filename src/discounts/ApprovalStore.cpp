@@ -4,7 +4,7 @@
 
 #include "common/Months.h"
 #include "common/Sql.h"
-#include "ledger/FeeItems.h"
+#include "shell/FeeItems.h"
 #include "ledger/LedgerMonths.h"
 #include "ledger/Repricing.h"
 #include "discounts/DiscountStore.h"

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/Sql.h"
-#include "ledger/FeeItems.h"
+#include "shell/FeeItems.h"
 #include "platform/Errors.h"
 
 namespace RegistrationFeeStore {
