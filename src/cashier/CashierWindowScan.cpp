@@ -22,6 +22,14 @@
 #include "cashier/CashierWindowLook.h"
 #include "cashier/WebStore.h"
 
+namespace {
+
+// The ticked months were taken or changed at another desk before the payer
+// was charged.
+const QString kScanMonthsTaken = QStringLiteral("所选月份已在其他收费点收款或已变动，未发起扫码支付，请重新选择");
+
+} // namespace
+
 using Cashier::RowState;
 
 using namespace CashierWindow;
@@ -83,6 +91,7 @@ void frm停车费收费::Command16_Click()
     Picture2->raise();
     Text3[0]->clear();
     Text3[2]->clear();
+    Text3[2]->setToolTip({});
     Text3[1]->setText(Text1[1]->text());
     Text3[0]->setFocus();
 }
@@ -107,6 +116,21 @@ void frm停车费收费::PayByQrCode()
     }
     const QString office = officeCode();
     const QString money = Text3[1]->text();
+
+    // The ticked months must still be payable as listed before the payer is
+    // charged: a recording refused after the payment would leave the money
+    // taken and nothing recorded.
+    WebStore::Written ahead = WebStore::Written::Done;
+    if (!Trap([&] { ahead = WebStore::checkQrPayment(DbConnection(), QrRecordOf(Cashier::QrPayment{}, office, wallet)); },
+              ReportDescriptionInfo))
+        return;
+    if (ahead == WebStore::Written::MonthTaken) {
+        Picture2->hide();
+        MsgBox::show(kScanMonthsTaken);
+        ClearLines();
+        RelistSelected();
+        return;
+    }
 
     // While the service answers, the scan box and the months stay as they are.
     exchanging_ = true;
@@ -135,10 +159,15 @@ void frm停车费收费::PayByQrCode()
         MsgBox::show(outcome.message);
         Text3[0]->clear();
         Text3[0]->setFocus();
-        Text3[2]->setText(Cashier::NormalisedReply(reply));
+        Text3[2]->setText(Cashier::RefusalReplyText(reply));
+        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
         break;
     case Cashier::QrOutcome::OtherCode: break;
     case Cashier::QrOutcome::Refused:
+        Text3[2]->setText(Cashier::RefusalReplyText(reply));
+        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
+        MsgBox::show(outcome.message);
+        break;
     case Cashier::QrOutcome::WrongAmount:
     case Cashier::QrOutcome::Unreadable:
         Text3[2]->setText(Cashier::NormalisedReply(reply));
@@ -147,7 +176,7 @@ void frm停车费收费::PayByQrCode()
     }
 }
 
-void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet)
+WebStore::QrRecord frm停车费收费::QrRecordOf(const Cashier::QrPayment& payment, const QString& office, int wallet) const
 {
     WebStore::QrRecord record;
     record.payment = payment;
@@ -159,6 +188,12 @@ void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const Q
             record.months << row.r.zjId;
             record.listed.insert(row.r.zjId, row.r.amount);
         }
+    return record;
+}
+
+void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet)
+{
+    const WebStore::QrRecord record = QrRecordOf(payment, office, wallet);
     const QString numbers = QStringLiteral("交易单号 ") + payment.交易单号 + QStringLiteral("，商户订单号 ") + payment.商户订单号;
     WebStore::Written written = WebStore::Written::Done;
     const bool saved = Trap([&] { written = WebStore::recordQrPayment(DbConnection(), record); }, ReportDescriptionInfo);

@@ -13,9 +13,11 @@ QString walletOf(const QSqlDatabase& db, const QString& order)
     return Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 渠道 FROM 微信交易记录 WHERE 交易单号 = ? ORDER BY ID"), {order}));
 }
 
-Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
+namespace {
+
+// The recording inside the caller's transaction, which commits it or not.
+Written writeQrPayment(const QSqlDatabase& db, const QrRecord& r)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
     const QString amount = r.payment.金额.toPlain();
     Sql::exec(db,
               QStringLiteral("INSERT INTO 微信交易记录 (交易单号, 管理处代号, 应收金额, 实收金额, 微信号, 类型, 日期, DJ_ID, 商户订单号,"
@@ -30,8 +32,24 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
                               {zjId, r.listed.contains(zjId) ? std::optional(r.listed.value(zjId)) : std::nullopt},
                               r.payment.交易单号, r.payment.商户订单号))
             return Written::MonthTaken;
-    tx.commit();
     return Written::Done;
+}
+
+} // namespace
+
+Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Written out = writeQrPayment(db, r);
+    if (out == Written::Done)
+        tx.commit();
+    return out;
+}
+
+Written checkQrPayment(const QSqlDatabase& db, const QrRecord& r)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    return writeQrPayment(db, r); // rolled back
 }
 
 EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r)

@@ -32,6 +32,11 @@ enum class Written { Done, MonthTaken };
 // month is still the registration's, uncollected, unsettled, not paid by a
 // scan and billing what was listed; a month found otherwise writes nothing. Throws AppError on a database failure, nothing written.
 Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r);
+// Whether recordQrPayment would record r now: the same recording, taken back
+// whatever its outcome. Asked before the payment is sent, so that a payer is
+// not charged for months another desk took meanwhile. Throws AppError on a
+// database failure.
+Written checkQrPayment(const QSqlDatabase& db, const QrRecord& r);
 
 struct EInvoiceRecord {
     CashierStore::Collection c; // book, number, kind and preIssue unused

@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 
 #include <map>
@@ -207,6 +208,25 @@ QString storedDateForm(const QString& text)
     return v.typeId() == QMetaType::QString ? text : embeddedValue(v).toString();
 }
 
+namespace {
+
+// The connections whose write transactions begin deferred.
+QSet<QString>& deferredWrites()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+void takeWriteLockAtBegin(const QSqlDatabase& db, bool take)
+{
+    if (take)
+        deferredWrites().remove(db.connectionName());
+    else
+        deferredWrites().insert(db.connectionName());
+}
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     if (!db.isOpen())
@@ -362,7 +382,8 @@ Transaction::Transaction(const QSqlDatabase& db, Lock lock) : db_(db), connectio
 {
     level_ = depths().value(connection_);
     if (level_ == 0)
-        control(db_, lock == Write ? Dialect::beginWriteTransaction(Dialect::kindOf(db_)) : Dialect::beginTransaction(db_));
+        control(db_, lock == Write && !deferredWrites().contains(connection_) ? Dialect::beginWriteTransaction(Dialect::kindOf(db_))
+                                                                              : Dialect::beginTransaction(db_));
     else
         control(db_, Dialect::savepoint(db_, savepointName(level_)));
     depths()[connection_] = level_ + 1;

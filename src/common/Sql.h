@@ -112,6 +112,12 @@ private:
 using BeforeStatement = std::function<void(const QSqlDatabase& db, const QString& sql)>;
 void setBeforeStatement(BeforeStatement look);
 
+// The server's road on an embedded connection, for tests: its write
+// transactions begin without the database's write lock (take false), as on
+// the server, where another desk may write between this desk's reads and its
+// writes and the state guards of each write keep the two apart.
+void takeWriteLockAtBegin(const QSqlDatabase& db, bool take);
+
 // An AppError carrying the database's number and description; a database
 // that another desk held locked until the statement's wait ran out is
 // refused with DatabaseBusy.

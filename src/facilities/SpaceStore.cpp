@@ -142,6 +142,10 @@ bool settleOwner(const QSqlDatabase& db, qint64 periodId, const QList<OwnerSettl
     if (Sql::updateRow(db, QStringLiteral("车位产权"), {{QStringLiteral("结账日期"), day}},
                        QStringLiteral("ID = ? AND 结账日期 IS NULL"), {periodId}) != 1)
         return false;
+    // Once stamped no month is billed to the period; one billed since the
+    // check above (another desk's generation) would stay open on it.
+    if (Ledger::unplanned(db, payer, planned))
+        return false;
     t.commit();
     return true;
 }

@@ -116,11 +116,34 @@ Result changedOne(const Month& m, int changed)
     return std::nullopt;
 }
 
+bool writesAmount(const Sql::Columns& columns)
+{
+    for (const auto& [name, value] : columns)
+        if (name == QStringLiteral("ZJ_JE"))
+            return true;
+    return false;
+}
+
+const QString kAmountOf = QStringLiteral("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?");
+
+// After the guarded write: the month still bills the amount read. The amount
+// is no part of the write's guard (amounts are compared as Decimal, never in
+// SQL), so it is read again once the row is written and held by this desk:
+// a month another desk re-priced between the read and the write is refused.
+Result sameAmount(const Month& m, const QVariant& now)
+{
+    if (Decimal::fromSql(now) != m.amount)
+        return refusal(m, m.id, Why::Repriced);
+    return std::nullopt;
+}
+
 // Writes columns onto the month, guarded by the payer and the state read;
-// one row must change.
+// one row must change, still billing what was read.
 Result write(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns)
 {
-    return changedOne(m, Sql::exec(db, updateSql(m, payer, columns), updateValues(m, payer, columns)).numRowsAffected());
+    if (Result refused = changedOne(m, Sql::exec(db, updateSql(m, payer, columns), updateValues(m, payer, columns)).numRowsAffected()))
+        return refused;
+    return writesAmount(columns) ? std::nullopt : sameAmount(m, Sql::scalar(db, kAmountOf, {m.id}));
 }
 
 // The same guarded writes on many months: each form of the statement is
@@ -134,12 +157,22 @@ public:
         auto it = statements_.find(sql);
         if (it == statements_.end())
             it = statements_.emplace(sql, std::make_unique<Sql::Statement>(db_, sql)).first;
-        return changedOne(m, it->second->run(updateValues(m, payer, columns)).numRowsAffected());
+        if (Result refused = changedOne(m, it->second->run(updateValues(m, payer, columns)).numRowsAffected()))
+            return refused;
+        if (writesAmount(columns))
+            return std::nullopt;
+        if (!amountOf_)
+            amountOf_ = std::make_unique<Sql::Statement>(db_, kAmountOf);
+        QSqlQuery& q = amountOf_->run({m.id});
+        const QVariant now = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return sameAmount(m, now);
     }
 
 private:
     QSqlDatabase db_;
     std::map<QString, std::unique_ptr<Sql::Statement>> statements_;
+    std::unique_ptr<Sql::Statement> amountOf_;
 };
 
 Sql::Columns ticketColumns(const TicketRef& t)

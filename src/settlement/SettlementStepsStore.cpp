@@ -149,12 +149,17 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef
     }
     if (Sql::updateRow(db, QStringLiteral("车位申请登记表"),
                        {{QStringLiteral("结账日期"), c.settlementDate},
-                        {QStringLiteral("updatedate"), today},
+                        {QStringLiteral("updatedate"), c.now.isValid() ? c.now : today},
                         {QStringLiteral("czy_id"), Sql::code(c.userCode)}},
                        QStringLiteral("登记ID = ? AND (结账日期 IS NULL OR 结账日期 = '')"), {c.registrationId}) != 1) {
         const Outcome account = accountOf(db, c.registrationId);
         return account == Outcome::Done ? Outcome::RegistrationGone : account;
     }
+    // Once stamped no month is billed to the registration; one billed since
+    // the check above (another desk's prepaid months, its generation) would
+    // stay open on a settled account.
+    if (Ledger::unplanned(db, payer, planned))
+        return Outcome::LedgerChanged;
     tx.commit();
     if (voided)
         *voided = voids;

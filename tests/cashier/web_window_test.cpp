@@ -243,6 +243,8 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
         EXPECT_EQ(form->Text3[0]->text(), c.codeLeft);
         EXPECT_TRUE(form->Text3[0]->isEnabled());
         EXPECT_EQ(!form->Text3[2]->text().isEmpty(), c.replyShown);
+        if (QString(c.name) == "102")
+            EXPECT_EQ(form->Text3[2]->text(), "余额不足") << "the service's own words, not its raw reply";
         EXPECT_FALSE(form->Command12->isEnabled());
         EXPECT_TRUE(form->Combo3->isEnabled());
         EXPECT_LE(qr.received.size(), 1) << "never sent again by itself";
@@ -328,10 +330,29 @@ TEST_F(WebWindowTest, AFailureWhileRecordingAPaymentLeavesNothingOfIt)
     start();
     method("微信");
     form->Command16->click();
-    exec("CREATE TRIGGER 断开 BEFORE UPDATE OF 交易订单号 ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END");
     const QStringList before = written();
+    const QString fail = "CREATE TRIGGER 断开 BEFORE UPDATE OF 交易订单号 ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END";
+
+    // At the check before the payment: the payer is not charged.
+    exec(fail);
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("123");
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
+    EXPECT_TRUE(qr.received.isEmpty());
+    EXPECT_FALSE(form->PaidOnline());
+    EXPECT_EQ(written(), before);
+
+    // While the payer pays: the payment is named.
+    exec("DROP TRIGGER 断开");
+    boxes.clear();
+    qr.script({});
+    qr.next = [&](const ScriptedHttpServer::Request&) {
+        exec(fail);
+        return Answer::ok(kPaidReply.toUtf8());
+    };
+    scan("123");
+    qr.next = nullptr;
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
     EXPECT_EQ(boxes.texts()[1], "支付已成功，但交易记录未能保存（交易单号 J4200001，商户订单号 S20240615），请记下单号后继续收款");
@@ -449,7 +470,7 @@ TEST_F(WebWindowTest, AFailureWhileRecordingAnEInvoiceLeavesNothingOfIt)
 
 TEST_F(WebWindowTest, MonthsCollectedAtAnotherDeskMeanwhileAreRefused)
 {
-    // A scan: the payment is reported with its numbers, nothing written.
+    // A scan of months taken before it: the payer is not charged.
     start();
     method("微信");
     form->Command16->click();
@@ -457,9 +478,31 @@ TEST_F(WebWindowTest, MonthsCollectedAtAnotherDeskMeanwhileAreRefused)
     const QStringList before = written();
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("123");
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已在其他收费点收款或已变动，未发起扫码支付，请重新选择"}));
+    EXPECT_TRUE(qr.received.isEmpty());
+    EXPECT_EQ(written(), before);
+    EXPECT_FALSE(form->PaidOnline());
+
+    // Taken while the payer pays: the payment is reported with its numbers,
+    // nothing written.
+    delete form;
+    form = nullptr;
+    exec("UPDATE WYZJ SET ZJ_SKRQ = NULL WHERE ZJ_CNY = '202406'");
+    start();
+    method("微信");
+    form->Command16->click();
+    boxes.clear();
+    qr.script({});
+    qr.next = [&](const ScriptedHttpServer::Request&) {
+        exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
+        return Answer::ok(kPaidReply.toUtf8());
+    };
+    scan("123");
+    qr.next = nullptr;
+    EXPECT_EQ(qr.received.size(), 1);
+    EXPECT_EQ(payments(), QStringList());
     EXPECT_EQ(boxes.texts(), QStringList({"支付已成功，但所选月份已在其他收费点收款，交易记录未保存（交易单号 J4200001，商户订单号 "
                                           "S20240615），请核对后处理"}));
-    EXPECT_EQ(written(), before);
     EXPECT_FALSE(form->PaidOnline());
 
     // An e-invoice: the invoice is named for its red-letter reversal.

@@ -15,6 +15,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
+#include "support/BetweenStatements.h"
 #include "support/GridClick.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
@@ -174,6 +175,21 @@ TEST_F(OwnerSettlementTest, AMonthBilledAfterTheClassificationRefusesTheSettleme
     const QStringList billed = ledger();
     EXPECT_FALSE(SpaceStore::settleOwner(db(), period, months, plan, QDate(2024, 6, 20), false, Clock::now()));
     EXPECT_EQ(ledger(), billed);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位产权").isNull());
+}
+
+// On the server another desk's generation can bill a month after the
+// settlement has looked for months outside its plan: the settlement looks
+// again once the period is stamped, and refuses.
+TEST_F(OwnerSettlementTest, AMonthBilledWhileTheSettlementRunsRefusesIt)
+{
+    const auto months = SpaceStore::ownerReceivables(db(), period);
+    const auto plan = OwnerSettlement::Classify(months, QDate(2024, 6, 20), Clock::today());
+    const QStringList before = ledger();
+    BetweenStatements other("UPDATE 车位产权", [&] { addMonth("202409"); });
+    EXPECT_FALSE(SpaceStore::settleOwner(db(), period, months, plan, QDate(2024, 6, 20), false, Clock::now()));
+    EXPECT_TRUE(other.acted());
+    EXPECT_EQ(ledger(), before);
     EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位产权").isNull());
 }
 

@@ -353,6 +353,30 @@ TEST_F(LedgerTransitionsTest, AMonthCollectedBetweenTheReadAndTheDeleteIsRefused
     EXPECT_EQ(r->text(), "202405月份已在其他收费点收款或结账，本次处理未记录，请重新选择");
 }
 
+// On the server another desk can re-price a month between a collection's
+// read of it and its write: the write's guard holds the state, not the
+// amount, so the amount is read again once the month is written, and the
+// collection is refused rather than recorded at the old amount.
+TEST_F(LedgerTransitionsTest, AMonthRepricedBetweenTheReadAndTheWriteIsRefused)
+{
+    Ledger::Collection c;
+    c.receiptDate = QDate(2024, 6, 15);
+    c.method = "现金";
+    c.collector = "张丽";
+    for (const bool many : {false, true}) {
+        const qint64 id = monthIn(State::Billed);
+        const QStringList before = ledger();
+        BetweenStatements other("UPDATE WYZJ", [&] { exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {id}); });
+        const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
+        const Ledger::Result r = many ? Ledger::collectAll(db(), payer, {{{id, kListed}, kListed}}, c)
+                                      : Ledger::collect(db(), payer, {id, kListed}, c);
+        ASSERT_TRUE(other.acted()) << many;
+        ASSERT_TRUE(r.has_value()) << "recorded at the old amount " << many;
+        EXPECT_EQ(r->why, Why::Repriced);
+        EXPECT_EQ(ledger(), before) << many;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -255,7 +255,7 @@ TEST_F(SettlementStepsTest, APaperTicketSettlementRunsEveryStepAndStampsTheRegis
     QSqlQuery r = Sql::exec(db(), "SELECT 结账日期, updatedate, CZY_ID FROM 车位申请登记表 WHERE 登记ID = ?", {li});
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.value(0).toString(), "2024-06-20");
-    EXPECT_EQ(r.value(1).toString(), "2024-06-15 00:00:00");
+    EXPECT_EQ(r.value(1).toString(), "2024-06-15 10:00:00"); // the time of the write
     EXPECT_EQ(r.value(2).toString(), "1002");
     EXPECT_EQ(s->MSFlexGrid1->Rows(), 8);
     EXPECT_FALSE(s->Command2->isEnabled());
@@ -729,6 +729,27 @@ TEST_F(SettlementStepsTest, ARegistrationSettledBetweenTheReadAndTheStampIsRefus
     });
     EXPECT_EQ(SettlementStepsStore::clear(db(), c), SettlementStepsStore::Outcome::AccountSettled);
     EXPECT_TRUE(other.acted());
+}
+
+// On the server another desk can bill a month (prepaid months, its
+// generation) after the clearing has looked for months outside its plan: the
+// clearing looks again once the registration is stamped, and refuses.
+TEST_F(SettlementStepsTest, AMonthBilledWhileTheClearingRunsIsRefused)
+{
+    SettlementStepsStore::Clearing c;
+    c.registrationId = qint32(li);
+    c.plan.keep = {zj("202312")};
+    for (const char* m : {"202403", "202404", "202405", "202406", "202407", "202408"})
+        c.plan.keep << zj(m);
+    c.plan.keep << zj("202405", "0601");
+    c.settlementDate = QDate(2024, 6, 20);
+    c.today = QDate(2024, 6, 15);
+    c.userCode = "1002";
+    const QStringList before = rows("SELECT 登记ID, 结账日期 FROM 车位申请登记表");
+    BetweenStatements other("UPDATE 车位申请登记表", [&] { receivable("202409", "150"); });
+    EXPECT_EQ(SettlementStepsStore::clear(db(), c), SettlementStepsStore::Outcome::LedgerChanged);
+    EXPECT_TRUE(other.acted());
+    EXPECT_EQ(rows("SELECT 登记ID, 结账日期 FROM 车位申请登记表"), before);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "simulation/OfficeYear.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QHash>
+#include <QHashSeed>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,6 +13,8 @@
 #include <random>
 
 #include "cashier/CashierStore.h"
+#include "cashier/CollectionSheet.h"
+#include "ledger/LedgerMonths.h"
 #include "ledger/TicketStock.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebStore.h"
@@ -24,6 +28,7 @@
 #include "discounts/DiscountStore.h"
 #include "facilities/OwnerSettlement.h"
 #include "facilities/SpaceStore.h"
+#include "invoicing/TaxStore.h"
 #include "invoicing/VatStore.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -54,6 +59,9 @@ const QString kSecondItem = QStringLiteral("0502");
 const QString kBook = QStringLiteral("B1");
 const QString kUserType = QStringLiteral("本小区业户");
 const QString kApprover = QStringLiteral("P10");
+// The ownership periods' spaces are numbered from here on; the parkers'
+// below.
+const int kOwnershipSpaces = 900;
 
 struct Ownership {
     qint64 id = 0;
@@ -67,6 +75,29 @@ struct Office {
 };
 
 QString spaceNumber(int i) { return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+const QList<Decimal>& fees()
+{
+    static const QList<Decimal> out{Decimal::fromInt(100), Decimal::fromInt(150), Decimal::fromInt(300), Decimal::fromFen(12050)};
+    return out;
+}
+
+// A parker registered on space i (a new space of the garage) from registered
+// on, with the garage's item and now and then the second one.
+qint64 addParker(const QSqlDatabase& db, int i, const QDate& registered, std::mt19937& rng)
+{
+    const QString space = spaceNumber(i);
+    Seed::add(db, Seed::Space{.office = kOffice, .garage = kGarage, .number = space});
+    const qint64 dj = Seed::add(db, Seed::Registration{.office = kOffice, .garage = kGarage, .space = space,
+                                                       .plate = QStringLiteral("粤A%1").arg(i, 5, 10, QLatin1Char('0')),
+                                                       .owner = QStringLiteral("车主%1").arg(i),
+                                                       .registeredOn = registered, .userType = kUserType});
+    Sql::exec(db, QStringLiteral("UPDATE 车位说明表 SET DJ_ID = ? WHERE 车位编号 = ? AND 车库编号 = ?"), {dj, space, kGarage});
+    RegistrationFeeStore::save(db, qint32(dj), QString(), kGarageItem, fees()[int(rng() % fees().size())].toString(2), registered);
+    if (rng() % 2 == 0)
+        RegistrationFeeStore::save(db, qint32(dj), QString(), kSecondItem, QStringLiteral("20.00"), registered);
+    return dj;
+}
 
 Office seedOffice(const QSqlDatabase& db, const Options& o, std::mt19937& rng)
 {
@@ -90,7 +121,7 @@ Office seedOffice(const QSqlDatabase& db, const Options& o, std::mt19937& rng)
     Seed::add(db, Seed::Office{.code = kOffice, .name = QStringLiteral("东区管理处"), .dept = kDept, .商用物业 = 0});
     Seed::add(db, Seed::FeeItem{.code = kGarageItem, .name = QStringLiteral("月租停车费"), .more = {{QStringLiteral("对应科目"), QStringLiteral("600101")}}});
     Seed::add(db, Seed::FeeItem{.code = kSecondItem, .name = QStringLiteral("车位管理费"), .more = {{QStringLiteral("对应科目"), QStringLiteral("600102")}}});
-    const int spaces = o.registrations * 2 + o.ownerships;
+    const int spaces = kOwnershipSpaces + o.ownerships;
     Seed::add(db, Seed::Garage{.id = 1, .office = kOffice, .code = kGarage, .name = QStringLiteral("一号车库"), .capacity = spaces,
                                .feeItem = kGarageItem, .more = {{QStringLiteral("主管审批"), 0}}});
     Sql::exec(db, QStringLiteral("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信')"));
@@ -105,23 +136,11 @@ Office seedOffice(const QSqlDatabase& db, const Options& o, std::mt19937& rng)
     for (int n = 1; n <= numbers; ++n)
         number.run({kBook, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'))});
 
-    const QList<Decimal> fees{Decimal::fromInt(100), Decimal::fromInt(150), Decimal::fromInt(300), Decimal::fromFen(12050)};
     const QDate registered = Months::firstDay(Months::previous(o.firstMonth));
-    for (int i = 1; i <= o.registrations; ++i) {
-        const QString space = spaceNumber(i);
-        Seed::add(db, Seed::Space{.office = kOffice, .garage = kGarage, .number = space});
-        const qint64 dj = Seed::add(db, Seed::Registration{.office = kOffice, .garage = kGarage, .space = space,
-                                                           .plate = QStringLiteral("粤A%1").arg(i, 5, 10, QLatin1Char('0')),
-                                                           .owner = QStringLiteral("车主%1").arg(i),
-                                                           .registeredOn = registered, .userType = kUserType});
-        Sql::exec(db, QStringLiteral("UPDATE 车位说明表 SET DJ_ID = ? WHERE 车位编号 = ? AND 车库编号 = ?"), {dj, space, kGarage});
-        RegistrationFeeStore::save(db, qint32(dj), QString(), kGarageItem, fees[int(rng() % fees.size())].toString(2), registered);
-        if (rng() % 2 == 0)
-            RegistrationFeeStore::save(db, qint32(dj), QString(), kSecondItem, QStringLiteral("20.00"), registered);
-        out.registrations << dj;
-    }
+    for (int i = 1; i <= o.registrations; ++i)
+        out.registrations << addParker(db, i, registered, rng);
     for (int i = 0; i < o.ownerships; ++i) {
-        const QString space = spaceNumber(o.registrations * 2 + i + 1);
+        const QString space = spaceNumber(kOwnershipSpaces + i + 1);
         const qint64 spaceId = Seed::add(db, Seed::Space{.office = kOffice, .garage = kGarage, .number = space});
         const QDate start = Months::firstDay(o.firstMonth).addMonths(int(rng() % std::max(1, o.months - 2)));
         const qint64 id = Sql::insertRow(db, QStringLiteral("车位产权"),
@@ -163,6 +182,12 @@ struct PendingOwner {
     OwnerSettlement::Plan plan;
 };
 
+// A generation window listing its payers, not yet 生成.
+struct PendingGeneration {
+    int month = 0;
+    QList<Receivables::Payer> payers; // fee items read at 生成
+};
+
 struct Desk {
     QString name; // "A" or "B"
     QSqlDatabase db;
@@ -174,6 +199,7 @@ struct Desk {
     std::optional<PendingSettlement> settlement;
     std::optional<PendingScan> scan;
     std::optional<PendingOwner> owner;
+    std::optional<PendingGeneration> generation;
 };
 
 enum class Outcome { Done, Refused };
@@ -198,22 +224,28 @@ QList<qint64> treeOf(const Desk& d)
     return out;
 }
 
+// The months as the cashier's grid lists them: the latest paid month's rows,
+// then the open ones not listed already.
 QList<Cashier::Receivable> listing(const Desk& d, qint64 dj)
 {
     const QString current = Months::textOf(today());
-    return CashierStore::latestPaidMonth(d.db, dj) + CashierStore::openMonths(d.db, dj, current);
+    Cashier::CollectionSheet sheet;
+    sheet.list(CashierStore::latestPaidMonth(d.db, dj), CashierStore::openMonths(d.db, dj, current), current.toInt());
+    QList<Cashier::Receivable> out;
+    for (const Cashier::ReceivableRow& row : sheet.rows)
+        out << row.r;
+    return out;
 }
 
 QList<TicketStock::FreeNumber> freeNumbers(const Desk& d) { return TicketStock::freeNumbers(d.db, kBook); }
 
 QList<RegistrationFees::LoadedItem> feeRows(const Desk& d, qint64 dj) { return RegistrationFeeStore::activeItems(d.db, qint32(dj)); }
 
-// The monthly generation of both kinds of payer for the month.
-int generate(const Desk& d, int month)
+// The generation window's payers of both kinds for the month.
+QList<Receivables::Payer> generationList(const Desk& d, int month)
 {
     using namespace Receivables;
-    ReceivableWriter writer(d.db, d.userCode, now());
-    int written = 0;
+    QList<Payer> out;
     const QDate from = Months::firstDay(month);
     for (PayerKind kind : {PayerKind::Registration, PayerKind::Ownership})
         for (const ReceivableStore::Candidate& c : ReceivableStore::candidates(d.db, kind, kUserType, kOffice, kGarage, from)) {
@@ -225,17 +257,34 @@ int generate(const Desk& d, int month)
             p.客户编号 = c.customer.isValid() ? c.customer : Sql::null();
             p.ZL_ID = c.zl.isValid() ? c.zl : Sql::null();
             p.ZH_ID = c.zh.isValid() ? c.zh : Sql::null();
-            if (kind == PayerKind::Registration)
-                p.items = writer.activeFeeItems(p.id);
-            else
+            if (kind == PayerKind::Ownership)
                 p.items = {FeeItem{c.item.toString(), Decimal::fromSql(c.amount)}};
-            written += writer.generate(p, month, month);
+            out << p;
         }
+    return out;
+}
+
+// 生成 over the payers the window listed.
+int generateListed(const Desk& d, int month, QList<Receivables::Payer> payers)
+{
+    using namespace Receivables;
+    ReceivableWriter writer(d.db, d.userCode, now());
+    int written = 0;
+    for (Payer& p : payers) {
+        if (p.kind == PayerKind::Registration)
+            p.items = writer.activeFeeItems(p.id);
+        written += writer.generate(p, month, month);
+    }
     return written;
 }
 
+// The monthly generation of both kinds of payer for the month.
+int generate(const Desk& d, int month) { return generateListed(d, month, generationList(d, month)); }
+
 // The cashier's 确定 on the ticked months: the lines by item and amount, each
-// month with its listed amount as its share.
+// month with its listed amount as its share; a pre-issued month on its own
+// ticket, on no line (alone: recorded on the tickets only). A pre-issue of a
+// pre-issued month is refused by the screen before it writes.
 Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const TicketStock::FreeNumber& number,
                 const QString& method, bool preIssue, const QString& scanOrder = QString())
 {
@@ -252,6 +301,13 @@ Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& mont
     c.issuer = c.collector = c.userName = d.userName;
     c.method = method;
     for (const Cashier::Receivable& m : months) {
+        if (m.preIssued()) {
+            if (preIssue)
+                return Outcome::Refused;
+            c.ownTicket << Ledger::OnOwnTicket{{m.zjId, m.amount}, {m.ticketBook, m.ticket}};
+            c.listed.insert(m.zjId, m.amount);
+            continue;
+        }
         auto line = std::find_if(c.lines.begin(), c.lines.end(), [&](const Cashier::InvoiceLine& l) {
             return l.收费项目代号 == m.code && l.单价 == m.amount;
         });
@@ -271,10 +327,25 @@ Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& mont
         c.listed.insert(m.zjId, m.amount);
     }
     c.scanOrder = scanOrder;
-    return CashierStore::recordCollection(d.db, c).outcome == CashierStore::Recorded::Done ? Outcome::Done : Outcome::Refused;
+    const CashierStore::RecordResult r = c.months.isEmpty() ? CashierStore::recordOnOwnTickets(d.db, c) : CashierStore::recordCollection(d.db, c);
+    return r.outcome == CashierStore::Recorded::Done ? Outcome::Done : Outcome::Refused;
 }
 
+WebStore::QrRecord qrRecord(qint64 dj, const QList<Cashier::Receivable>& months, const QString& order);
+
+// The cashier's check of the ticked months before the payer is charged.
+Outcome scanCheck(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
+{
+    return WebStore::checkQrPayment(d.db, qrRecord(dj, months, order)) == WebStore::Written::Done ? Outcome::Done : Outcome::Refused;
+}
+
+// The payment taken, recorded on the months.
 Outcome scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
+{
+    return WebStore::recordQrPayment(d.db, qrRecord(dj, months, order)) == WebStore::Written::Done ? Outcome::Done : Outcome::Refused;
+}
+
+WebStore::QrRecord qrRecord(qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
 {
     WebStore::QrRecord r;
     r.payment.交易单号 = order;
@@ -290,7 +361,7 @@ Outcome scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months,
         r.months << m.zjId;
         r.listed.insert(m.zjId, m.amount);
     }
-    return WebStore::recordQrPayment(d.db, r) == WebStore::Written::Done ? Outcome::Done : Outcome::Refused;
+    return r;
 }
 
 Outcome prepaid(const Desk& d, qint64 dj, int months)
@@ -357,6 +428,22 @@ QString whitelistEnd(const Desk& d, qint64 dj)
 
 bool voidNumber(const Desk& d, qint64 id) { return VatStore::voidTickets(d.db, kBook, {id}, now(), d.userCode); }
 
+// A tax-control invoice printed on a number the desk listed free and
+// refunded at once in red letters on another.
+Outcome redLetter(const Desk& d, const TicketStock::FreeNumber& printed, const TicketStock::FreeNumber& negative)
+{
+    TaxStore::Refund r;
+    r.refundedBook = kBook;
+    r.refundedNumber = printed.number;
+    r.refundedId = printed.id;
+    r.reason = QStringLiteral("开错");
+    r.total = Decimal::fromInt(100);
+    r.negativeBook = kBook;
+    r.negativeNumber = negative.number;
+    r.negativeId = negative.id;
+    return TaxStore::recordRefund(d.db, r, today(), d.userCode) == TaxStore::Recorded::Done ? Outcome::Done : Outcome::Refused;
+}
+
 // The settlement screen's listing and classification at this month.
 std::optional<PendingSettlement> classify(const Desk& d, qint32 dj)
 {
@@ -383,16 +470,34 @@ std::optional<PendingSettlement> classify(const Desk& d, qint32 dj)
     return p;
 }
 
-// The listed months of an action that carry no ticket (补收) or voucher
-// (退款) from an earlier run yet, as the steps dialog hands them on.
+// The listed months of an action that carry no ticket (补收; a released
+// pre-issued ticket counts as none) or voucher (退款) from an earlier run
+// yet, as the steps dialog hands them on.
 QList<qint64> untied(const PendingSettlement& p, const QString& action)
 {
     QList<qint64> out;
     const QStringList& actions = p.classification.actions;
     for (int i = 0; i < p.listed.size() && i < actions.size(); ++i) {
         const Settlement::ListedMonth& m = p.listed[i].month;
-        if (actions[i] == action && !(action == Settlement::补收 ? m.ticketed : m.refunded))
+        const bool ticketed = m.ticketed && !p.classification.released(m);
+        if (actions[i] == action && !(action == Settlement::补收 ? ticketed : m.refunded))
             out << p.listed[i].zjId;
+    }
+    return out;
+}
+
+// The pre-issued tickets the classification releases, each with its months
+// as listed, as the steps dialog hands them on.
+QList<SettlementStepsStore::InvoiceRecording::Released> released(const PendingSettlement& p)
+{
+    QList<SettlementStepsStore::InvoiceRecording::Released> out;
+    for (const QString& t : p.classification.releasedTickets) {
+        const int blank = int(t.indexOf(QLatin1Char(' ')));
+        SettlementStepsStore::InvoiceRecording::Released r{{t.left(blank), t.mid(blank + 1)}, {}};
+        for (const SettlementStore::Receivable& listed : p.listed)
+            if (p.classification.released(listed.month) && listed.month.ticket == t)
+                r.months << listed.zjId;
+        out << r;
     }
     return out;
 }
@@ -424,6 +529,8 @@ SettlementStepsStore::Outcome settlementInvoice(const Desk& d, PendingSettlement
     r.collectedMonths = untied(p, Settlement::补收);
     r.listed = listedAmounts(p);
     r.today = today();
+    r.released = released(p);
+    r.userCode = d.userCode;
     const SettlementStepsStore::Outcome out = SettlementStepsStore::recordInvoice(d.db, r);
     if (out == SettlementStepsStore::Outcome::Done)
         p.ticket = {kBook, number.number, number.id};
@@ -459,6 +566,7 @@ SettlementStepsStore::Outcome settlementClearing(const Desk& d, const PendingSet
     c.listed = listedAmounts(p);
     c.ticket = p.ticket;
     c.userCode = d.userCode;
+    c.ticketCollector = d.userName;
     return SettlementStepsStore::clear(d.db, c);
 }
 
@@ -510,6 +618,9 @@ struct MonthRow {
     bool collected = false, settled = false;
     QString ticket; // book/number, empty without
     QString method, order, voucher;
+    QString month, item;  // ZJ_CNY, ZJ_LX
+    bool difference = false; // a discount's difference row (ZJ_BDRQ)
+    std::optional<Decimal> share; // 收入
 };
 
 } // namespace
@@ -526,7 +637,7 @@ QList<Violation> check(const QSqlDatabase& db)
     QList<MonthRow> months;
     {
         QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ZJ_ID, DJ_ID, CW_ID, ZJ_JE, ZJ_SKRQ, ZJ_Jzrq, 票据入库单编号, 发票号码,"
-                                                   " 收款方式, 交易订单号, 退款凭证编号 FROM WYZJ ORDER BY ZJ_ID"));
+                                                   " 收款方式, 交易订单号, 退款凭证编号, ZJ_CNY, ZJ_LX, ZJ_BDRQ, 收入 FROM WYZJ ORDER BY ZJ_ID"));
         while (q.next()) {
             MonthRow m;
             m.id = q.value(0).toLongLong();
@@ -541,6 +652,11 @@ QList<Violation> check(const QSqlDatabase& db)
             m.method = Sql::textOf(q.value(8)).trimmed();
             m.order = Sql::textOf(q.value(9)).trimmed();
             m.voucher = Sql::textOf(q.value(10)).trimmed();
+            m.month = Sql::textOf(q.value(11)).trimmed();
+            m.item = Sql::code(Sql::textOf(q.value(12))).toUpper();
+            m.difference = hasText(q.value(13));
+            if (!q.value(14).isNull())
+                m.share = Decimal::fromSql(q.value(14));
             months << m;
         }
     }
@@ -589,6 +705,106 @@ QList<Violation> check(const QSqlDatabase& db)
         if (sum != t->amount)
             out << Violation{Rule::TicketAmount, t.key(), t->amount.toString(2) + QStringLiteral(" on the ticket, ") + sum.toString(2) +
                                                               QStringLiteral(" on its months")};
+    }
+
+    // Each issued ticket's lines add up to its amount, and each line is of
+    // an item its months bill; the shares (收入) of its months of an item add
+    // up to the lines of that item.
+    {
+        QHash<QString, Decimal> linesOfTicket;
+        QHash<QString, QHash<QString, Decimal>> lineOfItem;
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 入库单编号, 票据编号, 金额, 收费项目代号 FROM 票据开票数据 ORDER BY ID"));
+        while (q.next()) {
+            const QString key = ticketKey(q.value(0), q.value(1));
+            if (!issued.contains(key))
+                continue;
+            const Decimal amount = Decimal::fromSql(q.value(2));
+            linesOfTicket[key] += amount;
+            lineOfItem[key][Sql::code(Sql::textOf(q.value(3))).toUpper()] += amount;
+        }
+        QHash<QString, QSet<QString>> itemsOfTicket;
+        QHash<QString, QHash<QString, Decimal>> sharesOfItem;
+        QSet<QString> withoutShare;
+        for (const MonthRow& m : months) {
+            if (m.ticket.isEmpty())
+                continue;
+            itemsOfTicket[m.ticket].insert(m.item);
+            if (m.share)
+                sharesOfItem[m.ticket][m.item] += *m.share;
+            else
+                withoutShare.insert(m.ticket);
+        }
+        for (auto t = lineOfItem.cbegin(); t != lineOfItem.cend(); ++t) {
+            const Decimal sum = linesOfTicket.value(t.key());
+            if (sum != issued.value(t.key()).amount)
+                out << Violation{Rule::TicketLines, t.key(), issued.value(t.key()).amount.toString(2) + QStringLiteral(" on the ticket, ") +
+                                                                 sum.toString(2) + QStringLiteral(" on its lines")};
+            QStringList items = t->keys();
+            std::sort(items.begin(), items.end());
+            for (const QString& item : items) {
+                if (!itemsOfTicket.value(t.key()).contains(item)) {
+                    out << Violation{Rule::TicketLineItem, t.key(), QStringLiteral("item ") + item};
+                    continue;
+                }
+                if (withoutShare.contains(t.key()))
+                    continue;
+                const Decimal shares = sharesOfItem.value(t.key()).value(item);
+                if (shares != t->value(item))
+                    out << Violation{Rule::ShareLine, t.key() + QStringLiteral(" item ") + item,
+                                     t->value(item).toString(2) + QStringLiteral(" on its lines, ") + shares.toString(2) +
+                                         QStringLiteral(" in its months' shares")};
+            }
+        }
+    }
+
+    // Each payer is billed a month of an item once; a discount's differences
+    // bring a paid month to the discounted fee, once.
+    {
+        QHash<QString, int> bills;
+        QHash<QString, Decimal> billed;
+        QSet<QString> withDifference;
+        QStringList order;
+        for (const MonthRow& m : months) {
+            const QString key = (m.dj != 0 ? QStringLiteral("registration %1").arg(m.dj) : QStringLiteral("ownership %1").arg(m.cw)) +
+                                QLatin1Char(' ') + m.month + QLatin1Char(' ') + m.item;
+            if (!billed.contains(key))
+                order << key;
+            billed[key] += m.amount;
+            if (m.difference) {
+                if (m.dj != 0)
+                    withDifference.insert(key);
+            } else if (++bills[key] == 2) {
+                out << Violation{Rule::BilledTwice, key, QStringLiteral("month %1").arg(m.id)};
+            }
+        }
+        if (!withDifference.isEmpty()) {
+            // The fee of a registration's item for a month: the latest fee
+            // row of the item begun by the month's first day.
+            QHash<QString, QList<std::pair<QDate, Decimal>>> fees;
+            QSqlQuery f = Sql::exec(db, QStringLiteral("SELECT 车位收费项目表.登记ID, 车位收费项目表.项目代号, 车位收费项目表.开始日期,"
+                                                       " 车位收费项目表.实收金额 FROM 车位收费项目表 INNER JOIN 车位申请登记表"
+                                                       " ON 车位申请登记表.登记ID = 车位收费项目表.登记ID"
+                                                       " WHERE 车位申请登记表.结账日期 IS NULL ORDER BY 车位收费项目表.ID"));
+            while (f.next())
+                fees[QStringLiteral("registration %1 ").arg(f.value(0).toLongLong()) + Sql::code(Sql::textOf(f.value(1))).toUpper()]
+                    << std::pair{QDate::fromString(Sql::textOf(f.value(2)).left(10), Qt::ISODate), Decimal::fromSql(f.value(3))};
+            for (const QString& key : order) {
+                if (!withDifference.contains(key))
+                    continue;
+                const QStringList parts = key.split(QLatin1Char(' '));
+                const QString feeKey = parts[0] + QLatin1Char(' ') + parts[1] + QLatin1Char(' ') + parts[3];
+                if (!fees.contains(feeKey))
+                    continue; // settled: its months are the settlement's
+                const QDate first = Months::firstDay(parts[2].toInt());
+                std::optional<Decimal> fee;
+                for (const auto& [start, amount] : fees.value(feeKey))
+                    if (start.isValid() && start <= first)
+                        fee = amount;
+                if (fee && *fee != billed.value(key))
+                    out << Violation{Rule::DifferenceSum, key, billed.value(key).toString(2) + QStringLiteral(" billed, ") +
+                                                               fee->toString(2) + QStringLiteral(" the fee")};
+            }
+        }
     }
 
     // Each scan payment is carried by the months it paid.
@@ -681,14 +897,34 @@ bool traceFromEnvironment()
 
 namespace {
 
-QSqlDatabase openDesk(const QString& connection, const QString& path)
+const int kBusyTimeoutMs = 30000;
+
+// The actions that move money.
+const QStringList kMoneyActions{QStringLiteral("collect"), QStringLiteral("pre-issue"), QStringLiteral("scan"),
+                                QStringLiteral("record-scan"), QStringLiteral("prepaid"), QStringLiteral("settle-invoice"),
+                                QStringLiteral("settle-voucher"), QStringLiteral("settle-clear")};
+
+QSqlDatabase openDesk(const QString& connection, const QString& path, bool serverRoad)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    if (serverRoad) {
+        // One cache for both desks, read uncommitted: a desk's open
+        // transaction keeps no lock against the other desk until it writes,
+        // and what the other desk commits meanwhile is what it reads next,
+        // as on the server.
+        db.setDatabaseName(QStringLiteral("file:") + path + QStringLiteral("?cache=shared"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(kBusyTimeoutMs));
+    } else {
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    }
     if (!db.open())
         throw Sql::errorOf(db.lastError());
     Dialect::prepareEmbedded(db);
+    if (serverRoad) {
+        Sql::exec(db, QStringLiteral("PRAGMA read_uncommitted = 1"));
+        Sql::takeWriteLockAtBegin(db, false);
+    }
     return db;
 }
 
@@ -697,6 +933,8 @@ class Year {
 public:
     Year(const QString& path, const Options& o) : o_(o), rng_(o.seed)
     {
+        // Whatever the stores keep in hashes, a seed runs the same year.
+        QHashSeed::setDeterministicGlobalSeed();
         const QString tag = QStringLiteral("office-year-%1-").arg(quintptr(this));
         desks_[0].name = QStringLiteral("A");
         desks_[0].userCode = QStringLiteral("1001");
@@ -706,19 +944,26 @@ public:
         desks_[1].userName = QStringLiteral("王强");
         for (int i = 0; i < 2; ++i) {
             names_[i] = tag + desks_[i].name;
-            desks_[i].db = openDesk(names_[i], path);
+            desks_[i].db = openDesk(names_[i], path, o_.serverRoad);
         }
         Schema::upgrade(desks_[0].db);
         office_ = seedOffice(desks_[0].db, o_, rng_);
+        spaces_ = o_.registrations;
         for (Desk& d : desks_) {
             d.tree = Act::treeOf(d);
             d.free = Act::freeNumbers(d);
         }
+        if (o_.serverRoad)
+            Sql::setBeforeStatement([this](const QSqlDatabase& db, const QString& sql) { between(db, sql); });
     }
     ~Year()
     {
-        for (Desk& d : desks_)
+        QHashSeed::resetRandomGlobalSeed();
+        Sql::setBeforeStatement({});
+        for (Desk& d : desks_) {
+            Sql::takeWriteLockAtBegin(d.db, true);
             d.db.close();
+        }
         for (Desk& d : desks_)
             d = Desk{};
         for (const QString& n : names_)
@@ -734,12 +979,14 @@ public:
             month_ = Months::text(month);
             const QDate first = Months::firstDay(month);
             Clock::set(QDateTime(first, QTime(8, 0)));
+            register_(first);
             act(desks_[0], QStringLiteral("generate"), [&] { return Act::generate(desks_[0], month) > 0 ? Outcome::Done : Outcome::Refused; });
             for (int s = 0; s < o_.stepsPerMonth; ++s) {
                 const int day = 1 + s * (first.daysInMonth() - 1) / std::max(1, o_.stepsPerMonth);
                 Clock::set(QDateTime(first.addDays(day - 1), QTime(9, 0).addSecs(s * 7)));
                 step(desks_[rng_() % 2]);
-                if (o_.checkEvery <= 1 || result_.steps % o_.checkEvery == 0 || s + 1 == o_.stepsPerMonth)
+                const bool planted = plant();
+                if (planted || o_.checkEvery <= 1 || result_.steps % o_.checkEvery == 0 || s + 1 == o_.stepsPerMonth)
                     verify();
             }
         }
@@ -749,6 +996,76 @@ public:
 
 private:
     int pick(int n) { return n <= 0 ? 0 : int(rng_() % quint32(n)); }
+
+    // Just before a desk's first update or delete inside its transaction, on
+    // the server's road: now and then the other desk takes a step there.
+    // Not after its first write: the other desk would read what is not
+    // committed, which the server never shows it.
+    void between(const QSqlDatabase& db, const QString& sql)
+    {
+        const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (verb == QStringLiteral("BEGIN")) {
+            wrote_.remove(db.connectionName());
+            return;
+        }
+        const bool write = verb == QStringLiteral("UPDATE") || verb == QStringLiteral("DELETE") || verb == QStringLiteral("INSERT");
+        if (!write || Sql::Transaction::depth(db.connectionName()) == 0 || wrote_.contains(db.connectionName()))
+            return;
+        wrote_.insert(db.connectionName());
+        if (quiet_ || waiting_ || verb == QStringLiteral("INSERT"))
+            return;
+        Desk* self = nullptr;
+        for (Desk& d : desks_)
+            if (d.db.connectionName() == db.connectionName())
+                self = &d;
+        if (!self || !chance(o_.interleavePercent))
+            return;
+        ++result_.interleaved;
+        const QString desk = lastDesk_, action = lastAction_;
+        // Mostly on the payer the desk is writing for.
+        const qint64 payer = action.section(QStringLiteral("registration "), 1, 1).section(QLatin1Char(' '), 0, 0).toLongLong();
+        waiting_ = true;
+        focus_ = payer;
+        const auto back = qScopeGuard([&] {
+            waiting_ = false;
+            focus_ = 0;
+            lastDesk_ = desk;
+            lastAction_ = action;
+        });
+        step(other(*self));
+    }
+
+    // The damage of a test, once, after the step it first finds its target.
+    bool plant()
+    {
+        if (!o_.plant || result_.planted != 0 || result_.steps < o_.plantFrom)
+            return false;
+        quiet_ = true;
+        const auto back = qScopeGuard([&] { quiet_ = false; });
+        Sql::Transaction tx(desks_[0].db, Sql::Transaction::Write);
+        if (!o_.plant(desks_[0].db))
+            return false;
+        tx.commit();
+        result_.planted = result_.steps;
+        return true;
+    }
+
+    // New parkers on new spaces while the office has fewer than it began
+    // with, so that it keeps its money actions through the year.
+    void register_(const QDate& on)
+    {
+        const int open = Sql::scalar(desks_[0].db, QStringLiteral("SELECT COUNT(*) FROM 车位申请登记表"
+                                                                  " WHERE 注销日期 IS NULL AND 结账日期 IS NULL")).toInt();
+        for (int n = open; n < o_.registrations; ++n)
+            act(desks_[0], QStringLiteral("register space %1").arg(spaces_ + 1), [&] {
+                quiet_ = true;
+                const auto back = qScopeGuard([&] { quiet_ = false; });
+                Sql::Transaction tx(desks_[0].db, Sql::Transaction::Write);
+                addParker(desks_[0].db, ++spaces_, on, rng_);
+                tx.commit();
+                return Outcome::Done;
+            });
+    }
     bool chance(int percent) { return pick(100) < percent; }
 
     // Runs one action; an AppError from a store is a refusal (it writes nothing).
@@ -760,9 +1077,15 @@ private:
         lastAction_ = action;
         const QString kind = action.section(QLatin1Char(' '), 0, 0);
         QString outcome;
+        const auto mine = qScopeGuard([&] {
+            lastDesk_ = d.name;
+            lastAction_ = action;
+        });
         try {
             if (f() == Outcome::Done) {
                 ++result_.done[kind];
+                if (kMoneyActions.contains(kind))
+                    ++result_.moneyByMonth[month_];
                 outcome = QStringLiteral("done");
             } else {
                 ++result_.refused[kind];
@@ -790,7 +1113,9 @@ private:
             if (d.settlement && !d.settlement->ticket.number.isEmpty())
                 inFlight.insert(d.settlement->ticket.book + QLatin1Char('/') + d.settlement->ticket.number);
         for (const Violation& v : now) {
-            if (v.rule == Rule::TicketAmount && inFlight.contains(v.subject))
+            const bool ofTicket = v.rule == Rule::TicketAmount || v.rule == Rule::TicketLines || v.rule == Rule::TicketLineItem ||
+                                  v.rule == Rule::ShareLine;
+            if (ofTicket && inFlight.contains(v.subject.section(QStringLiteral(" item "), 0, 0)))
                 continue;
             const QString key = v.rule + QLatin1Char('|') + v.subject;
             if (seen_.contains(key))
@@ -800,7 +1125,12 @@ private:
         }
     }
 
-    qint64 anyRegistration(const Desk& d) { return d.tree.isEmpty() ? 0 : d.tree[pick(int(d.tree.size()))]; }
+    qint64 anyRegistration(const Desk& d)
+    {
+        if (focus_ != 0 && chance(80))
+            return focus_;
+        return d.tree.isEmpty() ? 0 : d.tree[pick(int(d.tree.size()))];
+    }
 
     // The unpaid months of the desk's listing, oldest first: 1 to 3 of them.
     QList<Cashier::Receivable> tickable(const Desk& d, qint64 dj)
@@ -868,7 +1198,9 @@ private:
             return recordScan(d);
         if (d.owner && chance(50))
             return ownerSettle(d);
-        switch (pick(17)) {
+        if (d.generation && chance(50))
+            return writeGeneration(d);
+        switch (pick(20)) {
         case 0:
             act(d, QStringLiteral("refresh garage"), [&] {
                 d.tree = Act::treeOf(d);
@@ -890,6 +1222,9 @@ private:
         case 13: return startOwner(d);
         case 14: return voidNumber(d);
         case 15: return whitelist(d);
+        case 16: return listGeneration(d);
+        case 17: return redLetter(d);
+        case 18: return busy(d);
         default:
             act(d, QStringLiteral("refresh numbers"), [&] {
                 d.free = Act::freeNumbers(d);
@@ -898,21 +1233,107 @@ private:
         }
     }
 
+    Desk& other(const Desk& d) { return &d == &desks_[0] ? desks_[1] : desks_[0]; }
+
+    // A scan: the operator lists the parker afresh, ticks and scans; the
+    // cashier checks the months before the payer is charged, then the
+    // payment is taken and recorded. Its money is taken by then: a recording
+    // refused leaves a payment nobody can see.
     void startScan(Desk& d)
     {
         if (d.scan)
             return;
         const qint64 dj = anyRegistration(d);
+        if (dj == 0)
+            return;
+        list(d, dj);
+        if (d.scan)
+            return; // a scan paid and not recorded was taken up
         const QList<Cashier::Receivable> months = tickable(d, dj);
         if (months.isEmpty())
-            return list(d, dj);
+            return;
         const QString order = QStringLiteral("JY%1%2").arg(d.name).arg(++orders_, 6, 10, QLatin1Char('0'));
         act(d, QStringLiteral("scan registration %1").arg(dj), [&] {
-            const Outcome out = Act::scan(d, dj, months, order);
+            if (Act::scanCheck(d, dj, months, order) != Outcome::Done)
+                return Outcome::Refused; // not charged
+            Outcome out = Outcome::Refused;
+            try {
+                out = Act::scan(d, dj, months, order);
+            } catch (const AppError& e) {
+                pendingViolations_ << Violation{Rule::ScanChargedRefused, order, e.description()};
+                throw;
+            }
             if (out == Outcome::Done)
                 d.scan = PendingScan{dj, order, months};
+            else
+                pendingViolations_ << Violation{Rule::ScanChargedRefused, order, QStringLiteral("registration %1, months %2").arg(dj).arg(statesOf(months))};
             return out;
         });
+        d.listings.remove(dj);
+    }
+
+    // The months as they are now, for a finding's detail.
+    QString statesOf(const QList<Cashier::Receivable>& months)
+    {
+        QStringList out;
+        for (const Cashier::Receivable& m : months) {
+            const Ledger::Month now = Ledger::read(desks_[0].db, m.zjId);
+            out << QStringLiteral("%1 %2 %3").arg(m.month).arg(int(now.state)).arg(now.amount == m.amount ? "as listed" : "repriced");
+        }
+        return out.join(QStringLiteral(", "));
+    }
+
+    // The generation window lists its payers for this month or the next;
+    // 生成 comes later, after whatever the desks did meanwhile.
+    void listGeneration(Desk& d)
+    {
+        if (d.generation)
+            return;
+        const int month = chance(50) ? Months::number(month_) : Months::next(Months::number(month_));
+        act(d, QStringLiteral("generation-list %1").arg(month), [&] {
+            d.generation = PendingGeneration{month, Act::generationList(d, month)};
+            return Outcome::Done;
+        });
+    }
+
+    void writeGeneration(Desk& d)
+    {
+        const PendingGeneration g = *d.generation;
+        d.generation.reset();
+        act(d, QStringLiteral("generation-write %1").arg(g.month),
+            [&] { return Act::generateListed(d, g.month, g.payers) > 0 ? Outcome::Done : Outcome::Refused; });
+    }
+
+    // A tax-control invoice printed on the first number the desk lists free
+    // and refunded in red letters on its last one.
+    void redLetter(Desk& d)
+    {
+        if (d.free.size() < 3)
+            return;
+        const TicketStock::FreeNumber printed = d.free.takeFirst();
+        const TicketStock::FreeNumber negative = d.free.takeLast();
+        act(d, QStringLiteral("red-letter %1 on %2").arg(printed.number, negative.number),
+            [&] { return Act::redLetter(d, printed, negative); });
+    }
+
+    // The desk holds the database's write lock while the other desk takes a
+    // step, which finds the database busy at its first write (no wait) and
+    // must write nothing.
+    void busy(Desk& d)
+    {
+        if (waiting_ || Sql::Transaction::depth(d.db.connectionName()) > 0)
+            return;
+        Desk& o = other(d);
+        act(d, QStringLiteral("busy"), [&] {
+            Sql::exec(d.db, QStringLiteral("BEGIN IMMEDIATE"));
+            return Outcome::Done;
+        });
+        Sql::exec(o.db, QStringLiteral("PRAGMA busy_timeout = 0"));
+        waiting_ = true;
+        step(o);
+        waiting_ = false;
+        Sql::exec(o.db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+        Sql::exec(d.db, QStringLiteral("ROLLBACK"));
     }
 
     // 确定 after a paid scan: the scanned months recorded as a wallet collection.
@@ -1039,9 +1460,16 @@ private:
             if (!number)
                 return;
             act(d, QStringLiteral("settle-invoice registration %1").arg(dj), [&] {
-                const SettlementStepsStore::Outcome out = Act::settlementInvoice(d, p, *number);
+                SettlementStepsStore::Outcome out;
+                try {
+                    out = Act::settlementInvoice(d, p, *number);
+                } catch (const AppError&) {
+                    again();
+                    throw;
+                }
                 if (out != SettlementStepsStore::Outcome::Done) {
                     d.free = Act::freeNumbers(d);
+                    again();
                     return Outcome::Refused;
                 }
                 p.next = Settlement::NextStep(Settlement::PrintInvoice, !p.classification.refunds.isEmpty());
@@ -1069,7 +1497,16 @@ private:
         case Settlement::ClearLedger:
         case Settlement::Finish:
             act(d, QStringLiteral("settle-clear registration %1").arg(dj), [&] {
-                const SettlementStepsStore::Outcome out = Act::settlementClearing(d, p);
+                // Settled at the other desk already: a clearing reported
+                // done now would settle it twice.
+                const QVariant settled = Sql::scalar(desks_[0].db, QStringLiteral("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?"), {dj});
+                SettlementStepsStore::Outcome out;
+                try {
+                    out = Act::settlementClearing(d, p);
+                } catch (const AppError&) {
+                    again();
+                    throw;
+                }
                 if (out == SettlementStepsStore::Outcome::AccountSettled) {
                     // Settled at the other desk: the operator, told so, leaves it.
                     d.settlement.reset();
@@ -1080,6 +1517,9 @@ private:
                     again();
                     return Outcome::Refused;
                 }
+                if (hasText(settled))
+                    pendingViolations_ << Violation{Rule::SettledTwice, QStringLiteral("registration %1").arg(dj),
+                                                    QStringLiteral("settled on ") + Sql::textOf(settled)};
                 d.settlement.reset();
                 Act::cancel(d, dj);
                 d.tree.removeAll(dj);
@@ -1120,6 +1560,11 @@ private:
     QList<Violation> pendingViolations_;
     QString month_, lastDesk_, lastAction_;
     int orders_ = 0;
+    int spaces_ = 0; // the parkers' spaces so far
+    bool waiting_ = false; // a desk waits (a lock held, a write to come) while the other takes a step
+    bool quiet_ = false;   // the office's own writes (a damage, a new parker): no step between
+    qint64 focus_ = 0;     // the registration a desk writes for while the other steps in between
+    QSet<QString> wrote_;  // connections that wrote in their open transaction
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace OfficeYear {
 
@@ -27,6 +28,17 @@ struct Options {
     int firstMonth = 202401;
     int checkEvery = 1; // the rules are checked after every n-th step (and at each month's end)
     bool trace = false; // every step is printed (qInfo) with its outcome
+    // The server's road: the desks' write transactions take no lock at their
+    // start and read what the other desk committed meanwhile (one shared
+    // cache, reading uncommitted), and now and then, just before a desk
+    // updates or deletes inside its transaction, the other desk takes a step:
+    // only the state guards of each write keep the two apart.
+    bool serverRoad = false;
+    int interleavePercent = 30; // of those updates and deletes
+    // Damage done to the database for a test of the rules: tried after each
+    // step from step plantFrom on, until it finds something to damage (true).
+    int plantFrom = 0;
+    std::function<bool(const QSqlDatabase&)> plant;
 };
 
 // The options of a run: scale 1 is the small office of the test; scale k has
@@ -59,6 +71,13 @@ inline const QString InexactAmount = QStringLiteral("amount not exact to the fen
 inline const QString CollectedWithoutMethod = QStringLiteral("collected month without a method");
 inline const QString FeeRowEndedTwice = QStringLiteral("fee row ended although another desk had ended it");
 inline const QString WhitelistEnd = QStringLiteral("whitelist end date is not the end of the latest paid month of the garage item");
+inline const QString TicketLines = QStringLiteral("ticket lines differ from the ticket's amount");
+inline const QString TicketLineItem = QStringLiteral("ticket line names an item none of its months bills");
+inline const QString BilledTwice = QStringLiteral("month and item billed twice to one payer");
+inline const QString DifferenceSum = QStringLiteral("month billed with its differences other than its discounted fee");
+inline const QString ShareLine = QStringLiteral("shares of a ticket's months differ from its line");
+inline const QString SettledTwice = QStringLiteral("registration settled again after another desk settled it");
+inline const QString ScanChargedRefused = QStringLiteral("scan charged and its recording refused");
 } // namespace Rule
 
 // The rules over the whole database, read on db.
@@ -79,6 +98,9 @@ struct Result {
     QMap<QString, int> done;    // actions written, by kind
     QMap<QString, int> refused; // actions refused (nothing written), by kind
     int steps = 0;
+    int planted = 0; // the step after which the damage was planted; 0 when none
+    int interleaved = 0; // steps taken between a desk's read and its write
+    QMap<QString, int> moneyByMonth; // actions that moved money written, by month (YYYYMM)
 };
 
 // Runs the year on a new embedded database at path (created with the full
