@@ -867,7 +867,7 @@ TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
     second.plate = "粤A2";
     second.owner = "林芳";
     const qint64 other = Seed::add(db(), second);
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202406', '0501', 300)", {other});
+    Seed::add(db(), Seed::Month{.registration = other, .month = "202406", .amount = 300});
     start();
     const QString type = form->Combo4->currentText();
     inHand("B01 增值税普通发票");
@@ -912,7 +912,7 @@ TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
 TEST_F(CollectionTest, ATicketOfANegativeTotalIsRefused)
 {
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01' WHERE ZJ_CNY IN ('202405', '202406')");
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_BDRQ) VALUES (?, '202406', '0501', -100, '2024-06-10')", {dj});
+    Seed::add(db(), Seed::Month{.registration = dj, .month = "202406", .amount = -100, .difference = "2024-06-10"});
     open();
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
     EXPECT_EQ(form->Text2->text(), "-100.00");
