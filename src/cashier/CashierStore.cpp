@@ -20,26 +20,30 @@ QString sqlQuoted(const QVariant& v)
     return v.isNull() ? QStringLiteral("Null") : QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
 }
 
-const QString kReceivableColumns = QStringLiteral(
-    "SELECT WYZJ.ZJ_ID, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM, SETUPSFXM.对应科目,"
-    " WYZJ.交易订单号, WYZJ.发票号码, WYZJ.票据入库单编号 FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
+// The months with their state first, then their item and its account.
+const QString kReceivableColumns = QStringLiteral("SELECT ") + Ledger::monthColumns() +
+    QStringLiteral(", WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM, SETUPSFXM.对应科目"
+                   " FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
 
 QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
 {
+    constexpr int kReceived = Ledger::kMonthColumnCount, kCode = kReceived + 1, kItem = kReceived + 2,
+                  kAccount = kReceived + 3;
     QList<Cashier::Receivable> out;
     while (q.next()) {
+        const Ledger::Month m = Ledger::monthAt(q);
         Cashier::Receivable r;
-        r.zjId = q.value(0).toLongLong();
-        r.month = Sql::text(q, 1);
-        r.amount = Decimal::fromSql(q.value(2));
-        r.paidDate = q.value(3).isNull() ? QString() : Vb::ShortDate(q.value(3));
-        r.code = Sql::text(q, 4);
-        r.item = Sql::text(q, 5);
-        r.account = Sql::text(q, 6);
+        r.zjId = m.id;
+        r.month = m.month;
+        r.amount = m.amount;
+        r.paidDate = q.value(kReceived).isNull() ? QString() : Vb::ShortDate(q.value(kReceived));
+        r.code = Sql::text(q, kCode);
+        r.item = Sql::text(q, kItem);
+        r.account = Sql::text(q, kAccount);
         if (r.paidDate.isEmpty()) {
-            r.scanOrder = Sql::text(q, 7);
-            r.ticket = Sql::text(q, 8).trimmed();
-            r.ticketBook = Sql::text(q, 9).trimmed();
+            r.scanOrder = m.order;
+            r.ticket = m.ticketNumber.trimmed();
+            r.ticketBook = m.ticketBook.trimmed();
         }
         out << r;
     }

@@ -116,24 +116,4 @@ QList<DepartmentNode> DepartmentTree(const QList<Department>& departments, const
     return t.out;
 }
 
-Plan PlanReprice(const QList<LedgerRow>& rows, Decimal newAmount)
-{
-    Plan plan;
-    // What each month bills through difference rows written before.
-    QHash<QString, Decimal> earlier;
-    for (const LedgerRow& r : rows)
-        if (r.difference)
-            earlier[r.month] += r.amount;
-    for (int i = 0; i < rows.size(); ++i) {
-        const LedgerRow& r = rows[i];
-        if (r.difference)
-            continue;
-        if (!r.received && !r.preIssued)
-            plan.reprice << r.id;
-        else
-            plan.differences << Difference{i, newAmount - (r.amount + earlier.value(r.month))};
-    }
-    return plan;
-}
-
 } // namespace ApprovalRules

@@ -2,10 +2,11 @@
 
 #include <QSqlQuery>
 
-#include "common/Dialect.h"
 #include "common/Months.h"
 #include "common/Sql.h"
+#include "shell/FeeItems.h"
 #include "ledger/LedgerMonths.h"
+#include "ledger/Repricing.h"
 #include "discounts/DiscountRules.h"
 #include "discounts/DiscountStore.h"
 #include "platform/Errors.h"
@@ -307,47 +308,16 @@ ApplyResult ApplyApprovedDiscount(const QSqlDatabase& db, const QString& number,
     r.start = req->start;
     const QString startMonth = Months::textOf(req->start);
 
-    QList<LedgerRow> rows;
-    QSqlQuery q = Sql::exec(db,
-                            // The months read are held against a collection at another desk until the end.
-                            QStringLiteral("SELECT ZJ_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_BDRQ, 发票号码, 交易订单号 FROM WYZJ") +
-                                Dialect::lockedRead(Dialect::kindOf(db)) +
-                                QStringLiteral(" WHERE DJ_ID = ? AND ZJ_LX = ? AND ZJ_CNY >= ? ORDER BY ZJ_CNY, ZJ_ID"),
-                            {req->registrationId, Sql::code(req->feeItem), startMonth});
-    while (q.next()) {
-        LedgerRow row;
-        row.id = q.value(0).toLongLong();
-        row.month = Sql::text(q, 1);
-        row.amount = Decimal::fromSql(q.value(2));
-        row.received = !q.value(3).isNull() && !Sql::text(q, 3).isEmpty();
-        row.difference = !q.value(4).isNull() && !Sql::text(q, 4).isEmpty();
-        row.preIssued = !row.received && !Sql::text(q, 5).trimmed().isEmpty() && Sql::text(q, 6).trimmed().isEmpty();
-        rows << row;
-    }
-    q.finish();
-    const Plan plan = PlanReprice(rows, *amount);
-    // Each month as read: a month paid, settled or removed meanwhile takes
-    // the whole application back.
+    // The months read are held against a collection at another desk until
+    // the end; a month paid, settled or removed meanwhile takes the whole
+    // application back.
     const Ledger::Payer payer = Ledger::Payer::registration(req->registrationId);
-    QHash<qint64, Decimal> read;
-    for (const LedgerRow& row : rows)
-        read.insert(row.id, row.amount);
-    const auto refuse = [&](const Ledger::Refusal& refusal) {
+    if (const Ledger::Result refused = Ledger::repriceFrom(db, payer, req->feeItem, startMonth, *amount, today)) {
         r.outcome = Applied::LedgerRefused;
-        r.refusal = refusal.text();
+        r.refusal = refused->text();
         return r; // rolled back
-    };
-    for (qint64 id : plan.reprice)
-        if (const Ledger::Result refused = Ledger::reprice(db, payer, {id, read.value(id)}, *amount))
-            return refuse(*refused);
-    for (const Difference& d : plan.differences)
-        if (const Ledger::Result refused = Ledger::addDifference(db, payer, {rows[d.source].id, std::nullopt}, {d.amount, today}))
-            return refuse(*refused);
-    Sql::exec(db,
-              QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE 项目代号 = ? AND 登记ID = ? AND 终止日期 IS NULL"),
-              {today, Sql::code(req->feeItem), req->registrationId});
-    Sql::exec(db, QStringLiteral("INSERT INTO 车位收费项目表 (项目代号, 实收金额, 登记ID, 开始日期) VALUES (?, ?, ?, ?)"),
-              {Sql::code(req->feeItem), amount->toSql(), req->registrationId, req->start});
+    }
+    FeeItems::switchTo(db, req->registrationId, req->feeItem, *amount, today, req->start);
     tx.commit();
     r.outcome = Applied::Yes;
     return r;

@@ -215,27 +215,35 @@ State stateOf(const QVariant& received, const QVariant& settled, const QVariant&
     return State::Billed;
 }
 
-namespace {
-
-const QString kMonthColumns = QStringLiteral("SELECT ZJ_ID, ZJ_SKRQ, ZJ_Jzrq, 发票号码, 交易订单号, 退款凭证编号, ZJ_JE, ZJ_CNY,"
-                                             " DJ_ID, CW_ID, 票据入库单编号 FROM WYZJ");
-
-Month monthOf(const QSqlQuery& q)
+QString monthColumns()
 {
+    return QStringLiteral("WYZJ.ZJ_ID, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, WYZJ.发票号码, WYZJ.交易订单号, WYZJ.退款凭证编号, WYZJ.ZJ_JE,"
+                          " WYZJ.ZJ_CNY, WYZJ.DJ_ID, WYZJ.CW_ID, WYZJ.票据入库单编号");
+}
+
+Month monthAt(const QSqlQuery& q, int first)
+{
+    const auto at = [&](int i) { return q.value(first + i); };
     Month m;
-    m.id = q.value(0).toLongLong();
-    m.state = stateOf(q.value(1), q.value(2), q.value(3), q.value(4), q.value(5));
-    m.paid = present(q.value(1));
-    m.ticketNumber = Sql::text(q, 3);
-    m.order = Sql::text(q, 4);
-    m.voucher = Sql::text(q, 5);
-    m.amount = Decimal::fromSql(q.value(6));
-    m.month = Sql::text(q, 7);
-    m.registrationId = q.value(8).toLongLong();
-    m.periodId = q.value(9).toLongLong();
-    m.ticketBook = Sql::text(q, 10);
+    m.id = at(0).toLongLong();
+    m.state = stateOf(at(1), at(2), at(3), at(4), at(5));
+    m.paid = present(at(1));
+    m.ticketNumber = at(3).toString();
+    m.order = at(4).toString();
+    m.voucher = at(5).toString();
+    m.amount = Decimal::fromSql(at(6));
+    m.month = at(7).toString();
+    m.registrationId = at(8).toLongLong();
+    m.periodId = at(9).toLongLong();
+    m.ticketBook = at(10).toString();
     return m;
 }
+
+namespace {
+
+const QString kMonthColumns = QStringLiteral("SELECT ") + monthColumns() + QStringLiteral(" FROM WYZJ");
+
+Month monthOf(const QSqlQuery& q) { return monthAt(q, 0); }
 
 // The months of these IDs read under the lock, a bounded number a
 // statement; an ID not found is missing from the answer.

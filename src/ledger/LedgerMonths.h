@@ -42,6 +42,13 @@ struct Month {
     QString ticketBook, ticketNumber; // 票据入库单编号, 发票号码
     QString order;       // 交易订单号
     QString voucher;     // 退款凭证编号
+
+    bool settled() const { return state == State::Settled; }
+    // Unpaid with a ticket written on it, whatever happened to it after
+    // (pre-issued, or settled with it): the ticket stands for its amount.
+    bool ticketedUnpaid() const { return !paid && !ticketNumber.isEmpty(); }
+    // Paid and on a refund voucher (refunded, or settled with it).
+    bool onRefundVoucher() const { return paid && !voucher.isEmpty(); }
 };
 // The month with that ZJ_ID (state Gone when there is none), read under the
 // write lock on the server.
@@ -49,6 +56,13 @@ Month read(const QSqlDatabase& db, qint64 zjId);
 // The state the columns stand for.
 State stateOf(const QVariant& received, const QVariant& settled, const QVariant& ticket, const QVariant& order,
               const QVariant& voucher);
+
+// A reader's own query of months (its joins, filters and order) takes
+// monthColumns() among its columns, from a column `first` on, and monthAt
+// reads them back as a Month with its state; its other columns follow.
+QString monthColumns();
+constexpr int kMonthColumnCount = 11;
+Month monthAt(const QSqlQuery& q, int first = 0);
 
 // Whose months: a registration's (DJ_ID) or an ownership period's (CW_ID).
 struct Payer {

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/Sql.h"
+#include "shell/FeeItems.h"
 #include "platform/Errors.h"
 
 namespace RegistrationFeeStore {
@@ -17,13 +18,6 @@ Decimal amountOf(const QString& text)
     if (!d)
         throw Err::TypeMismatch();
     return *d;
-}
-
-qint64 insertRow(const QSqlDatabase& db, qint32 registrationId, const QString& code, Decimal amount, const QDate& today)
-{
-    return Sql::insert(db,
-                       QStringLiteral("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期) VALUES (?, ?, ?, ?)"),
-                       {registrationId, Sql::code(code), amount.toSql(), today});
 }
 
 } // namespace
@@ -60,15 +54,12 @@ qint64 save(const QSqlDatabase& db, qint32 registrationId, const QString& existi
         if (Sql::exists(db, QStringLiteral("SELECT 1 FROM 车位收费项目表 WHERE ID = ?"), {id}))
             throw AppError(ErrNo::NoCurrentRecord, EndedMeanwhileMessage);
     }
-    return insertRow(db, registrationId, code, value, today);
+    return FeeItems::start(db, registrationId, code, value, today);
 }
 
 void end(const QSqlDatabase& db, qint32 registrationId, qint64 id, const QDate& date)
 {
-    QSqlQuery u = Sql::exec(db,
-                            QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE ID = ? AND 登记ID = ? AND 终止日期 IS NULL"),
-                            {date, id, registrationId});
-    if (u.numRowsAffected() != 1)
+    if (!FeeItems::end(db, registrationId, id, date))
         throw AppError(ErrNo::NoCurrentRecord, EndedMeanwhileMessage);
 }
 
@@ -81,15 +72,11 @@ void copy(const QSqlDatabase& db, const QList<qint32>& targets, const QList<Copy
     Sql::Transaction tx(db);
     for (qint32 target : targets) {
         if (overwrite)
-            Sql::exec(db, QStringLiteral("UPDATE 车位收费项目表 SET 终止日期 = ? WHERE 登记ID = ? AND 终止日期 IS NULL"),
-                      {now, target});
+            FeeItems::endAllInForce(db, target, now);
         for (qsizetype j = 0; j < items.size(); ++j) {
-            const QString code = Sql::code(items[j].code);
-            if (Sql::exists(db,
-                            QStringLiteral("SELECT ID FROM 车位收费项目表 WHERE 登记ID = ? AND 项目代号 = ? AND 终止日期 IS NULL"),
-                            {target, code}))
+            if (FeeItems::inForce(db, target, items[j].code))
                 continue;
-            insertRow(db, target, code, amounts[j], today);
+            FeeItems::start(db, target, items[j].code, amounts[j], today);
         }
     }
     tx.commit();

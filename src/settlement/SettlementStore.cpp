@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/Sql.h"
+#include "ledger/LedgerMonths.h"
 #include "platform/Errors.h"
 #include "platform/VbRuntime.h"
 
@@ -29,36 +30,42 @@ Settlement::RegistrationFacts factsOf(const QSqlQuery& q)
     return r;
 }
 
-const QString kReceivableColumns = QStringLiteral(
-    "SELECT WYZJ.ZJ_ID, SETUPSFXM.XM, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, SETUPSFXM.对应科目, WYZJ.ZJ_LX,"
-    " WYZJ.发票号码, WYZJ.退款凭证编号, WYZJ.票据入库单编号, 票据.ID FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH"
-    " LEFT JOIN 票据 ON 票据.入库单编号 = WYZJ.票据入库单编号 AND 票据.票据编号 = WYZJ.发票号码"
-    " AND 票据.开票日期 IS NOT NULL AND 票据.预开 = 1 AND 票据.收款日期 IS NULL AND 票据.作废日期 IS NULL"
-    " WHERE WYZJ.DJ_ID = ?");
+// The months with their state first, then what the classification shows
+// of each: its item, account and receipt date, and the pre-issued ticket
+// it is on.
+const QString kReceivableColumns = QStringLiteral("SELECT ") + Ledger::monthColumns() +
+    QStringLiteral(", SETUPSFXM.XM, SETUPSFXM.对应科目, WYZJ.ZJ_LX, WYZJ.ZJ_SKRQ, 票据.ID"
+                   " FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH"
+                   " LEFT JOIN 票据 ON 票据.入库单编号 = WYZJ.票据入库单编号 AND 票据.票据编号 = WYZJ.发票号码"
+                   " AND 票据.开票日期 IS NOT NULL AND 票据.预开 = 1 AND 票据.收款日期 IS NULL AND 票据.作废日期 IS NULL"
+                   " WHERE WYZJ.DJ_ID = ?");
 
 QList<Receivable> readReceivables(QSqlQuery& q)
 {
+    constexpr int kItem = Ledger::kMonthColumnCount, kAccount = kItem + 1, kItemCode = kItem + 2, kReceived = kItem + 3,
+                  kTicketId = kItem + 4;
     QList<Receivable> out;
     while (q.next()) {
+        const Ledger::Month m = Ledger::monthAt(q);
         // A month without a name, a month text or an account would be
         // classified and booked blind.
-        if (q.value(1).isNull() || q.value(2).isNull() || q.value(6).isNull())
+        if (q.value(kItem).isNull() || q.value(7).isNull() || q.value(kAccount).isNull())
             throw Err::InvalidUseOfNull();
         Receivable r;
-        r.zjId = q.value(0).toLongLong();
-        r.month.item = Sql::text(q, 1);
-        r.month.month = Sql::text(q, 2);
-        r.month.amount = Decimal::fromSql(q.value(3)).rounded(2);
-        r.receiptDate = Vb::ShortDate(q.value(4));
-        r.month.paid = !r.receiptDate.isEmpty();
-        r.month.settled = !Sql::text(q, 5).isEmpty();
-        r.month.account = Sql::text(q, 6);
-        r.month.itemCode = Sql::text(q, 7);
-        r.month.ticketed = !r.month.paid && !Sql::text(q, 8).isEmpty();
-        r.month.refunded = r.month.paid && !Sql::text(q, 9).isEmpty();
+        r.zjId = m.id;
+        r.month.item = Sql::text(q, kItem);
+        r.month.month = m.month;
+        r.month.amount = m.amount.rounded(2);
+        r.receiptDate = Vb::ShortDate(q.value(kReceived));
+        r.month.paid = m.paid;
+        r.month.settled = m.settled();
+        r.month.account = Sql::text(q, kAccount);
+        r.month.itemCode = Sql::text(q, kItemCode);
+        r.month.ticketed = m.ticketedUnpaid();
+        r.month.refunded = m.onRefundVoucher();
         if (r.month.ticketed) {
-            r.month.ticket = Sql::text(q, 10).trimmed() + QLatin1Char(' ') + Sql::text(q, 8).trimmed();
-            r.month.preIssuedTicket = !q.value(11).isNull();
+            r.month.ticket = m.ticketBook.trimmed() + QLatin1Char(' ') + m.ticketNumber.trimmed();
+            r.month.preIssuedTicket = !q.value(kTicketId).isNull();
         }
         out << r;
     }

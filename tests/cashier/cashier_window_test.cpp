@@ -74,8 +74,8 @@ protected:
     void receivable(qint64 dj, const QString& month, const QString& amount, const QString& paid = {},
                     const QString& item = "0501")
     {
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, ?, ?, ?)",
-             {dj, month, item, amount, paid.isEmpty() ? QVariant() : QVariant(paid)});
+        Seed::add(db(), Seed::Month{.registration = dj, .month = month, .item = item, .amount = amount,
+                                    .received = paid.isEmpty() ? QVariant() : QVariant(paid)});
     }
     void open()
     {

@@ -91,8 +91,8 @@ protected:
     }
     void receivable(const QString& month, const QString& paid = {}, const QString& amount = "300")
     {
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, '0501', ?, ?)",
-             {dj, month, amount, paid.isEmpty() ? QVariant() : QVariant(paid)});
+        Seed::add(db(), Seed::Month{.registration = dj, .month = month, .amount = amount,
+                                    .received = paid.isEmpty() ? QVariant() : QVariant(paid)});
     }
     void open()
     {
@@ -826,7 +826,7 @@ TEST_F(CollectionTest, TheWhitelistEndIsTheLatestPaidMonthOfTheGarageItemInTheLe
 {
     // A temporary fee paid in May: the listing shows May (its month 0501
     // unpaid) and the open months, none of which is a paid monthly fee.
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, '202405', '0502', 20, '2024-05-06')", {dj});
+    Seed::add(db(), Seed::Month{.registration = dj, .month = "202405", .item = "0502", .amount = 20, .received = "2024-05-06"});
     open();
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
     form->Command11->click();
@@ -835,7 +835,7 @@ TEST_F(CollectionTest, TheWhitelistEndIsTheLatestPaidMonthOfTheGarageItemInTheLe
 
     // Another registration's paid months do not count.
     const qint64 other = Seed::add(db(), Seed::Registration{.garage = "1", .space = "002", .plate = "粤A2"});
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, '202412', '0501', 300, '2024-06-01')", {other});
+    Seed::add(db(), Seed::Month{.registration = other, .month = "202412", .amount = 300, .received = "2024-06-01"});
     form->Command10->click();
     form->Command11->click();
     EXPECT_EQ(form->Text8[5]->text(), "2024-04-30 23:59:59");
@@ -867,7 +867,7 @@ TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
     second.plate = "粤A2";
     second.owner = "林芳";
     const qint64 other = Seed::add(db(), second);
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202406', '0501', 300)", {other});
+    Seed::add(db(), Seed::Month{.registration = other, .month = "202406", .amount = 300});
     start();
     const QString type = form->Combo4->currentText();
     inHand("B01 增值税普通发票");
@@ -912,7 +912,7 @@ TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
 TEST_F(CollectionTest, ATicketOfANegativeTotalIsRefused)
 {
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01' WHERE ZJ_CNY IN ('202405', '202406')");
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_BDRQ) VALUES (?, '202406', '0501', -100, '2024-06-10')", {dj});
+    Seed::add(db(), Seed::Month{.registration = dj, .month = "202406", .amount = -100, .difference = "2024-06-10"});
     open();
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
     EXPECT_EQ(form->Text2->text(), "-100.00");

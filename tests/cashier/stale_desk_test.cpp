@@ -25,13 +25,13 @@ protected:
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (?, '0501', 100)", {dj});
         may = month("202405");
         june = month("202406");
-        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01')");
-        exec("INSERT INTO 票据 (入库单编号, 票据编号) VALUES ('B01', '00000101'), ('B01', '00000102')");
+        Seed::add(db(), Seed::Book{.number = "B01"});
+        Seed::add(db(), Seed::Ticket{.book = "B01", .number = "00000101"});
+        Seed::add(db(), Seed::Ticket{.book = "B01", .number = "00000102"});
     }
     qint64 month(const QString& m)
     {
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, ?, '0501', 100)", {dj, m});
-        return scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+        return Seed::add(db(), Seed::Month{.registration = dj, .month = m});
     }
     // A cash collection of the months as listed at 100.00 each, on a free number.
     CashierStore::Collection cash(const QList<qint64>& ids, const QString& number = "00000101")

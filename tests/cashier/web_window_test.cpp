@@ -66,8 +66,8 @@ protected:
                                                 .more = {{"联系电话", "138"}, {"地址", "1栋101"}}});
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (?, '0501', 300)", {dj});
         for (const char* m : {"202404", "202405", "202406", "202407"})
-            exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, '0501', 300, ?)",
-                 {dj, m, QString(m) == "202404" ? QVariant("2024-04-03") : QVariant()});
+            Seed::add(db(), Seed::Month{.registration = dj, .month = m, .amount = 300,
+                                        .received = QString(m) == "202404" ? QVariant("2024-04-03") : QVariant()});
         exec("INSERT INTO 系统设置表 (名称, 值) VALUES ('扫码支付接口URL', ?), ('电子发票接口URL', ?)",
              {qr.url("/pay"), invoice.url("/fpkj")});
     }
@@ -624,8 +624,8 @@ namespace {
 // ticket, so neither a scan nor an e-invoice takes it, and nothing is sent.
 TEST_F(WebWindowTest, APreIssuedMonthIsNeitherScannedNorPutOnAnEInvoice)
 {
-    exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01')");
-    exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 预开, 金额) VALUES ('B01', '00000101', '2024-06-01', 1, 300)");
+    Seed::add(db(), Seed::Book{.number = "B01"});
+    Seed::add(db(), Seed::Ticket{.book = "B01", .number = "00000101", .issuedOn = "2024-06-01", .preIssued = 1, .amount = 300});
     exec("UPDATE WYZJ SET 发票号码 = '00000101', 票据入库单编号 = 'B01' WHERE ZJ_CNY = '202405'");
     start();
     const QStringList before = written();

@@ -10,6 +10,7 @@
 #include "common/Sql.h"
 #include "shell/Connection.h"
 #include "support/DbFixture.h"
+#include "support/Seed.h"
 
 using SchemaTest = DbTest;
 
@@ -300,8 +301,8 @@ TEST_F(SchemaTest, ReceivablesAreFoundByPayerThroughTheirOwnIndex)
     EXPECT_TRUE(plan("SELECT WYZJ.ZJ_JE FROM 车位申请登记表 r INNER JOIN WYZJ ON r.登记ID = WYZJ.DJ_ID "
                      "WHERE r.管理处 = '01' AND WYZJ.ZJ_SKRQ >= '2024-01-01' AND WYZJ.ZJ_SKRQ < '2025-01-01'")
                     .contains("ix_WYZJ_登记_收款 (DJ_ID=? AND ZJ_SKRQ>? AND ZJ_SKRQ<?)"));
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202401', '0501', 10)");
-    exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (2, '202401', '0502', 20)");
+    Seed::add(db(), Seed::Month{.registration = 1, .month = "202401", .amount = 10});
+    Seed::add(db(), Seed::Month{.period = 2, .month = "202401", .item = "0502", .amount = 20});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_登记 WHERE DJ_ID IS NOT NULL").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_登记_收款 WHERE DJ_ID IS NOT NULL").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ INDEXED BY ix_WYZJ_产权 WHERE CW_ID IS NOT NULL").toInt(), 1);

@@ -82,38 +82,6 @@ TEST(ApprovalPaths, RangesAreNumbersLowBelowHighAndApart)
     EXPECT_EQ(RangeMessage(RangeCheck::Overlaps), "调整幅度与其他审批路径的范围重叠，请修改");
 }
 
-TEST(ApprovalReprice, UnpaidMonthsTakeTheNewAmountPaidMonthsGetTheirDifference)
-{
-    struct Case {
-        const char* name;
-        QList<LedgerRow> rows;
-        QList<qint64> reprice;
-        QStringList differences; // "index:amount"
-    } cases[] = {
-        {"unpaid months", {{1, "202405", d("100"), false, false}, {2, "202406", d("100"), false, false}}, {1, 2}, {}},
-        {"a paid month, then an unpaid one",
-         {{1, "202405", d("100"), true, false}, {2, "202406", d("100"), false, false}}, {2}, {"0:-20"}},
-        {"a paid month already at the new amount", {{1, "202405", d("80"), true, false}}, {}, {"0:0"}},
-        {"a paid month billed more: the difference is an amount to collect", {{1, "202405", d("60.5"), true, false}}, {}, {"0:19.5"}},
-        {"earlier difference rows count and are not re-priced",
-         {{1, "202405", d("100"), true, false}, {5, "202405", d("-10"), true, true}, {6, "202405", d("-5"), false, true},
-          {2, "202406", d("100"), false, false}, {7, "202406", d("3"), false, true}},
-         {2}, {"0:-5"}},
-        {"a pre-issued month keeps its ticket's amount and gets its difference",
-         {{1, "202405", d("100"), false, false, true}, {2, "202406", d("100"), false, false}}, {2}, {"0:-20"}},
-        {"nothing from the start month on", {}, {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Plan p = PlanReprice(c.rows, d("80"));
-        EXPECT_EQ(p.reprice, c.reprice);
-        QStringList diffs;
-        for (const Difference& x : p.differences)
-            diffs << QString::number(x.source) + ":" + x.amount.toPlain();
-        EXPECT_EQ(diffs, c.differences);
-    }
-}
-
 } // namespace
 
 namespace {

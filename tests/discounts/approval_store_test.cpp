@@ -3,6 +3,7 @@
 #include "DiscountFixture.h"
 #include "discounts/DiscountStore.h"
 #include "platform/Errors.h"
+#include "support/Seed.h"
 
 using namespace ApprovalStore;
 
@@ -239,9 +240,9 @@ protected:
     }
     void month(const QString& m, const QString& item, const QVariant& amount, const QVariant& received, const QVariant& bdrq = {})
     {
-        exec("INSERT INTO WYZJ (DJ_ID, ZH_ID, 客户编号, FWXZ_DH, 备注, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, ZJ_BDRQ) "
-             "VALUES (1, 7, 'K001', 'F1', '备注', ?, ?, ?, ?, ?)",
-             {m, item, amount, received, bdrq});
+        Seed::add(db(), Seed::Month{.registration = 1, .month = m, .item = item, .amount = amount, .received = received,
+                                    .difference = bdrq, .customer = "K001",
+                                    .more = {{"ZH_ID", 7}, {"FWXZ_DH", "F1"}, {"备注", "备注"}}});
     }
     QStringList ledger()
     {

@@ -35,6 +35,7 @@
 #include "support/MainWindow.h"
 #include "support/RecordingDesktop.h"
 #include "support/TextsFit.h"
+#include "support/Seed.h"
 
 namespace {
 
@@ -733,8 +734,8 @@ protected:
 
 TEST_F(ApprovalWalkTest, TwoStepsToApprovalThenApplied)
 {
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (1, '202605', '0501', 300, '2026-05-02 10:00:00')");
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (1, '202606', '0501', 300, NULL)");
+    Seed::add(db(), Seed::Month{.registration = 1, .month = "202605", .amount = 300, .received = "2026-05-02 10:00:00"});
+    Seed::add(db(), Seed::Month{.registration = 1, .month = "202606", .amount = 300});
     frm停车费优惠签报* f = openOffice();
     f->DTPicker2->setDate(QDate(2026, 5, 20));
     // 250 against 250: percent 0 finds no path.

@@ -98,9 +98,7 @@ protected:
     }
     void addMonth(const QString& m, const QVariant& received = {}, const QVariant& settled = {})
     {
-        const QVariant null(QMetaType(QMetaType::QString));
-        exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, ZJ_Jzrq) VALUES (?, ?, '0501', 100, ?, ?)",
-             {period, m, received.isValid() ? received : null, settled.isValid() ? settled : null});
+        Seed::add(db(), Seed::Month{.period = period, .month = m, .received = received, .settled = settled});
     }
     QStringList ledger()
     {

@@ -3,6 +3,7 @@
 #include "common/Sql.h"
 #include "facilities/Ownership.h"
 #include "support/DbFixture.h"
+#include "support/Seed.h"
 #include "support/QtPrint.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(OwnershipDbTest, ASaveThatFailsHalfwayLeavesNothing)
 TEST_F(OwnershipDbTest, APeriodWithReceivablesIsNotDeleted)
 {
     exec("INSERT INTO 车位产权 (ID, 车位ID, 产权人) VALUES (1, 9, '甲'), (2, 9, '乙')");
-    exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202401', '0501', 100)");
+    Seed::add(db(), Seed::Month{.period = 1, .month = "202401"});
     EXPECT_FALSE(deletePeriod(db(), 1));
     EXPECT_TRUE(deletePeriod(db(), 2));
     EXPECT_EQ(rows("SELECT ID FROM 车位产权"), QStringList{"1"});

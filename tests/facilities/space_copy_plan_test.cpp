@@ -1,6 +1,7 @@
 #include "common/Sql.h"
 #include "facilities/Ownership.h"
 #include "support/DbFixture.h"
+#include "support/Seed.h"
 #include "support/QtPrint.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(CopyDbTest, TargetsFindTheFirstRowOfANumberAndItsCurrentPeriod)
          "(1, '01', '1', '001', '', 11, 0), (2, '01', '1', '002', NULL, 12, 1), (3, '01', '1', '003', '业主产权', 99, 0), "
          "(4, '01', '1', '004', NULL, 14, 0), (5, '01', '1', '001', 'x', NULL, 0), (6, '01', '2', '005', 'x', NULL, 0)");
     exec("INSERT INTO 车位产权 (ID, 车位ID, 结账日期) VALUES (11, 1, NULL), (12, 2, '2024-01-31'), (14, 4, NULL)");
-    exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (14, '202401', '0501', 100)");
+    Seed::add(db(), Seed::Month{.period = 14, .month = "202401"});
     const QList<CopyTarget> t = copyTargets(db(), "01", "1", {{0, "001"}, {1, "002"}, {2, "003"}, {3, "004"}, {4, "005"}});
     ASSERT_EQ(t.size(), 5);
     QStringList out;

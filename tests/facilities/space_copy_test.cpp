@@ -251,7 +251,7 @@ TEST_F(SpaceCopyTest, SettledOrBilledCurrentPeriodsAreLeftAndNamed)
     const qint64 settled = addOwnedSpace("006", "开发商", "2024-05-31");
     const qint64 billed = addOwnedSpace("007", "开发商");
     addOwnedSpace("008", "开发商");
-    exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202405', '0501', 80)", {billed});
+    Seed::add(db(), Seed::Month{.period = billed, .month = "202405", .amount = 80});
     open();
     edit(5);
     fillPanel();

@@ -276,7 +276,7 @@ TEST_F(SpaceEditTest, DeletingAFormerPeriodAndTheRefusals)
     const qint64 a = addPeriod(space, "甲", "2021-01-01", "2021-12-31");
     const qint64 b = addPeriod(space, "乙", "2022-01-01", "2022-12-31");
     const qint64 c = addPeriod(space, "丙", "2023-01-01", {}, true);
-    exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202201', '0502', 80)", {b});
+    Seed::add(db(), Seed::Month{.period = b, .month = "202201", .item = "0502", .amount = 80});
     open();
     edit(0, 2);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/LedgerMonths.h"
+#include "ledger/Repricing.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/Seed.h"
@@ -55,12 +56,11 @@ protected:
         exec("DELETE FROM 票据");
         if (s == State::Gone)
             return 999;
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, 客户编号) VALUES (?, '202405', '0501', 100, 'C1')", {kPayer});
-        const qint64 id = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+        const qint64 id = Seed::add(db(), Seed::Month{.registration = kPayer, .customer = "C1"});
         switch (s) {
         case State::PreIssued:
             exec("UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", {id});
-            exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 预开, 金额) VALUES ('B1', '0001', '2024-05-01', 1, 100)");
+            Seed::add(db(), Seed::Ticket{.issuedOn = "2024-05-01", .preIssued = 1, .amount = 100});
             break;
         case State::PaidByScan:
             exec("UPDATE WYZJ SET 交易订单号 = 'T1', 商户订单号 = 'M1' WHERE ZJ_ID = ?", {id});
@@ -165,6 +165,12 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
          [&](qint64 id) { return Ledger::addDifference(db(), payer, {id, std::nullopt}, {Decimal::fromInt(-20), day}); },
          {no(Why::NotPaid), to(State::PreIssued), no(Why::NotPaid), to(State::Collected), to(State::Refunded),
           to(State::Settled), no(Why::Gone)}},
+        // An unpaid month takes the new amount; a paid or pre-issued one
+        // keeps its amount and gets a difference row.
+        {"re-price the item from its month",
+         [&](qint64) { return Ledger::repriceFrom(db(), payer, "0501", "202405", Decimal::fromInt(80), day); },
+         {to(State::Billed), to(State::PreIssued), no(Why::PaidByScan), to(State::Collected), to(State::Refunded),
+          to(State::Settled), to(State::Gone)}},
     };
 
     for (const Row& row : table) {
@@ -189,8 +195,11 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
             EXPECT_EQ(after.state, e.after);
             if (e.after == State::Gone)
                 continue;
-            EXPECT_EQ(after.amount, std::string(row.transition) == "re-price" ? Decimal::fromInt(80) : kListed);
-            const bool difference = std::string(row.transition) == "difference row";
+            const std::string name = row.transition;
+            const bool itemRepriced = name == "re-price the item from its month";
+            const bool repriced = name == "re-price" || (itemRepriced && e.after == State::Billed);
+            EXPECT_EQ(after.amount, repriced ? Decimal::fromInt(80) : kListed);
+            const bool difference = name == "difference row" || (itemRepriced && e.after != State::Billed);
             ASSERT_EQ(ledger().size(), difference ? 2 : 1);
             if (difference) {
                 EXPECT_EQ(rows("SELECT DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_BDRQ, 客户编号, ZJ_SKRQ FROM WYZJ WHERE ZJ_ID <> ?", {id}),
@@ -239,9 +248,8 @@ TEST_F(LedgerTransitionsTest, APreIssuedTicketTakesItsMoneyWithAllItsMonthsOnly)
     const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
     const qint64 may = monthIn(State::PreIssued);
     exec("UPDATE WYZJ SET 收入 = 100 WHERE ZJ_ID = ?", {may});
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, 发票号码, 票据入库单编号, 收入) VALUES (?, '202406', '0501', 100, '0001', 'B1', 100)",
-         {kPayer});
-    const qint64 june = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+    const qint64 june = Seed::add(db(), Seed::Month{.registration = kPayer, .month = "202406", .ticket = "0001", .book = "B1",
+                                                    .more = {{"收入", 100}}});
     exec("UPDATE 票据 SET 金额 = 200");
     Ledger::Collection cash;
     cash.receiptDate = QDate(2024, 6, 15);
@@ -282,11 +290,11 @@ TEST_F(LedgerTransitionsTest, APreIssuedTicketTakesItsMoneyWithAllItsMonthsOnly)
 TEST_F(LedgerTransitionsTest, AnOpenMonthOutsideThePlanIsFound)
 {
     const qint64 planned = monthIn(State::Billed);
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_Jzrq) VALUES (?, '202401', '0501', 100, '2024-02-01')", {kPayer});
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (8, '202406', '0501', 100)");
+    Seed::add(db(), Seed::Month{.registration = kPayer, .month = "202401", .settled = "2024-02-01"});
+    Seed::add(db(), Seed::Month{.registration = 8, .month = "202406"});
     const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
     EXPECT_FALSE(Ledger::unplanned(db(), payer, {planned})) << "settled months and other payers' take no part";
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202406', '0501', 100)", {kPayer});
+    Seed::add(db(), Seed::Month{.registration = kPayer, .month = "202406"});
     const Ledger::Result r = Ledger::unplanned(db(), payer, {planned});
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->why, Why::OutsidePlan);
@@ -311,11 +319,10 @@ TEST_F(LedgerTransitionsTest, NoDifferenceRowOnASettledAccount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec("DELETE FROM WYZJ");
-        exec(QString("INSERT INTO WYZJ (%1, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式, 发票号码) VALUES (?, '202405', '0501', 100,"
-                     " '2024-05-03', '现金', '0001')")
-                 .arg(c.payer.kind == Ledger::Payer::Registration ? "DJ_ID" : "CW_ID"),
-             {kPayer});
-        const qint64 id = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+        const bool registration = c.payer.kind == Ledger::Payer::Registration;
+        const qint64 id = Seed::add(db(), Seed::Month{.registration = registration ? QVariant(kPayer) : QVariant(),
+                                                      .period = registration ? QVariant() : QVariant(kPayer),
+                                                      .received = "2024-05-03", .method = "现金", .ticket = "0001"});
         qint64 made = 0;
         ASSERT_FALSE(Ledger::addDifference(db(), c.payer, {id, std::nullopt}, {Decimal::fromInt(-20), QDate(2024, 6, 15)}, &made))
             << "an open account takes it";
@@ -367,6 +374,72 @@ TEST_F(LedgerTransitionsTest, AMonthRepricedBetweenTheReadAndTheWriteIsRefused)
         ASSERT_TRUE(r.has_value()) << "recorded at the old amount " << many;
         EXPECT_EQ(r->why, Why::Repriced);
         EXPECT_EQ(ledger(), before) << many;
+    }
+}
+
+} // namespace
+
+namespace {
+
+Decimal d(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+TEST(LedgerRepricing, UnpaidMonthsTakeTheNewAmountPaidMonthsGetTheirDifference)
+{
+    struct Case {
+        const char* name;
+        QList<Ledger::RepricedRow> rows;
+        QList<qint64> reprice;
+        QStringList differences; // "index:amount"
+    } cases[] = {
+        {"unpaid months", {{1, "202405", d("100"), false, false}, {2, "202406", d("100"), false, false}}, {1, 2}, {}},
+        {"a paid month, then an unpaid one",
+         {{1, "202405", d("100"), true, false}, {2, "202406", d("100"), false, false}}, {2}, {"0:-20"}},
+        {"a paid month already at the new amount", {{1, "202405", d("80"), true, false}}, {}, {"0:0"}},
+        {"a paid month billed more: the difference is an amount to collect", {{1, "202405", d("60.5"), true, false}}, {}, {"0:19.5"}},
+        {"earlier difference rows count and are not re-priced",
+         {{1, "202405", d("100"), true, false}, {5, "202405", d("-10"), true, true}, {6, "202405", d("-5"), false, true},
+          {2, "202406", d("100"), false, false}, {7, "202406", d("3"), false, true}},
+         {2}, {"0:-5"}},
+        {"a pre-issued month keeps its ticket's amount and gets its difference",
+         {{1, "202405", d("100"), false, false, true}, {2, "202406", d("100"), false, false}}, {2}, {"0:-20"}},
+        {"nothing from the start month on", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ledger::RepricePlan p = Ledger::planReprice(c.rows, d("80"));
+        EXPECT_EQ(p.reprice, c.reprice);
+        QStringList diffs;
+        for (const Ledger::RepricedDifference& x : p.differences)
+            diffs << QString::number(x.source) + ":" + x.amount.toPlain();
+        EXPECT_EQ(diffs, c.differences);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LedgerTransitionsTest, AReadersOwnQueryReadsEachStateAsTheLedgerDoes)
+{
+    for (State s : kStates) {
+        if (s == State::Gone)
+            continue;
+        SCOPED_TRACE(nameOf(s));
+        const qint64 id = monthIn(s);
+        QSqlQuery q = Sql::exec(db(), "SELECT " + Ledger::monthColumns() + ", 'after' FROM WYZJ WHERE ZJ_ID = ?", {id});
+        ASSERT_TRUE(q.next());
+        const Ledger::Month m = Ledger::monthAt(q);
+        EXPECT_EQ(q.value(Ledger::kMonthColumnCount).toString(), "after");
+        const Ledger::Month locked = Ledger::read(db(), id);
+        EXPECT_EQ(m.state, s);
+        EXPECT_EQ(m.id, locked.id);
+        EXPECT_EQ(m.amount, locked.amount);
+        EXPECT_EQ(m.month, locked.month);
+        EXPECT_EQ(m.registrationId, kPayer);
+        EXPECT_EQ(m.ticketBook, locked.ticketBook);
+        EXPECT_EQ(m.settled(), s == State::Settled);
+        EXPECT_EQ(m.ticketedUnpaid(), s == State::PreIssued);
+        EXPECT_EQ(m.onRefundVoucher(), s == State::Refunded);
     }
 }
 

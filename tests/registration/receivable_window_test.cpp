@@ -268,7 +268,7 @@ TEST_F(ReceivableWindowTest, GenerationWritesTheTickedPayersMissingMonths)
     clickRow(2); // cancelled 2024-06-20
     clickRow(3); // open
     // May is already collected for 陈明.
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (1, '202405', '0501', 240, '2024-05-03')");
+    Seed::add(db(), Seed::Month{.registration = 1, .month = "202405", .amount = 240, .received = "2024-05-03"});
     generate();
     EXPECT_EQ(boxes.texts(), QStringList({"应收生成完成，共生成3条应收记录"}));
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");

@@ -166,12 +166,12 @@ TEST_F(ReceivableWriterTest, WritesEachMissingMonthWithEveryColumn)
 TEST_F(ReceivableWriterTest, ExistingRowsStayAsTheyAreAndARerunWritesNothing)
 {
     // March collected at an older amount; April holds only a discount's difference row.
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, ZJ_SKRQ, 收款人, updatedate) VALUES "
-         "(1, '202403', '0501', 200, '贰佰圆整', '2024-03-12', '张丽', '2024/03/12')");
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_BDRQ) VALUES (1, '202404', '0501 ', -20, '2024-04-02')");
+    Seed::add(db(), Seed::Month{.registration = 1, .month = "202403", .amount = 200, .received = "2024-03-12",
+                                .more = {{"ZJ_DX", "贰佰圆整"}, {"收款人", "张丽"}, {"updatedate", "2024/03/12"}}});
+    Seed::add(db(), Seed::Month{.registration = 1, .month = "202404", .item = "0501 ", .amount = -20, .difference = "2024-04-02"});
     // A row of another payer and an ownership row of the same id do not count.
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (2, '202405', '0501', 300)");
-    exec("INSERT INTO WYZJ (CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202405', '0501', 90)");
+    Seed::add(db(), Seed::Month{.registration = 2, .month = "202405", .amount = 300});
+    Seed::add(db(), Seed::Month{.period = 1, .month = "202405", .amount = 90});
     const QStringList before = rows("SELECT * FROM WYZJ ORDER BY ZJ_ID");
 
     ReceivableWriter w(db(), "E01", Clock::now());
@@ -193,7 +193,7 @@ TEST_F(ReceivableWriterTest, ProgressPassesEveryMonthOfEachItemsLoop)
 {
     // March of 0501 is already there and the payer starts in March: the
     // months before the start and the month already present are passed too.
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, '202403', '0501', 250)");
+    Seed::add(db(), Seed::Month{.registration = 1, .month = "202403", .amount = 250});
     ReceivableWriter w(db(), "E01", Clock::now());
     Payer p = registration(1, "2024-03-10");
     p.items = w.activeFeeItems(1);
@@ -276,7 +276,8 @@ TEST_F(ReceivableWriterTest, NullAmountFailsThePayerOnlyWhenAMonthIsBilled)
                           {"range from the end month on", 202408, 202412, false},
                           {"one billed month", 202404, 202405, true},
                           {"billed months already present", 202406, 202406, true}};
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (3, '202406', '0501', 100), (3, '202406', '0503', 30)");
+    Seed::add(db(), Seed::Month{.registration = 3, .month = "202406", .amount = 100});
+    Seed::add(db(), Seed::Month{.registration = 3, .month = "202406", .item = "0503", .amount = 30});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {

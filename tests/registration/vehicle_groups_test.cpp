@@ -55,9 +55,15 @@ protected:
         Settings::put("Tolvane", "WhitelistPort", QString::number(gateway.port()));
         client.setTiming({2000, 2000, 3});
         // Registration 1: paid up to May (over two fee items), June unpaid.
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_SKRQ) VALUES (1, '202403', '0501', '2024-03-02'), "
-             "(1, '202405', '0502', '2024-05-03'), (1, '202406', '0501', NULL), (2, '202407', '0501', NULL), "
-             "(3, '202412', '0501', '2024-12-01')");
+        for (const Seed::Month& m : {Seed::Month{.registration = 1, .month = "202403", .received = "2024-03-02"},
+                                     Seed::Month{.registration = 1, .month = "202405", .item = "0502", .received = "2024-05-03"},
+                                     Seed::Month{.registration = 1, .month = "202406"},
+                                     Seed::Month{.registration = 2, .month = "202407"},
+                                     Seed::Month{.registration = 3, .month = "202412", .received = "2024-12-01"}}) {
+            Seed::Month unpriced = m;
+            unpriced.amount = Seed::null();
+            Seed::add(db(), unpriced);
+        }
     }
     QStringList groupRows() { return rows("SELECT ID, 登记ID, 牌照, 上传, 取消日期 FROM 车辆分组信息 ORDER BY ID"); }
     QStringList sent() const

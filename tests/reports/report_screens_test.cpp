@@ -63,7 +63,8 @@ protected:
         ledger(8, 0, "202408", "250", "2024-08-01 08:00:00", "其他");   // a method not listed
         ledger(9, 0, "202407", "400", "2024-07-02 10:00:00", "现金");   // garage not ticked
         ledger(0, 5, "202409", "80", "2024-09-09 11:00:00", "现金");    // an owner
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式) VALUES (1, '202407', '0502', 50, '2024-07-05 10:00:00', '现金')");
+        Seed::add(db(), Seed::Month{.registration = 1, .month = "202407", .item = "0502", .amount = 50,
+                                    .received = "2024-07-05 10:00:00", .method = "现金"});
     }
     void TearDown() override
     {
@@ -74,10 +75,12 @@ protected:
 
     void ledger(int registration, int ownership, const char* month, const char* amount, const char* at, const char* method)
     {
-        exec("INSERT INTO WYZJ (DJ_ID, CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式) VALUES (?, ?, ?, '0501', ?, ?, ?)",
-             {registration ? QVariant(registration) : QVariant(), ownership ? QVariant(ownership) : QVariant(),
-              QString::fromLatin1(month), QString::fromLatin1(amount), at ? QVariant(QString::fromLatin1(at)) : QVariant(),
-              method ? QVariant(QString::fromUtf8(method)) : QVariant()});
+        Seed::add(db(), Seed::Month{.registration = registration ? QVariant(registration) : QVariant(),
+                                    .period = ownership ? QVariant(ownership) : QVariant(),
+                                    .month = QString::fromLatin1(month),
+                                    .amount = QString::fromLatin1(amount),
+                                    .received = at ? QVariant(QString::fromLatin1(at)) : QVariant(),
+                                    .method = method ? QVariant(QString::fromUtf8(method)) : QVariant()});
     }
 
     template <class Screen>
@@ -419,8 +422,8 @@ TEST_F(ReportScreensTest, DetailReportWorkedOutByHand)
 
 TEST_F(ReportScreensTest, DetailReportListsRegistrationsWithoutFixedSpace)
 {
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式) VALUES (8, '202409', '0501', 0.5, '2024-10-02', '支付宝')");
-    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, 收款方式) VALUES (8, '202410', '0501', 7, '2024-10-02', '')");
+    Seed::add(db(), Seed::Month{.registration = 8, .month = "202409", .amount = "0.5", .received = "2024-10-02", .method = "支付宝"});
+    Seed::add(db(), Seed::Month{.registration = 8, .month = "202410", .amount = 7, .received = "2024-10-02", .method = ""});
     frm车位收款明细统计 w;
     ShowLoaded(w);
     chooseOfficeAndGarages(w, {"1"});

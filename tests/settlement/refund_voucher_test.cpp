@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "support/DbFixture.h"
+#include "support/Seed.h"
 #include "support/QtPrint.h"
 
 namespace {
@@ -15,7 +16,7 @@ protected:
     {
         DbTest::SetUp();
         for (const char* m : {"202503", "202504", "202505"})
-            exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (7, ?, '0501', 100, '2025-01-05')", {QString(m)});
+            Seed::add(db(), Seed::Month{.registration = 7, .month = m, .received = "2025-01-05"});
         r.lines = {{"结账退张三(京A1)的月租停车费", "6001", "月租停车费", Decimal::parse("200.00").value()},
                    {"结账退张三(京A1)的车位管理费", "6002", "车位管理费", Decimal::parse("35.50").value()}};
         r.refundedMonths = {2, 3};
@@ -150,7 +151,7 @@ TEST_F(RefundVoucherTest, AMonthNotCollectedOrAlreadyRefundedOrSettledGetsNoVouc
         exec("DELETE FROM WYZJ");
         exec("DELETE FROM sqlite_sequence WHERE name = 'WYZJ'");
         for (const char* m : {"202503", "202504", "202505"})
-            exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ) VALUES (7, ?, '0501', 100, '2025-01-05')", {QString(m)});
+            Seed::add(db(), Seed::Month{.registration = 7, .month = m, .received = "2025-01-05"});
     }
 }
 

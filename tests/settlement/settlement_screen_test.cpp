@@ -85,9 +85,9 @@ protected:
     void receivable(qint64 dj, const QString& month, const QString& amount, const QString& paid = {},
                     const QString& settled = {}, const QString& item = "0501")
     {
-        exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, ZJ_Jzrq) VALUES (?, ?, ?, ?, ?, ?)",
-             {dj, month, item, amount, paid.isEmpty() ? QVariant() : QVariant(paid),
-              settled.isEmpty() ? QVariant() : QVariant(settled)});
+        Seed::add(db(), Seed::Month{.registration = dj, .month = month, .item = item, .amount = amount,
+                                    .received = paid.isEmpty() ? QVariant() : QVariant(paid),
+                                    .settled = settled.isEmpty() ? QVariant() : QVariant(settled)});
     }
     QAction* menuEntry(const QString& entry) const
     {
@@ -180,7 +180,7 @@ TEST_F(SettlementScreenTest, TheMenuOpensOneScreenWithItsListsLoaded)
 TEST_F(SettlementScreenTest, FreeNumbersOfABookLeaveOutIssuedAndVoidedOnes)
 {
     exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额, 类别, 摘要, 项目, 单价, 数量) VALUES ('01', '普通发票', 0, '发票', 1, 1, 1, 1)");
-    exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B1', '01')");
+    Seed::add(db(), Seed::Book{});
     exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', 'D01')");
     exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', 'B1')");
     exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 作废日期) VALUES ('B1', '0003', NULL, NULL), ('B1', '0001', '2024-01-01', NULL),"

@@ -65,4 +65,25 @@ qint64 add(const QSqlDatabase& db, const FeeItem& f)
     return Row()("DH", f.code)("XM", f.name)("收费类别", f.kind)("终止日期", f.endedOn).insert(db, "SETUPSFXM", f.more, "DH");
 }
 
+qint64 add(const QSqlDatabase& db, const Month& m)
+{
+    return Row()("DJ_ID", m.registration)("CW_ID", m.period)("ZJ_CNY", m.month)("ZJ_LX", m.item)("ZJ_JE", m.amount)(
+               "ZJ_SKRQ", m.received)("收款方式", m.method)("发票号码", m.ticket)("票据入库单编号", m.book)(
+               "交易订单号", m.order)("退款凭证编号", m.voucher)("ZJ_Jzrq", m.settled)("ZJ_BDRQ", m.difference)(
+               "客户编号", m.customer)
+        .insert(db, "WYZJ", m.more, "ZJ_ID");
+}
+
+qint64 add(const QSqlDatabase& db, const Book& b)
+{
+    return Row()("入库单编号", b.number)("票据类型编号", b.type).insert(db, "票据入库单", b.more, "入库单编号");
+}
+
+qint64 add(const QSqlDatabase& db, const Ticket& t)
+{
+    return Row()("ID", t.id)("入库单编号", t.book)("票据编号", t.number)("开票日期", t.issuedOn)("预开", t.preIssued)(
+               "金额", t.amount)("收款日期", t.receivedOn)("作废日期", t.voidedOn)
+        .insert(db, "票据", t.more);
+}
+
 } // namespace Seed

@@ -80,10 +80,54 @@ struct FeeItem {
     Sql::Columns more{};
 };
 
+// WYZJ: a receivable month, billed unless its columns say otherwise (a
+// receipt date, a ticket, a scan's order, a refund voucher, a settlement
+// date). Its payer is a registration (DJ_ID) or an ownership period (CW_ID).
+struct Month {
+    QVariant registration{}; // DJ_ID
+    QVariant period{};       // CW_ID
+    QString month = QStringLiteral("202405"); // ZJ_CNY
+    QString item = QStringLiteral("0501");    // ZJ_LX
+    QVariant amount = 100;                    // ZJ_JE
+    QVariant received{};   // ZJ_SKRQ
+    QVariant method{};     // 收款方式
+    QVariant ticket{};     // 发票号码
+    QVariant book{};       // 票据入库单编号
+    QVariant order{};      // 交易订单号
+    QVariant voucher{};    // 退款凭证编号
+    QVariant settled{};    // ZJ_Jzrq
+    QVariant difference{}; // ZJ_BDRQ: the day a difference row was made
+    QVariant customer{};   // 客户编号
+    Sql::Columns more{};
+};
+
+// 票据入库单: a ticket book of a ticket type.
+struct Book {
+    QString number = QStringLiteral("B1"); // 入库单编号
+    QVariant type = QStringLiteral("01");  // 票据类型编号
+    Sql::Columns more{};
+};
+
+// 票据: a numbered ticket of a book, free unless issued or voided.
+struct Ticket {
+    QVariant id{};
+    QString book = QStringLiteral("B1");       // 入库单编号
+    QString number = QStringLiteral("0001");   // 票据编号
+    QVariant issuedOn{};  // 开票日期
+    QVariant preIssued{}; // 预开
+    QVariant amount{};    // 金额
+    QVariant receivedOn{}; // 收款日期
+    QVariant voidedOn{};  // 作废日期
+    Sql::Columns more{};
+};
+
 qint64 add(const QSqlDatabase& db, const Office& o);
 qint64 add(const QSqlDatabase& db, const Garage& g);
 qint64 add(const QSqlDatabase& db, const Space& s);
 qint64 add(const QSqlDatabase& db, const Registration& r);
 qint64 add(const QSqlDatabase& db, const FeeItem& f);
+qint64 add(const QSqlDatabase& db, const Month& m);
+qint64 add(const QSqlDatabase& db, const Book& b);
+qint64 add(const QSqlDatabase& db, const Ticket& t);
 
 } // namespace Seed
