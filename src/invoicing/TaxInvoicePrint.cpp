@@ -35,11 +35,46 @@ const QStringList kReasons{QStringLiteral("打印机无动作（打印机联机�
                            QStringLiteral("装错税控发票")};
 const QString kRunStopped = QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新打印");
 
+bool IsTicketNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 20)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// What the operator is told of an invoice printed under a number the chosen
+// book does not hold: voided in book, or not found free in any book.
+QString MisprintText(const QString& number, const QString& book)
+{
+    const QString printed = QStringLiteral("税控机已打印出发票") + number;
+    if (!book.isEmpty())
+        return TaxSteps::MsgMismatch + QStringLiteral("\r\n\r\n") + printed + QStringLiteral("，已在票据簿") + book +
+               QStringLiteral("中按打印错误作废，请将这张发票收起作废");
+    return TaxSteps::MsgMismatch + QStringLiteral("\r\n\r\n") + printed +
+           QStringLiteral("，数据库内没有这个号码的空白发票，未能登记作废，请将这张发票收起作废并核对票据簿");
+}
+
 // The dialog's side of a run: its texts and numbers.
 class PrintHost final : public TaxDialogHost {
 public:
     explicit PrintHost(frm税控发票打印* d) : TaxDialogHost(d, d->Combo1), d_(d) {}
     TaxSteps::Values values() override { return d_->StepValues(); }
+    // The program printed a number the chosen book does not hold: it is
+    // voided as misprinted where the department's books hold it free, and
+    // the operator is told that an invoice came out and must be set aside.
+    void unlisted(const QString& captured) override
+    {
+        const QString number = captured.trimmed();
+        QString book;
+        if (IsTicketNumber(number))
+            Trap([&] { book = TaxStore::voidMisprinted(DbConnection(), LoginState.DeptCode, number, Clock::now(),
+                                                       LoginState.UserCode); },
+                 ReportNumberBlank);
+        message(MisprintText(number, book));
+    }
 
 private:
     QPointer<frm税控发票打印> d_;
@@ -148,7 +183,7 @@ void frm税控发票打印::BuildFailurePanel()
 void frm税控发票打印::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
-    LoadTaxControlBooks(Combo2, db);
+    LoadTaxControlBooks(Combo2, db, TicketStock::TaxUse::Print);
     Text[16]->setText(Vb::ShortDate(Clock::today()));
     Text[17]->setText(LoginState.UserName);
     Text[14]->clear();

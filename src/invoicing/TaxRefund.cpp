@@ -98,7 +98,7 @@ frm税控发票退票处理::~frm税控发票退票处理() = default;
 void frm税控发票退票处理::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
-    LoadTaxControlBooks(Combo1, db);
+    LoadTaxControlBooks(Combo1, db, TicketStock::TaxUse::Refund);
     LoadTaxControlSetup(db, TaxSteps::Table::Refund, setup_);
     Command1->setEnabled(setup_.runnable());
 }

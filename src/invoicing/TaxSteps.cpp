@@ -217,7 +217,7 @@ private:
             return fail(End::CaptureFailed);
         }
         if (!host_.selectNumber(text) && table_ == Table::Print) {
-            host_.message(MsgMismatch);
+            host_.unlisted(text);
             return fail(End::CaptureFailed);
         }
         return true;

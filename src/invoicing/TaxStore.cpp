@@ -52,7 +52,28 @@ TaxSteps::Setup loadSetup(const QSqlDatabase& db, TaxSteps::Table table, const Q
     return s;
 }
 
-QList<Book> books(const QSqlDatabase& db, const QString& deptCode) { return TicketStock::taxBooks(db, deptCode); }
+QList<Book> books(const QSqlDatabase& db, const QString& deptCode, Use use)
+{
+    return TicketStock::taxBooks(db, deptCode, use);
+}
+
+QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QString& number, const QDateTime& now,
+                       const QString& userCode)
+{
+    QStringList codes;
+    for (const Book& b : TicketStock::taxBooks(db, deptCode, Use::Refund))
+        if (!codes.contains(b.code, Qt::CaseInsensitive))
+            codes << b.code;
+    const QStringList holding = TicketStock::booksHoldingFree(db, number, codes);
+    if (holding.size() != 1)
+        return {};
+    const QList<FreeNumber> free = TicketStock::freeNumbersOf(db, holding[0], number);
+    if (free.size() != 1)
+        return {};
+    if (!TicketStock::voidFree(db, holding[0], {free[0].id}, now, userCode, QStringLiteral("打印错误")))
+        return {};
+    return holding[0];
+}
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 

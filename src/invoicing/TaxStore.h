@@ -5,6 +5,7 @@
 // refund, both through the ticket book's owner.
 // Every value is bound.
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -23,10 +24,20 @@ TaxSteps::Setup loadSetup(const QSqlDatabase& db, TaxSteps::Table table, const Q
 using Book = TicketStock::Book;
 // The tax-control books (not fixed-amount) drawn by the department and not
 // written off or returned, then those of each department whose books it
-// shares; by book code within a department.
-QList<Book> books(const QSqlDatabase& db, const QString& deptCode);
+// shares; by book code within a department. For printing, the books of
+// ordinary invoices only; the refund's list holds the negative books too.
+using Use = TicketStock::TaxUse;
+QList<Book> books(const QSqlDatabase& db, const QString& deptCode, Use use = Use::Refund);
 
 using FreeNumber = TicketStock::FreeNumber;
+
+// A number the program printed that the chosen book does not hold: the one
+// free ticket of that number among the department's tax-control books is
+// voided as misprinted (作废原因 "打印错误", 作废日期 now, 作废人 the
+// operator). Returns the book it was voided in; empty, nothing written, when
+// no book or more than one holds the number free.
+QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QString& number, const QDateTime& now,
+                       const QString& userCode);
 // The free numbers (neither issued nor voided) of the book, by number.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 
