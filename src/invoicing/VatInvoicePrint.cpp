@@ -304,6 +304,7 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
 
 bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
+    adopted_ = false;
     dirs_ = e.dirs;
     numbering_ = e.numbering;
     fileNumber_ = Vat::FileNumber(e.numbering.prefix, e.numbering.start);
@@ -323,7 +324,7 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 void frm增值税发票打印::Command1_Click()
 {
     const auto e = PrepareExport(false);
-    if (!e)
+    if (!e || !SettleEarlierExport())
         return;
     SetExportButtons(false);
     Command3->setEnabled(false);
@@ -369,16 +370,67 @@ void frm增值税发票打印::Command1_Click()
         解析回写文件();
         return;
     }
-    if (MsgBox::show(QStringLiteral("税控盘软件无反应，请确定开票软件是否正常\r\n\r\n是否要继续打印？"), MsgBox::YesNo) !=
-        MsgBox::Yes) {
-        QDialog::reject();
-        return;
-    }
-    if (MsgBox::show(QStringLiteral("是否要转成手动导出模式？"), MsgBox::YesNo) == MsgBox::Yes) {
-        ManualExport();
-        return;
-    }
+    // No answer is not a refusal: the program may print it yet. The file
+    // stays the one to settle before anything is exported again.
+    LeaveUnknown();
+    MsgBox::show(Vat::UnknownText(WaitSeconds));
     SetExportButtons(true);
+    Command3->setEnabled(true);
+}
+
+void frm增值税发票打印::LeaveUnknown()
+{
+    unknownFile_ = fileNumber_;
+    unknownDirs_ = dirs_;
+    // A later export must not take this file's name: its late answer would
+    // be read as the answer to another invoice.
+    if (!adopted_)
+        Trap([&] { VatStore::passFileNumber(DbConnection(), OfficeCode(), numbering_.start); }, ReportNumberBlank);
+}
+
+bool frm增值税发票打印::SettleEarlierExport()
+{
+    if (unknownFile_.isEmpty())
+        return true;
+    const QString file = unknownFile_;
+    const auto bytes = program_->read(unknownDirs_[1].trimmed(), Vat::ResultFileName(file));
+    if (bytes && bytes->contains("\r\n")) {
+        const Vat::Result result = Vat::ParseResult(*bytes);
+        if (result.kind == Vat::Result::Failed) {
+            unknownFile_.clear(); // nothing was printed: it may go again
+            return true;
+        }
+        Adopt();
+        MsgBox::show(Vat::LateResultText(Vat::InterfaceFileName(file), result.number));
+        Text1->setText(result.number);
+        Picture1->show();
+        Picture1->raise();
+        票据定位();
+        return false;
+    }
+    switch (MsgBox::show(Vat::UnknownQuestion(Vat::InterfaceFileName(file)), MsgBox::YesNoCancel)) {
+    case MsgBox::Yes:
+        Adopt();
+        Text1->clear();
+        Label1[5]->setText(QStringLiteral("请手动定位票据编号"));
+        Picture1->show();
+        Picture1->raise();
+        return false;
+    case MsgBox::No:
+        unknownFile_.clear();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frm增值税发票打印::Adopt()
+{
+    fileNumber_ = unknownFile_;
+    dirs_ = unknownDirs_;
+    unknownFile_.clear();
+    adopted_ = true;
+    SetExportButtons(false);
     Command3->setEnabled(true);
 }
 
@@ -413,7 +465,7 @@ void frm增值税发票打印::Command5_Click() { ManualExport(); }
 void frm增值税发票打印::ManualExport()
 {
     const auto e = PrepareExport(true);
-    if (!e)
+    if (!e || !SettleEarlierExport())
         return;
     const QString dir = e->dirs[3].trimmed();
     QString error = program_->makeDirectory(dir);
@@ -603,7 +655,8 @@ void frm增值税发票打印::Command2_Click()
     const QString book = Combo2->currentText();
     const QString number = Text1->text();
     VatStore::Completion done = VatStore::Completion::TicketTaken;
-    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), numbering_.start, book, number, id.toLongLong()); },
+    const std::optional<qint32> startRead = adopted_ ? std::nullopt : std::optional<qint32>(numbering_.start);
+    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, id.toLongLong()); },
               ReportNumberBlank))
         return;
     if (done != VatStore::Completion::Done) {

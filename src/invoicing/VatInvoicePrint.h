@@ -114,6 +114,14 @@ private:
     void 解析回写文件();
     void ManualExport();
     void SetExportButtons(bool on);
+    // The export waited for went without an answer: its outcome is unknown.
+    void LeaveUnknown();
+    // Before a new export: an earlier file whose outcome is unknown is
+    // settled first (its late result read, or the operator's finding in the
+    // program's records); false when nothing is to be exported now.
+    bool SettleEarlierExport();
+    // The earlier file becomes the one located and completed.
+    void Adopt();
     QString OfficeCode() const;
     QString OfficeName() const;
     QList<Vat::Line> Lines() const;
@@ -127,5 +135,8 @@ private:
     QString fileNumber_;
     QString interfaceFile_;
     QString locatedNumber_; // the number of the last successful location
+    QString unknownFile_;   // the file number of an export without an answer
+    InterfaceDirs::Dirs unknownDirs_;
+    bool adopted_ = false;  // the located invoice answers an earlier export
     bool waiting_ = false;
 };

@@ -22,18 +22,33 @@ bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64
     return TicketStock::voidFree(db, book, ids, now, userCode, QStringLiteral("打印错误"));
 }
 
-Completion complete(const QSqlDatabase& db, const QString& office, qint32 startRead, const QString& book,
+namespace {
+void raiseStart(const QSqlDatabase& db, const QString& office, qint32 startRead)
+{
+    // The number never moves back: a desk that completed with the same
+    // start number has raised it already.
+    Sql::exec(db, QStringLiteral("UPDATE 设置管理处 SET 起始编号 = ? WHERE GYD_DH = ? AND 起始编号 = ?"),
+              {qint64(startRead) + 1, Sql::code(office), startRead});
+}
+} // namespace
+
+Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
                     const QString& number, qint64 id)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     if (!TicketStock::isFree(db, id, book, number))
         return Completion::TicketTaken;
-    // The number never moves back: a desk that completed with the same
-    // start number has raised it already.
-    Sql::exec(db, QStringLiteral("UPDATE 设置管理处 SET 起始编号 = ? WHERE GYD_DH = ? AND 起始编号 = ?"),
-              {qint64(startRead) + 1, Sql::code(office), startRead});
+    if (startRead)
+        raiseStart(db, office, *startRead);
     tx.commit();
     return Completion::Done;
+}
+
+void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    raiseStart(db, office, startRead);
+    tx.commit();
 }
 
 } // namespace VatStore

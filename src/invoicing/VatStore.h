@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "ledger/TicketStock.h"
 
@@ -32,9 +33,15 @@ bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64
 enum class Completion { Done, TicketTaken };
 // Completion of a located ticket: the ticket id must still be the free
 // ticket number of book; then the office's 起始编号 goes from startRead to
-// startRead + 1 (left alone when another desk moved it already). One
+// startRead + 1 (left alone when another desk moved it already, and when
+// there is no startRead: the file answered was passed already). One
 // transaction.
-Completion complete(const QSqlDatabase& db, const QString& office, qint32 startRead, const QString& book,
+Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
                     const QString& number, qint64 id);
+
+// A file exported under the start number startRead went without an answer:
+// the office's 起始编号 moves on from it (left alone when another desk moved
+// it already), so that no later file takes its name.
+void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead);
 
 } // namespace VatStore

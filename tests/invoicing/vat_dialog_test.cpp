@@ -269,48 +269,78 @@ TEST_F(VatDialogTest, AResultWrittenInTwoStepsIsReadOnceWhole)
     EXPECT_EQ(form->findChild<QWidget*>("ExchangeNotice"), nullptr);
 }
 
-TEST_F(VatDialogTest, NoAnswerWithin90Seconds)
+// The program stays silent past the deadline: the outcome is unknown, the
+// file's number is passed, and nothing is exported again for this invoice
+// until that file is settled: by its late result, or by what the operator
+// finds in the program's records.
+TEST_F(VatDialogTest, NoAnswerWithin90SecondsIsUnknownAndSettledBeforeAnyNewExport)
 {
-    open();
-    // The program stays silent; the clock moves past the deadline.
-    // 91 seconds after the clock's moment, once the wait has begun.
-    const auto later = [] { return StepInWait(50, [at = Clock::now().addSecs(91)] { Clock::set(at); }); };
-    const QString question = "税控盘软件无反应，请确定开票软件是否正常\r\n\r\n是否要继续打印？";
+    const QString unknown = "增值税开票软件在90秒内没有回写开票结果，这张发票是否已经开出未知。\r\n"
+                            "请先在开票软件的记录中查看这张发票是否已经开出，再继续打印：已开出的按它的发票号码定位，不要再打印一张";
+    const QString question = "上次导出的接口文件88800000057.XML的开票结果未知，增值税开票软件没有回写开票结果。\r\n"
+                             "为免重复开票，请先在开票软件的记录中查看这张发票是否已经开出：\r\n\r\n"
+                             "[是] 已开出，按开票软件中的发票号码定位这张发票\r\n[否] 未开出，重新导出\r\n[取消] 暂不导出";
+    const QString late = "增值税开票软件已回写上次导出的接口文件88800000057.XML的开票结果：已开出发票00012345。\r\n"
+                         "不再导出新的接口文件，请定位并完成这张发票";
+    enum class Late { None, Printed, Failed };
+    struct Case {
+        const char* name;
+        Late late;                 // what came into the write-back directory after the deadline
+        MsgBox::Result finding;    // the operator's answer when nothing came
+        QStringList told;          // after the time-out's message
+        QStringList exported;      // every file the program took
+        QString handedBack;        // after completing what is located
+        int start;                 // 起始编号 at the end
+    };
+    const QList<Case> cases{
+        {"late result", Late::Printed, MsgBox::OK, {late, "请核对票据入库单编号"}, {"88800000057.XML"}, "B01,00012345", 58},
+        {"late failure", Late::Failed, MsgBox::OK, {"请核对票据入库单编号"}, {"88800000057.XML", "88800000058.XML"},
+         "B01,00012346", 59},
+        {"printed, says the operator", Late::None, MsgBox::Yes, {question, "请核对票据入库单编号"}, {"88800000057.XML"},
+         "B01,00012345", 58},
+        {"not printed, says the operator", Late::None, MsgBox::No, {question, "请核对票据入库单编号"},
+         {"88800000057.XML", "88800000058.XML"}, "B01,00012346", 59},
+        {"not known yet", Late::None, MsgBox::Cancel, {question}, {"88800000057.XML"}, "", 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+        for (const QString& d : dirs)
+            for (const QString& f : QDir(d).entryList(QDir::Files))
+                QFile::remove(QDir(d).filePath(f));
+        delete fake;
+        delete form;
+        delete slot;
+        open();
+        boxes.clear();
+        // 91 seconds after the clock's moment, once the wait has begun.
+        const StepInWait runsOut(50, [at = Clock::now().addSecs(91)] { Clock::set(at); });
+        form->Command1->click();
+        EXPECT_EQ(boxes.texts(), QStringList{unknown});
+        EXPECT_TRUE(form->Command1->isEnabled());
+        EXPECT_TRUE(form->Command5->isEnabled());
+        EXPECT_TRUE(form->Command3->isEnabled());
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58) << "the silent file's name is passed";
 
-    const StepInWait firstRunsOut = later();
-    boxes.answer(MsgBox::Yes);
-    boxes.answer(MsgBox::No);
-    form->Command1->click();
-    EXPECT_EQ(boxes.texts(), QStringList({question, "是否要转成手动导出模式？"}));
-    EXPECT_TRUE(form->Command1->isEnabled());
-    EXPECT_TRUE(form->Command3->isEnabled());
-    EXPECT_TRUE(form->Command5->isEnabled());
-
-    // Yes, Yes: the manual export at once.
-    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 5, 0)));
-    const StepInWait secondRunsOut = later();
-    boxes.clear();
-    boxes.answer(MsgBox::Yes);
-    boxes.answer(MsgBox::Yes);
-    form->Command1->click();
-    EXPECT_TRUE(QFile::exists(QDir(dirs[3]).filePath("88800000057.XML")));
-    EXPECT_EQ(form->Label1[5]->text(), "请定位票据");
-    EXPECT_TRUE(form->Command6->isVisible());
-
-    // No: the dialog closes with nothing handed back.
-    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 10, 0)));
-    boxes.clear();
-    boxes.answer(MsgBox::Yes);
-    form->Command7->click(); // 导出失败, Yes: back to the exports
-    EXPECT_FALSE(form->Picture1->isVisible());
-    const StepInWait thirdRunsOut = later();
-    boxes.answer(MsgBox::No);
-    form->Command1->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"是否继续尝试打印？", question}));
-    EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(Ui::tag(slot), "");
-    EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 57);
+        boxes.clear();
+        if (c.late != Late::None)
+            putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", c.late == Late::Printed, "00012345"));
+        else
+            boxes.answer(c.finding);
+        fake->script << Answer::printed("00012346");
+        form->Command1->click();
+        if (c.late == Late::None && c.finding == MsgBox::Yes) {
+            form->Text1->setText("00012345");
+            form->Command9->click();
+        }
+        EXPECT_EQ(boxes.texts(), c.told);
+        EXPECT_EQ(fake->names, c.exported);
+        if (form->Command2->isEnabled())
+            form->Command2->click();
+        EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), c.handedBack);
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
+    }
 }
 
 TEST_F(VatDialogTest, WhileWaitingTheDialogHoldsAndStillPaints)
