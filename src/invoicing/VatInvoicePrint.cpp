@@ -311,8 +311,17 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     const Vat::Invoice invoice = InvoiceOfScreen(fileNumber_);
     const QString dir = e.dirs[manual ? 3 : 0].trimmed();
     const QString path = QDir(dir).filePath(Vat::InterfaceFileName(fileNumber_));
+    // Journaled before it leaves: whatever happens to this program after
+    // the hand-over, the file is known to have gone.
+    qint64 requestId = 0;
+    if (!Trap([&] { requestId = VatStore::journalSent(DbConnection(), RequestOfScreen(Vat::InterfaceFileName(fileNumber_)),
+                                                       Clock::now()); },
+              ReportNumberBlank))
+        return false;
+    answered_ = {requestId, VatStore::State::Sent};
     const QString error = program_->handOver(path, Vat::InterfaceFile(invoice));
     if (!error.isEmpty()) {
+        EndRequest(VatStore::State::Refused, QStringLiteral("接口文件未能写入"));
         MsgBox::show(error);
         return false;
     }
@@ -324,12 +333,12 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 void frm增值税发票打印::Command1_Click()
 {
     const auto e = PrepareExport(false);
-    if (!e || !SettleEarlierExport())
+    if (!e || !SettleEarlierExport(*e))
         return;
     SetExportButtons(false);
     Command3->setEnabled(false);
     const QString writeBack = e->dirs[1].trimmed();
-    QString error = program_->clearExchangeFiles(writeBack);
+    QString error = program_->clearExchangeFiles(writeBack, keep_);
     if (error.isEmpty() && !建立接口文件(false, *e))
         error = QStringLiteral("-");
     if (!error.isEmpty()) {
@@ -348,6 +357,8 @@ void frm增值税发票打印::Command1_Click()
     const QString resultName = Vat::ResultFileName(fileNumber_);
     const QDateTime now = Clock::now();
     const QDateTime start = now.addMSecs(-now.time().msec()).addSecs(now.time().msec() >= 500 ? 1 : 0);
+    // What a wait left without its window needs, the window gone.
+    const Unanswered left{answered_.requestId, OfficeCode(), numbering_.start, LoginState.UserCode};
     waiting_ = true;
     bool answered = false;
     {
@@ -361,8 +372,12 @@ void frm增值税发票打印::Command1_Click()
             }
             if (start.secsTo(Clock::now()) > WaitSeconds)
                 break;
-            if (!Exchange::pause(kPollMs, this))
-                return; // the dialog is gone or the program quits: nothing more
+            if (!Exchange::pause(kPollMs, this)) {
+                // The dialog is gone or the program quits: the program may
+                // print it yet.
+                LeftUnanswered(left);
+                return;
+            }
         }
     }
     waiting_ = false;
@@ -378,68 +393,14 @@ void frm增值税发票打印::Command1_Click()
     Command3->setEnabled(true);
 }
 
-void frm增值税发票打印::LeaveUnknown()
-{
-    unknownFile_ = fileNumber_;
-    unknownDirs_ = dirs_;
-    // A later export must not take this file's name: its late answer would
-    // be read as the answer to another invoice.
-    if (!adopted_)
-        Trap([&] { VatStore::passFileNumber(DbConnection(), OfficeCode(), numbering_.start); }, ReportNumberBlank);
-}
-
-bool frm增值税发票打印::SettleEarlierExport()
-{
-    if (unknownFile_.isEmpty())
-        return true;
-    const QString file = unknownFile_;
-    const auto bytes = program_->read(unknownDirs_[1].trimmed(), Vat::ResultFileName(file));
-    if (bytes && bytes->contains("\r\n")) {
-        const Vat::Result result = Vat::ParseResult(*bytes);
-        if (result.kind == Vat::Result::Failed) {
-            unknownFile_.clear(); // nothing was printed: it may go again
-            return true;
-        }
-        Adopt();
-        MsgBox::show(Vat::LateResultText(Vat::InterfaceFileName(file), result.number));
-        Text1->setText(result.number);
-        Picture1->show();
-        Picture1->raise();
-        票据定位();
-        return false;
-    }
-    switch (MsgBox::show(Vat::UnknownQuestion(Vat::InterfaceFileName(file)), MsgBox::YesNoCancel)) {
-    case MsgBox::Yes:
-        Adopt();
-        Text1->clear();
-        Label1[5]->setText(QStringLiteral("请手动定位票据编号"));
-        Picture1->show();
-        Picture1->raise();
-        return false;
-    case MsgBox::No:
-        unknownFile_.clear();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void frm增值税发票打印::Adopt()
-{
-    fileNumber_ = unknownFile_;
-    dirs_ = unknownDirs_;
-    unknownFile_.clear();
-    adopted_ = true;
-    SetExportButtons(false);
-    Command3->setEnabled(true);
-}
-
 void frm增值税发票打印::解析回写文件()
 {
     const QString writeBack = dirs_[1].trimmed();
     const QString name = Vat::ResultFileName(fileNumber_);
     const auto bytes = program_->read(writeBack, name);
     if (!bytes) {
+        // Located by hand, the ticket answers this file still.
+        EndRequest(VatStore::State::Unknown, QStringLiteral("未找到开票结果文件"));
         MsgBox::show(QStringLiteral("未找到") + QDir::toNativeSeparators(QDir(writeBack).filePath(name)) + QStringLiteral("文件"));
         Text1->clear();
         Label1[5]->setText(QStringLiteral("请手动定位票据编号"));
@@ -449,6 +410,7 @@ void frm增值税发票打印::解析回写文件()
     }
     const Vat::Result result = Vat::ParseResult(*bytes);
     if (result.kind == Vat::Result::Failed) {
+        EndRequest(VatStore::State::Refused, QStringLiteral("开票失败"));
         MsgBox::show(QStringLiteral("批量导出失败"));
         SetExportButtons(true);
         return;
@@ -465,12 +427,12 @@ void frm增值税发票打印::Command5_Click() { ManualExport(); }
 void frm增值税发票打印::ManualExport()
 {
     const auto e = PrepareExport(true);
-    if (!e || !SettleEarlierExport())
+    if (!e || !SettleEarlierExport(*e))
         return;
     const QString dir = e->dirs[3].trimmed();
     QString error = program_->makeDirectory(dir);
     if (error.isEmpty())
-        error = program_->clearExchangeFiles(dir);
+        error = program_->clearExchangeFiles(dir, keep_);
     if (!error.isEmpty()) {
         MsgBox::show(error);
         return;
@@ -495,6 +457,7 @@ void frm增值税发票打印::Command6_Click() { MsgBox::show(QStringLiteral("�
 
 void frm增值税发票打印::Command7_Click()
 {
+    EndRequest(VatStore::State::Refused, QStringLiteral("手动导入失败"));
     if (MsgBox::show(QStringLiteral("是否继续尝试打印？"), MsgBox::YesNo) != MsgBox::Yes) {
         QDialog::reject();
         return;
@@ -656,9 +619,15 @@ void frm增值税发票打印::Command2_Click()
     const QString number = Text1->text();
     VatStore::Completion done = VatStore::Completion::TicketTaken;
     const std::optional<qint32> startRead = adopted_ ? std::nullopt : std::optional<qint32>(numbering_.start);
-    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, id.toLongLong()); },
+    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, id.toLongLong(),
+                                              answered_, LoginState.UserCode, Clock::now()); },
               ReportNumberBlank))
         return;
+    if (done == VatStore::Completion::RequestSettled) {
+        MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
+        return;
+    }
+    answered_.seen = VatStore::State::Done;
     if (done != VatStore::Completion::Done) {
         MsgBox::show(QStringLiteral("票据") + number + QStringLiteral("已被使用，请另选票据"));
         LoadVatTicketBooks();

@@ -13,6 +13,7 @@
 // shows the dialog; an empty slot afterwards means the operator cancelled.
 #include <QDialog>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -21,6 +22,7 @@
 
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatExchange.h"
+#include "invoicing/VatStore.h"
 
 class FlexGrid;
 class QComboBox;
@@ -66,6 +68,12 @@ public:
 
     // The hand-back slot of the caller (its Tag receives TicketHandBack).
     QObject* HandBackSlot = nullptr;
+    // The payment the invoice is for, as the caller knows it: its
+    // registration (registrationId), months, payer and amount. Journaled
+    // with each file exported, it tells an earlier file for the same
+    // payment, which is settled before another is exported; a payer left
+    // empty is the buyer's name.
+    VatStore::Request Payment;
     // The books of a ticket type code the operator's department may use
     // (the cashier's books rule); set before Form_Load, which lists the
     // books of the saved type.
@@ -86,7 +94,9 @@ public:
 
 protected:
     void reject() override;
+    void done(int r) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private: // event handlers
     void Combo1_Click();
@@ -114,14 +124,31 @@ private:
     void 解析回写文件();
     void ManualExport();
     void SetExportButtons(bool on);
+    // ---- the journal of the files (VatInvoicePrintEarlier.cpp) ----
     // The export waited for went without an answer: its outcome is unknown.
     void LeaveUnknown();
-    // Before a new export: an earlier file whose outcome is unknown is
-    // settled first (its late result read, or the operator's finding in the
-    // program's records); false when nothing is to be exported now.
-    bool SettleEarlierExport();
+    // What a wait needs to leave its file unknown once the dialog is gone.
+    struct Unanswered {
+        qint64 requestId;
+        QString office;
+        qint32 start;
+        QString userCode;
+    };
+    static void LeftUnanswered(const Unanswered& left);
+    // Before a new export: an earlier file of the same payment whose outcome
+    // is unknown is settled first (its late result read, or the operator's
+    // finding in the program's records); false when nothing is to be
+    // exported now. The late answers of other payments' files are kept.
+    bool SettleEarlierExport(const Export& e);
     // The earlier file becomes the one located and completed.
-    void Adopt();
+    void Adopt(const VatStore::Entry& row, const QString& fileNumber, const Export& e);
+    // The file answered ends (from the state seen) as to.
+    void EndRequest(VatStore::State to, const QString& outcome);
+    // The request of a file of this invoice.
+    VatStore::Request RequestOfScreen(const QString& file) const;
+    // The office's files whose outcome is not known, oldest first.
+    QList<VatStore::Entry> UnknownFiles();
+    void ListUnknownFiles();
     QString OfficeCode() const;
     QString OfficeName() const;
     QList<Vat::Line> Lines() const;
@@ -135,8 +162,9 @@ private:
     QString fileNumber_;
     QString interfaceFile_;
     QString locatedNumber_; // the number of the last successful location
-    QString unknownFile_;   // the file number of an export without an answer
-    InterfaceDirs::Dirs unknownDirs_;
-    bool adopted_ = false;  // the located invoice answers an earlier export
+    VatStore::Answered answered_; // the journal row of the file located for
+    bool adopted_ = false;        // the located invoice answers an earlier export
+    QSet<QString> keep_;          // result files of other payments' unknown files
+    bool listed_ = false;
     bool waiting_ = false;
 };

@@ -1,6 +1,7 @@
 // The VAT invoice dialog against the fake VAT program: batch and manual
 // export, the answers of the program, location, voiding and completion.
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
+#include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
@@ -23,6 +25,7 @@
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
 #include "support/DialogAnswer.h"
+#include "support/QtPrint.h"
 
 namespace {
 
@@ -548,3 +551,175 @@ TEST_F(VatDialogTest, TheTypeChoiceAndTheGoodsVersion)
 }
 
 } // namespace
+
+namespace {
+
+// Runs the event loop until done() holds; fails after a minute.
+bool eventually(const std::function<bool()>& done)
+{
+    QDeadlineTimer limit(60000);
+    while (!done() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+} // namespace
+
+// Every road of an interface file, journaled: whatever the program does, the
+// invoice it made is recorded once (the file done with its ticket) or listed
+// as unknown; none is exported twice for one payment; a refusal writes
+// nothing but its row.
+TEST_F(VatDialogTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
+{
+    enum class Road { InTime, Refused, LateAnswer, NoAnswer, SecondAnswer, ClosedDuringTheWait };
+    struct Case {
+        const char* name;
+        Road road;
+        QStringList journal;  // 代码|状态|结果 after the road and a retry for the same payment
+        QString handedBack;   // by the dialog that completed, if any
+        int start;            // 起始编号 at the end
+        QStringList exported; // every file the program took
+    };
+    const QList<Case> cases{
+        {"answer in time", Road::InTime, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58, {"88800000057.XML"}},
+        {"refused", Road::Refused, {"88800000057.XML|被拒绝|开票失败"}, "", 57, {"88800000057.XML"}},
+        {"late answer, then a retry", Road::LateAnswer, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58,
+         {"88800000057.XML"}},
+        {"no answer, then a retry", Road::NoAnswer, {"88800000057.XML|未知|开票软件没有回写开票结果"}, "", 58,
+         {"88800000057.XML"}},
+        {"a second answer", Road::SecondAnswer, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58,
+         {"88800000057.XML"}},
+        {"window closed during the wait, then a retry", Road::ClosedDuringTheWait,
+         {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58, {"88800000057.XML"}},
+    };
+    const auto pastTheDeadline = [] { return StepInWait(50, [at = Clock::now().addSecs(91)] { Clock::set(at); }); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        for (const QString& d : dirs)
+            for (const QString& f : QDir(d).entryList(QDir::Files))
+                QFile::remove(QDir(d).filePath(f));
+        delete fake;
+        delete form;
+        delete slot;
+        form = nullptr;
+        open();
+        form->Payment.registrationId = 7;
+        form->Payment.months = {101, 102};
+        form->Payment.amount = Decimal::parse("700.00").value();
+        QStringList exported;
+        boxes.clear();
+        switch (c.road) {
+        case Road::InTime:
+        case Road::SecondAnswer:
+            fake->secondStepMs = 0;
+            fake->script << (c.road == Road::InTime ? Answer::printed("00012345") : Answer::printedTwice("00012345"));
+            form->Command1->click();
+            form->Command2->click();
+            if (c.road == Road::SecondAnswer) {
+                EXPECT_TRUE(eventually([&] { return fake->resultsWritten == 2; }));
+            }
+            break;
+        case Road::Refused:
+            fake->script << Answer::failed();
+            form->Command1->click();
+            break;
+        case Road::LateAnswer:
+        case Road::NoAnswer: {
+            const StepInWait runsOut = pastTheDeadline();
+            form->Command1->click();
+            EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"});
+            // The program answers after the deadline, or never; the payment
+            // comes back to be invoiced.
+            if (c.road == Road::LateAnswer)
+                putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
+            else
+                boxes.answer(MsgBox::Cancel);
+            fake->script << Answer::printed("00012346");
+            form->Command1->click();
+            if (form->Command2->isEnabled())
+                form->Command2->click();
+            break;
+        }
+        case Road::ClosedDuringTheWait: {
+            auto* cashier = new QWidget;
+            delete form;
+            form = nullptr;
+            // The dialog over a window that closes while the program is
+            // silent: the file's outcome is unknown.
+            auto* dialog = new frm增值税发票打印(cashier);
+            dialog->BooksOf = [](const QString&) { return QStringList{"B01", "B02"}; };
+            dialog->Form_Load();
+            dialog->Label1[0]->setText("发票类型：01 增值税普通发票");
+            Ui::setTag(dialog->MSFlexGrid2, "01 东区 住宅");
+            dialog->MSFlexGrid1->setRows(2);
+            const QStringList line{"停车服务费", "202405-06", "月", "2", "283.018868", "566.04", "0.06", "33.96", "3040502020200000000"};
+            for (int col = 0; col < 9; ++col)
+                dialog->MSFlexGrid1->setTextMatrix(1, col, line[col]);
+            dialog->MSFlexGrid2->setTextMatrix(1, 1, "陈明【粤A1】");
+            dialog->Payment.months = {101, 102};
+            dialog->show();
+            const StepInWait closes(50, [&] { delete cashier; });
+            dialog->Command1->click();
+            EXPECT_TRUE(closes.ran());
+            EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"未知|等待开票结果时窗口关闭"});
+            EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+            // The program prints it late; the payment comes back.
+            putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
+            delete slot;
+            slot = nullptr;
+            exported = fake->names;
+            delete fake;
+            fake = nullptr;
+            open();
+            form->Payment.months = {102};
+            EXPECT_EQ(boxes.texts().value(0).section("：", 0, 0), "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。"
+                                                                    "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出")
+                << "listed on opening";
+            form->Command1->click();
+            form->Command2->click();
+            break;
+        }
+        }
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志 ORDER BY ID"), c.journal);
+        EXPECT_EQ(slot ? Ui::tag(slot).section(',', 0, 1) : QString(), c.handedBack);
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
+        EXPECT_EQ(exported + fake->names, c.exported) << "no second file for one payment";
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL").toInt(), 0);
+    }
+}
+
+// A file whose program was killed while it waited stays sent: once its wait
+// is surely over it is listed, and settled before the same payment is
+// exported again; another payment's file keeps its late answer.
+TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoesAgain)
+{
+    const auto journal = [&](const QString& file, const QList<qint64>& months) {
+        OutsideRequests::Request r;
+        r.party = OutsideRequests::Party::VatFile;
+        r.office = "01";
+        r.months = months;
+        r.payer = "陈明【粤A1】";
+        r.code = file;
+        OutsideRequests::record(db(), r, Clock::now().addSecs(-600));
+    };
+    journal("88800000055.XML", {301});
+    journal("88800000056.XML", {101});
+    putFile(QDir(dirs[1]).filePath("88800000055_开票结果.txt"), FakeVatProgram::ResultLine("88800000055", true, "00012343"));
+    open();
+    form->Payment.months = {101, 102};
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains("\r\n88800000055.XML，2024-06-15 09:50:00，陈明【粤A1】，0.00\r\n88800000056.XML，"));
+    boxes.clear();
+    boxes.answer(MsgBox::No); // not printed, say the program's records
+    fake->script << Answer::printed("00012345");
+    form->Command1->click();
+    EXPECT_TRUE(boxes.texts().value(0).startsWith("上次导出的接口文件88800000056.XML的开票结果未知，")) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(fake->names, QStringList{"88800000057.XML"});
+    EXPECT_TRUE(QFile::exists(QDir(dirs[1]).filePath("88800000055_开票结果.txt"))) << "another payment's late answer stays";
+    form->Command2->click();
+    EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 处理人 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"88800000055.XML|已发送|<null>|<null>", "88800000056.XML|被拒绝|开票软件的记录中未开出|1001",
+                           "88800000057.XML|已完成|B01,00012345|1001"}));
+}

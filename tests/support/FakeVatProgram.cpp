@@ -73,7 +73,8 @@ void FakeVatProgram::answer(const QString& fileNumber)
             QSaveFile again(QDir(writeBackDir_).filePath(name));
             if (again.open(QIODevice::WriteOnly)) {
                 again.write(bytes);
-                again.commit();
+                if (again.commit())
+                    ++resultsWritten;
             }
         });
         break;
@@ -106,6 +107,7 @@ void FakeVatProgram::answer(const QString& fileNumber)
     QSaveFile out(QDir(writeBackDir_).filePath(name));
     if (out.open(QIODevice::WriteOnly)) {
         out.write(bytes);
-        out.commit();
+        if (out.commit())
+            ++resultsWritten;
     }
 }

@@ -47,6 +47,9 @@ public:
     // Milliseconds between the two steps of an answer written in two.
     int secondStepMs = 700;
 
+    // The result files written so far (a second answer counts again).
+    int resultsWritten = 0;
+
     // The interface files taken: file name and bytes.
     QStringList names;
     QList<QByteArray> files;
