@@ -84,6 +84,9 @@ public:
     // program printed an invoice under that number all the same. The run
     // then ends as CaptureFailed.
     virtual void unlisted(const QString& /*captured*/) { message(MsgMismatch); }
+    // The copy after the print brought no number: whether the program
+    // printed is not known. The run then ends as CaptureFailed.
+    virtual void noNumber() { message(MsgNoNumber); }
     // The run has ticks of waiting ahead (0: it is over), for the operator
     // to see how long it takes.
     virtual void running(int ticks) {}

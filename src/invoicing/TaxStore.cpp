@@ -77,9 +77,52 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
-Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& userCode)
+Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& userCode,
+                      qint64 requestId, OutsideRequests::State seen, const QDateTime& now)
 {
-    return TicketStock::redLetter(db, r, today, userCode);
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Recorded done = TicketStock::redLetter(db, r, today, userCode);
+    if (done != Recorded::Done)
+        return done;
+    if (requestId != 0 &&
+        !OutsideRequests::end(db, requestId, seen, State::Done, r.negativeBook + QLatin1Char(',') + r.negativeNumber,
+                              userCode, now))
+        return Recorded::NegativeTaken;
+    tx.commit();
+    return Recorded::Done;
+}
+
+qint64 journalSent(const QSqlDatabase& db, const Request& request, const QDateTime& at)
+{
+    return OutsideRequests::record(db, request, at);
+}
+
+bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
+                const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    if (!OutsideRequests::end(db, id, seen, to, outcome, userCode, at))
+        return false;
+    tx.commit();
+    return true;
+}
+
+QList<Entry> unknownRuns(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore)
+{
+    QList<Entry> out;
+    for (const Entry& e : OutsideRequests::pending(db, office, sentBefore))
+        if (e.request.party == OutsideRequests::Party::TaxPrint || e.request.party == OutsideRequests::Party::TaxRefund)
+            out << e;
+    return out;
+}
+
+bool SameInvoice(const Request& a, const Request& b)
+{
+    if (a.amount != b.amount)
+        return false;
+    if (a.registrationId != 0 && b.registrationId != 0)
+        return a.registrationId == b.registrationId;
+    return a.payer == b.payer;
 }
 
 } // namespace TaxStore

@@ -12,6 +12,7 @@
 
 #include "common/Decimal.h"
 #include "invoicing/TaxSteps.h"
+#include "ledger/OutsideRequests.h"
 #include "ledger/TicketStock.h"
 
 namespace TaxStore {
@@ -45,7 +46,28 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;
 using Recorded = TicketStock::RedLettered;
-// One transaction: each void must hit exactly its one row, else nothing is written.
-Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& userCode);
+// One transaction: each void must hit exactly its one row, else nothing is
+// written. With a journal row (requestId not 0), it becomes done in the same
+// transaction; NegativeTaken, nothing written, when it is no longer in the
+// state seen.
+Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& userCode,
+                      qint64 requestId = 0, OutsideRequests::State seen = OutsideRequests::State::Sent,
+                      const QDateTime& now = {});
+
+// The journal of the program's prints and refunds.
+using Request = OutsideRequests::Request;
+using Entry = OutsideRequests::Entry;
+using State = OutsideRequests::State;
+// Writes the request as sent, committed before the steps begin; its ID.
+qint64 journalSent(const QSqlDatabase& db, const Request& request, const QDateTime& at);
+// Its end from the state seen; false when it was ended already.
+bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
+                const QDateTime& at);
+// The office's prints and refunds whose outcome is not known (unknown, or
+// sent before sentBefore by a program that ended meanwhile), oldest first.
+QList<Entry> unknownRuns(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore);
+// True when two prints are for the same invoice: the same registration and
+// amount, or, where either names no registration, the same payer and amount.
+bool SameInvoice(const Request& a, const Request& b);
 
 } // namespace TaxStore

@@ -74,6 +74,8 @@ protected:
         h.payer = "张三【粤A12345】";
         h.lines.append({"停车费", "0501", "180", "3", "540.00"});
         h.total = Decimal::parse("540.00").value();
+        h.office = "01";
+        h.registrationId = 7;
         d.SetHandOff(h);
         d.Combo2->setCurrentIndex(0);
     }
@@ -157,4 +159,137 @@ TEST_F(TaxMisprintTest, ARefundAndAReprintSkipNoNumber)
     EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
               (QStringList{"B001|00012345|退票红冲", "N001|00050001|退票红冲"}));
     WindowDriver::install(nullptr);
+}
+
+namespace {
+
+int printsSent(const FakeWindowDriver& driver) { return int(driver.log.count("keys {F9}")); }
+
+} // namespace
+
+// Every print on the tax-control program, journaled: whatever the program
+// did, the invoice it made is recorded once (the print done with its
+// ticket) or listed as unknown; none is printed twice for one invoice; a
+// program that could not be worked writes nothing but its refused row.
+TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
+{
+    enum class Road { InTime, Refused, LateAnswer, NoAnswer, ClosedDuringTheRun };
+    struct Case {
+        const char* name;
+        Road road;
+        QStringList journal; // 代码|状态|结果
+        QString handedBack;
+        int prints;          // F9 sent to the program
+    };
+    const QList<Case> cases{
+        {"answer in time", Road::InTime, {"B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 1},
+        {"refused", Road::Refused, {"B001 00012345|被拒绝|税控软件未能操作"}, "", 0},
+        {"late answer, then a retry", Road::LateAnswer, {"B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 1},
+        {"no answer, then a retry", Road::NoAnswer,
+         {"B001 00012345|被拒绝|税控软件的记录中未开出", "B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 2},
+        {"window closed during the run", Road::ClosedDuringTheRun, {"B001 00012345|未知|打印时窗口关闭"}, "", 0},
+    };
+    const QString unknownListed = "以下税控发票的打印或退票结果未知，请在税控软件的记录中核对。为同一张发票再次打印前，将请您确认是否已经开出：";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求日志");
+        FakeWindowDriver driver;
+        boxes.clear();
+        QString handedBack;
+        const auto dialog = [&](const std::function<void(frm税控发票打印&)>& body) {
+            frm税控发票打印 d;
+            openOn(d);
+            d.show();
+            body(d);
+            handedBack = d.HandBack().toText();
+        };
+        switch (c.road) {
+        case Road::InTime:
+            dialog([&](frm税控发票打印& d) {
+                boxes.answer(MsgBox::Yes);
+                d.Command1_Click();
+            });
+            break;
+        case Road::Refused:
+            driver.windowPresent = false;
+            driver.programFile = false;
+            dialog([&](frm税控发票打印& d) { d.Command1_Click(); });
+            break;
+        case Road::LateAnswer:
+        case Road::NoAnswer:
+            driver.clipboardAfterCopy = {"", "00012345"};
+            dialog([&](frm税控发票打印& d) { d.Command1_Click(); });
+            EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"});
+            // The invoice comes back to be printed: the earlier print is
+            // listed on opening and settled before anything is sent.
+            dialog([&](frm税控发票打印& d) {
+                EXPECT_TRUE(boxes.texts().last().startsWith(unknownListed + "\r\n税控发票，B001 00012345，"));
+                boxes.answer(c.road == Road::LateAnswer ? MsgBox::Yes : MsgBox::No); // what the program's records show
+                if (c.road == Road::NoAnswer)
+                    boxes.answer(MsgBox::Yes); // the reprint came out right
+                d.Command1_Click();
+            });
+            break;
+        case Road::ClosedDuringTheRun: {
+            auto* d = new frm税控发票打印;
+            openOn(*d);
+            const StepInWait closes(0, [&] { delete d; });
+            d->Command1_Click();
+            EXPECT_TRUE(closes.ran());
+            break;
+        }
+        }
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志 WHERE 对方 = '税控发票' ORDER BY ID"), c.journal);
+        EXPECT_EQ(handedBack, c.handedBack);
+        EXPECT_EQ(printsSent(driver), c.prints) << "never twice for one invoice";
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL OR 开票日期 IS NOT NULL").toInt(), 0);
+    }
+}
+
+// The red-letter refund, journaled: recorded once with both voids, or left
+// unknown when its number never came or the dialog closed before recording.
+TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
+{
+    enum class Road { InTime, NoAnswer, ClosedBeforeRecording };
+    struct Case {
+        const char* name;
+        Road road;
+        QString journal;
+        QStringList voided;
+    };
+    const QList<Case> cases{
+        {"answer in time", Road::InTime, "退 B001 00012345|已完成|N001,00050001", {"00012345|退票红冲", "00050001|退票红冲"}},
+        {"no answer", Road::NoAnswer, "退 B001 00012345|未知|退票未能完成", {}},
+        {"closed before recording", Road::ClosedBeforeRecording, "退 B001 00012345|未知|对话框关闭时未记录", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("DELETE FROM 票据开票数据");
+        FakeWindowDriver driver;
+        driver.clipboardAfterCopy = {c.road == Road::NoAnswer ? "" : "00050001"};
+        boxes.clear();
+        {
+            frm税控发票退票处理 r;
+            r.Form_Load();
+            r.SetHandOff({"打印机无动作（打印机联机正常）", "540.00", "00012345", "B001 税控发票", 77, "01", 7, "张三"});
+            r.Text2->setText("144031900111");
+            r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+            emit r.Combo1->activated(r.Combo1->currentIndex());
+            if (c.road != Road::NoAnswer)
+                boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+            r.Command1_Click();
+            if (c.road == Road::InTime) {
+                boxes.answer(MsgBox::Yes);
+                r.Command2_Click();
+            } else {
+                r.show();
+                r.close(); // the window's own close
+            }
+        }
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList{c.journal});
+        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
+        EXPECT_EQ(printsSent(driver), 1);
+    }
 }
