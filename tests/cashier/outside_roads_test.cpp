@@ -5,6 +5,12 @@
 // unknown for the operator; nothing is made twice for one request.
 #include "cashier/WebWindowTest.h"
 
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "shell/Connection.h"
+
 // ---- each request to an outside party, whatever becomes of its answer ----
 
 namespace {
@@ -248,3 +254,79 @@ INSTANTIATE_TEST_SUITE_P(Roads, OutsideRoadTest, ::testing::Values(Road::Scan, R
                          [](const ::testing::TestParamInfo<Road>& info) {
                              return info.param == Road::Scan ? std::string("QrPayment") : std::string("EInvoice");
                          });
+
+// ---- a desk killed during the wait ----
+
+// Run as a child process by the test below: a desk of its own on the
+// database TOLVANE_CHILD_DB asks the party named there and waits for it.
+TEST(OutsideRoadChild, DISABLED_AsksAndWaits)
+{
+    const QString path = qEnvironmentVariable("TOLVANE_CHILD_DB");
+    if (path.isEmpty())
+        GTEST_SKIP();
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
+    Settings::put("DBConfig", "Svr", QString());
+    Settings::put("DBConfig", "DBname", path);
+    Settings::put("Tolvane", "WebServiceTimeoutMs", "600000");
+    ASSERT_TRUE(ConnectDatabase());
+    LoginState.UserCode = "1001";
+    LoginState.UserName = "张丽";
+    LoginState.DeptCode = "D01";
+    LoginState.PostCode = "P01";
+    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    frm停车费收费 form;
+    form.show();
+    form.Form_Load();
+    form.TreeView1->itemClicked(form.nodeOf(1), 0);
+    form.Command2->click();
+    if (qEnvironmentVariable("TOLVANE_CHILD_ROAD") == QLatin1String("scan")) {
+        form.Combo3->setCurrentIndex(form.Combo3->findText("微信"));
+        form.Command16->click();
+        form.Text3[0]->setText("123");
+        form.PayByQrCode();
+    } else {
+        form.Option2[0]->setChecked(true);
+        form.Command12->click();
+    }
+    ADD_FAILURE() << "the desk was to be killed during its wait";
+}
+
+TEST_P(OutsideRoadTest, ADeskKilledDuringTheWaitLeavesItsRequestForTheOperator)
+{
+    party().script({Answer::held()});
+    QProcess desk;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TOLVANE_CHILD_DB", dbPath());
+    env.insert("TOLVANE_CHILD_ROAD", scanRoad() ? "scan" : "invoice");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    desk.setProcessEnvironment(env);
+    desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    desk.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=OutsideRoadChild.DISABLED_AsksAndWaits"});
+    ASSERT_TRUE(desk.waitForStarted());
+    // The party holds the request: the desk waits for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return party().heldCount() == 1 || desk.state() == QProcess::NotRunning; }, 120000));
+    ASSERT_EQ(party().heldCount(), 1);
+    EXPECT_EQ(journal(), QStringList({"已发送"}));
+    desk.kill();
+    ASSERT_TRUE(desk.waitForFinished());
+    EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit);
+    party().dropHeld();
+
+    // While its wait could still be running, another desk leaves it be.
+    reopen({});
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(journal(), QStringList({"已发送"}));
+    // Once it is surely over, the operator records what the party's records show.
+    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 10)));
+    reopen({MsgBox::Yes}, typedNumbers());
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts()[0].startsWith(scanRoad() ? "扫码支付结果未知" : "电子发票开具结果未知"));
+    EXPECT_EQ(journal(), QStringList({"已完成"}));
+    if (scanRoad()) {
+        EXPECT_EQ(paymentsOrInvoices(), 1);
+        EXPECT_EQ(monthsOnIt(), 2);
+    }
+    EXPECT_EQ(party().received.size(), 1);
+}
