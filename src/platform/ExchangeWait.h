@@ -12,7 +12,9 @@
 // - Abandoned: the wait's owner was destroyed, or the program is quitting
 //   (QCoreApplication::exit leaves every running event loop, and a loop
 //   started after it returns at once). An abandoned wait is a failure and
-//   never an answer: the waiter writes nothing that says it succeeded.
+//   never an answer: the waiter writes nothing that says it succeeded. For
+//   a request that moves money or issues an invoice it is not a refusal
+//   either: the outcome is unknown (InFlight below).
 //
 // A wait that says what it waits for shows it, with the seconds left, in a
 // small panel at the foot of the waiting window, and the hourglass (a
