@@ -141,7 +141,7 @@ struct RecordResult {
     QString number;
     qint64 ticketId = 0;
     qint64 month = 0; // the month refused (ZJ_ID)
-    QString refusal;  // the ledger's text for it
+    QString refusal{}; // the ledger's text for it
 };
 // Records the collection in one transaction: the registration (only while
 // active and unsettled), its months (each only while unpaid, unsettled and

@@ -23,7 +23,7 @@ struct Receivable {
     QString code;      // ZJ_LX
     QString item;      // SetupSFXM.XM
     QString account;   // SetupSFXM.对应科目
-    QString scanOrder; // 交易订单号 of a scan that paid the unpaid month; empty for none
+    QString scanOrder{}; // 交易订单号 of a scan that paid the unpaid month; empty for none
 };
 
 // unticked, ticked, paid; None: the line limit refused it at listing.

@@ -52,7 +52,7 @@ struct Values {
     QString remark;
     struct Line {
         QString feeCode, price, quantity, amount;
-        QString item; // the item's name, for the messages
+        QString item{}; // the item's name, for the messages
         bool present() const { return !item.isEmpty() || !amount.isEmpty(); }
     };
     Line lines[3];

@@ -97,7 +97,7 @@ bool issue(const QSqlDatabase& db, const Issue& t);
 // is stored as Null.
 struct Line {
     QString 项目, 摘要, 单位, 数量, 单价, 金额, 科目代号, 收费项目代号;
-    QString 税率, 税额, 应税科目, 不含税单价, 不含税金额;
+    QString 税率{}, 税额{}, 应税科目{}, 不含税单价{}, 不含税金额{};
 };
 // Adds the lines of a ticket (非日常 0), in order, inside the caller's
 // transaction; lines already stored for the ticket stay.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/Dialect.h"
 #include "common/Months.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
@@ -111,8 +110,8 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     const bool reg = payer.kind == PayerKind::Registration;
     // On the embedded database the payer's transaction holds the write lock
     // from its start, so the existing rows read first are all there are
-    // until it commits; on the server each insert carries its own guard.
-    const bool guarded = Dialect::kindOf(db_) != Dialect::Sqlite;
+    // until it commits; on the server each insert carries its own guard
+    // (Ledger::Bills).
 
     // Alone, the payer's transaction takes the write lock before its rows
     // are read. Inside a caller's transaction (which began holding the lock)

@@ -100,12 +100,14 @@ TEST_F(DemoTextsTest, ListsTakeTheRoomOfAMaximisedWindow)
         const QSize before = grid->size();
         main->mdiArea()->activeSubWindow()->showMaximized();
         ASSERT_GT(screen->width(), s.design.width());
-        if (grid->inherits("FlexGrid"))
+        if (grid->inherits("FlexGrid")) {
             EXPECT_GT(grid->width(), before.width());
+        }
         EXPECT_GT(grid->height(), before.height());
         for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!w->isHidden())
+            if (!w->isHidden()) {
                 EXPECT_TRUE(screen->rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
         screen->Unload();
     }
 }

@@ -390,7 +390,7 @@ TEST_F(CollectionTest, AMonthRepricedOrAnAccountClosedMeanwhileIsRefusedAndListe
         const char* change; // at another desk, between the listing and 确定
         QString text;
         const char* undo;
-        QString then; // what the listing again says
+        QString then{}; // what the listing again says
     } cases[] = {
         {"UPDATE WYZJ SET ZJ_JE = 240 WHERE ZJ_CNY = '202406'", "202406月份的应收金额已变动，本次收款未记录，请重新选择",
          "UPDATE WYZJ SET ZJ_JE = 300 WHERE ZJ_CNY = '202406'"},

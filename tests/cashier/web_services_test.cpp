@@ -213,12 +213,14 @@ TEST(EInvoice, TheRegistrationRowReadForTheRecord)
         SCOPED_TRACE(c.name);
         const QVariant zh = AccountOfRow(c.account);
         EXPECT_EQ(zh.isNull(), c.zhId.isNull());
-        if (!c.zhId.isNull())
+        if (!c.zhId.isNull()) {
             EXPECT_EQ(zh.toLongLong(), c.zhId.toLongLong());
+        }
         const QVariant contract = ContractOfRow(c.contract);
         EXPECT_EQ(contract.isNull(), c.customer.isNull());
-        if (!c.customer.isNull())
+        if (!c.customer.isNull()) {
             EXPECT_EQ(contract.toString(), c.customer.toString());
+        }
     }
 }
 

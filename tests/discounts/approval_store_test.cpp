@@ -203,12 +203,12 @@ TEST_F(ApprovalStoreTest, TheListsOfAPostAndTheProgress)
     EXPECT_TRUE(decidedBy(db(), "P10", f).isEmpty());
     f.decidedFrom.reset();
     EXPECT_TRUE(decidedBy(db(), "P10", f).isEmpty()); // a ticked filter with an empty box lists nothing
-    f = DecidedFilter{};
-    f.byPlate = true;
-    f.plate = QStringLiteral("粤A12345");
-    EXPECT_EQ(decidedBy(db(), "P10", f).size(), 1);
-    f.plate = QString();
-    EXPECT_TRUE(decidedBy(db(), "P10", f).isEmpty());
+    DecidedFilter byPlate;
+    byPlate.byPlate = true;
+    byPlate.plate = QStringLiteral("粤A12345");
+    EXPECT_EQ(decidedBy(db(), "P10", byPlate).size(), 1);
+    byPlate.plate = QString();
+    EXPECT_TRUE(decidedBy(db(), "P10", byPlate).isEmpty());
     f = DecidedFilter{};
     f.start = true;
     f.startFrom = QDate(2024, 5, 20);

@@ -447,7 +447,7 @@ TEST_F(GaragesTest, BlankOnlyCodeOrNameIsRefusedAsAnEmptyOne)
     const qint64 id = addGarage("01", "1", "一号库");
     open();
     chooseOffice("01");
-    for (const QString blank : {QString(""), QString(" "), QString("  \t")}) {
+    for (const QString& blank : {QString(""), QString(" "), QString("  \t")}) {
         const std::string what = "blank \"" + blank.toStdString() + "\"";
         struct Case {
             bool adding;

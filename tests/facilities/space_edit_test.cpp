@@ -389,8 +389,9 @@ TEST_F(SpaceEditTest, CheckDataShowsItsMessagesInOrderAndSavesNothing)
         ok();
         ASSERT_EQ(boxes.texts(), QStringList{s.message});
         EXPECT_EQ(boxes.boxes[0].title, "Bersala");
-        if (s.focus)
+        if (s.focus) {
             EXPECT_TRUE(s.focus->hasFocus() || s.focus->isAncestorOf(QApplication::focusWidget())) << s.message;
+        }
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 0);
         s.fix();
     }

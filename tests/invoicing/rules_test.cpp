@@ -28,8 +28,9 @@ TEST(InvoicingRules, RateIsReadExactlyOrRefused)
     for (const auto& c : cases) {
         const std::optional<Decimal> r = parseRate(QString::fromUtf8(c.text));
         ASSERT_EQ(r.has_value(), c.units.has_value()) << c.text;
-        if (r)
+        if (r) {
             EXPECT_EQ(r->units(), *c.units) << c.text;
+        }
     }
 }
 

@@ -252,8 +252,9 @@ TEST(TaxSteps, CaptureSelectsTheNumberOrStops)
         EXPECT_EQ(f.host.selected, c.selected) << c.clipboard.toStdString();
         EXPECT_EQ(f.host.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(f.driver.log.contains("keys z"), c.end == End::Asked);
-        if (c.login)
+        if (c.login) {
             EXPECT_TRUE(f.driver.log.join('|').contains("down|move 90,0|up|wait 2|clear|keys ^({C})|wait 3"));
+        }
     }
 }
 

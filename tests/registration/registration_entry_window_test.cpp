@@ -365,8 +365,9 @@ TEST_F(RegistrationEntryWindowTest, RefusalsAndADeclinedConfirmationWriteNothing
         ASSERT_EQ(boxes.texts(), QStringList({QString::fromUtf8(s.message)}));
         EXPECT_EQ(boxes.boxes[0].title, "Bersala");
         EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
-        if (s.focus)
+        if (s.focus) {
             EXPECT_EQ(form->focusWidget(), s.focus) << s.message;
+        }
     }
     form->Combo1->setCurrentText("小型轿车");
     boxes.clear();

@@ -185,8 +185,9 @@ TEST(RegistrationMapTest, NonFixedRegistrationsFillRowsBelow)
             EXPECT_EQ(p.mapCells[16 + i].车位编号, "");
         }
         EXPECT_EQ(p.mapCells.size(), c.count ? 16 + c.count : 1) << c.count;
-        if (c.count == 9)
+        if (c.count == 9) {
             EXPECT_EQ(p.cells[25], Cell{}) << "the second extra row holds one cell";
+        }
     }
 }
 

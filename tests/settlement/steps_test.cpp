@@ -156,8 +156,9 @@ protected:
             }
         });
         s->Command2->click();
-        if (script)
+        if (script) {
             EXPECT_TRUE(answer.answered() || !s->Command2->isEnabled() || !boxes.boxes.isEmpty());
+        }
     }
     static QString step(const frm结账步骤* d) { return d->Command1->property("Tag").toString(); }
     static bool red(const QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }

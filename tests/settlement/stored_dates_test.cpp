@@ -11,9 +11,8 @@
 #include "settlement/RefundVoucher.h"
 #include "settlement/SettlementStepsStore.h"
 #include "support/DbFixture.h"
+#include "support/QtPrint.h"
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
 namespace {
 

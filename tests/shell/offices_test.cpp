@@ -131,7 +131,8 @@ TEST_F(OfficesTest, AGaragesShapeIsReadOnlyWhileItIsListed)
     for (const auto& c : cases) {
         const std::optional<GarageShape> shape = GarageShapeOf(db(), c.office, c.garage);
         ASSERT_EQ(shape.has_value(), c.shape.has_value()) << c.office << '/' << c.garage;
-        if (shape)
+        if (shape) {
             EXPECT_EQ(shown(shape->capacity) + '|' + shown(shape->prefix), *c.shape) << c.office << '/' << c.garage;
+        }
     }
 }

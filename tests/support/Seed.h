@@ -24,51 +24,51 @@ struct Office {
     QString code = QStringLiteral("01");
     QString name = QStringLiteral("东区");
     QString dept = QStringLiteral("D01");
-    QVariant 商用物业;
-    Sql::Columns more;
+    QVariant 商用物业{};
+    Sql::Columns more{};
 };
 
 // 车库名 (not deleted)
 struct Garage {
-    QVariant id;
+    QVariant id{};
     QString office = QStringLiteral("01");
     QString code = QStringLiteral("1");
-    QVariant name;
-    QVariant capacity;
-    QVariant prefix;   // 车位编号字
-    QVariant feeItem;  // 收费项目
-    QVariant standard; // 无固定车位收费标准
+    QVariant name{};
+    QVariant capacity{};
+    QVariant prefix{};   // 车位编号字
+    QVariant feeItem{};  // 收费项目
+    QVariant standard{}; // 无固定车位收费标准
     int sc = 0;
-    Sql::Columns more;
+    Sql::Columns more{};
 };
 
 // 车位说明表 (not deleted)
 struct Space {
-    QVariant id;
+    QVariant id{};
     QString office = QStringLiteral("01");
     QString garage = QStringLiteral("1");
     QString number = QStringLiteral("001"); // 车位编号
-    QVariant name;                          // 车位名称
-    QVariant vehicleType;                   // 车型
-    QVariant category;                      // 产权类别
-    QVariant fee;                           // 收费标准
+    QVariant name{};                          // 车位名称
+    QVariant vehicleType{};                   // 车型
+    QVariant category{};                      // 产权类别
+    QVariant fee{};                           // 收费标准
     int sc = 0;
-    Sql::Columns more;
+    Sql::Columns more{};
 };
 
 // 车位申请登记表
 struct Registration {
-    QVariant id; // 登记ID
+    QVariant id{}; // 登记ID
     QString office = QStringLiteral("01");
     QString garage = QStringLiteral("1");
     QString space = QStringLiteral("001"); // 车位编号
-    QVariant vehicleType;                  // 车型
-    QVariant plate;                        // 牌照号
-    QVariant owner;                        // 车主姓名
-    QVariant registeredOn;                 // 登记日期
-    QVariant cancelledOn;                  // 注销日期
-    QVariant userType;                     // 用户类型
-    Sql::Columns more;
+    QVariant vehicleType{};                  // 车型
+    QVariant plate{};                        // 牌照号
+    QVariant owner{};                        // 车主姓名
+    QVariant registeredOn{};                 // 登记日期
+    QVariant cancelledOn{};                  // 注销日期
+    QVariant userType{};                     // 用户类型
+    Sql::Columns more{};
 };
 
 // SETUPSFXM: a fee item, a parking one unless said otherwise.
@@ -76,8 +76,8 @@ struct FeeItem {
     QString code = QStringLiteral("0501");
     QString name = QStringLiteral("月租停车费");
     QVariant kind = QStringLiteral("停车收费"); // 收费类别
-    QVariant endedOn;                           // 终止日期
-    Sql::Columns more;
+    QVariant endedOn{};                           // 终止日期
+    Sql::Columns more{};
 };
 
 qint64 add(const QSqlDatabase& db, const Office& o);

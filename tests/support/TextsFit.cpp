@@ -209,9 +209,10 @@ private:
                     room += grid->ColWidth(next) > 0 ? grid->columnWidth(next) : 0;
                     ++next;
                 }
-                if (!title.isEmpty() && room > 0)
+                if (!title.isEmpty() && room > 0) {
                     EXPECT_LE(fm.horizontalAdvance(title) + margin, room)
                         << context_ << ": title \"" << title.toStdString() << "\" cut in " << grid->objectName().toStdString();
+                }
                 c = next;
             }
         }
