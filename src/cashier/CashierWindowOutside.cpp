@@ -205,7 +205,8 @@ bool frm停车费收费::MonthsFreeForRequest(const QString& office, const QList
     if (open) {
         // One whose wait is surely over is settled here and now; one still
         // waiting at another desk is left to it.
-        if (open->state == State::Unknown || open->sentAt < OverdueBefore()) {
+        const bool ours = open->request.party == Party::QrPayment || open->request.party == Party::EInvoice;
+        if (ours && (open->state == State::Unknown || open->sentAt < OverdueBefore())) {
             if (ReconcileRequest(*open)) {
                 ClearLines();
                 RelistSelected();

@@ -70,6 +70,26 @@ Ledger::Result stampMonths(const QSqlDatabase& db, qint64 djId, const QList<Ledg
     return std::nullopt;
 }
 
+// The months collected on the invoice (an e-invoice is never pre-issued),
+// in a savepoint: refused, or failing, the invoice stays recorded for no
+// month and result says why.
+void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceResult& result)
+{
+    Sql::Transaction months(db);
+    CashierStore::Collection collected = r.c;
+    collected.preIssue = false;
+    try {
+        if (!CashierStore::accountOpen(db, r.c.djId))
+            result.refusal = Ledger::Refusal{0, QString(), Ledger::Why::AccountSettled};
+        else
+            result.refusal = CashierStore::处理WYZJ数据(db, collected, {r.code, r.number});
+        if (!result.refusal)
+            months.commit();
+    } catch (const AppError& e) {
+        result.failure = e.description();
+    }
+}
+
 const QString kOrder = QStringLiteral("交易单号 ");
 const QString kMerchant = QStringLiteral("，商户订单号 ");
 const QString kUnapplied = QStringLiteral("；未入账：");
@@ -255,23 +275,7 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
     // The line's amount is stored as on a printed ticket: its tax counted once.
     TicketStock::addLines(db, r.code, r.number, result.ticketId, CashierStore::ticketLines(c.lines, false));
 
-    // The months are collected on the invoice; an e-invoice is never
-    // pre-issued. Refused, the invoice stays recorded for no month.
-    {
-        Sql::Transaction months(db);
-        CashierStore::Collection collected = c;
-        collected.preIssue = false;
-        try {
-            if (!CashierStore::accountOpen(db, c.djId))
-                result.refusal = Ledger::Refusal{0, QString(), Ledger::Why::AccountSettled};
-            else
-                result.refusal = CashierStore::处理WYZJ数据(db, collected, {r.code, r.number});
-            if (!result.refusal)
-                months.commit();
-        } catch (const AppError& e) {
-            result.failure = e.description();
-        }
-    }
+    collectOnInvoice(db, r, result);
     const bool unapplied = result.refusal || !result.failure.isEmpty();
     if (unapplied)
         result.outcome = Written::MonthTaken;
