@@ -19,6 +19,7 @@
 #include "common/Months.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "ledger/OutsideRequests.h"
 #include "discounts/ApprovalStore.h"
 #include "discounts/DiscountRules.h"
 #include "discounts/DiscountStore.h"
@@ -274,7 +275,11 @@ Outcome collect(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& mont
     return CashierStore::recordCollection(d.db, c).outcome == CashierStore::Recorded::Done ? Outcome::Done : Outcome::Refused;
 }
 
-Outcome scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
+// The service answers a scan (by pace) in time, late, never (the operator
+// records it from the service's records) or twice.
+enum class Pace { InTime, Late, Never, Twice };
+
+Outcome scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order, Pace pace)
 {
     WebStore::QrRecord r;
     r.payment.交易单号 = order;
@@ -290,7 +295,14 @@ Outcome scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months,
         r.months << m.zjId;
         r.listed.insert(m.zjId, m.amount);
     }
-    return WebStore::recordQrPayment(d.db, r) == WebStore::Written::Done ? Outcome::Done : Outcome::Refused;
+    using OutsideRequests::State;
+    const qint64 id = OutsideRequests::record(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now());
+    if (pace == Pace::Late || pace == Pace::Never)
+        OutsideRequests::end(d.db, id, State::Sent, State::Unknown, {}, d.userCode, now());
+    const WebStore::ScanRecorded written = WebStore::recordScan(d.db, id, {State::Sent, State::Unknown}, r, d.userCode, now());
+    if (pace == Pace::Twice)
+        WebStore::recordScan(d.db, id, {State::Sent, State::Unknown}, r, d.userCode, now());
+    return written.kind == WebStore::ScanRecorded::Applied ? Outcome::Done : Outcome::Refused;
 }
 
 Outcome prepaid(const Desk& d, qint64 dj, int months)
@@ -591,13 +603,29 @@ QList<Violation> check(const QSqlDatabase& db)
                                                               QStringLiteral(" on its months")};
     }
 
-    // Each scan payment is carried by the months it paid.
+    // Each scan payment is carried by the months it paid, unless the ledger
+    // refused them after the payment (recorded unapplied); and each payment
+    // the service made is recorded once.
     {
+        QSet<QString> unapplied;
+        QSqlQuery left = Sql::exec(db, QStringLiteral("SELECT 结果 FROM 外部请求日志 WHERE 未入账 = 1"));
+        while (left.next())
+            unapplied << WebStore::ordersOf(Sql::textOf(left.value(0))).first;
+        QHash<QString, int> recorded;
         QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 交易单号, DJ_ID FROM 微信交易记录 ORDER BY ID"));
         while (q.next()) {
             const QString order = Sql::textOf(q.value(0)).trimmed();
-            if (!ordersOnMonths.contains(order))
+            ++recorded[order];
+            if (!ordersOnMonths.contains(order) && !unapplied.contains(order))
                 out << Violation{Rule::ScanTwice, order, QStringLiteral("registration ") + Sql::textOf(q.value(1))};
+        }
+        QSqlQuery done = Sql::exec(db, QStringLiteral("SELECT 结果 FROM 外部请求日志 WHERE 对方 = ? AND 状态 = ?"),
+                                   {OutsideRequests::partyText(OutsideRequests::Party::QrPayment),
+                                    OutsideRequests::stateText(OutsideRequests::State::Done)});
+        while (done.next()) {
+            const QString order = WebStore::ordersOf(Sql::textOf(done.value(0))).first;
+            if (recorded.value(order) != 1)
+                out << Violation{Rule::PaymentRecordedTwice, order, QStringLiteral("%1 transaction rows").arg(recorded.value(order))};
         }
     }
 
@@ -908,7 +936,7 @@ private:
             return list(d, dj);
         const QString order = QStringLiteral("JY%1%2").arg(d.name).arg(++orders_, 6, 10, QLatin1Char('0'));
         act(d, QStringLiteral("scan registration %1").arg(dj), [&] {
-            const Outcome out = Act::scan(d, dj, months, order);
+            const Outcome out = Act::scan(d, dj, months, order, Act::Pace(orders_ % 4));
             if (out == Outcome::Done)
                 d.scan = PendingScan{dj, order, months};
             return out;
