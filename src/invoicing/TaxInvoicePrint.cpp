@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <optional>
 
 #include "common/Capitals.h"
 #include "invoicing/TaxDialogHost.h"
@@ -19,6 +20,7 @@
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/VbRuntime.h"
@@ -289,7 +291,9 @@ void frm税控发票打印::Command1_Click()
     const qint64 requestId = requestId_;
     const QString userCode = LoginState.UserCode;
     PrintHost host(this);
+    std::optional<Exchange::InFlight> inFlight(std::in_place, this, QStringLiteral("税控发票"));
     const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, setup_, WindowDriver::current(), host);
+    inFlight.reset();
     if (!self) {
         LeftUnanswered(requestId, userCode);
         return;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <optional>
 
 #include "common/Sql.h"
 #include "invoicing/TaxDialogHost.h"
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
 #include "platform/WindowDriver.h"
@@ -145,7 +147,9 @@ void frm税控发票退票处理::Command1_Click()
     QPointer<frm税控发票退票处理> self(this);
     const qint64 requestId = requestId_;
     const QString userCode = LoginState.UserCode;
+    std::optional<Exchange::InFlight> inFlight(std::in_place, this, QStringLiteral("税控退票"));
     const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Refund, setup_, WindowDriver::current(), host);
+    inFlight.reset();
     if (!self) {
         // The window is gone: the program may have printed the red letter.
         try {

@@ -363,6 +363,8 @@ void frm增值税发票打印::Command1_Click()
     bool answered = false;
     {
         const Exchange::Notice notice(this, QStringLiteral("正在等待增值税开票软件回写开票结果"), (WaitSeconds + 1) * 1000);
+        // Logging off or quitting meanwhile asks first.
+        const Exchange::InFlight inFlight(this, QStringLiteral("增值税发票"));
         Vat::AnswerWatch watch;
         for (;;) {
             const QSet<QString> come = program_->answerFiles(writeBack) - before;

@@ -16,6 +16,8 @@
 #include "invoicing/VatInvoicePrint.h"
 #include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
+#include "platform/ExchangeWait.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Gbk.h"
@@ -722,4 +724,32 @@ TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoes
     EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 处理人 FROM 外部请求日志 ORDER BY ID"),
               (QStringList{"88800000055.XML|已发送|<null>|<null>", "88800000056.XML|被拒绝|开票软件的记录中未开出|1001",
                            "88800000057.XML|已完成|B01,00012345|1001"}));
+}
+
+// Quitting while the program has the file asks first: the operator may wait
+// for its answer; insisting leaves the file unknown.
+TEST_F(VatDialogTest, QuittingWhileTheFileWaitsAsksAndLeavesItUnknownOnlyWhenInsisted)
+{
+    const QString question = Exchange::LeaveQuestion("增值税发票");
+    auto* cashier = new QWidget;
+    bool ended = false;
+    ProgramEnd::setHandler([&] {
+        ended = true;
+        delete cashier; // every window closes
+    });
+    open();
+    form->setParent(cashier, form->windowFlags());
+    form->show();
+    fake->script << Answer::nothing();
+    boxes.answer(MsgBox::No);  // wait for the answer
+    boxes.answer(MsgBox::Yes); // then insist
+    const StepInWait first(50, [&] { EXPECT_FALSE(ProgramEnd::end()); });
+    const StepInWait second(100, [&] { EXPECT_TRUE(ProgramEnd::end()); });
+    form->Command1->click();
+    form = nullptr; // gone with its window
+    ProgramEnd::setHandler(nullptr);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(boxes.texts(), QStringList({question, question}));
+    EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList{"88800000057.XML|未知|等待开票结果时窗口关闭"});
+    EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
 }
