@@ -567,11 +567,80 @@ bool eventually(const std::function<bool()>& done)
 
 } // namespace
 
+namespace {
+
+// The fixture of the roads a file takes.
+class VatRoadsTest : public VatDialogTest {
+protected:
+    // A new dialog for the payment of the months 101 and 102, over no
+    // journal and empty directories.
+    void OpenAfresh()
+    {
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        for (const QString& d : dirs)
+            for (const QString& f : QDir(d).entryList(QDir::Files))
+                QFile::remove(QDir(d).filePath(f));
+        delete fake;
+        delete form;
+        delete slot;
+        form = nullptr;
+        open();
+        form->Payment.registrationId = 7;
+        form->Payment.months = {101, 102};
+        form->Payment.amount = Decimal::parse("700.00").value();
+    }
+    // The dialog over a window that closes while the program is silent,
+    // the program's late answer, and the payment invoiced again: the files
+    // the program took before the retry.
+    QStringList CloseDuringTheWaitThenRetry()
+    {
+        QStringList exported;
+        auto* cashier = new QWidget;
+        delete form;
+        form = nullptr;
+        auto* dialog = new frm增值税发票打印(cashier);
+        dialog->BooksOf = [](const QString&) { return QStringList{"B01", "B02"}; };
+        dialog->Form_Load();
+        dialog->Label1[0]->setText("发票类型：01 增值税普通发票");
+        Ui::setTag(dialog->MSFlexGrid2, "01 东区 住宅");
+        dialog->MSFlexGrid1->setRows(2);
+        const QStringList line{"停车服务费", "202405-06", "月", "2", "283.018868", "566.04", "0.06", "33.96", "3040502020200000000"};
+        for (int col = 0; col < 9; ++col)
+            dialog->MSFlexGrid1->setTextMatrix(1, col, line[col]);
+        dialog->MSFlexGrid2->setTextMatrix(1, 1, "陈明【粤A1】");
+        dialog->Payment.months = {101, 102};
+        dialog->show();
+        const StepInWait closes(50, [&] { delete cashier; });
+        dialog->Command1->click();
+        EXPECT_TRUE(closes.ran());
+        EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"未知|等待开票结果时窗口关闭"});
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+        // The program prints it late; the payment comes back.
+        putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
+        delete slot;
+        slot = nullptr;
+        exported = fake->names;
+        delete fake;
+        fake = nullptr;
+        open();
+        form->Payment.months = {102};
+        EXPECT_EQ(boxes.texts().value(0).section("：", 0, 0), "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。"
+                                                                "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出")
+            << "listed on opening";
+        form->Command1->click();
+        form->Command2->click();
+        return exported;
+    }
+};
+
+} // namespace
+
 // Every road of an interface file, journaled: whatever the program does, the
 // invoice it made is recorded once (the file done with its ticket) or listed
 // as unknown; none is exported twice for one payment; a refusal writes
 // nothing but its row.
-TEST_F(VatDialogTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
+TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
 {
     enum class Road { InTime, Refused, LateAnswer, NoAnswer, SecondAnswer, ClosedDuringTheWait };
     struct Case {
@@ -597,19 +666,7 @@ TEST_F(VatDialogTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
     const auto pastTheDeadline = [] { return StepInWait(50, [at = Clock::now().addSecs(91)] { Clock::set(at); }); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM 外部请求日志");
-        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
-        for (const QString& d : dirs)
-            for (const QString& f : QDir(d).entryList(QDir::Files))
-                QFile::remove(QDir(d).filePath(f));
-        delete fake;
-        delete form;
-        delete slot;
-        form = nullptr;
-        open();
-        form->Payment.registrationId = 7;
-        form->Payment.months = {101, 102};
-        form->Payment.amount = Decimal::parse("700.00").value();
+        OpenAfresh();
         QStringList exported;
         boxes.clear();
         switch (c.road) {
@@ -644,45 +701,9 @@ TEST_F(VatDialogTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
                 form->Command2->click();
             break;
         }
-        case Road::ClosedDuringTheWait: {
-            auto* cashier = new QWidget;
-            delete form;
-            form = nullptr;
-            // The dialog over a window that closes while the program is
-            // silent: the file's outcome is unknown.
-            auto* dialog = new frm增值税发票打印(cashier);
-            dialog->BooksOf = [](const QString&) { return QStringList{"B01", "B02"}; };
-            dialog->Form_Load();
-            dialog->Label1[0]->setText("发票类型：01 增值税普通发票");
-            Ui::setTag(dialog->MSFlexGrid2, "01 东区 住宅");
-            dialog->MSFlexGrid1->setRows(2);
-            const QStringList line{"停车服务费", "202405-06", "月", "2", "283.018868", "566.04", "0.06", "33.96", "3040502020200000000"};
-            for (int col = 0; col < 9; ++col)
-                dialog->MSFlexGrid1->setTextMatrix(1, col, line[col]);
-            dialog->MSFlexGrid2->setTextMatrix(1, 1, "陈明【粤A1】");
-            dialog->Payment.months = {101, 102};
-            dialog->show();
-            const StepInWait closes(50, [&] { delete cashier; });
-            dialog->Command1->click();
-            EXPECT_TRUE(closes.ran());
-            EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"未知|等待开票结果时窗口关闭"});
-            EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
-            // The program prints it late; the payment comes back.
-            putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
-            delete slot;
-            slot = nullptr;
-            exported = fake->names;
-            delete fake;
-            fake = nullptr;
-            open();
-            form->Payment.months = {102};
-            EXPECT_EQ(boxes.texts().value(0).section("：", 0, 0), "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。"
-                                                                    "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出")
-                << "listed on opening";
-            form->Command1->click();
-            form->Command2->click();
+        case Road::ClosedDuringTheWait:
+            exported = CloseDuringTheWaitThenRetry();
             break;
-        }
         }
         EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志 ORDER BY ID"), c.journal);
         EXPECT_EQ(slot ? Ui::tag(slot).section(',', 0, 1) : QString(), c.handedBack);
