@@ -144,7 +144,7 @@ void frm停车费收费::PayByQrCode()
     Text3[0]->setEnabled(true);
     Text3[0]->setFocus();
     LockForPayment(false);
-    ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply) : QString(), wallet);
+    ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply) : QString());
 }
 
 WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const
@@ -162,9 +162,8 @@ WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office,
     return record;
 }
 
-void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply, int wallet)
+void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply)
 {
-    Q_UNUSED(wallet);
     if (outcome.error)
         ReportDescriptionInfo(*outcome.error);
     switch (outcome.kind) {
