@@ -240,6 +240,7 @@ private:
     bool recordsNoTicket() const;
     int ticketKind() const;
     void RecordWithoutPrinting();
+    void RecordOnOwnTickets();
     // The ticked months paired with the lines; the refusal shown and
     // nothing when they do not match.
     std::optional<Cashier::Pairing> PairTicked();

@@ -78,6 +78,12 @@ void frm停车费收费::CollectionRecorded()
 
 void frm停车费收费::Command16_Click()
 {
+    // A pre-issued month is collected on its own ticket: a scan pays only
+    // the months of a new one.
+    if (sheet_.preIssuedTicked()) {
+        MsgBox::show(QStringLiteral("所选月份已预开票据，不能扫码支付，请选择其他收款方式"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
     Picture2->show();
     Picture2->raise();
     Text3[0]->clear();
