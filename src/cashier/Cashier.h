@@ -240,6 +240,7 @@ private:
     bool recordsNoTicket() const;
     int ticketKind() const;
     void RecordWithoutPrinting();
+    void RecordOnOwnTickets();
     // The ticked months paired with the lines; the refusal shown and
     // nothing when they do not match.
     std::optional<Cashier::Pairing> PairTicked();
@@ -260,7 +261,7 @@ private:
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment);
     WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const;
-    void ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply, int wallet);
+    void ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply);
     // Requests to outside parties without a known outcome, or made and not
     // applied (CashierWindowOutside): settled by the operator from the
     // party's records. Each returns false when the operator put it off.

@@ -22,7 +22,7 @@ QString sqlQuoted(const QVariant& v)
 
 const QString kReceivableColumns = QStringLiteral(
     "SELECT WYZJ.ZJ_ID, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_LX, SETUPSFXM.XM, SETUPSFXM.对应科目,"
-    " WYZJ.交易订单号 FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
+    " WYZJ.交易订单号, WYZJ.发票号码, WYZJ.票据入库单编号 FROM WYZJ LEFT JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH");
 
 QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
 {
@@ -36,8 +36,11 @@ QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
         r.code = Sql::text(q, 4);
         r.item = Sql::text(q, 5);
         r.account = Sql::text(q, 6);
-        if (r.paidDate.isEmpty())
+        if (r.paidDate.isEmpty()) {
             r.scanOrder = Sql::text(q, 7);
+            r.ticket = Sql::text(q, 8).trimmed();
+            r.ticketBook = Sql::text(q, 9).trimmed();
+        }
         out << r;
     }
     return out;
@@ -310,8 +313,38 @@ QList<TicketStock::Line> ticketLines(const QList<Cashier::InvoiceLine>& lines, b
     return out;
 }
 
+namespace {
+
+// The months pre-issued already, collected on their own tickets.
+Ledger::Result onOwnTickets(const QSqlDatabase& db, const Collection& c)
+{
+    if (c.ownTicket.isEmpty())
+        return std::nullopt;
+    const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
+    if (c.preIssue) {
+        const Ledger::Month m = Ledger::read(db, c.ownTicket.first().seen.id);
+        return Ledger::Refusal{m.id, m.month, Ledger::Why::PreIssued};
+    }
+    QList<Ledger::OnOwnTicket> months;
+    for (Ledger::OnOwnTicket one : c.ownTicket) {
+        if (c.listed.contains(one.seen.id))
+            one.seen.amount = c.listed.value(one.seen.id);
+        months << one;
+    }
+    Ledger::Collection how;
+    how.receiptDate = c.receiptDate;
+    how.method = c.method;
+    how.collector = c.userName.trimmed();
+    how.stamp = c.today;
+    return Ledger::collectPreIssued(db, payer, months, how, c.collector);
+}
+
+} // namespace
+
 Ledger::Result 处理WYZJ数据(const QSqlDatabase& db, const Collection& c, const Ledger::TicketRef& ticket)
 {
+    if (Ledger::Result r = onOwnTickets(db, c))
+        return r;
     const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
     if (c.preIssue) {
         for (const auto& [zjId, share] : c.months)
@@ -333,6 +366,20 @@ Ledger::Result 处理WYZJ数据(const QSqlDatabase& db, const Collection& c, con
     how.stamp = c.today;
     how.scanOrder = c.scanOrder;
     return Ledger::collectAll(db, payer, months, how);
+}
+
+RecordResult recordOnOwnTickets(const QSqlDatabase& db, const Collection& c)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    RecordResult out;
+    if (!accountOpen(db, c.djId)) {
+        out.outcome = Recorded::AccountClosed;
+        return out;
+    }
+    if (const Ledger::Result r = onOwnTickets(db, c))
+        return refused(out, *r);
+    tx.commit();
+    return out;
 }
 
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)

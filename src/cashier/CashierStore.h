@@ -126,6 +126,10 @@ struct Collection {
     QHash<qint64, Decimal> listed;
     // The wallet payment (交易订单号) the months were paid by; empty for none.
     QString scanOrder;
+    // The ticked months pre-issued on a ticket already: collected on that
+    // ticket (the money recorded on it, 收款人 collector), on no line of
+    // the new one. Their listed amounts are in listed.
+    QList<Ledger::OnOwnTicket> ownTicket = {};
 };
 enum class Recorded {
     Done,
@@ -151,6 +155,12 @@ struct RecordResult {
 // written.
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c);
 
+// Records a collection of pre-issued months alone, on their own tickets, in
+// one transaction: the registration (only while active and unsettled), each
+// month while pre-issued on the ticket listed and billing what was listed,
+// and the money on each ticket. Anything found changed writes nothing.
+RecordResult recordOnOwnTickets(const QSqlDatabase& db, const Collection& c);
+
 // The lines of a ticket as the ticket book stores them: every line with an
 // item, printed ones with their net price and amount.
 QList<TicketStock::Line> ticketLines(const QList<Cashier::InvoiceLine>& lines, bool printed);
@@ -165,7 +175,9 @@ bool accountOpen(const QSqlDatabase& db, qint64 djId);
 RecordResult 获取自定义编号(const QSqlDatabase& db, const QString& book, const QString& deptCode);
 
 // 处理WYZJ数据: the collection's months put on the ticket, each only while
-// it is as the cashier listed it: collected, or pre-issued when c.preIssue.
+// it is as the cashier listed it: collected, or pre-issued when c.preIssue;
+// and the months of c.ownTicket collected on their own tickets (refused
+// when the collection pre-issues).
 // The first refusal, the months before it written (the caller's transaction
 // takes them back); nothing when every month was written. Runs inside the
 // caller's transaction.

@@ -126,7 +126,11 @@ QString frm停车费收费::RefusalText(const CashierStore::RecordResult& r)
 
 void frm停车费收费::Command12_Click()
 {
-    if (Decimal::val(Text1[1]->text()).isZero()) {
+    // Months pre-issued already are collected on their own tickets, alone
+    // or beside the new ticket of the other months.
+    const bool ownTickets = sheet_.preIssuedTicked();
+    const bool newTicket = !Decimal::val(Text1[1]->text()).isZero();
+    if (!newTicket && !ownTickets) {
         MsgBox::show(QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!"), MsgBox::OKOnly, MsgBox::Information);
         return;
     }
@@ -140,11 +144,25 @@ void frm停车费收费::Command12_Click()
     }
     // Money is taken on every road, so every road needs its method (a
     // pre-issued ticket is written before any money comes).
+    if (ownTickets && Check2->isChecked()) {
+        MsgBox::show(QStringLiteral("所选月份已预开票据，不能再预开票据，请取消[预开票据]后收款"), MsgBox::OKOnly,
+                     MsgBox::Information);
+        return;
+    }
     if (Combo3->currentIndex() < 0 && !Check2->isChecked()) {
         MsgBox::show(QStringLiteral("请选择收款方式!"), MsgBox::YesNo, MsgBox::Information);
         return;
     }
+    if (!newTicket) {
+        RecordOnOwnTickets();
+        return;
+    }
     if (Option2[0]->isChecked()) {
+        if (ownTickets) {
+            MsgBox::show(QStringLiteral("所选月份已预开票据，不能与电子发票一并收款，请先按该票据单独收款"), MsgBox::OKOnly,
+                         MsgBox::Information);
+            return;
+        }
         if (电子发票处理 && 电子发票处理()) {
             CollectionRecorded();
             EndCollection();
@@ -231,12 +249,32 @@ void frm停车费收费::RecordWithoutPrinting()
     EndCollection();
 }
 
+void frm停车费收费::RecordOnOwnTickets()
+{
+    const CashierStore::Collection c = CollectionOfScreen(Cashier::Pairing{});
+    CashierStore::RecordResult result;
+    if (!Trap([&] { result = CashierStore::recordOnOwnTickets(DbConnection(), c); }, ReportDescriptionInfo))
+        return;
+    if (result.outcome != CashierStore::Recorded::Done) {
+        MsgBox::show(RefusalText(result), MsgBox::OKOnly, MsgBox::Information);
+        ClearLines();
+        RelistSelected();
+        return;
+    }
+    MsgBox::show(QStringLiteral("收款记录处理完成！"), MsgBox::OKOnly, MsgBox::Information);
+    ClearLines();
+    Text2->setText(QStringLiteral("0"));
+    RelistSelected();
+    CollectionRecorded();
+    EndCollection();
+}
+
 std::optional<Cashier::Pairing> frm停车费收费::PairTicked()
 {
     QList<Cashier::TickedMonth> ticked;
     for (int i = 0; i < sheet_.rows.size(); ++i) {
         const Cashier::ReceivableRow& row = sheet_.rows[i];
-        if (row.state == RowState::Ticked)
+        if (row.state == RowState::Ticked && !row.r.preIssued())
             ticked << Cashier::TickedMonth{i + 1, row.r.zjId, row.r.item, row.r.amount.rounded(2)};
     }
     Cashier::Pairing pairing = Cashier::PairMonths(ticked, sheet_.lines);
@@ -273,8 +311,11 @@ CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::P
     c.lines = sheet_.lines.lines;
     c.months = pairing.months();
     for (const Cashier::ReceivableRow& row : sheet_.rows)
-        if (row.state == RowState::Ticked)
+        if (row.state == RowState::Ticked) {
             c.listed.insert(row.r.zjId, row.r.amount);
+            if (row.r.preIssued())
+                c.ownTicket << Ledger::OnOwnTicket{{row.r.zjId, row.r.amount}, {row.r.ticketBook, row.r.ticket}};
+        }
     if (paidOnline_)
         c.scanOrder = scanOrder_;
     return c;

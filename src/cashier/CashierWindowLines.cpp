@@ -91,8 +91,8 @@ void frm停车费收费::MSFlexGrid1_Click()
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
         ShowRowState(i);
     }
-    const QString total = sheet_.tickedTotal().toString(2);
-    Text2->setText(total);
-    Text1[1]->setText(total);
+    Text2->setText(sheet_.tickedTotal().toString(2));
+    // A pre-issued month is on its own ticket, not on the new one.
+    Text1[1]->setText(sheet_.newTicketTotal().toString(2));
     ShowRefusals(refusals);
 }

@@ -78,6 +78,12 @@ void frm停车费收费::CollectionRecorded()
 
 void frm停车费收费::Command16_Click()
 {
+    // A pre-issued month is collected on its own ticket: a scan pays only
+    // the months of a new one.
+    if (sheet_.preIssuedTicked()) {
+        MsgBox::show(QStringLiteral("所选月份已预开票据，不能扫码支付，请选择其他收款方式"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
     Picture2->show();
     Picture2->raise();
     Text3[0]->clear();
@@ -144,7 +150,7 @@ void frm停车费收费::PayByQrCode()
     Text3[0]->setEnabled(true);
     Text3[0]->setFocus();
     LockForPayment(false);
-    ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply) : QString(), wallet);
+    ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply) : QString());
 }
 
 WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const
@@ -162,9 +168,8 @@ WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office,
     return record;
 }
 
-void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply, int wallet)
+void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply)
 {
-    Q_UNUSED(wallet);
     if (outcome.error)
         ReportDescriptionInfo(*outcome.error);
     switch (outcome.kind) {

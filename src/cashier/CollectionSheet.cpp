@@ -18,6 +18,11 @@ void CollectionSheet::handleListed(ReceivableRow& row, int currentMonth, QString
         return;
     }
     if (row.r.month.trimmed().toInt() <= currentMonth) {
+        if (row.r.preIssued()) {
+            row.state = RowState::Ticked;
+            listingTotal_ += row.r.amount.rounded(2);
+            return;
+        }
         const InvoiceLines::Result res = lines.AdjustInvoiceLines(row.onLine(), true, current);
         if (res.accepted) {
             row.state = RowState::Ticked;
@@ -65,7 +70,7 @@ void CollectionSheet::摘要处理(const QString& item, const Decimal& amount, i
     const QString amountText = amount.toString(2);
     QStringList months;
     for (const ReceivableRow& row : rows)
-        if (row.state == RowState::Ticked && row.r.item == item && row.amountText() == amountText)
+        if (row.state == RowState::Ticked && !row.r.preIssued() && row.r.item == item && row.amountText() == amountText)
             months << row.r.month;
     lines.lines[line - 1].摘要 = JoinMonths(months);
 }
@@ -79,6 +84,8 @@ QStringList CollectionSheet::toggle(int i, bool bypassLines)
     if (row.state == RowState::Paid)
         return refusals;
     current = 查找当前税率(taxes, row.r.code);
+    // A pre-issued month goes on no line.
+    bypassLines = bypassLines || row.r.preIssued();
     if (row.state == RowState::Ticked) {
         if (bypassLines) {
             row.state = RowState::Unticked;
@@ -112,7 +119,7 @@ QStringList CollectionSheet::rebuildLines()
     QStringList refusals;
     lines.clear();
     for (const ReceivableRow& row : rows) {
-        if (row.state != RowState::Ticked)
+        if (row.state != RowState::Ticked || row.r.preIssued())
             continue;
         current = 查找当前税率(taxes, row.r.code);
         const InvoiceLines::Result res = lines.AdjustInvoiceLines(row.onLine(), true, current);
@@ -146,6 +153,23 @@ Decimal CollectionSheet::tickedTotal() const
         if (row.state == RowState::Ticked)
             sum += row.r.amount.rounded(2);
     return sum;
+}
+
+Decimal CollectionSheet::newTicketTotal() const
+{
+    Decimal sum;
+    for (const ReceivableRow& row : rows)
+        if (row.state == RowState::Ticked && !row.r.preIssued())
+            sum += row.r.amount.rounded(2);
+    return sum;
+}
+
+bool CollectionSheet::preIssuedTicked() const
+{
+    for (const ReceivableRow& row : rows)
+        if (row.state == RowState::Ticked && row.r.preIssued())
+            return true;
+    return false;
 }
 
 QString CollectionSheet::StartRefusal(const Decimal& total, const QList<ReceivableRow>& rows)

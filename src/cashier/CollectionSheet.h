@@ -24,6 +24,12 @@ struct Receivable {
     QString item;      // SetupSFXM.XM
     QString account;   // SetupSFXM.对应科目
     QString scanOrder{}; // 交易订单号 of a scan that paid the unpaid month; empty for none
+    // The ticket an unpaid month was pre-issued on (发票号码, 票据入库单编号);
+    // empty for none.
+    QString ticket = {}, ticketBook = {};
+    // Unpaid with its ticket issued already: collected on that ticket, on
+    // no line of a new one.
+    bool preIssued() const { return paidDate.isEmpty() && scanOrder.isEmpty() && !ticket.isEmpty(); }
 };
 
 // unticked, ticked, paid; None: the line limit refused it at listing.
@@ -47,7 +53,9 @@ public:
     // Lists a registration: first the rows of the latest month with a paid
     // row (latestPaid), then the open and coming months (open) without the
     // receivables already listed. Paid rows are paid; unpaid months up to
-    // currentMonth are put on the lines and ticked; later ones unticked.
+    // currentMonth are put on the lines and ticked; later ones unticked. A
+    // pre-issued month is ticked and unticked as any other but never goes
+    // on the lines: its ticket stands.
     // Does not empty the lines. Returns the line-limit refusals to show.
     QStringList list(const QList<Receivable>& latestPaid, const QList<Receivable>& open, int currentMonth);
     // "停车费已缴纳到 YYYY-MM" from the latest paid month, or empty.
@@ -72,6 +80,10 @@ public:
 
     // Sum of the ticked rows' shown amounts.
     Decimal tickedTotal() const;
+    // The same without the pre-issued months: what a new ticket takes.
+    Decimal newTicketTotal() const;
+    // True when a ticked month is pre-issued.
+    bool preIssuedTicked() const;
 
     // The refusal of 开始收款 for this total and these rows, or empty.
     static QString StartRefusal(const Decimal& total, const QList<ReceivableRow>& rows);

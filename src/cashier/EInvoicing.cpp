@@ -96,8 +96,11 @@ EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoic
     EInvoiceOutcome out;
     const auto end = [&](State to, const QString& outcome) {
         try {
-            if (!endRequest(db, requestId, seen, to, outcome, by, now))
+            if (!endRequest(db, requestId, seen, to, outcome, by, now)) {
+                // A late answer (or another desk) recorded it meanwhile.
                 out.kind = EInvoiceOutcome::Ended;
+                out.message = QStringLiteral("该张电子发票已有结果并已登记，本次未重复记录，请查看所选月份");
+            }
         } catch (const AppError& e) {
             out.error = e;
         }

@@ -88,8 +88,11 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<S
     ScanOutcome out;
     const auto end = [&](State to, const QString& outcome) {
         try {
-            if (!endRequest(db, requestId, seen, to, outcome, by, at))
+            if (!endRequest(db, requestId, seen, to, outcome, by, at)) {
+                // A late answer (or another desk) recorded it meanwhile.
                 out.kind = ScanOutcome::Ended;
+                out.message = QStringLiteral("该笔支付已有结果并已登记，本次未重复记录，请查看所选月份");
+            }
         } catch (const AppError& e) {
             out.error = e;
         }

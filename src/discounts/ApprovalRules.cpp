@@ -128,7 +128,7 @@ Plan PlanReprice(const QList<LedgerRow>& rows, Decimal newAmount)
         const LedgerRow& r = rows[i];
         if (r.difference)
             continue;
-        if (!r.received)
+        if (!r.received && !r.preIssued)
             plan.reprice << r.id;
         else
             plan.differences << Difference{i, newAmount - (r.amount + earlier.value(r.month))};

@@ -82,6 +82,7 @@ struct LedgerRow {
     Decimal amount;       // ZJ_JE
     bool received = false;   // ZJ_SKRQ set
     bool difference = false; // ZJ_BDRQ set: a difference row of an earlier discount
+    bool preIssued = false;  // unreceived with its ticket issued: the ticket keeps its amount
 };
 struct Difference {
     int source = 0;  // index of the received row it is taken from
@@ -89,11 +90,12 @@ struct Difference {
 };
 struct Plan {
     QList<qint64> reprice;        // unreceived month rows that take the new amount
-    QList<Difference> differences; // one per received month row
+    QList<Difference> differences; // one per received or pre-issued month row
 };
-// Unreceived month rows take the new amount. A received month row keeps its
-// amount and gets a difference row: the new amount less what that month
-// bills already (its row and the difference rows written for it before).
+// Unreceived month rows take the new amount. A received month row, and a
+// pre-issued one (its ticket stands for its amount), keeps its amount and
+// gets a difference row: the new amount less what that month bills already
+// (its row and the difference rows written for it before).
 // Difference rows themselves are never re-priced.
 Plan PlanReprice(const QList<LedgerRow>& rows, Decimal newAmount);
 

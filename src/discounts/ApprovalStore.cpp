@@ -304,7 +304,7 @@ ApplyResult ApplyApprovedDiscount(const QSqlDatabase& db, const QString& number,
     QList<LedgerRow> rows;
     QSqlQuery q = Sql::exec(db,
                             // The months read are held against a collection at another desk until the end.
-                            QStringLiteral("SELECT ZJ_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_BDRQ FROM WYZJ") +
+                            QStringLiteral("SELECT ZJ_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_BDRQ, 发票号码, 交易订单号 FROM WYZJ") +
                                 Dialect::lockedRead(Dialect::kindOf(db)) +
                                 QStringLiteral(" WHERE DJ_ID = ? AND ZJ_LX = ? AND ZJ_CNY >= ? ORDER BY ZJ_CNY, ZJ_ID"),
                             {req->registrationId, Sql::code(req->feeItem), startMonth});
@@ -315,6 +315,7 @@ ApplyResult ApplyApprovedDiscount(const QSqlDatabase& db, const QString& number,
         row.amount = Decimal::fromSql(q.value(2));
         row.received = !q.value(3).isNull() && !Sql::text(q, 3).isEmpty();
         row.difference = !q.value(4).isNull() && !Sql::text(q, 4).isEmpty();
+        row.preIssued = !row.received && !Sql::text(q, 5).trimmed().isEmpty() && Sql::text(q, 6).trimmed().isEmpty();
         rows << row;
     }
     q.finish();

@@ -10,6 +10,8 @@
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "ledger/LedgerTexts.h"
+#include "ledger/TicketStock.h"
+#include <algorithm>
 
 namespace Ledger {
 
@@ -160,6 +162,7 @@ QString Refusal::text() const
     case Why::OutsidePlan: return LedgerTexts::MonthOutsidePlan.arg(m);
     case Why::PreIssued: return LedgerTexts::MonthPreIssued.arg(m);
     case Why::AccountSettled: return LedgerTexts::MonthAccountSettled.arg(m);
+    case Why::TicketShared: return LedgerTexts::MonthTicketShared.arg(m);
     }
     return QString();
 }
@@ -364,6 +367,93 @@ Result collectAll(const QSqlDatabase& db, const Payer& payer, const QList<Collec
     });
 }
 
+QList<Month> onTicket(const QSqlDatabase& db, const TicketRef& ticket)
+{
+    QSqlQuery q = Sql::exec(db,
+                            kMonthColumns + Dialect::lockedRead(Dialect::kindOf(db)) +
+                                QStringLiteral(" WHERE 票据入库单编号 = ? AND 发票号码 = ? ORDER BY ZJ_CNY, ZJ_ID"),
+                            {Sql::code(ticket.book), ticket.number.trimmed()});
+    QList<Month> out;
+    while (q.next())
+        out << monthOf(q);
+    return out;
+}
+
+Result collectPreIssued(const QSqlDatabase& db, const Payer& payer, const QList<OnOwnTicket>& months, const Collection& c,
+                        const QString& ticketCollector)
+{
+    return transition(db, [&]() -> Result {
+        QList<TicketRef> tickets;
+        const auto sameTicket = [](const TicketRef& a, const TicketRef& b) {
+            return Sql::code(a.book) == Sql::code(b.book) && a.number.trimmed() == b.number.trimmed();
+        };
+        QSet<qint64> collected;
+        for (const OnOwnTicket& one : months) {
+            Collection how = c;
+            how.ticket = one.ticket;
+            how.keepTicket = false;
+            how.share.reset();
+            how.scanOrder.clear();
+            // Only a month still pre-issued on the ticket it was listed on.
+            const Month m = read(db, one.seen.id);
+            if (Result refused = check(m, payer, one.seen, {State::PreIssued}))
+                return refused;
+            if (!sameTicket({m.ticketBook, m.ticketNumber}, one.ticket))
+                return refusal(m, one.seen.id, Why::Taken);
+            if (Result refused = collectMonth(db, m, payer, one.seen, how,
+                                              [&](const Month& month, const Sql::Columns& cols) { return write(db, month, payer, cols); }))
+                return refused;
+            collected.insert(one.seen.id);
+            if (std::none_of(tickets.begin(), tickets.end(), [&](const TicketRef& t) { return sameTicket(t, one.ticket); }))
+                tickets << one.ticket;
+        }
+        for (const TicketRef& t : tickets) {
+            const QList<Month> on = onTicket(db, t);
+            for (const Month& m : on)
+                if (!collected.contains(m.id) && m.state == State::PreIssued)
+                    return refusal(m, m.id, Why::TicketShared);
+            if (!TicketStock::receive(db, t.book, t.number, {c.receiptDate, ticketCollector, c.method})) {
+                const Month first = on.isEmpty() ? Month{} : on.first();
+                return refusal(first, first.id, Why::Taken);
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+Result releaseTicket(const QSqlDatabase& db, const Payer& payer, const TicketRef& ticket, const QList<Seen>& months,
+                     const QDate& when, const QString& userCode, const QString& reason)
+{
+    return transition(db, [&]() -> Result {
+        const auto onIt = [&](const Month& m) {
+            return Sql::code(m.ticketBook) == Sql::code(ticket.book) && m.ticketNumber.trimmed() == ticket.number.trimmed();
+        };
+        QSet<qint64> released;
+        for (const Seen& seen : months) {
+            const Month m = read(db, seen.id);
+            if (Result refused = check(m, payer, seen, {State::PreIssued}))
+                return refused;
+            if (!onIt(m))
+                return refusal(m, seen.id, Why::Taken);
+            if (Result refused = write(db, m, payer,
+                                       {{QStringLiteral("发票号码"), Sql::null()},
+                                        {QStringLiteral("票据入库单编号"), Sql::null()},
+                                        {QStringLiteral("收入"), Sql::null()}}))
+                return refused;
+            released.insert(seen.id);
+        }
+        const QList<Month> left = onTicket(db, ticket);
+        for (const Month& m : left)
+            if (!released.contains(m.id))
+                return refusal(m, m.id, Why::TicketShared);
+        if (months.isEmpty() || !TicketStock::voidPreIssued(db, ticket.book, ticket.number, when, userCode, reason)) {
+            const Month first = months.isEmpty() ? Month{} : read(db, months.first().id);
+            return refusal(first, first.id, Why::Taken);
+        }
+        return std::nullopt;
+    });
+}
+
 Result refund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& voucher)
 {
     return transition(db, [&]() -> Result {
@@ -429,7 +519,9 @@ Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& sou
         Result refused = check(m, payer, Seen{source.id, std::nullopt},
                                {State::Collected, State::Refunded, State::Settled, State::Billed, State::PreIssued,
                                 State::PaidByScan});
-        if (!refused && !m.paid)
+        // A pre-issued month keeps the amount its ticket was issued for:
+        // it takes a difference row as a paid one does.
+        if (!refused && !m.paid && m.state != State::PreIssued)
             refused = refusal(m, source.id, Why::NotPaid);
         if (!refused && accountSettled(db, payer))
             refused = refusal(m, source.id, Why::AccountSettled);

@@ -75,6 +75,7 @@ enum class Why {
     OutsidePlan, // an open month the settlement did not classify
     PreIssued,   // carries a ticket already: collected only on it
     AccountSettled, // the payer's account is settled
+    TicketShared,   // on the pre-issued ticket of the months collected, and not collected with them
 };
 struct Refusal {
     qint64 id = 0;
@@ -127,6 +128,32 @@ struct CollectedMonth {
 };
 Result collectAll(const QSqlDatabase& db, const Payer& payer, const QList<CollectedMonth>& months, const Collection& c);
 
+// The months that carry this ticket (发票号码 of that 票据入库单编号), of any
+// payer and state, by month; read under the write lock on the server.
+QList<Month> onTicket(const QSqlDatabase& db, const TicketRef& ticket);
+
+// Pre-issued months collected on their own tickets, and the money recorded
+// on each of those tickets while it is still issued before its money (its
+// receipt date, collector and method, 预开 0): each month as collect() with
+// the ticket it was listed on; every month of such a ticket not settled
+// must be collected with them (Why::TicketShared names the first left
+// out). c.ticket is not used; ticketCollector is the 收款人 of the tickets.
+// The first refusal leaves none of them written.
+struct OnOwnTicket {
+    Seen seen;
+    TicketRef ticket;
+};
+Result collectPreIssued(const QSqlDatabase& db, const Payer& payer, const QList<OnOwnTicket>& months,
+                        const Collection& c, const QString& ticketCollector);
+
+// pre-issued → billed for every month of a ticket issued before its money
+// that no money came for, and the ticket voided (作废原因 reason, 作废日期
+// when, 作废人 the operator): the months are billed again, to go on
+// another ticket. months must be every month on the ticket, each still
+// pre-issued on it; the first refusal leaves none written.
+Result releaseTicket(const QSqlDatabase& db, const Payer& payer, const TicketRef& ticket, const QList<Seen>& months,
+                     const QDate& when, const QString& userCode, const QString& reason);
+
 // collected → refunded: the refund voucher's number.
 Result refund(const QSqlDatabase& db, const Payer& payer, const Seen& seen, const QString& voucher);
 
@@ -154,8 +181,8 @@ struct Difference {
     Decimal amount;
     QDate made; // ZJ_BDRQ
 };
-// Refused unless the source month is paid and the payer's account is not
-// settled. Returns the refusal, or the new row's id in madeId.
+// Refused unless the source month is paid or pre-issued (its amount stands
+// on its ticket) and the payer's account is not settled. Returns the refusal, or the new row's id in madeId.
 Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& source, const Difference& d,
                      qint64* madeId = nullptr);
 

@@ -15,6 +15,8 @@ inline const QString MonthNotPaid = QStringLiteral("%1月份尚未收款，不�
 inline const QString MonthRefunded = QStringLiteral("%1月份已生成退款凭证，不能再次退款，请重新结账处理");
 inline const QString MonthPreIssued = QStringLiteral("%1月份已预开票据，只能按该票据收款，本次处理未记录");
 inline const QString MonthAccountSettled = QStringLiteral("%1月份所属的帐户已结账，本次处理未记录");
+inline const QString MonthTicketShared =
+    QStringLiteral("%1月份与所选月份同在一张预开票据上，须一并收款，本次处理未记录");
 inline const QString MonthOutsidePlan = QStringLiteral("%1月份的应收款是结账分类后新增的，本次结账未处理，请重新分类后再结账");
 
 // A collection for a registration settled or cancelled at another desk.

@@ -5,7 +5,16 @@ namespace Settlement {
 Classification Classify(const QList<ListedMonth>& months, const QString& S, const QString& A)
 {
     Classification out;
-    for (const ListedMonth& m : months) {
+    QStringList before, after; // pre-issued tickets with months before S, and from S on
+    for (const ListedMonth& m : months)
+        if (!m.settled && !m.paid && m.ticketed && m.preIssuedTicket)
+            (m.month < S ? before : after) << m.ticket;
+    for (const QString& t : before)
+        if (after.contains(t) && !out.releasedTickets.contains(t))
+            out.releasedTickets << t;
+    for (const ListedMonth& listed : months) {
+        ListedMonth m = listed;
+        m.ticketed = m.ticketed && !out.released(listed);
         if (m.settled) {
             out.actions << SettledMark;
             continue;
@@ -13,8 +22,10 @@ Classification Classify(const QList<ListedMonth>& months, const QString& S, cons
         if (!m.paid) {
             if (m.month < S) {
                 out.actions << 补收;
-                if (m.ticketed)
+                if (m.ticketed) {
+                    ++out.ticketedCollected;
                     continue;
+                }
                 CollectionLine* line = nullptr;
                 for (CollectionLine& l : out.collection)
                     if (l.item == m.item && l.price == m.amount) {

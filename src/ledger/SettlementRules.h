@@ -40,6 +40,12 @@ struct ListedMonth {
     // settlement whose clearing was refused): collected on that ticket, on
     // no collection line of another.
     bool ticketed = false;
+    // The ticket of a ticketed month ("book number"), and whether it was
+    // issued before its money (预开, no money recorded on it): its money is
+    // recorded on it when its months are collected, and it is voided when
+    // they are adjusted away.
+    QString ticket = {};
+    bool preIssuedTicket = false;
     // Paid and on a refund voucher already (of a settlement whose clearing
     // was refused): refunded on that voucher, on no refund line of another.
     bool refunded = false;
@@ -68,6 +74,16 @@ struct Classification {
     QList<RefundLine> refunds;
     Decimal collectionTotal;
     Decimal refundTotal;
+    // 补收 months collected on a ticket they carry already: the clearing
+    // takes their money too, with or without collection lines.
+    int ticketedCollected = 0;
+    // The pre-issued tickets ("book number") with months both before the
+    // settlement month and from it on: no money came for the later ones, so
+    // the ticket is voided at the settlement's ticket and its months
+    // classified as if they carried none.
+    QStringList releasedTickets = {};
+    // True when the month (listed) is on a released ticket.
+    bool released(const ListedMonth& m) const { return m.ticketed && m.preIssuedTicket && releasedTickets.contains(m.ticket); }
     Decimal netRefund() const { return refundTotal - collectionTotal; }
 };
 
@@ -77,7 +93,9 @@ struct Classification {
 // 调整, unpaid after A 删除, paid before S 不变, paid from S on 退款. A
 // ticketed 补收 month and a refunded 退款 month keep their action but take
 // no line and count in no total: their ticket or voucher stands. A ticketed
-// month after A is 调整, not 删除, for the same reason.
+// month after A is 调整, not 删除, for the same reason. A pre-issued ticket
+// with months on either side of S is released (releasedTickets): its months
+// are classified as carrying no ticket.
 Classification Classify(const QList<ListedMonth>& months, const QString& settlementMonth, const QString& adjustmentMonth);
 
 // Why the screen cannot take the classification; empty when it can. More
@@ -90,6 +108,7 @@ inline const QString TooManyCollectionLines =
 inline const QString TooManyRefundLines = QStringLiteral("退款明细超过7行，退款凭证容纳不下，不能结账处理！");
 inline const QString TooManyTaxControlLines =
     QStringLiteral("税控发票最多打印3行，补收的收费项目超过3行，请勾选\"无需打印票据\"后再结账处理！");
+
 
 // 摘要 of a collection line: "结账补收" owner "(" plate ")的" item.
 QString CollectionSummary(const QString& owner, const QString& plate, const QString& item);

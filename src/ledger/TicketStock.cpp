@@ -167,6 +167,38 @@ bool issue(const QSqlDatabase& db, const Issue& t)
                           {t.ticketId, Sql::code(t.book), t.number}) == 1;
 }
 
+namespace {
+// A ticket issued before its money, no money recorded on it, not voided.
+const QString kPreIssued =
+    QStringLiteral(" 开票日期 IS NOT NULL AND 预开 = 1 AND 收款日期 IS NULL AND 作废日期 IS NULL");
+} // namespace
+
+bool receive(const QSqlDatabase& db, const QString& book, const QString& number, const Receipt& r)
+{
+    return Sql::updateRow(db, QStringLiteral("票据"),
+                          {{QStringLiteral("收款日期"), r.receiptDate},
+                           {QStringLiteral("预开"), 0},
+                           {QStringLiteral("收款人"), r.collector},
+                           {QStringLiteral("收款方式"), r.method}},
+                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued, {Sql::code(book), number}) == 1;
+}
+
+bool isPreIssued(const QSqlDatabase& db, const QString& book, const QString& number)
+{
+    return Sql::exists(db, QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued,
+                       {Sql::code(book), number});
+}
+
+bool voidPreIssued(const QSqlDatabase& db, const QString& book, const QString& number, const QDate& when,
+                   const QString& userCode, const QString& reason)
+{
+    return Sql::updateRow(db, QStringLiteral("票据"),
+                          {{QStringLiteral("作废日期"), when},
+                           {QStringLiteral("作废原因"), reason},
+                           {QStringLiteral("作废人"), userCode}},
+                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued, {Sql::code(book), number}) == 1;
+}
+
 void addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
               const QList<Line>& lines)
 {

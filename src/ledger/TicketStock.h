@@ -96,6 +96,24 @@ struct Issue {
 // written.
 bool issue(const QSqlDatabase& db, const Issue& t);
 
+// A ticket issued before its money (预开 1, no receipt date, not voided):
+// the money received on it, its receipt date, collector and method, and
+// 预开 0. False when the ticket is no longer so: nothing written. Inside
+// the caller's transaction.
+struct Receipt {
+    QDate receiptDate; // 收款日期
+    QString collector; // 收款人
+    QString method;    // 收款方式
+};
+bool receive(const QSqlDatabase& db, const QString& book, const QString& number, const Receipt& r);
+// True while the ticket is issued before its money and not voided.
+bool isPreIssued(const QSqlDatabase& db, const QString& book, const QString& number);
+// Voids a ticket issued before its money that no money ever came for
+// (作废原因 reason, 作废日期 when, 作废人 the operator), inside the
+// caller's transaction. False when it is no longer so: nothing written.
+bool voidPreIssued(const QSqlDatabase& db, const QString& book, const QString& number, const QDate& when,
+                   const QString& userCode, const QString& reason);
+
 // A line printed on a ticket (票据开票数据), cells as shown; an empty cell
 // is stored as Null.
 struct Line {

@@ -126,7 +126,11 @@ void keepForLateAnswer(std::unique_ptr<InFlightPost> post, QNetworkReply* reply,
             --g_kept;
         }
     };
-    QObject::connect(holder, &QObject::destroyed, [kept, uncount] {
+    const QPointer<QNetworkReply> watched(reply);
+    QObject::connect(holder, &QObject::destroyed, [kept, uncount, watched] {
+        // Gone with the program: the request dies without a word.
+        if (watched)
+            QObject::disconnect(watched, nullptr, nullptr, nullptr);
         delete kept;
         uncount();
     });

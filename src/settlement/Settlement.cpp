@@ -587,6 +587,10 @@ void CW结帐::Command1_Click()
             SSTab1->setTabEnabled(0, false);
             SSTab1->setTabEnabled(1, false);
 
+            // Months collected on their own tickets take the receipt's
+            // method and date without a line.
+            if (c.ticketedCollected > 0)
+                SSTab1->setTabEnabled(0, true);
             if (!c.collection.isEmpty()) {
                 SSTab1->setTabEnabled(0, true);
                 const FlexGrid::RedrawOff quiet(MSFlexGrid2);
@@ -641,7 +645,10 @@ void CW结帐::结账确定()
         return;
     bool collecting = false;
     bool refunding = false;
-    if (!Picture1[0]->isHidden()) {
+    // Months collected on tickets they carry already take money as the
+    // lines do: the method, the collector and an open receipt date.
+    const bool receiving = !Picture1[0]->isHidden() || classified_.ticketedCollected > 0;
+    if (receiving) {
         if (Combo6->currentIndex() < 0) {
             MsgBox::show(QStringLiteral("请确定收款方式"));
             return;
@@ -650,6 +657,8 @@ void CW结帐::结账确定()
             MsgBox::show(QStringLiteral("请确定收款人"));
             return;
         }
+    }
+    if (!Picture1[0]->isHidden()) {
         if (Combo7->currentText().isEmpty()) {
             MsgBox::show(QStringLiteral("请选择开票人"));
             return;
@@ -673,6 +682,9 @@ void CW结帐::结账确定()
                 MsgBox::show(QStringLiteral("没有设置对应科目，请核对，不能处理结账"));
                 return;
             }
+        collecting = true;
+    }
+    if (receiving) {
         bool closed = false;
         if (!Trap([&] { closed = Departments::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker2->date()); },
                   ReportNumberBlank))
@@ -682,7 +694,6 @@ void CW结帐::结账确定()
             MsgBox::show(QStringLiteral("您所输入的收款日期已封帐,不能收款!"), MsgBox::YesNo, MsgBox::Information);
             return;
         }
-        collecting = true;
     }
     refunding = !Picture1[1]->isHidden();
     Command2->setEnabled(false);

@@ -167,10 +167,34 @@ QList<qint64> frm结账步骤::Untied(const QString& action) const
     const QStringList& actions = screen_->Classified().actions;
     for (int i = 0; i < listed.size() && i < actions.size(); ++i) {
         const Settlement::ListedMonth& m = listed[i].month;
-        if (actions[i] == action && !(action == Settlement::补收 ? m.ticketed : m.refunded))
+        const bool ticketed = m.ticketed && !screen_->Classified().released(m);
+        if (actions[i] == action && !(action == Settlement::补收 ? ticketed : m.refunded))
             out << listed[i].zjId;
     }
     return out;
+}
+
+QList<SettlementStepsStore::InvoiceRecording::Released> frm结账步骤::Released() const
+{
+    QList<SettlementStepsStore::InvoiceRecording::Released> out;
+    const Settlement::Classification& c = screen_->Classified();
+    for (const QString& t : c.releasedTickets) {
+        const int blank = t.indexOf(QLatin1Char(' '));
+        SettlementStepsStore::InvoiceRecording::Released r{{t.left(blank), t.mid(blank + 1)}, {}};
+        for (const SettlementStore::Receivable& listed : screen_->Listed())
+            if (c.released(listed.month) && listed.month.ticket == t)
+                r.months << listed.zjId;
+        out << r;
+    }
+    return out;
+}
+
+void frm结账步骤::TellReleased(const QList<SettlementStepsStore::InvoiceRecording::Released>& released)
+{
+    for (const SettlementStepsStore::InvoiceRecording::Released& r : released)
+        MsgBox::show(QStringLiteral("预开票据%1（票据簿%2）所开月份跨越结账月份，该票据已作废，请收回该票据；其结账月份前的月份已在本次票据上收款")
+                         .arg(r.ticket.number.trimmed(), r.ticket.book.trimmed()),
+                     MsgBox::OKOnly, MsgBox::Information);
 }
 
 QHash<qint64, Decimal> frm结账步骤::ListedAmounts() const
@@ -241,11 +265,16 @@ bool frm结账步骤::保存票据信息()
     r.collectedMonths = Untied(Settlement::补收);
     r.listed = ListedAmounts();
     r.today = Clock::today();
+    r.released = Released();
+    r.userCode = LoginState.UserCode;
     auto outcome = SettlementStepsStore::Outcome::Done;
-    WaitCursor wait;
-    if (!Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) ||
-        Refused(int(outcome)))
-        return false;
+    {
+        WaitCursor wait;
+        if (!Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) ||
+            Refused(int(outcome)))
+            return false;
+    }
+    TellReleased(r.released);
     IssuedTicket = ticket;
     screen_->Combo5->removeItem(screen_->Combo5->currentIndex());
     screen_->MSFlexGrid2->setRows(1);
@@ -277,14 +306,28 @@ bool frm结账步骤::票据最终处理()
     r.collectedMonths = Untied(Settlement::补收);
     r.listed = ListedAmounts();
     r.today = Clock::today();
+    r.released = Released();
+    r.userCode = LoginState.UserCode;
     auto outcome = SettlementStepsStore::Outcome::Done;
-    WaitCursor wait;
-    if (!Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) ||
-        Refused(int(outcome))) {
-        // The printed invoice is not recorded: print again (or close).
+    bool recorded = false;
+    {
+        WaitCursor wait;
+        recorded = Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) &&
+                   !Refused(int(outcome));
+    }
+    if (!recorded) {
+        // The printed invoice is not recorded: it is set aside, its number
+        // recorded as misprinted while still free; print again (or close).
         InvoiceConfirmed = false;
+        bool voided = false;
+        Trap([&] { voided = SettlementStepsStore::voidMisprinted(DbConnection(), IssuedTicket, Clock::today(), LoginState.UserCode); },
+             ReportNumberBlank);
+        const QString text = QStringLiteral("已打印的发票（票据簿%1，票号%2）未能记录，请将该张发票作废留存")
+                                 .arg(IssuedTicket.book.trimmed(), IssuedTicket.number.trimmed());
+        MsgBox::show(voided ? text + QStringLiteral("；该票号已登记为打印作废") : text, MsgBox::OKOnly, MsgBox::Information);
         return false;
     }
+    TellReleased(r.released);
     screen_->MSFlexGrid2->setRows(1);
     return true;
 }
@@ -346,11 +389,19 @@ bool frm结账步骤::清帐处理()
     c.ticket = IssuedTicket;
     c.today = Clock::today();
     c.userCode = LoginState.UserCode;
+    c.ticketCollector = screen_->Combo8->currentText();
     auto outcome = SettlementStepsStore::Outcome::Done;
-    WaitCursor wait;
-    if (!Trap([&] { outcome = SettlementStepsStore::clear(DbConnection(), c); }, ReportNumberBlank) ||
-        Refused(int(outcome)))
-        return false;
+    QList<Ledger::TicketRef> voided;
+    {
+        WaitCursor wait;
+        if (!Trap([&] { outcome = SettlementStepsStore::clear(DbConnection(), c, &voided); }, ReportNumberBlank) ||
+            Refused(int(outcome)))
+            return false;
+    }
     completed_ = true;
+    for (const Ledger::TicketRef& t : voided)
+        MsgBox::show(QStringLiteral("预开票据%1（票据簿%2）所开月份已结账调整，未曾收款，该票据已作废，请收回该票据")
+                         .arg(t.number.trimmed(), t.book.trimmed()),
+                     MsgBox::OKOnly, MsgBox::Information);
     return true;
 }

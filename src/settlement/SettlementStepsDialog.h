@@ -10,6 +10,7 @@
 #include <array>
 
 #include "settlement/SettlementSteps.h"
+#include "settlement/SettlementStepsStore.h"
 
 class CW结帐;
 class QLabel;
@@ -55,6 +56,9 @@ private:
     // The months of an action that carry no ticket (补收) or voucher (退款)
     // of an earlier run yet, and the amount each listed month was listed at.
     QList<qint64> Untied(const QString& action) const;
+    // The pre-issued tickets the classification released, with their months.
+    QList<SettlementStepsStore::InvoiceRecording::Released> Released() const;
+    void TellReleased(const QList<SettlementStepsStore::InvoiceRecording::Released>& released);
     QHash<qint64, Decimal> ListedAmounts() const;
     // Shows why a step was refused (after its transaction has ended).
     bool Refused(int outcome);

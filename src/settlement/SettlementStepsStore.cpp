@@ -1,6 +1,7 @@
 #include "settlement/SettlementStepsStore.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
@@ -24,6 +25,13 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Ledger::Payer payer = Ledger::Payer::registration(r.registrationId);
+    for (const InvoiceRecording::Released& t : r.released) {
+        QList<Ledger::Seen> months;
+        for (qint64 id : t.months)
+            months << seenOf(r.listed, id);
+        if (Ledger::releaseTicket(db, payer, t.ticket, months, r.today, Sql::code(r.userCode), VoidedReleased))
+            return Outcome::LedgerChanged;
+    }
     for (qint64 id : r.collectedMonths)
         if (Ledger::preIssue(db, payer, seenOf(r.listed, id), {r.issue.book, r.issue.number}, std::nullopt,
                              stampOf(r.today)))
@@ -35,7 +43,46 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
     return Outcome::Done;
 }
 
-Outcome clear(const QSqlDatabase& db, const Clearing& c)
+namespace {
+
+struct PreIssuedTicket {
+    Ledger::TicketRef ticket;
+    QSet<qint64> collected, adjusted;
+};
+
+// The tickets issued before their money that months of the plan carry,
+// read before the months are written.
+QList<PreIssuedTicket> preIssuedTickets(const QSqlDatabase& db, const Settlement::ClearingPlan& p)
+{
+    QList<PreIssuedTicket> out;
+    const auto add = [&](qint64 id, bool collected) {
+        const Ledger::Month m = Ledger::read(db, id);
+        if (m.state != Ledger::State::PreIssued || !TicketStock::isPreIssued(db, m.ticketBook, m.ticketNumber))
+            return;
+        auto it = std::find_if(out.begin(), out.end(), [&](const PreIssuedTicket& t) {
+            return Sql::code(t.ticket.book) == Sql::code(m.ticketBook) && t.ticket.number.trimmed() == m.ticketNumber.trimmed();
+        });
+        if (it == out.end()) {
+            out.append({Ledger::TicketRef{m.ticketBook, m.ticketNumber}, {}, {}});
+            it = out.end() - 1;
+        }
+        (collected ? it->collected : it->adjusted).insert(id);
+    };
+    for (qint64 id : p.collect)
+        add(id, true);
+    for (qint64 id : p.adjust)
+        add(id, false);
+    return out;
+}
+
+} // namespace
+
+bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode)
+{
+    return t.ticketId != 0 && TicketStock::voidFree(db, t.book, {t.ticketId}, today, Sql::code(userCode), VoidedUnrecorded);
+}
+
+Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef>* voided)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const QDateTime today = stampOf(c.today);
@@ -47,6 +94,7 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c)
             planned.insert(id);
     if (Ledger::unplanned(db, payer, planned))
         return Outcome::LedgerChanged;
+    const QList<PreIssuedTicket> tickets = preIssuedTickets(db, p);
 
     Ledger::Collection collection;
     collection.receiptDate = c.receiptDate;
@@ -69,6 +117,24 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c)
     for (qint64 id : p.refund)
         if (Ledger::settleRefund(db, payer, seenOf(c.listed, id), dates, c.today))
             return Outcome::LedgerChanged;
+    // Each pre-issued ticket: its money came with its months, or none will.
+    QList<Ledger::TicketRef> voids;
+    for (const PreIssuedTicket& t : tickets) {
+        for (const Ledger::Month& m : Ledger::onTicket(db, t.ticket))
+            if (!t.collected.contains(m.id) && !t.adjusted.contains(m.id) && m.state != Ledger::State::Gone)
+                return Outcome::LedgerChanged;
+        if (!t.collected.isEmpty() && !t.adjusted.isEmpty())
+            return Outcome::LedgerChanged;
+        const bool done = t.adjusted.isEmpty()
+                              ? TicketStock::receive(db, t.ticket.book, t.ticket.number,
+                                                     {c.receiptDate, c.ticketCollector, c.method})
+                              : TicketStock::voidPreIssued(db, t.ticket.book, t.ticket.number, c.today,
+                                                           Sql::code(c.userCode), VoidedAtSettlement);
+        if (!done)
+            return Outcome::LedgerChanged;
+        if (!t.adjusted.isEmpty())
+            voids << t.ticket;
+    }
     if (Sql::updateRow(db, QStringLiteral("车位申请登记表"),
                        {{QStringLiteral("结账日期"), c.settlementDate},
                         {QStringLiteral("updatedate"), today},
@@ -76,6 +142,8 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c)
                        QStringLiteral("登记ID = ?"), {c.registrationId}) != 1)
         return Outcome::RegistrationGone;
     tx.commit();
+    if (voided)
+        *voided = voids;
     return Outcome::Done;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "common/Decimal.h"
+#include "ledger/LedgerMonths.h"
 #include "ledger/TicketStock.h"
 #include "settlement/SettlementSteps.h"
 
@@ -35,12 +36,27 @@ struct InvoiceRecording {
     QList<qint64> collectedMonths;
     QHash<qint64, Decimal> listed; // ZJ_JE as listed; a month missing here is not checked against its amount
     QDate today;
+    // Pre-issued tickets released first: voided, their months (every one
+    // on the ticket, as listed) billed again; those before the settlement
+    // month are among collectedMonths.
+    struct Released {
+        Ledger::TicketRef ticket;
+        QList<qint64> months;
+    };
+    QList<Released> released = {};
+    QString userCode = {};
 };
+// The reason a pre-issued ticket released at the settlement is voided with.
+inline const QString VoidedReleased = QStringLiteral("结账作废跨期预开票据");
 Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r);
 
 // The clearing of a classified settlement and the registration's stamp.
 // Refused (nothing written) when a month of the registration that is not
 // settled stands outside the plan: one billed after the classification.
+// A ticket issued before its money (预开) gets the money of its months
+// collected here (receipt date, collector, method); one whose months are
+// all adjusted away here is voided, no money having come for it (named in
+// voided). Either only while every month on it is one of those.
 struct Clearing {
     Settlement::ClearingPlan plan;
     qint32 registrationId = 0;
@@ -53,7 +69,16 @@ struct Clearing {
     QHash<qint64, Decimal> listed;   // ZJ_JE as listed; a month missing here is not checked against its amount
     QDate today;
     QString userCode;
+    QString ticketCollector = {}; // 收款人 of a pre-issued ticket whose money is collected
 };
-Outcome clear(const QSqlDatabase& db, const Clearing& c);
+Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef>* voided = nullptr);
+
+// The reason a pre-issued ticket is voided with at the clearing.
+inline const QString VoidedAtSettlement = QStringLiteral("结账作废预开票据");
+// The reason a printed invoice that could not be recorded is voided with.
+inline const QString VoidedUnrecorded = QStringLiteral("打印后未能记录");
+// Records a printed invoice that could not be recorded as misprinted: the
+// number, while still free, is voided. False when it is not free.
+bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode);
 
 } // namespace SettlementStepsStore

@@ -31,7 +31,10 @@ Settlement::RegistrationFacts factsOf(const QSqlQuery& q)
 
 const QString kReceivableColumns = QStringLiteral(
     "SELECT WYZJ.ZJ_ID, SETUPSFXM.XM, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, SETUPSFXM.对应科目, WYZJ.ZJ_LX,"
-    " WYZJ.发票号码, WYZJ.退款凭证编号 FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH WHERE WYZJ.DJ_ID = ?");
+    " WYZJ.发票号码, WYZJ.退款凭证编号, WYZJ.票据入库单编号, 票据.ID FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH"
+    " LEFT JOIN 票据 ON 票据.入库单编号 = WYZJ.票据入库单编号 AND 票据.票据编号 = WYZJ.发票号码"
+    " AND 票据.开票日期 IS NOT NULL AND 票据.预开 = 1 AND 票据.收款日期 IS NULL AND 票据.作废日期 IS NULL"
+    " WHERE WYZJ.DJ_ID = ?");
 
 QList<Receivable> readReceivables(QSqlQuery& q)
 {
@@ -53,6 +56,10 @@ QList<Receivable> readReceivables(QSqlQuery& q)
         r.month.itemCode = Sql::text(q, 7);
         r.month.ticketed = !r.month.paid && !Sql::text(q, 8).isEmpty();
         r.month.refunded = r.month.paid && !Sql::text(q, 9).isEmpty();
+        if (r.month.ticketed) {
+            r.month.ticket = Sql::text(q, 10).trimmed() + QLatin1Char(' ') + Sql::text(q, 8).trimmed();
+            r.month.preIssuedTicket = !q.value(11).isNull();
+        }
         out << r;
     }
     return out;

@@ -27,6 +27,7 @@
 #include "support/FakeWhitelistGateway.h"
 #include "support/Seed.h"
 #include "support/DialogAnswer.h"
+#include "support/GridClick.h"
 #include "whitelist/WhitelistClient.h"
 
 namespace {
@@ -269,6 +270,101 @@ TEST_F(CollectionTest, APreIssuedTicketLeavesTheMonthsUnpaid)
                                                "202406|<null>|<null>|<null>|00000101|B01|2024-06-15|300"}));
     EXPECT_EQ(rows("SELECT 预开, 收款日期, 收款人, 收款方式, 开票日期 FROM 票据 WHERE 票据编号 = '00000101'"),
               QStringList({"1|<null>|<null>|<null>|2024-06-15"}));
+}
+
+// After a pre-issue of May and June on 00000101, the months are listed
+// again, ticked, with the pre-issue box still ticked.
+class PreIssuedCollectionTest : public CollectionTest {
+protected:
+    void SetUp() override
+    {
+        CollectionTest::SetUp();
+        start();
+        inHand("B01 增值税普通发票");
+        form->Check2->setChecked(true);
+        boxes.answer(MsgBox::Yes);
+        form->Command12->click();
+        ASSERT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+        boxes.clear();
+        form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    }
+    QStringList ticket(const QString& number)
+    {
+        return rows("SELECT 预开, 金额, 收款日期, 收款人, 收款方式, 作废日期 FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = ?", {number});
+    }
+    // 开始收款 for cash, without a pre-issue.
+    void startCash()
+    {
+        form->Command2->click();
+        ASSERT_TRUE(form->Picture4->isVisible());
+        form->Check2->setChecked(false);
+        form->Combo7->setCurrentIndex(form->Combo7->findText("张丽"));
+    }
+};
+
+TEST_F(PreIssuedCollectionTest, APreIssuedMonthIsCollectedOnItsOwnTicketAlone)
+{
+    EXPECT_EQ(form->Text2->text(), "600.00") << "the pre-issued months are due";
+    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1) << "and on no line of a new ticket";
+    startCash();
+    form->Combo3->setCurrentIndex(form->Combo3->findText("现金"));
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"收款记录处理完成！"}));
+    EXPECT_EQ(months().mid(1, 2), QStringList({"202405|2024-06-15|现金|张丽|00000101|B01|2024-06-15|300",
+                                               "202406|2024-06-15|现金|张丽|00000101|B01|2024-06-15|300"}));
+    EXPECT_EQ(ticket("00000101"), QStringList{"0|600|2024-06-15|张丽|现金|<null>"});
+    EXPECT_EQ(ticket("00000102"), QStringList{"0|<null>|<null>|<null>|<null>|<null>"}) << "no second ticket";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 1);
+    EXPECT_FALSE(form->Picture4->isVisible());
+}
+
+TEST_F(PreIssuedCollectionTest, APreIssuedMonthIsCollectedWithALaterMonthOnANewTicket)
+{
+    GridClick::click(form->MSFlexGrid1, 4, frm停车费收费::RMonth); // July
+    EXPECT_EQ(form->Text2->text(), "900.00");
+    EXPECT_EQ(form->Text1[1]->text(), "300.00") << "only July goes on the new ticket";
+    startCash();
+    inHand("B01 增值税普通发票");
+    EXPECT_EQ(form->Combo8->currentText(), "00000102");
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+    EXPECT_EQ(months().mid(1), QStringList({"202405|2024-06-15|现金|张丽|00000101|B01|2024-06-15|300",
+                                            "202406|2024-06-15|现金|张丽|00000101|B01|2024-06-15|300",
+                                            "202407|2024-06-15|现金|张丽|00000102|B01|2024-06-15|300"}));
+    EXPECT_EQ(ticket("00000101"), QStringList{"0|600|2024-06-15|张丽|现金|<null>"});
+    EXPECT_EQ(ticket("00000102"), QStringList{"0|300|2024-06-15|张丽|现金|<null>"});
+    EXPECT_EQ(rows("SELECT 票据编号, 摘要, 数量, 金额 FROM 票据开票数据 ORDER BY ID"),
+              (QStringList{"00000101|202405,202406|2|600", "00000102|202407|1|300"}));
+}
+
+TEST_F(PreIssuedCollectionTest, APreIssuedTicketIsCollectedWholeAndOnceAndNeverPreIssuedAgain)
+{
+    // June unticked: May's ticket also stands for June.
+    GridClick::click(form->MSFlexGrid1, 3, frm停车费收费::RMonth);
+    startCash();
+    const QStringList before = everything();
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"202406月份与所选月份同在一张预开票据上，须一并收款，本次处理未记录"}));
+    EXPECT_EQ(everything(), before);
+
+    // A pre-issue of months pre-issued already is refused.
+    boxes.clear();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    startCash();
+    form->Check2->setChecked(true);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已预开票据，不能再预开票据，请取消[预开票据]后收款"}));
+    EXPECT_EQ(everything(), before);
+
+    // Collected at another desk meanwhile: refused, the ticket untouched.
+    boxes.clear();
+    form->Check2->setChecked(false);
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-14', 收款方式 = '微信' WHERE ZJ_CNY = '202405'");
+    const QStringList taken = everything();
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"202405月份已在其他收费点收款或结账，本次处理未记录，请重新选择"}));
+    EXPECT_EQ(everything(), taken);
 }
 
 TEST_F(CollectionTest, ADepartmentFormatNumbersItsTicketInTheCollection)

@@ -569,3 +569,31 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
     EXPECT_EQ(rows("SELECT DISTINCT 收款方式 FROM WYZJ WHERE ZJ_SKRQ = '2024-06-15'"), QStringList({"微信"}));
     EXPECT_FALSE(form->PaidOnline());
 }
+
+namespace {
+
+// May is pre-issued on a ticket of its own: it is collected on that
+// ticket, so neither a scan nor an e-invoice takes it, and nothing is sent.
+TEST_F(WebWindowTest, APreIssuedMonthIsNeitherScannedNorPutOnAnEInvoice)
+{
+    exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01')");
+    exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 预开, 金额) VALUES ('B01', '00000101', '2024-06-01', 1, 300)");
+    exec("UPDATE WYZJ SET 发票号码 = '00000101', 票据入库单编号 = 'B01' WHERE ZJ_CNY = '202405'");
+    start();
+    const QStringList before = written();
+    method("微信");
+    form->Command16->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已预开票据，不能扫码支付，请选择其他收款方式"}));
+    EXPECT_FALSE(form->Picture2->isVisible());
+
+    boxes.clear();
+    method("现金");
+    form->Option2[0]->setChecked(true);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已预开票据，不能与电子发票一并收款，请先按该票据单独收款"}));
+    EXPECT_TRUE(qr.received.isEmpty());
+    EXPECT_TRUE(invoice.received.isEmpty());
+    EXPECT_EQ(written(), before);
+}
+
+} // namespace

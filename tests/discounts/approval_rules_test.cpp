@@ -99,6 +99,8 @@ TEST(ApprovalReprice, UnpaidMonthsTakeTheNewAmountPaidMonthsGetTheirDifference)
          {{1, "202405", d("100"), true, false}, {5, "202405", d("-10"), true, true}, {6, "202405", d("-5"), false, true},
           {2, "202406", d("100"), false, false}, {7, "202406", d("3"), false, true}},
          {2}, {"0:-5"}},
+        {"a pre-issued month keeps its ticket's amount and gets its difference",
+         {{1, "202405", d("100"), false, false, true}, {2, "202406", d("100"), false, false}}, {2}, {"0:-20"}},
         {"nothing from the start month on", {}, {}, {}},
     };
     for (const Case& c : cases) {

@@ -317,6 +317,26 @@ TEST_F(ApplyTest, AFailureInTheMiddleOfApplyingLeavesNothingWritten)
     EXPECT_EQ(stamps(number), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
 }
 
+// A month pre-issued on a ticket stands at the ticket's amount, as a paid
+// one does: it takes a difference row, and the months after it the new
+// amount.
+TEST_F(ApplyTest, APreIssuedMonthKeepsItsTicketAndTakesADifferenceRow)
+{
+    month("202405", "0501", 100, QVariant());
+    month("202406", "0501", 100, QVariant());
+    month("202407", "0501", 100, QVariant());
+    exec("UPDATE WYZJ SET 发票号码 = '00000101', 票据入库单编号 = 'B01' WHERE ZJ_CNY = '202406'");
+    const QString number = approved();
+    const ApplyResult r = ApplyApprovedDiscount(db(), number, "1002", today);
+    EXPECT_EQ(r.outcome, Applied::Yes) << r.refusal.toStdString();
+    EXPECT_EQ(rows("SELECT ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_BDRQ, 发票号码, 票据入库单编号 FROM WYZJ ORDER BY ZJ_CNY, ZJ_ID"),
+              (QStringList{"202405|80|<null>|<null>|<null>|<null>",
+                           "202406|100|<null>|<null>|00000101|B01",
+                           "202406|-20|<null>|2026-05-17|<null>|<null>",
+                           "202407|80|<null>|<null>|<null>|<null>"}));
+    EXPECT_EQ(items(), (QStringList{"0501|300|2024-01-05|2026-05-17", "0501|80|2024-05-20|<null>"}));
+}
+
 TEST_F(ApplyTest, AMonthPaidByScanOrSettledFromTheStartMonthRefusesTheWholeApplication)
 {
     struct Case {

@@ -51,6 +51,7 @@ protected:
     {
         exec("DELETE FROM WYZJ");
         exec("DELETE FROM 微信交易记录");
+        exec("DELETE FROM 票据");
         if (s == State::Gone)
             return 999;
         exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, 客户编号) VALUES (?, '202405', '0501', 100, 'C1')", {kPayer});
@@ -58,6 +59,7 @@ protected:
         switch (s) {
         case State::PreIssued:
             exec("UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", {id});
+            exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期, 预开, 金额) VALUES ('B1', '0001', '2024-05-01', 1, 100)");
             break;
         case State::PaidByScan:
             exec("UPDATE WYZJ SET 交易订单号 = 'T1', 商户订单号 = 'M1' WHERE ZJ_ID = ?", {id});
@@ -118,6 +120,18 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
         {"collect on the pre-issued ticket", [&](qint64 id) { return Ledger::collect(db(), payer, seen(id), onOwnTicket); },
          {to(State::Collected), to(State::Collected), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
           no(Why::Gone)}},
+        {"collect on its own pre-issued ticket",
+         [&](qint64 id) { return Ledger::collectPreIssued(db(), payer, {{seen(id), {"B1", "0001"}}}, cash, "王强"); },
+         {no(Why::Taken), to(State::Collected), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"collect on a pre-issued ticket it is not on",
+         [&](qint64 id) { return Ledger::collectPreIssued(db(), payer, {{seen(id), {"B1", "0009"}}}, cash, "王强"); },
+         {no(Why::Taken), no(Why::Taken), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
+        {"release its pre-issued ticket",
+         [&](qint64 id) { return Ledger::releaseTicket(db(), payer, {"B1", "0001"}, {seen(id)}, day, "1002", "作废"); },
+         {no(Why::Taken), to(State::Billed), no(Why::PaidByScan), no(Why::Taken), no(Why::Taken), no(Why::Taken),
+          no(Why::Gone)}},
         {"collect the scan", [&](qint64 id) { return Ledger::collect(db(), payer, seen(id), scan); },
          {no(Why::Taken), no(Why::Taken), to(State::Collected), no(Why::Taken), no(Why::Taken), no(Why::Taken),
           no(Why::Gone)}},
@@ -148,7 +162,7 @@ TEST_F(LedgerTransitionsTest, EveryStateAgainstEveryTransition)
           no(Why::Gone)}},
         {"difference row",
          [&](qint64 id) { return Ledger::addDifference(db(), payer, {id, std::nullopt}, {Decimal::fromInt(-20), day}); },
-         {no(Why::NotPaid), no(Why::NotPaid), no(Why::NotPaid), to(State::Collected), to(State::Refunded),
+         {no(Why::NotPaid), to(State::PreIssued), no(Why::NotPaid), to(State::Collected), to(State::Refunded),
           to(State::Settled), no(Why::Gone)}},
     };
 
@@ -215,6 +229,53 @@ TEST_F(LedgerTransitionsTest, TheColumnsEachTransitionWrites)
     id = monthIn(State::Billed);
     ASSERT_FALSE(Ledger::payByScan(db(), payer, {id, kListed}, "T7", "M7"));
     EXPECT_EQ(rows("SELECT 交易订单号, 商户订单号 FROM WYZJ"), QStringList{"T7|M7"});
+}
+
+// A ticket issued before its money takes it with all its months, once: the
+// months keep the ticket and their shares, the ticket its receipt.
+TEST_F(LedgerTransitionsTest, APreIssuedTicketTakesItsMoneyWithAllItsMonthsOnly)
+{
+    const Ledger::Payer payer = Ledger::Payer::registration(kPayer);
+    const qint64 may = monthIn(State::PreIssued);
+    exec("UPDATE WYZJ SET 收入 = 100 WHERE ZJ_ID = ?", {may});
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, 发票号码, 票据入库单编号, 收入) VALUES (?, '202406', '0501', 100, '0001', 'B1', 100)",
+         {kPayer});
+    const qint64 june = scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+    exec("UPDATE 票据 SET 金额 = 200");
+    Ledger::Collection cash;
+    cash.receiptDate = QDate(2024, 6, 15);
+    cash.method = "现金";
+    cash.collector = "张丽";
+    cash.stamp = QDate(2024, 6, 15);
+    const QString ticket = "SELECT 预开, 收款日期, 收款人, 收款方式, 作废日期 FROM 票据";
+    const QString months = "SELECT ZJ_CNY, ZJ_SKRQ, 收款方式, 收款人, 发票号码, 票据入库单编号, 收入 FROM WYZJ ORDER BY ZJ_CNY";
+
+    // May alone: June is on the same ticket.
+    const QStringList before = rows(months);
+    Ledger::Result r = Ledger::collectPreIssued(db(), payer, {{{may, kListed}, {"B1", "0001"}}}, cash, "王强");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->why, Why::TicketShared);
+    EXPECT_EQ(r->id, june);
+    EXPECT_EQ(r->text(), "202406月份与所选月份同在一张预开票据上，须一并收款，本次处理未记录");
+    EXPECT_EQ(rows(months), before);
+    EXPECT_EQ(rows(ticket), QStringList{"1|<null>|<null>|<null>|<null>"});
+
+    // A ticket voided meanwhile takes no money.
+    exec("UPDATE 票据 SET 作废日期 = '2024-06-14'");
+    const QList<Ledger::OnOwnTicket> both{{{may, kListed}, {"B1 ", "0001"}}, {{june, kListed}, {"B1", "0001"}}};
+    r = Ledger::collectPreIssued(db(), payer, both, cash, "王强");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->why, Why::Taken);
+    EXPECT_EQ(rows(months), before);
+    exec("UPDATE 票据 SET 作废日期 = NULL");
+
+    ASSERT_FALSE(Ledger::collectPreIssued(db(), payer, both, cash, "王强"));
+    EXPECT_EQ(rows(months), (QStringList{"202405|2024-06-15|现金|张丽|0001|B1|100", "202406|2024-06-15|现金|张丽|0001|B1|100"}));
+    EXPECT_EQ(rows(ticket), QStringList{"0|2024-06-15|王强|现金|<null>"});
+    // Once taken, neither the months nor the ticket take it again.
+    r = Ledger::collectPreIssued(db(), payer, both, cash, "王强");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->why, Why::Taken);
 }
 
 TEST_F(LedgerTransitionsTest, AnOpenMonthOutsideThePlanIsFound)

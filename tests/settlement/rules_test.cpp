@@ -100,6 +100,47 @@ TEST(SettlementRules, MonthsTicketedOrRefundedBeforeKeepTheirActionButTakeNoLine
               QStringList({"调整", "调整", "删除"}));
 }
 
+// Months on a pre-issued ticket: collected on it before S (counted, no
+// line); a ticket with months on either side of S is released, its months
+// classified as carrying none.
+TEST(SettlementRules, PreIssuedTicketsBeforeAcrossAndAfterTheSettlementMonth)
+{
+    const auto onTicket = [](ListedMonth m, const char* ticket, bool preIssued = true) {
+        m.ticketed = true;
+        m.ticket = QString::fromUtf8(ticket);
+        m.preIssuedTicket = preIssued;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        QList<ListedMonth> months;
+        QStringList actions;
+        int ticketedCollected;
+        QStringList released;
+        QString collectionTotal;
+    } cases[] = {
+        {"all before S", {onTicket(unpaid("202404"), "B1 1"), onTicket(unpaid("202405"), "B1 1")}, {"补收", "补收"}, 2, {}, "0.00"},
+        {"all after A: adjusted, not deleted", {onTicket(unpaid("202409"), "B1 1")}, {"调整"}, 0, {}, "0.00"},
+        {"across S: released",
+         {onTicket(unpaid("202405"), "B1 1"), onTicket(unpaid("202406"), "B1 1"), onTicket(unpaid("202409"), "B1 1")},
+         {"补收", "调整", "删除"}, 0, {"B1 1"}, "150.00"},
+        {"a settlement's own ticket across S is never released",
+         {onTicket(unpaid("202405"), "B1 2", false), onTicket(unpaid("202406"), "B1 2", false)}, {"补收", "调整"}, 1, {}, "0.00"},
+        {"two tickets, one across S",
+         {onTicket(unpaid("202404"), "B1 1"), onTicket(unpaid("202405"), "B1 3"), onTicket(unpaid("202407"), "B1 3")},
+         {"补收", "补收", "调整"}, 1, {"B1 3"}, "150.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Classification r = Classify(c.months, "202406", "202408");
+        EXPECT_EQ(r.actions, c.actions);
+        EXPECT_EQ(r.ticketedCollected, c.ticketedCollected);
+        EXPECT_EQ(r.releasedTickets, c.released);
+        EXPECT_EQ(r.collectionTotal.toString(2), c.collectionTotal);
+        EXPECT_TRUE(Refusal(r, true).isEmpty());
+    }
+}
+
 // Collection lines by item name and amount, in the order first met.
 TEST(SettlementRules, CollectionLinesGroupByItemNameAndAmount)
 {

@@ -506,6 +506,146 @@ TEST_F(SettlementStepsTest, TheReceiptChecksRefuseInOrderBeforeAnyStep)
     EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
 }
 
+// Every month to collect carries a ticket issued before its money: there is
+// no collection line, yet the money is taken, so the receipt is checked and
+// recorded on the ticket.
+TEST_F(SettlementStepsTest, MonthsCollectedOnTheirPreIssuedTicketTakeTheReceiptChecksAndItsMoney)
+{
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-01', 预开 = 1, 金额 = 380 WHERE 票据编号 = '0001'");
+    exec("UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_CNY IN ('202404', '202405') AND ZJ_SKRQ IS NULL");
+    CW结帐* s = open();
+    classify(s);
+    ASSERT_TRUE(s->Picture1[0]->isHidden()) << "no line to print";
+    EXPECT_EQ(s->Text2[0]->text(), "0.00");
+    EXPECT_TRUE(s->SSTab1->isTabEnabled(0)) << "the method and date are chosen there";
+    const QString before = ledgerState();
+
+    s->Combo6->setCurrentIndex(-1);
+    confirm(s, {});
+    EXPECT_EQ(boxes.texts(), QStringList({"请确定收款方式"}));
+    s->Combo6->setCurrentIndex(s->Combo6->findText("微信"));
+    exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-06-15')");
+    s->DTPicker2->setDate(QDate(2024, 6, 15));
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    confirm(s, {});
+    EXPECT_EQ(boxes.texts(), QStringList({"您所输入的收款日期已封帐,不能收款!"}));
+    EXPECT_EQ(ledgerState(), before);
+
+    exec("DELETE FROM 封帐");
+    s->Command2->setEnabled(true);
+    s->Combo8->setCurrentText("李会计");
+    boxes.clear();
+    confirm(s, [&](frm结账步骤* d) {
+        EXPECT_EQ(step(d), "1") << "nothing is printed";
+        for (int i = 0; i < 3 && d->isVisible(); ++i)
+            d->Command1->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+    for (const auto& [m, item] : {std::pair{"202404", "0501"}, {"202405", "0501"}, {"202405", "0601"}}) {
+        EXPECT_EQ(ledger(m, "ZJ_SKRQ", item), "2024-06-15") << m << item;
+        EXPECT_EQ(ledger(m, "收款方式", item), "微信") << m << item;
+        EXPECT_EQ(ledger(m, "发票号码", item), "0001") << m << item;
+    }
+    EXPECT_EQ(rows("SELECT 预开, 金额, 收款日期, 收款人, 收款方式, 作废日期 FROM 票据 WHERE 票据编号 = '0001'"),
+              QStringList{"0|380|2024-06-15|李会计|微信|<null>"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 1) << "no second ticket";
+}
+
+// A month after the settlement month pre-issued on its own ticket is
+// adjusted away unpaid: its ticket is voided, and the operator told so.
+TEST_F(SettlementStepsTest, APreIssuedTicketOfMonthsAdjustedAwayIsVoided)
+{
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-01', 预开 = 1, 金额 = 150 WHERE 票据编号 = '0002'");
+    exec("UPDATE WYZJ SET 发票号码 = '0002', 票据入库单编号 = 'B1' WHERE ZJ_CNY = '202408'");
+    CW结帐* s = open();
+    classify(s);
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(7, 5), "调整");
+    fillReceipt(s, true);
+    confirm(s, [&](frm结账步骤* d) {
+        for (int i = 0; i < 4 && d->isVisible(); ++i)
+            d->Command1->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"预开票据0002（票据簿B1）所开月份已结账调整，未曾收款，该票据已作废，请收回该票据",
+                                          "结账处理完成"}));
+    EXPECT_EQ(rows("SELECT 作废日期, 作废原因, 作废人, 收款日期 FROM 票据 WHERE 票据编号 = '0002'"),
+              QStringList{"2024-06-15|结账作废预开票据|1002|<null>"});
+    EXPECT_EQ(ledger("202408", "ZJ_Jzrq"), "2024-06-20");
+    EXPECT_EQ(ledger("202408", "ZJ_SKRQ"), "");
+}
+
+// A pre-issued ticket with months on either side of the settlement month:
+// no money came for the later one, so the ticket is voided and the earlier
+// month collected on the settlement's ticket with the other months.
+TEST_F(SettlementStepsTest, APreIssuedTicketAcrossTheSettlementMonthIsVoidedAndItsEarlierMonthCollectedAnew)
+{
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-01', 预开 = 1, 金额 = 300 WHERE 票据编号 = '0002'");
+    exec("UPDATE WYZJ SET 发票号码 = '0002', 票据入库单编号 = 'B1', 收入 = 150 WHERE ZJ_CNY IN ('202405', '202406') AND ZJ_LX = '0501'");
+    CW结帐* s = open();
+    classify(s);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_EQ(s->Text2[0]->text(), "380.00") << "May is on the collection line again";
+    EXPECT_EQ(s->MSFlexGrid2->TextMatrix(1, 3), "2");
+    fillReceipt(s, true);
+    confirm(s, [&](frm结账步骤* d) {
+        for (int i = 0; i < 4 && d->isVisible(); ++i)
+            d->Command1->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"预开票据0002（票据簿B1）所开月份跨越结账月份，该票据已作废，请收回该票据；其结账月份前的月份已在本次票据上收款",
+                                          "结账处理完成"}));
+    EXPECT_EQ(rows("SELECT 作废日期, 作废原因, 作废人, 收款日期 FROM 票据 WHERE 票据编号 = '0002'"),
+              QStringList{"2024-06-15|结账作废跨期预开票据|1002|<null>"});
+    EXPECT_EQ(Decimal::fromSql(scalar("SELECT 金额 FROM 票据 WHERE 票据编号 = '0001'")).toString(2), "380.00");
+    EXPECT_EQ(ledger("202405", "发票号码"), "0001");
+    EXPECT_EQ(ledger("202405", "ZJ_SKRQ"), "2024-06-15");
+    EXPECT_EQ(ledger("202406", "发票号码"), "");
+    EXPECT_EQ(ledger("202406", "收入"), "");
+    EXPECT_EQ(ledger("202406", "ZJ_Jzrq"), "2024-06-20");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 发票号码 = '0002'").toInt(), 0);
+}
+
+// A tax-control invoice printed whose recording is refused: the operator
+// is told which one to set aside, and its number is recorded as misprinted
+// while it is still free.
+TEST_F(SettlementStepsTest, APrintedInvoiceThatIsNotRecordedIsNamedAndItsNumberVoided)
+{
+    struct Case {
+        const char* name;
+        const char* meanwhile;
+        QStringList texts;
+        QString ticket; // 作废原因, 开票日期 of 0002 after
+    } cases[] = {
+        {"a month collected elsewhere", "UPDATE WYZJ SET ZJ_SKRQ = '2024-06-14', 收款方式 = '现金' WHERE ZJ_CNY = '202404'",
+         {Settlement::LedgerChanged, "已打印的发票（票据簿B1，票号0002）未能记录，请将该张发票作废留存；该票号已登记为打印作废"},
+         "打印后未能记录|<null>"},
+        {"the number issued elsewhere", "UPDATE 票据 SET 开票日期 = '2024-06-14' WHERE 票据编号 = '0002'",
+         {Settlement::TicketTaken, "已打印的发票（票据簿B1，票号0002）未能记录，请将该张发票作废留存"}, "<null>|2024-06-14"},
+    };
+    CW结帐* s = open();
+    const qint64 ticket2 = scalar("SELECT ID FROM 票据 WHERE 票据编号 = '0002'").toLongLong();
+    TaxPrint::setRunner([&](QWidget*, const TaxPrintHandOff&) { return TicketHandBack{"B1", "0002", ticket2}; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        exec("UPDATE 票据 SET 开票日期 = NULL, 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款方式 = NULL WHERE ZJ_CNY = '202404'");
+        s->Combo3->setCurrentIndex(-1);
+        s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
+        classify(s);
+        fillReceipt(s, false);
+        exec(c.meanwhile);
+        confirm(s, [&](frm结账步骤* d) {
+            d->Command1->click(); // printed, its recording refused
+            EXPECT_EQ(step(d), "0");
+            EXPECT_FALSE(d->InvoiceConfirmed);
+            d->Command2->click();
+        });
+        EXPECT_EQ(boxes.texts(), c.texts);
+        EXPECT_EQ(rows("SELECT 作废原因, 开票日期 FROM 票据 WHERE 票据编号 = '0002'"), QStringList{c.ticket});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 发票号码 IS NOT NULL").toInt(), 0);
+    }
+}
+
 TEST_F(SettlementStepsTest, WithNothingToCollectNoCheckRunsAndTheStepsStartLater)
 {
     exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2030-01-01')");
