@@ -117,7 +117,8 @@ EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoic
         end(State::Unknown, reply.error);
         return out;
     }
-    const QString answer = Http::replyText(reply);
+    // An answer whose bytes are not exactly text reads as none: unknown.
+    const QString answer = Http::replyText(reply).value_or(QString());
     const EInvoiceReply read = ReadEInvoiceReply(answer);
     if (read.issued)
         return 电子发票开具成功处理(db, record, read, now, requestId, seen, by);
