@@ -150,7 +150,7 @@ void frm停车费收费::PayByQrCode()
     Text3[0]->setEnabled(true);
     Text3[0]->setFocus();
     LockForPayment(false);
-    ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply) : QString());
+    ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
 }
 
 WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const

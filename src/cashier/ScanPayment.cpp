@@ -110,8 +110,10 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<S
         end(State::Unknown, reply.error);
         return out;
     }
-    const QString text = Http::replyText(reply);
-    const QrOutcome read = ReadQrReply(text, money);
+    // Bytes that are no text say nothing sure: the outcome is unknown.
+    const std::optional<QString> decoded = Http::replyText(reply);
+    const QString text = decoded.value_or(QString());
+    const QrOutcome read = decoded ? ReadQrReply(text, money) : UndecodableQrReply();
     out.reply = read;
     switch (read.kind) {
     case QrOutcome::Paid: return recordPaid(db, requestId, seen, record, read, by, at);

@@ -43,6 +43,14 @@ QString NormalisedReply(const QString& reply)
     return s;
 }
 
+QrOutcome UndecodableQrReply()
+{
+    QrOutcome out;
+    out.kind = QrOutcome::Unreadable;
+    out.message = QStringLiteral("无法识别支付结果，请核对交易记录后再处理");
+    return out;
+}
+
 QrOutcome ReadQrReply(const QString& reply, const QString& money)
 {
     QrOutcome out;
@@ -50,9 +58,7 @@ QrOutcome ReadQrReply(const QString& reply, const QString& money)
         out.message = QStringLiteral("支付失败，可能是服务器没有工作，请改用现金支付方式");
         return out;
     }
-    const QString unreadable = QStringLiteral("无法识别支付结果，请核对交易记录后再处理");
-    out.kind = QrOutcome::Unreadable;
-    out.message = unreadable;
+    out = UndecodableQrReply();
     // The reply's own members in its own order: the code is the first
     // top-level member whose value is a number. A name given twice makes
     // the reply unreadable.
@@ -99,8 +105,9 @@ QrOutcome ReadQrReply(const QString& reply, const QString& money)
     out.payment.商户订单号 = text("shddh");
     out.payment.交易时间 = text("jysj");
     out.payment.微信号 = text("openid");
-    const std::optional<Decimal> paid = Decimal::parse(text("ssje").trimmed());
-    const std::optional<Decimal> sent = Decimal::parse(money.trimmed());
+    // The amount as the reply states it, compared exactly with the amount sent.
+    const std::optional<Decimal> paid = Decimal::exact(text("ssje"));
+    const std::optional<Decimal> sent = Decimal::exact(money.trimmed());
     if (out.payment.交易单号.isEmpty())
         return out;
     if (!paid || !sent || *paid != *sent) {

@@ -54,6 +54,8 @@ struct QrOutcome {
 };
 // Reads the service's reply to a payment of money (the text sent).
 QrOutcome ReadQrReply(const QString& reply, const QString& money);
+// A reply that came but whose bytes are no text: what it says is unknown.
+QrOutcome UndecodableQrReply();
 
 // ---- electronic invoice ----
 

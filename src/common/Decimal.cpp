@@ -28,42 +28,26 @@ i128 divRound(i128 n, i128 d)
 
 int clampPlaces(int places) { return places < 0 ? 0 : (places > Decimal::Places ? Decimal::Places : places); }
 
-// Plain decimal text as Vb::ValText writes it ("-12.345", no exponent) to
-// units; digits past the sixth decimal rounded half away from zero.
-std::optional<qint64> fromPlainText(const QString& text)
+// The number in units: its digits up to the sixth decimal, the rest
+// rounded half away from zero, or (exact) refused unless all zeros. Nothing
+// when out of range. Linear in the digits.
+std::optional<qint64> unitsOf(const Vb::Number& n, bool exact)
 {
-    bool negative = false;
-    int i = 0;
-    if (i < text.size() && text[i] == QLatin1Char('-')) {
-        negative = true;
-        ++i;
-    }
+    if (n.isZero())
+        return 0;
+    const qsizetype k = n.digits.size();
+    // The digits of the whole units: the value is 0.digits x 10^m units.
+    const qint64 m = n.point + Decimal::Places;
+    if (m > 19) // at least 10^19 units, beyond 64 bits
+        return std::nullopt;
+    if (exact && m < k)
+        return std::nullopt; // a nonzero digit below the sixth decimal
     i128 units = 0;
-    int fracDigits = 0;
-    bool point = false;
-    bool roundUp = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('.')) {
-            point = true;
-            continue;
-        }
-        const int digit = c.unicode() - '0';
-        if (point && fracDigits == Decimal::Places) {
-            // The first dropped digit decides the rounding.
-            roundUp = digit >= 5;
-            break;
-        }
-        units = units * 10 + digit;
-        if (point)
-            ++fracDigits;
-        if (units > i128(std::numeric_limits<qint64>::max()) * 10)
-            return std::nullopt;
-    }
-    units *= kPow10[Decimal::Places - fracDigits];
-    if (roundUp)
+    for (qint64 i = 0; i < m; ++i)
+        units = units * 10 + (i < k ? n.digits[qsizetype(i)].unicode() - '0' : 0);
+    if (m >= 0 && m < k && n.digits[qsizetype(m)] >= QLatin1Char('5'))
         ++units;
-    if (negative)
+    if (n.negative)
         units = -units;
     if (!fits(units))
         return std::nullopt;
@@ -74,9 +58,21 @@ std::optional<qint64> fromPlainText(const QString& text)
 
 std::optional<Decimal> Decimal::parse(const QString& text)
 {
-    if (!Vb::IsNumeric(text))
+    const std::optional<Vb::Number> n = Vb::WholeNumber(text);
+    if (!n)
         return std::nullopt;
-    const auto units = fromPlainText(Vb::ValText(text));
+    const auto units = unitsOf(*n, false);
+    if (!units)
+        return std::nullopt;
+    return fromUnits(*units);
+}
+
+std::optional<Decimal> Decimal::exact(const QString& text)
+{
+    const std::optional<Vb::Number> n = Vb::WholeNumber(text);
+    if (!n)
+        return std::nullopt;
+    const auto units = unitsOf(*n, true);
     if (!units)
         return std::nullopt;
     return fromUnits(*units);
@@ -84,7 +80,7 @@ std::optional<Decimal> Decimal::parse(const QString& text)
 
 Decimal Decimal::val(const QString& text)
 {
-    const auto units = fromPlainText(Vb::ValText(text));
+    const auto units = unitsOf(Vb::LeadingNumber(text), false);
     if (!units)
         throw Err::Overflow();
     return fromUnits(*units);
@@ -111,7 +107,10 @@ Decimal Decimal::fromSql(const QVariant& v)
 Decimal Decimal::rounded(int places) const
 {
     const qint64 step = kPow10[Places - clampPlaces(places)];
-    return fromUnits(qint64(divRound(units_, step) * step));
+    const i128 r = divRound(units_, step) * step;
+    if (!fits(r))
+        throw Err::Overflow();
+    return fromUnits(qint64(r));
 }
 
 Decimal Decimal::operator+(Decimal o) const
@@ -155,12 +154,15 @@ Decimal Decimal::div(Decimal o, int places) const
 
 QString Decimal::toString(int places) const
 {
+    // Rounded in 128 bits: near the limit the rounded value may lie beyond
+    // the 64 bits of the units and is still shown as it is.
     const int p = clampPlaces(places);
-    const qint64 r = rounded(p).units_;
-    const qint64 a = r < 0 ? -r : r;
-    QString out = QString::number(a / One);
+    const qint64 step = kPow10[Places - p];
+    const i128 r = divRound(units_, step) * step;
+    const i128 a = r < 0 ? -r : r;
+    QString out = QString::number(quint64(a / One));
     if (p > 0)
-        out += QLatin1Char('.') + QString::number((a % One) / kPow10[Places - p]).rightJustified(p, QLatin1Char('0'));
+        out += QLatin1Char('.') + QString::number(qint64((a % One) / step)).rightJustified(p, QLatin1Char('0'));
     if (r < 0)
         out.prepend(QLatin1Char('-'));
     return out;

@@ -21,6 +21,10 @@ public:
     // read for a check); no value when it is not one or is out of range.
     // Digits past the sixth decimal are rounded half away from zero.
     static std::optional<Decimal> parse(const QString& text);
+    // The whole text as a number, as parse, read exactly: no value either
+    // when it has a nonzero digit past the sixth decimal. For amounts that
+    // an outside party states and that are compared as stated.
+    static std::optional<Decimal> exact(const QString& text);
     // The number the text begins with, as the program reads box and cell
     // text (blanks skipped, reading stops at the first other character, no
     // number reads as 0). Throws AppError 6 (overflow) when out of range.
@@ -34,7 +38,8 @@ public:
     bool isNegative() const { return units_ < 0; }
     Decimal abs() const { return fromUnits(units_ < 0 ? -units_ : units_); }
 
-    // Rounded to places (0..6) decimals, half away from zero.
+    // Rounded to places (0..6) decimals, half away from zero. Throws
+    // AppError 6 when the rounded value is out of range.
     Decimal rounded(int places) const;
     // The amount in whole fen, rounded half away from zero.
     qint64 toFen() const { return rounded(2).units_ / (One / 100); }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/Files.h"
 #include "platform/Gbk.h"
 
 namespace InterfaceDirs {
@@ -36,13 +37,8 @@ bool samePath(const QString& a, const QString& b)
     return samePathKey(a) == samePathKey(b);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
+// A few lines of paths: a regular file of a few kilobytes at most.
+std::optional<QByteArray> readAll(const QString& path) { return Files::ReadRegular(path, MaxFileBytes); }
 
 } // namespace
 
@@ -72,7 +68,12 @@ QByteArray encode(const Dirs& dirs)
 Dirs decode(const QByteArray& bytes)
 {
     Dirs dirs;
-    const QStringList lines = Gbk::decode(bytes).split(QLatin1Char('\n'));
+    // A byte GBK does not define would name another folder: such a file
+    // names none.
+    const std::optional<QString> text = Gbk::decodeExactly(bytes);
+    if (!text)
+        return dirs;
+    const QStringList lines = text->split(QLatin1Char('\n'));
     int row = 0;
     for (int i = 0; i < lines.size() && row < Count; ++i) {
         QString line = lines[i];
@@ -98,15 +99,17 @@ Dirs read(const QString& folder, const QString& officeCode, const QString& offic
         const QString legacyPath = QDir(folder).filePath(legacy);
         if (!QFileInfo(legacyPath).isFile())
             return {};
-        const QByteArray bytes = readAll(legacyPath);
+        const std::optional<QByteArray> bytes = readAll(legacyPath);
+        if (!bytes)
+            return {};
         // Taken over once: from now on the office reads its own file. When
         // it cannot be written the older file is still shown.
         QSaveFile copy(path);
-        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size())
+        if (copy.open(QIODevice::WriteOnly) && copy.write(*bytes) == bytes->size())
             copy.commit();
-        return decode(bytes);
+        return decode(*bytes);
     }
-    return decode(readAll(path));
+    return decode(readAll(path).value_or(QByteArray()));
 }
 
 QString write(const QString& folder, const QString& officeCode, const Dirs& dirs)
@@ -150,6 +153,20 @@ QString check(const Dirs& dirs, const QString& programFolder, const QString& dat
         for (int b = a + 1; b < 3; ++b)
             if (samePath(dirs[a], dirs[b]))
                 return QStringLiteral("不能与其他两个目录中任何目录相同，请重新选择");
+    return {};
+}
+
+QString exportRefusal(const Dirs& dirs, bool manual, const QString& programFolder, const QString& dataFolder)
+{
+    const QString settle = QStringLiteral("，暂时无法导出文件\r\n按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置");
+    const QList<int> used = manual ? QList<int>{3} : QList<int>{0, 1};
+    for (int row : used) {
+        const QString d = dirs[row].trimmed();
+        if (samePath(d, programFolder) || samePath(d, dataFolder))
+            return QStringLiteral("[") + label(row) + QStringLiteral("]不能是程序或数据所在的目录") + settle;
+    }
+    if (!manual && samePath(dirs[0].trimmed(), dirs[1].trimmed()))
+        return QStringLiteral("[") + label(0) + QStringLiteral("]与[") + label(1) + QStringLiteral("]不能是同一个目录") + settle;
     return {};
 }
 

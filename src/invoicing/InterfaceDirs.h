@@ -15,6 +15,8 @@ namespace InterfaceDirs {
 
 constexpr int Count = 4;
 using Dirs = std::array<QString, Count>;
+// The most of an office's file that is read; a larger one names nothing.
+inline constexpr qint64 MaxFileBytes = 64 * 1024;
 
 // The labels of the four rows, in file order.
 QString label(int row);
@@ -45,6 +47,13 @@ QString chooserRefusal(int row, const QString& path, const Dirs& dirs);
 // is a full path that the file can hold (no comma or line break, GBK) and is
 // neither the program's folder nor the database's; the first three differ.
 QString check(const Dirs& dirs, const QString& programFolder, const QString& dataFolder);
+
+// The check before every export of the directories it uses (the file may
+// have been written by other hands since it was saved): the interface and
+// write-back directories for a batch export, the manual one for a manual
+// export; none may be the program's folder or the database's, and the two
+// of a batch export differ. "" when they may be used.
+QString exportRefusal(const Dirs& dirs, bool manual, const QString& programFolder, const QString& dataFolder);
 
 // Creates every directory that does not exist yet (parents included); one
 // that cannot be made is left out. Returns the ones that could not be made.

@@ -195,7 +195,8 @@ private:
         if (kind == QStringLiteral("按经营项目编号"))
             return type(item->xmNum) && ok(driver_.sendKeys(QStringLiteral("{ENTER}")));
         const double dy = std::nearbyint((item->xu - 1) * leadingNumber(s.x));
-        if (std::abs(dy) > std::numeric_limits<qint32>::max())
+        // A figure too large for a double makes the product no number at all.
+        if (!std::isfinite(dy) || std::abs(dy) > std::numeric_limits<qint32>::max())
             return fail(End::Failed);
         return ok(driver_.moveBy(0, int(dy))) && ok(driver_.click());
     }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/Gbk.h"
+#include "platform/VbRuntime.h"
 
 namespace Vat {
 
@@ -23,17 +24,13 @@ static std::optional<qint32> Int32Of(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
-    bool ok = false;
-    const QString text = v.toString().trimmed();
-    const qint32 n = text.toInt(&ok);
-    if (ok)
-        return n;
-    // A whole number stored as a real ("57.0"), within the 32-bit range.
-    const double d = text.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || std::trunc(d) != d || d < double(std::numeric_limits<qint32>::min()) ||
-        d > double(std::numeric_limits<qint32>::max()))
+    // A whole number, also one stored as a real ("57.0"), within the 32-bit
+    // range; read exactly as written, never through the nearest double.
+    const std::optional<Vb::Number> n = Vb::WholeNumber(v.toString());
+    const std::optional<qint64> value = n ? n->whole() : std::nullopt;
+    if (!value || *value < std::numeric_limits<qint32>::min() || *value > std::numeric_limits<qint32>::max())
         return std::nullopt;
-    return qint32(d);
+    return qint32(*value);
 }
 
 std::optional<Numbering> NumberingOf(const QVariant& prefix, const QVariant& start)

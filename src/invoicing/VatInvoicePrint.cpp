@@ -275,7 +275,11 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
         MsgBox::show(Vat::NoConfigText(QDir::toNativeSeparators(programFile(cfg.isEmpty() ? QStringLiteral(".Cfg") : cfg))));
         return std::nullopt;
     }
-    const QString dirRefusal = Vat::DirectoryRefusal(e.dirs, manual, [](const QString& d) { return QFileInfo(d).isDir(); });
+    QString dirRefusal = Vat::DirectoryRefusal(e.dirs, manual, [](const QString& d) { return QFileInfo(d).isDir(); });
+    // The file may have been edited since it was saved: the directories an
+    // export writes to and clears are checked each time.
+    if (dirRefusal.isEmpty())
+        dirRefusal = InterfaceDirs::exportRefusal(e.dirs, manual, ProgramFolder(), InvoicingStore::dataFolder(DbConnection()));
     if (!dirRefusal.isEmpty()) {
         MsgBox::show(dirRefusal);
         return std::nullopt;

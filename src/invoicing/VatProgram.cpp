@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "invoicing/VatExchange.h"
+#include "platform/Files.h"
 
 QString FileVatProgram::makeDirectory(const QString& dir)
 {
@@ -56,8 +57,5 @@ std::optional<QByteArray> FileVatProgram::read(const QString& dir, const QString
     }
     if (found.isEmpty())
         return std::nullopt;
-    QFile f(QDir(dir).filePath(found));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return f.readAll();
+    return Files::ReadRegular(QDir(dir).filePath(found), MaxAnswerBytes);
 }

@@ -22,9 +22,12 @@ public:
     // The answer files ("*.TXT" in any letter case) now in dir.
     virtual QSet<QString> answerFiles(const QString& dir) = 0;
     // The bytes of the file of dir named name in any letter case (the
-    // program's folders ignore it); nothing when there is none or it cannot
-    // be read.
+    // program's folders ignore it); nothing when there is none, it cannot
+    // be read, or it is no regular file or larger than MaxAnswerBytes.
     virtual std::optional<QByteArray> read(const QString& dir, const QString& name) = 0;
+
+    // The most of an answer file that is read: it is one line.
+    static constexpr qint64 MaxAnswerBytes = 64 * 1024;
 };
 
 // The program as this workstation reaches it: the file system.

@@ -235,12 +235,16 @@ int timeoutMs()
     return ok && ms > 0 ? ms : 20000;
 }
 
-QString replyText(const Reply& reply)
+std::optional<QString> replyText(const Reply& reply)
 {
     const QByteArray& cs = reply.charset;
     if (cs == "gbk" || cs == "gb2312" || cs == "gb18030" || cs == "cp936")
-        return Gbk::decode(reply.body);
-    return QString::fromUtf8(reply.body);
+        return Gbk::decodeExactly(reply.body);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(reply.body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner, const QString& what,
@@ -261,29 +265,21 @@ PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const 
         r.value = QString();
         return r;
     }
+    std::optional<QString> text;
     switch (mode) {
-    case 1: r.value = replyText(r.reply); break;
-    case 2: r.value = r.reply.body; break;
-    case 3: r.value = BytesToString(r.reply.body).value_or(QString()); break;
-    default: r.value = QString(); break;
+    case 1: text = replyText(r.reply); break;
+    case 2: r.value = r.reply.body; return r;
+    case 3: text = BytesToString(r.reply.body); break;
+    default: text = QString(); break;
     }
+    r.undecodable = !text;
+    r.value = text.value_or(QString());
     return r;
 }
 
 std::optional<QString> BytesToString(const QByteArray& bytes)
 {
-    // A lead byte needs its trail byte.
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        if (quint8(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= bytes.size())
-            return std::nullopt;
-        i += 2;
-    }
-    return Gbk::decode(bytes);
+    return Gbk::decodeExactly(bytes);
 }
 
 std::optional<QByteArray> Base64Decode(const QString& text)

@@ -69,25 +69,31 @@ void setClient(Client* c);
 // 20 seconds when absent or not a positive number.
 int timeoutMs();
 
-// The reply's text: by its declared charset (GBK and its kin), else UTF-8.
-QString replyText(const Reply& reply);
+// The reply's text: by its declared charset (GBK and its kin), else UTF-8;
+// nothing when its bytes are not exactly that (an invalid or undefined
+// sequence is never replaced).
+std::optional<QString> replyText(const Reply& reply);
 
 // The cashier's post: the body text travels as UTF-8. While it waits, what
 // (what is waited for) shows with the seconds left (Exchange::Notice). A
 // failure (also a time-out) shows its description in a box with the
 // application title and gives no text; an abandoned wait shows nothing.
 // Result by mode: 1 the reply text, 2 the reply bytes, 3 the reply bytes
-// through BytesToString, any other mode empty text.
+// through BytesToString, any other mode empty text. A reply whose bytes
+// cannot be read as text (modes 1 and 3) gives empty text and undecodable:
+// it came, but what it says is unknown.
 struct PostResult {
     Reply reply;
     QVariant value;
+    bool undecodable = false;
     bool abandoned() const { return reply.outcome == Reply::Abandoned; }
 };
 // With late, a reply after the wait is handed there (its box not shown).
 PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner,
                     const QString& what = QStringLiteral("正在等待服务器答复"), const LateAnswer& late = {});
 
-// GBK bytes as text; nothing when the last byte is a lead byte alone.
+// GBK bytes as text; nothing when the last byte is a lead byte alone or a
+// sequence GBK does not define.
 std::optional<QString> BytesToString(const QByteArray& bytes);
 // Base64 (the standard alphabet) as bytes. Line breaks and blanks are
 // skipped; "=" ends the data; any other character outside the alphabet,

@@ -1,13 +1,24 @@
 #include "platform/Json.h"
 
 #include <QSet>
+#include <QStringDecoder>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/VbRuntime.h"
+
 namespace Json {
 
 namespace {
+
+// A name or a string as the text has it: the reader has checked the UTF-8,
+// and a leading U+FEFF stays (it is part of the name, never skipped).
+QString textOf(const std::string& s)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(s.data(), qsizetype(s.size())));
+}
 
 // Builds the values from the parser's events, the open objects and arrays
 // on a stack; refuses a second member of one name at the top level and
@@ -38,7 +49,7 @@ public:
     {
         if (!std::isfinite(d))
             return false;
-        Value v = number(QString::fromStdString(written));
+        Value v = number(textOf(written));
         v.real = d;
         return add(std::move(v));
     }
@@ -46,14 +57,14 @@ public:
     {
         Value v;
         v.kind = Value::String;
-        v.text = QString::fromStdString(s);
+        v.text = textOf(s);
         return add(std::move(v));
     }
     bool binary(json::binary_t&) { return false; }
     bool start_object(std::size_t) { return open(Value::Object); }
     bool key(json::string_t& k)
     {
-        QString name = QString::fromStdString(k);
+        QString name = textOf(k);
         if (open_.size() == 1) {
             if (topKeys_.contains(name))
                 return false; // one name twice: which of them counts is not ours to guess
@@ -133,10 +144,13 @@ std::optional<int> Value::toInt() const
             return std::nullopt;
         return int(*whole);
     }
-    if (!std::isfinite(real) || std::trunc(real) != real || real < double(std::numeric_limits<int>::min()) ||
-        real > double(std::numeric_limits<int>::max()))
+    // Read exactly as written, never through the nearest double: a fraction
+    // or an exponent counts only when the value it writes is whole.
+    const std::optional<Vb::Number> n = Vb::WholeNumber(text);
+    const std::optional<qint64> value = n ? n->whole() : std::nullopt;
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
         return std::nullopt;
-    return int(real);
+    return int(*value);
 }
 
 const Value* Value::member(QStringView key) const
@@ -149,6 +163,9 @@ const Value* Value::member(QStringView key) const
 
 std::optional<std::vector<Member>> topLevelMembers(const QByteArray& text)
 {
+    // A NUL byte would end the reading early; no JSON text holds one.
+    if (text.contains('\0'))
+        return std::nullopt;
     Builder b;
     const bool read = nlohmann::json::sax_parse(text.constBegin(), text.constEnd(), &b, nlohmann::json::input_format_t::json,
                                                 /*strict=*/true, /*ignore_comments=*/false);

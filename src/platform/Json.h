@@ -30,8 +30,9 @@ struct Value {
     std::vector<Value> items;    // Array
 
     bool isNumber() const { return kind == Number; }
-    // A whole number within the range of int (a fraction written with zeros,
-    // "100.0", counts as whole); nothing for anything else.
+    // A whole number within the range of int, read exactly as written (a
+    // fraction written with zeros, "100.0", or an exponent, "1e2", counts
+    // when the value written is whole); nothing for anything else.
     std::optional<int> toInt() const;
     // The last member named key of an object; nullptr when none.
     const Value* member(QStringView key) const;
@@ -47,7 +48,9 @@ inline constexpr int MaxDepth = 64;
 
 // The members of the JSON object that is the whole of text, in the text's
 // order; nothing when text is not one well-formed object, nests deeper than
-// MaxDepth, or names one member twice at its top level.
+// MaxDepth, holds a NUL byte, or names one member twice at its top level.
+// Names and strings are taken as written: a leading U+FEFF stays part of
+// them.
 std::optional<std::vector<Member>> topLevelMembers(const QByteArray& text);
 
 } // namespace Json

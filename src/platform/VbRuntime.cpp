@@ -1,77 +1,143 @@
 #include "platform/VbRuntime.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace Vb {
+
+bool IsBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+}
+
 namespace {
 
-struct Parsed {
+// An exponent beyond this many places means the same to every reader.
+constexpr qint64 kExponentHeld = 1'000'000'000'000'000;
+
+bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// Reads the number text begins with, in one pass; skipInside: blanks
+// skipped wherever they stand (Val), else only around the sign. end: where
+// the reading stopped.
+struct Scan {
+    Number number;
+    bool mantissa = false; // at least one digit before the exponent
+    qsizetype end = 0;
+};
+
+Scan scan(const QString& text, bool skipInside, bool exponentD)
+{
+    Scan out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto skip = [&] {
+        while (i < n && IsBlank(text[i]))
+            ++i;
+    };
+    const auto skipIfInside = [&] {
+        if (skipInside)
+            skip();
+    };
+    skip();
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        out.number.negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    skip();
+    // The digits as written, the point's place among them.
+    QString all;
+    qint64 intCount = 0;
+    bool point = false;
+    for (; i < n; ++i, skipIfInside()) {
+        const QChar c = text[i];
+        if (isDigit(c)) {
+            all.append(c);
+            if (!point)
+                ++intCount;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    out.mantissa = !all.isEmpty();
+    out.end = i;
+    qint64 exponent = 0;
+    if (out.mantissa && i < n) {
+        const char16_t u = text[i].unicode();
+        if (u == 'e' || u == 'E' || (exponentD && (u == 'd' || u == 'D'))) {
+            qsizetype j = i + 1;
+            const auto skipJ = [&] {
+                while (skipInside && j < n && IsBlank(text[j]))
+                    ++j;
+            };
+            skipJ();
+            bool negative = false;
+            if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) {
+                negative = text[j] == QLatin1Char('-');
+                ++j;
+                skipJ();
+            }
+            bool any = false;
+            for (; j < n && isDigit(text[j]); ++j, skipJ()) {
+                any = true;
+                if (exponent < kExponentHeld)
+                    exponent = exponent * 10 + (text[j].unicode() - '0');
+            }
+            if (any) {
+                exponent = std::min(exponent, kExponentHeld);
+                if (negative)
+                    exponent = -exponent;
+                out.end = j;
+            }
+        }
+    }
+    qsizetype first = 0;
+    while (first < all.size() && all[first] == QLatin1Char('0'))
+        ++first;
+    qsizetype last = all.size();
+    while (last > first && all[last - 1] == QLatin1Char('0'))
+        --last;
+    out.number.digits = all.mid(first, last - first);
+    out.number.point = intCount - first + exponent;
+    if (out.number.digits.isEmpty()) {
+        out.number.negative = false;
+        out.number.point = 0;
+    }
+    return out;
+}
+
+// The number's whole and fractional digits as plain text, the point held
+// within a thousand places beyond the length of the text it came from.
+struct Plain {
     bool negative = false;
     QString intDigits;  // without leading zeros
     QString fracDigits; // without trailing zeros
 };
 
-// Sign, digits, one point and an exponent, with blanks skipped anywhere.
-Parsed parse(const QString& text)
+Plain plainOf(const Number& number, qsizetype textLength)
 {
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
-            s.append(c);
-    Parsed p;
-    int i = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-        p.negative = s[i] == QLatin1Char('-');
-        ++i;
+    Plain p;
+    if (number.isZero())
+        return p;
+    p.negative = number.negative;
+    const qint64 reach = qint64(textLength) + 1000;
+    const qint64 digits = number.digits.size();
+    const qint64 at = std::clamp(number.point, -reach, digits + reach);
+    if (at <= 0) {
+        p.fracDigits = QString(qsizetype(-at), QLatin1Char('0')) + number.digits;
+    } else if (at >= digits) {
+        p.intDigits = number.digits + QString(qsizetype(at - digits), QLatin1Char('0'));
+    } else {
+        p.intDigits = number.digits.left(qsizetype(at));
+        p.fracDigits = number.digits.mid(qsizetype(at));
     }
-    QString intPart, fracPart;
-    bool point = false;
-    for (; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            (point ? fracPart : intPart).append(c);
-        else if (c == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-    }
-    int exponent = 0;
-    if ((!intPart.isEmpty() || !fracPart.isEmpty()) && i < s.size()
-        && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
-        int j = i + 1;
-        bool expNeg = false;
-        if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) {
-            expNeg = s[j] == QLatin1Char('-');
-            ++j;
-        }
-        QString expDigits;
-        for (; j < s.size() && s[j].isDigit() && s[j].unicode() < 128; ++j)
-            expDigits.append(s[j]);
-        if (!expDigits.isEmpty() && expDigits.size() < 6)
-            exponent = expDigits.toInt() * (expNeg ? -1 : 1);
-    }
-    // Shift the point by the exponent.
-    QString digits = intPart + fracPart;
-    int pointPos = intPart.size() + exponent;
-    if (pointPos < 0) {
-        digits.prepend(QString(-pointPos, QLatin1Char('0')));
-        pointPos = 0;
-    } else if (pointPos > digits.size()) {
-        digits.append(QString(pointPos - digits.size(), QLatin1Char('0')));
-    }
-    p.intDigits = digits.left(pointPos);
-    p.fracDigits = digits.mid(pointPos);
-    while (p.intDigits.startsWith(QLatin1Char('0')))
-        p.intDigits.remove(0, 1);
-    while (p.fracDigits.endsWith(QLatin1Char('0')))
-        p.fracDigits.chop(1);
-    if (p.intDigits.isEmpty() && p.fracDigits.isEmpty())
-        p.negative = false;
     return p;
 }
 
-QString toText(const Parsed& p)
+QString toText(const Plain& p)
 {
     QString out = p.negative ? QStringLiteral("-") : QString();
     out += p.intDigits.isEmpty() ? QStringLiteral("0") : p.intDigits;
@@ -82,15 +148,38 @@ QString toText(const Parsed& p)
 
 } // namespace
 
+std::optional<qint64> Number::whole() const
+{
+    if (isZero())
+        return 0;
+    if (point < digits.size() || point > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qint64 i = 0; i < point; ++i)
+        value = value * 10 + (i < digits.size() ? digits[qsizetype(i)].unicode() - '0' : 0);
+    return negative ? -value : value;
+}
+
+Number LeadingNumber(const QString& text) { return scan(text, true, true).number; }
+
+std::optional<Number> WholeNumber(const QString& text)
+{
+    const Scan s = scan(text, false, false);
+    if (!s.mantissa)
+        return std::nullopt;
+    qsizetype i = s.end;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i != text.size())
+        return std::nullopt;
+    return s.number;
+}
+
 double Val(const QString& text) { return ValText(text).toDouble(); }
 
-QString ValText(const QString& text) { return toText(parse(text)); }
+QString ValText(const QString& text) { return toText(plainOf(LeadingNumber(text), text.size())); }
 
-bool IsNumeric(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\s*(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    return re.match(text).hasMatch();
-}
+bool IsNumeric(const QString& text) { return WholeNumber(text).has_value(); }
 
 QDate ToDate(const QString& text)
 {
@@ -125,7 +214,7 @@ QString ShortDate(const QVariant& value)
 
 QString Format0_00(const QString& decimalText)
 {
-    Parsed p = parse(decimalText);
+    const Plain p = plainOf(LeadingNumber(decimalText), decimalText.size());
     QString intDigits = p.intDigits.isEmpty() ? QStringLiteral("0") : p.intDigits;
     QString frac = p.fracDigits + QStringLiteral("000");
     const bool roundUp = frac[2] >= QLatin1Char('5');

@@ -6,8 +6,9 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QtGui/private/qzipreader_p.h>
+#include <limits>
 #include <QtGui/private/qzipwriter_p.h>
+#include <zlib.h>
 
 #include "platform/Errors.h"
 
@@ -100,8 +101,11 @@ QString resolve(const QString& fromPart, const QString& target)
         return target.mid(1);
     QStringList parts = folderOf(fromPart).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& p : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (p == QLatin1String(".."))
+        if (p == QLatin1String("..")) {
+            if (parts.isEmpty())
+                fail(QStringLiteral("工作簿的关系目标超出了工作簿: %1").arg(target));
             parts.removeLast();
+        }
         else if (p != QLatin1String("."))
             parts << p;
     }
@@ -168,18 +172,21 @@ QList<int> mergeStyles(QDomDocument& target, const QDomDocument& fresh)
     const QDomElement src = fresh.documentElement();
 
     // Number formats: the same code keeps its number, a new one gets the next free one.
-    QHash<int, int> numFmtMap;
+    // Their numbers are unsigned 32-bit in the file format.
+    QHash<int, qint64> numFmtMap;
     QDomElement numFmts = ensureStylePart(target, QStringLiteral("numFmts"));
-    int maxId = 163;
+    qint64 maxId = 163;
     for (const QDomElement& f : children(numFmts, QStringLiteral("numFmt")))
-        maxId = std::max(maxId, f.attribute(QStringLiteral("numFmtId")).toInt());
+        maxId = std::max(maxId, f.attribute(QStringLiteral("numFmtId")).toLongLong());
     for (const QDomElement& f : children(child(src, QStringLiteral("numFmts")), QStringLiteral("numFmt"))) {
         const QString code = f.attribute(QStringLiteral("formatCode"));
-        int id = -1;
+        qint64 id = -1;
         for (const QDomElement& g : children(numFmts, QStringLiteral("numFmt")))
             if (g.attribute(QStringLiteral("formatCode")) == code)
-                id = g.attribute(QStringLiteral("numFmtId")).toInt();
+                id = g.attribute(QStringLiteral("numFmtId")).toUInt();
         if (id < 0) {
+            if (maxId >= qint64(std::numeric_limits<quint32>::max()))
+                fail(QStringLiteral("工作簿的数字格式编号已用尽"));
             id = ++maxId;
             QDomElement n = target.createElement(prefix + QStringLiteral("numFmt"));
             n.setAttribute(QStringLiteral("numFmtId"), id);
@@ -375,18 +382,119 @@ QString relAttribute(const QDomElement& root)
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void unreadable() { fail(QStringLiteral("文件不是可以读取的工作簿")); }
+
+quint32 le16(const QByteArray& b, qsizetype at) { return quint8(b[at]) | quint32(quint8(b[at + 1])) << 8; }
+quint32 le32(const QByteArray& b, qsizetype at) { return le16(b, at) | le16(b, at + 2) << 16; }
+
+// The bytes of one entry, inflated into exactly the size the archive
+// declares for it: a stream that gives more or less, or another checksum,
+// is refused.
+QByteArray inflated(const QByteArray& bytes, qsizetype at, quint32 packed, quint32 size, quint32 method, quint32 crc)
+{
+    if (at < 0 || at > bytes.size() || packed > quint64(bytes.size() - at))
+        unreadable();
+    QByteArray out;
+    if (method == 0) {
+        if (packed != size)
+            unreadable();
+        out = bytes.mid(at, packed);
+    } else if (method == 8) {
+        out.resize(qsizetype(size));
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            unreadable();
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + at));
+        z.avail_in = packed;
+        // One byte of room more than declared shows a stream that would go on.
+        char spare = 0;
+        z.next_out = size > 0 ? reinterpret_cast<Bytef*>(out.data()) : reinterpret_cast<Bytef*>(&spare);
+        z.avail_out = size > 0 ? size : 1;
+        int r = inflate(&z, Z_FINISH);
+        if (r != Z_STREAM_END && z.total_out == size && size > 0) {
+            z.next_out = reinterpret_cast<Bytef*>(&spare);
+            z.avail_out = 1;
+            r = inflate(&z, Z_FINISH);
+        }
+        const bool whole = r == Z_STREAM_END && z.total_out == size;
+        inflateEnd(&z);
+        if (!whole)
+            unreadable();
+    } else {
+        unreadable();
+    }
+    if (crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) != crc)
+        unreadable();
+    return out;
+}
+
+} // namespace
+
 Entries ReadZip(const QByteArray& bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QZipReader zip(&buffer);
+    // The end of the central directory: its 22 bytes and a comment of at
+    // most 64 KB close the archive.
+    constexpr qsizetype kEnd = 22;
+    qsizetype end = -1;
+    for (qsizetype at = bytes.size() - kEnd; at >= 0 && at >= bytes.size() - kEnd - 0xFFFF; --at)
+        if (le32(bytes, at) == 0x06054b50 && at + kEnd + qsizetype(le16(bytes, at + 20)) == bytes.size()) {
+            end = at;
+            break;
+        }
+    if (end < 0)
+        unreadable();
+    const quint32 count = le16(bytes, end + 10);
+    const quint32 dirSize = le32(bytes, end + 12);
+    const quint32 dirAt = le32(bytes, end + 16);
+    // One disk only, no 64-bit extension.
+    if (le16(bytes, end + 4) != 0 || le16(bytes, end + 6) != 0 || le16(bytes, end + 8) != count ||
+        count > MaxEntries || quint64(dirAt) + dirSize > quint64(end))
+        unreadable();
+
+    struct Item {
+        QString name;
+        quint32 method, crc, packed, size, local;
+    };
+    std::vector<Item> items;
+    quint64 total = 0;
+    qsizetype at = dirAt;
+    const qsizetype dirEnd = qsizetype(dirAt) + dirSize;
+    for (quint32 i = 0; i < count; ++i) {
+        if (at + 46 > dirEnd || le32(bytes, at) != 0x02014b50)
+            unreadable();
+        const quint32 flags = le16(bytes, at + 8);
+        Item item{{}, le16(bytes, at + 10), le32(bytes, at + 16), le32(bytes, at + 20), le32(bytes, at + 24), le32(bytes, at + 42)};
+        const qsizetype nameLength = le16(bytes, at + 28);
+        const qsizetype next = at + 46 + nameLength + le16(bytes, at + 30) + le16(bytes, at + 32);
+        if (next > dirEnd || (flags & 1) != 0)
+            unreadable(); // cut short or encrypted
+        item.name = QString::fromUtf8(bytes.constData() + at + 46, nameLength);
+        at = next;
+        if (item.name.endsWith(QLatin1Char('/')))
+            continue; // a folder
+        // Declared sizes are checked before anything is inflated.
+        total += item.size;
+        if (item.size > MaxEntryBytes || total > MaxTotalBytes)
+            fail(QStringLiteral("工作簿的 %1 超过可以读取的大小").arg(item.name));
+        // Deflate makes at most about a thousand bytes of one.
+        if (item.packed > quint64(bytes.size()) || quint64(item.size) > quint64(item.packed) * 1032 + 64)
+            unreadable();
+        items.push_back(std::move(item));
+    }
+
     Entries out;
-    for (const QZipReader::FileInfo& info : zip.fileInfoList())
-        if (info.isFile)
-            out.emplace_back(info.filePath, zip.fileData(info.filePath));
-    if (zip.status() != QZipReader::NoError || out.empty())
-        fail(QStringLiteral("文件不是可以读取的工作簿"));
+    out.reserve(items.size());
+    for (const Item& item : items) {
+        const qsizetype local = item.local;
+        if (local + 30 > dirAt || le32(bytes, local) != 0x04034b50)
+            unreadable();
+        const qsizetype data = local + 30 + le16(bytes, local + 26) + le16(bytes, local + 28);
+        out.emplace_back(item.name, inflated(bytes, data, item.packed, item.size, item.method, item.crc));
+    }
+    if (out.empty())
+        unreadable();
     return out;
 }
 
@@ -495,10 +603,10 @@ Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString&
         relAttr = QStringLiteral("r:id");
     }
     QDomElement same;
-    int maxSheetId = 0;
+    qint64 maxSheetId = 0;
     for (const QDomElement& s : children(sheets, QStringLiteral("sheet"))) {
         const QString name = s.attribute(QStringLiteral("name"));
-        maxSheetId = std::max(maxSheetId, s.attribute(QStringLiteral("sheetId")).toInt());
+        maxSheetId = std::max(maxSheetId, s.attribute(QStringLiteral("sheetId")).toLongLong());
         if (name == sheetName)
             same = s;
         else if (name.compare(sheetName, Qt::CaseInsensitive) == 0)
@@ -526,6 +634,9 @@ Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString&
         const QDomElement rel = addRelation(rels, kWorksheetType, relativeTarget(book, part));
         QDomElement s = bookDoc.createElement(prefixOf(sheets.tagName()) + QStringLiteral("sheet"));
         s.setAttribute(QStringLiteral("name"), sheetName);
+        // Sheet numbers are unsigned 32-bit in the file format.
+        if (maxSheetId >= qint64(std::numeric_limits<quint32>::max()))
+            fail(QStringLiteral("工作簿的工作表编号已用尽"));
         s.setAttribute(QStringLiteral("sheetId"), maxSheetId + 1);
         s.setAttribute(relAttr, rel.attribute(QStringLiteral("Id")));
         sheets.appendChild(s);

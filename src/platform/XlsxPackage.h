@@ -12,7 +12,16 @@ namespace Xlsx::Package {
 // Zip entries in their order: name and uncompressed bytes.
 using Entries = std::vector<std::pair<QString, QByteArray>>;
 
-// Raises AppError (1004) when bytes are no readable zip archive.
+// The most a workbook that is read may hold: the file, its entries, the
+// declared size of one entry and of all of them.
+inline constexpr qint64 MaxFileBytes = 100 * 1024 * 1024;
+inline constexpr quint32 MaxEntries = 4096;
+inline constexpr quint32 MaxEntryBytes = 100 * 1024 * 1024;
+inline constexpr quint64 MaxTotalBytes = 300 * 1024 * 1024;
+
+// Raises AppError (1004) when bytes are no readable zip archive, or it holds
+// more than the limits above; an entry is inflated only into the size it
+// declares and must fill it exactly. Linear in the bytes.
 Entries ReadZip(const QByteArray& bytes);
 QByteArray WriteZip(const Entries& entries);
 

@@ -10,6 +10,7 @@
 #include <xlsxwriter.h>
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/XlsxPackage.h"
 
 namespace Xlsx {
@@ -121,10 +122,10 @@ void writeWorkbook(const QString& path, const QString& sheetName, const Sheet& s
 
 QByteArray readAll(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> bytes = Files::ReadRegular(path, Package::MaxFileBytes);
+    if (!bytes)
         fail(QStringLiteral("不能打开文件 %1").arg(path));
-    return f.readAll();
+    return std::move(*bytes);
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes)

@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include "platform/ExchangeWait.h"
@@ -83,6 +84,40 @@ Kind classify(const QByteArray& received, const QByteArray& latest)
     return Kind::Incomplete;
 }
 
+Reader::Reader() : decoder_("GBK") {}
+
+void Reader::add(const QByteArray& arrival)
+{
+    bytes_ += arrival.size();
+    const qsizetype before = text_.size();
+    text_ += decoder_.decode(arrival);
+    // Only where the new text could complete a word is looked at again.
+    if (!success_)
+        success_ = text_.indexOf(QLatin1String("SUCCESS"), std::max<qsizetype>(0, before - 6)) >= 0;
+    if (!fail_)
+        fail_ = text_.indexOf(QLatin1String("FAIL"), std::max<qsizetype>(0, before - 3)) >= 0;
+    latestHello_ = arrival.size() == 5 && Gbk::decode(arrival) == QLatin1String("Hello");
+}
+
+void Reader::clear()
+{
+    decoder_.resetState();
+    text_.clear();
+    latestHello_ = success_ = fail_ = false;
+    bytes_ = 0;
+}
+
+Kind Reader::kind() const
+{
+    if (text_ == QLatin1String("Hello") || (!success_ && !fail_ && latestHello_))
+        return Kind::SendAgain;
+    if (success_)
+        return Kind::Accepted;
+    if (fail_)
+        return Kind::Refused;
+    return Kind::Incomplete;
+}
+
 } // namespace WhitelistReply
 
 namespace {
@@ -97,6 +132,8 @@ public:
         : bytes_(bytes), timing_(timing), wait_(owner, QStringLiteral("正在等待停车云白名单网关答复"))
     {
         pauseTimer_.setSingleShot(true);
+        // Memory for the reply is bounded even between two arrivals.
+        socket_.setReadBufferSize(WhitelistReply::MaxBytes + 1);
         ConnectSignals();
     }
     ~GatewayExchange()
@@ -139,11 +176,7 @@ private:
             pauseTimer_.start(WhitelistClient::PauseAfterSendMs);
             wait_.restartDeadline(timing_.replyTimeoutMs);
         });
-        QObject::connect(&socket_, &QTcpSocket::readyRead, &pauseTimer_, [this] {
-            latest_ = socket_.readAll();
-            received_ += latest_;
-            Classify();
-        });
+        QObject::connect(&socket_, &QTcpSocket::readyRead, &pauseTimer_, [this] { Arrived(socket_.readAll()); });
         QObject::connect(&socket_, &QTcpSocket::disconnected, &pauseTimer_, [this] { ClosedByPeer(); });
         QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &pauseTimer_,
                          [this](QAbstractSocket::SocketError e) {
@@ -172,12 +205,21 @@ private:
     {
         if (!sent_)
             return;
-        const QByteArray rest = socket_.readAll();
-        if (!rest.isEmpty()) {
-            latest_ = rest;
-            received_ += rest;
-        }
         peerClosed_ = true;
+        const QByteArray rest = socket_.readAll();
+        if (!rest.isEmpty())
+            return Arrived(rest);
+        Classify();
+    }
+
+    void Arrived(const QByteArray& bytes)
+    {
+        if (result_)
+            return;
+        if (reply_.size() + bytes.size() > WhitelistReply::MaxBytes)
+            return Finish(failed(WhitelistFailure::ReplyTooLong,
+                                 QStringLiteral("白名单网关的答复超过%1 KB，已停止接收").arg(WhitelistReply::MaxBytes / 1024)));
+        reply_.add(bytes);
         Classify();
     }
 
@@ -186,12 +228,10 @@ private:
     {
         if (result_ || !sent_ || pauseTimer_.isActive())
             return;
-        switch (WhitelistReply::classify(received_, latest_)) {
+        switch (reply_.kind()) {
         case WhitelistReply::Kind::SendAgain: return SendAgain();
-        case WhitelistReply::Kind::Accepted:
-            return Finish(answered(WhitelistOutcome::Accepted, Gbk::decode(received_)));
-        case WhitelistReply::Kind::Refused:
-            return Finish(answered(WhitelistOutcome::Refused, Gbk::decode(received_)));
+        case WhitelistReply::Kind::Accepted: return Finish(answered(WhitelistOutcome::Accepted, reply_.text()));
+        case WhitelistReply::Kind::Refused: return Finish(answered(WhitelistOutcome::Refused, reply_.text()));
         case WhitelistReply::Kind::Incomplete:
             if (peerClosed_)
                 ClosedWithoutReply();
@@ -207,8 +247,7 @@ private:
         if (resends_ >= timing_.maxHelloResends)
             return Finish(failed(WhitelistFailure::TooManyHello, QStringLiteral("白名单网关反复要求重发，已放弃上传")));
         ++resends_;
-        received_.clear();
-        latest_.clear();
+        reply_.clear();
         socket_.write(bytes_);
         wait_.restartDeadline(timing_.replyTimeoutMs);
     }
@@ -219,10 +258,8 @@ private:
     Exchange::Wait wait_;
     QTimer pauseTimer_;
     std::optional<WhitelistResult> result_;
-    QByteArray received_;
-    // The latest arrival on its own: a "Hello" after a text that was no
-    // reply still asks for the message again.
-    QByteArray latest_;
+    // Everything since the message last went out, at most MaxBytes.
+    WhitelistReply::Reader reply_;
     bool sent_ = false;
     bool peerClosed_ = false;
     int resends_ = 0;

@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringDecoder>
 #include <initializer_list>
 
 #include "whitelist/WhitelistMessage.h"
@@ -40,6 +41,7 @@ enum class WhitelistFailure {
     ReplyTimeout,       // no classifiable reply within the time allowed
     ClosedWithoutReply, // the gateway closed the connection without a classifiable reply
     TooManyHello,       // the gateway kept asking for the message again
+    ReplyTooLong,       // the gateway sent more than a reply can hold
     Abandoned,          // the client was destroyed or the program quit while waiting
 };
 
@@ -53,6 +55,30 @@ enum class Kind {
 };
 // received: every byte since the last send; latest: the last arrival.
 Kind classify(const QByteArray& received, const QByteArray& latest);
+
+// The most a reply may hold; a gateway that sends more is cut off.
+inline constexpr qsizetype MaxBytes = 64 * 1024;
+
+// The same classification, kept up as the arrivals come: each byte is
+// decoded and looked at once, however many pieces the reply comes in.
+class Reader {
+public:
+    Reader();
+    void add(const QByteArray& arrival);
+    void clear();
+    Kind kind() const;
+    qsizetype size() const { return bytes_; }
+    // Everything received, decoded from GBK.
+    const QString& text() const { return text_; }
+
+private:
+    QStringDecoder decoder_;
+    QString text_;
+    bool latestHello_ = false;
+    bool success_ = false;
+    bool fail_ = false;
+    qsizetype bytes_ = 0;
+};
 } // namespace WhitelistReply
 
 struct WhitelistResult {

@@ -71,7 +71,7 @@ TEST(StandIns, TheWebServicesPayAndIssueButForTheMarkedCodeAndPlate)
     const auto post = [&](const QString& path, const QByteArray& body) {
         const Http::Reply reply = Http::client().post(server.url(path), body, 3000, nullptr);
         EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
-        return Http::replyText(reply);
+        return Http::replyText(reply).value_or(QString());
     };
 
     // The QR payment: the amount sent comes back; each payment has its own order.

@@ -105,6 +105,51 @@ TEST(QrPay, TheReplies)
     EXPECT_EQ(NormalisedReply("{\"code\":100,\"content\":{\"jyddh\":\"J1\"}}"), "{code:100,content:{jyddh|J1}}");
 }
 
+TEST(QrPay, OnlyTheExactCodeAndAmountArePaid)
+{
+    const auto reply = [](const QString& code, const QString& ssje) {
+        return "{\"code\":" + code + ",\"content\":{\"jyddh\":\"J1\",\"ssje\":" + ssje + "}}";
+    };
+    const QString wrong = QStringLiteral("支付金额与收款金额不符，本次支付未记录，请核对交易记录");
+    const QString unreadable = QStringLiteral("无法识别支付结果，请核对交易记录后再处理");
+    const QString paid = QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理");
+    struct Case {
+        const char* name;
+        QString reply;
+        QString money;
+        QrOutcome::Kind kind;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"a long exponent", reply("100", "\"120e-000001\""), "120.00", QrOutcome::WrongAmount, wrong},
+        {"a long exponent, the amount it states", reply("100", "\"120e-000001\""), "12.00", QrOutcome::Paid, paid},
+        {"a number with an exponent", reply("100", "1.2e000002"), "120.00", QrOutcome::Paid, paid},
+        {"a digit past the sixth decimal", reply("100", "\"120.0000004\""), "120.00", QrOutcome::WrongAmount, wrong},
+        {"as a number", reply("100", "120.0000004"), "120.00", QrOutcome::WrongAmount, wrong},
+        {"zeros past the sixth decimal", reply("100", "\"120.00000000\""), "120.00", QrOutcome::Paid, paid},
+        {"blanks the reading takes", reply("100", "\" \\f 120.00\""), "120.00", QrOutcome::Paid, paid},
+        {"an ideographic space", reply("100", "\"\u3000120.00\""), "120.00", QrOutcome::WrongAmount, wrong},
+        {"a full-width digit", reply("100", "\"１20.00\""), "120.00", QrOutcome::WrongAmount, wrong},
+        {"a hundred thousand digits and a letter", reply("100", QStringLiteral("\"") + QString(100000, '1') + "x\""), "1.00",
+         QrOutcome::WrongAmount, wrong},
+        {"a code near 100", reply("99.99999999999999999", "\"120.00\""), "120.00", QrOutcome::Unreadable, unreadable},
+        {"100 written as a fraction", reply("100.000", "\"120.00\""), "120.00", QrOutcome::Paid, paid},
+        {"a code of 102 after a NUL", reply("100", "\"120.00\"") + QChar(0) + "{\"code\":102}", "120.00",
+         QrOutcome::Unreadable, unreadable},
+        {"the content's name with a leading U+FEFF",
+         "{\"code\":100,\"\uFEFFcontent\":{\"jyddh\":\"J1\",\"ssje\":\"120.00\"}}", "120.00", QrOutcome::Unreadable,
+         unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QrOutcome o = ReadQrReply(c.reply, c.money);
+        EXPECT_EQ(o.kind, c.kind);
+        EXPECT_EQ(o.message, c.message);
+    }
+    EXPECT_EQ(UndecodableQrReply().kind, QrOutcome::Unreadable);
+    EXPECT_EQ(UndecodableQrReply().message, unreadable);
+}
+
 TEST(EInvoice, TheRequest)
 {
     EInvoiceRequest r;
@@ -181,6 +226,11 @@ TEST(EInvoice, TheReplies)
          "", "", "", ""},
         {"stray characters in the Base64", QStringLiteral("成功<content>QUJD*REU=</content>"), false, "", "", "", ""},
         {"empty", QString(), false, "", "", "", ""},
+        // Bytes GBK does not define are never read as private-use characters.
+        {"a number holding FF FF",
+         QStringLiteral("成功<content>") +
+             QString::fromLatin1(QByteArray("<FP_DM>1</FP_DM><FP_HM>0300\xFF\xFF" "1006</FP_HM>").toBase64()) + "</content>",
+         false, "", "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

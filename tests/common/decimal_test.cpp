@@ -127,3 +127,55 @@ TEST(Decimal, ReadsDatabaseValues)
     EXPECT_EQ(Decimal::fromSql(QVariant(QStringLiteral("7.125"))).toPlain(), "7.125");
     EXPECT_EQ(D("7.10").toSql().toString(), "7.1");
 }
+
+TEST(Decimal, ExactReadingRefusesWhatItCannotHold)
+{
+    struct Case {
+        const char* text;
+        const char* parsed; // nullptr: not a number
+        const char* exact;  // nullptr: not read exactly
+    };
+    const Case cases[] = {
+        {"120e-000001", "12", "12"},
+        {"1.2e000002", "120", "120"},
+        {"120.0000004", "120", nullptr},
+        {"120.0000005", "120.000001", nullptr},
+        {"120.000000000", "120", "120"},
+        {"0.000001", "0.000001", "0.000001"},
+        {"1e-7", "0", nullptr},
+        {"1e-99999999999999999999", "0", nullptr},
+        {"1e99999999999999999999", nullptr, nullptr},
+        {"9223372036854.775807", "9223372036854.775807", "9223372036854.775807"},
+        {"9223372036854.775808", nullptr, nullptr},
+        {"-9223372036854.775808", "-9223372036854.775808", "-9223372036854.775808"},
+        {" \f 12.5 ", "12.5", "12.5"},
+        {"12.5x", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto parsed = Decimal::parse(text);
+        const auto exact = Decimal::exact(text);
+        EXPECT_EQ(parsed ? parsed->toPlain() : QString(), QString::fromUtf8(c.parsed ? c.parsed : "")) << c.text;
+        EXPECT_EQ(exact ? exact->toPlain() : QString(), QString::fromUtf8(c.exact ? c.exact : "")) << c.text;
+    }
+    // Long texts are read to their end.
+    EXPECT_FALSE(Decimal::parse(QString(200'000, QLatin1Char(' ')) + QLatin1Char('x')));
+    EXPECT_EQ(Decimal::parse(QString(200'000, QLatin1Char('0')) + QStringLiteral("3.25"))->toPlain(), "3.25");
+    EXPECT_EQ(Decimal::val(QStringLiteral("12e-1 元")).toPlain(), "1.2");
+}
+
+TEST(Decimal, RoundingNearTheLimitNeverWraps)
+{
+    const Decimal near = D("9223372036854.75808");
+    EXPECT_EQ(near.toString(0), "9223372036855");
+    EXPECT_EQ(near.toString(2), "9223372036854.76");
+    const Decimal top = Decimal::fromUnits(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(top.toString(2), "9223372036854.78");
+    EXPECT_EQ(top.toPlain(), "9223372036854.775807");
+    EXPECT_EQ(Decimal::fromUnits(std::numeric_limits<qint64>::min()).toString(2), "-9223372036854.78");
+    // A rounded value beyond the range is refused, never wrapped.
+    EXPECT_THROW(near.rounded(0), AppError);
+    EXPECT_THROW(top.rounded(2), AppError);
+    EXPECT_THROW(top.toFen(), AppError);
+    EXPECT_EQ(near.rounded(2), D("9223372036854.76"));
+}

@@ -136,3 +136,46 @@ TEST(InterfaceDirs, NewFolderNamesAndMissingDirectories)
     EXPECT_TRUE(QFileInfo(root.filePath("a/导出")).isDir());
     EXPECT_TRUE(QFileInfo(root.filePath("b")).isDir());
 }
+
+TEST(InterfaceDirs, AFileThatIsNotExactlyGbkOrTooLargeNamesNoDirectory)
+{
+    QTemporaryDir folder;
+    // An FF byte would otherwise name another folder.
+    writeBytes(folder.filePath("01.Cfg"), "/data/\xFF\r\n/data/b\r\n/data/c\r\n/data/d\r\n");
+    EXPECT_EQ(InterfaceDirs::read(folder.path(), "01", "东区"), Dirs{});
+    writeBytes(folder.filePath("02.Cfg"), "/a\r\n/b\r\n" + QByteArray(InterfaceDirs::MaxFileBytes, '#'));
+    EXPECT_EQ(InterfaceDirs::read(folder.path(), "02", "西区"), Dirs{});
+    // Nor is a folder of that name read, nor one the legacy name gives.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("03.Cfg"));
+    EXPECT_EQ(InterfaceDirs::read(folder.path(), "03", "南区"), Dirs{});
+}
+
+TEST(InterfaceDirs, TheDirectoriesAnExportUsesAreCheckedBeforeIt)
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath("program");
+    const QString data = folder.filePath("data");
+    const QString a = folder.filePath("a"), b = folder.filePath("b"), m = folder.filePath("m");
+    const QString settle = QStringLiteral("，暂时无法导出文件\r\n按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置");
+    struct Case {
+        const char* name;
+        Dirs dirs;
+        bool manual;
+        QString refusal;
+    };
+    const QList<Case> cases = {
+        {"all apart", {a, b, "", m}, false, ""},
+        {"the write-back directory is the program's folder", {a, program, "", m}, false,
+         QStringLiteral("[回写文件目录]不能是程序或数据所在的目录") + settle},
+        {"written otherwise", {a, program + "/./", "", m}, false, QStringLiteral("[回写文件目录]不能是程序或数据所在的目录") + settle},
+        {"the interface directory is the database's", {data, b, "", m}, false,
+         QStringLiteral("[导出文件目录]不能是程序或数据所在的目录") + settle},
+        {"one directory for both", {a, a + "/", "", m}, false,
+         QStringLiteral("[导出文件目录]与[回写文件目录]不能是同一个目录") + settle},
+        {"a manual export uses only its own", {program, program, "", m}, true, ""},
+        {"the manual directory is the program's folder", {a, b, "", program}, true,
+         QStringLiteral("[手动导出目录]不能是程序或数据所在的目录") + settle},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InterfaceDirs::exportRefusal(c.dirs, c.manual, program, data), c.refusal) << c.name;
+}

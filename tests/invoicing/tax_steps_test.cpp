@@ -221,6 +221,22 @@ TEST(TaxSteps, FailuresEndTheRunSilently)
     }
 }
 
+TEST(TaxSteps, AnItemPlaceBeyondAnyFigureEndsTheRun)
+{
+    // Row 1 of the item list times a figure too large for a double is no
+    // number at all: the run fails before the mouse moves.
+    const QString huge(309, QLatin1Char('9'));
+    for (const qint16 row : {qint16(1), qint16(3)}) {
+        Fixture f;
+        TaxSteps::Setup setup = setupWith({step("键盘操作", "", "", "", "按经营项目位置1"), step("键盘操作", "", "", "a")});
+        setup.steps[0].x = huge;
+        setup.items[0].xu = row;
+        EXPECT_EQ(ReplayTaxSteps(Table::Print, setup, f.driver, f.host), End::Failed) << row;
+        EXPECT_FALSE(f.driver.log.join('|').contains("move")) << f.driver.log.join('|').toStdString();
+        EXPECT_FALSE(f.driver.log.contains("keys a"));
+    }
+}
+
 TEST(TaxSteps, CaptureSelectsTheNumberOrStops)
 {
     struct Case {

@@ -357,6 +357,14 @@ TEST_F(VatDialogTest, RefusalsComeBeforeAnyDirectoryIsTouched)
              InterfaceDirs::write(t.program.path(), "01", {t.dirs[0], t.dirs[1], t.dirs[2], ""});
          },
          "", "您未设置手动导入目录，暂时无法进行手动导入票据信息"},
+        // A file written by other hands since it was saved: the program's own
+        // folder as the write-back and the manual directory.
+        {[](VatDialogTest& t) {
+             InterfaceDirs::write(t.program.path(), "01", {t.dirs[0], t.program.path(), t.dirs[2], t.program.path()});
+             putFile(t.program.filePath("ITS_OWN.XML"), "<kept/>");
+         },
+         "[回写文件目录]不能是程序或数据所在的目录，暂时无法导出文件\r\n按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置",
+         "[手动导出目录]不能是程序或数据所在的目录，暂时无法导出文件\r\n按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置"},
     };
     int n = 0;
     for (Case& c : cases) {
@@ -385,6 +393,7 @@ TEST_F(VatDialogTest, RefusalsComeBeforeAnyDirectoryIsTouched)
         EXPECT_TRUE(form->Command1->isEnabled());
         EXPECT_TRUE(form->Command3->isEnabled());
     }
+    EXPECT_EQ(fileBytes(program.filePath("ITS_OWN.XML")), "<kept/>");
 }
 
 TEST_F(VatDialogTest, ManualExportAndItsAnswers)

@@ -71,6 +71,11 @@ TEST(VatRules, ANumberingStoredAsARealIsTakenOnlyWhenWholeAndInRange)
         {"57.5", std::nullopt},
         {"inf", std::nullopt},
         {"nan", std::nullopt},
+        // Read exactly as written, never through the nearest double.
+        {"8.00000000000000000000015", std::nullopt},
+        {"57.0000000000000000000000", 57},
+        {"5.7e1", 57},
+        {"-0.0", 0},
     };
     for (const auto& c : cases) {
         const auto n = Vat::NumberingOf("888", c.start);

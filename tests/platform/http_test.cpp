@@ -134,7 +134,7 @@ TEST_F(HttpTest, ALateReplyAskedForIsHandedOverOnceAfterTheWait)
     ASSERT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
     ASSERT_EQ(late.size(), 1);
     EXPECT_TRUE(late[0].ok());
-    EXPECT_EQ(Http::replyText(late[0]), "paid");
+    EXPECT_EQ(Http::replyText(late[0]), std::optional<QString>("paid"));
     EXPECT_EQ(server.received.size(), 1) << "never sent again";
 }
 
@@ -184,6 +184,38 @@ TEST_F(HttpTest, AReplyBeyondTheLimitIsAFailure)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
+TEST_F(HttpTest, TextThatIsNotExactlyItsCharsetIsUndecodable)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QByteArray contentType;
+        int mode;
+        std::optional<QString> text; // nothing: undecodable
+    };
+    const QList<Case> cases = {
+        {"UTF-8", QByteArray("{\"a\":\"\xE4\xB8\xAD\"}"), "application/json", 1, QStringLiteral("{\"a\":\"中\"}")},
+        {"bytes FF FE in UTF-8", QByteArray("{\"jyddh\":\"\xFF\xFE\"}"), "application/json", 1, std::nullopt},
+        {"a surrogate in UTF-8", QByteArray("\xED\xA0\x80"), "text/plain; charset=utf-8", 1, std::nullopt},
+        {"an overlong form", QByteArray("\xC0\xAF"), "text/plain", 1, std::nullopt},
+        {"cut short", QByteArray("\xE4\xB8"), "text/plain", 1, std::nullopt},
+        {"GBK", QByteArray("A\xD6\xD0", 3), "text/plain; charset=GBK", 1, QStringLiteral("A中")},
+        {"bytes GBK leaves undefined", QByteArray("0300\xFF\xFF" "1006"), "text/plain; charset=gbk", 1, std::nullopt},
+        {"GBK through mode 3", QByteArray("0300\xFF\xFF" "1006"), "application/octet-stream", 3, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer a = Answer::ok(c.body);
+        a.contentType = c.contentType;
+        server.script({a});
+        const Http::PostResult r = post("x", c.mode);
+        EXPECT_TRUE(r.reply.ok());
+        EXPECT_EQ(r.undecodable, !c.text);
+        EXPECT_EQ(r.value.toString(), c.text.value_or(QString()));
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << "a reply came: nothing failed to say";
+}
+
 TEST(HttpTimeout, ASettingWithADefault)
 {
     Settings::put("Tolvane", "WebServiceTimeoutMs", "");
@@ -200,6 +232,10 @@ TEST(HttpText, BytesToStringPairsGbkBytes)
     EXPECT_EQ(Http::BytesToString(QByteArray("\x41\xD6\xD0\x42", 4)), QStringLiteral("A中B"));
     EXPECT_EQ(Http::BytesToString(QByteArray()), QString());
     EXPECT_EQ(Http::BytesToString(QByteArray("\x41\xD6", 2)), std::nullopt) << "a lead byte alone at the end";
+    // Bytes GBK does not define are refused, never a private-use character.
+    EXPECT_EQ(Http::BytesToString(QByteArray("0300\xFF\xFF" "1006")), std::nullopt);
+    EXPECT_EQ(Http::BytesToString(QByteArray("\xAA\xA1")), std::nullopt) << "a user-defined area";
+    EXPECT_EQ(Http::BytesToString(QByteArray("\x80")), std::nullopt);
 }
 
 TEST(HttpText, Base64Decode)

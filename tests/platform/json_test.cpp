@@ -60,6 +60,14 @@ TEST(Json, TopLevelMembersInTheTextsOrder)
         {"{\"s\":\"\xC3\x28\"}", "-"},
         {R"({"code":100)", "-"},
         {"", "-"},
+        // A NUL ends no reading: what follows it is part of the text.
+        {QByteArray("{\"code\":100}\0{\"code\":102}", 25), "-"},
+        {QByteArray("{\"code\":100}\0", 13), "-"},
+        // A leading U+FEFF is part of a name or a text, never dropped; before
+        // the whole text it is the usual mark.
+        {"{\"\xEF\xBB\xBF" "content\":1}", QStringLiteral("\uFEFFcontent=number:1")},
+        {"{\"s\":\"\xEF\xBB\xBF" "J1\"}", QStringLiteral("s=string:\uFEFFJ1")},
+        {"\xEF\xBB\xBF{\"a\":1}", "a=number:1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shape(c.text), c.shape) << c.text.toStdString();
@@ -85,6 +93,10 @@ TEST(Json, WholeNumbersWithinIntOnly)
         {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
         {"4294967396", std::nullopt}, {"143921917101371803", std::nullopt}, {"100.5", std::nullopt},
         {"1e20", std::nullopt},
+        // Exactly as written, never through the nearest double.
+        {"99.99999999999999999", std::nullopt}, {"100.00000000000000001", std::nullopt},
+        {"1000000000000000000000e-19", 100}, {"-0.0", 0}, {"0e999999999", 0},
+        {"100e-0000000000000000000000001", 10}, {"1e-99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto members = Json::topLevelMembers("{\"n\":" + c.number + "}");

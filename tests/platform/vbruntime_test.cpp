@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/VbRuntime.h"
 #include "support/QtPrint.h"
@@ -97,6 +98,82 @@ TEST(VbRuntime, ShortDateWritesADateColumnAsYearMonthDayWithoutPadding)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Vb::ShortDate(c.value), QString::fromUtf8(c.expected)) << c.value.toString().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(VbRuntime, ExponentsAreReadWhateverTheirLength)
+{
+    struct Case {
+        const char* text;
+        const char* valText;
+    };
+    const Case cases[] = {
+        {"120e-000001", "12"},
+        {"1.2e000002", "120"},
+        {"5E+0000000000000000000000003", "5000"},
+        {"1 e 3", "1000"},
+        {"1e-0", "1"},
+        {"-2.5d-000003", "-0.0025"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Vb::ValText(QString::fromUtf8(c.text)), QString::fromUtf8(c.valText)) << c.text;
+
+    // An exponent beyond any use keeps the text bounded and the value what
+    // it is: infinite or zero as a double.
+    const QString huge = QStringLiteral("1e999999999999999999999");
+    EXPECT_LT(Vb::ValText(huge).size(), 2000);
+    EXPECT_TRUE(std::isinf(Vb::Val(huge)));
+    EXPECT_EQ(Vb::Val(QStringLiteral("1e-999999999999999999999")), 0.0);
+}
+
+TEST(VbRuntime, OneDefinitionOfABlankForTheCheckAndTheReading)
+{
+    struct Case {
+        const char* text;
+        bool numeric;
+        const char* valText;
+    };
+    const Case cases[] = {
+        {" \f -12.34", true, "-12.34"},
+        {"\v12\r\n", true, "12"},
+        {"\r-\t7", true, "-7"},
+        {"\t 1.5e2 \n", true, "150"},
+        {"1 2", false, "12"},
+        {"1e 2", false, "100"},
+        {"", false, "0"},
+        {"  ", false, "0"},
+        {".", false, "0"},
+        {"-", false, "0"},
+        {"5.", true, "5"},
+        {".5", true, "0.5"},
+        {"1e", false, "1"},
+        {"1d2", false, "100"},
+        // Only ASCII blanks and digits: an ideographic space or a full-width
+        // digit is no part of a number.
+        {"\xE3\x80\x80" "12", false, "0"},
+        {"\xEF\xBC\x91\xEF\xBC\x92", false, "0"},
+        {"\xC2\xA0" "3", false, "0"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(Vb::IsNumeric(text), c.numeric) << c.text;
+        EXPECT_EQ(Vb::ValText(text), QString::fromUtf8(c.valText)) << c.text;
+    }
+}
+
+TEST(VbRuntime, LongTextsAreReadToTheirEnd)
+{
+    // Many digits, blanks or zeros, and a letter at the end.
+    const QString digits(200'000, QLatin1Char('7'));
+    EXPECT_FALSE(Vb::IsNumeric(digits + QLatin1Char('x')));
+    EXPECT_TRUE(Vb::IsNumeric(digits));
+    EXPECT_FALSE(Vb::IsNumeric(QString(200'000, QLatin1Char(' ')) + QLatin1Char('x')));
+    EXPECT_FALSE(Vb::IsNumeric(QLatin1Char('-') + QString(200'000, QLatin1Char(' ')) + QLatin1Char('x')));
+    EXPECT_EQ(Vb::ValText(QString(200'000, QLatin1Char('0')) + QStringLiteral("12.50")), QStringLiteral("12.5"));
+    EXPECT_EQ(Vb::Format0_00(QString(200'000, QLatin1Char('0')) + QStringLiteral("1.005")), QStringLiteral("1.01"));
 }
 
 } // namespace

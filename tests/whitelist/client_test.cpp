@@ -97,6 +97,13 @@ TEST_F(WhitelistClientTest, RepliesAndTheirOutcome)
          {Answer::reply("Hello"), Answer::reply("Hello"), Answer::reply("Hello"), Answer::reply("Hello"),
           Answer::reply("SUCCESS")},
          O::Failed, F::TooManyHello, "", 4},
+        // A reply is kept up to its limit, however it comes.
+        {"a reply beyond the limit", {Answer::reply(QByteArray(WhitelistReply::MaxBytes + 1, 'x'))}, O::Failed,
+         F::ReplyTooLong, "", 1},
+        {"a stream of pieces beyond the limit", {{Answer::Reply, QList<QByteArray>(65, QByteArray(1024, 'x')), 0, 0}},
+         O::Failed, F::ReplyTooLong, "", 1},
+        {"a reply of the limit", {Answer::reply(QByteArray(WhitelistReply::MaxBytes - 7, 'x') + "SUCCESS")}, O::Accepted,
+         F::None, QString(WhitelistReply::MaxBytes - 7, 'x') + "SUCCESS", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +229,8 @@ TEST_F(WhitelistClientTest, FailureTexts)
     EXPECT_EQ(client.send(extension()).detail, "白名单网关答复超时");
     EXPECT_EQ(client.send(extension()).detail, "白名单网关未答复即关闭了连接");
     EXPECT_EQ(client.send(extension()).detail, "白名单网关反复要求重发，已放弃上传");
+    gateway.script({Answer::reply(QByteArray(WhitelistReply::MaxBytes + 1, 'x'))});
+    EXPECT_EQ(client.send(extension()).detail, "白名单网关的答复超过64 KB，已停止接收");
 }
 
 TEST_F(WhitelistClientTest, TheWindowGoesOnWhileWaiting)
@@ -345,6 +354,26 @@ TEST(WhitelistReply, Classification)
         {"Hello there", "Hello there", K::Incomplete},
         {"hello", "hello", K::Incomplete},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(WhitelistReply::classify(c.received, c.latest), c.kind) << c.received.toStdString();
+        // Kept up as the arrivals come, the same: what came before the
+        // latest arrival in pieces of one byte, then the latest.
+        WhitelistReply::Reader reader;
+        const QByteArray before = c.received.left(c.received.size() - c.latest.size());
+        for (const char b : before)
+            reader.add(QByteArray(1, b));
+        reader.add(c.latest);
+        EXPECT_EQ(reader.kind(), c.kind) << c.received.toStdString();
+        EXPECT_EQ(reader.text(), QString::fromLatin1(c.received));
+        EXPECT_EQ(reader.size(), c.received.size());
+    }
+    // A two-byte character split between arrivals is one character.
+    WhitelistReply::Reader reader;
+    reader.add("\xb5");
+    reader.add("\xb1 SUCCESS");
+    EXPECT_EQ(reader.kind(), WhitelistReply::Kind::Accepted);
+    EXPECT_EQ(reader.text(), QStringLiteral("当 SUCCESS"));
+    reader.clear();
+    reader.add("Hello");
+    EXPECT_EQ(reader.kind(), WhitelistReply::Kind::SendAgain);
 }
