@@ -117,8 +117,15 @@ EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoic
         end(State::Unknown, reply.error);
         return out;
     }
-    // An answer whose bytes are not exactly text reads as none: unknown.
-    const QString answer = Http::replyText(reply).value_or(QString());
+    const std::optional<QString> decoded = Http::replyText(reply);
+    if (!decoded) {
+        // Bytes that are no text say nothing sure.
+        out.kind = EInvoiceOutcome::Unknown;
+        out.message = EInvoiceOutcomeUnknown;
+        end(State::Unknown, QStringLiteral("答复无法识别"));
+        return out;
+    }
+    const QString answer = *decoded;
     const EInvoiceReply read = ReadEInvoiceReply(answer);
     if (read.issued)
         return 电子发票开具成功处理(db, record, read, now, requestId, seen, by);

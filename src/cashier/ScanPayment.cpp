@@ -110,7 +110,7 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<S
         end(State::Unknown, reply.error);
         return out;
     }
-    // A reply whose bytes are not exactly text says nothing readable: unknown.
+    // Bytes that are no text say nothing sure: the outcome is unknown.
     const std::optional<QString> decoded = Http::replyText(reply);
     const QString text = decoded.value_or(QString());
     const QrOutcome read = decoded ? ReadQrReply(text, money) : UndecodableQrReply();

@@ -134,7 +134,7 @@ TEST_F(HttpTest, ALateReplyAskedForIsHandedOverOnceAfterTheWait)
     ASSERT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
     ASSERT_EQ(late.size(), 1);
     EXPECT_TRUE(late[0].ok());
-    EXPECT_EQ(Http::replyText(late[0]), "paid");
+    EXPECT_EQ(Http::replyText(late[0]), std::optional<QString>("paid"));
     EXPECT_EQ(server.received.size(), 1) << "never sent again";
 }
 
