@@ -5,7 +5,12 @@
 #include <QRegularExpression>
 #include <QSqlError>
 
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
 #include "common/Dialect.h"
+#include "platform/ExchangeWait.h"
 
 namespace Sql {
 
@@ -18,7 +23,121 @@ AppError errorOf(const QSqlError& e)
     QString text = e.databaseText();
     if (text.isEmpty())
         text = e.driverText();
+    // SQLITE_BUSY and SQLITE_LOCKED, with or without their extended codes:
+    // another desk held the database past the wait.
+    const long primary = n & 0xff;
+    if (ok && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && text.contains(QStringLiteral("locked")))
+        return AppError(n, DatabaseBusy);
     return AppError(n, text);
+}
+
+namespace {
+
+// The wait of one embedded connection for the database's lock. SQLite calls
+// onBusy again and again (count from 0) while the lock is held by another
+// connection; a wait begins at the first call and ends when the statement
+// has its lock (the next statement of this layer ends it), or when its
+// deadline passes and the statement fails.
+struct BusyState {
+    int ms = 0;
+    std::unique_ptr<Exchange::DatabaseBusy> wait;
+    bool stepping = false;
+};
+std::map<QString, std::unique_ptr<BusyState>>& busyStates()
+{
+    static std::map<QString, std::unique_ptr<BusyState>> states;
+    return states;
+}
+// Waits begun and not ended, and connections inside a step of theirs: a
+// statement checks nothing while both are 0.
+int g_waits = 0;
+int g_stepping = 0;
+
+void endWait(BusyState& s)
+{
+    if (s.wait) {
+        s.wait.reset();
+        --g_waits;
+    }
+}
+
+int onBusy(void* p, int count)
+{
+    auto* s = static_cast<BusyState*>(p);
+    try {
+        if (count == 0)
+            endWait(*s);
+        if (!s->wait) {
+            s->wait = std::make_unique<Exchange::DatabaseBusy>(s->ms);
+            ++g_waits;
+        }
+        s->stepping = true;
+        ++g_stepping;
+        const bool go = s->wait->step(50);
+        s->stepping = false;
+        --g_stepping;
+        if (go)
+            return 1;
+    } catch (...) {
+        // Nothing may leave a callback of the library: the statement fails.
+        if (s->stepping) {
+            s->stepping = false;
+            --g_stepping;
+        }
+    }
+    endWait(*s);
+    return 0;
+}
+
+BeforeStatement& beforeStatement()
+{
+    static BeforeStatement look;
+    return look;
+}
+
+// Before a statement: the connection must not be inside a wait of one of
+// its own statements (a timer's handler while the windows paint), where the
+// library cannot take another one.
+void refuseInsideWait(const QSqlDatabase& db)
+{
+    if (g_stepping == 0)
+        return;
+    const auto it = busyStates().find(db.connectionName());
+    if (it != busyStates().end() && it->second->stepping)
+        throw AppError(ErrNo::SqlFailure, DatabaseBusy);
+}
+
+// After a statement: whatever it waited for is over.
+void statementDone(const QSqlDatabase& db)
+{
+    if (g_waits == 0)
+        return;
+    const auto it = busyStates().find(db.connectionName());
+    if (it != busyStates().end() && !it->second->stepping)
+        endWait(*it->second);
+}
+
+} // namespace
+
+void setBeforeStatement(BeforeStatement look) { beforeStatement() = std::move(look); }
+
+void waitWhenBusy(const QSqlDatabase& db, int ms)
+{
+    if (!Dialect::isSqlite(db) || !db.isOpen())
+        return;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return;
+    auto* handle = *static_cast<sqlite3* const*>(v.constData());
+    if (!handle)
+        return;
+    std::unique_ptr<BusyState>& state = busyStates()[db.connectionName()];
+    if (state)
+        endWait(*state);
+    else
+        state = std::make_unique<BusyState>();
+    state->ms = qMax(ms, 0);
+    sqlite3_busy_handler(handle, onBusy, state.get());
 }
 
 bool isUniqueClash(const AppError& e)
@@ -92,13 +211,19 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& p
 {
     if (!db.isOpen())
         throw Err::ObjectClosed();
+    refuseInsideWait(db);
+    if (beforeStatement())
+        beforeStatement()(db, sql);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw errorOf(q.lastError());
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, bindable(db, params[i]));
-    if (!q.exec())
+    const bool prepared = q.prepare(sql);
+    if (prepared) {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, bindable(db, params[i]));
+    }
+    const bool ran = prepared && q.exec();
+    statementDone(db);
+    if (!ran)
         throw errorOf(q.lastError());
     return q;
 }
@@ -133,20 +258,29 @@ int updateRow(const QSqlDatabase& db, const QString& table, const Columns& colum
     return q.numRowsAffected();
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql) : q_(db), embedded_(Dialect::isSqlite(db))
+Statement::Statement(const QSqlDatabase& db, const QString& sql)
+    : q_(db), db_(db), sql_(sql), embedded_(Dialect::isSqlite(db))
 {
     if (!db.isOpen())
         throw Err::ObjectClosed();
+    refuseInsideWait(db);
     q_.setForwardOnly(true);
-    if (!q_.prepare(sql))
+    const bool prepared = q_.prepare(sql);
+    statementDone(db);
+    if (!prepared)
         throw errorOf(q_.lastError());
 }
 
 QSqlQuery& Statement::run(const QVariantList& params)
 {
+    refuseInsideWait(db_);
+    if (beforeStatement())
+        beforeStatement()(db_, sql_);
     for (int i = 0; i < params.size(); ++i)
         q_.bindValue(i, embedded_ ? embeddedValue(params[i]) : params[i]);
-    if (!q_.exec()) {
+    const bool ran = q_.exec();
+    statementDone(db_);
+    if (!ran) {
         const QSqlError e = q_.lastError();
         q_.finish();
         throw errorOf(e);
@@ -200,8 +334,13 @@ void control(const QSqlDatabase& db, const QString& sql)
 {
     if (!db.isOpen())
         throw Err::ObjectClosed();
+    refuseInsideWait(db);
+    if (beforeStatement())
+        beforeStatement()(db, sql);
     QSqlQuery q(db);
-    if (!q.exec(sql))
+    const bool ran = q.exec(sql);
+    statementDone(db);
+    if (!ran)
         throw errorOf(q.lastError());
 }
 

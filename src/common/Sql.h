@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -99,11 +100,31 @@ public:
 
 private:
     QSqlQuery q_;
+    QSqlDatabase db_;
+    QString sql_;
     bool embedded_ = false;
 };
 
-// An AppError carrying the database's number and description.
+// A look at each statement this layer runs, just before it runs: its
+// connection and its text. For tests, which stand a second desk there to
+// act between one desk's read and its write, as the server lets two desks
+// do; none by default.
+using BeforeStatement = std::function<void(const QSqlDatabase& db, const QString& sql)>;
+void setBeforeStatement(BeforeStatement look);
+
+// An AppError carrying the database's number and description; a database
+// that another desk held locked until the statement's wait ran out is
+// refused with DatabaseBusy.
 AppError errorOf(const QSqlError& e);
+
+// The embedded database locked by another desk: a statement that finds it
+// so waits for it, up to ms, on Exchange::DatabaseBusy (the windows paint,
+// a notice counts the seconds down), then fails with DatabaseBusy and the
+// transaction it belongs to writes nothing. Installed on the connection once
+// it is open; no-op on the server.
+void waitWhenBusy(const QSqlDatabase& db, int ms);
+inline const QString DatabaseBusy =
+    QStringLiteral("数据库正被其他收费点占用，等待超时，本次处理未记录，请稍后再试");
 // Whether a failed write was refused because another row already holds its
 // key: the embedded database's constraint errors, the server's duplicate keys.
 bool isUniqueClash(const AppError& e);

@@ -189,6 +189,10 @@ void frm税控发票退票处理::Command2_Click()
         MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已不在其票据簿中，退票未记录"));
         return;
     }
+    if (result == TaxStore::Recorded::RefundedTaken) {
+        MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已在其他收费点开具或作废，退票未记录"));
+        return;
+    }
     if (result == TaxStore::Recorded::NegativeTaken) {
         MsgBox::show(QStringLiteral("负数发票") + number + QStringLiteral("已被使用或作废，请重新选择负数发票号码"));
         Combo1_Click();

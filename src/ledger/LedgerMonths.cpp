@@ -8,6 +8,7 @@
 
 #include "common/Capitals.h"
 #include "common/Dialect.h"
+#include "common/Months.h"
 #include "common/Sql.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/TicketStock.h"
@@ -569,17 +570,25 @@ Result unplanned(const QSqlDatabase& db, const Payer& payer, const QSet<qint64>&
     return std::nullopt;
 }
 
-Bills::Bills(const QSqlDatabase& db, Payer::Kind kind) : q_(db), guarded_(Dialect::kindOf(db) != Dialect::Sqlite)
+Bills::Bills(const QSqlDatabase& db, Payer::Kind kind)
+    : q_(db), guarded_(Dialect::kindOf(db) != Dialect::Sqlite), embedded_(Dialect::kindOf(db) == Dialect::Sqlite)
 {
     const QString column = kind == Payer::Registration ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
-    const QString sql =
-        guarded_ ? QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
-                                  "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = ? AND %1 = ? AND ZJ_LX = ?)")
-                       .arg(column)
-                 : QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                       .arg(column);
+    // The payer still billed for the month: its row read as the insert runs,
+    // against the first day of the month after (a payer ending within the
+    // month is not billed for it).
+    const QString open =
+        kind == Payer::Registration
+            ? QStringLiteral("EXISTS (SELECT 1 FROM 车位申请登记表 WHERE 登记ID = ? AND (结账日期 IS NULL OR 结账日期 = '')"
+                             " AND (注销日期 IS NULL OR 注销日期 = '' OR 注销日期 >= ?))")
+            : QStringLiteral("EXISTS (SELECT 1 FROM 车位产权 WHERE ID = ?"
+                             " AND (结账日期 IS NULL OR 结账日期 = '' OR 结账日期 >= ?))");
+    QString sql = QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
+                                 "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE ")
+                      .arg(column) +
+                  open;
+    if (guarded_)
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = ? AND %1 = ? AND ZJ_LX = ?)").arg(column);
     q_.setForwardOnly(true);
     if (!q_.prepare(sql))
         throw Sql::errorOf(q_.lastError());
@@ -594,8 +603,9 @@ void Bills::payer(const QVariant& customer, const QVariant& zl, const QVariant& 
     q_.bindValue(3, id);
     q_.bindValue(8, stamp);
     q_.bindValue(9, userCode);
+    q_.bindValue(10, id);
     if (guarded_)
-        q_.bindValue(11, id);
+        q_.bindValue(13, id);
 }
 
 void Bills::item(const Decimal& amount, const QString& itemCode)
@@ -606,14 +616,16 @@ void Bills::item(const Decimal& amount, const QString& itemCode)
     q_.bindValue(5, AmountToCapitals(amountText));
     q_.bindValue(7, code);
     if (guarded_)
-        q_.bindValue(12, code);
+        q_.bindValue(14, code);
 }
 
 bool Bills::bill(const QString& month)
 {
     q_.bindValue(6, month);
+    const QDate after = Months::firstDay(Months::next(Months::number(month)));
+    q_.bindValue(11, embedded_ ? QVariant(Sql::dateText(after)) : QVariant(after));
     if (guarded_)
-        q_.bindValue(10, month);
+        q_.bindValue(12, month);
     if (!q_.exec()) {
         const QSqlError e = q_.lastError();
         q_.finish();

@@ -191,10 +191,15 @@ Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& sou
 Result unplanned(const QSqlDatabase& db, const Payer& payer, const QSet<qint64>& planned);
 
 // The billing of new months: one insert prepared once for a payer kind and
-// run for many months, as the monthly generation writes them. On the server
-// each insert carries its own guard against a row of that payer, month and
-// item; on the embedded database the caller holds the write lock from its
-// read of the existing rows on.
+// run for many months, as the monthly generation writes them. Each insert
+// bills only while the payer is still billed for the month as its row stands
+// when it is written: a registration neither settled (结账日期) nor
+// cancelled (注销日期) before the month's end, an ownership period not
+// settled before it; a payer settled or cancelled at another desk since the
+// caller listed it is not billed again. On the server each insert also
+// carries its own guard against a row of that payer, month and item; on
+// the embedded database the caller holds the write lock from its read of
+// the existing rows on.
 class Bills {
 public:
     Bills(const QSqlDatabase& db, Payer::Kind kind);
@@ -209,6 +214,7 @@ public:
 private:
     QSqlQuery q_;
     bool guarded_ = false;
+    bool embedded_ = false;
 };
 
 } // namespace Ledger

@@ -281,9 +281,13 @@ RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& t
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const QString voidSql = QStringLiteral("UPDATE 票据 SET 作废原因 = '退票红冲', 作废日期 = ?, 作废人 = ?"
                                            " WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?");
-    if (Sql::exec(db, voidSql, {today, userCode, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
+    if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree,
+                  {today, userCode, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
             .numRowsAffected() != 1)
-        return RedLettered::RefundedGone;
+        return Sql::exists(db, QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?"),
+                           {r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
+                   ? RedLettered::RefundedTaken
+                   : RedLettered::RefundedGone;
     const QString lineSql = QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 摘要, 金额)"
                                            " VALUES (?, ?, ?, ?, ?)");
     Sql::exec(db, lineSql, {r.refundedNumber, Sql::code(r.refundedBook), r.refundedId,

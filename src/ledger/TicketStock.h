@@ -163,12 +163,15 @@ struct RedLetter {
 };
 enum class RedLettered {
     Done,
-    RefundedGone, // the refunded ticket is no longer that row of that book
-    NegativeTaken // the negative ticket is no longer free
+    RefundedGone,  // the refunded ticket is no longer that row of that book
+    NegativeTaken, // the negative ticket is no longer free
+    RefundedTaken  // the refunded ticket was issued or voided since it was seen free
 };
 // One transaction: each void must hit exactly its one row, else nothing is
-// written. The refunded ticket is voided issued or not (a printed invoice
-// was never stamped as issued) and again when voided before.
+// written. The refunded ticket is the invoice just printed on a number the
+// caller listed free (a printed invoice is not yet stamped as issued): it
+// is voided only while it is still free, so that a number another desk
+// issued or voided meanwhile is never voided under that desk.
 RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& userCode);
 
 } // namespace TicketStock

@@ -7,9 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <optional>
 
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
@@ -213,6 +215,52 @@ bool mayLeave(const QObject* window)
         if (asked.contains(f))
             f->letGo_ = true;
     return true;
+}
+
+struct DatabaseBusy::Shown {
+    QDeadlineTimer deadline;
+    std::optional<Notice> notice;
+};
+
+DatabaseBusy::DatabaseBusy(int deadlineMs) : shown_(std::make_unique<Shown>())
+{
+    shown_->deadline = QDeadlineTimer(qMax(deadlineMs, 0));
+    // Only a widget program has windows to paint and a notice to show.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        shown_->notice.emplace(nullptr, what(), qMax(deadlineMs, 0));
+}
+
+DatabaseBusy::~DatabaseBusy() = default;
+
+const QString& DatabaseBusy::what()
+{
+    static const QString text = QStringLiteral("数据库正被其他收费点占用，请稍候");
+    return text;
+}
+
+bool DatabaseBusy::step(int ms)
+{
+    const qint64 left = shown_->deadline.remainingTime();
+    if (left <= 0)
+        return false;
+    const int slice = int(qMin<qint64>(qMax(ms, 1), left));
+    if (!shown_->notice) {
+        QThread::msleep(ulong(slice));
+        return true;
+    }
+    QEventLoop loop;
+    QTimer slept;
+    slept.setSingleShot(true);
+    bool ran = false;
+    QObject::connect(&slept, &QTimer::timeout, &loop, [&] {
+        ran = true;
+        loop.quit();
+    });
+    slept.start(slice);
+    // A loop left before its time was left from outside: the program is
+    // quitting, and so is one that returns at once because it already was.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return ran;
 }
 
 bool pause(int ms, const QObject* owner)

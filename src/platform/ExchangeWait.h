@@ -129,6 +129,31 @@ bool mayLeave(const QObject* window = nullptr);
 // The question mayLeave asks about a request: what it is.
 QString LeaveQuestion(const QString& what);
 
+// The wait of a statement for a database another desk holds: the database
+// layer calls step() again and again while the lock is held. Meanwhile the
+// windows paint and timers run, but the operator's keys and clicks stay
+// queued until the statement is done (nothing can start another statement
+// in the middle of this one), and a Notice says that the database is busy,
+// with the seconds left until the deadline.
+class DatabaseBusy {
+public:
+    explicit DatabaseBusy(int deadlineMs);
+    ~DatabaseBusy();
+    DatabaseBusy(const DatabaseBusy&) = delete;
+    DatabaseBusy& operator=(const DatabaseBusy&) = delete;
+
+    // Lets the windows paint for up to ms (never past the deadline): false
+    // once the deadline has passed or the program is quitting, and the
+    // statement is to give up.
+    bool step(int ms);
+    // What the notice says, before the seconds left.
+    static const QString& what();
+
+private:
+    struct Shown;
+    std::unique_ptr<Shown> shown_;
+};
+
 // A pause of ms with the windows painting: true when it ran its time,
 // false when it was abandoned (owner destroyed, program quitting) and the
 // caller is to stop what it was doing.

@@ -24,6 +24,7 @@ QList<Candidate> candidates(const QSqlDatabase& db, Receivables::PayerKind kind,
                            " AND 车位申请登记表.车库编号 = 车位说明表.车库编号 AND 车位申请登记表.管理处 = 车位说明表.管理处"
                            " WHERE 车位申请登记表.用户类型 = ? AND 车位申请登记表.车库编号 = ? AND 车位申请登记表.管理处 = ?"
                            " AND (车位申请登记表.注销日期 IS NULL OR 车位申请登记表.注销日期 >= ?)"
+                           " AND (车位申请登记表.结账日期 IS NULL OR 车位申请登记表.结账日期 = '')"
                            " ORDER BY 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号), 车位申请登记表.车位编号"),
             {userType, garage, office, endsAfter});
         while (q.next()) {

@@ -25,7 +25,8 @@ struct Candidate {
 
 // The payers of the kind in the garage not ended before endsAfter, by garage
 // and space number (shorter numbers first). Registrations are those of the
-// user type; ownership periods those with a fee item and a positive fee.
+// user type and not settled (a settled registration is never billed);
+// ownership periods those with a fee item and a positive fee.
 QList<Candidate> candidates(const QSqlDatabase& db, Receivables::PayerKind kind, const QString& userType,
                             const QString& office, const QString& garage, const QDate& endsAfter);
 

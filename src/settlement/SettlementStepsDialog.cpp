@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ledger/LedgerTexts.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -218,6 +219,9 @@ bool frm结账步骤::Refused(int outcome)
         break;
     case Outcome::RegistrationGone:
         MsgBox::show(Settlement::RegistrationGone, MsgBox::OKOnly, MsgBox::Information);
+        break;
+    case Outcome::AccountSettled:
+        MsgBox::show(LedgerTexts::AccountClosed, MsgBox::OKOnly, MsgBox::Information);
         break;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "settlement/SettlementStepsStore.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 
 #include "common/Sql.h"
@@ -13,6 +14,15 @@ namespace {
 // updatedate is a date and time: a day written there is its midnight, as
 // the server keeps it.
 QDateTime stampOf(const QDate& d) { return d.startOfDay(); }
+
+// Whether the registration is there and not settled, as its row stands now.
+Outcome accountOf(const QSqlDatabase& db, qint64 registrationId)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?"), {registrationId});
+    if (!q.next())
+        return Outcome::RegistrationGone;
+    return Sql::textOf(q.value(0)).isEmpty() ? Outcome::Done : Outcome::AccountSettled;
+}
 
 Ledger::Seen seenOf(const QHash<qint64, Decimal>& listed, qint64 id)
 {
@@ -88,6 +98,8 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef
     const QDateTime today = stampOf(c.today);
     const Settlement::ClearingPlan& p = c.plan;
     const Ledger::Payer payer = Ledger::Payer::registration(c.registrationId);
+    if (const Outcome account = accountOf(db, c.registrationId); account != Outcome::Done)
+        return account;
     QSet<qint64> planned;
     for (const QList<qint64>* ids : {&p.collect, &p.adjust, &p.remove, &p.refund, &p.keep})
         for (qint64 id : *ids)
@@ -139,8 +151,10 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef
                        {{QStringLiteral("结账日期"), c.settlementDate},
                         {QStringLiteral("updatedate"), today},
                         {QStringLiteral("czy_id"), Sql::code(c.userCode)}},
-                       QStringLiteral("登记ID = ?"), {c.registrationId}) != 1)
-        return Outcome::RegistrationGone;
+                       QStringLiteral("登记ID = ? AND (结账日期 IS NULL OR 结账日期 = '')"), {c.registrationId}) != 1) {
+        const Outcome account = accountOf(db, c.registrationId);
+        return account == Outcome::Done ? Outcome::RegistrationGone : account;
+    }
     tx.commit();
     if (voided)
         *voided = voids;

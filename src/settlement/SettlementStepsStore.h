@@ -23,6 +23,7 @@ enum class Outcome {
     TicketTaken,      // the number was issued or voided meanwhile
     LedgerChanged,    // a classified month was collected, settled or removed meanwhile, or one was billed
     RegistrationGone, // the registration row is not there any more
+    AccountSettled,   // the registration was settled at another desk meanwhile
 };
 
 // The settlement's ticket: its issue, its lines and the ticket written onto
@@ -52,7 +53,9 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r);
 
 // The clearing of a classified settlement and the registration's stamp.
 // Refused (nothing written) when a month of the registration that is not
-// settled stands outside the plan: one billed after the classification.
+// settled stands outside the plan: one billed after the classification; and
+// when the registration carries a settlement date already (settled at
+// another desk since it was listed), which the clearing never moves.
 // A ticket issued before its money (预开) gets the money of its months
 // collected here (receipt date, collector, method); one whose months are
 // all adjusted away here is voided, no money having come for it (named in

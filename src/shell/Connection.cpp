@@ -15,6 +15,7 @@ namespace {
 
 const QString kConnName = QStringLiteral("Tolvane.DbConnection");
 int g_generation = 0;
+constexpr int kBusyWaitMs = 30000;
 QString g_current;
 
 struct Params {
@@ -39,7 +40,6 @@ void openWith(QSqlDatabase& db, const Params& p)
         if (p.dbName.isEmpty())
             throw Err::NoDatabaseFile();
         db.setDatabaseName(p.dbName);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     } else {
         db.setDatabaseName(odbcString(p));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=30"));
@@ -47,6 +47,12 @@ void openWith(QSqlDatabase& db, const Params& p)
     if (!db.open())
         throw Sql::errorOf(db.lastError());
     if (p.svr.isEmpty()) {
+        // Another desk holding the write lock: every statement waits for it
+        // with the windows painting and a notice counting down, 30 seconds
+        // unless set otherwise.
+        bool ok = false;
+        const int busyMs = Settings::get(QStringLiteral("Tolvane"), QStringLiteral("DatabaseBusyWaitMs")).toInt(&ok);
+        Sql::waitWhenBusy(db, ok && busyMs > 0 ? busyMs : kBusyWaitMs);
         Dialect::registerFunctions(db);
         Sql::exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
         // Savepoint and statement journals in memory: a run that keeps each

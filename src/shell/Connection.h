@@ -16,7 +16,10 @@ QSqlDatabase DbConnection();
 extern QString DbConnectionString;
 
 // Builds DbConnectionString, replaces DbConnection by a new connection and
-// opens it with a 30-second time-out. On failure shows
+// opens it with a 30-second time-out. On the embedded database a statement
+// that finds the database locked by another desk waits for it (the windows
+// painting, a notice counting down: Sql::waitWhenBusy) up to the setting
+// "Tolvane/DatabaseBusyWaitMs", 30 seconds by default. On failure shows
 // "错误信息：<description>" (titled "信息文本") and returns false.
 bool OpenDatabase(const QString& uid, const QString& pwd, const QString& dbName, const QString& svr);
 

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,12 +23,14 @@
 #include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/FakeWhitelistGateway.h"
 #include "support/Seed.h"
 #include "support/DialogAnswer.h"
 #include "support/GridClick.h"
+#include "support/OtherDesk.h"
 #include "whitelist/WhitelistClient.h"
 
 namespace {
@@ -450,6 +453,35 @@ TEST_F(CollectionTest, AFailureInTheMiddleLeavesNothingWritten)
     form->Command12->click();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[1].contains("线路故障")) << boxes.texts()[1].toStdString();
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(form->Picture4->isVisible());
+    EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));
+}
+
+// Another desk holding the database's write lock: the collection waits on
+// it with a notice in the window, and when the wait runs out it is refused
+// in Chinese with nothing written and the panel left as it was.
+TEST_F(CollectionTest, ACollectionOnABusyDatabaseWaitsWithANoticeThenIsRefusedInChinese)
+{
+    Settings::put("Tolvane", "DatabaseBusyWaitMs", "300");
+    ReopenDbConnection();
+    start();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    inHand("B01 增值税普通发票");
+    const QStringList before = everything();
+    OtherDesk desk(dbPath());
+    ASSERT_TRUE(desk.holdWriteLock());
+    QString seen;
+    const StepInWait look(20, [&] {
+        const auto* text = form->findChild<QLabel*>("ExchangeNoticeText");
+        seen = text ? text->text() : QString();
+    });
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_TRUE(seen.startsWith("数据库正被其他收费点占用，请稍候，还剩 ")) << seen.toStdString();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "数据库正被其他收费点占用，等待超时，本次处理未记录，请稍后再试"}));
+    ASSERT_TRUE(desk.release());
     EXPECT_EQ(everything(), before);
     EXPECT_TRUE(form->Picture4->isVisible());
     EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));

@@ -7,6 +7,8 @@
 #include "cashier/WebStore.h"
 #include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
+#include "support/BetweenStatements.h"
+#include "support/QtPrint.h"
 #include "support/DbFixture.h"
 #include "support/Seed.h"
 
@@ -152,6 +154,32 @@ TEST_F(StaleDeskTest, AnAccountSettledOrCancelledElsewhereTakesNoCollectionAndNo
         exec(QString("UPDATE 车位申请登记表 SET %1 = NULL WHERE 登记ID = ?").arg(k.column), {dj});
     }
     EXPECT_EQ(CashierStore::generatePrepaid(db(), dj, "1001", QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 202407, 202409), 3);
+}
+
+// A number issued or voided at another desk since the listing is refused
+// before any month is read under its lock or written and before any line is
+// added to the ticket: on the server those would hold the other desk's
+// months and ticket for nothing.
+TEST_F(StaleDeskTest, ANumberTakenElsewhereIsRefusedBeforeAnyMonthOrLineIsTouched)
+{
+    struct Case {
+        const char* what;
+        const char* take;
+    } cases[] = {
+        {"issued", "UPDATE 票据 SET 开票日期 = '2024-06-15', 金额 = 100 WHERE 票据编号 = '00000101'"},
+        {"voided", "UPDATE 票据 SET 作废日期 = '2024-06-15' WHERE 票据编号 = '00000101'"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(k.take);
+        const QString before = ledger();
+        const BetweenStatements desk;
+        EXPECT_EQ(CashierStore::recordCollection(db(), cash({may, june})).outcome, CashierStore::Recorded::TicketTaken);
+        EXPECT_EQ(desk.touching("WYZJ"), QStringList());
+        EXPECT_EQ(desk.touching("票据开票数据"), QStringList());
+        EXPECT_EQ(ledger(), before);
+        exec("UPDATE 票据 SET 开票日期 = NULL, 金额 = NULL, 作废日期 = NULL WHERE 票据编号 = '00000101'");
+    }
 }
 
 } // namespace

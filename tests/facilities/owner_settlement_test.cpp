@@ -179,6 +179,23 @@ TEST_F(OwnerSettlementTest, AMonthBilledAfterTheClassificationRefusesTheSettleme
     EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位产权").isNull());
 }
 
+// A panel classified before another desk settled the period never moves
+// the period's 结账日期 later: the generation bills an ownership period up
+// to that date, and would bill the months between again.
+TEST_F(OwnerSettlementTest, AStalePanelNeverMovesTheDateOfAPeriodSettledElsewhere)
+{
+    // Only paid months: the stale settlement has nothing to write but the date.
+    exec("DELETE FROM WYZJ WHERE ZJ_SKRQ IS NULL");
+    const auto months = SpaceStore::ownerReceivables(db(), period);
+    const auto plan = OwnerSettlement::Classify(months, QDate(2024, 8, 31), Clock::today());
+    ASSERT_FALSE(plan.mustCollect());
+    ASSERT_TRUE(settle(QDate(2024, 6, 1), false)); // the other desk
+    const QStringList settled = ledger();
+    EXPECT_FALSE(SpaceStore::settleOwner(db(), period, months, plan, QDate(2024, 8, 31), false, Clock::now()));
+    EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位产权").toString(), "2024-06-01");
+    EXPECT_EQ(ledger(), settled);
+}
+
 TEST_F(OwnerSettlementTest, ThePanelFromTheQuestionToNewOwnerMode)
 {
     open();

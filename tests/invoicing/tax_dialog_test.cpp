@@ -316,6 +316,34 @@ TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
               (QStringList{"00012345|B001|77|打印内容有误 作废|37.5", "00000010|N001|91|退 00012345|37.5"}));
 }
 
+// The refunded invoice's number, listed free, issued at another desk for
+// its own collection while the negative invoice printed: nothing is voided
+// under that desk, and the operator is told the refund is not recorded.
+TEST_F(TaxDialogTest, ARefundedNumberIssuedElsewhereMeanwhileIsNotVoided)
+{
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    r.SetHandOff(refundHandOff());
+    r.Text2->setText("044001");
+    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+    emit r.Combo1->activated(r.Combo1->currentIndex());
+    driver.clipboardAfterCopy = {"00000010"};
+    boxes.answer(MsgBox::Yes);
+    r.Command1_Click();
+    ASSERT_TRUE(r.Frame2->isEnabled());
+
+    exec("UPDATE 票据 SET 开票日期 = '2026-03-05', 付款人 = '别人', 金额 = 300 WHERE ID = 77");
+    const QStringList before = rows("SELECT * FROM 票据 ORDER BY ID");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    r.Command2_Click();
+    EXPECT_EQ(boxes.texts(), (QStringList{"请确认打印出的负数发票的号码是否为：00000010?",
+                                          "原发票00012345已在其他收费点开具或作废，退票未记录"}));
+    EXPECT_NE(r.result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT * FROM 票据 ORDER BY ID"), before);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+}
+
 TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
 {
     frm税控发票退票处理 r;

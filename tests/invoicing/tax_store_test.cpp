@@ -113,3 +113,27 @@ TEST_F(TaxStoreTest, AFailureMidRecordingLeavesNothingWritten)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
 }
+
+// The refunded invoice was printed on a number listed free; another desk may
+// issue or void that number meanwhile. The refund then voids nothing.
+TEST_F(TaxStoreTest, TheRefundedTicketIsVoidedOnlyWhileItIsStillFree)
+{
+    struct Case {
+        const char* what;
+        const char* take;
+    } cases[] = {
+        {"issued elsewhere", "UPDATE 票据 SET 开票日期 = '2026-12-10', 付款人 = '别人', 金额 = 300 WHERE ID = 77"},
+        {"voided elsewhere", "UPDATE 票据 SET 作废日期 = '2026-12-10', 作废原因 = '打印错误', 作废人 = '1002' WHERE ID = 77"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(k.take);
+        const QStringList before = rows("SELECT * FROM 票据 ORDER BY ID");
+        EXPECT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"), TaxStore::Recorded::RefundedTaken);
+        EXPECT_EQ(rows("SELECT * FROM 票据 ORDER BY ID"), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+        exec("UPDATE 票据 SET 开票日期 = NULL, 付款人 = NULL, 金额 = NULL, 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL"
+             " WHERE ID = 77");
+    }
+    EXPECT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"), TaxStore::Recorded::Done);
+}

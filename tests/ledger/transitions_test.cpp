@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/LedgerMonths.h"
+#include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/Seed.h"
 
@@ -327,6 +328,22 @@ TEST_F(LedgerTransitionsTest, NoDifferenceRowOnASettledAccount)
         EXPECT_EQ(r->text(), "202405月份所属的帐户已结账，本次处理未记录");
         EXPECT_EQ(ledger(), before);
     }
+}
+
+// On the server another desk can collect a month between the settlement's
+// read of it and its delete: the delete then finds no billed month to
+// remove, and the settlement is refused rather than told it is gone.
+TEST_F(LedgerTransitionsTest, AMonthCollectedBetweenTheReadAndTheDeleteIsRefused)
+{
+    const qint64 id = monthIn(State::Billed);
+    BetweenStatements other("DELETE FROM WYZJ", [&] {
+        exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 收款方式 = '现金' WHERE ZJ_ID = ?", {id});
+    });
+    const Ledger::Result r = Ledger::remove(db(), Ledger::Payer::registration(kPayer), {id, kListed});
+    ASSERT_TRUE(other.acted());
+    ASSERT_TRUE(r.has_value()) << "reported deleted";
+    EXPECT_EQ(r->why, Why::Taken);
+    EXPECT_EQ(r->text(), "202405月份已在其他收费点收款或结账，本次处理未记录，请重新选择");
 }
 
 } // namespace

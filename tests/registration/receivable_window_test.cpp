@@ -302,6 +302,27 @@ TEST_F(ReceivableWindowTest, GenerationWritesTheTickedPayersMissingMonths)
         << "郭静's period ended in July";
 }
 
+// A settled registration is never billed: one settled but not cancelled is
+// not listed, and one listed open but settled and cancelled at another desk
+// before 生成 is not billed.
+TEST_F(ReceivableWindowTest, ASettledRegistrationIsNeverBilled)
+{
+    exec("UPDATE 车位申请登记表 SET 结账日期 = '2024-05-31' WHERE 登记ID = 1");
+    form->Combo1->setCurrentIndex(0);
+    form->Combo3->setCurrentText("本小区业户");
+    months("202406", "202408");
+    tickGarage(0);
+    tickGarage(1);
+    ASSERT_EQ(grid().size(), 2) << grid().join("; ").toStdString();
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, 5), "韩梅");
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(2, 5), "马超");
+    form->Check2->click();
+    exec("UPDATE 车位申请登记表 SET 结账日期 = '2024-06-10', 注销日期 = '2024-06-10' WHERE 登记ID = 5");
+    generate();
+    EXPECT_EQ(boxes.texts(), QStringList({"应收生成完成，共生成1条应收记录"}));
+    EXPECT_EQ(rows("SELECT DJ_ID, ZJ_CNY FROM WYZJ ORDER BY ZJ_ID"), QStringList({"3|202406"}));
+}
+
 TEST_F(ReceivableWindowTest, MonthBoxesAreCheckedAtGeneration)
 {
     form->Combo1->setCurrentIndex(0);

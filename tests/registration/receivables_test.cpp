@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "registration/Receivables.h"
 #include "support/DbFixture.h"
+#include "support/Seed.h"
 #include "support/QtPrint.h"
 
 using namespace Receivables;
@@ -109,6 +110,14 @@ protected:
         exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额, 开始日期, 终止日期) VALUES "
              "(1, '0501', 250, '2024-03-10', NULL), (1, '0503', 50.5, '2024-03-10', NULL), "
              "(1, '0599', 80, '2023-01-01', '2024-01-01'), (2, '0501', 300, '2024-01-01', NULL)");
+        // The payers' own rows, open: each bill is written only while its payer is billed.
+        for (qint64 id : {1, 2, 3}) {
+            Seed::Registration r;
+            r.id = id;
+            r.space = QString::number(id);
+            Seed::add(db(), r);
+        }
+        exec("INSERT INTO 车位产权 (ID, 收费项目, 费用) VALUES (7, '0502', 120)");
     }
     void TearDown() override
     {
@@ -211,6 +220,45 @@ TEST_F(ReceivableWriterTest, OwnershipRowsCarryTheOwnershipId)
               QStringList({"202312|0502|120|壹佰贰拾圆整|<null>|7|88|<null>|<null>",
                            "202401|0502|120|壹佰贰拾圆整|<null>|7|88|<null>|<null>"}))
         << "the month of the settlement date is not billed";
+}
+
+// The payer as its row stands when the bills are written, not as it was
+// listed: settled or cancelled at another desk meanwhile, it is billed no
+// month past its end, and a settled registration none at all.
+TEST_F(ReceivableWriterTest, APayerSettledOrCancelledSinceTheListingIsBilledAsItsRowStands)
+{
+    struct Case {
+        const char* what;
+        PayerKind kind;
+        qint64 id;
+        const char* change;
+        QStringList billed;
+    } cases[] = {
+        {"a registration settled, not cancelled", PayerKind::Registration, 2,
+         "UPDATE 车位申请登记表 SET 结账日期 = '2024-06-10' WHERE 登记ID = 2", {}},
+        {"a registration settled and cancelled", PayerKind::Registration, 2,
+         "UPDATE 车位申请登记表 SET 结账日期 = '2024-06-10', 注销日期 = '2024-06-10' WHERE 登记ID = 2", {}},
+        {"a registration cancelled in June", PayerKind::Registration, 2,
+         "UPDATE 车位申请登记表 SET 注销日期 = '2024-06-10' WHERE 登记ID = 2", {"202405"}},
+        {"an ownership period settled in June", PayerKind::Ownership, 7,
+         "UPDATE 车位产权 SET 结账日期 = '2024-06-10' WHERE ID = 7", {"202405"}},
+        {"an ownership period settled on the first of July", PayerKind::Ownership, 7,
+         "UPDATE 车位产权 SET 结账日期 = '2024-07-01' WHERE ID = 7", {"202405", "202406"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec("DELETE FROM WYZJ");
+        exec("UPDATE 车位申请登记表 SET 结账日期 = NULL, 注销日期 = NULL");
+        exec("UPDATE 车位产权 SET 结账日期 = NULL");
+        // Listed open: no end.
+        Payer p = registration(k.id, "2024-01-01");
+        p.kind = k.kind;
+        p.items = {FeeItem{"0501", Decimal::fromInt(300)}};
+        ReceivableWriter w(db(), "E01", Clock::now());
+        exec(k.change); // at another desk, after the listing
+        EXPECT_EQ(w.generate(p, 202405, 202408), k.billed.size());
+        EXPECT_EQ(rows("SELECT ZJ_CNY FROM WYZJ ORDER BY ZJ_CNY"), k.billed);
+    }
 }
 
 TEST_F(ReceivableWriterTest, NullAmountFailsThePayerOnlyWhenAMonthIsBilled)

@@ -26,8 +26,11 @@
 #include "settlement/Settlement.h"
 #include "settlement/SettlementStepsDialog.h"
 #include "invoicing/TaxHandOff.h"
+#include "ledger/LedgerTexts.h"
+#include "settlement/SettlementStepsStore.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
+#include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
 #include "support/Seed.h"
@@ -666,21 +669,65 @@ TEST_F(SettlementStepsTest, WithNothingToCollectNoCheckRunsAndTheStepsStartLater
     EXPECT_EQ(ledger("202403", "ZJ_Tkrq"), "2024-06-15");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_SKRQ IS NULL").toInt(), 0) << "every unpaid month deleted";
 
-    // Nothing left to collect or refund: the dialog starts at the clearing.
+    // Nothing left to collect or refund: the dialog starts at the clearing,
+    // which settles no registration a second time.
     boxes.clear();
     s->Combo3->setCurrentIndex(-1);
     s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
-    classify(s, QDate(2024, 3, 1), QDate(2024, 2, 1));
+    classify(s, QDate(2024, 5, 1), QDate(2024, 2, 1));
     confirm(s, [&](frm结账步骤* d) {
         EXPECT_EQ(step(d), "2");
         EXPECT_FALSE(d->Label1[0]->isEnabled());
         EXPECT_FALSE(d->Label1[1]->isEnabled());
         EXPECT_FALSE(red(d->Label1[2]));
         d->Command1->click();
-        EXPECT_TRUE(red(d->Label1[3]));
-        d->Command1->click();
+        EXPECT_EQ(step(d), "2") << "the dialog stays on the refused step";
+        EXPECT_FALSE(d->Completed());
+        d->Command2->click();
     });
-    EXPECT_EQ(boxes.texts(), QStringList({"结账处理完成"}));
+    EXPECT_EQ(boxes.texts(), QStringList({LedgerTexts::AccountClosed}));
+    EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).toString(), "2024-03-01");
+}
+
+// Settled and cancelled at another desk after the listing: the clearing is
+// refused with the ledger's text and the other desk's settlement stands.
+TEST_F(SettlementStepsTest, ARegistrationSettledElsewhereAfterTheListingIsNotSettledAgain)
+{
+    exec("DELETE FROM WYZJ WHERE ZJ_Jzrq IS NULL"); // nothing open: the clearing only stamps the registration
+    CW结帐* s = open();
+    classify(s);
+    exec("UPDATE 车位申请登记表 SET 结账日期 = '2024-06-18', 注销日期 = '2024-06-18' WHERE 登记ID = ?", {li});
+    confirm(s, [&](frm结账步骤* d) {
+        EXPECT_EQ(step(d), "2");
+        d->Command1->click();
+        EXPECT_EQ(step(d), "2") << "the dialog stays on the refused step";
+        EXPECT_FALSE(d->Completed());
+        d->Command2->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({LedgerTexts::AccountClosed}));
+    EXPECT_EQ(rows("SELECT 结账日期, 注销日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}),
+              QStringList({"2024-06-18|2024-06-18"}));
+}
+
+// On the server another desk can settle the registration between the
+// clearing's read of it and its stamp: the stamp, guarded by the
+// registration being unsettled, then refuses.
+TEST_F(SettlementStepsTest, ARegistrationSettledBetweenTheReadAndTheStampIsRefused)
+{
+    SettlementStepsStore::Clearing c;
+    c.registrationId = qint32(li);
+    c.plan.keep = {zj("202312")};
+    for (const char* m : {"202403", "202404", "202405", "202406", "202407", "202408"})
+        c.plan.keep << zj(m);
+    c.plan.keep << zj("202405", "0601");
+    c.settlementDate = QDate(2024, 6, 20);
+    c.today = QDate(2024, 6, 15);
+    c.userCode = "1002";
+    BetweenStatements other("UPDATE 车位申请登记表", [&] {
+        exec("UPDATE 车位申请登记表 SET 结账日期 = '2024-06-18' WHERE 登记ID = ?", {li});
+    });
+    EXPECT_EQ(SettlementStepsStore::clear(db(), c), SettlementStepsStore::Outcome::AccountSettled);
+    EXPECT_TRUE(other.acted());
 }
 
 } // namespace

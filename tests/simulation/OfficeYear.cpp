@@ -1097,7 +1097,14 @@ private:
         case Settlement::ClearLedger:
         case Settlement::Finish:
             act(d, QStringLiteral("settle-clear registration %1").arg(dj), [&] {
-                if (Act::settlementClearing(d, p) != SettlementStepsStore::Outcome::Done) {
+                const SettlementStepsStore::Outcome out = Act::settlementClearing(d, p);
+                if (out == SettlementStepsStore::Outcome::AccountSettled) {
+                    // Settled at the other desk: the operator, told so, leaves it.
+                    d.settlement.reset();
+                    d.tree.removeAll(dj);
+                    return Outcome::Refused;
+                }
+                if (out != SettlementStepsStore::Outcome::Done) {
                     again();
                     return Outcome::Refused;
                 }
