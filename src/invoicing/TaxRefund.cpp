@@ -202,8 +202,8 @@ void frm税控发票退票处理::Command2_Click()
     r.negativeNumber = number;
     r.negativeId = Combo2->itemData(i).toLongLong();
     TaxStore::Recorded result = TaxStore::Recorded::Done;
-    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserCode, requestId_, seen_,
-                                                    Clock::now()); },
+    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserName.trimmed(),
+                                                    requestId_, seen_, LoginState.UserCode, Clock::now()); },
               ReportNumberBlank))
         return;
     if (result == TaxStore::Recorded::RefundedGone) {

@@ -77,11 +77,11 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
-Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& userCode,
-                      qint64 requestId, OutsideRequests::State seen, const QDateTime& now)
+Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider,
+                      qint64 requestId, OutsideRequests::State seen, const QString& userCode, const QDateTime& now)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const Recorded done = TicketStock::redLetter(db, r, today, userCode);
+    const Recorded done = TicketStock::redLetter(db, r, today, voider);
     if (done != Recorded::Done)
         return done;
     if (requestId != 0 &&

@@ -47,12 +47,13 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 using Refund = TicketStock::RedLetter;
 using Recorded = TicketStock::RedLettered;
 // One transaction: each void must hit exactly its one row, else nothing is
-// written. With a journal row (requestId not 0), it becomes done in the same
-// transaction; NegativeTaken, nothing written, when it is no longer in the
-// state seen.
-Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& userCode,
+// written. voider is the operator's name, stored as 作废人 of both tickets.
+// With a journal row (requestId not 0), it becomes done in the same
+// transaction, by the operator's code; NegativeTaken, nothing written, when
+// it is no longer in the state seen.
+Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& voider,
                       qint64 requestId = 0, OutsideRequests::State seen = OutsideRequests::State::Sent,
-                      const QDateTime& now = {});
+                      const QString& userCode = {}, const QDateTime& now = {});
 
 // The journal of the program's prints and refunds.
 using Request = OutsideRequests::Request;

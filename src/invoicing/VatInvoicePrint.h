@@ -96,6 +96,7 @@ protected:
     void reject() override;
     void done(int r) override;
     void closeEvent(QCloseEvent* event) override;
+    // The lines as the caller filled them: 规格型号 is as wide as its longest.
     void showEvent(QShowEvent* event) override;
 
 private: // event handlers

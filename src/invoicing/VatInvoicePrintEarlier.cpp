@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatProgram.h"
@@ -95,15 +94,6 @@ QList<VatStore::Entry> frm增值税发票打印::UnknownFiles()
         Trap([&] { rows = VatStore::unknownFiles(DbConnection(), office, Clock::now().addSecs(-(WaitSeconds + 10))); },
              ReportNumberBlank);
     return rows;
-}
-
-void frm增值税发票打印::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (listed_)
-        return;
-    listed_ = true;
-    ListUnknownFiles();
 }
 
 void frm增值税发票打印::ListUnknownFiles()
