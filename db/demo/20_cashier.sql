@@ -22,7 +22,7 @@ WITH RECURSIVE m(k) AS (SELECT -120 UNION ALL SELECT k + 1 FROM m WHERE k < 3)
 SELECT 1, strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months'), '0501', 300, '叁佰圆整',
        CASE WHEN k <= -3 THEN strftime('%Y-%m-05', 'now', 'localtime', 'start of month', k || ' months') END,
        CASE WHEN k <= -3 THEN '现金' END, CASE WHEN k <= -3 THEN '张丽' END, CASE WHEN k <= -3 THEN 300 END,
-       strftime('%Y-%m-01T08:00:00.000', 'now', 'localtime', 'start of month', k || ' months'), '1001'
+       strftime('%Y-%m-01 08:00:00', 'now', 'localtime', 'start of month', k || ' months'), '1001'
 FROM m WHERE strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months') > '202406';
 
 -- 南岭贸易公司 (3): two items, both paid ahead into next month but the
@@ -30,12 +30,12 @@ FROM m WHERE strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' month
 INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, updatedate, CZY_ID)
 WITH RECURSIVE m(k) AS (SELECT -120 UNION ALL SELECT k + 1 FROM m WHERE k < 1)
 SELECT 3, strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months'), '0501', 350, '叁佰伍拾圆整',
-       strftime('%Y-%m-01T08:00:00.000', 'now', 'localtime', 'start of month', k || ' months'), '1001'
+       strftime('%Y-%m-01 08:00:00', 'now', 'localtime', 'start of month', k || ' months'), '1001'
 FROM m WHERE strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months') > '202406';
 INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, updatedate, CZY_ID)
 WITH RECURSIVE m(k) AS (SELECT -120 UNION ALL SELECT k + 1 FROM m WHERE k < 1)
 SELECT 3, strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months'), '0502', 50, '伍拾圆整',
-       strftime('%Y-%m-01T08:00:00.000', 'now', 'localtime', 'start of month', k || ' months'), '1001'
+       strftime('%Y-%m-01 08:00:00', 'now', 'localtime', 'start of month', k || ' months'), '1001'
 FROM m WHERE strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months') >= '202403';
 UPDATE WYZJ SET ZJ_SKRQ = strftime('%Y-%m-%d', 'now', 'localtime', '-1 days'), 收款方式 = '银行转账', 收款人 = '张丽'
 WHERE DJ_ID = 3 AND ZJ_SKRQ IS NULL
@@ -46,7 +46,7 @@ WHERE DJ_ID = 3 AND ZJ_SKRQ IS NULL
 INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, updatedate, CZY_ID)
 WITH RECURSIVE m(k) AS (SELECT -1 UNION ALL SELECT k + 1 FROM m WHERE k < 2)
 SELECT 7, strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months'), '0503', 30, '叁拾圆整',
-       strftime('%Y-%m-01T08:00:00.000', 'now', 'localtime', 'start of month', k || ' months'), '1001'
+       strftime('%Y-%m-01 08:00:00', 'now', 'localtime', 'start of month', k || ' months'), '1001'
 FROM m;
 
 -- 曹颖 (9): never paid; a discount from this month on makes a second line.
@@ -54,5 +54,5 @@ INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, updatedate, CZY_ID)
 WITH RECURSIVE m(k) AS (SELECT -2 UNION ALL SELECT k + 1 FROM m WHERE k < 2)
 SELECT 9, strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months'), '0501',
        CASE WHEN k < 0 THEN 300 ELSE 270 END, CASE WHEN k < 0 THEN '叁佰圆整' ELSE '贰佰柒拾圆整' END,
-       strftime('%Y-%m-01T08:00:00.000', 'now', 'localtime', 'start of month', k || ' months'), '1001'
+       strftime('%Y-%m-01 08:00:00', 'now', 'localtime', 'start of month', k || ' months'), '1001'
 FROM m;

@@ -7,7 +7,7 @@ SELECT 6, strftime('%Y%m', 'now', 'localtime', 'start of month', k || ' months')
        CASE WHEN k IN (-2, -1, 1) THEN strftime('%Y-%m-03 09:30:00', 'now', 'localtime', 'start of month', '-2 months') END,
        CASE WHEN k IN (-2, -1, 1) THEN '现金' END, CASE WHEN k IN (-2, -1, 1) THEN '张丽' END,
        CASE WHEN k IN (-2, -1, 1) THEN 80 END,
-       strftime('%Y/%m/03', 'now', 'localtime', 'start of month', '-2 months'), '1001'
+       strftime('%Y-%m-03 09:30:00', 'now', 'localtime', 'start of month', '-2 months'), '1001'
 FROM m;
 
 -- The refund vouchers of the management offices' settlements go first to the

@@ -147,6 +147,11 @@ public:
     void 车主列表();
     void 收费人员刷新();
     void LoadPaymentMethods();
+    // The collection panel as the window opened it, the remembered ticket
+    // type and the staff kept: no ticket in hand, not pre-issued, a paper
+    // invoice, the cash method, and no tax number, account, note, telephone
+    // or mail address of the parker before.
+    void ResetCollectionChoices();
     void 票据类型列表();
     void 收费项目设置刷新();
     void 应收列表(qint64 djId, const QString& office, const QString& garage, const QString& space);
@@ -258,6 +263,7 @@ private:
     QList<int> typeLineCounts_;
     QList<Cashier::TicketEntry> typeEntries_;
     QTreeWidgetItem* selectedNode_ = nullptr;
+    qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment);
     WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const;

@@ -85,22 +85,43 @@ void frm停车费收费::收费人员刷新()
     Combo7->setCurrentIndex(chosen);
 }
 
+namespace {
+
+// The last method whose name holds "现金"; -1 when none does.
+int CashMethod(const QComboBox* box)
+{
+    int cash = -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).contains(QStringLiteral("现金")))
+            cash = i;
+    return cash;
+}
+
+} // namespace
+
 void frm停车费收费::LoadPaymentMethods()
 {
     const QList<PaymentMethods::Method> methods = PaymentMethods::all(DbConnection());
-    int cash = -1;
     {
         const QSignalBlocker block(Combo3);
         Combo3->clear();
-        for (const PaymentMethods::Method& m : methods) {
+        for (const PaymentMethods::Method& m : methods)
             Combo3->addItem(m.name, m.id);
-            if (m.name.contains(QStringLiteral("现金")))
-                cash = Combo3->count() - 1;
-        }
         Combo3->setCurrentIndex(-1);
     }
-    if (cash >= 0)
+    if (const int cash = CashMethod(Combo3); cash >= 0)
         Combo3->setCurrentIndex(cash);
+}
+
+void frm停车费收费::ResetCollectionChoices()
+{
+    Check6->setChecked(false);
+    if (!preIssueHeld_)
+        Check2->setChecked(false);
+    Option2[1]->setChecked(true);
+    Combo3->setCurrentIndex(CashMethod(Combo3));
+    for (QLineEdit* t : {Text5[1], Text5[3], Text5[4], Text6[0], Text6[1]})
+        t->clear();
 }
 
 void frm停车费收费::Combo3_Click() { ApplyWalletRule(); }
@@ -129,9 +150,14 @@ void frm停车费收费::Command12_Click()
     // Months pre-issued already are collected on their own tickets, alone
     // or beside the new ticket of the other months.
     const bool ownTickets = sheet_.preIssuedTicked();
-    const bool newTicket = !Decimal::val(Text1[1]->text()).isZero();
+    const Decimal lineTotal = Decimal::val(Text1[1]->text());
+    const bool newTicket = !lineTotal.isZero();
     if (!newTicket && !ownTickets) {
         MsgBox::show(QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    if (lineTotal.isNegative()) {
+        MsgBox::show(Cashier::CollectionSheet::NegativeTotal, MsgBox::OKOnly, MsgBox::Information);
         return;
     }
     bool closed = false;

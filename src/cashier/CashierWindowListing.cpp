@@ -18,6 +18,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/TreeFit.h"
 #include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -71,6 +72,7 @@ void frm停车费收费::Combo9_Click()
         Garages.insert(node, g);
         登记信息列表(office, g.code, node, counter);
     }
+    TreeFit::fitNodes(TreeView1);
     收费项目设置刷新();
 }
 
@@ -139,6 +141,10 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     if (position < 1 || position > LoadedRegistrations.size())
         return;
     const CashierStore::Registration& r = LoadedRegistrations[position - 1];
+    // Another parker starts from the panel's defaults; a paid scan keeps its own.
+    if (r.登记ID != shownParker_ && !paidOnline_)
+        ResetCollectionChoices();
+    shownParker_ = r.登记ID;
     QTreeWidgetItem* garageNode = node->parent();
     const QString garageText = garageNode ? garageNode->text(0) : QString();
     const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期, r.地址, r.联系电话,

@@ -88,6 +88,7 @@ void frm停车费收费::Command16_Click()
     Picture2->raise();
     Text3[0]->clear();
     Text3[2]->clear();
+    Text3[2]->setToolTip({});
     Text3[1]->setText(Text1[1]->text());
     Text3[0]->setFocus();
 }
@@ -192,8 +193,12 @@ void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcom
     case Cashier::ScanOutcome::Unknown:
         break;
     }
-    if (outcome.reply.kind != Cashier::QrOutcome::NoReply && outcome.reply.kind != Cashier::QrOutcome::OtherCode)
+    if (outcome.reply.kind == Cashier::QrOutcome::Refused || outcome.reply.kind == Cashier::QrOutcome::BadCode) {
+        Text3[2]->setText(Cashier::RefusalReplyText(reply));
+        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
+    } else if (outcome.reply.kind != Cashier::QrOutcome::NoReply && outcome.reply.kind != Cashier::QrOutcome::OtherCode) {
         Text3[2]->setText(Cashier::NormalisedReply(reply));
+    }
     if (!outcome.message.isEmpty())
         MsgBox::show(outcome.message);
     if (outcome.reply.kind == Cashier::QrOutcome::BadCode) {

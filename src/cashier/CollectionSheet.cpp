@@ -176,6 +176,8 @@ QString CollectionSheet::StartRefusal(const Decimal& total, const QList<Receivab
 {
     if (total.isZero())
         return QStringLiteral("请选择要收费的记录");
+    if (total.isNegative())
+        return NegativeTotal;
     int last = -1;
     for (int i = int(rows.size()) - 1; i >= 0; --i)
         if (rows[i].state == RowState::Ticked) {

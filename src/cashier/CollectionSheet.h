@@ -85,6 +85,11 @@ public:
     // True when a ticked month is pre-issued.
     bool preIssuedTicked() const;
 
+    // The refusal of a collection whose total is below zero: a ticket never
+    // bears a negative total, so a difference row goes with the months it
+    // covers or to the settlement.
+    static inline const QString NegativeTotal =
+        QStringLiteral("合计金额为负数，不能开具票据：差额记录请与其冲抵的月份一起收款，或在结帐时处理");
     // The refusal of 开始收款 for this total and these rows, or empty.
     static QString StartRefusal(const Decimal& total, const QList<ReceivableRow>& rows);
 

@@ -43,6 +43,15 @@ QString NormalisedReply(const QString& reply)
     return s;
 }
 
+QString RefusalReplyText(const QString& reply)
+{
+    if (const std::optional<std::vector<Json::Member>> members = Json::topLevelMembers(reply.toUtf8()))
+        for (const Json::Member& m : *members)
+            if (m.key == QLatin1String("msg") && m.value.kind == Json::Value::String && !m.value.text.trimmed().isEmpty())
+                return m.value.text.trimmed();
+    return NormalisedReply(reply);
+}
+
 QrOutcome UndecodableQrReply()
 {
     QrOutcome out;

@@ -28,6 +28,9 @@ QByteArray QrPayBody(int wallet, const QString& money, const QString& code, cons
 // The reply as the screen shows it in its reply box: every "\":\"" made
 // "\"|\"" and every double quote removed.
 QString NormalisedReply(const QString& reply);
+// What the reply box shows of a refusal: the service's own words (its
+// top-level text member "msg") when it gave some, else the reply as above.
+QString RefusalReplyText(const QString& reply);
 
 struct QrPayment {
     QString 交易单号; // jyddh

@@ -6,6 +6,7 @@
 #include "common/Months.h"
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
+#include "discounts/DiscountRules.h"
 #include "discounts/DiscountStore.h"
 #include "platform/Errors.h"
 
@@ -296,6 +297,11 @@ ApplyResult ApplyApprovedDiscount(const QSqlDatabase& db, const QString& number,
     const std::optional<Decimal> amount = req ? Decimal::parse(req->amount) : std::nullopt;
     if (!req || !amount || !req->start.isValid() || req->feeItem.isEmpty()) {
         r.outcome = Applied::BadRequest;
+        return r; // rolled back
+    }
+    r.refusal = DiscountRules::AmountRefusal(req->standard, req->amount);
+    if (!r.refusal.isEmpty()) {
+        r.outcome = Applied::AmountRefused;
         return r; // rolled back
     }
     r.start = req->start;

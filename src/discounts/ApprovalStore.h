@@ -85,11 +85,12 @@ enum class Applied {
     Stale,
     BadRequest,
     LedgerRefused, // a month from the start month is paid by scan or settled: nothing applied
+    AmountRefused, // the amount lies above the standard or below zero: nothing applied
 };
 struct ApplyResult {
     Applied outcome = Applied::Stale;
     QDate start;     // the request's start date
-    QString refusal; // LedgerRefused: the month and why
+    QString refusal; // LedgerRefused: the month and why; AmountRefused: the amounts
 };
 // Applies an approved request not yet applied nor voided, from its stored
 // amount, start date, item and registration: stamps it, re-prices the

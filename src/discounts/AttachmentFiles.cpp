@@ -55,9 +55,7 @@ OpenResult OpenStored(const QSqlDatabase& db, qint64 id)
         r.outcome = Opened::WriteFailed;
         return r;
     }
-    // Whether a program starts is not reported.
-    Desktop::OpenFile(r.path);
-    r.outcome = Opened::Yes;
+    r.outcome = Desktop::OpenFile(r.path) ? Opened::Yes : Opened::NoProgram;
     return r;
 }
 
@@ -73,8 +71,7 @@ OpenResult OpenLocal(const QString& path)
         return r;
     }
     r.path = info.absoluteFilePath();
-    Desktop::OpenFile(r.path);
-    r.outcome = Opened::Yes;
+    r.outcome = Desktop::OpenFile(r.path) ? Opened::Yes : Opened::NoProgram;
     return r;
 }
 
@@ -86,6 +83,7 @@ QString Message(const OpenResult& r)
     case Opened::Refused: return QStringLiteral("为安全起见，可执行文件和脚本类附件不能直接打开：") + r.name;
     case Opened::WriteFailed: return QStringLiteral("附件无法写入临时文件夹：") + r.detail;
     case Opened::Gone: return QStringLiteral("附件已不存在：") + r.name;
+    case Opened::NoProgram: return Desktop::NoProgramMessage(r.path);
     }
     return {};
 }

@@ -25,6 +25,7 @@ enum class Opened {
     Refused,      // an executable or a script
     WriteFailed,  // the copy could not be written
     Gone,         // the attachment or the file no longer exists
+    NoProgram,    // no program of the desktop opened it; path tells where it lies
 };
 struct OpenResult {
     Opened outcome = Opened::Gone;

@@ -118,6 +118,11 @@ void frm停车费优惠签报::Save()
         Text4[8]->setFocus();
         return;
     }
+    if (const QString refusal = AmountRefusal(Text4[6]->text(), *amount); !refusal.isEmpty()) {
+        MsgBox::show(refusal + QStringLiteral("，请核对后再保存"));
+        Text4[8]->setFocus();
+        return;
+    }
     if (Text1->toPlainText().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入事由"));
         return;
@@ -272,6 +277,10 @@ void frm停车费优惠签报::Command12_Click()
             }
             if (result.outcome == ApprovalStore::Applied::LedgerRefused) {
                 MsgBox::show(result.refusal);
+                return;
+            }
+            if (result.outcome == ApprovalStore::Applied::AmountRefused) {
+                MsgBox::show(QStringLiteral("签报的") + result.refusal + QStringLiteral("，不能数据处理"));
                 return;
             }
             if (result.outcome == ApprovalStore::Applied::BadRequest) {

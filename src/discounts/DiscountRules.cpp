@@ -107,6 +107,19 @@ std::optional<QString> AmountText(const QString& typed)
     return t;
 }
 
+QString AmountRefusal(const QString& standard, const QString& amount)
+{
+    const std::optional<Decimal> a = Decimal::parse(amount.trimmed());
+    if (!a)
+        return {};
+    if (a->isNegative())
+        return QStringLiteral("优惠后金额") + amount.trimmed() + QStringLiteral("小于零");
+    const std::optional<Decimal> s = Decimal::parse(standard.trimmed());
+    if (s && !s->isZero() && *a > *s)
+        return QStringLiteral("优惠后金额") + amount.trimmed() + QStringLiteral("高于收费标准") + standard.trimmed();
+    return {};
+}
+
 int AmountKey(int keyAscii, const QString& boxText)
 {
     if (keyAscii >= '0' && keyAscii <= '9')

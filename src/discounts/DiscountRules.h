@@ -27,6 +27,12 @@ std::optional<QString> PercentText(const QString& standard, const QString& amoun
 // through, whatever was pasted). The trimmed text, or no value.
 std::optional<QString> AmountText(const QString& typed);
 
+// Why a discounted amount may not stand against its standard: one below zero,
+// or one above a standard that is known (not 0), names the field and both
+// amounts ("优惠后金额2009高于收费标准250"). Empty when it may; an amount
+// or standard that reads as no number is left to the other checks.
+QString AmountRefusal(const QString& standard, const QString& amount);
+
 // The amount key filter: the key code kept, or 0 to drop it. Digits,
 // Backspace, and "." while the box holds none yet.
 int AmountKey(int keyAscii, const QString& boxText);

@@ -17,7 +17,9 @@ void ProgressPanel::build(QWidget* parent, double left, double top)
     MSFlexGrid2->setFormatString(QStringLiteral("^序|<审批人|<审批意见|<审批日期|^同意"));
     MSFlexGrid2->setFixedRows(1);
     MSFlexGrid2->setFixedCols(1);
-    const int widths[] = {500, 2460, 2940, 1900, 500};
+    // The approver and the decision time "yyyy-MM-dd HH:mm:ss" whole; the
+    // comment gives way.
+    const int widths[] = {500, 2700, 2400, 2200, 500};
     for (int c = 0; c < 5; ++c) {
         MSFlexGrid2->setColWidth(c, widths[c]);
         MSFlexGrid2->setFixedAlignment(c, 4);

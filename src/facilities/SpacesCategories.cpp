@@ -76,6 +76,10 @@ void CW车位设置::显示产权颜色()
         l->show();
         Label6 << l;
     }
+    // 退出 keeps to the right of the last category however many there are:
+    // the screen is never narrower than that (the main window scrolls).
+    const int legendEnd = SpaceMap::legendLeft(a) + SpaceMap::LegendWidth;
+    setMinimumWidth(Twips::toPx(legendEnd + SpaceMap::LegendGap + 900 + 100));
 }
 
 void CW车位设置::LoadOwnershipCategories()

@@ -110,6 +110,14 @@ void CW车位设置::BuildEditPanel()
 
     MSFlexGrid3 = Ui::make<FlexGrid>(Picture8, QStringLiteral("MSFlexGrid3"), {}, 8100, top, w - 8100 - 60, row(8) + 300 - top);
     MSFlexGrid3->setFormatString(Ownership::HistoryFormat);
+    {
+        // A date "yyyy-MM-dd" shows whole in each date column.
+        const int margin = 2 * (MSFlexGrid3->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid3) + 1);
+        const int date = MSFlexGrid3->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + margin + 2;
+        for (int c : {Ownership::ColBought, Ownership::ColBilled, Ownership::ColSettled})
+            if (MSFlexGrid3->columnWidth(c) < date)
+                MSFlexGrid3->setColWidth(c, int(Twips::fromPx(date)));
+    }
     MSFlexGrid3->setFixedCols(0);
     MSFlexGrid3->setRows(1);
     setTag(MSFlexGrid3, QString());

@@ -56,9 +56,9 @@ QList<Book> books(const QSqlDatabase& db, const QString& deptCode) { return Tick
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
-Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& userCode)
+Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider)
 {
-    return TicketStock::redLetter(db, r, today, userCode);
+    return TicketStock::redLetter(db, r, today, voider);
 }
 
 } // namespace TaxStore

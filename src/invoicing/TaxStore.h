@@ -34,7 +34,8 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;
 using Recorded = TicketStock::RedLettered;
-// One transaction: each void must hit exactly its one row, else nothing is written.
-Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& userCode);
+// One transaction: each void must hit exactly its one row, else nothing is
+// written. voider is the operator's name, stored as 作废人 of both tickets.
+Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& voider);
 
 } // namespace TaxStore

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include "invoicing/InvoicingStore.h"
 #include "invoicing/VatProgram.h"
@@ -26,6 +27,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -168,6 +170,18 @@ void frm增值税发票打印::Form_Load()
         if (!version.isEmpty())
             Text2->setText(version);
     }
+}
+
+void frm增值税发票打印::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    const QFontMetrics fm(MSFlexGrid1->font());
+    const int margin = 2 * (MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1);
+    int widest = 0;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        widest = qMax(widest, fm.horizontalAdvance(MSFlexGrid1->TextMatrix(r, 1).trimmed()) + margin);
+    if (widest > MSFlexGrid1->columnWidth(1))
+        MSFlexGrid1->setColWidth(1, int(Twips::fromPx(widest)) + Twips::PerPixel);
 }
 
 void frm增值税发票打印::票据类型列表()

@@ -87,6 +87,8 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    // The lines as the caller filled them: 规格型号 is as wide as its longest.
+    void showEvent(QShowEvent* event) override;
 
 private: // event handlers
     void Combo1_Click();

@@ -276,13 +276,13 @@ bool voidFree(const QSqlDatabase& db, const QString& book, const QList<qint64>& 
     return true;
 }
 
-RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& userCode)
+RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const QString voidSql = QStringLiteral("UPDATE 票据 SET 作废原因 = '退票红冲', 作废日期 = ?, 作废人 = ?"
                                            " WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?");
     if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree,
-                  {today, userCode, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
+                  {today, voider, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
             .numRowsAffected() != 1)
         return Sql::exists(db, QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?"),
                            {r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
@@ -293,7 +293,7 @@ RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& t
     Sql::exec(db, lineSql, {r.refundedNumber, Sql::code(r.refundedBook), r.refundedId,
                             r.reason + QStringLiteral(" 作废"), r.total.toSql()});
     if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree,
-                  {today, userCode, r.negativeId, Sql::code(r.negativeBook), r.negativeNumber})
+                  {today, voider, r.negativeId, Sql::code(r.negativeBook), r.negativeNumber})
             .numRowsAffected() != 1)
         return RedLettered::NegativeTaken;
     Sql::exec(db, lineSql, {r.negativeNumber, Sql::code(r.negativeBook), r.negativeId,

@@ -171,7 +171,8 @@ enum class RedLettered {
 // written. The refunded ticket is the invoice just printed on a number the
 // caller listed free (a printed invoice is not yet stamped as issued): it
 // is voided only while it is still free, so that a number another desk
-// issued or voided meanwhile is never voided under that desk.
-RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& userCode);
+// issued or voided meanwhile is never voided under that desk. voider is
+// stored as 作废人 of both.
+RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider);
 
 } // namespace TicketStock

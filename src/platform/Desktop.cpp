@@ -1,6 +1,7 @@
 #include "platform/Desktop.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -26,6 +27,11 @@ Backend& current() { return g_backend ? *g_backend : g_real; }
 } // namespace
 
 bool OpenFile(const QString& path) { return current().openFile(path); }
+
+QString NoProgramMessage(const QString& path)
+{
+    return QStringLiteral("没有可以打开该文件的程序，文件保存在：") + QDir::toNativeSeparators(path);
+}
 
 bool StartProgram(const QString& program, const QStringList& arguments) { return current().startProgram(program, arguments); }
 

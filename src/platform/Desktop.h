@@ -16,6 +16,9 @@ public:
 
 // Opens path with the desktop's default program for it; false when none starts.
 bool OpenFile(const QString& path);
+// What the operator is told when no program opened a file: that, and where
+// the file lies.
+QString NoProgramMessage(const QString& path);
 // Starts program detached from this one; false when it cannot be started.
 bool StartProgram(const QString& program, const QStringList& arguments = {});
 

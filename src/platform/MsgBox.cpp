@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include "platform/ChineseLocale.h"
 
@@ -23,37 +26,34 @@ QString fileName(const QString& caption, const QString& dir, const QString& filt
     return dialog.selectedFiles().first();
 }
 
+// The answer of each standard button of a kind of box, the first one the
+// default.
+struct ButtonAnswer {
+    QMessageBox::StandardButton qt;
+    Result r;
+};
+QList<ButtonAnswer> answersOf(Buttons buttons)
+{
+    switch (buttons) {
+    case OKOnly: return {{QMessageBox::Ok, OK}};
+    case OKCancel: return {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}};
+    case AbortRetryIgnore: return {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
+    case YesNoCancel: return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}};
+    case YesNo: return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
+    case RetryCancel: return {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}};
+    }
+    return {{QMessageBox::Ok, OK}};
+}
+
 class QtBackend final : public Backend {
 public:
     Result show(const QString& text, Buttons buttons, Icon icon, const QString& title) override
     {
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(title);
-        box.setText(text);
-        switch (icon) {
-        case Critical: box.setIcon(QMessageBox::Critical); break;
-        case Question: box.setIcon(QMessageBox::Question); break;
-        case Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case Information: box.setIcon(QMessageBox::Information); break;
-        case NoIcon: break;
-        }
-        struct B { QMessageBox::StandardButton qt; Result r; };
-        QList<B> list;
-        switch (buttons) {
-        case OKOnly: list = {{QMessageBox::Ok, OK}}; break;
-        case OKCancel: list = {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}}; break;
-        case AbortRetryIgnore: list = {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}}; break;
-        case YesNoCancel: list = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}}; break;
-        case YesNo: list = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}}; break;
-        case RetryCancel: list = {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}}; break;
-        }
-        QMessageBox::StandardButtons all;
-        for (const B& b : list)
-            all |= b.qt;
-        box.setStandardButtons(all);
-        box.setDefaultButton(list.first().qt);
+        prepare(box, text, buttons, icon, title);
+        const QList<ButtonAnswer> list = answersOf(buttons);
         const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-        for (const B& b : list)
+        for (const ButtonAnswer& b : list)
             if (b.qt == pressed)
                 return b.r;
         // Closing the box with Esc or the title bar answers its cancel.
@@ -85,6 +85,38 @@ Backend* g_backend = &g_qt;
 QString orAppTitle(const QString& t) { return t.isEmpty() ? AppTitle : t; }
 
 } // namespace
+
+int titleRoom(const QWidget* box, const QString& title)
+{
+    // The title in the box's font, and beside it the window's icon and its
+    // buttons, each about as wide as the title bar is high.
+    const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    return box->fontMetrics().horizontalAdvance(title) + 4 * bar;
+}
+
+void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Critical: box.setIcon(QMessageBox::Critical); break;
+    case Question: box.setIcon(QMessageBox::Question); break;
+    case Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Information: box.setIcon(QMessageBox::Information); break;
+    case NoIcon: break;
+    }
+    const QList<ButtonAnswer> list = answersOf(buttons);
+    QMessageBox::StandardButtons all;
+    for (const ButtonAnswer& b : list)
+        all |= b.qt;
+    box.setStandardButtons(all);
+    box.setDefaultButton(list.first().qt);
+    // A short text makes a narrow box, and the window's title bar would cut
+    // its title: the box is at least as wide as the title needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleRoom(&box, title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+}
 
 Result show(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {

@@ -3,6 +3,7 @@
 // backend shows Qt dialogs; tests install a scripted backend.
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace MsgBox {
@@ -36,6 +37,13 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
 QString anyFileName(const QString& caption, const QString& dir, const QString& filter);
 QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(), bool* ok = nullptr);
+
+// The real box of show(), ready to be shown: text, title, icon, buttons (the
+// first the default), and at least as wide as its title needs.
+void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, const QString& title);
+// The width a box's title bar needs for that title: the title in the box's
+// font, the window's icon and its buttons.
+int titleRoom(const QWidget* box, const QString& title);
 
 // Installs a backend (not owned); nullptr restores the real one.
 void setBackend(Backend* backend);

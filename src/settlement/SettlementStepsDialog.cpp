@@ -389,6 +389,7 @@ bool frm结账步骤::清帐处理()
     c.adjustmentDate = screen_->DTPicker1[1]->date();
     c.ticket = IssuedTicket;
     c.today = Clock::today();
+    c.now = Clock::now();
     c.userCode = LoginState.UserCode;
     c.ticketCollector = screen_->Combo8->currentText();
     auto outcome = SettlementStepsStore::Outcome::Done;

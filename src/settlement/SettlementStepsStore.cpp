@@ -149,7 +149,7 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef
     }
     if (Sql::updateRow(db, QStringLiteral("车位申请登记表"),
                        {{QStringLiteral("结账日期"), c.settlementDate},
-                        {QStringLiteral("updatedate"), today},
+                        {QStringLiteral("updatedate"), c.now.isValid() ? c.now : today},
                         {QStringLiteral("czy_id"), Sql::code(c.userCode)}},
                        QStringLiteral("登记ID = ? AND (结账日期 IS NULL OR 结账日期 = '')"), {c.registrationId}) != 1) {
         const Outcome account = accountOf(db, c.registrationId);

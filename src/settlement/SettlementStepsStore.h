@@ -6,6 +6,7 @@
 // state (and amount) the classification read; anything found changed writes
 // nothing. Every value is bound.
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -71,6 +72,7 @@ struct Clearing {
     Settlement::IssuedTicket ticket; // on the collected months that carry none
     QHash<qint64, Decimal> listed;   // ZJ_JE as listed; a month missing here is not checked against its amount
     QDate today;
+    QDateTime now;        // updatedate of the registration: the time of the write
     QString userCode;
     QString ticketCollector = {}; // 收款人 of a pre-issued ticket whose money is collected
 };

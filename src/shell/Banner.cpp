@@ -41,8 +41,9 @@ QPixmap BannerArtwork()
         f.setBold(false);
         g.setFont(f);
         // Everything right of x 590 (8850 twips) is repeated and squeezed to
-        // fill the banner's width, so the artwork holds no text there.
-        g.drawText(QRect(300, 0, 280, 50), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DomivarMIS系统2011版"));
+        // fill the banner's width, so the artwork holds no text there; the
+        // About box shows the first 576 pixels, so the text ends before them.
+        g.drawText(QRect(280, 0, 280, 50), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DomivarMIS系统2011版"));
         return p;
     }();
     return art;

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
+#include <QStatusBar>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,10 +126,18 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
     mdiArea_->setBackground(QApplication::palette().brush(QPalette::Dark));
+    // A screen larger than the room left on a small display scrolls into sight.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
     InstallBannerAndBackground(this, mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::SubWindow_Activated);
     BuildMenus();
+    operator_ = new QLabel(this);
+    operator_->setObjectName(QStringLiteral("OperatorStatus"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(operator_);
+    ShowOperator();
     if (!g_main)
         g_main = this;
 
@@ -223,6 +232,20 @@ void MDIForm1::权限设置()
     }
 }
 
+QString MDIForm1::OperatorText()
+{
+    const QString user = LoginState.UserName.trimmed();
+    QString text = QStringLiteral("操作员：") + (user.isEmpty() ? LoginState.UserCode.trimmed() : user);
+    if (!user.isEmpty() && !LoginState.UserCode.trimmed().isEmpty())
+        text += QStringLiteral("（") + LoginState.UserCode.trimmed() + QStringLiteral("）");
+    const QString post = (LoginState.DeptName.trimmed() + QLatin1Char(' ') + LoginState.PostName.trimmed()).trimmed();
+    if (!post.isEmpty())
+        text += QStringLiteral("    岗位：") + post;
+    return text;
+}
+
+void MDIForm1::ShowOperator() { operator_->setText(OperatorText()); }
+
 ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
 {
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
@@ -262,6 +285,9 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
         if (form->FixedSize())
             sub->setFixedSize(sub->size());
     }
+    // Never below the size it is laid out for, maximised in a small area
+    // too: the area scrolls instead of laying controls over each other.
+    sub->setMinimumSize(sub->size());
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));
@@ -279,8 +305,25 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
         sub->show();
         mdiArea_->setActiveSubWindow(sub);
         sub->raise();
+        if (form->FixedSize())
+            ShowFixedSize(sub, true);
     }
     return alive;
+}
+
+void MDIForm1::ShowFixedSize(QMdiSubWindow* sub, bool centre)
+{
+    // A screen of one size is never maximised (another one maximised would
+    // show through around it); a new one opens in the middle of the area.
+    if (sub->isMaximized() || sub->isMinimized()) {
+        sub->showNormal();
+        centre = true;
+    }
+    if (!centre)
+        return;
+    const QWidget* area = mdiArea_->viewport();
+    const QSize outer = sub->frameGeometry().size();
+    sub->move(qMax(0, (area->width() - outer.width()) / 2), qMax(0, (area->height() - outer.height()) / 2));
 }
 
 QList<ChildForm*> MDIForm1::OpenScreens() const
@@ -296,6 +339,8 @@ void MDIForm1::SubWindow_Activated()
 {
     QMdiSubWindow* sub = mdiArea_->activeSubWindow();
     auto* form = sub ? qobject_cast<ChildForm*>(sub->widget()) : nullptr;
+    if (form && form->FixedSize() && sub->isMaximized())
+        ShowFixedSize(sub, false);
     if (form)
         form->Form_Activate();
 }
@@ -362,6 +407,7 @@ void MDIForm1::注销_Click()
     if (login->exec() == QDialog::Accepted) {
         权限设置();
         LoadSpecialAuditRight();
+        ShowOperator();
     }
 }
 

@@ -9,8 +9,10 @@
 
 class ChildForm;
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMenu;
+class QMdiSubWindow;
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
@@ -29,6 +31,10 @@ public:
 
     // Applies the menu rights of LoginState.PostCode.
     void 权限设置();
+    // Shows the operator logged in and the post in the status line.
+    void ShowOperator();
+    // The status line's text of the operator and the post.
+    static QString OperatorText();
 
     // Opens the screen of a menu as a single-instance child window and
     // brings it to the front; returns it (nullptr when that screen is not
@@ -59,10 +65,12 @@ private Q_SLOTS:
 
 private:
     void BuildMenus();
+    void ShowFixedSize(QMdiSubWindow* sub, bool centre);
     QMenu* AddTopMenu(const QString& name, const QString& caption);
     QAction* AddEntry(QMenu* menu, const QString& name);
 
     QMdiArea* mdiArea_;
+    QLabel* operator_ = nullptr;
     QMenu* aboutMenu_ = nullptr;
     QList<QAction*> windowListActions_;
     // Every menu control in the window's order (separators included).

@@ -200,7 +200,8 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
         MsgBox::show(QStringLiteral("请确定输出的文件名"));
         return false;
     }
-    return Trap(
+    QString unopened; // the workbook no program opened
+    const bool written = Trap(
         [&] {
             if (!grid)
                 throw AppError(ErrNo::ObjectRequired, QStringLiteral("要输出的表格已关闭"));
@@ -220,8 +221,11 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
             }
             const Xlsx::Sheet sheet = BuildExportSheet(source, exported, title, Tag, Clock::today());
             Xlsx::SaveSheet(path, sheetName, sheet);
-            if (Check1->isChecked())
-                Desktop::OpenFile(QFileInfo(path).absoluteFilePath());
+            if (Check1->isChecked() && !Desktop::OpenFile(QFileInfo(path).absoluteFilePath()))
+                unopened = QFileInfo(path).absoluteFilePath();
         },
         [&](const AppError& e) { lastError_ = e.description(); });
+    if (written && !unopened.isEmpty())
+        MsgBox::show(Desktop::NoProgramMessage(unopened), MsgBox::OKOnly, MsgBox::Information);
+    return written;
 }

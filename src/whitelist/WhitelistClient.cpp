@@ -293,7 +293,39 @@ namespace WhitelistReplyText {
 
 QString accepted() { return QStringLiteral("Quorvel白名单上传成功"); }
 
-QString refused(const QString& reply) { return QStringLiteral("Quorvel白名单上传失败\r\n\r\n") + reply; }
+QString gatewayWords(const QString& reply)
+{
+    // msg, its quotes and colon, then the text up to its closing quote, the
+    // next member or the end of the object: one pass over the reply.
+    qsizetype at = reply.indexOf(QLatin1String("msg"));
+    if (at < 0)
+        return {};
+    at += 3;
+    const auto skip = [&](QChar c) {
+        while (at < reply.size() && reply[at] == c)
+            ++at;
+    };
+    skip(QLatin1Char('"'));
+    if (at >= reply.size() || reply[at] != QLatin1Char(':'))
+        return {};
+    ++at;
+    skip(QLatin1Char(' '));
+    skip(QLatin1Char('"'));
+    qsizetype end = at;
+    while (end < reply.size() && reply[end] != QLatin1Char('"') && reply[end] != QLatin1Char(',') &&
+           reply[end] != QLatin1Char('}'))
+        ++end;
+    return reply.mid(at, end - at).trimmed();
+}
+
+QString refused(const QString& reply)
+{
+    const QString words = gatewayWords(reply);
+    if (words.isEmpty())
+        return QStringLiteral("Quorvel白名单上传失败\r\n\r\n") + reply;
+    return QStringLiteral("Quorvel白名单上传失败\r\n\r\n") + words + QStringLiteral("\r\n（网关答复：") + reply +
+           QStringLiteral("）");
+}
 
 } // namespace WhitelistReplyText
 

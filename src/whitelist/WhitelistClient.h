@@ -143,7 +143,13 @@ private:
 namespace WhitelistReplyText {
 // "Quorvel白名单上传成功"
 QString accepted();
-// "Quorvel白名单上传失败", two line breaks (CR LF each) and the reply.
+// The gateway's own words in a reply ("当前车辆已存在" of
+// "FAIL {msg:当前车辆已存在,result:101}", quoted or not); empty when it
+// gave none.
+QString gatewayWords(const QString& reply);
+// "Quorvel白名单上传失败", two line breaks (CR LF each), then the gateway's
+// own words with the reply on a detail line after them, or the reply alone
+// when it gave no words.
 QString refused(const QString& reply);
 } // namespace WhitelistReplyText
 

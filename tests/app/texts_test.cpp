@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -32,20 +33,45 @@ protected:
     }
 };
 
+// What a new user does first on a screen: the first office chosen where
+// none is, and the first request of a list shown.
+void TakeFirstChoices(ChildForm* screen)
+{
+    for (const char* name : {"Combo1", "Combo9"})
+        if (auto* box = screen->findChild<QComboBox*>(name, Qt::FindDirectChildrenOnly);
+            box && box->count() > 0 && box->currentIndex() < 0 && box->isEnabled())
+            box->setCurrentIndex(0);
+    if (auto* tree = screen->findChild<QTreeWidget*>("TreeView2", Qt::FindDirectChildrenOnly)) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* root = tree->topLevelItem(i); root->childCount() > 0) {
+                root->setExpanded(true);
+                emit tree->itemClicked(root->child(0), 0);
+                break;
+            }
+    }
+}
+
 TEST_F(DemoTextsTest, EveryMenuScreenShowsItsTextsWhole)
 {
     const QStringList entries = {"停车费收费",       "定期用户登记",     "停车费用应收生成", "停车费优惠签报",
                                  "停车费结帐处理",   "停车费优惠签报审批", "车位应收帐款收款情况", "车位收款明细统计",
                                  "车位设置",         "车库设置",         "临停计费标准设置", "接口设置",
                                  "车型设置",         "停车费优惠签报审批路径设置", "关于软件"};
-    for (const QString& entry : entries) {
-        SCOPED_TRACE(entry.toStdString());
-        ChildForm* screen = open(entry);
-        ASSERT_TRUE(screen);
-        ExpectTextsFit(screen, entry.toStdString());
-        main->mdiArea()->activeSubWindow()->showMaximized();
-        ExpectTextsFit(screen, entry.toStdString() + ", maximised");
-        screen->Unload();
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 700)}) {
+        main->resize(size);
+        for (const QString& entry : entries) {
+            const std::string context = entry.toStdString() + QString(" at %1x%2").arg(size.width()).arg(size.height()).toStdString();
+            SCOPED_TRACE(context);
+            ChildForm* screen = open(entry);
+            ASSERT_TRUE(screen);
+            TakeFirstChoices(screen);
+            ExpectTextsFit(screen, context);
+            if (!screen->FixedSize()) {
+                main->mdiArea()->activeSubWindow()->showMaximized();
+                ExpectTextsFit(screen, context + ", maximised");
+            }
+            screen->Unload();
+        }
     }
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }

@@ -159,6 +159,9 @@ TEST(CollectionSheetTest, StartRefusals)
     const Case cases[] = {
         {"nothing ticked", "ooo", {"300", "300", "300"}, "请选择要收费的记录"},
         {"amounts that cancel out", "vvo", {"300", "-300", "300"}, "请选择要收费的记录"},
+        {"a difference row alone", "vo", {"-100", "300"}, CollectionSheet::NegativeTotal},
+        {"differences above the month they go with", "vv", {"300", "-400"}, CollectionSheet::NegativeTotal},
+        {"a difference row with the month it covers", "vv", {"300", "-100"}, ""},
         {"a gap: the topmost unticked month is named", "vovov", {"1", "1", "1", "1", "1"}, "您遗漏202402这份账单，请核对！"},
         {"paid rows and rows in no state do not stop it", "pxvvo", {"1", "1", "1", "1", "1"}, ""},
         {"unticked months after the last ticked one are fine", "vvoo", {"1", "1", "1", "1"}, ""},

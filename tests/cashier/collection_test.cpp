@@ -855,3 +855,75 @@ TEST_F(CollectionTest, AGarageWithoutAParkNumber)
     EXPECT_FALSE(form->Picture3->isVisible());
 }
 
+
+// Another parker starts from the panel's defaults: no ticket in hand, no
+// pre-issue, a paper invoice, cash, and none of the previous payer's details;
+// the remembered ticket type stays.
+TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
+{
+    exec("INSERT INTO 系统设置表 (名称, 值) VALUES ('电子发票接口URL', 'http://127.0.0.1:9/einvoice')");
+    Seed::Registration second;
+    second.space = "002";
+    second.plate = "粤A2";
+    second.owner = "林芳";
+    const qint64 other = Seed::add(db(), second);
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (?, '202406', '0501', 300)", {other});
+    start();
+    const QString type = form->Combo4->currentText();
+    inHand("B01 增值税普通发票");
+    ASSERT_EQ(form->Combo8->currentText(), "00000101");
+    form->Combo3->setCurrentIndex(form->Combo3->findText("微信"));
+    form->Text5[1]->setText("91440300");
+    form->Text5[3]->setText("6222");
+    form->Text5[4]->setText("备注");
+    form->Text6[0]->setText("13800000000");
+    form->Text6[1]->setText("a@b.cn");
+
+    // The same parker again keeps what was chosen.
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_TRUE(form->Check6->isChecked());
+    EXPECT_EQ(form->Combo3->currentText(), "微信");
+
+    ASSERT_NE(form->nodeOf(2), nullptr);
+    form->TreeView1->itemClicked(form->nodeOf(2), 0);
+    EXPECT_FALSE(form->Check6->isChecked());
+    EXPECT_FALSE(form->Combo5->isEnabled());
+    EXPECT_FALSE(form->Combo8->isEnabled());
+    EXPECT_FALSE(form->Check2->isChecked());
+    EXPECT_TRUE(form->Option2[1]->isChecked());
+    EXPECT_EQ(form->Combo3->currentText(), "现金");
+    EXPECT_EQ(form->Combo4->currentText(), type);
+    for (QLineEdit* t : {form->Text5[1], form->Text5[3], form->Text5[4], form->Text6[0], form->Text6[1]})
+        EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
+    EXPECT_EQ(form->Text5[0]->text(), "林芳【粤A2】");
+
+    // 电子发票 chosen for one parker is not the next one's either.
+    form->Option2[0]->setChecked(true);
+    EXPECT_FALSE(form->Check6->isEnabled());
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_TRUE(form->Option2[1]->isChecked());
+    EXPECT_TRUE(form->Check6->isEnabled());
+    EXPECT_TRUE(form->Check2->isEnabled());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// A difference row collected alone would issue a ticket of a negative total:
+// refused before the panel opens and at the collection, nothing written.
+TEST_F(CollectionTest, ATicketOfANegativeTotalIsRefused)
+{
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01' WHERE ZJ_CNY IN ('202405', '202406')");
+    exec("INSERT INTO WYZJ (DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_BDRQ) VALUES (?, '202406', '0501', -100, '2024-06-10')", {dj});
+    open();
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    EXPECT_EQ(form->Text2->text(), "-100.00");
+    const QStringList before = everything();
+    form->Command2->click();
+    EXPECT_EQ(boxes.texts(), QStringList{Cashier::CollectionSheet::NegativeTotal});
+    EXPECT_FALSE(form->Picture4->isVisible());
+    boxes.clear();
+    inHand("B01 增值税普通发票");
+    boxes.answer(MsgBox::Yes);
+    form->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList{Cashier::CollectionSheet::NegativeTotal});
+    EXPECT_EQ(everything(), before);
+}

@@ -60,6 +60,26 @@ TEST(QrPay, OnlyDigitsAreAScannedCode)
         EXPECT_FALSE(ScannedCodeValid(QString::fromUtf8(bad))) << bad;
 }
 
+// A refusal shows the service's own words where it gave some; otherwise the
+// reply as the reply box shows it.
+TEST(WebServices, ARefusalShowsTheServicesOwnWords)
+{
+    const struct {
+        const char* reply;
+        const char* shown;
+    } cases[] = {
+        {R"({"code":102,"msg":"余额不足"})", "余额不足"},
+        {R"({"code":102,"msg":" 支付失败 "})", "支付失败"},
+        {R"({"code":103})", "{code:103}"},
+        {R"({"code":102,"msg":""})", "{code:102,msg|}"},
+        {R"({"code":102,"msg":7})", "{code:102,msg:7}"},
+        {R"({"code":102,"data":{"msg":"内层"}})", "{code:102,data:{msg|内层}}"},
+        {"{code:102,msg|支付失败}", "{code:102,msg|支付失败}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefusalReplyText(QString::fromUtf8(c.reply)).toStdString(), c.shown) << c.reply;
+}
+
 TEST(QrPay, TheReplies)
 {
     const QString paid = QStringLiteral(

@@ -124,6 +124,9 @@ TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
         EXPECT_EQ(form->Text3[0]->text(), c.codeLeft);
         EXPECT_TRUE(form->Text3[0]->isEnabled());
         EXPECT_EQ(!form->Text3[2]->text().isEmpty(), c.replyShown);
+        if (QString(c.name) == "102") {
+            EXPECT_EQ(form->Text3[2]->text(), "余额不足") << "the service's own words, not its raw reply";
+        }
         EXPECT_FALSE(form->Command12->isEnabled());
         EXPECT_TRUE(form->Combo3->isEnabled());
         EXPECT_LE(qr.received.size(), 1) << "never sent again by itself";

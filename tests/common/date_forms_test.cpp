@@ -137,3 +137,26 @@ TEST_F(DateFormsTest, OpeningAnOlderDatabaseRewritesItsDatesIntoTheStoredForm)
     EXPECT_EQ(rows("SELECT 日期, 提交时间, 审批时间, 作废日期 FROM 停车费优惠签报记录"),
               QStringList({"2024-06-01|2024-06-01 08:00:00|2024-06-02 09:00:00|<null>"}));
 }
+
+// The demo data set is written as the program writes: every text of every
+// table that reads as a date or a date-time is in its stored form already.
+TEST_F(DateFormsTest, TheDemoDataHoldsItsDatesInTheStoredForm)
+{
+    // The fixture's schema holds the categories the demo brings along.
+    exec("DELETE FROM 职能部门类别");
+    exec("DELETE FROM 岗位类别");
+    Schema::loadDemo(db());
+    QStringList wrong;
+    for (const QString& table : rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name")) {
+        const QString quotedTable = QString(table).replace('"', "\"\"");
+        QSqlQuery columns = Sql::exec(db(), "SELECT name FROM pragma_table_info(?)", {table});
+        while (columns.next()) {
+            const QString column = columns.value(0).toString().replace('"', "\"\"");
+            QSqlQuery q = Sql::exec(db(), QString("SELECT DISTINCT \"%1\" FROM \"%2\" WHERE typeof(\"%1\") = 'text' AND \"%1\" <> STORED_DATE(\"%1\")")
+                                              .arg(column, quotedTable));
+            while (q.next())
+                wrong << table + "." + columns.value(0).toString() + ": " + q.value(0).toString();
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+}

@@ -304,6 +304,30 @@ TEST_F(ApplyTest, OnlyAnApprovedRequestNotAppliedNorVoidedIsApplied)
     EXPECT_EQ(stamps(bad), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
 }
 
+TEST_F(ApplyTest, AnAmountAboveTheStandardOrBelowZeroIsNotApplied)
+{
+    month("202405", "0501", 100, "2024-05-02 10:00:00");
+    month("202406", "0501", 100, QVariant());
+    const struct {
+        const char* amount;
+        const char* refusal;
+    } cases[] = {
+        {"2009", "优惠后金额2009高于收费标准100"},
+        {"-20", "优惠后金额-20小于零"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QString number = approved(QString::fromUtf8(c.amount));
+        const QStringList before = ledger();
+        const ApplyResult r = ApplyApprovedDiscount(db(), number, "1002", today);
+        EXPECT_EQ(r.outcome, Applied::AmountRefused);
+        EXPECT_EQ(r.refusal.toStdString(), c.refusal);
+        EXPECT_EQ(ledger(), before);
+        EXPECT_EQ(items(), QStringList{"0501|300|2024-01-05|<null>"});
+        EXPECT_EQ(stamps(number), QStringList{"2026-05-10|2026-05-12 09:00:00|1|<null>|<null>"});
+    }
+}
+
 TEST_F(ApplyTest, AFailureInTheMiddleOfApplyingLeavesNothingWritten)
 {
     month("202405", "0501", 100, "2024-05-02 10:00:00");

@@ -106,6 +106,23 @@ TEST_F(AttachmentFilesTest, APendingFileIsOpenedWhereItIsUnlessItIsAProgram)
     EXPECT_EQ(desktop.opened, QStringList{doc});
 }
 
+// No program on the desktop opens the file: the operator learns where it lies.
+TEST_F(AttachmentFilesTest, AFileNoProgramOpensIsNamedWithItsPlace)
+{
+    desktop.openResult = false;
+    const OpenResult stored = OpenStored(db(), store("合同.pdf", "x"));
+    EXPECT_EQ(stored.outcome, Opened::NoProgram);
+    EXPECT_EQ(Message(stored), "没有可以打开该文件的程序，文件保存在：" + QDir::toNativeSeparators(folder() + "/合同.pdf"));
+    QTemporaryDir files;
+    const QString doc = files.filePath("说明.txt");
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const OpenResult local = OpenLocal(doc);
+    EXPECT_EQ(local.outcome, Opened::NoProgram);
+    EXPECT_EQ(Message(local), "没有可以打开该文件的程序，文件保存在：" + QDir::toNativeSeparators(doc));
+}
+
 TEST_F(AttachmentFilesTest, ReadingAFileWholeOrNaming)
 {
     QTemporaryDir files;

@@ -245,6 +245,10 @@ TEST_F(RequestScreenTest, ANewRequestIsDrawnUpSavedAndSavedAgain)
     f->Text4[8]->setText("2OO"); // pasted letters
     f->Command1->click();
     EXPECT_EQ(boxes.texts().last(), "优惠后的收费标准必须是数字");
+    // An extra digit raises the price: refused, naming the field.
+    f->Text4[8]->setText("2009");
+    f->Command1->click();
+    EXPECT_EQ(boxes.texts().last(), "优惠后金额2009高于收费标准250，请核对后再保存");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录").toInt(), 0);
 
     f->Text4[8]->setText("200");
@@ -795,6 +799,7 @@ TEST_F(ApprovalWalkTest, TwoStepsToApprovalThenApplied)
     a->Command10->click();
     EXPECT_EQ(progressRows(a->progress.MSFlexGrid2),
               (QStringList{"1|东区管理处 东区组长 (李组长)|同意|2026-05-17 10:30:00|√", "2|财务部 财务会计 (赵会计)|同意优惠|2026-05-17 10:30:00|√"}));
+    ExpectGridCellsFit(a->progress.MSFlexGrid2, "the approval's progress");
     a->Command2->click();
 
     // Back on the request screen: refreshed, the request waits to be applied.

@@ -67,6 +67,34 @@ TEST(DiscountPercent, AmountsAreExactDecimalsAsTyped)
     }
 }
 
+TEST(DiscountPercent, AnAmountAboveAKnownStandardOrBelowZeroIsRefusedByName)
+{
+    struct Case {
+        const char* standard;
+        const char* amount;
+        const char* refusal;
+    } cases[] = {
+        {"250", "2009", "优惠后金额2009高于收费标准250"},
+        {"250", "250.01", "优惠后金额250.01高于收费标准250"},
+        {"250.00", " 251 ", "优惠后金额251高于收费标准250.00"},
+        {"250", "-1", "优惠后金额-1小于零"},
+        {"0", "-0.5", "优惠后金额-0.5小于零"},
+        {"250", "250", ""},
+        {"250", "250.00", ""},
+        {"250", "0", ""},
+        {"250", "200.5", ""},
+        // No standard known: nothing to measure an increase against.
+        {"0", "300", ""},
+        {"", "300", ""},
+        // Left to the other checks.
+        {"250", "", ""},
+        {"250", "2OO", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AmountRefusal(QString::fromUtf8(c.standard), QString::fromUtf8(c.amount)).toStdString(), c.refusal)
+            << c.standard << " / " << c.amount;
+}
+
 TEST(DiscountPercent, KeyFilterTakesDigitsBackspaceAndOnePoint)
 {
     EXPECT_EQ(AmountKey('7', "12"), '7');

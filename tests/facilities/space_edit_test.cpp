@@ -22,6 +22,7 @@
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/SpaceScreenTest.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -250,6 +251,7 @@ TEST_F(SpaceEditTest, HistoryIsOrderedByPurchaseDateAndOpensOnTheCurrentPeriod)
     edit(0, 2);
     EXPECT_EQ(history(), (QStringList{"1|||无日期|是|0502|80||139|2020-01-01|", "2|2023-01-01||中|是|0502|80||139|2024-04-30|",
                                       "3|2024-05-01||新|是|0502|80||139|2024-05-31|"}));
+    ExpectGridCellsFit(grid, "the ownership history");
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(grid->RowData(2).toLongLong(), current);
     EXPECT_EQ(form->Text6->text(), "中");

@@ -311,7 +311,7 @@ TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
     EXPECT_EQ(boxes.texts(), (QStringList{"请确认打印出的负数发票的号码是否为：00000010?", "退票操作完成！"}));
     EXPECT_EQ(r.result(), QDialog::Accepted);
     EXPECT_EQ(rows("SELECT ID, 作废原因, 作废人 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
-              (QStringList{"77|退票红冲|1001", "91|退票红冲|1001"}));
+              (QStringList{"77|退票红冲|张丽", "91|退票红冲|张丽"}));
     EXPECT_EQ(rows("SELECT 票据编号, 入库单编号, 票据ID, 摘要, 金额 FROM 票据开票数据 ORDER BY ID"),
               (QStringList{"00012345|B001|77|打印内容有误 作废|37.5", "00000010|N001|91|退 00012345|37.5"}));
 }

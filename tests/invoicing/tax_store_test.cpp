@@ -85,9 +85,9 @@ TEST_F(TaxStoreTest, TaxControlBooksAndFreeNumbers)
 
 TEST_F(TaxStoreTest, RecordingVoidsBothAndAddsBothLines)
 {
-    ASSERT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"), TaxStore::Recorded::Done);
+    ASSERT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "张丽"), TaxStore::Recorded::Done);
     EXPECT_EQ(rows("SELECT ID, 作废原因, 作废日期, 作废人, 开票日期 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
-              (QStringList{"77|退票红冲|2026-12-14|1001|<null>", "90|退票红冲|2026-12-14|1001|<null>"}));
+              (QStringList{"77|退票红冲|2026-12-14|张丽|<null>", "90|退票红冲|2026-12-14|张丽|<null>"}));
     EXPECT_EQ(rows("SELECT 票据编号, 入库单编号, 票据ID, 摘要, 金额, 项目 FROM 票据开票数据 ORDER BY ID"),
               (QStringList{"00012345|B001|77|打印内容有误 作废|150|<null>", "00000009|N001|90|退 00012345|150|<null>"}));
     EXPECT_TRUE(TaxStore::freeNumbers(db(), "B001").size() == 1);

@@ -20,6 +20,7 @@
 #include "platform/ProgramFolder.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
+#include "support/TextsFit.h"
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
 #include "support/DialogAnswer.h"
@@ -140,6 +141,16 @@ public:
     QObject* slot = nullptr;
     QStringList booksAsked;
 };
+
+// The months of a long line show whole in 规格型号 (up to 40 characters).
+TEST_F(VatDialogTest, TheLinesShowWhole)
+{
+    open();
+    form->hide();
+    form->MSFlexGrid1->setTextMatrix(1, 1, "202401,202403,202405,202407,202409-12");
+    form->show();
+    ExpectGridCellsFit(form->MSFlexGrid1, "the VAT dialog");
+}
 
 TEST_F(VatDialogTest, BatchExportLocatesVoidsAndCompletes)
 {

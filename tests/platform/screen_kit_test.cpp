@@ -17,6 +17,7 @@
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/KeptTextStyle.h"
 #include "platform/FormLayout.h"
 #include "platform/Panel.h"
 #include "platform/TreeIcons.h"
@@ -204,7 +205,8 @@ TEST(TreeIconsTest, TheIconsAreMadeOnceAndAgainForANewStyle)
     QApplication::setStyle(QStyleFactory::create(style == QStringLiteral("fusion") ? QStringLiteral("windows") : QStringLiteral("fusion")));
     for (int i = 0; i < icons.size(); ++i)
         EXPECT_NE(icons[i]()->cacheKey(), keys[i]);
-    QApplication::setStyle(style);
+    // Back to the program's own style, as the application sets it.
+    QApplication::setStyle(new KeptTextStyle(QStyleFactory::create(style)));
 }
 
 TEST(ReportersTest, EachReporterIsHandedToTrapAsItStands)

@@ -123,7 +123,7 @@ TEST_F(WhitelistSyncTest, ARefusalStopsTheRunAndTheNextRunGoesOnFromThere)
     const auto outcome = run();
     EXPECT_EQ(outcome.kind, WhitelistSync::Outcome::Refused);
     EXPECT_EQ(outcome.sent, 1);
-    EXPECT_EQ(outcome.message, "Quorvel白名单上传失败\r\n\r\n" + kRefusalText + "\r\n车位编号：2\r\n车位名称:\r\n车牌：粤B2");
+    EXPECT_EQ(outcome.message, "Quorvel白名单上传失败\r\n\r\n当前车辆已存在\r\n（网关答复：" + kRefusalText + "）\r\n车位编号：2\r\n车位名称:\r\n车牌：粤B2");
     EXPECT_EQ(sent(), QStringList({kRow1, kRow2}));
     EXPECT_EQ(marks(), QStringList({"1|1", "2|0", "3|0", "4|1", "5|0", "6|0", "7|0"}));
 

@@ -254,7 +254,7 @@ TEST_F(SettlementStepsTest, APaperTicketSettlementRunsEveryStepAndStampsTheRegis
     QSqlQuery r = Sql::exec(db(), "SELECT 结账日期, updatedate, CZY_ID FROM 车位申请登记表 WHERE 登记ID = ?", {li});
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.value(0).toString(), "2024-06-20");
-    EXPECT_EQ(r.value(1).toString(), "2024-06-15 00:00:00");
+    EXPECT_EQ(r.value(1).toString(), "2024-06-15 10:00:00"); // the time of the write
     EXPECT_EQ(r.value(2).toString(), "1002");
     EXPECT_EQ(s->MSFlexGrid1->Rows(), 8);
     EXPECT_FALSE(s->Command2->isEnabled());

@@ -85,6 +85,19 @@ TEST_F(AboutTest, TheBoxShowsTheVersionAndTheSuiteLine)
     EXPECT_FALSE(about.Picture1->pixmap().isNull());
 }
 
+// The box shows the artwork's left part: its text ends inside it, the last
+// character too (the band is plain across a row wherever no text lies).
+TEST_F(AboutTest, TheBannerOfTheBoxShowsItsTextWhole)
+{
+    frmAbout about;
+    const QImage art = BannerArtwork().toImage();
+    const int shown = about.Picture1->width();
+    ASSERT_LT(shown, 590);
+    for (int y = 0; y < 50; ++y)
+        for (int x = shown - 4; x < 590; ++x)
+            ASSERT_EQ(art.pixel(x, y), art.pixel(1020, y)) << "text at " << x << "," << y;
+}
+
 TEST_F(AboutTest, SystemInformationStartsTheDesktopProgramOrSaysItIsUnavailable)
 {
     const QString bin = dir.filePath(QStringLiteral("bin"));

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QUrl>
 #include <stdexcept>
@@ -60,6 +62,13 @@ protected:
         }
         ChildForm::closeEvent(e);
     }
+};
+
+// A screen of one size, as the tariff screen.
+class FixedProbe : public Probe {
+public:
+    explicit FixedProbe(QSize size) : Probe("定尺寸") { resize(size); }
+    bool FixedSize() const override { return true; }
 };
 
 // A screen whose load fails.
@@ -544,5 +553,68 @@ TEST_F(MainWindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
 }
 
 } // namespace
+
+// The status line names the operator and the post, and follows a new login.
+TEST_F(MainWindowTest, TheStatusLineShowsTheOperatorAndThePost)
+{
+    loginAs("1001", "D01", "P01");
+    LoginState.UserName = "张丽 ";
+    LoginState.DeptName = "东区管理处";
+    LoginState.PostName = "东区收费员";
+    open();
+    auto* status = main->findChild<QLabel*>("OperatorStatus");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), "操作员：张丽（1001）    岗位：东区管理处 东区收费员");
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
+
+    const auto reLogin = reLoginLater("1002", "1234");
+    menuEntry("退出系统", "注销")->trigger();
+    ASSERT_TRUE(reLogin.answered());
+    EXPECT_EQ(status->text(), "操作员：王强（1002）    岗位：东区管理处 东区主管");
+}
+
+// On a small display a screen larger than the room left scrolls into sight,
+// and a screen of one size opens centred and normal even over a maximised one.
+TEST_F(MainWindowTest, LargeScreensScrollAndFixedSizeScreensOpenCentredAndNormal)
+{
+    MDIForm1::RegisterScreen("停车费结帐处理", [] {
+        auto* p = new Probe("大");
+        p->resize(960, 680);
+        return p;
+    });
+    MDIForm1::RegisterScreen("临停计费标准设置", [] { return new FixedProbe(QSize(400, 300)); });
+    MDIForm1::RegisterScreen("车库设置", [] { return new Probe("小"); });
+    loginAs("1002", "D01", "P02");
+    open();
+    main->resize(1024, 700);
+    QMdiArea* area = main->mdiArea();
+    ChildForm* large = main->OpenScreen("停车费结帐处理");
+    ASSERT_TRUE(large);
+    QMdiSubWindow* sub = area->activeSubWindow();
+    ASSERT_GT(sub->frameGeometry().bottom(), area->viewport()->height());
+    QApplication::sendPostedEvents();
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    EXPECT_LE(sub->frameGeometry().bottom(), area->viewport()->height());
+    // Maximised, it keeps the size it is laid out for and still scrolls.
+    sub->showMaximized();
+    QApplication::sendPostedEvents();
+    EXPECT_GE(large->height(), 680);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    sub->close();
+
+    main->OpenScreen("车库设置");
+    area->activeSubWindow()->showMaximized();
+    ChildForm* fixed = main->OpenScreen("临停计费标准设置");
+    ASSERT_TRUE(fixed);
+    QMdiSubWindow* fixedSub = area->activeSubWindow();
+    EXPECT_EQ(fixedSub->widget(), fixed);
+    EXPECT_FALSE(fixedSub->isMaximized());
+    EXPECT_EQ(fixed->size(), QSize(400, 300));
+    const QRect frame = fixedSub->frameGeometry();
+    EXPECT_LE(qAbs(frame.center().x() - area->viewport()->rect().center().x()), 1);
+    EXPECT_LE(qAbs(frame.center().y() - area->viewport()->rect().center().y()), 1);
+}
 
 #include "mainwindow_test.moc"

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -230,6 +231,24 @@ TEST_F(ToExcelTest, ExportWritesTheTitleBlockTheTickedColumnsAndClosesTheDialog)
     EXPECT_EQ(s.cell("A4").hAlign, QStringLiteral("center"));
     EXPECT_FALSE(s.cell("D4").exists);
     EXPECT_FALSE(s.cell("A7").exists);
+}
+
+// No program on the desktop opens the workbook: the operator is told so and
+// where it was saved, and the dialog closes on the export done.
+TEST_F(ToExcelTest, AWorkbookNoProgramOpensIsNamedWithItsPlace)
+{
+    fillOneHeaderRow();
+    desktop.openResult = false;
+    frmToExcel* d = open();
+    QPointer<frmToExcel> alive(d);
+    d->Command2->click();
+    EXPECT_EQ(desktop.opened, QStringList{file});
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, "没有可以打开该文件的程序，文件保存在：" + QDir::toNativeSeparators(file));
+    EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
+    EXPECT_TRUE(XlsxReader(file).ok());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(ToExcelTest, TwoTitleRowsMergeEqualNeighboursAndEqualPairs)

@@ -15,7 +15,7 @@ public:
     bool openFile(const QString& path) override
     {
         opened << path;
-        return true;
+        return openResult;
     }
     bool startProgram(const QString& program, const QStringList& arguments) override
     {
@@ -25,5 +25,6 @@ public:
 
     QStringList opened;
     QStringList started;
+    bool openResult = true; // false: no program on the desktop opens a file
     bool startResult = true;
 };

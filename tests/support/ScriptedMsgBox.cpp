@@ -1,5 +1,7 @@
 #include "support/ScriptedMsgBox.h"
 
+#include "support/TextsFit.h"
+
 #include <gtest/gtest.h>
 
 #include "common/Sql.h"
@@ -47,6 +49,7 @@ QStringList ScriptedMsgBox::texts() const
 MsgBox::Result ScriptedMsgBox::show(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title)
 {
     checkNoTransaction(text);
+    ExpectMessageBoxFits(text, buttons, icon, title);
     RecordedBox box{text, title, icon, buttons};
     boxes << box;
     if (onShow) {

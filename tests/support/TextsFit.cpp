@@ -1,6 +1,9 @@
 #include "support/TextsFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QShowEvent>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -8,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
@@ -237,7 +241,14 @@ private:
         opt.decorationSize = v->iconSize().isValid() ? v->iconSize() : QSize(small, small);
         opt.showDecorationSelected = true;
         const QRect viewport = v->viewport()->rect();
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        // Where a node's text of column c begins in its column: a tree
+        // indents the first column by its depth (and the root's decoration).
+        const auto indentOf = [&](const QModelIndex& index, int depth) {
+            if (!tree || tree->header()->visualIndex(index.column()) != 0)
+                return 0;
+            return tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+        };
+        std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
             for (int r = 0; r < model->rowCount(parent); ++r) {
                 for (int c = 0; c < model->columnCount(parent); ++c) {
                     if (tree && tree->isColumnHidden(c))
@@ -249,15 +260,26 @@ private:
                     if (shownText.isEmpty())
                         continue;
                     const QRect rect = v->visualRect(index);
+                    const int needed = v->itemDelegateForIndex(index)->sizeHint(opt, index).width();
+                    if (tree) {
+                        // Every node at its column's width, its parent open or not: a closed
+                        // garage's parkers are cut as soon as it is opened.
+                        const int room = tree->header()->sectionSize(c) - indentOf(index, depth);
+                        const int shown = tree->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                              ? qMin(room, viewport.width() - indentOf(index, depth))
+                                              : room;
+                        EXPECT_LE(needed, shown) << context_ << ": node \"" << shownText.toStdString() << "\" cut in "
+                                                 << v->objectName().toStdString();
+                    }
                     if (!rect.isValid())
                         continue;
-                    const int needed = v->itemDelegateForIndex(index)->sizeHint(opt, index).width();
                     // A view that scrolls sideways shows a long item whole by scrolling.
                     const int room = v->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                                          ? qMin(rect.right() + 1, viewport.width()) - rect.left()
                                          : rect.width();
-                    EXPECT_LE(needed, room) << context_ << ": item \"" << shownText.toStdString() << "\" cut in "
-                                            << v->objectName().toStdString();
+                    if (!tree)
+                        EXPECT_LE(needed, room) << context_ << ": item \"" << shownText.toStdString() << "\" cut in "
+                                                << v->objectName().toStdString();
                     const QRect onViewport = QRect(rect.topLeft(), QSize(qMin(needed, rect.width()), rect.height()));
                     if (onViewport.intersects(viewport)) {
                         const QRect inView = onViewport.intersected(viewport).translated(v->viewport()->pos());
@@ -267,11 +289,11 @@ private:
                     }
                 }
                 const QModelIndex first = model->index(r, 0, parent);
-                if (tree && model->hasChildren(first) && tree->isExpanded(first))
-                    walk(first);
+                if (tree && model->hasChildren(first))
+                    walk(first, depth + 1);
             }
         };
-        walk(v->rootIndex());
+        walk(v->rootIndex(), 0);
     }
 
     QWidget* screen_;
@@ -283,4 +305,32 @@ private:
 void ExpectTextsFit(QWidget* screen, const std::string& context)
 {
     Checker(screen, context).run();
+}
+
+void ExpectGridCellsFit(FlexGrid* grid, const std::string& context)
+{
+    const QFontMetrics fm(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c) {
+            const QString cell = grid->TextMatrix(r, c).trimmed();
+            if (cell.isEmpty() || grid->ColWidth(c) <= 0)
+                continue;
+            EXPECT_LE(fm.horizontalAdvance(cell) + margin, grid->columnWidth(c))
+                << context << ": cell \"" << cell.toStdString() << "\" cut in " << grid->objectName().toStdString();
+        }
+}
+
+void ExpectMessageBoxFits(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title)
+{
+    QMessageBox box;
+    MsgBox::prepare(box, text, buttons, icon, title);
+    // The box takes its size as it is shown (shown to nobody here); on a
+    // display of any size it is never narrower than its layout's least width.
+    QShowEvent shown;
+    QApplication::sendEvent(&box, &shown);
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int needed = QFontMetrics(box.font()).horizontalAdvance(title) + 4 * bar;
+    EXPECT_GE(qMin(box.width(), box.layout()->totalMinimumSize().width()), needed)
+        << "the title \"" << title.toStdString() << "\" cut on the box \"" << text.toStdString() << '"';
 }

@@ -2,11 +2,24 @@
 // Every text a screen shows, whole and uncovered: the captions of labels,
 // buttons, check and option boxes and frames, the texts of line edits, the
 // items of trees and lists, and the title cells of grids. Each is measured in
-// its own font against the room it has, and no sibling control stacked above
+// its own font against the room it has (a tree's nodes at their column's
+// width, the nodes of a closed parent as they show once it is opened), and no sibling control stacked above
 // it (nor above one of its containers) may lie over it. Panels laid over the
 // screen (Ui::panel) cover by design while they are open and do not count;
 // hidden controls and empty texts are skipped.
 #include <QWidget>
+#include "platform/MsgBox.h"
 #include <string>
 
+class FlexGrid;
+
 void ExpectTextsFit(QWidget* screen, const std::string& context);
+
+// The cells of a grid below its title rows, each whole in its column (a
+// column of width 0 is hidden and skipped).
+void ExpectGridCellsFit(FlexGrid* grid, const std::string& context);
+
+// A message box as the program shows it is wide enough for its title: the
+// title in the box's font beside the window's icon and buttons, which a
+// title bar needs besides the text.
+void ExpectMessageBoxFits(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title);

@@ -134,7 +134,21 @@ TEST(WhitelistReplyText, AcceptedAndRefused)
 {
     EXPECT_EQ(WhitelistReplyText::accepted(), "Quorvel白名单上传成功");
     EXPECT_EQ(WhitelistReplyText::refused("FAIL {msg:当前车辆已存在,result:101}"),
-              "Quorvel白名单上传失败\r\n\r\nFAIL {msg:当前车辆已存在,result:101}");
+              "Quorvel白名单上传失败\r\n\r\n当前车辆已存在\r\n（网关答复：FAIL {msg:当前车辆已存在,result:101}）");
+    EXPECT_EQ(WhitelistReplyText::refused("FAIL"), "Quorvel白名单上传失败\r\n\r\nFAIL");
+    const struct {
+        const char* reply;
+        const char* words;
+    } cases[] = {
+        {"FAIL {msg:当前车辆已存在,result:101}", "当前车辆已存在"},
+        {R"(FAIL {"msg":"当前车辆已存在","result":101})", "当前车辆已存在"},
+        {R"(FAIL {"result":101,"msg": "车位已满"})", "车位已满"},
+        {"FAIL {msg:}", ""},
+        {"FAIL msg", ""},
+        {"FAIL: no such plate", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WhitelistReplyText::gatewayWords(QString::fromUtf8(c.reply)).toStdString(), c.words) << c.reply;
 }
 
 TEST_F(WhitelistClientTest, NothingIsSentWithoutAGateway)
