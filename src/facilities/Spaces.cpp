@@ -21,7 +21,12 @@
 
 #include "common/Sql.h"
 #include "facilities/SpaceStore.h"
+#include "facilities/SpacesCategoryPanel.h"
+#include "facilities/SpacesCopyPanel.h"
+#include "facilities/SpacesInfoPanel.h"
+#include "facilities/SpacesSettlementPanel.h"
 #include "facilities/SpacesScreen.h"
+#include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -33,6 +38,7 @@
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/FeeItems.h"
+#include "shell/LoginState.h"
 #include "shell/Offices.h"
 #include "shell/SharedRoutines.h"
 
@@ -41,7 +47,6 @@ namespace {
 constexpr quint32 LabelBlue = 0x00FF8080;
 constexpr double ListLeft = 60, ListTop = 855, ListWidth = 3525;
 constexpr double MapLeft = ListLeft + ListWidth + 60, MapTop = ListTop;
-constexpr double InfoWidth = 2955, InfoHeight = 2235;
 
 // Mouse press, release and click of a widget that is no button.
 class MouseHooks : public QObject {
@@ -101,11 +106,12 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 60);
     Ui::anchor(Combo1_1, Ui::Bottom, 0, 60);
 
-    BuildInfoPanel();
+    Picture1 = new SpaceInfoPanel(this);
+    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
     BuildEditPanel();
-    BuildCategoryPanel();
-    BuildCopyPanel();
-    BuildSettlementPanel();
+    Picture3 = new SpaceCategoryPanel(this);
+    Picture5 = new SpaceCopyPanel(this);
+    Picture7 = new OwnerSettlementPanel(this);
 
     connect(Combo1_0, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(0); });
     connect(Combo1_1, &QListWidget::currentRowChanged, this, &CW车位设置::Combo1_1_RowChange);
@@ -117,17 +123,15 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid1_Click);
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CW车位设置::MSFlexGrid1_Scroll);
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &CW车位设置::MSFlexGrid1_Scroll);
-    connect(Command11, &QPushButton::clicked, this, &CW车位设置::Command11_Click);
-    connect(Picture2, &QToolButton::clicked, this, &CW车位设置::Picture2_Click);
+    connect(Picture1, &SpaceInfoPanel::CloseClicked, this, &CW车位设置::HideInfo);
     connect(Command6, &QPushButton::clicked, this, &CW车位设置::Command6_Click);
-    for (int i = 0; i < int(Image2.size()); ++i)
-        connect(Image2[i], &QToolButton::clicked, this, [this, i] { Image2_Click(i); });
-    connect(MSFlexGrid2, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid2_Click);
-    connect(Command3, &QPushButton::clicked, this, &CW车位设置::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &CW车位设置::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &CW车位设置::Command5_Click);
+    connect(Image2_0, &QToolButton::clicked, this, &CW车位设置::Image2_0_Click);
+    connect(Picture3, &SpaceCategoryPanel::CategoriesChanged, this, [this] {
+        LoadOwnershipCategories();
+        显示产权颜色();
+    });
     connect(ImageCombo1, &QComboBox::activated, this, &CW车位设置::ImageCombo1_Click);
-    connect(Command9, &QPushButton::clicked, this, &CW车位设置::Command9_Click);
+    connect(Picture1, &SpaceInfoPanel::EditClicked, this, &CW车位设置::Command9_Click);
     connect(MSFlexGrid3, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid3_Click);
     connect(Command8, &QPushButton::clicked, this, &CW车位设置::Command8_Click);
     for (int i : {1, 2})
@@ -148,9 +152,8 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
         OnKeyPress(Text1[i], [this, i](int& k) { Text1_KeyPress(i, k); });
     OnKeyPress(Combo2->lineEdit(), [this](int& k) { Combo2_KeyPress(k); });
     connect(Command2, &QPushButton::clicked, this, &CW车位设置::Command2_Click);
-    connect(Command14, &QPushButton::clicked, this, &CW车位设置::Command14_Click);
-    connect(Command15, &QPushButton::clicked, this, &CW车位设置::Command15_Click);
-    OnKeyPress(Text10, [this](int& k) { Text10_KeyPress(k); });
+    connect(Picture5, &SpaceCopyPanel::CopyClicked, this, [this] { Trap([&] { CopyRange(); }, ReportNumberBlank); });
+    connect(Picture5, &SpaceCopyPanel::Closed, this, &CW车位设置::CopyPanelClosed);
 }
 
 void CW车位设置::BuildTopBar()
@@ -182,22 +185,6 @@ void CW车位设置::BuildTopBar()
     Ui::anchor(Command10, Ui::Right, 100, 0, false);
 }
 
-void CW车位设置::BuildInfoPanel()
-{
-    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, InfoWidth, InfoHeight);
-    Label3 = Ui::label(Picture1, QStringLiteral("Label3"), QStringLiteral("车位信息"), 15, 15, InfoWidth - 30, 285);
-    Colours::setBackColor(Label3, Colours::WindowBackground);
-    Colours::setForeColor(Label3, Colours::DarkBlue);
-    Picture2 = Ui::closeBox(Picture1, QStringLiteral("Picture2"), InfoWidth - 15 - 195 - 30, 60, 195);
-    Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 60, 330, InfoWidth - 120, 1380);
-    Text2->setReadOnly(true);
-    Command9 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command9"), QStringLiteral("车位信息修改"), 60, 1770, 1500, 375);
-    Command11 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command11"), QStringLiteral("关闭"), InfoWidth - 60 - 1000, 1770, 1000, 375);
-    setTag(Command9, QString());
-
-    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
-}
-
 void CW车位设置::Form_Load()
 {
     Trap(
@@ -215,7 +202,7 @@ void CW车位设置::Form_Load()
             Combo3->addItems(FeeItems::parking(db));
             Combo3->setCurrentIndex(-1);
 
-            for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4}) {
+            for (FlexGrid* g : {Picture3->MSFlexGrid2, MSFlexGrid3, Picture7->MSFlexGrid4}) {
                 for (int c = 0; c < g->Cols(); ++c)
                     g->setFixedAlignment(c, FlexGrid::CenterCenter);
                 g->setColWidth(g->Cols() - 1, 0);
@@ -300,19 +287,12 @@ void CW车位设置::Check4_Click()
 
 void CW车位设置::Command10_Click() { Unload(); }
 
-void CW车位设置::Image2_Click(int index)
+void CW车位设置::Image2_0_Click()
 {
-    switch (index) {
-    case 0:
-        Picture8->hide();
-        TreeView1->hide();
-        Picture1->show();
-        Picture1->raise();
-        break;
-    case 1: Picture3->hide(); break;
-    case 2: Picture7->hide(); break;
-    case 3: CloseCopyPanel(); break;
-    }
+    Picture8->hide();
+    TreeView1->hide();
+    Picture1->show();
+    Picture1->raise();
 }
 
 void CW车位设置::resizeEvent(QResizeEvent* event)
@@ -404,8 +384,6 @@ void CW车位设置::HideInfo()
 }
 
 void CW车位设置::MSFlexGrid1_Scroll() { HideInfo(); }
-void CW车位设置::Command11_Click() { HideInfo(); }
-void CW车位设置::Picture2_Click() { HideInfo(); }
 void CW车位设置::MSFlexGrid1_Click() { Trap([&] { SelectCell(); }, ReportNumberBlank); }
 
 void CW车位设置::SelectCell()
@@ -431,13 +409,13 @@ void CW车位设置::SelectCell()
     Picture1->raise();
 
     Text1[0]->setText(cellText);
-    setTag(Command9, QString());
+    setTag(Picture1->Command9, QString());
     MSFlexGrid3->setRows(1);
     setTag(MSFlexGrid3, QString());
 
     const int k = MSFlexGrid1->Row() * MSFlexGrid1->Cols() + MSFlexGrid1->Col();
     const SpaceMap::Lookup look = SpaceMap::lookup(spaces, lastSpaceIndex, k, cellText);
-    Text2->setPlainText(look.info);
+    Picture1->Text2->setPlainText(look.info);
 
     const std::optional<QSqlRecord> found = SpaceStore::space(DbConnection(), OfficeCode(), GarageCode(), look.searchNumber);
     if (!found) {
@@ -445,8 +423,72 @@ void CW车位设置::SelectCell()
         return;
     }
     const QSqlRecord& q = *found;
-    Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
+    Picture1->Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
                                                        q.value(QStringLiteral("产权人")), q.value(QStringLiteral("自用"))}));
     FillEditPanel(q);
-    setTag(Command9, q.value(QStringLiteral("ID")).toString());
+    setTag(Picture1->Command9, q.value(QStringLiteral("ID")).toString());
+}
+
+// The copy of the edit panel's space and owner to a run of spaces of the
+// garage shown, chosen on the copy panel.
+
+void CW车位设置::Command2_Click()
+{
+    Trap(
+        [&] {
+            Picture5->Open(Text1[0]->text(), Command2);
+            Picture8->setEnabled(false);
+        },
+        ReportNumberBlank);
+}
+
+void CW车位设置::CopyPanelClosed() { Picture8->setEnabled(true); }
+
+void CW车位设置::CopyRange()
+{
+    const Ownership::CopyRange range = Picture5->Range(capacity);
+    if (!range.ok()) {
+        MsgBox::show(range.message, MsgBox::OKOnly, MsgBox::NoIcon);
+        return;
+    }
+    const QList<Ownership::CopyCell> cells = Ownership::copyCells(spaces, range);
+    if (!cells.isEmpty() && shownGarage_.isEmpty()) {
+        MsgBox::show(QStringLiteral("请先选择车库"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    Ownership::Context c;
+    c.office = shownOffice_;
+    c.garage = shownGarage_;
+    c.userCode = LoginState.UserCode;
+    c.now = Clock::now();
+
+    std::optional<WaitCursor> hourglass(std::in_place);
+    const SpaceStore::Copied copied = SpaceStore::copy(DbConnection(), PanelFields(), Picture5->Options(), cells, c);
+    const Ownership::CopyPlan& plan = copied.plan;
+    const QList<Ownership::Saved>& saved = copied.saved;
+
+    const QColor colour = Picture4->palette().color(QPalette::Window);
+    const int columns = MSFlexGrid1->Cols();
+    const QString shownNumber = Sql::code(Text1[0]->text());
+    bool shownChanged = false;
+    for (int i = 0; i < plan.steps.size(); ++i) {
+        const Ownership::CopyStep& s = plan.steps[i];
+        if (columns > 0 && s.cell.index / columns < MSFlexGrid1->Rows())
+            MSFlexGrid1->setCellBackColor(s.cell.index / columns, s.cell.index % columns, colour);
+        // The space the edit panel shows: it now has this row and period, so
+        // a save there updates them instead of adding a second row.
+        const bool created = Ui::tag(Picture1->Command9).isEmpty() && s.cell.number.compare(shownNumber, Qt::CaseInsensitive) == 0;
+        if (created || (s.writePeriod && idOf(Ui::tag(Picture1->Command9)) == saved[i].spaceId)) {
+            setTag(Picture1->Command9, QString::number(saved[i].spaceId));
+            if (s.writePeriod)
+                setTag(MSFlexGrid3, QString::number(saved[i].periodId));
+            shownChanged = true;
+        }
+    }
+    if (shownChanged)
+        LoadHistory();
+    Picture5->Close();
+    hourglass.reset();
+    if (!plan.skipped.isEmpty())
+        MsgBox::show(Ownership::copySkippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
 }

@@ -6,8 +6,9 @@
 // owner-settlement panel float over the map.
 //
 // Values the panels hand each other are kept in the dynamic property "Tag"
-// (QString) of their carriers: Command9 (the shown space's ID), MSFlexGrid3
-// (the current ownership period's ID) and Text6 (the owner's ZH_ID).
+// (QString) of their carriers: the information panel's Command9 (the shown
+// space's ID), MSFlexGrid3 (the current ownership period's ID) and Text6 (the
+// owner's ZH_ID).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,10 @@ class QStatusBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class OwnerSettlementPanel;
+class SpaceCategoryPanel;
+class SpaceInfoPanel;
+class SpaceCopyPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII. Handlers are connected as member-function pointers and lambdas.
@@ -60,12 +65,7 @@ public:
     QStatusBar* StatusBar1;
 
     // Information panel and highlight box.
-    QFrame* Picture1;
-    QLabel* Label3;
-    QToolButton* Picture2;
-    QPlainTextEdit* Text2;
-    QPushButton* Command9;  // 车位信息修改
-    QPushButton* Command11; // 关闭
+    SpaceInfoPanel* Picture1;
     QLabel* Image1;
 
     // Space edit panel "车位设置".
@@ -94,35 +94,18 @@ public:
     QPushButton* Command6;           // 全车库统一收费标准
     QPushButton* Command16;          // 结账
     QPushButton* Command17;          // 结账确定
-    std::array<QToolButton*, 4> Image2; // close icons: edit, category, settlement, copy panel
+    QToolButton* Image2_0;           // "Image2(0)": the close icon
     QTreeWidget* TreeView1;
     QCalendarWidget* MonthView1;
 
     // Category panel "车位产权类别设置".
-    QFrame* Picture3;
-    FlexGrid* MSFlexGrid2;
-    QLineEdit* Text3;
-    QGroupBox* Frame1; // 颜色选择
-    std::array<QRadioButton*, 7> Option1;
-    QCheckBox* Check2;    // 显示
-    QPushButton* Command3; // 新增 / 取消新增
-    QPushButton* Command4; // 保存
-    QPushButton* Command5; // 删除
+    SpaceCategoryPanel* Picture3;
 
     // Copy panel "车位产权复制".
-    QFrame* Picture5;
-    QLineEdit* Text9;
-    QLineEdit* Text10;
-    QCheckBox* Check3;
-    QCheckBox* Check5;
-    QPushButton* Command14;
-    QPushButton* Command15;
+    SpaceCopyPanel* Picture5;
 
     // Owner-settlement panel.
-    QFrame* Picture7;
-    FlexGrid* MSFlexGrid4;
-    std::array<QLineEdit*, 3> Text11{}; // 应收, 应退, 应收合计
-    QCheckBox* Check6;                  // 不做清账处理
+    OwnerSettlementPanel* Picture7;
 
     // Screen state shared by the panels.
     QStringList garageCodes;        // 车库编号 at each position of the garage list
@@ -155,17 +138,11 @@ private: // event handlers
     void Label8_MouseUp();
     void Check4_Click();
     void Command10_Click();
-    void Image2_Click(int index);
+    void Image2_0_Click();
     void MSFlexGrid1_Click();
     void MSFlexGrid1_Scroll();
-    void Command11_Click();
-    void Picture2_Click();
     void Command6_Click();
     void Label8_Click();
-    void MSFlexGrid2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
     void ImageCombo1_Click(int index);
     void Command9_Click();
     void MSFlexGrid3_Click();
@@ -183,20 +160,13 @@ private: // event handlers
     void Text1_KeyPress(int index, int& KeyAscii);
     void Combo2_KeyPress(int& KeyAscii);
     void Command2_Click();
-    void Command14_Click();
-    void Command15_Click();
-    void Text10_KeyPress(int& KeyAscii);
     void Command16_Click();
     void Command17_Click();
     void Text12_Change();
 
 private:
     void BuildTopBar();
-    void BuildInfoPanel();
     void BuildEditPanel();
-    void BuildCategoryPanel();
-    void BuildCopyPanel();
-    void BuildSettlementPanel();
     // The office code (text before the first blank of the office entry,
     // trimmed) and the chosen garage's code; empty when none is chosen.
     QString OfficeCode() const;
@@ -205,10 +175,6 @@ private:
     void SelectCell();
     void ClearEditPanel();
     void FillEditPanel(const class QSqlRecord& q);
-    void ClearCategoryEditor();
-    // The ID of the category grid's selected row; none on the title row.
-    std::optional<qint64> ChosenCategoryId() const;
-    void ShowCategoryRow();
     void SetSwatch(quint32 colour);
     void SetSwatchDefault();
     // The space edit panel.
@@ -222,7 +188,7 @@ private:
     // current one (the last row when none is current).
     void LoadHistory();
     void CopyRange();
-    void CloseCopyPanel();
+    void CopyPanelClosed();
     void ToggleCalendar(QLineEdit* box, const QString& which);
     // The new-owner mode of the edit panel: the current owner's fields
     // emptied (their texts kept in the Tags), deleting disabled.
@@ -235,10 +201,4 @@ private:
     // current item from one that changed it.
     int garageRowChanges_ = 0;
     int garageRowChangesAtPress_ = 0;
-    // The owner settlement: the period listed, its receivables, and the date
-    // and plan of the last 结账 (no plan until it ran).
-    qint64 ownerPeriod_ = 0;
-    QList<OwnerSettlement::Month> ownerMonths_;
-    QDate ownerDate_;
-    std::optional<OwnerSettlement::Plan> ownerPlan_;
 };

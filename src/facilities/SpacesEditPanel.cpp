@@ -19,7 +19,9 @@
 #include "common/Decimal.h"
 #include "common/Sql.h"
 #include "facilities/SpaceStore.h"
+#include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesScreen.h"
+#include "facilities/SpacesSettlementPanel.h"
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -61,7 +63,7 @@ void CW车位设置::BuildEditPanel()
     const Ui::TitledPanel panel = Ui::panelWithTitle(this, QStringLiteral("Picture8"), (15360 - w) / 2, 1500, w, h,
                                                     kCaption, Ui::indexed("Image2", 0));
     Picture8 = panel.frame;
-    Image2[0] = panel.close;
+    Image2_0 = panel.close;
 
     // Left column: the space; middle column: the owner; right: the history.
     const double la = 60, ba = 1500, lb = 4260, bb = 5460, top = 420, step = 390;
@@ -290,7 +292,7 @@ void CW车位设置::Command9_Click()
 {
     Trap(
         [&] {
-            if (tag(Command9).isEmpty()) {
+            if (tag(Picture1->Command9).isEmpty()) {
                 Command8->setText(kCancel);
             } else {
                 const WaitCursor hourglass;
@@ -311,7 +313,7 @@ void CW车位设置::Command9_Click()
 
 void CW车位设置::LoadHistory()
 {
-    const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Command9)));
+    const QList<Ownership::Period> periods = Ownership::history(DbConnection(), idOf(tag(Picture1->Command9)));
     const qint64 current = idOf(tag(MSFlexGrid3));
     int shown = 0;
     {
@@ -429,7 +431,7 @@ void CW车位设置::SaveSpace()
     const int row = MSFlexGrid3->Row();
     const bool hasRow = MSFlexGrid3->Rows() > 1 && row >= 1;
     Ownership::Context c;
-    c.spaceId = idOf(tag(Command9));
+    c.spaceId = idOf(tag(Picture1->Command9));
     c.periodId = hasRow ? MSFlexGrid3->RowData(row).toLongLong() : 0;
     c.office = OfficeCode();
     c.garage = GarageCode();
@@ -446,7 +448,7 @@ void CW车位设置::SaveSpace()
     const Ownership::Period period = Ownership::period(db, saved.periodId);
 
     if (kind == Ownership::Kind::NewOwner) {
-        setTag(Command9, QString::number(saved.spaceId));
+        setTag(Picture1->Command9, QString::number(saved.spaceId));
         const int added = MSFlexGrid3->Rows();
         MSFlexGrid3->setRows(added + 1);
         MSFlexGrid3->setTextMatrix(added, Ownership::ColNo, QString::number(added));

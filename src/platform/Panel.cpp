@@ -52,12 +52,19 @@ namespace Ui {
 QFrame* panel(QWidget* parent, const QString& name, double left, double top, double width, double height,
               PanelBorder border)
 {
-    auto* f = make<QFrame>(parent, name, {}, left, top, width, height);
+    auto* f = new QFrame(parent);
+    makePanel(f, name, left, top, width, height, border);
+    return f;
+}
+
+void makePanel(QFrame* f, const QString& name, double left, double top, double width, double height, PanelBorder border)
+{
+    f->setObjectName(name);
+    Twips::place(f, left, top, width, height);
     f->setFrameStyle(border == PanelBorder::Raised ? QFrame::Panel | QFrame::Raised : QFrame::Box | QFrame::Plain);
     Colours::setBackColor(f, Colours::ButtonFace);
     f->hide();
     markPanel(f);
-    return f;
 }
 
 bool isPanel(const QWidget* w) { return w->property("laidOver").toBool(); }
@@ -89,7 +96,15 @@ TitledPanel panelWithTitle(QWidget* parent, const QString& name, double left, do
                            double height, const QString& title, const QString& closeName, PanelBorder border,
                            const QString& titleName, double closeSize)
 {
-    QFrame* frame = panel(parent, name, left, top, width, height, border);
+    return makeTitledPanel(new QFrame(parent), name, left, top, width, height, title, closeName, border, titleName,
+                           closeSize);
+}
+
+TitledPanel makeTitledPanel(QFrame* frame, const QString& name, double left, double top, double width, double height,
+                            const QString& title, const QString& closeName, PanelBorder border,
+                            const QString& titleName, double closeSize)
+{
+    makePanel(frame, name, left, top, width, height, border);
     QLabel* caption = panelTitle(frame, titleName, title, width);
     return {frame, caption, closeIcon(frame, closeName, width, closeSize)};
 }

@@ -38,6 +38,10 @@ enum class PanelBorder {
 // Colours::setBackColor gives it another).
 QFrame* panel(QWidget* parent, const QString& name, double left, double top, double width, double height,
               PanelBorder border = PanelBorder::Line);
+// The same made of a frame already built (a panel class of its own, a child
+// of the screen).
+void makePanel(QFrame* frame, const QString& name, double left, double top, double width, double height,
+               PanelBorder border = PanelBorder::Line);
 
 // True for a panel laid over the screen: while open it covers what lies below it.
 // markPanel makes one built otherwise (a frame the screen shows over the others) count as one.
@@ -66,6 +70,10 @@ TitledPanel panelWithTitle(QWidget* parent, const QString& name, double left, do
                            double height, const QString& title, const QString& closeName,
                            PanelBorder border = PanelBorder::Line, const QString& titleName = {},
                            double closeSize = 255);
+// The same made of a frame already built.
+TitledPanel makeTitledPanel(QFrame* frame, const QString& name, double left, double top, double width, double height,
+                            const QString& title, const QString& closeName, PanelBorder border = PanelBorder::Line,
+                            const QString& titleName = {}, double closeSize = 255);
 
 // The highlight laid over the chosen cell of a map grid: the cell's text in
 // white on dark blue, hidden until placed; framed, with a black line around.

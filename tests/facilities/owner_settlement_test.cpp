@@ -11,6 +11,8 @@
 #include "facilities/OwnerSettlement.h"
 #include "facilities/SpaceStore.h"
 #include "facilities/Spaces.h"
+#include "facilities/SpacesInfoPanel.h"
+#include "facilities/SpacesSettlementPanel.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -115,12 +117,12 @@ protected:
     {
         openOnFirstGarage();
         clickCell(0, 2);
-        form->Command9->click();
+        form->Picture1->Command9->click();
     }
     QStringList panel() const
     {
         QStringList out;
-        const FlexGrid* g = form->MSFlexGrid4;
+        const FlexGrid* g = form->Picture7->MSFlexGrid4;
         for (int r = 1; r < g->Rows(); ++r) {
             QStringList cells;
             for (int c = 0; c < 6; ++c)
@@ -241,8 +243,8 @@ TEST_F(OwnerSettlementTest, ThePanelFromTheQuestionToNewOwnerMode)
     // A month ahead: June is still due, so confirming is refused.
     form->Text12->setText("2024-07-01");
     form->Command16->click();
-    EXPECT_EQ(form->MSFlexGrid4->TextMatrix(3, 5), "补收");
-    EXPECT_EQ(form->Text11[0]->text(), "100.00");
+    EXPECT_EQ(form->Picture7->MSFlexGrid4->TextMatrix(3, 5), "补收");
+    EXPECT_EQ(form->Picture7->Text11[0]->text(), "100.00");
     EXPECT_TRUE(form->Command17->isEnabled());
     form->Command17->click();
     EXPECT_EQ(boxes.texts(), QStringList{"有要补收的账单，请先到收费窗口进行收款，暂时不能结账"});
@@ -255,7 +257,7 @@ TEST_F(OwnerSettlementTest, ThePanelFromTheQuestionToNewOwnerMode)
     form->Command16->click();
     EXPECT_EQ(panel().mid(1), (QStringList{"2|月租停车费|202405|100.00|2024/5/2|不变", "3|月租停车费|202406|100.00||调整",
                                            "4|月租停车费|202407|100.00|2024/6/1|退款", "5|月租停车费|202408|100.00||删除"}));
-    EXPECT_EQ((QStringList{form->Text11[0]->text(), form->Text11[1]->text(), form->Text11[2]->text()}),
+    EXPECT_EQ((QStringList{form->Picture7->Text11[0]->text(), form->Picture7->Text11[1]->text(), form->Picture7->Text11[2]->text()}),
               (QStringList{"0.00", "100.00", "-100.00"}));
     // Editing the date takes the classification away until 结账 runs again.
     form->Text12->setText("2024-06-21");

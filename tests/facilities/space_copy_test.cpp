@@ -10,6 +10,8 @@
 #include <QToolButton>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesInfoPanel.h"
+#include "facilities/SpacesCopyPanel.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Clock.h"
@@ -64,7 +66,7 @@ protected:
     {
         const QRect cell = map->visualRect(map->model()->index((n - 1) / 3, (n - 1) % 3));
         QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, cell.center());
-        form->Command9->click();
+        form->Picture1->Command9->click();
     }
     // The panel's values for a new owner in category 业主产权.
     void fillPanel()
@@ -85,9 +87,9 @@ protected:
     void copy(const QString& start, const QString& end)
     {
         form->Command2->click();
-        form->Text9->setText(start);
-        form->Text10->setText(end);
-        form->Command14->click();
+        form->Picture5->Text9->setText(start);
+        form->Picture5->Text10->setText(end);
+        form->Picture5->Command14->click();
     }
     quint32 colourOf(int n) const { return Colours::toNumber(map->CellBackColor((n - 1) / 3, (n - 1) % 3)); }
     QStringList colours(int from, int to) const
@@ -104,33 +106,33 @@ TEST_F(SpaceCopyTest, OpeningAndClosingThePanel)
 {
     open();
     edit(5);
-    form->Check3->setChecked(true);
+    form->Picture5->Check3->setChecked(true);
     form->Command2->click();
     EXPECT_TRUE(form->Picture5->isVisible());
     EXPECT_FALSE(form->Picture8->isEnabled());
-    EXPECT_EQ(form->Text9->text(), "6");
-    EXPECT_EQ(form->Text10->text(), "");
+    EXPECT_EQ(form->Picture5->Text9->text(), "6");
+    EXPECT_EQ(form->Picture5->Text10->text(), "");
     // Over the button, its bottom edge on the button's top.
     const QPoint button = form->Command2->mapTo(form.data(), QPoint(0, 0));
     EXPECT_EQ(form->Picture5->y() + form->Picture5->height(), button.y());
     EXPECT_NEAR(form->Picture5->x() + form->Picture5->width() / 2, button.x() + form->Command2->width() / 2, 1);
 
     // The end box takes digits only.
-    form->Text10->setFocus();
-    QTest::keyClicks(form->Text10, "1a.0");
-    EXPECT_EQ(form->Text10->text(), "10");
+    form->Picture5->Text10->setFocus();
+    QTest::keyClicks(form->Picture5->Text10, "1a.0");
+    EXPECT_EQ(form->Picture5->Text10->text(), "10");
     EXPECT_EQ(boxes.texts(), (QStringList{"只能输入数字", "只能输入数字"}));
     boxes.clear();
 
-    form->Command15->click();
+    form->Picture5->Command15->click();
     EXPECT_FALSE(form->Picture5->isVisible());
     EXPECT_TRUE(form->Picture8->isEnabled());
 
     // Reopened: the start again, the end emptied, the options kept.
     form->Command2->click();
-    EXPECT_EQ(form->Text10->text(), "");
-    EXPECT_TRUE(form->Check3->isChecked());
-    form->Image2[3]->click();
+    EXPECT_EQ(form->Picture5->Text10->text(), "");
+    EXPECT_TRUE(form->Picture5->Check3->isChecked());
+    form->Picture5->Image2_3->click();
     EXPECT_FALSE(form->Picture5->isVisible());
     EXPECT_TRUE(form->Picture8->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -171,7 +173,7 @@ TEST_F(SpaceCopyTest, OnlyTheCategoryAndNewSpacesShowOnTheMap)
     open();
     edit(5);
     fillPanel();
-    form->Check3->setChecked(true);
+    form->Picture5->Check3->setChecked(true);
     copy("6", "7");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(rows("SELECT 车位编号, 车型, 产权类别, 产权人, 车牌号, 购买时间, 产权人ID IS NULL, Sc, interacted, CZY_ID, updatedate "
@@ -185,7 +187,7 @@ TEST_F(SpaceCopyTest, OnlyTheCategoryAndNewSpacesShowOnTheMap)
     form->LoadGarageMap();
     EXPECT_EQ(colourOf(7), Green);
     edit(7);
-    EXPECT_FALSE(Ui::tag(form->Command9).isEmpty());
+    EXPECT_FALSE(Ui::tag(form->Picture1->Command9).isEmpty());
     form->Text6->setText("乙");
     form->Command1[2]->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -200,7 +202,7 @@ TEST_F(SpaceCopyTest, KeepingCategorisedSpaces)
     open();
     edit(5);
     fillPanel();
-    form->Check5->setChecked(true);
+    form->Picture5->Check5->setChecked(true);
     copy("6", "9");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(rows("SELECT s.车位编号, s.产权类别, s.产权人, p.产权人 FROM 车位说明表 s JOIN 车位产权 p ON p.ID = s.产权人ID ORDER BY s.车位编号"),
@@ -223,17 +225,17 @@ TEST_F(SpaceCopyTest, TheEndMayNotExceedTheCapacity)
     boxes.clear();
 
     // A start that is no space number.
-    form->Text9->setText("0");
-    form->Text10->setText("3");
-    form->Command14->click();
+    form->Picture5->Text9->setText("0");
+    form->Picture5->Text10->setText("3");
+    form->Picture5->Command14->click();
     EXPECT_EQ(boxes.texts(), QStringList{"起始车位非法"});
     EXPECT_TRUE(form->Picture5->isVisible());
     boxes.clear();
 
     // An empty end copies nothing and closes the panel.
-    form->Text9->setText("6");
-    form->Text10->clear();
-    form->Command14->click();
+    form->Picture5->Text9->setText("6");
+    form->Picture5->Text10->clear();
+    form->Picture5->Command14->click();
     EXPECT_TRUE(boxes.boxes.isEmpty());
     EXPECT_FALSE(form->Picture5->isVisible());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 0);
@@ -265,7 +267,7 @@ TEST_F(SpaceCopyTest, SettledOrBilledCurrentPeriodsAreLeftAndNamed)
 
     // Only the category touches no period: nothing is left.
     boxes.clear();
-    form->Check3->setChecked(true);
+    form->Picture5->Check3->setChecked(true);
     form->ImageCombo1->setCurrentIndex(1);
     emit form->ImageCombo1->activated(1);
     copy("6", "7");
@@ -293,7 +295,7 @@ TEST_F(SpaceCopyTest, ARunThatFailsHalfwayLeavesNothing)
     // Without the refusal the same run goes through.
     exec("DROP TRIGGER refuse");
     boxes.clear();
-    form->Command14->click();
+    form->Picture5->Command14->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 4);
 }
@@ -306,7 +308,7 @@ TEST_F(SpaceCopyTest, TheShownSpaceCreatedByTheCopyIsSavedAgainNotAddedTwice)
     copy("5", "6");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     const qint64 space = scalar("SELECT ID FROM 车位说明表 WHERE 车位编号 = '005'").toLongLong();
-    EXPECT_EQ(Ui::tag(form->Command9), QString::number(space));
+    EXPECT_EQ(Ui::tag(form->Picture1->Command9), QString::number(space));
     EXPECT_EQ(form->MSFlexGrid3->Rows(), 2);
     EXPECT_EQ(form->Command8->text(), "新产权人");
 

@@ -12,6 +12,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesInfoPanel.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Clock.h"
@@ -69,7 +70,7 @@ protected:
     void edit(int row, int col)
     {
         clickCell(row, col);
-        form->Command9->click();
+        form->Picture1->Command9->click();
     }
     void clickHistory(int row)
     {
@@ -141,7 +142,7 @@ TEST_F(SpaceEditTest, ANewSpaceIsSavedWithItsFirstOwnerAndTheCellRepainted)
     EXPECT_EQ(grid->RowData(1).toLongLong(), period);
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_EQ(Ui::tag(grid), QString::number(period));
-    EXPECT_EQ(Ui::tag(form->Command9), QString::number(space));
+    EXPECT_EQ(Ui::tag(form->Picture1->Command9), QString::number(space));
     EXPECT_EQ(form->Command8->text(), "新产权人");
     EXPECT_TRUE(form->Command1[1]->isEnabled());
     EXPECT_EQ(map->TextMatrix(1, 1), "005");
@@ -171,7 +172,7 @@ TEST_F(SpaceEditTest, AFailedSaveLeavesNoSpaceWithoutItsPeriod)
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 0);
     EXPECT_EQ(grid->Rows(), 1);
-    EXPECT_EQ(Ui::tag(form->Command9), "");
+    EXPECT_EQ(Ui::tag(form->Picture1->Command9), "");
     EXPECT_EQ(form->Command8->text(), "取消");
 
     // Once the database takes it, the same panel saves the space and its period.
@@ -386,7 +387,7 @@ TEST_F(SpaceEditTest, CheckDataShowsItsMessagesInOrderAndSavesNothing)
         {"日期非法", form->Text8, [&] { form->Text8->setText("2024/2/29"); }},
     };
     for (const Step& s : steps) {
-        form->Command9->setFocus();
+        form->Picture1->Command9->setFocus();
         boxes.clear();
         ok();
         ASSERT_EQ(boxes.texts(), QStringList{s.message});

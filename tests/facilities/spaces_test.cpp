@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesInfoPanel.h"
+#include "facilities/SpacesCategoryPanel.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
@@ -151,7 +153,7 @@ TEST_F(SpacesTest, CodesMatchIgnoringCaseAndTrailingBlanks)
     chooseGarage(1);
     EXPECT_EQ(cellColour(0, 1), Green);
     clickCell(0, 1);
-    EXPECT_EQ(form->Text2->toPlainText(), "编号:002\n名称:\n车型:\n产权类别:业主产权\n产权人:\n自用车位:否");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "编号:002\n名称:\n车型:\n产权类别:业主产权\n产权人:\n自用车位:否");
     EXPECT_EQ(rows("SELECT 管理处 || '|' || 车库编号 || '|' || 车位编号 FROM 车位说明表"), QStringList{"01|G1|002"});
 }
 
@@ -192,7 +194,7 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
                                                        + map->viewport()->geometry().topLeft());
     EXPECT_TRUE(form->Picture1->isVisible());
     EXPECT_EQ(form->Picture1->y(), form->Image1->geometry().bottom() + 1); // below the cell
-    EXPECT_EQ(form->Text2->toPlainText(), "编号:003\n名称:三号\n车型:越野车\n产权类别:业主产权\n产权人:张伟\n自用车位:是");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "编号:003\n名称:三号\n车型:越野车\n产权类别:业主产权\n产权人:张伟\n自用车位:是");
     EXPECT_EQ(form->Text1[0]->text(), "003");
     EXPECT_EQ(form->Text1[1]->text(), "电梯旁");
     EXPECT_EQ(form->Text1[2]->text(), "三号");
@@ -209,19 +211,19 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
     EXPECT_EQ(form->Text7->text(), "2024-03-01");
     EXPECT_EQ(form->Text8->text(), "2024-04-01");
     EXPECT_EQ(form->Text13->text(), "123");
-    EXPECT_EQ(Ui::tag(form->Command9), QString::number(id));
+    EXPECT_EQ(Ui::tag(form->Picture1->Command9), QString::number(id));
     EXPECT_EQ(Ui::tag(form->MSFlexGrid3), "9");
     EXPECT_EQ(form->Command8->text(), "新产权人");
 
     // A numbered cell without a space: a new space; the fee box keeps its text.
     clickCell(1, 1);
-    EXPECT_EQ(form->Text2->toPlainText(), "编号:005\n名称:");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "编号:005\n名称:");
     EXPECT_EQ(form->Text1[0]->text(), "005");
     EXPECT_EQ(form->Text1[2]->text(), "");
     EXPECT_EQ(form->Text1[3]->text(), "150");
     EXPECT_EQ(form->Text6->text(), "");
     EXPECT_EQ(Ui::tag(form->Text6), "");
-    EXPECT_EQ(Ui::tag(form->Command9), "");
+    EXPECT_EQ(Ui::tag(form->Picture1->Command9), "");
     EXPECT_FALSE(form->Check1->isChecked());
     EXPECT_EQ(form->Combo3->currentIndex(), -1);
     EXPECT_EQ(form->Command8->text(), "取消");
@@ -235,7 +237,7 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
 
     // "关闭" hides both; so does scrolling the map.
     clickCell(0, 0);
-    form->Command11->click();
+    form->Picture1->Command11->click();
     EXPECT_FALSE(form->Picture1->isVisible());
     EXPECT_FALSE(form->Image1->isVisible());
     Twips::resize(map, 2000, 1500);
@@ -309,55 +311,55 @@ TEST_F(SpacesTest, CategoryPanelAddsSavesAndDeletesWithLegendAndPicker)
     EXPECT_FALSE(form->Picture3->isVisible());
     QTest::mouseClick(form->Label8, Qt::LeftButton);
     EXPECT_TRUE(form->Picture3->isVisible());
-    EXPECT_EQ(form->MSFlexGrid2->Rows(), 3);
-    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "业主产权");
-    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(2, 3), "否");
-    EXPECT_EQ(Colours::toNumber(form->MSFlexGrid2->CellBackColor(2, 2)), Blue);
-    EXPECT_EQ(form->MSFlexGrid2->ColWidth(4), 0);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 3);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->TextMatrix(1, 1), "业主产权");
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->TextMatrix(2, 3), "否");
+    EXPECT_EQ(Colours::toNumber(form->Picture3->MSFlexGrid2->CellBackColor(2, 2)), Blue);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->ColWidth(4), 0);
 
     // Add mode; refusals first.
-    form->Command3->click();
-    EXPECT_EQ(form->Command3->text(), "取消新增");
-    form->Text3->setText("  ");
-    form->Command4->click();
-    form->Text3->setText(" 租赁车位 ");
-    form->Command4->click();
+    form->Picture3->Command3->click();
+    EXPECT_EQ(form->Picture3->Command3->text(), "取消新增");
+    form->Picture3->Text3->setText("  ");
+    form->Picture3->Command4->click();
+    form->Picture3->Text3->setText(" 租赁车位 ");
+    form->Picture3->Command4->click();
     ASSERT_EQ(boxes.texts(), (QStringList{"请输入类别！", "请选择颜色！"}));
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
     EXPECT_EQ(boxes.boxes[1].title, "Bersala");
     boxes.clear();
-    form->Option1[4]->setChecked(true);
-    form->Check2->setChecked(true);
-    form->Command4->click();
+    form->Picture3->Option1[4]->setChecked(true);
+    form->Picture3->Check2->setChecked(true);
+    form->Picture3->Command4->click();
     EXPECT_EQ(rows("SELECT 类别, 颜色, 显示 FROM 车位产权类别 ORDER BY ID"),
               (QStringList{"业主产权|12648384|1", "人防车位|16761024|0", "租赁车位|16777152|1"}));
-    EXPECT_EQ(form->Command3->text(), "新增");
-    EXPECT_EQ(form->MSFlexGrid2->Rows(), 4);
-    EXPECT_EQ(form->MSFlexGrid2->TextMatrix(3, 0), "3");
+    EXPECT_EQ(form->Picture3->Command3->text(), "新增");
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 4);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->TextMatrix(3, 0), "3");
     EXPECT_EQ(picker().last(), "租赁车位#ffffc0");
     EXPECT_EQ(legend().last(), "租赁车位@11985#ffffc0");
 
     // Edit mode: a grid click loads the row, a save changes it.
-    form->MSFlexGrid2->setRow(2);
-    form->MSFlexGrid2->setCol(1);
-    emit form->MSFlexGrid2->Click();
-    EXPECT_EQ(form->Text3->text(), "人防车位");
-    EXPECT_TRUE(form->Option1[5]->isChecked());
-    EXPECT_FALSE(form->Check2->isChecked());
-    form->Option1[0]->setChecked(true);
-    form->Command4->click();
+    form->Picture3->MSFlexGrid2->setRow(2);
+    form->Picture3->MSFlexGrid2->setCol(1);
+    emit form->Picture3->MSFlexGrid2->Click();
+    EXPECT_EQ(form->Picture3->Text3->text(), "人防车位");
+    EXPECT_TRUE(form->Picture3->Option1[5]->isChecked());
+    EXPECT_FALSE(form->Picture3->Check2->isChecked());
+    form->Picture3->Option1[0]->setChecked(true);
+    form->Picture3->Command4->click();
     EXPECT_EQ(scalar("SELECT 颜色 FROM 车位产权类别 WHERE 类别 = '人防车位'").toLongLong(), 0x00C0C0FF);
     EXPECT_EQ(legend()[2], "人防车位@10575#c0c0ff");
 
     // Delete: the legend and the picker no longer offer it.
-    form->MSFlexGrid2->setRow(1);
-    emit form->MSFlexGrid2->Click();
-    form->Command5->click();
+    form->Picture3->MSFlexGrid2->setRow(1);
+    emit form->Picture3->MSFlexGrid2->Click();
+    form->Picture3->Command5->click();
     EXPECT_EQ(rows("SELECT 类别 FROM 车位产权类别 ORDER BY ID"), (QStringList{"人防车位", "租赁车位"}));
     EXPECT_EQ(legend(), (QStringList{"产权不明确@7755#ffffff", "人防车位@9165#c0c0ff", "租赁车位@10575#ffffc0"}));
     EXPECT_EQ(picker(), (QStringList{"人防车位#c0c0ff", "租赁车位#ffffc0"}));
-    EXPECT_EQ(form->MSFlexGrid2->Rows(), 3);
-    EXPECT_EQ(form->Text3->text(), "");
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 3);
+    EXPECT_EQ(form->Picture3->Text3->text(), "");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 
     // The picker paints the swatch.
@@ -370,13 +372,13 @@ TEST_F(SpacesTest, EmptyCategoryTableAndNoRowSelected)
 {
     exec("DELETE FROM 车位产权类别");
     open();
-    EXPECT_EQ(form->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 1);
     EXPECT_EQ(form->ImageCombo1->count(), 0);
     EXPECT_EQ(legend(), QStringList{"产权不明确@7755#ffffff"});
-    form->Text3->setText("x");
-    form->Option1[0]->setChecked(true);
-    form->Command4->click(); // edit mode without a row: nothing
-    form->Command5->click();
+    form->Picture3->Text3->setText("x");
+    form->Picture3->Option1[0]->setChecked(true);
+    form->Picture3->Command4->click(); // edit mode without a row: nothing
+    form->Picture3->Command5->click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位产权类别").toInt(), 0);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
