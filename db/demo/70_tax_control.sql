@@ -4,8 +4,8 @@
 -- program lists them, and two tax-control books: invoices and the
 -- negative invoices of refunds.
 INSERT INTO 票据类型 (票据类型代号, 票据类型, 无票据编号, 行数, 定额) VALUES ('04', '税控发票', 0, 3, 0);
-INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('SK2024A', '04', 1);
-INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('SK2024F', '04', 1);
+INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 负数发票) VALUES ('SK2024A', '04', 1, 0);
+INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 负数发票) VALUES ('SK2024F', '04', 1, 1);
 INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('LY0070', 'D01');
 INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 核销日期, 归还日期) VALUES ('LY0070', 'SK2024A', NULL, NULL);
 INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 核销日期, 归还日期) VALUES ('LY0070', 'SK2024F', NULL, NULL);

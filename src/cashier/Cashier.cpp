@@ -22,6 +22,7 @@
 #include "platform/Controls.h"
 #include "platform/FormLayout.h"
 #include "platform/FlexGrid.h"
+#include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/PanelDrag.h"
@@ -358,12 +359,19 @@ void frm停车费收费::Form_Load()
     Combo1->setCurrentIndex(0);
     车主列表();
     收费人员刷新();
+    核对外部请求();
 }
 
 void frm停车费收费::Command3_Click() { Unload(); }
 
 void frm停车费收费::closeEvent(QCloseEvent* e)
 {
+    // A payment or an invoice asked for and not yet answered: closing
+    // leaves its outcome unknown, so the operator is asked first.
+    if (exchanging_ && !Exchange::mayLeave(this)) {
+        e->ignore();
+        return;
+    }
     // A scan paid and not yet recorded is money taken for months still
     // shown unpaid: the operator decides.
     if (paidOnline_ &&

@@ -7,6 +7,7 @@
 //
 // The months and lines live in a CollectionSheet (widget-free); the grids
 // show it. The reads are CashierStore's.
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -18,7 +19,9 @@
 #include "cashier/CollectionSheet.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebServices.h"
+#include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
+#include "ledger/OutsideRequests.h"
 #include "shell/ChildForm.h"
 
 class CloseBox;
@@ -262,9 +265,24 @@ private:
     QTreeWidgetItem* selectedNode_ = nullptr;
     qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
-    void 支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet);
-    // The scan's recording of payment for the ticked months.
-    WebStore::QrRecord QrRecordOf(const Cashier::QrPayment& payment, const QString& office, int wallet) const;
+    void 支付成功(const Cashier::QrPayment& payment);
+    WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const;
+    void ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply);
+    // Requests to outside parties without a known outcome, or made and not
+    // applied (CashierWindowOutside): settled by the operator from the
+    // party's records. Each returns false when the operator put it off.
+    void 核对外部请求();
+    bool ReconcileRequest(const OutsideRequests::Entry& e);
+    bool RecordReconciledScan(const OutsideRequests::Entry& e);
+    bool RecordReconciledInvoice(const OutsideRequests::Entry& e);
+    bool SettleUnapplied(const OutsideRequests::Entry& e);
+    // Before a request is sent: no earlier request for these months without
+    // its outcome, and check (the ledger's) refuses none; else the operator
+    // is told (or settles the earlier request) and false.
+    bool MonthsFreeForRequest(const QString& office, const QList<qint64>& months,
+                              const std::function<Ledger::Result()>& check);
+    // A request sent before this is surely no longer waited for.
+    static QDateTime OverdueBefore();
     void LockForPayment(bool locked);
     void CollectionRecorded();
     bool paidOnline_ = false;

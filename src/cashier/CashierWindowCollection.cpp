@@ -386,6 +386,12 @@ bool frm停车费收费::PrintCashierInvoice()
                               QStringLiteral("元"));
     Ui::setTag(&dialog, QStringLiteral("前台收款"));
     dialog.HandBackSlot = Command16;
+    // The payment journaled with each file, so that it is never invoiced twice.
+    dialog.Payment.registrationId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    for (const auto& [zjId, share] : pairing->months())
+        dialog.Payment.months << zjId;
+    dialog.Payment.payer = Text5[0]->text();
+    dialog.Payment.amount = Decimal::val(Text1[1]->text());
     for (QObject* o : {static_cast<QObject*>(Combo5), static_cast<QObject*>(Combo8), static_cast<QObject*>(Combo4),
                        static_cast<QObject*>(Command16)})
         Ui::setTag(o, QString());

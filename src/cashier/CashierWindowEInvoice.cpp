@@ -17,6 +17,9 @@
 #include "cashier/CashierWindowLook.h"
 #include "cashier/EInvoicing.h"
 #include "cashier/WebStore.h"
+#include "ledger/OutsideRequests.h"
+#include "platform/ExchangeWait.h"
+#include "shell/LoginState.h"
 
 using Cashier::RowState;
 
@@ -43,27 +46,50 @@ bool frm停车费收费::IssueEInvoice()
 
     const Cashier::EInvoiceRequest request = EInvoiceRequestOfScreen();
     const WebStore::EInvoiceRecord record = EInvoiceRecordOfScreen(pairing);
+    QList<qint64> months;
+    for (const Cashier::TickedMonth& t : ticked)
+        months << t.zjId;
+    // Before the invoice is asked for: the months as the recording will
+    // check them, and no earlier request for them without its outcome.
+    if (!MonthsFreeForRequest(record.c.officeCode, months,
+                              [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); }))
+        return false;
+    const QString by = LoginState.UserCode;
+    qint64 requestId = 0;
+    if (!Trap([&] { requestId = OutsideRequests::record(DbConnection(), WebStore::invoiceRequest(record, months, by), Clock::now()); },
+              ReportDescriptionInfo))
+        return false;
 
     // While the service answers, the button and the months stay as they are.
     exchanging_ = true;
     Command12->setEnabled(false);
     LockForPayment(true);
     const QPointer<frm停车费收费> alive(this);
-    const Http::PostResult post = Http::HttpPost(EInvoiceEndpoint, Cashier::EInvoiceBody(request), 1, this,
-                                                  QStringLiteral("正在等待电子发票服务答复"));
+    // An answer after the wait ended is recorded against the request, once,
+    // whether this window is still there or not.
+    const Http::LateAnswer late = [requestId, record, by](const Http::Reply& reply) {
+        Cashier::EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId,
+                                  {OutsideRequests::State::Unknown, OutsideRequests::State::Sent}, by);
+    };
+    Http::PostResult post;
+    {
+        const Exchange::InFlight inFlight(this, QStringLiteral("电子发票"));
+        post = Http::HttpPost(EInvoiceEndpoint, Cashier::EInvoiceBody(request), 1, this,
+                              QStringLiteral("正在等待电子发票服务答复"), late);
+    }
+    const Cashier::EInvoiceOutcome outcome =
+        Cashier::EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, {OutsideRequests::State::Sent}, by);
     if (post.abandoned() || !alive)
         return false;
     exchanging_ = false;
     Command12->setEnabled(true);
     LockForPayment(paidOnline_);
 
-    const Cashier::EInvoiceOutcome outcome =
-        Cashier::EInvoiceAnswered(DbConnection(), record, post.value.toString(), Clock::now());
     if (outcome.error)
         ReportDescriptionInfo(*outcome.error);
     if (!outcome.message.isEmpty())
         MsgBox::show(outcome.message);
-    if (outcome.kind == Cashier::EInvoiceOutcome::MonthTaken) {
+    if (outcome.kind == Cashier::EInvoiceOutcome::MonthTaken || outcome.kind == Cashier::EInvoiceOutcome::Ended) {
         ClearLines();
         RelistSelected();
     }

@@ -19,15 +19,12 @@
 #include "shell/Connection.h"
 #include "shell/SystemSettings.h"
 #include "cashier/CashierWindowLook.h"
+#include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
-
-namespace {
-
-// The ticked months were taken or changed at another desk before the payer
-// was charged.
-const QString kScanMonthsTaken = QStringLiteral("所选月份已在其他收费点收款或已变动，未发起扫码支付，请重新选择");
-
-} // namespace
+#include "ledger/OutsideRequests.h"
+#include "platform/Clock.h"
+#include "platform/ExchangeWait.h"
+#include "shell/LoginState.h"
 
 using Cashier::RowState;
 
@@ -115,72 +112,53 @@ void frm停车费收费::PayByQrCode()
     }
     const QString office = officeCode();
     const QString money = Text3[1]->text();
-
-    // The ticked months must still be payable as listed before the payer is
-    // charged: a recording refused after the payment would leave the money
-    // taken and nothing recorded.
-    WebStore::Written ahead = WebStore::Written::Done;
-    if (!Trap([&] { ahead = WebStore::checkQrPayment(DbConnection(), QrRecordOf(Cashier::QrPayment{}, office, wallet)); },
-              ReportDescriptionInfo))
+    const WebStore::QrRecord record = ScanRecordOfScreen(office, wallet, money);
+    // Before the money is asked for: the months as the recording will
+    // check them, and no earlier request for them without its outcome.
+    if (!MonthsFreeForRequest(office, record.months, [&] { return WebStore::checkScanMonths(DbConnection(), record); }))
         return;
-    if (ahead == WebStore::Written::MonthTaken) {
-        Picture2->hide();
-        MsgBox::show(kScanMonthsTaken);
-        ClearLines();
-        RelistSelected();
+    qint64 requestId = 0;
+    if (!Trap([&] {
+            requestId = OutsideRequests::record(
+                DbConnection(), WebStore::scanRequest(record, code, Text5[0]->text(), LoginState.UserCode), Clock::now());
+        }, ReportDescriptionInfo))
         return;
-    }
 
     // While the service answers, the scan box and the months stay as they are.
     exchanging_ = true;
     Text3[0]->setEnabled(false);
     LockForPayment(true);
     const QPointer<frm停车费收费> alive(this);
-    const Http::PostResult post = Http::HttpPost(QrPayEndpoint, Cashier::QrPayBody(wallet, money, code, office), 1, this,
-                                                  QStringLiteral("正在等待扫码支付服务答复"));
+    const QString by = LoginState.UserCode;
+    // An answer after the wait ended is recorded against the request, once,
+    // whether this window is still there or not.
+    const Http::LateAnswer late = [requestId, record, money, by](const Http::Reply& reply) {
+        Cashier::ScanAnswered(DbConnection(), requestId, {OutsideRequests::State::Unknown, OutsideRequests::State::Sent},
+                              reply, record, money, by, Clock::now());
+    };
+    Http::PostResult post;
+    {
+        const Exchange::InFlight inFlight(this, QStringLiteral("扫码支付"));
+        post = Http::HttpPost(QrPayEndpoint, Cashier::QrPayBody(wallet, money, code, office), 1, this,
+                              QStringLiteral("正在等待扫码支付服务答复"), late);
+    }
+    const Cashier::ScanOutcome outcome = Cashier::ScanAnswered(DbConnection(), requestId, {OutsideRequests::State::Sent},
+                                                               post.reply, record, money, by, Clock::now());
     if (post.abandoned() || !alive)
         return;
     exchanging_ = false;
     Text3[0]->setEnabled(true);
     Text3[0]->setFocus();
     LockForPayment(false);
-
-    const QString reply = post.value.toString();
-    const Cashier::QrOutcome outcome =
-        post.undecodable ? Cashier::UndecodableQrReply() : Cashier::ReadQrReply(reply, money);
-    switch (outcome.kind) {
-    case Cashier::QrOutcome::NoReply: MsgBox::show(outcome.message); break;
-    case Cashier::QrOutcome::Paid:
-        Text3[2]->setText(Cashier::NormalisedReply(reply));
-        支付成功(outcome.payment, office, wallet);
-        break;
-    case Cashier::QrOutcome::BadCode:
-        MsgBox::show(outcome.message);
-        Text3[0]->clear();
-        Text3[0]->setFocus();
-        Text3[2]->setText(Cashier::RefusalReplyText(reply));
-        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
-        break;
-    case Cashier::QrOutcome::OtherCode: break;
-    case Cashier::QrOutcome::Refused:
-        Text3[2]->setText(Cashier::RefusalReplyText(reply));
-        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
-        MsgBox::show(outcome.message);
-        break;
-    case Cashier::QrOutcome::WrongAmount:
-    case Cashier::QrOutcome::Unreadable:
-        Text3[2]->setText(Cashier::NormalisedReply(reply));
-        MsgBox::show(outcome.message);
-        break;
-    }
+    ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
 }
 
-WebStore::QrRecord frm停车费收费::QrRecordOf(const Cashier::QrPayment& payment, const QString& office, int wallet) const
+WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const
 {
     WebStore::QrRecord record;
-    record.payment = payment;
     record.officeCode = office;
     record.wallet = Cashier::WalletName(wallet);
+    record.payment.金额 = Decimal::parse(money.trimmed()).value_or(Decimal());
     record.djId = MSFlexGrid2->Rows() > 1 ? MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong() : 0;
     for (const Cashier::ReceivableRow& row : sheet_.rows)
         if (row.state == RowState::Ticked) {
@@ -190,30 +168,54 @@ WebStore::QrRecord frm停车费收费::QrRecordOf(const Cashier::QrPayment& paym
     return record;
 }
 
-void frm停车费收费::支付成功(const Cashier::QrPayment& payment, const QString& office, int wallet)
+void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply)
 {
-    const WebStore::QrRecord record = QrRecordOf(payment, office, wallet);
-    const QString numbers = QStringLiteral("交易单号 ") + payment.交易单号 + QStringLiteral("，商户订单号 ") + payment.商户订单号;
-    WebStore::Written written = WebStore::Written::Done;
-    const bool saved = Trap([&] { written = WebStore::recordQrPayment(DbConnection(), record); }, ReportDescriptionInfo);
-    if (!saved) {
-        MsgBox::show(QStringLiteral("支付已成功，但交易记录未能保存（") + numbers + QStringLiteral("），请记下单号后继续收款"));
-    } else if (written == WebStore::Written::MonthTaken) {
+    if (outcome.error)
+        ReportDescriptionInfo(*outcome.error);
+    switch (outcome.kind) {
+    case Cashier::ScanOutcome::Recorded:
+        Text3[2]->setText(Cashier::NormalisedReply(reply));
+        支付成功(outcome.reply.payment);
+        return;
+    case Cashier::ScanOutcome::Unapplied:
+    case Cashier::ScanOutcome::Ended:
         Picture2->hide();
-        MsgBox::show(QStringLiteral("支付已成功，但所选月份已在其他收费点收款，交易记录未保存（") + numbers +
-                     QStringLiteral("），请核对后处理"));
+        MsgBox::show(outcome.message);
         ClearLines();
         RelistSelected();
         return;
+    case Cashier::ScanOutcome::NotRecorded:
+        Picture2->hide();
+        MsgBox::show(outcome.message);
+        return;
+    case Cashier::ScanOutcome::Refused:
+    case Cashier::ScanOutcome::Unknown:
+        break;
     }
-    // The money is taken: the months and the method stay as paid until the
-    // collection is recorded, which records this scan.
+    // A refusal shows the service's own words; the raw reply stays in the tip.
+    if (outcome.reply.kind == Cashier::QrOutcome::Refused || outcome.reply.kind == Cashier::QrOutcome::BadCode) {
+        Text3[2]->setText(Cashier::RefusalReplyText(reply));
+        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
+    } else if (outcome.reply.kind != Cashier::QrOutcome::NoReply && outcome.reply.kind != Cashier::QrOutcome::OtherCode) {
+        Text3[2]->setText(Cashier::NormalisedReply(reply));
+    }
+    if (!outcome.message.isEmpty())
+        MsgBox::show(outcome.message);
+    if (outcome.reply.kind == Cashier::QrOutcome::BadCode) {
+        Text3[0]->clear();
+        Text3[0]->setFocus();
+    }
+}
+
+void frm停车费收费::支付成功(const Cashier::QrPayment& payment)
+{
+    // The money is taken and on the months: they and the method stay as
+    // paid until the collection is recorded, which records this scan.
     paidOnline_ = true;
     scanOrder_ = payment.交易单号;
     LockForPayment(true);
     Picture2->hide();
     Command16->setEnabled(false);
     Command12->setEnabled(true);
-    if (saved)
-        MsgBox::show(QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理"));
+    MsgBox::show(QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理"));
 }

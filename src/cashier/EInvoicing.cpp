@@ -30,8 +30,24 @@ QString EInvoiceBookType(const QStringList& ticketTypes)
     return {};
 }
 
+namespace {
+
+using OutsideRequests::State;
+
+// The request from a state seen to `to`; false when it had moved on.
+bool endRequest(const QSqlDatabase& db, qint64 id, const QList<State>& seen, State to, const QString& outcome,
+                const QString& by, const QDateTime& at)
+{
+    for (const State s : seen)
+        if (OutsideRequests::end(db, id, s, to, outcome, by, at))
+            return true;
+    return false;
+}
+
+} // namespace
+
 EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record, const EInvoiceReply& reply,
-                                   const QDateTime& now)
+                                   const QDateTime& now, qint64 requestId, const QList<State>& seen, const QString& by)
 {
     record.code = reply.code;
     record.number = reply.number;
@@ -42,32 +58,88 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
                            reply.number + QStringLiteral("），");
     EInvoiceOutcome out;
     try {
-        const WebStore::EInvoiceResult result = WebStore::保存电子发票信息(db, record);
+        const WebStore::EInvoiceResult result = WebStore::保存电子发票信息(db, record, requestId, seen, by);
+        if (result.ended) {
+            out.kind = EInvoiceOutcome::Ended;
+            out.message = issued + QStringLiteral("该请求此前已登记过结果，本次未重复记录，请核对");
+            return out;
+        }
+        out.ticketId = result.ticketId;
         if (result.outcome == WebStore::Written::MonthTaken) {
             out.kind = EInvoiceOutcome::MonthTaken;
-            out.message = issued + QStringLiteral("但所选月份已在其他收费点收款，本次收款未记录，请把该发票做红冲处理");
+            const QString why = !result.refusal ? QStringLiteral("所选月份未能入账（") + result.failure + QStringLiteral("）")
+                                : !result.refusal->month.isEmpty()
+                                    ? result.refusal->text().section(QStringLiteral("，"), 0, 0)
+                                    : QStringLiteral("该车位登记已在其他收费点结账或注销");
+            out.message = issued + QStringLiteral("但") + why +
+                          QStringLiteral("，本次收款未记录：该发票已记为未入账，请把该发票做红冲处理");
             return out;
         }
         out.kind = EInvoiceOutcome::Recorded;
-        out.ticketId = result.ticketId;
     } catch (const AppError& e) {
         out.kind = EInvoiceOutcome::NotRecorded;
         out.error = e;
         out.message = issued + QStringLiteral("但收款未能记录，请核对后把该发票做红冲处理");
+        try {
+            endRequest(db, requestId, seen, State::Unknown,
+                       WebStore::invoiceOutcome(reply.code, reply.number) + QStringLiteral("；记录失败"), by, now);
+        } catch (const AppError&) {
+            // Left sent: it comes back as unknown all the same.
+        }
     }
     return out;
 }
 
-EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const QString& answer,
-                                 const QDateTime& now)
+EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const Http::Reply& reply,
+                                 const QDateTime& now, qint64 requestId, const QList<State>& seen, const QString& by)
 {
-    const EInvoiceReply reply = ReadEInvoiceReply(answer);
-    if (!reply.issued) {
-        EInvoiceOutcome out;
-        out.message = EInvoiceFailed;
+    EInvoiceOutcome out;
+    const auto end = [&](State to, const QString& outcome) {
+        try {
+            if (!endRequest(db, requestId, seen, to, outcome, by, now)) {
+                // A late answer (or another desk) recorded it meanwhile.
+                out.kind = EInvoiceOutcome::Ended;
+                out.message = QStringLiteral("该张电子发票已有结果并已登记，本次未重复记录，请查看所选月份");
+            }
+        } catch (const AppError& e) {
+            out.error = e;
+        }
+    };
+    if (!reply.ok()) {
+        if (reply.outcome == Http::Reply::Failed && reply.unsent) {
+            out.message = EInvoiceFailed;
+            end(State::Refused, QStringLiteral("未发出：") + reply.error);
+            return out;
+        }
+        out.kind = EInvoiceOutcome::Unknown;
+        if (reply.outcome != Http::Reply::Abandoned)
+            out.message = EInvoiceOutcomeUnknown;
+        end(State::Unknown, reply.error);
         return out;
     }
-    return 电子发票开具成功处理(db, record, reply, now);
+    const std::optional<QString> decoded = Http::replyText(reply);
+    if (!decoded) {
+        // Bytes that are no text say nothing sure.
+        out.kind = EInvoiceOutcome::Unknown;
+        out.message = EInvoiceOutcomeUnknown;
+        end(State::Unknown, QStringLiteral("答复无法识别"));
+        return out;
+    }
+    const QString answer = *decoded;
+    const EInvoiceReply read = ReadEInvoiceReply(answer);
+    if (read.issued)
+        return 电子发票开具成功处理(db, record, read, now, requestId, seen, by);
+    // A reply that says it succeeded, yet names no invoice, or says
+    // nothing, leaves the invoice unknown; any other is the service's refusal.
+    if (answer.trimmed().isEmpty() || answer.contains(QStringLiteral("成功"))) {
+        out.kind = EInvoiceOutcome::Unknown;
+        out.message = EInvoiceOutcomeUnknown;
+        end(State::Unknown, answer.left(200));
+        return out;
+    }
+    out.message = EInvoiceFailed;
+    end(State::Refused, answer.left(200));
+    return out;
 }
 
 } // namespace Cashier

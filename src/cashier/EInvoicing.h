@@ -13,7 +13,9 @@
 
 #include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
+#include "ledger/OutsideRequests.h"
 #include "platform/Errors.h"
+#include "platform/Http.h"
 
 namespace Cashier {
 
@@ -27,12 +29,18 @@ QVariant ContractOfRow(const QString& text);
 // when there is none.
 QString EInvoiceBookType(const QStringList& ticketTypes);
 
+// An invoice asked for and not answered: it may have been issued.
+inline const QString EInvoiceOutcomeUnknown =
+    QStringLiteral("电子发票开具结果未知，可能已经开具：请先核对电子发票服务的开票记录，确认没有开具后再重新开票或改用纸质发票开具");
+
 struct EInvoiceOutcome {
     enum Kind {
-        NotIssued,   // the service issued nothing; nothing written
+        NotIssued,   // the service issued nothing; nothing written but the request refused
         Recorded,    // the invoice and its collection are written
-        NotRecorded, // issued, but the database failed; nothing written
-        MonthTaken,  // issued, but a month was collected elsewhere; nothing written
+        NotRecorded, // issued, but the database failed; the request left unknown with its numbers
+        MonthTaken,  // issued and recorded, but the ledger refused a month: unapplied
+        Unknown,     // no answer to read: the invoice may have been issued
+        Ended,       // the request had ended already: nothing written
     };
     Kind kind = NotIssued;
     // The box to show; empty when recorded.
@@ -43,13 +51,18 @@ struct EInvoiceOutcome {
 };
 
 // 电子发票开具成功处理: the invoice the service issued (reply) recorded as
-// a ticket with the collection of record, stamped now.
+// a ticket with the collection of record, stamped now, and the journal's
+// request `requestId` (seen in one of the states seen) done with it.
 EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record, const EInvoiceReply& reply,
-                                   const QDateTime& now);
+                                   const QDateTime& now, qint64 requestId, const QList<OutsideRequests::State>& seen,
+                                   const QString& by);
 
-// The service's answer: an invoice issued goes on to 电子发票开具成功处理;
-// anything else is NotIssued with the failure's text.
-EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const QString& answer,
-                                 const QDateTime& now);
+// The service's answer (or its absence) to the request `requestId`: an
+// invoice issued goes on to 电子发票开具成功处理; a refusal, or a failure
+// before anything was sent, refuses the request (NotIssued with the
+// failure's text); anything else leaves it unknown.
+EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const Http::Reply& reply,
+                                 const QDateTime& now, qint64 requestId, const QList<OutsideRequests::State>& seen,
+                                 const QString& by);
 
 } // namespace Cashier

@@ -12,12 +12,12 @@
 #include "platform/WindowDriver.h"
 #include "shell/LoginState.h"
 
-void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db)
+void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db, TicketStock::TaxUse use)
 {
     QSignalBlocker block(books);
     books->clear();
     Trap([&] {
-        for (const TaxStore::Book& b : TaxStore::books(db, LoginState.DeptCode))
+        for (const TaxStore::Book& b : TaxStore::books(db, LoginState.DeptCode, use))
             books->addItem(b.entry());
     }, ReportNumberBlank);
     books->setCurrentIndex(-1);

@@ -8,14 +8,16 @@
 #include <memory>
 
 #include "invoicing/TaxSteps.h"
+#include "ledger/TicketStock.h"
 #include "platform/ExchangeWait.h"
 
 class QComboBox;
 class QDialog;
 class QSqlDatabase;
 
-// Lists the books of the login's department, none chosen.
-void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db);
+// Lists the books of the login's department, none chosen: for printing the
+// books of ordinary invoices, for the refund every tax-control book.
+void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db, TicketStock::TaxUse use);
 // Loads the machine's setup for the login and says what keeps it from running.
 void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup);
 // Lists the free numbers of one book (its key up to the first blank), none

@@ -38,6 +38,10 @@ struct TaxPrintHandOff {
     QString remark;             // Text14
     Decimal total;              // Label1(4): the amounts read as numbers, added
     QString totalCapitals;      // Label1(3); empty: the dialog writes the capitals of `total` itself
+    // Whose invoice it is, journaled with each print: the office and the
+    // registration (0 when none).
+    QString office{};
+    qint64 registrationId = 0;
 };
 
 // What a confirmed print hands back: "book,number,ID" as text. Empty means

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <optional>
 
 #include "common/Capitals.h"
 #include "invoicing/TaxDialogHost.h"
@@ -19,6 +20,7 @@
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/VbRuntime.h"
@@ -34,12 +36,61 @@ const QStringList kReasons{QStringLiteral("打印机无动作（打印机联机�
                            QStringLiteral("打印内容有误"), QStringLiteral("税控发票打印软件运行不正常（报错误信息）"),
                            QStringLiteral("装错税控发票")};
 const QString kRunStopped = QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新打印");
+const QString MsgPrintUnknown =
+    QStringLiteral("未能获取税控机上的发票号码，这张发票是否已经打印未知。\r\n"
+                   "请先在税控软件的记录中查看这张发票是否已经开出，再决定是否重新按[打印发票]按钮");
+
+bool IsTicketNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 20)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// What the operator is told of an invoice printed under a number the chosen
+// book does not hold: voided in book, or not found free in any book.
+QString MisprintText(const QString& number, const QString& book)
+{
+    const QString printed = QStringLiteral("税控机已打印出发票") + number;
+    if (!book.isEmpty())
+        return TaxSteps::MsgMismatch + QStringLiteral("\r\n\r\n") + printed + QStringLiteral("，已在票据簿") + book +
+               QStringLiteral("中按打印错误作废，请将这张发票收起作废");
+    return TaxSteps::MsgMismatch + QStringLiteral("\r\n\r\n") + printed +
+           QStringLiteral("，数据库内没有这个号码的空白发票，未能登记作废，请将这张发票收起作废并核对票据簿");
+}
 
 // The dialog's side of a run: its texts and numbers.
 class PrintHost final : public TaxDialogHost {
 public:
     explicit PrintHost(frm税控发票打印* d) : TaxDialogHost(d, d->Combo1), d_(d) {}
     TaxSteps::Values values() override { return d_->StepValues(); }
+    // The program printed a number the chosen book does not hold: it is
+    // voided as misprinted where the department's books hold it free, and
+    // the operator is told that an invoice came out and must be set aside.
+    void unlisted(const QString& captured) override
+    {
+        const QString number = captured.trimmed();
+        QString book;
+        if (IsTicketNumber(number))
+            Trap([&] { book = TaxStore::voidMisprinted(DbConnection(), LoginState.DeptCode, number, Clock::now(),
+                                                       LoginState.UserCode); },
+                 ReportNumberBlank);
+        misprint = book.isEmpty() ? QStringLiteral("已打印出发票") + number + QStringLiteral("，未能登记作废")
+                                  : QStringLiteral("已打印出发票") + number + QStringLiteral("，已在票据簿") + book +
+                                        QStringLiteral("中作废");
+        message(MisprintText(number, book));
+    }
+    // No number after the print: it may have printed all the same.
+    void noNumber() override
+    {
+        unknown = true;
+        message(MsgPrintUnknown);
+    }
+    QString misprint; // what became of a number printed outside the chosen book
+    bool unknown = false;
 
 private:
     QPointer<frm税控发票打印> d_;
@@ -148,7 +199,7 @@ void frm税控发票打印::BuildFailurePanel()
 void frm税控发票打印::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
-    LoadTaxControlBooks(Combo2, db);
+    LoadTaxControlBooks(Combo2, db, TicketStock::TaxUse::Print);
     Text[16]->setText(Vb::ShortDate(Clock::today()));
     Text[17]->setText(LoginState.UserName);
     Text[14]->clear();
@@ -158,6 +209,7 @@ void frm税控发票打印::Form_Load()
 
 void frm税控发票打印::SetHandOff(const TaxPrintHandOff& h)
 {
+    handOff_ = h;
     Text[15]->setText(h.payer);
     for (int n = 0; n < 3; ++n) {
         const int first = 1 + 4 * n;
@@ -226,41 +278,67 @@ void frm税控发票打印::Command1_Click()
         MsgBox::show(refusal);
         return;
     }
+    QPointer<frm税控发票打印> self(this);
+    if (!SettleEarlierPrint() || !self)
+        return;
     running_ = true;
     SetButtons(false);
-    PrintHost host(this);
-    QPointer<frm税控发票打印> self(this);
-    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, setup_, WindowDriver::current(), host);
-    if (!self)
+    if (!JournalPrint()) {
+        running_ = false;
+        SetButtons(true);
         return;
+    }
+    const qint64 requestId = requestId_;
+    const QString userCode = LoginState.UserCode;
+    PrintHost host(this);
+    std::optional<Exchange::InFlight> inFlight(std::in_place, this, QStringLiteral("税控发票"));
+    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, setup_, WindowDriver::current(), host);
+    inFlight.reset();
+    if (!self) {
+        LeftUnanswered(requestId, userCode);
+        return;
+    }
     running_ = false;
     switch (end) {
     case TaxSteps::End::Asked:
         break;
     case TaxSteps::End::CaptureFailed:
+        if (host.unknown)
+            EndPrint(TaxStore::State::Unknown, QStringLiteral("未能获取发票号码"));
+        else
+            EndPrint(TaxStore::State::Done, host.misprint);
         SetButtons(true);
         ErrorLabel->show();
         return;
     case TaxSteps::End::Failed:
+        EndPrint(TaxStore::State::Unknown, QStringLiteral("税控软件操作未能完成"));
         MsgBox::show(kRunStopped);
         SetButtons(true);
         return;
-    default: // the message was shown
+    case TaxSteps::End::FocusLost:
+        EndPrint(TaxStore::State::Unknown, QStringLiteral("税控软件的窗口已不在最前面"));
+        SetButtons(true);
+        return;
+    default: // nothing was sent; the message was shown
+        EndPrint(TaxStore::State::Refused, QStringLiteral("税控软件未能操作"));
         SetButtons(true);
         return;
     }
     if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) == MsgBox::Yes) {
         const int i = Combo1->currentIndex();
         if (i < 0) {
+            EndPrint(TaxStore::State::Unknown, QStringLiteral("未选择发票号码"));
             MsgBox::show(QStringLiteral("请选择发票号码"));
             SetButtons(true);
             return;
         }
         const QString entry = Combo2->currentText();
         handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
+        EndPrint(TaxStore::State::Done, handBack_.toText());
         accept();
         return;
     }
+    EndPrint(TaxStore::State::Done, QStringLiteral("未正确打印：") + Combo1->currentText());
     Picture2->show();
     Picture2->raise();
 }
@@ -328,6 +406,9 @@ void frm税控发票打印::ShowRefund()
     h.number = Combo1->itemText(i);
     h.bookEntry = Combo2->currentText();
     h.ticketId = Combo1->itemData(i).toLongLong();
+    h.office = handOff_.office;
+    h.registrationId = handOff_.registrationId;
+    h.payer = handOff_.payer;
     frm税控发票退票处理 refund(this);
     refund.Form_Load();
     refund.SetHandOff(h);

@@ -10,6 +10,7 @@
 
 #include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxSteps.h"
+#include "invoicing/TaxStore.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,6 +61,8 @@ public:
 
 protected:
     void reject() override;
+    void done(int r) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildPaperForm();
@@ -70,8 +73,29 @@ private:
     void SetButtons(bool on);
     void ShowRefund();
 
+    // ---- the journal of the prints (TaxInvoicePrintJournal.cpp) ----
+    // The request of a print of the number chosen now.
+    TaxStore::Request RequestOfScreen() const;
+    // Journals the print before the steps begin; false (told) when it
+    // cannot be written, and then nothing is sent.
+    bool JournalPrint();
+    // The print journaled ends (from the state seen) as to.
+    void EndPrint(TaxStore::State to, const QString& outcome);
+    // A run left without its window: the print is unknown.
+    static void LeftUnanswered(qint64 requestId, const QString& userCode);
+    // Before a print: an earlier print of the same invoice whose outcome is
+    // unknown is settled by what the program's records show; false when
+    // nothing is to be printed now (the dialog may have closed with it).
+    bool SettleEarlierPrint();
+    QList<TaxStore::Entry> UnknownRuns();
+    void ListUnknownRuns();
+
     TaxSteps::Setup setup_;
+    TaxPrintHandOff handOff_;
     TicketHandBack handBack_;
     QString lastReason_;
     bool running_ = false;
+    qint64 requestId_ = 0;
+    TaxStore::State seen_ = TaxStore::State::Sent;
+    bool listed_ = false;
 };

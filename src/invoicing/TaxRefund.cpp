@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <optional>
 
 #include "common/Sql.h"
 #include "invoicing/TaxDialogHost.h"
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
 #include "platform/WindowDriver.h"
@@ -98,7 +100,7 @@ frm税控发票退票处理::~frm税控发票退票处理() = default;
 void frm税控发票退票处理::Form_Load()
 {
     const QSqlDatabase db = DbConnection();
-    LoadTaxControlBooks(Combo1, db);
+    LoadTaxControlBooks(Combo1, db, TicketStock::TaxUse::Refund);
     LoadTaxControlSetup(db, TaxSteps::Table::Refund, setup_);
     Command1->setEnabled(setup_.runnable());
 }
@@ -135,23 +137,41 @@ void frm税控发票退票处理::Command1_Click()
         MsgBox::show(QStringLiteral("请选择负数发票票据簿"));
         return;
     }
+    if (!JournalRefund())
+        return;
     running_ = true;
     Command1->setEnabled(false);
     Command3->setEnabled(false); // stays so for the rest of the dialog's life
     Combo2->setCurrentIndex(-1);
     RefundHost host(this);
     QPointer<frm税控发票退票处理> self(this);
+    const qint64 requestId = requestId_;
+    const QString userCode = LoginState.UserCode;
+    std::optional<Exchange::InFlight> inFlight(std::in_place, this, QStringLiteral("税控退票"));
     const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Refund, setup_, WindowDriver::current(), host);
-    if (!self)
+    inFlight.reset();
+    if (!self) {
+        // The window is gone: the program may have printed the red letter.
+        try {
+            TaxStore::journalEnd(DbConnection(), requestId, TaxStore::State::Sent, TaxStore::State::Unknown,
+                                 QStringLiteral("退票时窗口关闭"), userCode, Clock::now());
+        } catch (const std::exception&) {
+        }
         return;
+    }
     running_ = false;
     if (end != TaxSteps::End::Asked) {
+        if (end == TaxSteps::End::NoDisplay || end == TaxSteps::End::ProgramMissing)
+            EndRefund(TaxStore::State::Refused, QStringLiteral("税控软件未能操作"));
+        else
+            EndRefund(TaxStore::State::Unknown, QStringLiteral("退票未能完成"));
         if (end == TaxSteps::End::Failed)
             MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
         Command1->setEnabled(true);
         return;
     }
     if (MsgBox::show(QStringLiteral("退票过程是否正确？"), MsgBox::YesNo) != MsgBox::Yes) {
+        EndRefund(TaxStore::State::Unknown, QStringLiteral("退票过程不正确"));
         Command1->setEnabled(true);
         return;
     }
@@ -182,7 +202,8 @@ void frm税控发票退票处理::Command2_Click()
     r.negativeNumber = number;
     r.negativeId = Combo2->itemData(i).toLongLong();
     TaxStore::Recorded result = TaxStore::Recorded::Done;
-    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserName.trimmed()); },
+    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserName.trimmed(),
+                                                    requestId_, seen_, LoginState.UserCode, Clock::now()); },
               ReportNumberBlank))
         return;
     if (result == TaxStore::Recorded::RefundedGone) {
@@ -198,8 +219,50 @@ void frm税控发票退票处理::Command2_Click()
         Combo1_Click();
         return;
     }
+    seen_ = TaxStore::State::Done;
     MsgBox::show(QStringLiteral("退票操作完成！"));
     accept();
+}
+
+bool frm税控发票退票处理::JournalRefund()
+{
+    TaxStore::Request req;
+    req.party = OutsideRequests::Party::TaxRefund;
+    req.office = handOff_.office;
+    req.registrationId = handOff_.registrationId;
+    req.payer = handOff_.payer;
+    req.amount = Decimal::val(handOff_.total);
+    if (handOff_.ticketId > 0)
+        req.tickets << handOff_.ticketId;
+    req.code = QStringLiteral("退 ") + bookOf(handOff_.bookEntry) + QLatin1Char(' ') + handOff_.number;
+    req.operatorCode = LoginState.UserCode;
+    qint64 id = 0;
+    if (!Trap([&] { id = TaxStore::journalSent(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
+        return false;
+    requestId_ = id;
+    seen_ = TaxStore::State::Sent;
+    return true;
+}
+
+void frm税控发票退票处理::EndRefund(TaxStore::State to, const QString& outcome)
+{
+    if (requestId_ == 0 || seen_ == to)
+        return;
+    bool ended = false;
+    if (Trap([&] { ended = TaxStore::journalEnd(DbConnection(), requestId_, seen_, to, outcome, LoginState.UserCode,
+                                                Clock::now()); },
+             ReportNumberBlank) &&
+        ended)
+        seen_ = to;
+}
+
+void frm税控发票退票处理::done(int r)
+{
+    // Closed after a refund run and before its recording: the red letter
+    // may be printed.
+    if (requestId_ != 0 && seen_ == TaxStore::State::Sent)
+        EndRefund(TaxStore::State::Unknown, QStringLiteral("对话框关闭时未记录"));
+    QDialog::done(r);
 }
 
 void frm税控发票退票处理::reject()

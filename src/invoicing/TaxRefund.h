@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "invoicing/TaxSteps.h"
+#include "invoicing/TaxStore.h"
 
 class QComboBox;
 class QGroupBox;
@@ -19,6 +20,10 @@ struct RefundHandOff {
     QString number;    // Text1
     QString bookEntry; // Text4: "入库单编号 票据类型"
     qint64 ticketId = 0; // Tag of Text3
+    // Whose invoice it is, journaled with the refund.
+    QString office{};
+    qint64 registrationId = 0;
+    QString payer{};
 };
 
 class frm税控发票退票处理 : public QDialog {
@@ -46,9 +51,16 @@ public:
 
 protected:
     void reject() override;
+    void done(int r) override;
 
 private:
     void Combo1_Click();
+    // The journal of the refund: written before the steps begin, ended from
+    // the state seen.
+    bool JournalRefund();
+    void EndRefund(TaxStore::State to, const QString& outcome);
+    qint64 requestId_ = 0;
+    TaxStore::State seen_ = TaxStore::State::Sent;
 
     TaxSteps::Setup setup_;
     RefundHandOff handOff_;

@@ -214,11 +214,11 @@ private:
         const QString text = driver_.clipboardText();
         const bool testEmpty = table_ == Table::Print || !login_;
         if (testEmpty && text.isEmpty()) {
-            host_.message(MsgNoNumber);
+            host_.noNumber();
             return fail(End::CaptureFailed);
         }
         if (!host_.selectNumber(text) && table_ == Table::Print) {
-            host_.message(MsgMismatch);
+            host_.unlisted(text);
             return fail(End::CaptureFailed);
         }
         return true;

@@ -60,6 +60,12 @@ struct Values {
     QString refundCode;   // 原发票代码
 };
 
+inline const QString MsgProgramMissing = QStringLiteral("未找到税控软件，请确认是否安装了税控发票打印软件");
+inline const QString MsgNoNumber = QStringLiteral("未能获取税控机上的发票号码，请重新按[打印发票]按钮");
+inline const QString MsgMismatch =
+    QStringLiteral("税控机上的发票号码与数据库内发票号码不匹配！\r\n可能选择票据簿有无，请重新选择票据簿");
+inline const QString MsgFocusLost = QStringLiteral("税控软件的窗口已不在最前面，为免输入到别的窗口，操作已停止");
+
 // What the dialog lends a run.
 class Host {
 public:
@@ -74,6 +80,13 @@ public:
     virtual bool selectNumber(const QString& text) = 0;
     // Brings the dialog's own window to the front.
     virtual void activateSelf() = 0;
+    // The print captured a number that the number list does not hold: the
+    // program printed an invoice under that number all the same. The run
+    // then ends as CaptureFailed.
+    virtual void unlisted(const QString& /*captured*/) { message(MsgMismatch); }
+    // The copy after the print brought no number: whether the program
+    // printed is not known. The run then ends as CaptureFailed.
+    virtual void noNumber() { message(MsgNoNumber); }
     // The run has ticks of waiting ahead (0: it is over), for the operator
     // to see how long it takes.
     virtual void running(int ticks) {}
@@ -87,12 +100,6 @@ enum class End {
     FocusLost,      // the program's window lost the focus (message shown)
     Failed,         // a step failed (no message, as the program is left where it stopped)
 };
-
-inline const QString MsgProgramMissing = QStringLiteral("未找到税控软件，请确认是否安装了税控发票打印软件");
-inline const QString MsgNoNumber = QStringLiteral("未能获取税控机上的发票号码，请重新按[打印发票]按钮");
-inline const QString MsgMismatch =
-    QStringLiteral("税控机上的发票号码与数据库内发票号码不匹配！\r\n可能选择票据簿有无，请重新选择票据簿");
-inline const QString MsgFocusLost = QStringLiteral("税控软件的窗口已不在最前面，为免输入到别的窗口，操作已停止");
 
 // One whole run: start, login stage, pass, wait 4 and the dialog activated.
 End ReplayTaxSteps(Table table, const Setup& setup, WindowDriver& driver, Host& host);

@@ -52,13 +52,77 @@ TaxSteps::Setup loadSetup(const QSqlDatabase& db, TaxSteps::Table table, const Q
     return s;
 }
 
-QList<Book> books(const QSqlDatabase& db, const QString& deptCode) { return TicketStock::taxBooks(db, deptCode); }
+QList<Book> books(const QSqlDatabase& db, const QString& deptCode, Use use)
+{
+    return TicketStock::taxBooks(db, deptCode, use);
+}
+
+QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QString& number, const QDateTime& now,
+                       const QString& userCode)
+{
+    QStringList codes;
+    for (const Book& b : TicketStock::taxBooks(db, deptCode, Use::Refund))
+        if (!codes.contains(b.code, Qt::CaseInsensitive))
+            codes << b.code;
+    const QStringList holding = TicketStock::booksHoldingFree(db, number, codes);
+    if (holding.size() != 1)
+        return {};
+    const QList<FreeNumber> free = TicketStock::freeNumbersOf(db, holding[0], number);
+    if (free.size() != 1)
+        return {};
+    if (!TicketStock::voidFree(db, holding[0], {free[0].id}, now, userCode, QStringLiteral("打印错误")))
+        return {};
+    return holding[0];
+}
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
-Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider)
+Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider,
+                      qint64 requestId, OutsideRequests::State seen, const QString& userCode, const QDateTime& now)
 {
-    return TicketStock::redLetter(db, r, today, voider);
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Recorded done = TicketStock::redLetter(db, r, today, voider);
+    if (done != Recorded::Done)
+        return done;
+    if (requestId != 0 &&
+        !OutsideRequests::end(db, requestId, seen, State::Done, r.negativeBook + QLatin1Char(',') + r.negativeNumber,
+                              userCode, now))
+        return Recorded::NegativeTaken;
+    tx.commit();
+    return Recorded::Done;
+}
+
+qint64 journalSent(const QSqlDatabase& db, const Request& request, const QDateTime& at)
+{
+    return OutsideRequests::record(db, request, at);
+}
+
+bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
+                const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    if (!OutsideRequests::end(db, id, seen, to, outcome, userCode, at))
+        return false;
+    tx.commit();
+    return true;
+}
+
+QList<Entry> unknownRuns(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore)
+{
+    QList<Entry> out;
+    for (const Entry& e : OutsideRequests::pending(db, office, sentBefore))
+        if (e.request.party == OutsideRequests::Party::TaxPrint || e.request.party == OutsideRequests::Party::TaxRefund)
+            out << e;
+    return out;
+}
+
+bool SameInvoice(const Request& a, const Request& b)
+{
+    if (a.amount != b.amount)
+        return false;
+    if (a.registrationId != 0 && b.registrationId != 0)
+        return a.registrationId == b.registrationId;
+    return a.payer == b.payer;
 }
 
 } // namespace TaxStore

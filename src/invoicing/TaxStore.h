@@ -5,12 +5,14 @@
 // refund, both through the ticket book's owner.
 // Every value is bound.
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include "common/Decimal.h"
 #include "invoicing/TaxSteps.h"
+#include "ledger/OutsideRequests.h"
 #include "ledger/TicketStock.h"
 
 namespace TaxStore {
@@ -23,10 +25,20 @@ TaxSteps::Setup loadSetup(const QSqlDatabase& db, TaxSteps::Table table, const Q
 using Book = TicketStock::Book;
 // The tax-control books (not fixed-amount) drawn by the department and not
 // written off or returned, then those of each department whose books it
-// shares; by book code within a department.
-QList<Book> books(const QSqlDatabase& db, const QString& deptCode);
+// shares; by book code within a department. For printing, the books of
+// ordinary invoices only; the refund's list holds the negative books too.
+using Use = TicketStock::TaxUse;
+QList<Book> books(const QSqlDatabase& db, const QString& deptCode, Use use = Use::Refund);
 
 using FreeNumber = TicketStock::FreeNumber;
+
+// A number the program printed that the chosen book does not hold: the one
+// free ticket of that number among the department's tax-control books is
+// voided as misprinted (作废原因 "打印错误", 作废日期 now, 作废人 the
+// operator). Returns the book it was voided in; empty, nothing written, when
+// no book or more than one holds the number free.
+QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QString& number, const QDateTime& now,
+                       const QString& userCode);
 // The free numbers (neither issued nor voided) of the book, by number.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 
@@ -36,6 +48,27 @@ using Refund = TicketStock::RedLetter;
 using Recorded = TicketStock::RedLettered;
 // One transaction: each void must hit exactly its one row, else nothing is
 // written. voider is the operator's name, stored as 作废人 of both tickets.
-Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& voider);
+// With a journal row (requestId not 0), it becomes done in the same
+// transaction, by the operator's code; NegativeTaken, nothing written, when
+// it is no longer in the state seen.
+Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& voider,
+                      qint64 requestId = 0, OutsideRequests::State seen = OutsideRequests::State::Sent,
+                      const QString& userCode = {}, const QDateTime& now = {});
+
+// The journal of the program's prints and refunds.
+using Request = OutsideRequests::Request;
+using Entry = OutsideRequests::Entry;
+using State = OutsideRequests::State;
+// Writes the request as sent, committed before the steps begin; its ID.
+qint64 journalSent(const QSqlDatabase& db, const Request& request, const QDateTime& at);
+// Its end from the state seen; false when it was ended already.
+bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
+                const QDateTime& at);
+// The office's prints and refunds whose outcome is not known (unknown, or
+// sent before sentBefore by a program that ended meanwhile), oldest first.
+QList<Entry> unknownRuns(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore);
+// True when two prints are for the same invoice: the same registration and
+// amount, or, where either names no registration, the same payer and amount.
+bool SameInvoice(const Request& a, const Request& b);
 
 } // namespace TaxStore

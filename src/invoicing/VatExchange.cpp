@@ -221,6 +221,29 @@ QString GoodsCodeRefusal(const QList<Line>& lines)
     return {};
 }
 
+QString UnknownText(int seconds)
+{
+    return QStringLiteral("增值税开票软件在%1秒内没有回写开票结果，这张发票是否已经开出未知。\r\n"
+                          "请先在开票软件的记录中查看这张发票是否已经开出，再继续打印：已开出的按它的发票号码定位，不要再打印一张")
+        .arg(seconds);
+}
+
+QString LateResultText(const QString& file, const QString& number)
+{
+    return QStringLiteral("增值税开票软件已回写上次导出的接口文件") + file + QStringLiteral("的开票结果：已开出发票") + number +
+           QStringLiteral("。\r\n不再导出新的接口文件，请定位并完成这张发票");
+}
+
+QString UnknownQuestion(const QString& file)
+{
+    return QStringLiteral("上次导出的接口文件") + file +
+           QStringLiteral("的开票结果未知，增值税开票软件没有回写开票结果。\r\n"
+                          "为免重复开票，请先在开票软件的记录中查看这张发票是否已经开出：\r\n\r\n"
+                          "[是] 已开出，按开票软件中的发票号码定位这张发票\r\n"
+                          "[否] 未开出，重新导出\r\n"
+                          "[取消] 暂不导出");
+}
+
 QString NoConfigText(const QString& path)
 {
     return QStringLiteral("未找到“") + path + QStringLiteral("”这个接口配置文件，暂时无法打印\r\n"

@@ -111,6 +111,13 @@ QString NoConfigText(const QString& path);
 inline const QString NoTypeText = QStringLiteral("请选择票据类型");
 inline const QString NoNumberingText = QStringLiteral("未设置导出文件编号规则，请先设置规则。暂时无法导出文件");
 inline const QString NoManualDirText = QStringLiteral("您未设置手动导入目录，暂时无法进行手动导入票据信息");
+// The program did not answer within seconds: the invoice may be printed yet.
+QString UnknownText(int seconds);
+// Before a new export, the earlier file without an answer: its late result
+// says the invoice was printed under number; or there is still none, and the
+// operator says what the program's records show.
+QString LateResultText(const QString& file, const QString& number);
+QString UnknownQuestion(const QString& file);
 
 } // namespace Vat
 

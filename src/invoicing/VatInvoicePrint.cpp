@@ -182,6 +182,11 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
         widest = qMax(widest, fm.horizontalAdvance(MSFlexGrid1->TextMatrix(r, 1).trimmed()) + margin);
     if (widest > MSFlexGrid1->columnWidth(1))
         MSFlexGrid1->setColWidth(1, int(Twips::fromPx(widest)) + Twips::PerPixel);
+    // The office's files whose outcome is not known, once.
+    if (!listed_) {
+        listed_ = true;
+        ListUnknownFiles();
+    }
 }
 
 void frm增值税发票打印::票据类型列表()
@@ -322,14 +327,24 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
 
 bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
+    adopted_ = false;
     dirs_ = e.dirs;
     numbering_ = e.numbering;
     fileNumber_ = Vat::FileNumber(e.numbering.prefix, e.numbering.start);
     const Vat::Invoice invoice = InvoiceOfScreen(fileNumber_);
     const QString dir = e.dirs[manual ? 3 : 0].trimmed();
     const QString path = QDir(dir).filePath(Vat::InterfaceFileName(fileNumber_));
+    // Journaled before it leaves: whatever happens to this program after
+    // the hand-over, the file is known to have gone.
+    qint64 requestId = 0;
+    if (!Trap([&] { requestId = VatStore::journalSent(DbConnection(), RequestOfScreen(Vat::InterfaceFileName(fileNumber_)),
+                                                       Clock::now()); },
+              ReportNumberBlank))
+        return false;
+    answered_ = {requestId, VatStore::State::Sent};
     const QString error = program_->handOver(path, Vat::InterfaceFile(invoice));
     if (!error.isEmpty()) {
+        EndRequest(VatStore::State::Refused, QStringLiteral("接口文件未能写入"));
         MsgBox::show(error);
         return false;
     }
@@ -341,12 +356,12 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 void frm增值税发票打印::Command1_Click()
 {
     const auto e = PrepareExport(false);
-    if (!e)
+    if (!e || !SettleEarlierExport(*e))
         return;
     SetExportButtons(false);
     Command3->setEnabled(false);
     const QString writeBack = e->dirs[1].trimmed();
-    QString error = program_->clearExchangeFiles(writeBack);
+    QString error = program_->clearExchangeFiles(writeBack, keep_);
     if (error.isEmpty() && !建立接口文件(false, *e))
         error = QStringLiteral("-");
     if (!error.isEmpty()) {
@@ -365,10 +380,14 @@ void frm增值税发票打印::Command1_Click()
     const QString resultName = Vat::ResultFileName(fileNumber_);
     const QDateTime now = Clock::now();
     const QDateTime start = now.addMSecs(-now.time().msec()).addSecs(now.time().msec() >= 500 ? 1 : 0);
+    // What a wait left without its window needs, the window gone.
+    const Unanswered left{answered_.requestId, OfficeCode(), numbering_.start, LoginState.UserCode};
     waiting_ = true;
     bool answered = false;
     {
         const Exchange::Notice notice(this, QStringLiteral("正在等待增值税开票软件回写开票结果"), (WaitSeconds + 1) * 1000);
+        // Logging off or quitting meanwhile asks first.
+        const Exchange::InFlight inFlight(this, QStringLiteral("增值税发票"));
         Vat::AnswerWatch watch;
         for (;;) {
             const QSet<QString> come = program_->answerFiles(writeBack) - before;
@@ -378,8 +397,12 @@ void frm增值税发票打印::Command1_Click()
             }
             if (start.secsTo(Clock::now()) > WaitSeconds)
                 break;
-            if (!Exchange::pause(kPollMs, this))
-                return; // the dialog is gone or the program quits: nothing more
+            if (!Exchange::pause(kPollMs, this)) {
+                // The dialog is gone or the program quits: the program may
+                // print it yet.
+                LeftUnanswered(left);
+                return;
+            }
         }
     }
     waiting_ = false;
@@ -387,15 +410,10 @@ void frm增值税发票打印::Command1_Click()
         解析回写文件();
         return;
     }
-    if (MsgBox::show(QStringLiteral("税控盘软件无反应，请确定开票软件是否正常\r\n\r\n是否要继续打印？"), MsgBox::YesNo) !=
-        MsgBox::Yes) {
-        QDialog::reject();
-        return;
-    }
-    if (MsgBox::show(QStringLiteral("是否要转成手动导出模式？"), MsgBox::YesNo) == MsgBox::Yes) {
-        ManualExport();
-        return;
-    }
+    // No answer is not a refusal: the program may print it yet. The file
+    // stays the one to settle before anything is exported again.
+    LeaveUnknown();
+    MsgBox::show(Vat::UnknownText(WaitSeconds));
     SetExportButtons(true);
     Command3->setEnabled(true);
 }
@@ -406,6 +424,8 @@ void frm增值税发票打印::解析回写文件()
     const QString name = Vat::ResultFileName(fileNumber_);
     const auto bytes = program_->read(writeBack, name);
     if (!bytes) {
+        // Located by hand, the ticket answers this file still.
+        EndRequest(VatStore::State::Unknown, QStringLiteral("未找到开票结果文件"));
         MsgBox::show(QStringLiteral("未找到") + QDir::toNativeSeparators(QDir(writeBack).filePath(name)) + QStringLiteral("文件"));
         Text1->clear();
         Label1[5]->setText(QStringLiteral("请手动定位票据编号"));
@@ -415,6 +435,7 @@ void frm增值税发票打印::解析回写文件()
     }
     const Vat::Result result = Vat::ParseResult(*bytes);
     if (result.kind == Vat::Result::Failed) {
+        EndRequest(VatStore::State::Refused, QStringLiteral("开票失败"));
         MsgBox::show(QStringLiteral("批量导出失败"));
         SetExportButtons(true);
         return;
@@ -431,12 +452,12 @@ void frm增值税发票打印::Command5_Click() { ManualExport(); }
 void frm增值税发票打印::ManualExport()
 {
     const auto e = PrepareExport(true);
-    if (!e)
+    if (!e || !SettleEarlierExport(*e))
         return;
     const QString dir = e->dirs[3].trimmed();
     QString error = program_->makeDirectory(dir);
     if (error.isEmpty())
-        error = program_->clearExchangeFiles(dir);
+        error = program_->clearExchangeFiles(dir, keep_);
     if (!error.isEmpty()) {
         MsgBox::show(error);
         return;
@@ -461,6 +482,7 @@ void frm增值税发票打印::Command6_Click() { MsgBox::show(QStringLiteral("�
 
 void frm增值税发票打印::Command7_Click()
 {
+    EndRequest(VatStore::State::Refused, QStringLiteral("手动导入失败"));
     if (MsgBox::show(QStringLiteral("是否继续尝试打印？"), MsgBox::YesNo) != MsgBox::Yes) {
         QDialog::reject();
         return;
@@ -621,9 +643,16 @@ void frm增值税发票打印::Command2_Click()
     const QString book = Combo2->currentText();
     const QString number = Text1->text();
     VatStore::Completion done = VatStore::Completion::TicketTaken;
-    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), numbering_.start, book, number, id.toLongLong()); },
+    const std::optional<qint32> startRead = adopted_ ? std::nullopt : std::optional<qint32>(numbering_.start);
+    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, id.toLongLong(),
+                                              answered_, LoginState.UserCode, Clock::now()); },
               ReportNumberBlank))
         return;
+    if (done == VatStore::Completion::RequestSettled) {
+        MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
+        return;
+    }
+    answered_.seen = VatStore::State::Done;
     if (done != VatStore::Completion::Done) {
         MsgBox::show(QStringLiteral("票据") + number + QStringLiteral("已被使用，请另选票据"));
         LoadVatTicketBooks();

@@ -13,6 +13,7 @@
 // shows the dialog; an empty slot afterwards means the operator cancelled.
 #include <QDialog>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -21,6 +22,7 @@
 
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatExchange.h"
+#include "invoicing/VatStore.h"
 
 class FlexGrid;
 class QComboBox;
@@ -66,6 +68,12 @@ public:
 
     // The hand-back slot of the caller (its Tag receives TicketHandBack).
     QObject* HandBackSlot = nullptr;
+    // The payment the invoice is for, as the caller knows it: its
+    // registration (registrationId), months, payer and amount. Journaled
+    // with each file exported, it tells an earlier file for the same
+    // payment, which is settled before another is exported; a payer left
+    // empty is the buyer's name.
+    VatStore::Request Payment;
     // The books of a ticket type code the operator's department may use
     // (the cashier's books rule); set before Form_Load, which lists the
     // books of the saved type.
@@ -86,6 +94,7 @@ public:
 
 protected:
     void reject() override;
+    void done(int r) override;
     void closeEvent(QCloseEvent* event) override;
     // The lines as the caller filled them: 规格型号 is as wide as its longest.
     void showEvent(QShowEvent* event) override;
@@ -116,6 +125,31 @@ private:
     void 解析回写文件();
     void ManualExport();
     void SetExportButtons(bool on);
+    // ---- the journal of the files (VatInvoicePrintEarlier.cpp) ----
+    // The export waited for went without an answer: its outcome is unknown.
+    void LeaveUnknown();
+    // What a wait needs to leave its file unknown once the dialog is gone.
+    struct Unanswered {
+        qint64 requestId;
+        QString office;
+        qint32 start;
+        QString userCode;
+    };
+    static void LeftUnanswered(const Unanswered& left);
+    // Before a new export: an earlier file of the same payment whose outcome
+    // is unknown is settled first (its late result read, or the operator's
+    // finding in the program's records); false when nothing is to be
+    // exported now. The late answers of other payments' files are kept.
+    bool SettleEarlierExport(const Export& e);
+    // The earlier file becomes the one located and completed.
+    void Adopt(const VatStore::Entry& row, const QString& fileNumber, const Export& e);
+    // The file answered ends (from the state seen) as to.
+    void EndRequest(VatStore::State to, const QString& outcome);
+    // The request of a file of this invoice.
+    VatStore::Request RequestOfScreen(const QString& file) const;
+    // The office's files whose outcome is not known, oldest first.
+    QList<VatStore::Entry> UnknownFiles();
+    void ListUnknownFiles();
     QString OfficeCode() const;
     QString OfficeName() const;
     QList<Vat::Line> Lines() const;
@@ -129,5 +163,9 @@ private:
     QString fileNumber_;
     QString interfaceFile_;
     QString locatedNumber_; // the number of the last successful location
+    VatStore::Answered answered_; // the journal row of the file located for
+    bool adopted_ = false;        // the located invoice answers an earlier export
+    QSet<QString> keep_;          // result files of other payments' unknown files
+    bool listed_ = false;
     bool waiting_ = false;
 };

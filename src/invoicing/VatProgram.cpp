@@ -15,11 +15,14 @@ QString FileVatProgram::makeDirectory(const QString& dir)
     return QStringLiteral("无法建立目录“") + dir + QStringLiteral("”");
 }
 
-QString FileVatProgram::clearExchangeFiles(const QString& dir)
+QString FileVatProgram::clearExchangeFiles(const QString& dir, const QSet<QString>& keep)
 {
+    QSet<QString> kept;
+    for (const QString& k : keep)
+        kept.insert(k.toCaseFolded());
     const QDir d(dir);
     for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!Vat::IsExchangeFile(f.fileName()))
+        if (!Vat::IsExchangeFile(f.fileName()) || kept.contains(f.fileName().toCaseFolded()))
             continue;
         if (!QFile::remove(f.absoluteFilePath()))
             return QStringLiteral("无法删除文件“") + QDir::toNativeSeparators(f.absoluteFilePath()) + QStringLiteral("”");

@@ -13,9 +13,9 @@ public:
     virtual ~VatProgram() = default;
     // Makes dir (and its parents) when missing; "" on success, else why not.
     virtual QString makeDirectory(const QString& dir) = 0;
-    // Removes this exchange's files ("*.XML", "*_开票结果.txt") from dir;
-    // "" on success, else why not.
-    virtual QString clearExchangeFiles(const QString& dir) = 0;
+    // Removes this exchange's files ("*.XML", "*_开票结果.txt") from dir but
+    // those named in keep (in any letter case); "" on success, else why not.
+    virtual QString clearExchangeFiles(const QString& dir, const QSet<QString>& keep = {}) = 0;
     // Writes the file whole (an outside program never reads half of it);
     // "" on success, else why not.
     virtual QString handOver(const QString& path, const QByteArray& bytes) = 0;
@@ -34,7 +34,7 @@ public:
 class FileVatProgram : public VatProgram {
 public:
     QString makeDirectory(const QString& dir) override;
-    QString clearExchangeFiles(const QString& dir) override;
+    QString clearExchangeFiles(const QString& dir, const QSet<QString>& keep = {}) override;
     QString handOver(const QString& path, const QByteArray& bytes) override;
     QSet<QString> answerFiles(const QString& dir) override;
     std::optional<QByteArray> read(const QString& dir, const QString& name) override;

@@ -22,18 +22,74 @@ bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64
     return TicketStock::voidFree(db, book, ids, now, userCode, QStringLiteral("打印错误"));
 }
 
-Completion complete(const QSqlDatabase& db, const QString& office, qint32 startRead, const QString& book,
-                    const QString& number, qint64 id)
+namespace {
+void raiseStart(const QSqlDatabase& db, const QString& office, qint32 startRead)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    if (!TicketStock::isFree(db, id, book, number))
-        return Completion::TicketTaken;
     // The number never moves back: a desk that completed with the same
     // start number has raised it already.
     Sql::exec(db, QStringLiteral("UPDATE 设置管理处 SET 起始编号 = ? WHERE GYD_DH = ? AND 起始编号 = ?"),
               {qint64(startRead) + 1, Sql::code(office), startRead});
+}
+} // namespace
+
+Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
+                    const QString& number, qint64 id, const Answered& answered, const QString& userCode,
+                    const QDateTime& now)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    if (!TicketStock::isFree(db, id, book, number))
+        return Completion::TicketTaken;
+    if (answered.requestId != 0 &&
+        !OutsideRequests::end(db, answered.requestId, answered.seen, State::Done, book + QLatin1Char(',') + number,
+                              userCode, now))
+        return Completion::RequestSettled;
+    if (startRead)
+        raiseStart(db, office, *startRead);
     tx.commit();
     return Completion::Done;
+}
+
+qint64 journalSent(const QSqlDatabase& db, Request request, const QDateTime& at)
+{
+    request.party = OutsideRequests::Party::VatFile;
+    return OutsideRequests::record(db, request, at);
+}
+
+bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
+                const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    if (!OutsideRequests::end(db, id, seen, to, outcome, userCode, at))
+        return false;
+    tx.commit();
+    return true;
+}
+
+QList<Entry> unknownFiles(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore)
+{
+    QList<Entry> out;
+    for (const Entry& e : OutsideRequests::pending(db, office, sentBefore))
+        if (e.request.party == OutsideRequests::Party::VatFile)
+            out << e;
+    return out;
+}
+
+bool SamePayment(const Request& a, const Request& b)
+{
+    if (!a.months.isEmpty() && !b.months.isEmpty()) {
+        for (qint64 m : a.months)
+            if (b.months.contains(m))
+                return true;
+        return false;
+    }
+    return a.payer == b.payer && a.amount == b.amount;
+}
+
+void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    raiseStart(db, office, startRead);
+    tx.commit();
 }
 
 } // namespace VatStore

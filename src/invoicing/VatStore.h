@@ -10,7 +10,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "ledger/OutsideRequests.h"
 #include "ledger/TicketStock.h"
 
 namespace VatStore {
@@ -29,12 +31,44 @@ QList<FreeTicket> numbersToVerify(const QSqlDatabase& db, const QString& book, c
 bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64>& ids, const QDateTime& now,
                  const QString& userCode);
 
-enum class Completion { Done, TicketTaken };
+// The interface file the located ticket answers: its journal row and the
+// state it was seen in (no row: id 0).
+struct Answered {
+    qint64 requestId = 0;
+    OutsideRequests::State seen = OutsideRequests::State::Sent;
+};
+
+enum class Completion { Done, TicketTaken, RequestSettled };
 // Completion of a located ticket: the ticket id must still be the free
 // ticket number of book; then the office's 起始编号 goes from startRead to
-// startRead + 1 (left alone when another desk moved it already). One
-// transaction.
-Completion complete(const QSqlDatabase& db, const QString& office, qint32 startRead, const QString& book,
-                    const QString& number, qint64 id);
+// startRead + 1 (left alone when another desk moved it already, and when
+// there is no startRead: the file answered was passed already), and the
+// file's journal row becomes done with "book,number" (RequestSettled, nothing
+// written, when it is no longer in the state seen). One transaction.
+Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
+                    const QString& number, qint64 id, const Answered& answered, const QString& userCode,
+                    const QDateTime& now);
+
+// The journal of interface files handed to the VAT program.
+using Request = OutsideRequests::Request;
+using Entry = OutsideRequests::Entry;
+using State = OutsideRequests::State;
+// Writes the file as sent, committed before it is handed over; its ID.
+qint64 journalSent(const QSqlDatabase& db, Request request, const QDateTime& at);
+// Its end from the state seen (done, refused, unknown); false when it was
+// ended already.
+bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
+                const QDateTime& at);
+// The office's interface files whose outcome is not known: unknown, or sent
+// before sentBefore by a program that ended without an answer; oldest first.
+QList<Entry> unknownFiles(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore);
+// True when two requests invoice the same payment: months in common, or,
+// where either names no month, the same payer and amount.
+bool SamePayment(const Request& a, const Request& b);
+
+// A file exported under the start number startRead went without an answer:
+// the office's 起始编号 moves on from it (left alone when another desk moved
+// it already), so that no later file takes its name.
+void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead);
 
 } // namespace VatStore

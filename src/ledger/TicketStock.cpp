@@ -79,9 +79,12 @@ QList<Book> invoiceBooks(const QSqlDatabase& db, const QString& deptCode)
                       {QStringLiteral("发票")});
 }
 
-QList<Book> taxBooks(const QSqlDatabase& db, const QString& deptCode)
+QList<Book> taxBooks(const QSqlDatabase& db, const QString& deptCode, TaxUse use)
 {
-    return booksWhere(db, deptCode, true, QStringLiteral("票据类型.定额 = 0 AND 票据入库单.税控 = 1"), {});
+    const QString ordinary = use == TaxUse::Print
+        ? QStringLiteral(" AND (票据入库单.负数发票 IS NULL OR 票据入库单.负数发票 = 0)")
+        : QString();
+    return booksWhere(db, deptCode, true, QStringLiteral("票据类型.定额 = 0 AND 票据入库单.税控 = 1") + ordinary, {});
 }
 
 namespace {

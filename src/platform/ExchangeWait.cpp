@@ -13,6 +13,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
 
 namespace Exchange {
@@ -175,6 +176,45 @@ void Wait::restartDeadline(int ms)
         if (notice_)
             notice_->restartDeadline(ms);
     }
+}
+
+namespace {
+QList<InFlight*> g_inFlight;
+
+bool within(const QObject* o, const QObject* window)
+{
+    for (; o; o = o->parent())
+        if (o == window)
+            return true;
+    return false;
+}
+} // namespace
+
+InFlight::InFlight(const QObject* owner, const QString& what) : owner_(owner), what_(what) { g_inFlight << this; }
+
+InFlight::~InFlight() { g_inFlight.removeOne(this); }
+
+QString LeaveQuestion(const QString& what)
+{
+    return what + QStringLiteral("正在等待对方答复，现在关闭将无法得知其结果（记为结果未知，须核对对方记录后处理）。"
+                                 "选[否]继续等待答复；仍要关闭吗？");
+}
+
+bool mayLeave(const QObject* window)
+{
+    QList<InFlight*> asked;
+    for (InFlight* f : std::as_const(g_inFlight))
+        if (!f->letGo_ && (!window || within(f->owner_, window)))
+            asked << f;
+    if (asked.isEmpty())
+        return true;
+    // Asked once for them all, about the first.
+    if (MsgBox::show(LeaveQuestion(asked.first()->what_), MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
+        return false;
+    for (InFlight* f : std::as_const(g_inFlight))
+        if (asked.contains(f))
+            f->letGo_ = true;
+    return true;
 }
 
 struct DatabaseBusy::Shown {

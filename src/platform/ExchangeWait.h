@@ -12,7 +12,9 @@
 // - Abandoned: the wait's owner was destroyed, or the program is quitting
 //   (QCoreApplication::exit leaves every running event loop, and a loop
 //   started after it returns at once). An abandoned wait is a failure and
-//   never an answer: the waiter writes nothing that says it succeeded.
+//   never an answer: the waiter writes nothing that says it succeeded. For
+//   a request that moves money or issues an invoice it is not a refusal
+//   either: the outcome is unknown (InFlight below).
 //
 // A wait that says what it waits for shows it, with the seconds left, in a
 // small panel at the foot of the waiting window, and the hourglass (a
@@ -92,6 +94,40 @@ private:
     bool ended_ = false;
     End end_ = End::Abandoned;
 };
+
+// A request that moves money or issues an invoice, from the moment it is
+// sent until its answer is in. Its outcome belongs to the party: closing its
+// window, logging off or quitting asks first (mayLeave), and unless the
+// operator insists the wait goes on. Left anyway, the wait ends as
+// abandoned and the request's outcome is unknown, never failed.
+class InFlight {
+public:
+    // owner: the window waiting, or an object inside it. what: the request,
+    // as the question names it ("扫码支付", "电子发票").
+    InFlight(const QObject* owner, const QString& what);
+    ~InFlight();
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+    const QString& what() const { return what_; }
+    // True once the operator chose to leave it.
+    bool letGo() const { return letGo_; }
+
+private:
+    friend bool mayLeave(const QObject* window);
+    QPointer<const QObject> owner_;
+    QString what_;
+    bool letGo_ = false;
+};
+
+// Whether what is closing may go while requests are in flight in it
+// (window: a window or an object inside one, whose requests are those of
+// its window; nullptr: every request, the program is ending). With none
+// (or only those let go already) true at once; else the operator is asked,
+// and true only when he insists, which lets those requests go.
+bool mayLeave(const QObject* window = nullptr);
+// The question mayLeave asks about a request: what it is.
+QString LeaveQuestion(const QString& what);
 
 // The wait of a statement for a database another desk holds: the database
 // layer calls step() again and again while the lock is held. Meanwhile the

@@ -1,11 +1,13 @@
 #include "platform/Http.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QUrl>
+#include <memory>
 
 #include "platform/ExchangeWait.h"
 #include "platform/Gbk.h"
@@ -61,18 +63,106 @@ QByteArray charsetOf(const QByteArray& contentType)
 
 } // namespace
 
-Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner)
+namespace {
+
+// What a request needs while it is in flight, kept together so that a
+// request whose wait ended can outlive it.
+struct InFlightPost {
+    explicit InFlightPost(const QByteArray& body) : once(body) {}
+    QNetworkAccessManager manager;
+    OnceBody once;
+};
+
+// The reply of a request that has finished.
+Reply replyOf(QNetworkReply* reply)
+{
+    Reply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->read(MaxReplyBytes + 1);
+    result.charset = charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    if (result.body.size() > MaxReplyBytes) {
+        result.body.clear();
+        result.outcome = Reply::Failed;
+        result.error = QStringLiteral("服务器的答复超过%1 MB，已停止接收").arg(MaxReplyBytes / (1024 * 1024));
+        return result;
+    }
+    if (reply->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300) {
+        result.outcome = Reply::Ok;
+        return result;
+    }
+    result.outcome = Reply::Failed;
+    if (result.status != 0)
+        result.error = QStringLiteral("服务器返回错误：HTTP %1 %2")
+                           .arg(result.status)
+                           .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+                           .trimmed();
+    else
+        result.error = reply->errorString();
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProtocolUnknownError:
+        result.unsent = result.status == 0;
+        break;
+    default: break;
+    }
+    return result;
+}
+
+int g_kept = 0;
+
+// Keeps a request whose wait ended until it ends, then hands its reply to
+// late once; the program's end takes whatever is still kept.
+void keepForLateAnswer(std::unique_ptr<InFlightPost> post, QNetworkReply* reply, const LateAnswer& late)
+{
+    InFlightPost* kept = post.release();
+    auto* holder = new QObject(QCoreApplication::instance());
+    ++g_kept;
+    auto counted = std::make_shared<bool>(true);
+    const auto uncount = [counted] {
+        if (*counted) {
+            *counted = false;
+            --g_kept;
+        }
+    };
+    const QPointer<QNetworkReply> watched(reply);
+    QObject::connect(holder, &QObject::destroyed, [kept, uncount, watched] {
+        // Gone with the program: the request dies without a word.
+        if (watched)
+            QObject::disconnect(watched, nullptr, nullptr, nullptr);
+        delete kept;
+        uncount();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, holder, [reply](qint64 received, qint64 total) {
+        if (received > MaxReplyBytes || total > MaxReplyBytes)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, holder, [holder, reply, late, uncount] {
+        const Reply r = replyOf(reply);
+        QObject::disconnect(reply, nullptr, holder, nullptr);
+        late(r);
+        uncount();
+        holder->deleteLater();
+    });
+}
+
+} // namespace
+
+Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner,
+                          const LateAnswer& late)
 {
     Reply result;
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         result.error = QStringLiteral("服务地址无效：") + url;
+        result.unsent = true;
         return result;
     }
     // A manager of its own: a fresh connection, so nothing is ever resent
     // on a pooled connection that the server had closed.
-    QNetworkAccessManager manager;
+    auto post = std::make_unique<InFlightPost>(body);
     QNetworkRequest request(address);
     request.setRawHeader("CONTENT-TYPE", "application/x-www-form-urlencoded");
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
@@ -83,8 +173,7 @@ Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeou
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
     Exchange::Wait wait(owner);
-    OnceBody once(body);
-    QPointer<QNetworkReply> reply = manager.post(request, &once);
+    QPointer<QNetworkReply> reply = post->manager.post(request, &post->once);
     QObject::connect(reply, &QNetworkReply::finished, [&wait] { wait.answer(); });
     // A reply announced or arriving beyond the limit ends the wait at once.
     bool tooLarge = false;
@@ -104,11 +193,16 @@ Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeou
         return result;
     }
     if (end != Exchange::End::Answered) {
-        // The request dies with its wait: a late reply has nowhere to go.
         if (reply) {
             QObject::disconnect(reply, nullptr, nullptr, nullptr);
-            reply->abort();
-            delete reply;
+            if (late && !reply->isFinished()) {
+                // The party may still act and answer: its answer is wanted.
+                keepForLateAnswer(std::move(post), reply, late);
+            } else {
+                // The request dies with its wait: a late reply has nowhere to go.
+                reply->abort();
+                delete reply;
+            }
         }
         if (end == Exchange::End::DeadlinePassed) {
             result.outcome = Reply::TimedOut;
@@ -119,24 +213,12 @@ Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeou
         }
         return result;
     }
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
-    result.charset = charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-    if (reply->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300) {
-        result.outcome = Reply::Ok;
-    } else {
-        result.outcome = Reply::Failed;
-        if (result.status != 0)
-            result.error = QStringLiteral("服务器返回错误：HTTP %1 %2")
-                               .arg(result.status)
-                               .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                               .trimmed();
-        else
-            result.error = reply->errorString();
-    }
+    result = replyOf(reply);
     delete reply;
     return result;
 }
+
+int keptForLateAnswer() { return g_kept; }
 
 Client& client()
 {
@@ -165,13 +247,14 @@ std::optional<QString> replyText(const Reply& reply)
     return text;
 }
 
-PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner, const QString& what)
+PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner, const QString& what,
+                    const LateAnswer& late)
 {
     PostResult r;
     {
         const int allowed = timeoutMs();
         const Exchange::Notice notice(owner, what, allowed);
-        r.reply = client().post(url, body, allowed, owner);
+        r.reply = client().post(url, body, allowed, owner, late);
     }
     if (r.reply.outcome == Reply::Abandoned) {
         r.value = QString();

@@ -3,9 +3,11 @@
 // reply, with one bounded wait for connect and reply through the shared
 // exchange wait (the windows keep painting). Each request stands alone: a
 // fresh connection, no redirect followed, never resent; a reply arriving
-// after its wait ended is dropped with the request. A reply is read up to
-// MaxReplyBytes; a longer one is a failure.
+// after its wait ended is dropped with the request, unless the caller asked
+// for it (a LateAnswer: a request that moves money or issues an invoice). A
+// reply is read up to MaxReplyBytes; a longer one is a failure.
 #include <QByteArray>
+#include <functional>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -26,8 +28,18 @@ struct Reply {
     QByteArray body;
     QByteArray charset; // from the reply's Content-Type, lower case; empty when none
     QString error;      // what went wrong, for the operator
+    // Failed before the request could reach the party: an invalid address,
+    // a refused connection, an unknown host, a failed TLS handshake.
+    bool unsent = false;
     bool ok() const { return outcome == Ok; }
 };
+
+// The reply to a request whose wait ended without it (the deadline, the
+// owner gone, the program quitting): the request is kept while the program
+// runs and, when it ends, its reply (Ok or Failed) is handed here once.
+using LateAnswer = std::function<void(const Reply&)>;
+// How many requests are kept for a late answer now.
+int keptForLateAnswer();
 
 // The most of a reply that is read.
 inline constexpr qint64 MaxReplyBytes = 4 * 1024 * 1024;
@@ -36,14 +48,17 @@ class Client {
 public:
     virtual ~Client() = default;
     // POSTs body as application/x-www-form-urlencoded to url, waiting at
-    // most timeoutMs for connect and reply together.
-    virtual Reply post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner) = 0;
+    // most timeoutMs for connect and reply together. With late, a reply
+    // that comes after the wait is handed to it.
+    virtual Reply post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner,
+                       const LateAnswer& late = {}) = 0;
 };
 
 // The client on Qt Network (http and https; certificates checked).
 class NetworkClient : public Client {
 public:
-    Reply post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner) override;
+    Reply post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner,
+               const LateAnswer& late = {}) override;
 };
 
 // The client in use; tests may install another (not owned; nullptr restores).
@@ -73,8 +88,9 @@ struct PostResult {
     bool undecodable = false;
     bool abandoned() const { return reply.outcome == Reply::Abandoned; }
 };
+// With late, a reply after the wait is handed there (its box not shown).
 PostResult HttpPost(const QString& url, const QByteArray& body, int mode, const QObject* owner,
-                    const QString& what = QStringLiteral("正在等待服务器答复"));
+                    const QString& what = QStringLiteral("正在等待服务器答复"), const LateAnswer& late = {});
 
 // GBK bytes as text; nothing when the last byte is a lead byte alone or a
 // sequence GBK does not define.

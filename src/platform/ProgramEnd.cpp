@@ -2,19 +2,24 @@
 
 #include <QApplication>
 
+#include "platform/ExchangeWait.h"
+
 namespace ProgramEnd {
 namespace {
 std::function<void()> g_handler;
 }
 
-void end()
+bool end()
 {
+    if (!Exchange::mayLeave())
+        return false;
     if (g_handler) {
         g_handler();
-        return;
+        return true;
     }
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
+    return true;
 }
 
 void setHandler(std::function<void()> handler) { g_handler = std::move(handler); }

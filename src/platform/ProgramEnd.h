@@ -4,7 +4,10 @@
 #include <functional>
 
 namespace ProgramEnd {
-void end();
+// A request in flight to an outside party (Exchange::InFlight) is left only
+// when the operator insists: false, and nothing ended, when he chose to
+// wait for its answer.
+bool end();
 // nullptr restores the real handler, which closes every window and leaves
 // every running event loop.
 void setHandler(std::function<void()> handler);

@@ -22,6 +22,7 @@
 #include "settlement/SettlementStepsStore.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/Offices.h"
 
 namespace {
 
@@ -286,7 +287,9 @@ bool frm结账步骤::保存票据信息()
 
 bool frm结账步骤::票据打印()
 {
-    const TaxPrintHandOff handOff = Settlement::MakeHandOff(screen_->Text6->text(), SheetLines());
+    TaxPrintHandOff handOff = Settlement::MakeHandOff(screen_->Text6->text(), SheetLines());
+    handOff.office = Offices::code(screen_->Combo1);
+    handOff.registrationId = screen_->ListedRegistration();
     Ui::setTag(Command2, QString());
     const TicketHandBack back = TaxPrint::run(this, handOff);
     Ui::setTag(Command2, back.toText());

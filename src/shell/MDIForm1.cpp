@@ -386,9 +386,12 @@ void MDIForm1::其它模块_Click()
 
 void MDIForm1::注销_Click()
 {
-    // Close the child windows one after the other until none is left.
+    // Close the child windows one after the other until none is left; one
+    // that stays open (a request in flight the operator waits for) keeps
+    // the operator logged in.
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        sub->close();
+        if (!sub->close())
+            return;
         delete sub;
     }
     if (!LaunchCommandLine.isEmpty()) {
@@ -424,6 +427,9 @@ void MDIForm1::联系我们_Click()
 
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
+    if (!ProgramEnd::end()) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    ProgramEnd::end();
 }

@@ -125,6 +125,40 @@ TEST(StandIns, TheWebServicesPayAndIssueButForTheMarkedCodeAndPlate)
         EXPECT_EQ(fileText(numbers), i.left);
     }
 
+    // Asked to, they take the payment or issue the invoice and answer after
+    // the cashier's deadline, or never.
+    const auto request = [&](const QString& path, const QByteArray& body) {
+        ScriptedHttpServer::Request r;
+        r.head = "POST " + path.toUtf8() + " HTTP/1.1\r\n";
+        r.body = body;
+        return services.answer(r);
+    };
+    Cashier::EInvoiceRequest late;
+    late.payer = "陈明【粤A12345】";
+    late.remark = StandIn::LateRemark;
+    Cashier::EInvoiceRequest silent = late;
+    silent.remark = StandIn::SilentRemark;
+    const struct {
+        const char* name;
+        ScriptedHttpServer::Answer answer;
+        ScriptedHttpServer::Answer::Kind kind;
+        int delayMs;
+    } paced[] = {
+        {"a late payment", request("/qrpay", Cashier::QrPayBody(1, "600.00", StandIn::LateCodePrefix + "77", "01")),
+         ScriptedHttpServer::Answer::Reply, StandIn::LateAnswerMs},
+        {"a silent payment", request("/qrpay", Cashier::QrPayBody(1, "600.00", StandIn::SilentCodePrefix + "77", "01")),
+         ScriptedHttpServer::Answer::Silence, 0},
+        {"a late invoice", request("/einvoice", Cashier::EInvoiceBody(late)), ScriptedHttpServer::Answer::Reply,
+         StandIn::LateAnswerMs},
+        {"a silent invoice", request("/einvoice", Cashier::EInvoiceBody(silent)), ScriptedHttpServer::Answer::Silence, 0},
+    };
+    for (const auto& p : paced) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.answer.kind, p.kind);
+        EXPECT_EQ(p.answer.delayMs, p.delayMs);
+    }
+    EXPECT_EQ(fileText(numbers), "00000011\n") << "both invoices were issued";
+
     // Another path has no service.
     EXPECT_FALSE(Http::client().post(server.url("/other"), "x=1", 3000, nullptr).ok());
 }

@@ -591,6 +591,10 @@ TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
         EXPECT_EQ(items(d.Combo2), QStringList({"B01", "B02"})) << "the saved type's books, by the cashier's rule";
         EXPECT_EQ(d.HandBackSlot, form->Command16);
         EXPECT_EQ(Ui::tag(form->Command16), "") << "emptied before the dialog shows";
+        EXPECT_EQ(d.Payment.registrationId, dj) << "the payment is journaled with the file";
+        EXPECT_EQ(d.Payment.months.size(), 2);
+        EXPECT_EQ(d.Payment.amount.toString(2), "600.00");
+        EXPECT_EQ(d.Payment.payer, "陈明【粤A1】");
         Ui::setTag(d.HandBackSlot, "B01,00000102," + QString::number(ticketId));
     };
     Ui::setTag(form->Command16, "B01,00000101,1");

@@ -5,6 +5,7 @@
 
 #include "cashier/CashierStore.h"
 #include "cashier/WebStore.h"
+#include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "support/BetweenStatements.h"
 #include "support/QtPrint.h"
@@ -179,6 +180,48 @@ TEST_F(StaleDeskTest, ANumberTakenElsewhereIsRefusedBeforeAnyMonthOrLineIsTouche
         EXPECT_EQ(ledger(), before);
         exec("UPDATE 票据 SET 开票日期 = NULL, 金额 = NULL, 作废日期 = NULL WHERE 票据编号 = '00000101'");
     }
+}
+
+} // namespace
+
+namespace {
+
+using OutsideRequests::State;
+
+// A payment the service made for a month re-priced at another desk
+// meanwhile: recorded unapplied, then applied once the month bills what was
+// paid again, and only then.
+TEST_F(StaleDeskTest, APaymentLeftUnappliedIsAppliedOnlyWhileItsMonthsBillWhatWasPaid)
+{
+    const QDateTime at(QDate(2024, 6, 15), QTime(10, 0));
+    WebStore::QrRecord r = scan("T1");
+    r.listed[may] = Decimal::fromInt(100);
+    const qint64 id = OutsideRequests::record(db(), WebStore::scanRequest(r, "28", "陈明", "1001"), at);
+    exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {may});
+    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, {State::Sent}, r, "1001", at);
+    EXPECT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
+    ASSERT_TRUE(written.refusal.has_value());
+    EXPECT_EQ(written.refusal->why, Ledger::Why::Repriced);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1) << "the money taken is on record";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
+    // A second answer records nothing more.
+    EXPECT_EQ(WebStore::recordScan(db(), id, {State::Sent, State::Unknown}, r, "1001", at).kind, WebStore::ScanRecorded::Ended);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1);
+
+    const QString before = ledger();
+    const Ledger::Result still = WebStore::applyScan(db(), OutsideRequests::read(db(), id), "1001", at);
+    ASSERT_TRUE(still.has_value());
+    EXPECT_EQ(still->why, Ledger::Why::Repriced);
+    EXPECT_EQ(ledger(), before);
+    EXPECT_TRUE(OutsideRequests::read(db(), id).unapplied);
+
+    exec("UPDATE WYZJ SET ZJ_JE = 100 WHERE ZJ_ID = ?", {may});
+    EXPECT_FALSE(WebStore::applyScan(db(), OutsideRequests::read(db(), id), "1001", at).has_value());
+    EXPECT_EQ(scalar("SELECT 交易订单号 || '/' || 商户订单号 FROM WYZJ WHERE ZJ_ID = ?", {may}).toString(), "T1/MT1");
+    const OutsideRequests::Entry e = OutsideRequests::read(db(), id);
+    EXPECT_FALSE(e.unapplied);
+    EXPECT_EQ(e.outcome, "交易单号 T1，商户订单号 MT1；已入账");
+    EXPECT_TRUE(WebStore::applyScan(db(), e, "1001", at).has_value()) << "applied once";
 }
 
 } // namespace

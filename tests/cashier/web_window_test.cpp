@@ -1,131 +1,7 @@
 // The cashier window with its web services: the QR payment and the
 // electronic invoice against a scripted server on 127.0.0.1.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QFrame>
-#include <QLabel>
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-#include <QTreeWidget>
-#include <QPointer>
-#include <gtest/gtest.h>
+#include "cashier/WebWindowTest.h"
 
-#include "cashier/Cashier.h"
-#include "platform/Clock.h"
-#include "platform/FlexGrid.h"
-#include "platform/Settings.h"
-#include "shell/LoginState.h"
-#include "support/DbFixture.h"
-#include "support/DialogAnswer.h"
-#include "support/ScriptedHttpServer.h"
-#include "support/Seed.h"
-#include "support/TextsFit.h"
-#include "support/WebReplies.h"
-
-namespace {
-
-using Answer = ScriptedHttpServer::Answer;
-
-const QString kPaidReply = QStringLiteral(
-    "{\"code\":100,\"msg\":\"支付成功\",\"content\":{\"shddh\":\"S20240615\",\"jysj\":\"2024-06-15 10:01:02\","
-    "\"jyddh\":\"J4200001\",\"ssje\":\"600.00\",\"openid\":\"o_abc\",\"ZFRBS\":\"1\"}}");
-
-using WebReplies::base64Gbk;
-
-const QByteArray kIssuedReply = WebReplies::eInvoiceIssued(
-    QStringLiteral("<FPQQLSH>Q1</FPQQLSH><FP_DM>044001900111</FP_DM><FP_HM>00876543</FP_HM><JYM>12</JYM>"
-                   "<PDF_URL><![CDATA[http://fp.example/pdf?id=7]]></PDF_URL><SP_URL><![CDATA[http://fp.example/q/7]]>"
-                   "</SP_URL><REMARK>电子发票</REMARK>"));
-
-// A registration of 300.00 a month, April paid, May and June due, July
-// coming; wallets among the methods, an e-invoice ticket type.
-class WebWindowTest : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-        // A reply that comes is never late, however slow the machine; the
-        // tests of the time-out shorten it.
-        timeOutAfter(60000);
-        addEmployee("1001", "张丽", "1234");
-        addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
-        loginAs("1001", "D01", "P01");
-        LoginState.UserName = "张丽";
-        Seed::add(db(), Seed::Office{.code = "01", .name = "东区管理处", .dept = "D01"});
-        Seed::add(db(), Seed::FeeItem{.more = {{"对应科目", "600101"}}});
-        exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 应税科目, SKDH, SKXM, 税率) VALUES ('01', '0501', '222101', '304', '停车服务费', 6)");
-        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES ('01', '增值税普通发票', 8, 0), ('09', '增值税电子发票', 8, 0)");
-        exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信'), ('支付宝')");
-        Seed::add(db(), Seed::Garage{.office = "01", .code = "1", .name = "一号车库", .feeItem = "0501"});
-        dj = Seed::add(db(), Seed::Registration{.garage = "1", .plate = "粤A1", .owner = "陈明", .registeredOn = "2024-01-05",
-                                                .more = {{"联系电话", "138"}, {"地址", "1栋101"}}});
-        exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (?, '0501', 300)", {dj});
-        for (const char* m : {"202404", "202405", "202406", "202407"})
-            Seed::add(db(), Seed::Month{.registration = dj, .month = m, .amount = 300,
-                                        .received = QString(m) == "202404" ? QVariant("2024-04-03") : QVariant()});
-        exec("INSERT INTO 系统设置表 (名称, 值) VALUES ('扫码支付接口URL', ?), ('电子发票接口URL', ?)",
-             {qr.url("/pay"), invoice.url("/fpkj")});
-    }
-    void TearDown() override
-    {
-        delete form;
-        Clock::reset();
-        Settings::put("Tolvane", "WebServiceTimeoutMs", "");
-        DbTest::TearDown();
-    }
-    void start()
-    {
-        form = new frm停车费收费;
-        form->show();
-        form->Form_Load();
-        QTreeWidgetItem* node = form->nodeOf(1);
-        ASSERT_NE(node, nullptr);
-        form->TreeView1->itemClicked(node, 0);
-        form->Command2->click();
-        ASSERT_TRUE(form->Picture4->isVisible());
-    }
-    static void timeOutAfter(int ms) { Settings::put("Tolvane", "WebServiceTimeoutMs", QString::number(ms)); }
-    void method(const QString& m) { form->Combo3->setCurrentIndex(form->Combo3->findText(m)); }
-    // A fresh window with the QR panel open for 微信, no box shown yet;
-    // what is written before the scan.
-    QStringList openScanPanel()
-    {
-        start();
-        const QStringList before = written();
-        method("微信");
-        form->Command16->click();
-        boxes.clear();
-        return before;
-    }
-    void scan(const QString& code)
-    {
-        form->Text3[0]->setText(code);
-        QTest::keyClick(form->Text3[0], Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    QStringList stamps() { return rows("SELECT ZJ_CNY, 交易订单号, 商户订单号, ZJ_SKRQ FROM WYZJ ORDER BY ZJ_CNY"); }
-    QStringList payments()
-    {
-        return rows("SELECT 交易单号, 管理处代号, 应收金额, 实收金额, 微信号, 类型, 日期, DJ_ID, 商户订单号, 渠道, 收费方式 FROM 微信交易记录");
-    }
-    QStringList written()
-    {
-        return stamps() + payments() + rows("SELECT * FROM 票据") + rows("SELECT * FROM 票据开票数据") +
-               rows("SELECT * FROM 票据入库单") + rows("SELECT * FROM WYZJ");
-    }
-
-    ScriptedHttpServer qr;
-    ScriptedHttpServer invoice;
-    frm停车费收费* form = nullptr;
-    qint64 dj = 0;
-};
-
-} // namespace
 
 TEST_F(WebWindowTest, TheWalletRuleOnTheButtons)
 {
@@ -197,7 +73,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_FALSE(form->PaidOnline());
 }
 
-TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
+TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
 {
     struct Case {
         const char* name;
@@ -205,28 +81,32 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
         QStringList texts;
         QString codeLeft; // in the scan box afterwards
         bool replyShown;
+        QString request; // the journal row's state
     };
     const QString noServer = "支付失败，可能是服务器没有工作，请改用现金支付方式";
+    const QString unknown = "支付结果未知，可能已经扣款：请先核对扫码支付服务的交易记录，确认没有扣款后再改用现金支付方式";
     const QList<Case> cases = {
         {"102", [&](auto*) { qr.script({Answer::ok("{\"code\":102,\"msg\":\"余额不足\"}")}); }, {"支付失败，请改用现金支付方式"},
-         "123", true},
-        {"103", [&](auto*) { qr.script({Answer::ok("{\"code\":103}")}); }, {"支付失败，请正确扫码，或改用现金支付方式"}, "", true},
-        {"another code", [&](auto*) { qr.script({Answer::ok("{\"code\":104}")}); }, {}, "123", false},
+         "123", true, "被拒绝"},
+        {"103", [&](auto*) { qr.script({Answer::ok("{\"code\":103}")}); }, {"支付失败，请正确扫码，或改用现金支付方式"}, "", true,
+         "被拒绝"},
+        {"another code", [&](auto*) { qr.script({Answer::ok("{\"code\":104}")}); }, {}, "123", false, "未知"},
         {"100 only inside the text",
-         [&](auto*) { qr.script({Answer::ok(QStringLiteral("{\"code\":101,\"msg\":\"超过100元\"}").toUtf8())}); }, {}, "123", false},
+         [&](auto*) { qr.script({Answer::ok(QStringLiteral("{\"code\":101,\"msg\":\"超过100元\"}").toUtf8())}); }, {}, "123", false,
+         "未知"},
         {"a wrong ssje", [&](auto*) { qr.script({Answer::ok(QString(kPaidReply).replace("600.00", "0.01").toUtf8())}); },
-         {"支付金额与收款金额不符，本次支付未记录，请核对交易记录"}, "123", true},
-        {"an empty body", [&](auto*) { qr.script({Answer::ok("")}); }, {noServer}, "123", false},
+         {"支付金额与收款金额不符，本次支付未记录，请核对交易记录"}, "123", true, "未知"},
+        {"an empty body", [&](auto*) { qr.script({Answer::ok("")}); }, {unknown}, "123", false, "未知"},
         {"a 500 page", [&](auto*) { qr.script({Answer::page(500, "<html>error</html>")}); },
-         {"服务器返回错误：HTTP 500 Internal Server Error", noServer}, "123", false},
-        {"slower than the time-out",
+         {"服务器返回错误：HTTP 500 Internal Server Error", unknown}, "123", false, "未知"},
+        {"no answer within the time-out",
          [&](auto*) {
              timeOutAfter(1500);
-             qr.script({Answer::ok(kPaidReply.toUtf8(), 3000)});
+             qr.script({Answer::silence()});
          },
-         {"服务器在2秒内没有答复", noServer}, "123", false},
+         {"服务器在2秒内没有答复", unknown}, "123", false, "未知"},
         {"a refused connection", [&](auto* f) { f->QrPayEndpoint = ScriptedHttpServer::refusingUrl(); }, {"*", noServer}, "123",
-         false},
+         false, "被拒绝"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +119,7 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
             texts[0] = "*";
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(written(), before);
+        EXPECT_EQ(rows("SELECT 对方, 状态, 金额, 代码 FROM 外部请求日志"), QStringList({"扫码支付|" + c.request + "|600|微信 123"}));
         EXPECT_TRUE(form->Picture2->isVisible()) << "the panel stays open";
         EXPECT_EQ(form->Text3[0]->text(), c.codeLeft);
         EXPECT_TRUE(form->Text3[0]->isEnabled());
@@ -252,6 +133,7 @@ TEST_F(WebWindowTest, RefusedAndFailedScansWriteNothing)
         delete form;
         form = nullptr;
         qr.script({});
+        exec("DELETE FROM 外部请求日志");
         timeOutAfter(60000);
     }
 }
@@ -290,8 +172,10 @@ TEST_F(WebWindowTest, RepliesThatOnlyLookPaidPayNothing)
         EXPECT_EQ(written(), before);
         EXPECT_FALSE(form->Command12->isEnabled()) << "the collection waits for a payment";
         EXPECT_TRUE(form->Picture2->isVisible());
+        EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList({c.box == refused ? "被拒绝" : "未知"}));
         delete form;
         form = nullptr;
+        exec("DELETE FROM 外部请求日志");
     }
 }
 
@@ -326,41 +210,60 @@ TEST_F(WebWindowTest, OnlyDigitsAreSentAsAScannedCode)
     EXPECT_TRUE(qr.received.isEmpty());
 }
 
-TEST_F(WebWindowTest, AFailureWhileRecordingAPaymentLeavesNothingOfIt)
+TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecordedOnReopening)
 {
     start();
     method("微信");
     form->Command16->click();
     const QStringList before = written();
-    const QString fail = "CREATE TRIGGER 断开 BEFORE UPDATE OF 交易订单号 ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END";
-
     // At the check before the payment: the payer is not charged.
-    exec(fail);
-    qr.script({Answer::ok(kPaidReply.toUtf8())});
+    exec("CREATE TRIGGER 断开 BEFORE UPDATE OF 交易订单号 ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END");
     scan("123");
     ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
     EXPECT_TRUE(qr.received.isEmpty());
     EXPECT_FALSE(form->PaidOnline());
     EXPECT_EQ(written(), before);
-
-    // While the payer pays: the payment is named.
     exec("DROP TRIGGER 断开");
     boxes.clear();
-    qr.script({});
-    qr.next = [&](const ScriptedHttpServer::Request&) {
-        exec(fail);
+
+    // The database fails after the request left.
+    qr.next = [this](const ScriptedHttpServer::Request&) {
+        exec("CREATE TRIGGER 断开 BEFORE INSERT ON 微信交易记录 BEGIN SELECT RAISE(ABORT, '线路故障'); END");
         return Answer::ok(kPaidReply.toUtf8());
     };
     scan("123");
-    qr.next = nullptr;
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
-    EXPECT_EQ(boxes.texts()[1], "支付已成功，但交易记录未能保存（交易单号 J4200001，商户订单号 S20240615），请记下单号后继续收款");
+    EXPECT_EQ(boxes.texts()[1], "支付已成功，但交易记录未能保存（交易单号 J4200001，商户订单号 S20240615），该笔支付已列为结果待核对，"
+                                "请记下单号，重新打开停车费收费时按单号登记");
     EXPECT_EQ(written(), before);
-    // The money is taken: the collection may still be recorded.
-    EXPECT_TRUE(form->Command12->isEnabled());
-    EXPECT_TRUE(form->PaidOnline());
+    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList({"未知|交易单号 J4200001，商户订单号 S20240615；记录失败"}));
+    // Not taken as paid: a collection of a scan needs the order on its months.
+    EXPECT_FALSE(form->PaidOnline());
+    EXPECT_FALSE(form->Command12->isEnabled());
+
+    // Opened again with the database whole, the payment is recorded by its
+    // numbers, once.
+    delete form;
+    form = nullptr;
+    exec("DROP TRIGGER 断开");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form = new frm停车费收费;
+    form->show();
+    form->Form_Load();
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付结果未知：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00（交易单号 "
+                                            "J4200001，商户订单号 S20240615；记录失败）"))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNoCancel);
+    EXPECT_EQ(boxes.texts()[1], QString("已登记该笔扫码支付（交易单号 J4200001，商户订单号 S20240615），所选月份按该笔支付收款"));
+    EXPECT_EQ(stamps(), QStringList({"202404|<null>|<null>|2024-04-03", "202405|J4200001|S20240615|<null>",
+                                     "202406|J4200001|S20240615|<null>", "202407|<null>|<null>|<null>"}));
+    EXPECT_EQ(payments().size(), 1);
+    EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList({"已完成|0"}));
+    EXPECT_EQ(qr.received.size(), 1);
 }
 
 TEST_F(WebWindowTest, AnIssuedEInvoiceIsRecordedWithItsCollection)
@@ -424,6 +327,7 @@ TEST_F(WebWindowTest, AnIssuedEInvoiceIsRecordedWithItsCollection)
 TEST_F(WebWindowTest, AnEInvoiceNotIssuedWritesNothing)
 {
     const QString failed = "电子发票开具失败，可能是服务器没有工作，请改用纸质发票开具";
+    const QString unknown = "电子发票开具结果未知，可能已经开具：请先核对电子发票服务的开票记录，确认没有开具后再重新开票或改用纸质发票开具";
     struct Case {
         const char* name;
         Answer answer;
@@ -432,9 +336,9 @@ TEST_F(WebWindowTest, AnEInvoiceNotIssuedWritesNothing)
     const QList<Case> cases = {
         {"a refusal", Answer::ok(QStringLiteral("<returnMsg>开具失败：购方名称为空</returnMsg>").toUtf8()), {failed}},
         {"成功 without code and number",
-         Answer::ok("成功<content>" + base64Gbk(QStringLiteral("<JYM>1</JYM>")) + "</content>"), {failed}},
-        {"a 500 page", Answer::page(500, "<html>error</html>"), {"服务器返回错误：HTTP 500 Internal Server Error", failed}},
-        {"an empty body", Answer::ok(""), {failed}},
+         Answer::ok("成功<content>" + base64Gbk(QStringLiteral("<JYM>1</JYM>")) + "</content>"), {unknown}},
+        {"a 500 page", Answer::page(500, "<html>error</html>"), {"服务器返回错误：HTTP 500 Internal Server Error", unknown}},
+        {"an empty body", Answer::ok(""), {unknown}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,64 +353,73 @@ TEST_F(WebWindowTest, AnEInvoiceNotIssuedWritesNothing)
         EXPECT_TRUE(form->Picture4->isVisible());
         EXPECT_TRUE(form->Command12->isEnabled());
         EXPECT_EQ(form->MSFlexGrid3->Rows(), 2);
+        EXPECT_EQ(rows("SELECT 对方, 状态 FROM 外部请求日志"),
+                  QStringList({c.texts.last() == failed ? "电子发票|被拒绝" : "电子发票|未知"}));
         delete form;
         form = nullptr;
+        exec("DELETE FROM 外部请求日志");
     }
 }
 
-TEST_F(WebWindowTest, AFailureWhileRecordingAnEInvoiceLeavesNothingOfIt)
+TEST_F(WebWindowTest, AnInvoiceIsKeptWhenTheDatabaseFailsOnItsMonthsOrAsItsNumbersWhenItFailsOnIt)
 {
+    // On the months: the invoice is recorded, unapplied.
     start();
     form->Option2[0]->setChecked(true);
-    exec("CREATE TRIGGER 断开 BEFORE UPDATE OF ZJ_SKRQ ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END");
+    const QStringList months = rows("SELECT * FROM WYZJ");
+    invoice.next = [this](const ScriptedHttpServer::Request&) {
+        exec("CREATE TRIGGER 断开 BEFORE UPDATE OF ZJ_SKRQ ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END");
+        return Answer::ok(kIssuedReply);
+    };
+    form->Command12->click();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票已开具（发票代码 044001900111，发票号码 00876543），但所选月份未能入账（"));
+    EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
+    EXPECT_TRUE(boxes.texts()[0].endsWith("，本次收款未记录：该发票已记为未入账，请把该发票做红冲处理"));
+    EXPECT_EQ(rows("SELECT * FROM WYZJ"), months);
+    EXPECT_EQ(rows("SELECT 入库单编号, 票据编号 FROM 票据"), QStringList({"044001900111|00876543"}));
+    EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList({"已完成|1"}));
+    EXPECT_TRUE(form->Picture4->isVisible());
+
+    // On the invoice itself: nothing of it, but its numbers on the request.
+    delete form;
+    form = nullptr;
+    exec("DROP TRIGGER 断开");
+    exec("DELETE FROM 外部请求日志");
+    exec("DELETE FROM 票据开票数据");
+    exec("DELETE FROM 票据");
+    exec("DELETE FROM 票据入库单");
+    start();
+    form->Option2[0]->setChecked(true);
+    boxes.clear();
     const QStringList before = written();
-    invoice.script({Answer::ok(kIssuedReply)});
+    invoice.next = [this](const ScriptedHttpServer::Request&) {
+        exec("CREATE TRIGGER 断开 BEFORE INSERT ON 票据 BEGIN SELECT RAISE(ABORT, '线路故障'); END");
+        return Answer::ok(kIssuedReply);
+    };
     form->Command12->click();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
     EXPECT_EQ(boxes.texts()[1], "电子发票已开具（发票代码 044001900111，发票号码 00876543），但收款未能记录，请核对后把该发票做红冲处理");
     EXPECT_EQ(written(), before);
-    EXPECT_TRUE(form->Picture4->isVisible());
+    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList({"未知|发票代码 044001900111，发票号码 00876543；记录失败"}));
+    invoice.next = nullptr;
 }
 
-TEST_F(WebWindowTest, MonthsCollectedAtAnotherDeskMeanwhileAreRefused)
+TEST_F(WebWindowTest, MonthsTakenBeforeTheRequestAreRefusedBeforeAnythingIsAsked)
 {
-    // A scan of months taken before it: the payer is not charged.
-    start();
-    method("微信");
-    form->Command16->click();
+    const QString taken = "202406月份已在其他收费点收款或结账，本次处理未记录，请重新选择";
+    // A scan: the payer is not charged.
+    openScanPanel();
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
     const QStringList before = written();
-    qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("123");
-    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已在其他收费点收款或已变动，未发起扫码支付，请重新选择"}));
-    EXPECT_TRUE(qr.received.isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList({taken}));
     EXPECT_EQ(written(), before);
+    EXPECT_TRUE(qr.received.isEmpty());
     EXPECT_FALSE(form->PaidOnline());
 
-    // Taken while the payer pays: the payment is reported with its numbers,
-    // nothing written.
-    delete form;
-    form = nullptr;
-    exec("UPDATE WYZJ SET ZJ_SKRQ = NULL WHERE ZJ_CNY = '202406'");
-    start();
-    method("微信");
-    form->Command16->click();
-    boxes.clear();
-    qr.script({});
-    qr.next = [&](const ScriptedHttpServer::Request&) {
-        exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
-        return Answer::ok(kPaidReply.toUtf8());
-    };
-    scan("123");
-    qr.next = nullptr;
-    EXPECT_EQ(qr.received.size(), 1);
-    EXPECT_EQ(payments(), QStringList());
-    EXPECT_EQ(boxes.texts(), QStringList({"支付已成功，但所选月份已在其他收费点收款，交易记录未保存（交易单号 J4200001，商户订单号 "
-                                          "S20240615），请核对后处理"}));
-    EXPECT_FALSE(form->PaidOnline());
-
-    // An e-invoice: the invoice is named for its red-letter reversal.
+    // An e-invoice.
     delete form;
     form = nullptr;
     exec("UPDATE WYZJ SET ZJ_SKRQ = NULL WHERE ZJ_CNY = '202406'");
@@ -515,11 +428,87 @@ TEST_F(WebWindowTest, MonthsCollectedAtAnotherDeskMeanwhileAreRefused)
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
     const QStringList before2 = written();
     boxes.clear();
-    invoice.script({Answer::ok(kIssuedReply)});
     form->Command12->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"电子发票已开具（发票代码 044001900111，发票号码 00876543），但所选月份已在其他收费点收款，"
-                                          "本次收款未记录，请把该发票做红冲处理"}));
+    EXPECT_EQ(boxes.texts(), QStringList({taken}));
     EXPECT_EQ(written(), before2);
+    EXPECT_TRUE(invoice.received.isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 0);
+}
+
+TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenTheLedgerRefusesTheMonths)
+{
+    const struct {
+        const char* name;
+        const char* meanwhile; // at another desk, while the party holds the request
+        QString why;
+    } changes[] = {
+        {"collected", "UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'", "202406月份已在其他收费点收款或结账"},
+        {"re-priced", "UPDATE WYZJ SET ZJ_JE = 320 WHERE ZJ_CNY = '202406'", "202406月份的应收金额已变动"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        // A scan: the payment is recorded, the months are left as they were.
+        openScanPanel();
+        const QStringList months = rows("SELECT * FROM WYZJ");
+        qr.next = [&](const ScriptedHttpServer::Request&) {
+            exec(c.meanwhile);
+            return Answer::ok(kPaidReply.toUtf8());
+        };
+        scan("123");
+        const QStringList changed = rows("SELECT * FROM WYZJ");
+        EXPECT_EQ(boxes.texts(), QStringList({"支付已成功（交易单号 J4200001，商户订单号 S20240615），但" + c.why +
+                                              "，该笔款项已记为未入账，请核对后在停车费收费中重新入账或退款"}));
+        EXPECT_EQ(payments().size(), 1);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
+        EXPECT_EQ(rows("SELECT 对方, 状态, 未入账 FROM 外部请求日志"), QStringList({"扫码支付|已完成|1"}));
+        EXPECT_FALSE(form->PaidOnline());
+
+        // Opened again: the payment is listed as unapplied; refunded, it
+        // is listed no more.
+        delete form;
+        form = nullptr;
+        boxes.clear();
+        boxes.answer(MsgBox::No);
+        form = new frm停车费收费;
+        form->show();
+        form->Form_Load();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付已扣款但未入账：付款人 陈明【粤A1】，金额 600.00")) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList({"已完成|0"}));
+        delete form;
+        form = nullptr;
+
+        // An e-invoice: the invoice is recorded for no month.
+        exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 微信交易记录");
+        exec("UPDATE WYZJ SET ZJ_SKRQ = NULL, ZJ_JE = 300 WHERE ZJ_CNY = '202406'");
+        qr.next = nullptr;
+        start();
+        form->Option2[0]->setChecked(true);
+        boxes.clear();
+        invoice.next = [&](const ScriptedHttpServer::Request&) {
+            exec(c.meanwhile);
+            return Answer::ok(kIssuedReply);
+        };
+        form->Command12->click();
+        EXPECT_EQ(boxes.texts(), QStringList({"电子发票已开具（发票代码 044001900111，发票号码 00876543），但" + c.why +
+                                              "，本次收款未记录：该发票已记为未入账，请把该发票做红冲处理"}));
+        EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 金额 FROM 票据"), QStringList({"044001900111|00876543|600"}));
+        EXPECT_EQ(rows("SELECT * FROM WYZJ"), changed) << "no month collected on it";
+        EXPECT_EQ(rows("SELECT 对方, 状态, 结果, 未入账 FROM 外部请求日志"),
+                  QStringList({"电子发票|已完成|发票代码 044001900111，发票号码 00876543；未入账：" + c.why + "，" +
+                                   (QString(c.name) == "collected" ? "本次处理未记录，请重新选择" : "本次收款未记录，请重新选择") + "|1"}));
+        delete form;
+        form = nullptr;
+        invoice.next = nullptr;
+        exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 票据开票数据");
+        exec("DELETE FROM 票据");
+        exec("DELETE FROM 票据入库单");
+        exec("UPDATE WYZJ SET ZJ_SKRQ = NULL, ZJ_JE = 300 WHERE ZJ_CNY = '202406'");
+        boxes.clear();
+        Q_UNUSED(months);
+    }
 }
 
 TEST_F(WebWindowTest, APaidScanNotYetRecordedIsNeitherPreIssuedNorLeftWithoutAWord)
@@ -594,28 +583,6 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
                                      "202406|J4200001|S20240615|2024-06-15", "202407|<null>|<null>|<null>"}));
     EXPECT_EQ(rows("SELECT DISTINCT 收款方式 FROM WYZJ WHERE ZJ_SKRQ = '2024-06-15'"), QStringList({"微信"}));
     EXPECT_FALSE(form->PaidOnline());
-}
-
-TEST_F(WebWindowTest, ClosingTheWindowDuringAScanEndsTheWaitQuietly)
-{
-    start();
-    method("微信");
-    form->Command16->click();
-    const QStringList before = written();
-    // The window closes as soon as the service holds the request, while the
-    // scan waits for the reply.
-    qr.next = [this](const ScriptedHttpServer::Request&) {
-        form->deleteLater();
-        return Answer::ok(kPaidReply.toUtf8(), 800);
-    };
-    QPointer<frm停车费收费> watched(form);
-    scan("123");
-    form = nullptr;
-    EXPECT_TRUE(watched.isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qr.replied == 1; }, 10000)) << "the reply's time came";
-    EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_EQ(written(), before) << "a reply after the window is gone is dropped";
-    EXPECT_EQ(qr.received.size(), 1);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The VAT invoice dialog against the fake VAT program: batch and manual
 // export, the answers of the program, location, voiding and completion.
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,7 +14,10 @@
 
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
+#include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
+#include "platform/ExchangeWait.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Gbk.h"
@@ -24,6 +28,7 @@
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
 #include "support/DialogAnswer.h"
+#include "support/QtPrint.h"
 
 namespace {
 
@@ -280,48 +285,78 @@ TEST_F(VatDialogTest, AResultWrittenInTwoStepsIsReadOnceWhole)
     EXPECT_EQ(form->findChild<QWidget*>("ExchangeNotice"), nullptr);
 }
 
-TEST_F(VatDialogTest, NoAnswerWithin90Seconds)
+// The program stays silent past the deadline: the outcome is unknown, the
+// file's number is passed, and nothing is exported again for this invoice
+// until that file is settled: by its late result, or by what the operator
+// finds in the program's records.
+TEST_F(VatDialogTest, NoAnswerWithin90SecondsIsUnknownAndSettledBeforeAnyNewExport)
 {
-    open();
-    // The program stays silent; the clock moves past the deadline.
-    // 91 seconds after the clock's moment, once the wait has begun.
-    const auto later = [] { return StepInWait(50, [at = Clock::now().addSecs(91)] { Clock::set(at); }); };
-    const QString question = "税控盘软件无反应，请确定开票软件是否正常\r\n\r\n是否要继续打印？";
+    const QString unknown = "增值税开票软件在90秒内没有回写开票结果，这张发票是否已经开出未知。\r\n"
+                            "请先在开票软件的记录中查看这张发票是否已经开出，再继续打印：已开出的按它的发票号码定位，不要再打印一张";
+    const QString question = "上次导出的接口文件88800000057.XML的开票结果未知，增值税开票软件没有回写开票结果。\r\n"
+                             "为免重复开票，请先在开票软件的记录中查看这张发票是否已经开出：\r\n\r\n"
+                             "[是] 已开出，按开票软件中的发票号码定位这张发票\r\n[否] 未开出，重新导出\r\n[取消] 暂不导出";
+    const QString late = "增值税开票软件已回写上次导出的接口文件88800000057.XML的开票结果：已开出发票00012345。\r\n"
+                         "不再导出新的接口文件，请定位并完成这张发票";
+    enum class Late { None, Printed, Failed };
+    struct Case {
+        const char* name;
+        Late late;                 // what came into the write-back directory after the deadline
+        MsgBox::Result finding;    // the operator's answer when nothing came
+        QStringList told;          // after the time-out's message
+        QStringList exported;      // every file the program took
+        QString handedBack;        // after completing what is located
+        int start;                 // 起始编号 at the end
+    };
+    const QList<Case> cases{
+        {"late result", Late::Printed, MsgBox::OK, {late, "请核对票据入库单编号"}, {"88800000057.XML"}, "B01,00012345", 58},
+        {"late failure", Late::Failed, MsgBox::OK, {"请核对票据入库单编号"}, {"88800000057.XML", "88800000058.XML"},
+         "B01,00012346", 59},
+        {"printed, says the operator", Late::None, MsgBox::Yes, {question, "请核对票据入库单编号"}, {"88800000057.XML"},
+         "B01,00012345", 58},
+        {"not printed, says the operator", Late::None, MsgBox::No, {question, "请核对票据入库单编号"},
+         {"88800000057.XML", "88800000058.XML"}, "B01,00012346", 59},
+        {"not known yet", Late::None, MsgBox::Cancel, {question}, {"88800000057.XML"}, "", 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+        for (const QString& d : dirs)
+            for (const QString& f : QDir(d).entryList(QDir::Files))
+                QFile::remove(QDir(d).filePath(f));
+        delete fake;
+        delete form;
+        delete slot;
+        open();
+        boxes.clear();
+        // 91 seconds after the clock's moment, once the wait has begun.
+        const StepInWait runsOut(50, [at = Clock::now().addSecs(91)] { Clock::set(at); });
+        form->Command1->click();
+        EXPECT_EQ(boxes.texts(), QStringList{unknown});
+        EXPECT_TRUE(form->Command1->isEnabled());
+        EXPECT_TRUE(form->Command5->isEnabled());
+        EXPECT_TRUE(form->Command3->isEnabled());
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58) << "the silent file's name is passed";
 
-    const StepInWait firstRunsOut = later();
-    boxes.answer(MsgBox::Yes);
-    boxes.answer(MsgBox::No);
-    form->Command1->click();
-    EXPECT_EQ(boxes.texts(), QStringList({question, "是否要转成手动导出模式？"}));
-    EXPECT_TRUE(form->Command1->isEnabled());
-    EXPECT_TRUE(form->Command3->isEnabled());
-    EXPECT_TRUE(form->Command5->isEnabled());
-
-    // Yes, Yes: the manual export at once.
-    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 5, 0)));
-    const StepInWait secondRunsOut = later();
-    boxes.clear();
-    boxes.answer(MsgBox::Yes);
-    boxes.answer(MsgBox::Yes);
-    form->Command1->click();
-    EXPECT_TRUE(QFile::exists(QDir(dirs[3]).filePath("88800000057.XML")));
-    EXPECT_EQ(form->Label1[5]->text(), "请定位票据");
-    EXPECT_TRUE(form->Command6->isVisible());
-
-    // No: the dialog closes with nothing handed back.
-    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 10, 0)));
-    boxes.clear();
-    boxes.answer(MsgBox::Yes);
-    form->Command7->click(); // 导出失败, Yes: back to the exports
-    EXPECT_FALSE(form->Picture1->isVisible());
-    const StepInWait thirdRunsOut = later();
-    boxes.answer(MsgBox::No);
-    form->Command1->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"是否继续尝试打印？", question}));
-    EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(Ui::tag(slot), "");
-    EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 57);
+        boxes.clear();
+        if (c.late != Late::None)
+            putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", c.late == Late::Printed, "00012345"));
+        else
+            boxes.answer(c.finding);
+        fake->script << Answer::printed("00012346");
+        form->Command1->click();
+        if (c.late == Late::None && c.finding == MsgBox::Yes) {
+            form->Text1->setText("00012345");
+            form->Command9->click();
+        }
+        EXPECT_EQ(boxes.texts(), c.told);
+        EXPECT_EQ(fake->names, c.exported);
+        if (form->Command2->isEnabled())
+            form->Command2->click();
+        EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), c.handedBack);
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
+    }
 }
 
 TEST_F(VatDialogTest, WhileWaitingTheDialogHoldsAndStillPaints)
@@ -538,3 +573,224 @@ TEST_F(VatDialogTest, TheTypeChoiceAndTheGoodsVersion)
 }
 
 } // namespace
+
+namespace {
+
+// Runs the event loop until done() holds; fails after a minute.
+bool eventually(const std::function<bool()>& done)
+{
+    QDeadlineTimer limit(60000);
+    while (!done() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+} // namespace
+
+namespace {
+
+// The fixture of the roads a file takes.
+class VatRoadsTest : public VatDialogTest {
+protected:
+    // A new dialog for the payment of the months 101 and 102, over no
+    // journal and empty directories.
+    void OpenAfresh()
+    {
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        for (const QString& d : dirs)
+            for (const QString& f : QDir(d).entryList(QDir::Files))
+                QFile::remove(QDir(d).filePath(f));
+        delete fake;
+        delete form;
+        delete slot;
+        form = nullptr;
+        open();
+        form->Payment.registrationId = 7;
+        form->Payment.months = {101, 102};
+        form->Payment.amount = Decimal::parse("700.00").value();
+    }
+    // The dialog over a window that closes while the program is silent,
+    // the program's late answer, and the payment invoiced again: the files
+    // the program took before the retry.
+    QStringList CloseDuringTheWaitThenRetry()
+    {
+        QStringList exported;
+        auto* cashier = new QWidget;
+        delete form;
+        form = nullptr;
+        auto* dialog = new frm增值税发票打印(cashier);
+        dialog->BooksOf = [](const QString&) { return QStringList{"B01", "B02"}; };
+        dialog->Form_Load();
+        dialog->Label1[0]->setText("发票类型：01 增值税普通发票");
+        Ui::setTag(dialog->MSFlexGrid2, "01 东区 住宅");
+        dialog->MSFlexGrid1->setRows(2);
+        const QStringList line{"停车服务费", "202405-06", "月", "2", "283.018868", "566.04", "0.06", "33.96", "3040502020200000000"};
+        for (int col = 0; col < 9; ++col)
+            dialog->MSFlexGrid1->setTextMatrix(1, col, line[col]);
+        dialog->MSFlexGrid2->setTextMatrix(1, 1, "陈明【粤A1】");
+        dialog->Payment.months = {101, 102};
+        dialog->show();
+        const StepInWait closes(50, [&] { delete cashier; });
+        dialog->Command1->click();
+        EXPECT_TRUE(closes.ran());
+        EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"未知|等待开票结果时窗口关闭"});
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+        // The program prints it late; the payment comes back.
+        putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
+        delete slot;
+        slot = nullptr;
+        exported = fake->names;
+        delete fake;
+        fake = nullptr;
+        open();
+        form->Payment.months = {102};
+        EXPECT_EQ(boxes.texts().value(0).section("：", 0, 0), "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。"
+                                                                "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出")
+            << "listed on opening";
+        form->Command1->click();
+        form->Command2->click();
+        return exported;
+    }
+};
+
+} // namespace
+
+// Every road of an interface file, journaled: whatever the program does, the
+// invoice it made is recorded once (the file done with its ticket) or listed
+// as unknown; none is exported twice for one payment; a refusal writes
+// nothing but its row.
+TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
+{
+    enum class Road { InTime, Refused, LateAnswer, NoAnswer, SecondAnswer, ClosedDuringTheWait };
+    struct Case {
+        const char* name;
+        Road road;
+        QStringList journal;  // 代码|状态|结果 after the road and a retry for the same payment
+        QString handedBack;   // by the dialog that completed, if any
+        int start;            // 起始编号 at the end
+        QStringList exported; // every file the program took
+    };
+    const QList<Case> cases{
+        {"answer in time", Road::InTime, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58, {"88800000057.XML"}},
+        {"refused", Road::Refused, {"88800000057.XML|被拒绝|开票失败"}, "", 57, {"88800000057.XML"}},
+        {"late answer, then a retry", Road::LateAnswer, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58,
+         {"88800000057.XML"}},
+        {"no answer, then a retry", Road::NoAnswer, {"88800000057.XML|未知|开票软件没有回写开票结果"}, "", 58,
+         {"88800000057.XML"}},
+        {"a second answer", Road::SecondAnswer, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58,
+         {"88800000057.XML"}},
+        {"window closed during the wait, then a retry", Road::ClosedDuringTheWait,
+         {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58, {"88800000057.XML"}},
+    };
+    const auto pastTheDeadline = [] { return StepInWait(50, [at = Clock::now().addSecs(91)] { Clock::set(at); }); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAfresh();
+        QStringList exported;
+        boxes.clear();
+        switch (c.road) {
+        case Road::InTime:
+        case Road::SecondAnswer:
+            fake->secondStepMs = 0;
+            fake->script << (c.road == Road::InTime ? Answer::printed("00012345") : Answer::printedTwice("00012345"));
+            form->Command1->click();
+            form->Command2->click();
+            if (c.road == Road::SecondAnswer) {
+                EXPECT_TRUE(eventually([&] { return fake->resultsWritten == 2; }));
+            }
+            break;
+        case Road::Refused:
+            fake->script << Answer::failed();
+            form->Command1->click();
+            break;
+        case Road::LateAnswer:
+        case Road::NoAnswer: {
+            const StepInWait runsOut = pastTheDeadline();
+            form->Command1->click();
+            EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"});
+            // The program answers after the deadline, or never; the payment
+            // comes back to be invoiced.
+            if (c.road == Road::LateAnswer)
+                putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
+            else
+                boxes.answer(MsgBox::Cancel);
+            fake->script << Answer::printed("00012346");
+            form->Command1->click();
+            if (form->Command2->isEnabled())
+                form->Command2->click();
+            break;
+        }
+        case Road::ClosedDuringTheWait:
+            exported = CloseDuringTheWaitThenRetry();
+            break;
+        }
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志 ORDER BY ID"), c.journal);
+        EXPECT_EQ(slot ? Ui::tag(slot).section(',', 0, 1) : QString(), c.handedBack);
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
+        EXPECT_EQ(exported + fake->names, c.exported) << "no second file for one payment";
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL").toInt(), 0);
+    }
+}
+
+// A file whose program was killed while it waited stays sent: once its wait
+// is surely over it is listed, and settled before the same payment is
+// exported again; another payment's file keeps its late answer.
+TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoesAgain)
+{
+    const auto journal = [&](const QString& file, const QList<qint64>& months) {
+        OutsideRequests::Request r;
+        r.party = OutsideRequests::Party::VatFile;
+        r.office = "01";
+        r.months = months;
+        r.payer = "陈明【粤A1】";
+        r.code = file;
+        OutsideRequests::record(db(), r, Clock::now().addSecs(-600));
+    };
+    journal("88800000055.XML", {301});
+    journal("88800000056.XML", {101});
+    putFile(QDir(dirs[1]).filePath("88800000055_开票结果.txt"), FakeVatProgram::ResultLine("88800000055", true, "00012343"));
+    open();
+    form->Payment.months = {101, 102};
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains("\r\n88800000055.XML，2024-06-15 09:50:00，陈明【粤A1】，0.00\r\n88800000056.XML，"));
+    boxes.clear();
+    boxes.answer(MsgBox::No); // not printed, say the program's records
+    fake->script << Answer::printed("00012345");
+    form->Command1->click();
+    EXPECT_TRUE(boxes.texts().value(0).startsWith("上次导出的接口文件88800000056.XML的开票结果未知，")) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(fake->names, QStringList{"88800000057.XML"});
+    EXPECT_TRUE(QFile::exists(QDir(dirs[1]).filePath("88800000055_开票结果.txt"))) << "another payment's late answer stays";
+    form->Command2->click();
+    EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 处理人 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"88800000055.XML|已发送|<null>|<null>", "88800000056.XML|被拒绝|开票软件的记录中未开出|1001",
+                           "88800000057.XML|已完成|B01,00012345|1001"}));
+}
+
+// Quitting while the program has the file asks first: the operator may wait
+// for its answer; insisting leaves the file unknown.
+TEST_F(VatDialogTest, QuittingWhileTheFileWaitsAsksAndLeavesItUnknownOnlyWhenInsisted)
+{
+    const QString question = Exchange::LeaveQuestion("增值税发票");
+    auto* cashier = new QWidget;
+    bool ended = false;
+    ProgramEnd::setHandler([&] {
+        ended = true;
+        delete cashier; // every window closes
+    });
+    open();
+    form->setParent(cashier, form->windowFlags());
+    form->show();
+    fake->script << Answer::nothing();
+    boxes.answer(MsgBox::No);  // wait for the answer
+    boxes.answer(MsgBox::Yes); // then insist
+    const StepInWait first(50, [&] { EXPECT_FALSE(ProgramEnd::end()); });
+    const StepInWait second(100, [&] { EXPECT_TRUE(ProgramEnd::end()); });
+    form->Command1->click();
+    form = nullptr; // gone with its window
+    ProgramEnd::setHandler(nullptr);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(boxes.texts(), QStringList({question, question}));
+    EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList{"88800000057.XML|未知|等待开票结果时窗口关闭"});
+    EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+}

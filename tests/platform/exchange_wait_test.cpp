@@ -12,6 +12,7 @@
 
 #include "platform/ExchangeWait.h"
 #include "support/DialogAnswer.h"
+#include "support/ScriptedMsgBox.h"
 
 using Exchange::End;
 
@@ -171,4 +172,32 @@ TEST(ExchangeWait, TheWindowClosedUnderANoticeLeavesNothingBehind)
         EXPECT_FALSE(Exchange::pause(1000, window));
     }
     EXPECT_FALSE(hourglass());
+}
+
+TEST(ExchangeWait, ARequestInFlightIsLeftOnlyWhenTheOperatorInsistsAndOnlyForItsOwnWindow)
+{
+    ScriptedMsgBox boxes;
+    QWidget waiting, other;
+    QWidget inside(&waiting);
+    EXPECT_TRUE(Exchange::mayLeave(&waiting)) << "nothing in flight";
+    {
+        const Exchange::InFlight payment(&inside, "扫码支付");
+        EXPECT_TRUE(Exchange::mayLeave(&other));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << "another window is not asked about";
+
+        boxes.answer(MsgBox::No);
+        EXPECT_FALSE(Exchange::mayLeave(&waiting));
+        EXPECT_FALSE(payment.letGo());
+        boxes.answer(MsgBox::Yes);
+        EXPECT_TRUE(Exchange::mayLeave(nullptr));
+        EXPECT_TRUE(payment.letGo());
+        EXPECT_EQ(boxes.texts(), QStringList(2, Exchange::LeaveQuestion("扫码支付")));
+        EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
+        EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Question);
+        // Let go once, it is not asked about again.
+        EXPECT_TRUE(Exchange::mayLeave(&waiting));
+        EXPECT_EQ(boxes.texts().size(), 2);
+    }
+    EXPECT_TRUE(Exchange::mayLeave(nullptr));
+    EXPECT_EQ(boxes.texts().size(), 2);
 }

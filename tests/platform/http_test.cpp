@@ -110,10 +110,34 @@ TEST_F(HttpTest, ARefusedConnectionAndABadAddressAreFailures)
         boxes.clear();
         const Http::PostResult r = Http::HttpPost(url, "a=1", 1, nullptr);
         EXPECT_EQ(r.reply.outcome, Http::Reply::Failed);
+        EXPECT_TRUE(r.reply.unsent) << "nothing reached a party";
         EXPECT_EQ(r.value.toString(), QString());
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_FALSE(boxes.boxes[0].text.isEmpty());
     }
+    // A failure the party answered is not such.
+    server.script({Answer::page(500, "x"), Answer::close()});
+    EXPECT_FALSE(post("a=1").reply.unsent);
+    EXPECT_FALSE(post("a=1").reply.unsent);
+}
+
+TEST_F(HttpTest, ALateReplyAskedForIsHandedOverOnceAfterTheWait)
+{
+    timeOutAfter(1500);
+    server.script({Answer::held()});
+    QList<Http::Reply> late;
+    auto* owner = new QObject;
+    const Http::PostResult r = Http::HttpPost(server.url(), "a=1", 1, owner, QStringLiteral("正在等待服务器答复"),
+                                              [&late](const Http::Reply& reply) { late << reply; });
+    EXPECT_EQ(r.reply.outcome, Http::Reply::TimedOut);
+    delete owner; // the asker's window may be gone by then
+    EXPECT_EQ(Http::keptForLateAnswer(), 1);
+    ASSERT_TRUE(server.release(Answer::ok("paid")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+    ASSERT_EQ(late.size(), 1);
+    EXPECT_TRUE(late[0].ok());
+    EXPECT_EQ(Http::replyText(late[0]), std::optional<QString>("paid"));
+    EXPECT_EQ(server.received.size(), 1) << "never sent again";
 }
 
 TEST_F(HttpTest, AnEmptyBodyIsEmptyTextWithoutABox)

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "shell/ChildForm.h"
@@ -43,6 +44,24 @@ public:
     explicit Probe(const QString& title = "探针") { setWindowTitle(title); }
     void Form_Load() override { ++loads; }
     int loads = 0;
+};
+
+// A screen waiting for a payment it asked for: it closes only as the
+// operator says.
+class WaitingProbe : public ChildForm {
+public:
+    WaitingProbe() : inFlight(this, "扫码支付") {}
+    Exchange::InFlight inFlight;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!Exchange::mayLeave(this)) {
+            e->ignore();
+            return;
+        }
+        ChildForm::closeEvent(e);
+    }
 };
 
 // A screen of one size, as the tariff screen.
@@ -349,6 +368,35 @@ TEST_F(MainWindowTest, SuiteLogoutWritesCommandDllClosesChildrenAndKeepsRunning)
     EXPECT_EQ(activator.activated, QStringList{"DomivarMIS系统2011版"});
     EXPECT_FALSE(programEnded);
     EXPECT_TRUE(main);
+}
+
+TEST_F(MainWindowTest, LoggingOffOrQuittingWhileAPaymentWaitsAsksAndWaitsUnlessTheOperatorInsists)
+{
+    grant("G_A", "P01", "设置", 1);
+    grant("G_A", "P01", "车库设置", 1);
+    MDIForm1::RegisterScreen("车库设置", [] { return new WaitingProbe; });
+    loginAs("1001", "D01", "P01");
+    open();
+    main->OpenScreen("车库设置");
+    const QString question = Exchange::LeaveQuestion("扫码支付");
+
+    boxes.answer(MsgBox::No);
+    menuEntry("退出系统", "注销")->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList({question}));
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1) << "still logged in, the screen waiting";
+
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    menuEntry("退出系统", "退出")->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList({question}));
+    EXPECT_FALSE(programEnded);
+
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    menuEntry("退出系统", "退出")->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList({question}));
+    EXPECT_TRUE(programEnded);
 }
 
 TEST_F(MainWindowTest, StandaloneLogoutReLogsInAndAppliesTheNewPost)

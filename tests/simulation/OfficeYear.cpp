@@ -23,6 +23,7 @@
 #include "common/Months.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "ledger/OutsideRequests.h"
 #include "discounts/ApprovalStore.h"
 #include "discounts/DiscountRules.h"
 #include "discounts/DiscountStore.h"
@@ -336,13 +337,26 @@ WebStore::QrRecord qrRecord(qint64 dj, const QList<Cashier::Receivable>& months,
 // The cashier's check of the ticked months before the payer is charged.
 Outcome scanCheck(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
 {
-    return WebStore::checkQrPayment(d.db, qrRecord(dj, months, order)) == WebStore::Written::Done ? Outcome::Done : Outcome::Refused;
+    return WebStore::checkScanMonths(d.db, qrRecord(dj, months, order)) ? Outcome::Refused : Outcome::Done;
 }
 
-// The payment taken, recorded on the months.
-Outcome scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
+// The service answers a scan (by pace) in time, late, never (the operator
+// records it from the service's records) or twice.
+enum class Pace { InTime, Late, Never, Twice };
+
+// The payment taken through the journal, recorded on the months, or
+// recorded unapplied when the ledger refuses them.
+WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order, Pace pace)
 {
-    return WebStore::recordQrPayment(d.db, qrRecord(dj, months, order)) == WebStore::Written::Done ? Outcome::Done : Outcome::Refused;
+    const WebStore::QrRecord r = qrRecord(dj, months, order);
+    using OutsideRequests::State;
+    const qint64 id = OutsideRequests::record(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now());
+    if (pace == Pace::Late || pace == Pace::Never)
+        OutsideRequests::end(d.db, id, State::Sent, State::Unknown, {}, d.userCode, now());
+    const WebStore::ScanRecorded written = WebStore::recordScan(d.db, id, {State::Sent, State::Unknown}, r, d.userCode, now());
+    if (pace == Pace::Twice)
+        WebStore::recordScan(d.db, id, {State::Sent, State::Unknown}, r, d.userCode, now());
+    return written.kind;
 }
 
 WebStore::QrRecord qrRecord(qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
@@ -807,13 +821,29 @@ QList<Violation> check(const QSqlDatabase& db)
         }
     }
 
-    // Each scan payment is carried by the months it paid.
+    // Each scan payment is carried by the months it paid, unless the ledger
+    // refused them after the payment (recorded unapplied); and each payment
+    // the service made is recorded once.
     {
+        QSet<QString> unapplied;
+        QSqlQuery left = Sql::exec(db, QStringLiteral("SELECT 结果 FROM 外部请求日志 WHERE 未入账 = 1"));
+        while (left.next())
+            unapplied << WebStore::ordersOf(Sql::textOf(left.value(0))).first;
+        QHash<QString, int> recorded;
         QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 交易单号, DJ_ID FROM 微信交易记录 ORDER BY ID"));
         while (q.next()) {
             const QString order = Sql::textOf(q.value(0)).trimmed();
-            if (!ordersOnMonths.contains(order))
+            ++recorded[order];
+            if (!ordersOnMonths.contains(order) && !unapplied.contains(order))
                 out << Violation{Rule::ScanTwice, order, QStringLiteral("registration ") + Sql::textOf(q.value(1))};
+        }
+        QSqlQuery done = Sql::exec(db, QStringLiteral("SELECT 结果 FROM 外部请求日志 WHERE 对方 = ? AND 状态 = ?"),
+                                   {OutsideRequests::partyText(OutsideRequests::Party::QrPayment),
+                                    OutsideRequests::stateText(OutsideRequests::State::Done)});
+        while (done.next()) {
+            const QString order = WebStore::ordersOf(Sql::textOf(done.value(0))).first;
+            if (recorded.value(order) != 1)
+                out << Violation{Rule::PaymentRecordedTwice, order, QStringLiteral("%1 transaction rows").arg(recorded.value(order))};
         }
     }
 
@@ -1256,16 +1286,21 @@ private:
         act(d, QStringLiteral("scan registration %1").arg(dj), [&] {
             if (Act::scanCheck(d, dj, months, order) != Outcome::Done)
                 return Outcome::Refused; // not charged
-            Outcome out = Outcome::Refused;
+            // The other desk may act while the payer pays; only then may
+            // the ledger refuse the months, and the payment is still kept
+            // (recorded unapplied).
+            const int interleaved = result_.interleaved;
+            WebStore::ScanRecorded::Kind kind = WebStore::ScanRecorded::Ended;
             try {
-                out = Act::scan(d, dj, months, order);
+                kind = Act::scan(d, dj, months, order, Act::Pace(orders_ % 4));
             } catch (const AppError& e) {
                 pendingViolations_ << Violation{Rule::ScanChargedRefused, order, e.description()};
                 throw;
             }
+            const Outcome out = kind == WebStore::ScanRecorded::Applied ? Outcome::Done : Outcome::Refused;
             if (out == Outcome::Done)
                 d.scan = PendingScan{dj, order, months};
-            else
+            else if (kind != WebStore::ScanRecorded::Unapplied || result_.interleaved == interleaved)
                 pendingViolations_ << Violation{Rule::ScanChargedRefused, order, QStringLiteral("registration %1, months %2").arg(dj).arg(statesOf(months))};
             return out;
         });

@@ -63,6 +63,7 @@ namespace Rule {
 inline const QString CollectedWithoutTicket = QStringLiteral("collected month without exactly one issued, unvoided ticket");
 inline const QString TicketAmount = QStringLiteral("ticket amount differs from the sum of its months");
 inline const QString ScanTwice = QStringLiteral("scan payment carried by no month");
+inline const QString PaymentRecordedTwice = QStringLiteral("payment the service made recorded other than once");
 inline const QString ScanCollectedOtherwise = QStringLiteral("month paid by scan collected by another method");
 inline const QString RefundTwice = QStringLiteral("refund voucher differs from the months it refunds");
 inline const QString SettledOpenMonth = QStringLiteral("settled account with an open month");

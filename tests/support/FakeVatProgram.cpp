@@ -67,6 +67,17 @@ void FakeVatProgram::answer(const QString& fileNumber)
     switch (a.kind) {
     case Answer::Nothing: return;
     case Answer::Printed: bytes = ResultLine(fileNumber, true, a.number); break;
+    case Answer::PrintedTwice:
+        bytes = ResultLine(fileNumber, true, a.number);
+        QTimer::singleShot(secondStepMs, this, [this, name, bytes] {
+            QSaveFile again(QDir(writeBackDir_).filePath(name));
+            if (again.open(QIODevice::WriteOnly)) {
+                again.write(bytes);
+                if (again.commit())
+                    ++resultsWritten;
+            }
+        });
+        break;
     case Answer::PrintedOtherCase:
         bytes = ResultLine(fileNumber, true, a.number);
         name = fileNumber + QStringLiteral("_开票结果.TXT");
@@ -96,6 +107,7 @@ void FakeVatProgram::answer(const QString& fileNumber)
     QSaveFile out(QDir(writeBackDir_).filePath(name));
     if (out.open(QIODevice::WriteOnly)) {
         out.write(bytes);
-        out.commit();
+        if (out.commit())
+            ++resultsWritten;
     }
 }

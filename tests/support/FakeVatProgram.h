@@ -6,7 +6,8 @@
 // file, the result file under its name in another letter case, or a result
 // line of success written in two steps (its first part, then after a pause
 // the rest with the line's end), as a program writing without a temporary
-// file does. It
+// file does, or the same result written twice. Late answers (delayMs) and
+// no answer at all are how a slow program looks to the dialog. It
 // speaks the program's bytes (GBK, full-width separators) and keeps every
 // interface file it took.
 #include <QByteArray>
@@ -21,7 +22,7 @@
 class FakeVatProgram : public QObject {
 public:
     struct Answer {
-        enum Kind { Printed, Failed, Nothing, ForeignText, PrintedOtherCase, PrintedInTwoSteps };
+        enum Kind { Printed, Failed, Nothing, ForeignText, PrintedOtherCase, PrintedInTwoSteps, PrintedTwice };
         Kind kind = Nothing;
         QString number; // Printed: the invoice number
         static Answer printed(const QString& n) { return {Printed, n}; }
@@ -30,6 +31,9 @@ public:
         static Answer foreignText() { return {ForeignText, {}}; }
         static Answer printedOtherCase(const QString& n) { return {PrintedOtherCase, n}; }
         static Answer printedInTwoSteps(const QString& n) { return {PrintedInTwoSteps, n}; }
+        // The same result written twice: a second answer to one file, the
+        // second secondStepMs after the first.
+        static Answer printedTwice(const QString& n) { return {PrintedTwice, n}; }
     };
 
     FakeVatProgram(const QString& exportDir, const QString& writeBackDir, QObject* parent = nullptr);
@@ -42,6 +46,9 @@ public:
     int delayMs = 0;
     // Milliseconds between the two steps of an answer written in two.
     int secondStepMs = 700;
+
+    // The result files written so far (a second answer counts again).
+    int resultsWritten = 0;
 
     // The interface files taken: file name and bytes.
     QStringList names;

@@ -66,6 +66,10 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const Answer& a)
 {
     if (a.kind == Answer::Silence)
         return;
+    if (a.kind == Answer::Held) {
+        held_ << socket;
+        return;
+    }
     if (a.kind == Answer::Close) {
         socket->abort();
         return;
@@ -82,6 +86,27 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const Answer& a)
         s->flush();
         s->disconnectFromHost();
     });
+}
+
+int ScriptedHttpServer::heldCount() const { return int(held_.size()); }
+
+bool ScriptedHttpServer::release(const Answer& a)
+{
+    if (held_.isEmpty())
+        return false;
+    const QPointer<QTcpSocket> socket = held_.takeFirst();
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    answer(socket, a);
+    return true;
+}
+
+void ScriptedHttpServer::dropHeld()
+{
+    for (const QPointer<QTcpSocket>& socket : std::as_const(held_))
+        if (socket)
+            socket->abort();
+    held_.clear();
 }
 
 QString ScriptedHttpServer::refusingUrl()

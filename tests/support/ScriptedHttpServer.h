@@ -5,14 +5,16 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 
 class ScriptedHttpServer : public QObject {
 public:
     struct Answer {
-        enum Kind { Reply, Silence, Close };
+        enum Kind { Reply, Silence, Close, Held };
         Kind kind = Reply;
         int status = 200;
         QByteArray body;
@@ -24,6 +26,9 @@ public:
         static Answer silence() { return {Silence, 0, {}, {}, 0}; }
         // Closes the connection without a word.
         static Answer close() { return {Close, 0, {}, {}, 0}; }
+        // Keeps the request open until release() answers it: an answer
+        // given after the client stopped waiting, or never.
+        static Answer held() { return {Held, 0, {}, {}, 0}; }
     };
     struct Request {
         QByteArray raw;     // request line, headers and body as received
@@ -53,6 +58,14 @@ public:
     int connections = 0;
     int replied = 0; // replies whose time came, written or not (their connection gone)
 
+    // Requests held (Answer::held) and not yet released, oldest first.
+    int heldCount() const;
+    // Answers the oldest held request with a; false when none is held or
+    // its client has gone.
+    bool release(const Answer& a);
+    // Closes every held request without a word.
+    void dropHeld();
+
     // A loopback address where nothing listens.
     static QString refusingUrl();
 
@@ -60,4 +73,5 @@ private:
     void answer(class QTcpSocket* socket, const Answer& a);
     QTcpServer server;
     QList<Answer> pending;
+    QList<QPointer<QTcpSocket>> held_;
 };

@@ -61,7 +61,7 @@ ScriptedHttpServer::Answer WebServices::Pay(const ScriptedHttpServer::Request& r
     paid.ssje = money;
     paid.openid = request.field("type") == "2" ? QStringLiteral("2088demo") : QStringLiteral("o_demo");
     last = QStringLiteral("paid ") + money + QStringLiteral(", order ") + paid.jyddh;
-    return ScriptedHttpServer::Answer::ok(WebReplies::qrPaid(paid));
+    return Paced(WebReplies::qrPaid(paid), code.startsWith(LateCodePrefix), code.startsWith(SilentCodePrefix));
 }
 
 ScriptedHttpServer::Answer WebServices::Invoice(const ScriptedHttpServer::Request& request)
@@ -77,10 +77,27 @@ ScriptedHttpServer::Answer WebServices::Invoice(const ScriptedHttpServer::Reques
     const QString number = TakeNumber(numberFile_, QStringLiteral("00000001"));
     const QString base = QStringLiteral("http://127.0.0.1:%1/einvoice/").arg(port_);
     last = QStringLiteral("invoice %1 %2 issued for %3").arg(EInvoiceCode, number, payer);
-    return ScriptedHttpServer::Answer::ok(WebReplies::eInvoiceIssued(
-        QStringLiteral("<FP_DM>%1</FP_DM><FP_HM>%2</FP_HM><PDF_URL><![CDATA[%3pdf?fphm=%2]]></PDF_URL>"
-                       "<SP_URL><![CDATA[%3qr?fphm=%2]]></SP_URL>")
-            .arg(EInvoiceCode, number, base)));
+    const qsizetype remarkFrom = xml.indexOf(QStringLiteral("<BZ>"));
+    const qsizetype remarkTo = xml.indexOf(QStringLiteral("</BZ>"));
+    const QString remark = remarkFrom >= 0 && remarkTo > remarkFrom ? xml.mid(remarkFrom + 4, remarkTo - remarkFrom - 4) : QString();
+    return Paced(WebReplies::eInvoiceIssued(
+                     QStringLiteral("<FP_DM>%1</FP_DM><FP_HM>%2</FP_HM><PDF_URL><![CDATA[%3pdf?fphm=%2]]></PDF_URL>"
+                                    "<SP_URL><![CDATA[%3qr?fphm=%2]]></SP_URL>")
+                         .arg(EInvoiceCode, number, base)),
+                 remark == LateRemark, remark == SilentRemark);
+}
+
+ScriptedHttpServer::Answer WebServices::Paced(const QByteArray& body, bool late, bool silent)
+{
+    if (silent) {
+        last += QStringLiteral(" (no answer)");
+        return ScriptedHttpServer::Answer::silence();
+    }
+    if (late) {
+        last += QStringLiteral(" (answer in %1 s)").arg(LateAnswerMs / 1000);
+        return ScriptedHttpServer::Answer::ok(body, LateAnswerMs);
+    }
+    return ScriptedHttpServer::Answer::ok(body);
 }
 
 bool Listening(const char* name, quint16 port, quint16 asked)

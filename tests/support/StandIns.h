@@ -17,6 +17,16 @@ namespace StandIn {
 inline const QString RefusedPlate = QStringLiteral("粤A23456");
 // A scanned code that begins so is refused by the QR-payment service.
 inline const QString RefusedCodePrefix = QStringLiteral("102");
+// A scanned code that begins so is paid, but the answer comes LateAnswerMs
+// later (after the cashier's deadline); one that begins with the silent
+// prefix is paid and never answered.
+inline const QString LateCodePrefix = QStringLiteral("201");
+inline const QString SilentCodePrefix = QStringLiteral("202");
+// An e-invoice whose remark (备注) is this is issued and answered late; one
+// with the silent remark is issued and never answered.
+inline const QString LateRemark = QStringLiteral("迟复");
+inline const QString SilentRemark = QStringLiteral("不复");
+inline constexpr int LateAnswerMs = 30000;
 // The code of the e-invoices issued.
 inline const QString EInvoiceCode = QStringLiteral("044001900111");
 
@@ -41,6 +51,8 @@ public:
 private:
     ScriptedHttpServer::Answer Pay(const ScriptedHttpServer::Request& request);
     ScriptedHttpServer::Answer Invoice(const ScriptedHttpServer::Request& request);
+    // The answer with body, given late or never when the request asks so.
+    ScriptedHttpServer::Answer Paced(const QByteArray& body, bool late, bool silent);
     quint16 port_;
     QString numberFile_;
     int payments_ = 0;

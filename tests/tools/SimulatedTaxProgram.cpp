@@ -1,6 +1,8 @@
 #include "tools/SimulatedTaxProgram.h"
 
+#include <QComboBox>
 #include <QFormLayout>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,6 +41,12 @@ public:
         fields[1]->setEchoMode(QLineEdit::Password);
         number = new QLineEdit(QStringLiteral("00012345"), fieldsPane);
         form->addRow(QStringLiteral("下一张发票号码"), number);
+        negative = new QLineEdit(QStringLiteral("00050001"), fieldsPane);
+        form->addRow(QStringLiteral("下一张负数发票号码"), negative);
+        answer = new QComboBox(fieldsPane);
+        answer->addItems({QStringLiteral("按时打印"), QStringLiteral("迟到（复制号码之后才打印）"), QStringLiteral("一次打印两张"),
+                          QStringLiteral("不打印")});
+        form->addRow(QStringLiteral("打印方式"), answer);
         scroll->setWidget(fieldsPane);
         layout->addWidget(scroll, 3);
         log = new QListWidget(this);
@@ -47,8 +55,13 @@ public:
     }
     QList<QLineEdit*> fields;
     QLineEdit* number;
+    QLineEdit* negative;
+    QComboBox* answer;
     QListWidget* log;
     int field = 0;
+    bool red = false;
+    QString printed; // since the last new invoice
+    QStringList all;
 };
 
 namespace {
@@ -78,9 +91,26 @@ void PlaceBesideMenus(QWidget* w)
 class SimulatedTaxDriver::Impl {
 public:
     QPointer<SimulatedTaxWindow> window;
+    Answer answer = Answer::InTime;
 };
 
-SimulatedTaxDriver::SimulatedTaxDriver() : d_(std::make_unique<Impl>()) {}
+SimulatedTaxDriver::SimulatedTaxDriver() : d_(std::make_unique<Impl>())
+{
+    const int asked = AnswerNames.indexOf(qEnvironmentVariable("TOLVANE_SIMULATED_TAX_ANSWER"));
+    if (asked > 0)
+        d_->answer = Answer(asked);
+}
+
+void SimulatedTaxDriver::setAnswer(Answer answer)
+{
+    d_->answer = answer;
+    if (d_->window)
+        d_->window->answer->setCurrentIndex(int(answer));
+}
+
+SimulatedTaxDriver::Answer SimulatedTaxDriver::answer() const { return d_->answer; }
+
+QStringList SimulatedTaxDriver::printed() const { return d_->window ? d_->window->all : QStringList(); }
 SimulatedTaxDriver::~SimulatedTaxDriver()
 {
     delete d_->window;
@@ -109,6 +139,9 @@ bool SimulatedTaxDriver::startProgram(const QString& path)
     delete d_->window;
     d_->window = new SimulatedTaxWindow(title_);
     d_->window->setAttribute(Qt::WA_DeleteOnClose);
+    d_->window->answer->setCurrentIndex(int(d_->answer));
+    QObject::connect(d_->window->answer, &QComboBox::currentIndexChanged, d_->window,
+                     [this](int i) { d_->answer = Answer(qBound(0, i, 3)); });
     PlaceBesideMenus(d_->window);
     d_->window->show();
     note(QStringLiteral("启动 ") + path);
@@ -163,31 +196,45 @@ bool SimulatedTaxDriver::sendKeys(const QString& notation)
     note(QStringLiteral("按键 ") + notation);
     for (const KeyNotation::Stroke& s : strokes) {
         const QString key = s.keysym.isEmpty() ? QString(s.character).toLower() : s.keysym;
-        if (s.ctrl && key == QLatin1String("n")) {
+        if (s.ctrl && (key == QLatin1String("n") || key == QLatin1String("r"))) {
             for (QLineEdit* e : w->fields.mid(2))
                 e->clear();
             w->field = 2;
-        } else if (s.ctrl && key == QLatin1String("r")) {
-            for (QLineEdit* e : w->fields.mid(2))
-                e->clear();
-            w->field = 2;
-            note(QStringLiteral("红字发票"));
+            w->red = key == QLatin1String("r");
+            w->printed.clear();
+            if (w->red)
+                note(QStringLiteral("红字发票"));
         } else if (s.ctrl && key == QLatin1String("c")) {
-            clipboard_ = w->property("printed").toString();
+            clipboard_ = w->printed;
         } else if (key == QLatin1String("F9")) {
-            const QString printed = w->number->text();
-            w->setProperty("printed", printed);
-            note(QStringLiteral("已打印发票 ") + printed);
-            bool ok = false;
-            const qint64 next = printed.toLongLong(&ok);
-            if (ok)
-                w->number->setText(QStringLiteral("%1").arg(next + 1, printed.size(), 10, QLatin1Char('0')));
+            switch (d_->answer) {
+            case Answer::InTime: print(); break;
+            case Answer::Twice: print(); print(); break;
+            case Answer::Late: QTimer::singleShot(LateMs, w, [this] { print(); }); break;
+            case Answer::Never: note(QStringLiteral("未打印")); break;
+            }
         } else if (key == QLatin1String("Tab")) {
             // Enter confirms the field it is typed in; Tab moves on.
             w->field = qMin(w->field + 1, int(w->fields.size()) - 1);
         }
     }
     return true;
+}
+
+void SimulatedTaxDriver::print()
+{
+    SimulatedTaxWindow* w = d_->window;
+    if (!w)
+        return;
+    QLineEdit* box = w->red ? w->negative : w->number;
+    const QString printed = box->text();
+    w->printed = printed;
+    w->all << (w->red ? QStringLiteral("红") : QString()) + printed;
+    note((w->red ? QStringLiteral("已打印负数发票 ") : QStringLiteral("已打印发票 ")) + printed);
+    bool ok = false;
+    const qint64 next = printed.toLongLong(&ok);
+    if (ok)
+        box->setText(QStringLiteral("%1").arg(next + 1, printed.size(), 10, QLatin1Char('0')));
 }
 
 bool SimulatedTaxDriver::clearClipboard()

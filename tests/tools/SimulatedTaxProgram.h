@@ -5,8 +5,16 @@
 // steps type into (the payer, three lines of item, unit price, quantity and
 // amount, the remark; Tab moves to the next field) and every operation it
 // receives; Ctrl+N starts a new invoice, Ctrl+R a red-letter one, F9
-// "prints" the number in its number box (raised by one afterwards) and
-// Ctrl+C copies that number.
+// "prints" the number in its number box (raised by one afterwards; a
+// red-letter invoice takes the number of the negative invoices' box) and
+// Ctrl+C copies the number of the invoice printed since the last Ctrl+N or
+// Ctrl+R (nothing before it is printed).
+//
+// Like a real program it may be slow: its box 打印方式 (or the environment's
+// TOLVANE_SIMULATED_TAX_ANSWER: intime, late, twice, never) makes F9 print
+// at once, only after a while (LateMs: after the steps have copied the
+// number), two invoices at once, or nothing.
+#include <QStringList>
 #include <memory>
 
 #include "platform/WindowDriver.h"
@@ -37,8 +45,20 @@ public:
 
     QWidget* window() const; // nullptr until started
 
+    enum class Answer { InTime, Late, Twice, Never };
+    static inline const QStringList AnswerNames{QStringLiteral("intime"), QStringLiteral("late"), QStringLiteral("twice"),
+                                                QStringLiteral("never")};
+    // How F9 prints from now on (the window's box shows it).
+    void setAnswer(Answer answer);
+    Answer answer() const;
+    int LateMs = 15000;
+    // The invoices printed so far, in order: "00012345", or "红00050001"
+    // for a red-letter one.
+    QStringList printed() const;
+
 private:
     void note(const QString& op);
+    void print();
     QString title_;
     QString clipboard_;
     class Impl;

@@ -1,0 +1,52 @@
+#pragma once
+// The QR payment as an outside request: the service's answer (in time,
+// late, or none) read and recorded against the request's journal row, each
+// answer at most once. Nothing here shows a box or reads a widget: what the
+// operator is told comes back in the outcome.
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+#include "cashier/WebServices.h"
+#include "cashier/WebStore.h"
+#include "ledger/OutsideRequests.h"
+#include "platform/Errors.h"
+#include "platform/Http.h"
+
+namespace Cashier {
+
+// A payment asked for and not answered: it may have been taken.
+inline const QString ScanOutcomeUnknown =
+    QStringLiteral("支付结果未知，可能已经扣款：请先核对扫码支付服务的交易记录，确认没有扣款后再改用现金支付方式");
+// A transport failure before the request could reach the service.
+inline const QString ScanNotSent = QStringLiteral("支付失败，可能是服务器没有工作，请改用现金支付方式");
+
+struct ScanOutcome {
+    enum Kind {
+        Recorded,    // paid, recorded with the order on every month
+        Unapplied,   // paid, recorded, the months refused by the ledger
+        NotRecorded, // paid, the database failed: the request left unknown with its numbers
+        Refused,     // the service took nothing (102, 103, not sent)
+        Unknown,     // the outcome is not known
+        Ended,       // the request had ended already: nothing written
+    };
+    Kind kind = Unknown;
+    QrOutcome reply;  // the reply as read (kind NoReply when there was none)
+    QString message;  // the box to show; empty for none
+    std::optional<AppError> error; // the database's failure, reported before the message
+};
+
+// The answer `reply` (or its absence: a time-out, the wait abandoned) to
+// the journal's request `requestId`, seen in one of the states `seen`, for
+// the payment `record` of `money` (the text sent): the payment recorded, or
+// the request refused or left unknown.
+ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<OutsideRequests::State>& seen,
+                         const Http::Reply& reply, WebStore::QrRecord record, const QString& money, const QString& by,
+                         const QDateTime& at);
+
+// The text a request still open for the months gives before a new scan.
+QString OpenRequestText(const OutsideRequests::Entry& e);
+
+} // namespace Cashier

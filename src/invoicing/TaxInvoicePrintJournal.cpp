@@ -1,0 +1,161 @@
+// The tax-control print dialog and the journal of its prints: each print is
+// journaled before the steps begin; the operator's confirmation ends it done,
+// a program that could not be worked refused, and a run without a number, a
+// stopped run or a closed dialog unknown. Before a print, an earlier print of
+// the same invoice whose outcome is unknown is settled first, so that one
+// invoice is never printed twice.
+#include <QComboBox>
+#include <QShowEvent>
+
+#include "invoicing/TaxInvoicePrint.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/MsgBox.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+
+namespace {
+
+using State = TaxStore::State;
+constexpr int kSurelyOverSecs = 600; // a run left sent longer than this ended without an answer
+
+QString bookOf(const QString& entry)
+{
+    const int blank = entry.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : entry.left(blank);
+}
+
+} // namespace
+
+TaxStore::Request frm税控发票打印::RequestOfScreen() const
+{
+    TaxStore::Request r;
+    r.party = OutsideRequests::Party::TaxPrint;
+    r.office = handOff_.office;
+    r.registrationId = handOff_.registrationId;
+    r.payer = handOff_.payer;
+    r.amount = handOff_.total;
+    const int i = Combo1->currentIndex();
+    if (i >= 0)
+        r.tickets << Combo1->itemData(i).toLongLong();
+    r.code = bookOf(Combo2->currentText()) + QLatin1Char(' ') + Combo1->currentText();
+    r.operatorCode = LoginState.UserCode;
+    return r;
+}
+
+bool frm税控发票打印::JournalPrint()
+{
+    qint64 id = 0;
+    if (!Trap([&] { id = TaxStore::journalSent(DbConnection(), RequestOfScreen(), Clock::now()); }, ReportNumberBlank))
+        return false;
+    requestId_ = id;
+    seen_ = State::Sent;
+    return true;
+}
+
+void frm税控发票打印::EndPrint(State to, const QString& outcome)
+{
+    if (requestId_ == 0 || seen_ == to)
+        return;
+    bool ended = false;
+    if (Trap([&] { ended = TaxStore::journalEnd(DbConnection(), requestId_, seen_, to, outcome, LoginState.UserCode,
+                                                Clock::now()); },
+             ReportNumberBlank) &&
+        ended)
+        seen_ = to;
+}
+
+void frm税控发票打印::LeftUnanswered(qint64 requestId, const QString& userCode)
+{
+    // Nothing is shown: the window is gone or the program quits.
+    try {
+        TaxStore::journalEnd(DbConnection(), requestId, State::Sent, State::Unknown, QStringLiteral("打印时窗口关闭"),
+                             userCode, Clock::now());
+    } catch (const std::exception&) {
+        // The row stays sent: listed as unknown once its run is surely over.
+    }
+}
+
+void frm税控发票打印::done(int r)
+{
+    if (requestId_ != 0 && seen_ == State::Sent)
+        EndPrint(State::Unknown, QStringLiteral("对话框关闭时未确认"));
+    QDialog::done(r);
+}
+
+QList<TaxStore::Entry> frm税控发票打印::UnknownRuns()
+{
+    QList<TaxStore::Entry> rows;
+    if (!handOff_.office.isEmpty())
+        Trap([&] { rows = TaxStore::unknownRuns(DbConnection(), handOff_.office, Clock::now().addSecs(-kSurelyOverSecs)); },
+             ReportNumberBlank);
+    return rows;
+}
+
+void frm税控发票打印::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (listed_)
+        return;
+    listed_ = true;
+    ListUnknownRuns();
+}
+
+void frm税控发票打印::ListUnknownRuns()
+{
+    const QList<TaxStore::Entry> rows = UnknownRuns();
+    if (rows.isEmpty())
+        return;
+    QString text = QStringLiteral("以下税控发票的打印或退票结果未知，请在税控软件的记录中核对。"
+                                  "为同一张发票再次打印前，将请您确认是否已经开出：");
+    for (const TaxStore::Entry& row : rows)
+        text += QStringLiteral("\r\n") + OutsideRequests::partyText(row.request.party) + QStringLiteral("，") +
+                row.request.code + QStringLiteral("，") + row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                QStringLiteral("，") + row.request.payer + QStringLiteral("，") + row.request.amount.toString(2);
+    MsgBox::show(text);
+}
+
+bool frm税控发票打印::SettleEarlierPrint()
+{
+    const TaxStore::Request mine = RequestOfScreen();
+    for (const TaxStore::Entry& row : UnknownRuns()) {
+        if (row.request.party != OutsideRequests::Party::TaxPrint || !TaxStore::SameInvoice(row.request, mine))
+            continue;
+        requestId_ = row.id;
+        seen_ = row.state;
+        const int i = Combo1->currentIndex();
+        const QString chosen = i < 0 ? QString() : Combo1->itemText(i);
+        const QString question =
+            QStringLiteral("上次为这张发票的打印（") + row.request.code + QStringLiteral("，") +
+            row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+            QStringLiteral("）结果未知。\r\n为免重复开票，请先在税控软件的记录中查看这张发票是否已经开出：\r\n\r\n"
+                           "[是] 已开出，其号码为现在所选的") +
+            (chosen.isEmpty() ? QStringLiteral("号码") : chosen) +
+            QStringLiteral("\r\n[否] 未开出，重新打印\r\n[取消] 暂不打印");
+        switch (MsgBox::show(question, MsgBox::YesNoCancel)) {
+        case MsgBox::Yes: {
+            if (i < 0) {
+                MsgBox::show(QStringLiteral("请选择发票号码"));
+                return false;
+            }
+            const QString entry = Combo2->currentText();
+            handBack_ = {bookOf(entry), chosen, Combo1->itemData(i).toLongLong()};
+            EndPrint(State::Done, handBack_.toText());
+            if (seen_ != State::Done) { // another desk settled it meanwhile
+                handBack_ = {};
+                return false;
+            }
+            accept();
+            return false;
+        }
+        case MsgBox::No:
+            EndPrint(State::Refused, QStringLiteral("税控软件的记录中未开出"));
+            continue;
+        default:
+            requestId_ = 0;
+            return false;
+        }
+    }
+    requestId_ = 0;
+    return true;
+}

@@ -1,0 +1,295 @@
+// The tax-control print against a program that prints what the dialog did
+// not expect: the books it offers, a number printed outside the chosen book,
+// and the simulated program's red-letter invoices on their own numbers.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "tools/SimulatedTaxProgram.h"
+#include "invoicing/TaxInvoicePrint.h"
+#include "invoicing/TaxRefund.h"
+#include "platform/Clock.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+#include "support/DialogAnswer.h"
+#include "support/FakeWindowDriver.h"
+#include "support/QtPrint.h"
+
+namespace {
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+// D01 prints on B001 (ordinary) and refunds on N001 (negative invoices).
+class TaxMisprintTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Clock::set(QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+        addEmployee("1001", "张丽", "1234");
+        addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
+        loginAs("1001", "D01", "P01");
+        LoginState.UserName = "张丽";
+        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额) VALUES ('SK', '税控发票', 0)");
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 负数发票) VALUES ('B001', 'SK', 1, 0), ('N001', 'SK', 1, 1)");
+        exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('R1', 'D01')");
+        exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'B001'), ('R1', 'N001')");
+        exec("INSERT INTO 票据 (ID, 入库单编号, 票据编号) VALUES (77, 'B001', '00012345'), (78, 'B001', '00012346'),"
+             " (79, 'B001', '00012347'), (92, 'N001', '00050001'), (93, 'N001', '00050002')");
+        exec("INSERT INTO 票据税控机 (ID, 使用单位, 软件名称, 启动后名称) VALUES (1, 'D01', '/opt/skp', '开票')");
+        exec("INSERT INTO SKOperator (SK_ID, OperatorNum, UserNum, Password) VALUES (1, '1001', 'op1', 'pw')");
+        exec("INSERT INTO SKSfxm (税控ID, 项目编号, XM_Num, XM_Name, XM_Xu) VALUES (1, '0501', 'A17', '停车费', 2)");
+        int n = 0;
+        for (const auto& [type, keys, remark] : QList<std::tuple<QString, QString, QString>>{
+                 {"键盘操作", "^n", ""}, {"键盘操作", "", "输入付款人"}, {"键盘操作", "", "按经营项目编号1"},
+                 {"键盘操作", "", "输入单价1"}, {"键盘操作", "{F9}", ""}, {"获取发票编号", "", ""}})
+            exec("INSERT INTO SKStep (SK_ID, Operate_step, Operate_type, KeyString, Remark) VALUES (1, ?, ?, ?, ?)",
+                 {++n, type, keys, remark});
+        n = 0;
+        for (const auto& [type, keys, remark] : QList<std::tuple<QString, QString, QString>>{
+                 {"键盘操作", "^r", ""}, {"键盘操作", "", "输入原发票代码"}, {"键盘操作", "{TAB}", ""},
+                 {"键盘操作", "", "输入原发票号码"}, {"键盘操作", "{F9}", ""}, {"获取发票编号", "", ""}})
+            exec("INSERT INTO SKTPStep (SK_ID, Operate_step, Operate_type, KeyString, Remark) VALUES (1, ?, ?, ?, ?)",
+                 {++n, type, keys, remark});
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        DbTest::TearDown();
+    }
+
+    void openOn(frm税控发票打印& d)
+    {
+        d.Form_Load();
+        TaxPrintHandOff h;
+        h.payer = "张三【粤A12345】";
+        h.lines.append({"停车费", "0501", "180", "3", "540.00"});
+        h.total = Decimal::parse("540.00").value();
+        h.office = "01";
+        h.registrationId = 7;
+        d.SetHandOff(h);
+        d.Combo2->setCurrentIndex(0);
+    }
+};
+
+} // namespace
+
+TEST_F(TaxMisprintTest, ThePrintOffersOnlyTheBooksOfOrdinaryInvoices)
+{
+    FakeWindowDriver driver;
+    frm税控发票打印 print;
+    print.Form_Load();
+    EXPECT_EQ(items(print.Combo2), QStringList{"B001 税控发票"});
+    frm税控发票退票处理 refund;
+    refund.Form_Load();
+    EXPECT_EQ(items(refund.Combo1), (QStringList{"B001 税控发票", "N001 税控发票"}));
+}
+
+TEST_F(TaxMisprintTest, ANumberPrintedOutsideTheChosenBookIsVoidedAndTheOperatorTold)
+{
+    const QString mismatch = "税控机上的发票号码与数据库内发票号码不匹配！\r\n可能选择票据簿有无，请重新选择票据簿\r\n\r\n";
+    struct Case {
+        QString printed;
+        QString told;
+        QStringList voided;
+    };
+    const QList<Case> cases{
+        {"00050002", mismatch + "税控机已打印出发票00050002，已在票据簿N001中按打印错误作废，请将这张发票收起作废",
+         {"N001|00050002|2026-03-05 09:30:00|打印错误|1001"}},
+        {"00099999", mismatch + "税控机已打印出发票00099999，数据库内没有这个号码的空白发票，未能登记作废，请将这张发票收起作废并核对票据簿",
+         {}},
+        {"已打印", mismatch + "税控机已打印出发票已打印，数据库内没有这个号码的空白发票，未能登记作废，请将这张发票收起作废并核对票据簿",
+         {}},
+    };
+    for (const Case& c : cases) {
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        FakeWindowDriver driver;
+        driver.clipboardAfterCopy = {c.printed};
+        boxes.clear();
+        frm税控发票打印 d;
+        openOn(d);
+        d.Command1_Click();
+        EXPECT_EQ(boxes.texts(), QStringList{c.told}) << c.printed.toStdString();
+        EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废日期, 作废原因, 作废人 FROM 票据 WHERE 作废日期 IS NOT NULL"), c.voided)
+            << c.printed.toStdString();
+        EXPECT_TRUE(d.HandBack().isEmpty());
+        EXPECT_TRUE(d.Command1->isEnabled());
+    }
+}
+
+// A print answered No, its red-letter refund and a new print: the program
+// takes the negative invoice from its own numbers, so the reprint is the
+// next ordinary number and nothing is skipped.
+TEST_F(TaxMisprintTest, ARefundAndAReprintSkipNoNumber)
+{
+    SimulatedTaxDriver simulated;
+    WindowDriver::install(&simulated);
+    {
+        frm税控发票打印 d;
+        openOn(d);
+        boxes.answer(MsgBox::No); // 税控发票是否正确打印了？
+        d.Command1_Click();
+        d.Option1[0]->setChecked(true);
+        d.Option1_Click(0);
+        const DialogAnswer<frm税控发票退票处理> refund([](frm税控发票退票处理* r) {
+            r->Text2->setText("144031900111");
+            r->Combo1->setCurrentIndex(r->Combo1->findText("N001 税控发票"));
+            emit r->Combo1->activated(r->Combo1->currentIndex());
+            r->Command1_Click();
+            r->Command2_Click();
+        });
+        boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+        boxes.answer(MsgBox::Yes); // 请确认打印出的负数发票的号码是否为：00050001?
+        boxes.answer(MsgBox::OK);  // 退票操作完成！
+        boxes.answer(MsgBox::Yes); // the reprint: 税控发票是否正确打印了？
+        d.Command3_Click();
+        EXPECT_TRUE(refund.answered());
+        EXPECT_EQ(d.HandBack().toText(), "B001,00012346,78");
+        EXPECT_EQ(simulated.printed(), (QStringList{"00012345", "红00050001", "00012346"}));
+    }
+    EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
+              (QStringList{"B001|00012345|退票红冲", "N001|00050001|退票红冲"}));
+    WindowDriver::install(nullptr);
+}
+
+namespace {
+
+int printsSent(const FakeWindowDriver& driver) { return int(driver.log.count("keys {F9}")); }
+
+} // namespace
+
+// Every print on the tax-control program, journaled: whatever the program
+// did, the invoice it made is recorded once (the print done with its
+// ticket) or listed as unknown; none is printed twice for one invoice; a
+// program that could not be worked writes nothing but its refused row.
+TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
+{
+    enum class Road { InTime, Refused, LateAnswer, NoAnswer, ClosedDuringTheRun };
+    struct Case {
+        const char* name;
+        Road road;
+        QStringList journal; // 代码|状态|结果
+        QString handedBack;
+        int prints;          // F9 sent to the program
+    };
+    const QList<Case> cases{
+        {"answer in time", Road::InTime, {"B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 1},
+        {"refused", Road::Refused, {"B001 00012345|被拒绝|税控软件未能操作"}, "", 0},
+        {"late answer, then a retry", Road::LateAnswer, {"B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 1},
+        {"no answer, then a retry", Road::NoAnswer,
+         {"B001 00012345|被拒绝|税控软件的记录中未开出", "B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 2},
+        {"window closed during the run", Road::ClosedDuringTheRun, {"B001 00012345|未知|打印时窗口关闭"}, "", 0},
+    };
+    const QString unknownListed = "以下税控发票的打印或退票结果未知，请在税控软件的记录中核对。为同一张发票再次打印前，将请您确认是否已经开出：";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求日志");
+        FakeWindowDriver driver;
+        boxes.clear();
+        QString handedBack;
+        const auto dialog = [&](const std::function<void(frm税控发票打印&)>& body) {
+            frm税控发票打印 d;
+            openOn(d);
+            d.show();
+            body(d);
+            handedBack = d.HandBack().toText();
+        };
+        switch (c.road) {
+        case Road::InTime:
+            dialog([&](frm税控发票打印& d) {
+                boxes.answer(MsgBox::Yes);
+                d.Command1_Click();
+            });
+            break;
+        case Road::Refused:
+            driver.windowPresent = false;
+            driver.programFile = false;
+            dialog([&](frm税控发票打印& d) { d.Command1_Click(); });
+            break;
+        case Road::LateAnswer:
+        case Road::NoAnswer:
+            driver.clipboardAfterCopy = {"", "00012345"};
+            dialog([&](frm税控发票打印& d) { d.Command1_Click(); });
+            EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"});
+            // The invoice comes back to be printed: the earlier print is
+            // listed on opening and settled before anything is sent.
+            dialog([&](frm税控发票打印& d) {
+                EXPECT_TRUE(boxes.texts().last().startsWith(unknownListed + "\r\n税控发票，B001 00012345，"));
+                boxes.answer(c.road == Road::LateAnswer ? MsgBox::Yes : MsgBox::No); // what the program's records show
+                if (c.road == Road::NoAnswer)
+                    boxes.answer(MsgBox::Yes); // the reprint came out right
+                d.Command1_Click();
+            });
+            break;
+        case Road::ClosedDuringTheRun: {
+            auto* d = new frm税控发票打印;
+            openOn(*d);
+            const StepInWait closes(0, [&] { delete d; });
+            d->Command1_Click();
+            EXPECT_TRUE(closes.ran());
+            break;
+        }
+        }
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志 WHERE 对方 = '税控发票' ORDER BY ID"), c.journal);
+        EXPECT_EQ(handedBack, c.handedBack);
+        EXPECT_EQ(printsSent(driver), c.prints) << "never twice for one invoice";
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL OR 开票日期 IS NOT NULL").toInt(), 0);
+    }
+}
+
+// The red-letter refund, journaled: recorded once with both voids, or left
+// unknown when its number never came or the dialog closed before recording.
+TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
+{
+    enum class Road { InTime, NoAnswer, ClosedBeforeRecording };
+    struct Case {
+        const char* name;
+        Road road;
+        QString journal;
+        QStringList voided;
+    };
+    const QList<Case> cases{
+        {"answer in time", Road::InTime, "退 B001 00012345|已完成|N001,00050001", {"00012345|退票红冲", "00050001|退票红冲"}},
+        {"no answer", Road::NoAnswer, "退 B001 00012345|未知|退票未能完成", {}},
+        {"closed before recording", Road::ClosedBeforeRecording, "退 B001 00012345|未知|对话框关闭时未记录", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("DELETE FROM 票据开票数据");
+        FakeWindowDriver driver;
+        driver.clipboardAfterCopy = {c.road == Road::NoAnswer ? "" : "00050001"};
+        boxes.clear();
+        {
+            frm税控发票退票处理 r;
+            r.Form_Load();
+            r.SetHandOff({"打印机无动作（打印机联机正常）", "540.00", "00012345", "B001 税控发票", 77, "01", 7, "张三"});
+            r.Text2->setText("144031900111");
+            r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+            emit r.Combo1->activated(r.Combo1->currentIndex());
+            if (c.road != Road::NoAnswer)
+                boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+            r.Command1_Click();
+            if (c.road == Road::InTime) {
+                boxes.answer(MsgBox::Yes);
+                r.Command2_Click();
+            } else {
+                r.show();
+                r.close(); // the window's own close
+            }
+        }
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList{c.journal});
+        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
+        EXPECT_EQ(printsSent(driver), 1);
+    }
+}
