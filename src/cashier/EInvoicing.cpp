@@ -34,15 +34,7 @@ namespace {
 
 using OutsideRequests::State;
 
-// The request from a state seen to `to`; false when it had moved on.
-bool endRequest(const QSqlDatabase& db, qint64 id, const QList<State>& seen, State to, const QString& outcome,
-                const QString& by, const QDateTime& at)
-{
-    for (const State s : seen)
-        if (OutsideRequests::end(db, id, s, to, outcome, by, at))
-            return true;
-    return false;
-}
+using OutsideRequests::endFrom;
 
 } // namespace
 
@@ -81,7 +73,7 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
         out.error = e;
         out.message = issued + QStringLiteral("但收款未能记录，请核对后把该发票做红冲处理");
         try {
-            endRequest(db, requestId, seen, State::Unknown,
+            endFrom(db, requestId, seen, State::Unknown,
                        WebStore::invoiceOutcome(reply.code, reply.number) + QStringLiteral("；记录失败"), by, now);
         } catch (const AppError&) {
             // Left sent: it comes back as unknown all the same.
@@ -96,7 +88,7 @@ EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoic
     EInvoiceOutcome out;
     const auto end = [&](State to, const QString& outcome) {
         try {
-            if (!endRequest(db, requestId, seen, to, outcome, by, now)) {
+            if (!endFrom(db, requestId, seen, to, outcome, by, now)) {
                 // A late answer (or another desk) recorded it meanwhile.
                 out.kind = EInvoiceOutcome::Ended;
                 out.message = QStringLiteral("该张电子发票已有结果并已登记，本次未重复记录，请查看所选月份");

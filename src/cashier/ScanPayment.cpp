@@ -8,15 +8,7 @@ namespace {
 
 using OutsideRequests::State;
 
-// The journal row from a state seen to `to`; false when it had moved on.
-bool endRequest(const QSqlDatabase& db, qint64 id, const QList<State>& seen, State to, const QString& outcome,
-                const QString& by, const QDateTime& at)
-{
-    for (const State s : seen)
-        if (OutsideRequests::end(db, id, s, to, outcome, by, at))
-            return true;
-    return false;
-}
+using OutsideRequests::endFrom;
 
 QString numbersOf(const QrPayment& p)
 {
@@ -70,7 +62,7 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, const QList<Sta
     // The numbers go on the request, for the operator to record them later.
     out.kind = ScanOutcome::NotRecorded;
     try {
-        endRequest(db, requestId, seen, State::Unknown,
+        endFrom(db, requestId, seen, State::Unknown,
                    WebStore::scanOutcome(read.payment.交易单号, read.payment.商户订单号) + QStringLiteral("；记录失败"), by, at);
     } catch (const AppError&) {
         // Left sent: it comes back as unknown all the same.
@@ -88,7 +80,7 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<S
     ScanOutcome out;
     const auto end = [&](State to, const QString& outcome) {
         try {
-            if (!endRequest(db, requestId, seen, to, outcome, by, at)) {
+            if (!endFrom(db, requestId, seen, to, outcome, by, at)) {
                 // A late answer (or another desk) recorded it meanwhile.
                 out.kind = ScanOutcome::Ended;
                 out.message = QStringLiteral("该笔支付已有结果并已登记，本次未重复记录，请查看所选月份");

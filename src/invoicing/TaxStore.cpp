@@ -100,11 +100,7 @@ qint64 journalSent(const QSqlDatabase& db, const Request& request, const QDateTi
 bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
                 const QDateTime& at)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    if (!OutsideRequests::end(db, id, seen, to, outcome, userCode, at))
-        return false;
-    tx.commit();
-    return true;
+    return OutsideRequests::endAlone(db, id, seen, to, outcome, userCode, at);
 }
 
 QList<Entry> unknownRuns(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore)

@@ -144,6 +144,25 @@ bool end(const QSqlDatabase& db, qint64 id, State seen, State to, const QString&
     return true;
 }
 
+bool endFrom(const QSqlDatabase& db, qint64 id, const QList<State>& seen, State to, const QString& outcome,
+             const QString& by, const QDateTime& at)
+{
+    for (const State s : seen)
+        if (end(db, id, s, to, outcome, by, at))
+            return true;
+    return false;
+}
+
+bool endAlone(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& by,
+              const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    if (!end(db, id, seen, to, outcome, by, at))
+        return false;
+    tx.commit();
+    return true;
+}
+
 bool settleUnapplied(const QSqlDatabase& db, qint64 id, const QString& outcome, const QString& by, const QDateTime& at)
 {
     Sql::Transaction tx(db);

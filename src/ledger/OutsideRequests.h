@@ -82,6 +82,14 @@ qint64 record(const QSqlDatabase& db, const Request& r, const QDateTime& at);
 bool end(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& by,
          const QDateTime& at, bool unapplied = false);
 
+// end() from the first of several states the row may be seen in; false
+// when it is in none of them. Joins the caller's transaction.
+bool endFrom(const QSqlDatabase& db, qint64 id, const QList<State>& seen, State to, const QString& outcome,
+             const QString& by, const QDateTime& at);
+// end() in a write transaction of its own, committed when the row moved.
+bool endAlone(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& by,
+              const QDateTime& at);
+
 // A done row left unapplied, now applied to its months or refunded:
 // outcome replaces what was recorded. False, and nothing written, when the
 // row is not done and unapplied. Joins the caller's transaction.
