@@ -244,7 +244,9 @@ bool DatabaseBusy::step(int ms)
     if (left <= 0)
         return false;
     const int slice = int(qMin<qint64>(qMax(ms, 1), left));
-    if (!shown_->notice) {
+    if (!QCoreApplication::instance()) {
+        // No application object: no event loop can run and no window exists
+        // to keep painting (a bare tool opening a database).
         QThread::msleep(ulong(slice));
         return true;
     }
