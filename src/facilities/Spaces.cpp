@@ -176,8 +176,8 @@ void CW车位设置::BuildTopBar()
     Label8->setCursor(Qt::PointingHandCursor);
     new MouseHooks(Label8, [this] { Label8_MouseDown(); }, [this] { Label8_MouseUp(); }, [this] { Label8_Click(); });
 
-    Label1_20 = Ui::label(Picture9, QStringLiteral("Label1(20)"), QStringLiteral("产权类别："), 6600, 105, 1100, 285);
-    Label1_20->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1_20 = Ui::fieldLabel(Picture9, QStringLiteral("产权类别："), 6600, 105, 1100, 285);
+    Label1_20->setObjectName(QStringLiteral("Label1(20)"));
     auto* none = Ui::label(Picture9, Ui::indexed("Label6", 0), QStringLiteral("产权不明确"), SpaceMap::LegendLeft, SpaceMap::LegendTop,
                            SpaceMap::LegendWidth, SpaceMap::LegendHeight);
     none->setAlignment(Qt::AlignCenter);
@@ -336,37 +336,7 @@ void CW车位设置::LoadGarageMap()
     // Read the spaces before drawing, so a failing read leaves no half map.
     const QList<SpaceMap::SpaceRow> rows = SpaceStore::spaces(db, office, garage);
     const SpaceMap::Plan plan = SpaceMap::place(rows, geometry, Check4->isChecked());
-
-    {
-        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
-        MSFlexGrid1->setRows(geometry.rows);
-        MSFlexGrid1->setCols(geometry.columns);
-        const QColor white = Colours::toColor(SpaceMap::White);
-        const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
-        for (int c = 0; c < geometry.columns; ++c) {
-            MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
-            MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
-        }
-        for (int r = 0; r < geometry.rows; ++r) {
-            MSFlexGrid1->setRowHeight(r, SpaceMap::CellTwips);
-            for (int c = 0; c < geometry.columns; ++c) {
-                const int number = r * geometry.columns + c + 1;
-                MSFlexGrid1->setCellBackColor(r, c, white);
-                if (number <= capacity) {
-                    MSFlexGrid1->setTextMatrix(r, c, SpaceMap::cellText(number, capacity));
-                    MSFlexGrid1->setCellForeColor(r, c, buttonText);
-                }
-            }
-        }
-        spaces = plan.entries;
-        lastSpaceIndex = plan.lastIndex;
-        for (const SpaceMap::Placed& p : plan.placed) {
-            MSFlexGrid1->setTextMatrix(p.row, p.col, p.text);
-            MSFlexGrid1->setCellBackColor(p.row, p.col, Colours::toColor(p.colour));
-        }
-        MSFlexGrid1->setRow(0);
-        MSFlexGrid1->setCol(0);
-    }
+    DrawMap(geometry, plan);
     shownOffice_ = office;
     shownGarage_ = garage;
 
@@ -375,6 +345,38 @@ void CW车位设置::LoadGarageMap()
     hourglass.reset();
     if (!plan.skipped.isEmpty())
         MsgBox::show(SpaceMap::skippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
+}
+
+void CW车位设置::DrawMap(const SpaceMap::Geometry& geometry, const SpaceMap::Plan& plan)
+{
+    const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+    MSFlexGrid1->setRows(geometry.rows);
+    MSFlexGrid1->setCols(geometry.columns);
+    const QColor white = Colours::toColor(SpaceMap::White);
+    const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
+    for (int c = 0; c < geometry.columns; ++c) {
+        MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
+        MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
+    }
+    for (int r = 0; r < geometry.rows; ++r) {
+        MSFlexGrid1->setRowHeight(r, SpaceMap::CellTwips);
+        for (int c = 0; c < geometry.columns; ++c) {
+            const int number = r * geometry.columns + c + 1;
+            MSFlexGrid1->setCellBackColor(r, c, white);
+            if (number <= capacity) {
+                MSFlexGrid1->setTextMatrix(r, c, SpaceMap::cellText(number, capacity));
+                MSFlexGrid1->setCellForeColor(r, c, buttonText);
+            }
+        }
+    }
+    spaces = plan.entries;
+    lastSpaceIndex = plan.lastIndex;
+    for (const SpaceMap::Placed& p : plan.placed) {
+        MSFlexGrid1->setTextMatrix(p.row, p.col, p.text);
+        MSFlexGrid1->setCellBackColor(p.row, p.col, Colours::toColor(p.colour));
+    }
+    MSFlexGrid1->setRow(0);
+    MSFlexGrid1->setCol(0);
 }
 
 void CW车位设置::HideInfo()

@@ -132,6 +132,9 @@ private:
     // trimmed) and the chosen garage's code; empty when none is chosen.
     QString OfficeCode() const;
     QString GarageCode() const;
+    // The map of the garage: its cells numbered up to the capacity, the
+    // spaces placed in their categories' colours; the first cell current.
+    void DrawMap(const SpaceMap::Geometry& geometry, const SpaceMap::Plan& plan);
     void HideInfo();
     void SelectCell();
     // The edit panel closed: the information panel shows again.
