@@ -11,6 +11,7 @@
 // Command2 the owner's ZH_ID.
 #include <QColor>
 #include <QFrame>
+#include <QLineEdit>
 #include <QList>
 #include <QStringList>
 #include <array>
@@ -23,7 +24,6 @@ class FlexGrid;
 class QCheckBox;
 class QComboBox;
 class QDate;
-class QLineEdit;
 class QPushButton;
 class QSqlRecord;
 
@@ -120,7 +120,8 @@ signals:
     void UniformFeeClicked();       // 全车库统一收费标准
     void CopyClicked();             // 车位产权复制
     void OwnerPickerClicked();      // the button beside 产权人
-    // A calendar button beside a date box (拥有日期, 计费日期, 结账日期).
+    // A calendar button beside a date box (拥有日期, 计费日期, 结账日期). The
+    // box's class is included, not declared, so the argument has a meta-type.
     void CalendarClicked(QLineEdit* box);
     // 新产权人 found an open period, selected it and the operator chose to
     // settle it: the screen lists its receivables.
