@@ -14,14 +14,15 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 } // namespace
 
-Geometry layout(int capacity, double widthTwips)
+Geometry layout(int capacity, double widthTwips, int cellTwips)
 {
     Geometry g;
     g.capacity = capacity;
+    g.cellWidth = cellTwips;
     if (capacity <= 0)
         return g;
     const long long width = std::llround(widthTwips);
-    const long long columns = width / CellTwips;
+    const long long columns = width / cellTwips;
     if (columns <= 0)
         throw Err::DivisionByZero();
     const long long rows = capacity / columns + (capacity % columns != 0 ? 1 : 0);
@@ -30,6 +31,15 @@ Geometry layout(int capacity, double widthTwips)
     g.columns = int(columns);
     g.rows = int(rows);
     return g;
+}
+
+int cellWidthFor(double widestTextTwips, double mapWidthTwips)
+{
+    const long long needed = std::llround(std::ceil(widestTextTwips)) + CellTextMargin;
+    const long long map = std::llround(mapWidthTwips);
+    if (needed <= CellTwips || map <= CellTwips)
+        return CellTwips;
+    return int(std::min(needed, map));
 }
 
 QString cellText(int number, int capacity)

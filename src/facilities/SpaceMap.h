@@ -11,8 +11,11 @@
 
 namespace SpaceMap {
 
-// Every cell of the map is a square of this side.
+// Every cell of the map is this high, and this wide unless a name it shows
+// needs more (cellWidthFor).
 constexpr int CellTwips = 600;
+// Room a cell leaves beside its text, as a grid widened to its text does.
+constexpr int CellTextMargin = 90;
 // Colours of the map (&H00BBGGRR).
 constexpr quint32 White = 0x00FFFFFF;
 constexpr quint32 ButtonText = 0x80000012; // the system's button-text colour
@@ -22,15 +25,24 @@ struct Geometry {
     int columns = 1;
     int rows = 1;
     int capacity = 0;
+    int cellWidth = CellTwips;
     bool operator==(const Geometry&) const = default;
 };
 
-// The map of a garage of capacity cells drawn into a map widthTwips wide:
-// columns = width (rounded to a whole number) \ 600, rows = capacity \ columns
-// plus 1 when cells remain. A capacity of 0 (or less) keeps one row and one
-// column. Throws AppError 11 when no column fits a garage with cells and
-// AppError 6 when the map would hold more than 32767 cells.
-Geometry layout(int capacity, double widthTwips);
+// The map of a garage of capacity cells drawn into a map widthTwips wide,
+// its cells cellTwips wide: the columns are the width (rounded to a whole
+// number) divided by cellTwips, whole cells only; the rows are capacity
+// divided by the columns, plus 1 when cells remain. A capacity of 0 (or less)
+// keeps one row and one column. Throws AppError 11 when no column fits a
+// garage with cells and AppError 6 when the map would hold more than 32767
+// cells.
+Geometry layout(int capacity, double widthTwips, int cellTwips = CellTwips);
+
+// The width of the map's cells: CellTwips, or wider when the widest text a
+// cell shows (widestTextTwips) needs more with its margin, but never wider
+// than the map (a map narrower than a cell keeps CellTwips, and layout
+// refuses it).
+int cellWidthFor(double widestTextTwips, double mapWidthTwips);
 
 // The text of the cell numbered number (from 1): the number formatted "000"
 // up to the capacity, empty after it.

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSqlRecord>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -331,10 +333,12 @@ void CW车位设置::LoadGarageMap()
     if (shape->capacity.isNull())
         throw Err::InvalidUseOfNull();
     capacity = qint16(shape->capacity.toInt());
-    const SpaceMap::Geometry geometry = SpaceMap::layout(capacity, Twips::fromPx(MSFlexGrid1->width()));
 
     // Read the spaces before drawing, so a failing read leaves no half map.
     const QList<SpaceMap::SpaceRow> rows = SpaceStore::spaces(db, office, garage);
+    const double mapWidth = Twips::fromPx(MSFlexGrid1->width());
+    const int cell = SpaceMap::cellWidthFor(Check4->isChecked() ? WidestName(rows) : 0, mapWidth);
+    const SpaceMap::Geometry geometry = SpaceMap::layout(capacity, mapWidth, cell);
     const SpaceMap::Plan plan = SpaceMap::place(rows, geometry, Check4->isChecked());
     DrawMap(geometry, plan);
     shownOffice_ = office;
@@ -347,6 +351,15 @@ void CW车位设置::LoadGarageMap()
         MsgBox::show(SpaceMap::skippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
 }
 
+double CW车位设置::WidestName(const QList<SpaceMap::SpaceRow>& rows) const
+{
+    const QFontMetrics fm(MSFlexGrid1->font());
+    int widest = 0;
+    for (const SpaceMap::SpaceRow& r : rows)
+        widest = std::max(widest, fm.horizontalAdvance(r.name));
+    return Twips::fromPx(widest);
+}
+
 void CW车位设置::DrawMap(const SpaceMap::Geometry& geometry, const SpaceMap::Plan& plan)
 {
     const FlexGrid::RedrawOff quiet(MSFlexGrid1);
@@ -355,7 +368,7 @@ void CW车位设置::DrawMap(const SpaceMap::Geometry& geometry, const SpaceMap:
     const QColor white = Colours::toColor(SpaceMap::White);
     const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
     for (int c = 0; c < geometry.columns; ++c) {
-        MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
+        MSFlexGrid1->setColWidth(c, geometry.cellWidth);
         MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
     }
     for (int r = 0; r < geometry.rows; ++r) {

@@ -32,6 +32,30 @@ TEST(SpaceMapGeometry, ColumnsFromWidthRowsFromCapacity)
     }
 }
 
+// A name wider than a cell widens every cell to it (with the margin), never
+// past the map; the wider cells leave fewer columns.
+TEST(SpaceMapGeometry, CellsWidenToTheWidestNameWithinTheMap)
+{
+    struct Case {
+        double widest, mapWidth;
+        int cell;
+    };
+    const Case cases[] = {
+        {0, 9000, 600},      // numbers: the square cell
+        {510, 9000, 600},    // a name that fits with its margin
+        {510.5, 9000, 601},  // a part of a twip more needs a twip more
+        {1000, 9000, 1090},  // widened to the name and its margin
+        {5000, 2000, 2000},  // never wider than the map: one column
+        {5000, 500, 600},    // a map narrower than a cell: layout refuses it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cellWidthFor(c.widest, c.mapWidth), c.cell) << c.widest << " " << c.mapWidth;
+
+    const Geometry g = layout(10, 2000, 900); // 2 columns of 900
+    EXPECT_EQ(g, (Geometry{.columns = 2, .rows = 5, .capacity = 10, .cellWidth = 900}));
+    EXPECT_EQ(layout(10, 2000).cellWidth, 600);
+}
+
 TEST(SpaceMapGeometry, NoColumnOrTooManyCellsIsAnError)
 {
     try {

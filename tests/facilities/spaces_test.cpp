@@ -25,6 +25,7 @@
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/SpaceScreenTest.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -141,6 +142,38 @@ TEST_F(SpacesTest, OfficeListsItsGaragesAndAGarageDrawsItsNumberedColouredMap)
     EXPECT_EQ(map->Rows(), 0);
     EXPECT_EQ(form->Combo1_1->count(), 1);
     EXPECT_EQ(form->Combo1_1->item(0)->text(), "[1] 西区车库");
+}
+
+// Names are longer than numbers: in name mode the cells widen until the
+// longest name shows whole (fewer to a row), the highlight box covers the
+// wider cell, and numbers bring the square cells back.
+TEST_F(SpacesTest, NamesShowWholeInCellsWidenedToTheLongest)
+{
+    addSpace("01", "1", "001", "一号楼地下一层01");
+    addSpace("01", "1", "002", "七号");
+    open();
+    Twips::resize(map, 4000, 3000); // six square cells to a row
+    chooseOffice("01");
+    chooseGarage(0);
+    EXPECT_EQ(map->Cols(), 6);
+    EXPECT_EQ(map->ColWidth(0), 600);
+
+    form->Check4->click();
+    EXPECT_GT(map->ColWidth(0), 600);
+    EXPECT_EQ(map->ColWidth(map->Cols() - 1), map->ColWidth(0));
+    EXPECT_EQ(map->Cols(), 4000 / map->ColWidth(0));
+    EXPECT_EQ(map->RowHeight(0), 600);
+    EXPECT_EQ(map->TextMatrix(0, 0), "一号楼地下一层01");
+    EXPECT_EQ(map->TextMatrix(0, 1), "七号");
+    ExpectGridCellsFit(map, "name mode");
+    clickCell(0, 0);
+    EXPECT_TRUE(form->Image1->isVisible());
+    EXPECT_NEAR(form->Image1->width(), map->columnWidth(0), 1);
+
+    form->Check4->click();
+    EXPECT_EQ(map->Cols(), 6);
+    EXPECT_EQ(map->ColWidth(0), 600);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
 TEST_F(SpacesTest, CodesMatchIgnoringCaseAndTrailingBlanks)
