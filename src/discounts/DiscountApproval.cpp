@@ -304,7 +304,7 @@ void frm停车费优惠签报审批::显示签报单(const QString& key)
     const std::optional<DiscountStore::Request> r = DiscountStore::requestOf(DbConnection(), NumberOfKey(key));
     if (!r)
         return;
-    Label2->setText(ShownTitle(r->head()));
+    showTitle(Label2, ShownTitle(r->head()));
     Ui::setTag(Label2, QString::number(r->registrationId));
     Text1->setPlainText(r->reason);
     Text5[1]->setText(r->date.isValid() ? r->date.toString(kDateForm) : QString());

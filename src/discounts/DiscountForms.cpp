@@ -1,5 +1,6 @@
 #include "discounts/DiscountForms.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,15 +15,45 @@
 
 namespace DiscountForms {
 
+namespace {
+// The title line's own size, kept on the label: showTitle shrinks from it.
+const char* const TitleSize = "titlePointSize";
+const char* const BaseSize = "basePointSize";
+constexpr double SmallestTitleSize = 6;
+} // namespace
+
 QLabel* titleLabel(QWidget* parent, double left, double top, double width)
 {
     QLabel* l = Ui::label(parent, QStringLiteral("Label2"), {}, left, top, width, 420);
     l->setAlignment(Qt::AlignCenter);
     QFont f = l->font();
     f.setBold(true);
+    l->setProperty(BaseSize, f.pointSizeF());
     f.setPointSizeF(f.pointSizeF() * 1.2);
+    l->setProperty(TitleSize, f.pointSizeF());
     l->setFont(f);
     return l;
+}
+
+void showTitle(QLabel* l, const QString& text)
+{
+    const QRect room = l->contentsRect();
+    const double base = l->property(BaseSize).toDouble();
+    QFont f = l->font();
+    for (double size = l->property(TitleSize).toDouble();; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QFontMetrics fm(f);
+        const bool oneLine = fm.horizontalAdvance(text) <= room.width();
+        const bool twoLines =
+            !oneLine && size <= base &&
+            fm.boundingRect(QRect(0, 0, room.width(), 10 * room.height()), Qt::TextWordWrap, text).height() <= room.height();
+        if (oneLine || twoLines || size <= SmallestTitleSize) {
+            l->setWordWrap(!oneLine);
+            l->setFont(f);
+            l->setText(text);
+            return;
+        }
+    }
 }
 
 void scrollSideways(QTreeWidget* tree)

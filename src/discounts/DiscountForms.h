@@ -24,6 +24,10 @@ using FeeBoxes = std::array<QLineEdit*, 10>;
 using Ui::fieldLabel;
 // The request's title line (Label2): centred, bold, a fifth larger.
 QLabel* titleLabel(QWidget* parent, double left, double top, double width);
+// Shows text in the title line, whole: at the title's size when it fits the
+// line, else at the largest smaller size that holds it (a long owner's name);
+// below the screen's own size the title may take two lines.
+void showTitle(QLabel* title, const QString& text);
 // A tree whose long node texts scroll sideways instead of being cut short.
 void scrollSideways(QTreeWidget* tree);
 

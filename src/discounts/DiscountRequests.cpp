@@ -420,7 +420,7 @@ void frm停车费优惠签报::显示签报单(const QString& key)
         Command7->setEnabled(false);
         return;
     }
-    Label2->setText(ShownTitle(r->head()));
+    showTitle(Label2, ShownTitle(r->head()));
     Ui::setTag(Label2, QString::number(r->registrationId));
     Text1->setPlainText(r->reason);
     DTPicker1->setDate(r->date.isValid() ? r->date : Clock::today());

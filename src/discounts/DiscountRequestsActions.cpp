@@ -64,7 +64,7 @@ void frm停车费优惠签报::Command8_Click()
             }
             Text3->clear();
             Text7->setText(LoginState.UserName);
-            Label2->setText(kNewRequest);
+            showTitle(Label2, kNewRequest);
             Label1[12]->setText(kNumberHint);
             Picture2->show();
             Picture2->raise();
@@ -171,7 +171,7 @@ void frm停车费优惠签报::Save()
             TreeView2->setCurrentItem(node);
         }
     }
-    Label2->setText(SavedTitle({r.number, Text4[1]->text(), Text4[3]->text(), Text4[2]->text()}));
+    showTitle(Label2, SavedTitle({r.number, Text4[1]->text(), Text4[3]->text(), Text4[2]->text()}));
     for (int i = 0; i < pendingRows.size() && i < r.attachmentIds.size(); ++i) {
         MSFlexGrid3->setTextMatrix(pendingRows[i], 3, QString::number(r.attachmentIds[i]));
         MSFlexGrid3->setTextMatrix(pendingRows[i], 1, d.attachments[i].name);

@@ -601,6 +601,76 @@ TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
+// A title drawn whole in its line, on one line or wrapped onto more.
+void ExpectTitleWhole(QLabel* title, const std::string& context)
+{
+    const QRect room = title->contentsRect();
+    const QFontMetrics fm(title->font());
+    const QRect needed = title->wordWrap()
+                             ? fm.boundingRect(QRect(0, 0, room.width(), 10 * room.height()), Qt::TextWordWrap, title->text())
+                             : QRect(0, 0, fm.horizontalAdvance(title->text()), fm.height());
+    EXPECT_LE(needed.width(), room.width()) << context;
+    EXPECT_LE(needed.height(), room.height()) << context;
+}
+
+// An owner's long name keeps a request's title whole, on both screens: a
+// smaller size on one line, or two lines for a name longer still; the next
+// request shows at the title's own size again.
+TEST_F(DemoRequestScreenTest, ALongOwnersNameKeepsTheTitleWhole)
+{
+    const QString company = QStringLiteral("深圳市南岭国际贸易发展有限公司");
+    const QString number7 = scalar("SELECT 编号 FROM 停车费优惠签报记录 WHERE 编号 LIKE '%-00000007'").toString();
+    const QString number2 = scalar("SELECT 编号 FROM 停车费优惠签报记录 WHERE 编号 LIKE '%-00000002'").toString();
+    ASSERT_FALSE(number7.isEmpty() || number2.isEmpty());
+    exec("UPDATE 停车费优惠签报记录 SET 登记人 = ? WHERE 编号 = ?", {company, number7});
+    exec("UPDATE 停车费优惠签报记录 SET 登记人 = ? WHERE 编号 = ?", {company.repeated(3), number2});
+    QAction* requests = nullptr;
+    QAction* approval = nullptr;
+    for (QAction* a : main->menuBar()->findChildren<QAction*>()) {
+        if (a->objectName() == "停车费优惠签报")
+            requests = a;
+        if (a->objectName() == "停车费优惠签报审批")
+            approval = a;
+    }
+    ASSERT_TRUE(requests && approval);
+    requests->setEnabled(true);
+    requests->trigger();
+    auto* f = dynamic_cast<frm停车费优惠签报*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(f);
+    f->Combo1->setCurrentIndex(0);
+    const double full = f->Label2->font().pointSizeF();
+
+    f->ClickNode("Y|" + number7);
+    EXPECT_TRUE(f->Label2->text().contains(company));
+    EXPECT_FALSE(f->Label2->wordWrap());
+    EXPECT_LT(f->Label2->font().pointSizeF(), full);
+    ExpectTitleWhole(f->Label2, "a long name");
+    ExpectTextsFit(f, "a long name");
+
+    f->ClickNode("Y|" + number2);
+    EXPECT_TRUE(f->Label2->text().contains(company.repeated(3)));
+    EXPECT_TRUE(f->Label2->wordWrap());
+    ExpectTitleWhole(f->Label2, "a longer name");
+
+    f->Command8->click();
+    EXPECT_EQ(f->Label2->text(), "新签报");
+    EXPECT_EQ(f->Label2->font().pointSizeF(), full);
+    EXPECT_FALSE(f->Label2->wordWrap());
+
+    approval->setEnabled(true);
+    approval->trigger();
+    auto* a = dynamic_cast<frm停车费优惠签报审批*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
+    ASSERT_EQ(a->TreeView2->topLevelItem(0)->childCount(), 1);
+    QTreeWidgetItem* waiting = a->TreeView2->topLevelItem(0)->child(0);
+    a->TreeView2->setCurrentItem(waiting);
+    emit a->TreeView2->itemClicked(waiting, 0);
+    EXPECT_TRUE(a->Label2->text().contains(company.repeated(3)));
+    ExpectTitleWhole(a->Label2, "approval");
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
 TEST_F(DemoRequestScreenTest, TheApprovalScreensShowTheDemoApprovalsWhole)
 {
     QAction* approval = nullptr;
