@@ -279,6 +279,7 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
         ReceivableStore::candidates(db, kind, Combo3->currentText(), office, garage, endsAfter);
 
     const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
+    const int firstRow = MSFlexGrid1->Rows();
     for (const ReceivableStore::Candidate& q : payers) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
@@ -318,29 +319,9 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
             if (c != 1)
                 MSFlexGrid1->setTextMatrix(r, c, cells[c]);
         SetTick(r, false);
-        WidenColumns(r);
     }
-}
-
-void CW表单生成::WidenColumns(int row)
-{
-    const QFontMetrics fm(font());
-    for (int c = 0; c <= 8; ++c) {
-        const QString text = MSFlexGrid1->TextMatrix(row, c);
-        const int width = MSFlexGrid1->ColWidth(c);
-        // A text whose characters, each at its own width, fit the column
-        // cannot widen it: only the others are measured whole.
-        int sum = 0;
-        for (const QChar ch : text) {
-            auto known = CharWidths.constFind(ch.unicode());
-            if (known == CharWidths.cend())
-                known = CharWidths.insert(ch.unicode(), ch.isSurrogate() ? 1 << 20 : fm.horizontalAdvance(ch));
-            sum += *known;
-        }
-        if (int(Twips::fromPx(sum)) + 90 <= width)
-            continue;
-        WidenColumnToText(MSFlexGrid1, c, text, fm);
-    }
+    // Columns 0 to 8 only grow, to the widest text of the rows added.
+    WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, firstRow);
 }
 
 void CW表单生成::SetTick(int row, bool ticked)

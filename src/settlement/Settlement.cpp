@@ -462,10 +462,11 @@ void CW结帐::FillList(bool widen)
             if (listedColour_ && c > RNo)
                 MSFlexGrid1->setCellForeColor(n, c, kListedText);
         }
-        if (widen)
-            for (int c : {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount})
-                WidenColumnToText(MSFlexGrid1, c, cells[c], QFontMetrics(MSFlexGrid1->font()));
     }
+    // The widths only grow, for the life of the screen.
+    if (widen)
+        WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()),
+                           {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount}, 1);
 }
 
 void CW结帐::ShowRegistration(const QString& office, const QString& garage, const QString& space, qint32 登记ID)
@@ -598,9 +599,11 @@ void CW结帐::Command1_Click()
                                                    l.itemCode};
                     for (int col = 0; col < LCount; ++col)
                         MSFlexGrid2->setTextMatrix(k, col, cells[col]);
-                    for (int col = 0; col <= LAccount; ++col)
-                        WidenColumnToText(MSFlexGrid2, col, cells[col], QFontMetrics(MSFlexGrid2->font()));
                 }
+                // Columns 0 to 7 only grow; the last is never widened.
+                WidenColumnsToText(MSFlexGrid2, QFontMetrics(MSFlexGrid2->font()),
+                                   {LItem, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount}, 1,
+                                   int(c.collection.size()));
                 Text6->setText(Ui::tag(Text6));
                 Picture1[0]->show();
             }
