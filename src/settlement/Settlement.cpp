@@ -115,11 +115,11 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
 void CW结帐::BuildPlaceChoice()
 {
     // Office, garage, space.
-    Ui::label(this, {}, QStringLiteral("管理项目"), 60, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(this, QStringLiteral("管理项目"), 60, 150, 900);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1020, 120, 2900, 330);
-    Ui::label(this, {}, QStringLiteral("车 库 名"), 4020, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(this, QStringLiteral("车 库 名"), 4020, 150, 900);
     Combo2 = Ui::make<QComboBox>(this, QStringLiteral("Combo2"), {}, 4980, 120, 2700, 330);
-    Ui::label(this, {}, QStringLiteral("车位编号"), 7780, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(this, QStringLiteral("车位编号"), 7780, 150, 900);
     Combo3 = Ui::make<QComboBox>(this, QStringLiteral("Combo3"), {}, 8740, 120, 1260, 330);
 }
 
@@ -157,7 +157,7 @@ void CW结帐::BuildTotals()
     // Totals and markers.
     const char16_t* totals[] = {u"补收", u"退款", u"合计退款"};
     for (int i = 0; i < 3; ++i) {
-        Ui::label(this, {}, QString::fromUtf16(totals[i]), 60 + i * 2880, 5790, 900)->setAlignment(kRight);
+        Ui::fieldLabel(this, QString::fromUtf16(totals[i]), 60 + i * 2880, 5790, 900);
         Text2[i] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text2"), i), QStringLiteral("0.00"),
                                        1020 + i * 2880, 5760, 1700, 345);
         Text2[i]->setReadOnly(true);
@@ -190,21 +190,19 @@ void CW结帐::BuildTabs()
 void CW结帐::BuildReceiptTab(QWidget* tab0)
 {
     Check4 = Ui::make<QCheckBox>(tab0, QStringLiteral("Check4"), QStringLiteral("无需打印票据"), 120, 150, 1620, 330);
-    Label4 = Ui::label(tab0, QStringLiteral("Label4"), QStringLiteral("票据簿"), 1740, 150, 780);
-    Label4->setAlignment(kRight);
+    Label4 = Ui::fieldLabel(tab0, QStringLiteral("Label4"), QStringLiteral("票据簿"), 1740, 150, 780);
     Combo4 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo4"), {}, 2580, 120, 2900, 330);
-    Label5 = Ui::label(tab0, QStringLiteral("Label5"), QStringLiteral("票据编号"), 5520, 150, 900);
-    Label5->setAlignment(kRight);
+    Label5 = Ui::fieldLabel(tab0, QStringLiteral("Label5"), QStringLiteral("票据编号"), 5520, 150, 900);
     Combo5 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo5"), {}, 6480, 120, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款方式"), 8340, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("收款方式"), 8340, 150, 900);
     Combo6 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo6"), {}, 9300, 120, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款日期"), 11160, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("收款日期"), 11160, 150, 900);
     DTPicker2 = Ui::datePicker(tab0, QStringLiteral("DTPicker2"), 12120, 120, 1920, 345);
-    Ui::label(tab0, {}, QStringLiteral("开票人"), 120, 600, 720)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("开票人"), 120, 600, 720);
     Combo7 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo7"), {}, 900, 570, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款人"), 2760, 600, 720)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("收款人"), 2760, 600, 720);
     Combo8 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo8"), {}, 3540, 570, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("付款人"), 5520, 600, 900)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("付款人"), 5520, 600, 900);
     Text6 = Ui::make<QLineEdit>(tab0, QStringLiteral("Text6"), {}, 6480, 570, 7560, 345);
     MSFlexGrid2 = Ui::make<FlexGrid>(tab0, QStringLiteral("MSFlexGrid2"), {}, 120, 1050, 13920, 1920);
     MSFlexGrid2->setFormatString(kFormatLines);
@@ -220,9 +218,9 @@ void CW结帐::BuildVoucherTab(QWidget* tab1)
 {
     Option1[0] = Ui::make<QRadioButton>(tab1, Ui::indexed(QStringLiteral("Option1"), 0), QStringLiteral("预算"), 120, 150, 900, 330);
     Option1[1] = Ui::make<QRadioButton>(tab1, Ui::indexed(QStringLiteral("Option1"), 1), QStringLiteral("非预算"), 1080, 150, 1080, 330);
-    Ui::label(tab1, {}, QStringLiteral("制单人"), 2280, 150, 720)->setAlignment(kRight);
+    Ui::fieldLabel(tab1, QStringLiteral("制单人"), 2280, 150, 720);
     Combo9 = Ui::make<QComboBox>(tab1, QStringLiteral("Combo9"), {}, 3060, 120, 1800, 330);
-    Ui::label(tab1, {}, QStringLiteral("报销人"), 4980, 150, 720)->setAlignment(kRight);
+    Ui::fieldLabel(tab1, QStringLiteral("报销人"), 4980, 150, 720);
     Combo10 = Ui::make<QComboBox>(tab1, QStringLiteral("Combo10"), {}, 5760, 120, 1800, 330);
     Ui::label(tab1, {}, QStringLiteral("退款凭证类别：结账退款"), 7800, 150, 2460);
     Ui::label(tab1, {}, QStringLiteral("退款凭证采用自动编号"), 10320, 150, 2160);
