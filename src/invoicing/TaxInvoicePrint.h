@@ -79,8 +79,6 @@ private:
     // Journals the print before the steps begin; false (told) when it
     // cannot be written, and then nothing is sent.
     bool JournalPrint();
-    // The print journaled ends (from the state seen) as to.
-    void EndPrint(TaxStore::State to, const QString& outcome);
     // A run left without its window: the print is unknown.
     static void LeftUnanswered(qint64 requestId, const QString& userCode);
     // Before a print: an earlier print of the same invoice whose outcome is
