@@ -78,22 +78,7 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     connect(Command1, &QPushButton::clicked, this, &frm开票项目设置::Command1_Click);
     connect(Command4, &QPushButton::clicked, this, &frm开票项目设置::Command4_Click);
     connect(Command2, &QPushButton::clicked, this, &frm开票项目设置::Command2_Click);
-    for (int i = 0; i < 3; ++i)
-        new EventHook(Label2[i], [this, i](QEvent* e) {
-            if (!Label2[i]->isEnabled())
-                return false;
-            if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                Label2_MouseDown(i);
-                return true;
-            }
-            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                Label2_MouseUp(i);
-                if (Label2[i]->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-                    Label2_Click(i);
-                return true;
-            }
-            return false;
-        });
+    HookLabelButtons();
     connect(Image1, &CloseBox::clicked, this, &frm开票项目设置::Image1_Click);
     connect(Image5, &CloseBox::clicked, Picture5, &QWidget::hide);
     connect(Image2, &CloseBox::clicked, Picture2, &QWidget::hide);
@@ -113,6 +98,28 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     connect(Command7, &QPushButton::clicked, this, &frm开票项目设置::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &frm开票项目设置::Command8_Click);
     connect(Command5, &QPushButton::clicked, this, &frm开票项目设置::Command5_Click);
+}
+
+void frm开票项目设置::HookLabelButtons()
+{
+    // The three labels of the top bar act as buttons while enabled: pressed,
+    // released, and clicked when released over themselves.
+    for (int i = 0; i < 3; ++i)
+        new EventHook(Label2[i], [this, i](QEvent* e) {
+            if (!Label2[i]->isEnabled())
+                return false;
+            if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                Label2_MouseDown(i);
+                return true;
+            }
+            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                Label2_MouseUp(i);
+                if (Label2[i]->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                    Label2_Click(i);
+                return true;
+            }
+            return false;
+        });
 }
 
 void frm开票项目设置::BuildTopBar()
