@@ -324,6 +324,11 @@ void frm税控发票打印::Command1_Click()
         SetButtons(true);
         return;
     }
+    ConfirmPrinted();
+}
+
+void frm税控发票打印::ConfirmPrinted()
+{
     if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) == MsgBox::Yes) {
         const int i = Combo1->currentIndex();
         if (i < 0) {

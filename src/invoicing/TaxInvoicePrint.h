@@ -85,6 +85,9 @@ private:
     // unknown is settled by what the program's records show; false when
     // nothing is to be printed now (the dialog may have closed with it).
     bool SettleEarlierPrint();
+    // After a run: the operator says whether the invoice was printed right;
+    // the print ends done either way, handed back or to be refunded.
+    void ConfirmPrinted();
     QList<TaxStore::Entry> UnknownRuns();
     void ListUnknownRuns();
 
