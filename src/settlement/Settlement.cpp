@@ -581,42 +581,10 @@ void CW结帐::Command1_Click()
             // method and date without a line.
             if (c.ticketedCollected > 0)
                 SSTab1->setTabEnabled(0, true);
-            if (!c.collection.isEmpty()) {
-                SSTab1->setTabEnabled(0, true);
-                const FlexGrid::RedrawOff quiet(MSFlexGrid2);
-                for (int k = 1; k <= c.collection.size(); ++k) {
-                    const Settlement::CollectionLine& l = c.collection[k - 1];
-                    const QString cells[LCount] = {l.item,
-                                                   Settlement::CollectionSummary(SettlementOwnerText, SettlementPlateText, l.item),
-                                                   QString(),
-                                                   QString::number(l.count),
-                                                   l.price.toPlain(),
-                                                   l.amount().toPlain(),
-                                                   QString(),
-                                                   l.account,
-                                                   l.itemCode};
-                    for (int col = 0; col < LCount; ++col)
-                        MSFlexGrid2->setTextMatrix(k, col, cells[col]);
-                }
-                // Columns 0 to 7 only grow; the last is never widened.
-                WidenColumnsToText(MSFlexGrid2, QFontMetrics(MSFlexGrid2->font()),
-                                   {LItem, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount}, 1,
-                                   int(c.collection.size()));
-                Text6->setText(Ui::tag(Text6));
-                Picture1[0]->show();
-            }
-            if (!c.refunds.isEmpty()) {
-                SSTab1->setTabEnabled(1, true);
-                for (int i = 0; i < c.refunds.size(); ++i) {
-                    const Settlement::RefundLine& l = c.refunds[i];
-                    Text1[i]->setText(Settlement::RefundSummary(SettlementOwnerText, SettlementPlateText, l.item));
-                    Ui::setTag(Text1[i], l.item);
-                    Text3[i]->setText(l.account);
-                    Text4[i]->setText(l.item);
-                    Text5[i]->setText(l.amount.toString(2));
-                }
-                Picture1[1]->show();
-            }
+            if (!c.collection.isEmpty())
+                ShowCollectionLines(c.collection);
+            if (!c.refunds.isEmpty())
+                ShowRefundLines(c.refunds);
             // The tab shown stays while it is in use; else the one that is.
             for (int t : {shownTab, 0, 1})
                 if (SSTab1->isTabEnabled(t)) {
@@ -628,7 +596,75 @@ void CW结帐::Command1_Click()
         ReportNumberBlank);
 }
 
+void CW结帐::ShowCollectionLines(const QList<Settlement::CollectionLine>& lines)
+{
+    SSTab1->setTabEnabled(0, true);
+    const FlexGrid::RedrawOff quiet(MSFlexGrid2);
+    for (int k = 1; k <= lines.size(); ++k) {
+        const Settlement::CollectionLine& l = lines[k - 1];
+        const QString cells[LCount] = {l.item,
+                                       Settlement::CollectionSummary(SettlementOwnerText, SettlementPlateText, l.item),
+                                       QString(),
+                                       QString::number(l.count),
+                                       l.price.toPlain(),
+                                       l.amount().toPlain(),
+                                       QString(),
+                                       l.account,
+                                       l.itemCode};
+        for (int col = 0; col < LCount; ++col)
+            MSFlexGrid2->setTextMatrix(k, col, cells[col]);
+    }
+    // Columns 0 to 7 only grow; the last is never widened.
+    WidenColumnsToText(MSFlexGrid2, QFontMetrics(MSFlexGrid2->font()),
+                       {LItem, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount}, 1,
+                       int(lines.size()));
+    Text6->setText(Ui::tag(Text6));
+    Picture1[0]->show();
+}
+
+void CW结帐::ShowRefundLines(const QList<Settlement::RefundLine>& lines)
+{
+    SSTab1->setTabEnabled(1, true);
+    for (int i = 0; i < lines.size(); ++i) {
+        const Settlement::RefundLine& l = lines[i];
+        Text1[i]->setText(Settlement::RefundSummary(SettlementOwnerText, SettlementPlateText, l.item));
+        Ui::setTag(Text1[i], l.item);
+        Text3[i]->setText(l.account);
+        Text4[i]->setText(l.item);
+        Text5[i]->setText(l.amount.toString(2));
+    }
+    Picture1[1]->show();
+}
+
 void CW结帐::Command2_Click() { 结账确定(); }
+
+bool CW结帐::ReceiptReady()
+{
+    if (Combo7->currentText().isEmpty()) {
+        MsgBox::show(QStringLiteral("请选择开票人"));
+        return false;
+    }
+    if (Text6->text().isEmpty()) {
+        MsgBox::show(QStringLiteral("请输入付款人信息"));
+        return false;
+    }
+    if (Check4->isChecked()) {
+        if (Combo4->currentIndex() < 0) {
+            MsgBox::show(QStringLiteral("请确定票据簿编号"));
+            return false;
+        }
+        if (Combo5->currentIndex() < 0) {
+            MsgBox::show(QStringLiteral("请确定票据编号"));
+            return false;
+        }
+    }
+    for (int r = 1; r <= Settlement::MaxCollectionLines && r < MSFlexGrid2->Rows(); ++r)
+        if (!MSFlexGrid2->TextMatrix(r, LItem).isEmpty() && MSFlexGrid2->TextMatrix(r, LAccount).isEmpty()) {
+            MsgBox::show(QStringLiteral("没有设置对应科目，请核对，不能处理结账"));
+            return false;
+        }
+    return true;
+}
 
 void CW结帐::结账确定()
 {
@@ -651,29 +687,8 @@ void CW结帐::结账确定()
         }
     }
     if (!Picture1[0]->isHidden()) {
-        if (Combo7->currentText().isEmpty()) {
-            MsgBox::show(QStringLiteral("请选择开票人"));
+        if (!ReceiptReady())
             return;
-        }
-        if (Text6->text().isEmpty()) {
-            MsgBox::show(QStringLiteral("请输入付款人信息"));
-            return;
-        }
-        if (Check4->isChecked()) {
-            if (Combo4->currentIndex() < 0) {
-                MsgBox::show(QStringLiteral("请确定票据簿编号"));
-                return;
-            }
-            if (Combo5->currentIndex() < 0) {
-                MsgBox::show(QStringLiteral("请确定票据编号"));
-                return;
-            }
-        }
-        for (int r = 1; r <= Settlement::MaxCollectionLines && r < MSFlexGrid2->Rows(); ++r)
-            if (!MSFlexGrid2->TextMatrix(r, LItem).isEmpty() && MSFlexGrid2->TextMatrix(r, LAccount).isEmpty()) {
-                MsgBox::show(QStringLiteral("没有设置对应科目，请核对，不能处理结账"));
-                return;
-            }
         collecting = true;
     }
     if (receiving) {
