@@ -427,48 +427,54 @@ void CW表单生成::Command1_Click(int)
             ProgressBar1[0]->setValue(0);
             if (payers <= 0 || MSFlexGrid1->Cols() < kCols)
                 return;
-            // Each payer's rows are written under a savepoint of their own:
-            // a payer that fails leaves nothing behind, and the run goes on
-            // with the next one. The payers are committed in batches, at
-            // every showing of the progress (ten times a second) and before a
-            // payer's message, so the run does not wait for the disk once a
-            // payer, another desk waits a moment at most, and the window is
-            // painted and a message shown with the payers before committed
-            // and no transaction open.
-            const QSqlDatabase db = DbConnection();
-            ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
-            int written = 0;
-            // The grid's current row moves once, to the last payer.
-            ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
-            ProgressBar1[1]->setValue(0);
-            ProgressMonth = 0;
-            ProgressPace pace(100);
-            for (int r = 1; r <= payers; ++r) {
-                if (pace.due()) {
-                    writer.commitBatch();
-                    ProgressBar1[0]->setValue(r - 1);
-                    ProgressBar1[1]->setValue(ProgressMonth);
-                    ProgressPace::paint();
-                }
-                if (!Ticked(r))
-                    continue;
-                writer.beginBatch();
-                std::optional<AppError> failed;
-                written += GenerateReceivables(r, writer, failed);
-                if (failed) {
-                    writer.commitBatch();
-                    ReportNumberBlank(*failed);
-                }
-            }
-            writer.commitBatch();
+            const int written = GenerateTickedPayers(payers);
             ProgressBar1[0]->setValue(payers);
             ProgressBar1[1]->setValue(ProgressMonth);
+            // The grid's current row moves once, to the last payer.
             MSFlexGrid1->setRow(payers);
             MSFlexGrid1->setCol(1);
             MsgBox::show(written > 0 ? QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written)
                                      : QStringLiteral("应收生成完成，没有需要生成的应收"));
         },
         ReportNumberBlank);
+}
+
+int CW表单生成::GenerateTickedPayers(int payers)
+{
+    // Each payer's rows are written under a savepoint of their own:
+    // a payer that fails leaves nothing behind, and the run goes on
+    // with the next one. The payers are committed in batches, at
+    // every showing of the progress (ten times a second) and before a
+    // payer's message, so the run does not wait for the disk once a
+    // payer, another desk waits a moment at most, and the window is
+    // painted and a message shown with the payers before committed
+    // and no transaction open.
+    const QSqlDatabase db = DbConnection();
+    ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
+    int written = 0;
+    ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
+    ProgressBar1[1]->setValue(0);
+    ProgressMonth = 0;
+    ProgressPace pace(100);
+    for (int r = 1; r <= payers; ++r) {
+        if (pace.due()) {
+            writer.commitBatch();
+            ProgressBar1[0]->setValue(r - 1);
+            ProgressBar1[1]->setValue(ProgressMonth);
+            ProgressPace::paint();
+        }
+        if (!Ticked(r))
+            continue;
+        writer.beginBatch();
+        std::optional<AppError> failed;
+        written += GenerateReceivables(r, writer, failed);
+        if (failed) {
+            writer.commitBatch();
+            ReportNumberBlank(*failed);
+        }
+    }
+    writer.commitBatch();
+    return written;
 }
 
 int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer, std::optional<AppError>& failed)

@@ -81,6 +81,9 @@ private:
     // number of rows written (0 after an error, which it hands back in
     // failed for the caller to report once the rows before are committed).
     int GenerateReceivables(int row, Receivables::ReceivableWriter& writer, std::optional<AppError>& failed);
+    // The run over the ticked payers of grid rows 1 to payers, with its
+    // progress; the number of rows written.
+    int GenerateTickedPayers(int payers);
     void SetTick(int row, bool ticked);
     QString OfficeCode() const;
 
