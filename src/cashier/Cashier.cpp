@@ -31,7 +31,7 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "cashier/CashierWindowLook.h"
-#include "whitelist/WhitelistClient.h"
+#include "cashier/WhitelistPanel.h"
 
 using Cashier::RowState;
 
@@ -66,7 +66,6 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     openInvoicingSettings = frm开票项目设置::ShowModal;
     电子发票处理 = [this] { return IssueEInvoice(); };
     ShowVatDialog = [](frm增值税发票打印& dialog) { dialog.exec(); };
-    whitelistClient = new WhitelistClient(this);
 
     BuildTreeColumn();
     BuildListing();
@@ -75,7 +74,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     BuildSearchPanel();
     BuildCollectionPanel();
     BuildPayerFields();
-    BuildWhitelistPanel();
+    Picture3 = new WhitelistPanel(this);
     BuildQrPanel();
     AnchorToEdges();
 
@@ -110,9 +109,6 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Text4, &QLineEdit::textChanged, this, &frm停车费收费::Text4_Change);
     connect(Command4, &QPushButton::clicked, this, &frm停车费收费::Command4_Click);
     connect(Command11, &QPushButton::clicked, this, &frm停车费收费::Command11_Click);
-    connect(Command9, &QPushButton::clicked, this, &frm停车费收费::Command9_Click);
-    connect(Command10, &QPushButton::clicked, this, &frm停车费收费::Command10_Click);
-    connect(Image5, &CloseBox::clicked, this, &frm停车费收费::Command10_Click);
     connect(Command16, &QPushButton::clicked, this, &frm停车费收费::Command16_Click);
     connect(Command8, &QPushButton::clicked, this, &frm停车费收费::Command8_Click);
     // Queued: the payment's wait runs from the event loop, not inside the
@@ -271,27 +267,6 @@ void frm停车费收费::BuildPayerFields()
     Command22 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command22"), QStringLiteral("开票项目设置"), 120, 7440, 2100, 510);
     Command16 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command16"), QStringLiteral("线上收款"), 7560, 7440, 1800, 510);
     Command12 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command12"), QStringLiteral("收款确定及发票处理"), 9540, 7440, 3360, 510);
-}
-
-// The whitelist panel, in front of the others while shown.
-void frm停车费收费::BuildWhitelistPanel()
-{
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const double wlWidth = 6000;
-    const Ui::TitledPanel picture3 = Ui::panelWithTitle(this, QStringLiteral("Picture3"), 5400, 1500, wlWidth, 4560,
-                                                   QStringLiteral("白名单同步处理"), QStringLiteral("Image5"), Ui::PanelBorder::Raised);
-    Picture3 = picture3.frame;
-    Image5 = picture3.close;
-    Ui::makeDraggable(Picture3);
-    const char16_t* whitelistLabels[] = {u"车牌号", u"姓名", u"地址", u"电话", u"开始日期", u"截止日期"};
-    for (int i = 0; i < 6; ++i) {
-        Ui::label(Picture3, {}, QString::fromUtf16(whitelistLabels[i]), 120, 630 + i * 480, 1140)->setAlignment(right);
-        Text8[i] = Ui::make<QLineEdit>(Picture3, Ui::indexed(QStringLiteral("Text8"), i), {}, 1380, 600 + i * 480, 4440, 345);
-        Text8[i]->setReadOnly(true);
-    }
-    Ui::label(Picture3, {}, QStringLiteral("* 为必输项"), 240, 3960, 2000);
-    Command9 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command9"), QStringLiteral("上传"), 3180, 3840, 1200, 480);
-    Command10 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command10"), QStringLiteral("取消"), 4560, 3840, 1200, 480);
 }
 
 // The QR-payment panel: over the whole window, its box in the middle.

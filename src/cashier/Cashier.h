@@ -37,7 +37,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class WhitelistClient;
+class WhitelistPanel;
 class frm增值税发票打印;
 
 // The registration search over the loaded registrations: the first position
@@ -113,14 +113,7 @@ public:
     bool PaidOnline() const { return paidOnline_; }
 
     // The whitelist panel "白名单同步处理".
-    QFrame* Picture3;
-    CloseBox* Image5;        // closes the panel
-    // 车牌号, 姓名, 地址, 电话, 开始日期, 截止日期; read-only.
-    std::array<QLineEdit*, 6> Text8{};
-    QPushButton* Command9;   // "上传"
-    QPushButton* Command10;  // "取消"
-    // The window's own client of the whitelist gateway.
-    WhitelistClient* whitelistClient;
+    WhitelistPanel* Picture3;
     // The 说明 of the parking-cloud service of the selected registration's
     // garage; the panel opens by itself after a collection when it is set.
     QString GarageInterfaceNote;
@@ -215,8 +208,6 @@ private: // event handlers
     void Text4_Change();
     void Command4_Click();
     void Command11_Click();
-    void Command9_Click();
-    void Command10_Click();
     void Command16_Click();
     void Command8_Click();
 
@@ -228,7 +219,6 @@ private: // building the window, in layout order
     void BuildSearchPanel();
     void BuildCollectionPanel();
     void BuildPayerFields();
-    void BuildWhitelistPanel();
     void BuildQrPanel();
     void AnchorToEdges();
 

@@ -25,6 +25,7 @@
 #include "shell/Offices.h"
 #include "cashier/CashierWindowLook.h"
 #include "cashier/WebStore.h"
+#include "cashier/WhitelistPanel.h"
 
 using Cashier::RowState;
 
