@@ -35,6 +35,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QrPaymentPanel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class WhitelistPanel;
@@ -100,10 +101,7 @@ public:
     QPushButton* Command22;  // "开票项目设置"
 
     // The QR-payment panel over the whole window.
-    QFrame* Picture2;
-    QFrame* Picture5;
-    std::array<QLineEdit*, 3> Text3{}; // 0 条码, 1 金额, 2 the service's reply
-    QPushButton* Command8;   // "取消"
+    QrPaymentPanel* Picture2;
     // The service addresses ("扫码支付接口URL", "电子发票接口URL"), read as
     // the window opens; empty when not set.
     QString QrPayEndpoint;
@@ -209,7 +207,6 @@ private: // event handlers
     void Command4_Click();
     void Command11_Click();
     void Command16_Click();
-    void Command8_Click();
 
 private: // building the window, in layout order
     void BuildTreeColumn();
@@ -219,7 +216,6 @@ private: // building the window, in layout order
     void BuildSearchPanel();
     void BuildCollectionPanel();
     void BuildPayerFields();
-    void BuildQrPanel();
     void AnchorToEdges();
 
 private:
