@@ -242,13 +242,13 @@ private:
     void EndCollection();
     void RelistSelected();
     const CashierStore::Garage* selectedGarage() const;
-    QTreeWidgetItem* selectedRegistrationNode() const;
     int chosenPeriod() const;
 
     Cashier::CollectionSheet sheet_;
     QList<int> typeLineCounts_;
     QList<Cashier::TicketEntry> typeEntries_;
-    QTreeWidgetItem* selectedNode_ = nullptr;
+    // The garage of the registration shown; none before one is chosen.
+    std::optional<CashierStore::Garage> shownGarage_;
     qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment);

@@ -860,6 +860,31 @@ TEST_F(CollectionTest, AGarageWithoutAParkNumber)
     EXPECT_FALSE(form->Picture3->isVisible());
 }
 
+TEST_F(CollectionTest, TheShownRegistrationKeepsItsGarageWhenAnotherOfficeIsChosen)
+{
+    // A second office of the department, its garage linked to another park.
+    Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D01"});
+    const qint64 west = Seed::add(db(), Seed::Garage{.office = "02", .code = "1", .name = "西一车库", .feeItem = "0501"});
+    exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (?, 'Quorvel', 'K9', 'P99')", {west});
+    Seed::add(db(), Seed::Registration{.office = "02", .garage = "1", .plate = "粤B9"});
+    open();
+    form->Combo9->setCurrentIndex(form->Combo9->findText("01 东区管理处"));
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    ASSERT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
+
+    // The other office's tree replaces the first; the registration shown
+    // stays, and its whitelist goes to its own garage's park.
+    form->Combo9->setCurrentIndex(form->Combo9->findText("02 西区管理处"));
+    ASSERT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
+    form->Command11->click();
+    ASSERT_TRUE(form->Picture3->isVisible()) << boxes.texts().join(";").toStdString();
+    EXPECT_EQ(form->Picture3->Text8[0]->text(), "粤A1");
+    EXPECT_EQ(form->Picture3->Text8[5]->text(), "2024-04-30 23:59:59");
+    gateway.script({Answer::reply("SUCCESS", 400)});
+    form->Picture3->Command9->click();
+    EXPECT_EQ(sent(), QStringList{"POST{PlateID=粤A1‖ProjectID=P88‖ParkID=K7‖EndDate=2024-04-30 23:59:59‖TypeID=1‖KeyType=2}"});
+}
+
 
 // Another parker starts from the panel's defaults: no ticket in hand, no
 // pre-issue, a paper invoice, cash, and none of the previous payer's details;
