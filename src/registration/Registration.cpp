@@ -40,6 +40,7 @@
 #include "platform/TreeIcons.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
+#include "registration/FeeItemCopyPanel.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
@@ -121,7 +122,7 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     BuildInfoPopup();
     BuildEntryPanel();
     BuildListPanel();
-    BuildCopyPanel();
+    Picture6 = new FeeItemCopyPanel(this);
 
     Picture8 = new VehicleGroupPanel(this);
     MSFlexGrid5 = Picture8->MSFlexGrid5;
@@ -151,7 +152,6 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Picture5, &CloseBox::DblClick, this, &CW定期车位登记::Picture5_DblClick);
     connect(Picture2, &CloseBox::DblClick, this, &CW定期车位登记::Picture2_DblClick);
-    connect(Picture7, &CloseBox::DblClick, this, &CW定期车位登记::Picture7_DblClick);
     connect(Command12, &QPushButton::clicked, this, &CW定期车位登记::Command12_Click);
     connect(MonthView1, &QCalendarWidget::clicked, this, &CW定期车位登记::MonthView1_DateClick);
     for (int i = 0; i < int(Text1.size()); ++i)
@@ -180,8 +180,8 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
     connect(Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
     connect(Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
-    connect(Command14, &QPushButton::clicked, this, &CW定期车位登记::Command14_Click);
-    connect(Command15, &QPushButton::clicked, this, &CW定期车位登记::Command15_Click);
+    connect(Picture6, &FeeItemCopyPanel::CopyClicked, this, &CW定期车位登记::Command14_Click);
+    connect(Picture6, &FeeItemCopyPanel::Closed, this, &CW定期车位登记::CopyPanelClosed);
     connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
     connect(Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
 }
@@ -354,22 +354,6 @@ void CW定期车位登记::BuildListPanel()
     Command1[1] = Ui::make<QPushButton>(Picture4, Ui::indexed("Command1", 1), QStringLiteral("输出一栏表"), 12600, 90, 1080, 360);
 }
 
-// Further panels.
-void CW定期车位登记::BuildCopyPanel()
-{
-    Picture6 = Ui::panel(this, QStringLiteral("Picture6"), 0, 0, 6000, 3000, Ui::PanelBorder::Raised);
-    Ui::label(Picture6, {}, QStringLiteral("收费项目及金额复制"), 120, 60, 4800)->setFont(boldOf(this));
-    Picture7 = Ui::closeBox(Picture6, QStringLiteral("Picture7"), 5640, 60, 195); // 13 x 13 pixels
-    Ui::label(Picture6, {}, QStringLiteral("起始车位"), 240, 630, 900);
-    Text9 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text9"), {}, 1200, 600, 1200, 300);
-    Ui::label(Picture6, {}, QStringLiteral("终止车位"), 2640, 630, 900);
-    Text10 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text10"), {}, 3600, 600, 1200, 300);
-    Check3 = Ui::make<QCheckBox>(Picture6, QStringLiteral("Check3"), QStringLiteral("采用覆盖方法复制"), 240, 1110, 3000, 300);
-    Colours::setForeColor(Ui::label(Picture6, {}, QStringLiteral("原有的收费项目和金额将被覆盖"), 240, 1500, 5000), Colours::Red);
-    Command14 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command14"), QStringLiteral("确定"), 1800, 2340, 1080, 360);
-    Command15 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command15"), QStringLiteral("取消"), 3120, 2340, 1080, 360);
-}
-
 void CW定期车位登记::Form_Load()
 {
     Trap(
@@ -423,7 +407,7 @@ void CW定期车位登记::Layout()
     const int gh = inH - MSFlexGrid2->y() - status - Twips::toPx(60);
     if (gw >= 0 && gh >= 0)
         MSFlexGrid2->resize(gw, gh);
-    for (QFrame* f : {Picture3, Picture6})
+    for (QFrame* f : std::initializer_list<QFrame*>{Picture3, Picture6})
         f->move((inW - f->width()) / 2, (inH - f->height()) / 2);
     Command9->move(Command16->x() + Command16->width() + Twips::toPx(90), Command16->y());
     const int ph = inH - status - Twips::toPx(30);

@@ -17,6 +17,7 @@
 #include "shell/ChildForm.h"
 
 class CustomerPicker;
+class FeeItemCopyPanel;
 class WhitelistClient;
 class WhitelistMessage;
 
@@ -136,13 +137,7 @@ public:
     QCheckBox* Check1 = nullptr;         // 显示已注销信息
     QLabel* Label1_12 = nullptr;         // objectName "Label1(12)": the red note
     QPushButton* Command11 = nullptr;
-    QFrame* Picture6 = nullptr;          // fee-item copy
-    QLineEdit* Text9 = nullptr;          // 起始车位
-    QLineEdit* Text10 = nullptr;         // 终止车位
-    QCheckBox* Check3 = nullptr;
-    QPushButton* Command14 = nullptr;    // 确定
-    QPushButton* Command15 = nullptr;    // 取消
-    CloseBox* Picture7 = nullptr;        // close box
+    FeeItemCopyPanel* Picture6 = nullptr; // fee-item copy
     VehicleGroupPanel* Picture8 = nullptr; // vehicle groups
     FlexGrid* MSFlexGrid5 = nullptr;     // its grid
     CustomerPicker* Picture9 = nullptr;  // customer picker
@@ -191,8 +186,6 @@ private: // event handlers
     void Command4_Click();
     void Command13_Click();
     void Command14_Click();
-    void Command15_Click();
-    void Picture7_DblClick();
     // Whitelist synchronisation and vehicle groups.
     void Command16_Click();
     void Command17_Click();
@@ -210,7 +203,6 @@ private:
     void BuildInfoPopup();
     void BuildEntryPanel();
     void BuildListPanel();
-    void BuildCopyPanel();
     void Layout();
     void OfficeChosen();
     void GarageChosen();
@@ -232,7 +224,8 @@ private:
     void SelectByText(QComboBox* combo, const QString& text);
     void ShowEntryPanel();
     void CloseEntryPanel();
-    void CloseCopyPanel();
+    // The copy panel closed: the entry panel takes input again.
+    void CopyPanelClosed();
     // The fee row just stored as table row id: the grid moves on to a blank row.
     void FeeRowSaved(int row, qint64 id);
 };

@@ -19,6 +19,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "registration/FeeItemCopyPanel.h"
 #include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
 #include "shell/ChildForm.h"
@@ -250,20 +251,11 @@ void CW定期车位登记::Command4_Click()
 
 void CW定期车位登记::Command13_Click()
 {
-    Picture6->show();
-    Picture6->raise();
+    Picture6->Open();
     Picture3->setEnabled(false);
 }
 
-void CW定期车位登记::CloseCopyPanel()
-{
-    Picture6->hide();
-    Picture3->setEnabled(true);
-}
-
-void CW定期车位登记::Command15_Click() { CloseCopyPanel(); }
-
-void CW定期车位登记::Picture7_DblClick() { CloseCopyPanel(); }
+void CW定期车位登记::CopyPanelClosed() { Picture3->setEnabled(true); }
 
 void CW定期车位登记::Command14_Click()
 {
@@ -273,19 +265,21 @@ void CW定期车位登记::Command14_Click()
                 MsgBox::show(QStringLiteral("当前的登记车主没有设置收费项目，无法复制"));
                 return;
             }
-            if (Check3->isChecked()
+            const FeeItemCopyPanel& panel = *Picture6;
+            if (panel.Check3->isChecked()
                 && MsgBox::show(QStringLiteral("您选择采用覆盖复制，原有的收费项目和金额将被覆盖\r\n是否继续"), MsgBox::YesNo)
                     == MsgBox::No)
                 return;
-            Text10->setText(RegistrationFees::lastSpaceText(Text10->text(), MapCapacity));
+            panel.Text10->setText(RegistrationFees::lastSpaceText(panel.Text10->text(), MapCapacity));
             const int source = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
             const RegistrationFees::CopyRange range =
-                RegistrationFees::copyRange(Text9->text(), Text10->text(), MapCapacity, source, CellRegistrationIds);
+                RegistrationFees::copyRange(panel.Text9->text(), panel.Text10->text(), MapCapacity, source, CellRegistrationIds);
             QList<RegistrationFees::CopyItem> items;
             for (int j = 1; j <= MSFlexGrid3->Rows() - 2; ++j)
                 items << RegistrationFees::CopyItem{MSFlexGrid3->TextMatrix(j, 3), MSFlexGrid3->TextMatrix(j, 2)};
-            RegistrationFeeStore::copy(DbConnection(), range.targets, items, Check3->isChecked(), Clock::now(), Clock::today());
-            CloseCopyPanel();
+            RegistrationFeeStore::copy(DbConnection(), range.targets, items, panel.Check3->isChecked(), Clock::now(),
+                                      Clock::today());
+            Picture6->Close();
         },
         ReportDescription);
 }

@@ -16,6 +16,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
+#include "registration/FeeItemCopyPanel.h"
 #include "registration/Registration.h"
 #include "registration/RegistrationEntry.h"
 #include "shell/LoginState.h"
@@ -506,19 +507,19 @@ TEST_F(RegistrationEntryWindowTest, CopyPanelCopiesTheItemsToTheRegisteredSpaces
     EXPECT_TRUE(visible(form->Picture6));
     EXPECT_FALSE(form->Picture3->isEnabled());
 
-    form->Text9->setText("1");
-    form->Text10->setText("99");
-    form->Check3->setChecked(true);
+    form->Picture6->Text9->setText("1");
+    form->Picture6->Text10->setText("99");
+    form->Picture6->Check3->setChecked(true);
     boxes.answer(MsgBox::No);
-    form->Command14->click();
+    form->Picture6->Command14->click();
     EXPECT_EQ(boxes.texts(), QStringList({"您选择采用覆盖复制，原有的收费项目和金额将被覆盖\r\n是否继续"}));
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
     EXPECT_TRUE(visible(form->Picture6));
     EXPECT_EQ(rows("SELECT 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = 3"), QStringList({"0501|100"}));
 
     boxes.answer(MsgBox::Yes);
-    form->Command14->click();
-    EXPECT_EQ(form->Text10->text(), "16");
+    form->Picture6->Command14->click();
+    EXPECT_EQ(form->Picture6->Text10->text(), "16");
     EXPECT_FALSE(visible(form->Picture6));
     EXPECT_TRUE(form->Picture3->isEnabled());
     EXPECT_EQ(rows("SELECT 项目代号, 实收金额, 开始日期 FROM 车位收费项目表 WHERE 登记ID = 3 AND 终止日期 IS NULL ORDER BY 项目代号"),
@@ -528,13 +529,13 @@ TEST_F(RegistrationEntryWindowTest, CopyPanelCopiesTheItemsToTheRegisteredSpaces
 
     // A first space below 1 fails at once; the panel stays open.
     form->Command13->click();
-    form->Text9->setText("0");
-    form->Check3->setChecked(false);
+    form->Picture6->Text9->setText("0");
+    form->Picture6->Check3->setChecked(false);
     boxes.clear();
-    form->Command14->click();
+    form->Picture6->Command14->click();
     EXPECT_EQ(boxes.texts(), QStringList({"下标越界"}));
     EXPECT_TRUE(visible(form->Picture6));
-    QTest::mouseDClick(form->Picture7, Qt::LeftButton);
+    QTest::mouseDClick(form->Picture6->Picture7, Qt::LeftButton);
     EXPECT_FALSE(visible(form->Picture6));
 
     // Before a new registration is stored there is nothing to copy.
@@ -543,9 +544,9 @@ TEST_F(RegistrationEntryWindowTest, CopyPanelCopiesTheItemsToTheRegisteredSpaces
     form->Command6->click();
     form->Command13->click();
     boxes.clear();
-    form->Command14->click();
+    form->Picture6->Command14->click();
     EXPECT_EQ(boxes.texts(), QStringList({"当前的登记车主没有设置收费项目，无法复制"}));
-    form->Command15->click();
+    form->Picture6->Command15->click();
     EXPECT_FALSE(visible(form->Picture6));
 }
 
