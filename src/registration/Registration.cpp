@@ -41,6 +41,7 @@
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 #include "registration/FeeItemCopyPanel.h"
+#include "registration/RegistrationListPanel.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
@@ -121,7 +122,8 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     BuildMap();
     BuildInfoPopup();
     BuildEntryPanel();
-    BuildListPanel();
+    Picture4 = new RegistrationListPanel(this);
+    Command1[1] = Picture4->Command1_1;
     Picture6 = new FeeItemCopyPanel(this);
 
     Picture8 = new VehicleGroupPanel(this);
@@ -139,8 +141,7 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
     connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
     connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
-    connect(Check1, &QCheckBox::clicked, this, &CW定期车位登记::Check1_Click);
-    connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
+    connect(Picture4, &RegistrationListPanel::Check1Clicked, this, &CW定期车位登记::Check1_Click);
     connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
     connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
@@ -331,29 +332,6 @@ void CW定期车位登记::BuildEntryPanel()
     MonthView1->hide();
 }
 
-// Registration list.
-void CW定期车位登记::BuildListPanel()
-{
-    Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 0, 0, 15240, 9000, Ui::PanelBorder::Raised);
-    MSFlexGrid1 = Ui::make<FlexGrid>(Picture4, QStringLiteral("MSFlexGrid1"), {}, 120, 540, 15000, 8340);
-    {
-        const struct { const char* heading; int blanks; } cols[] = {
-            {"序", 2}, {"车型", 5}, {"车位编号", 5}, {"停车证编号", 3}, {"车牌", 9}, {"车主", 31}, {"联系人", 4},
-            {"联系电话", 12}, {"身份证", 20}, {"地址", 41}, {"登记日期", 7}, {"注销日期", 6}, {"备注", 21}, {"用户类型", 6}};
-        QStringList segments;
-        for (const auto& c : cols)
-            segments << QStringLiteral("<") + QString::fromUtf8(c.heading) + QString(c.blanks, QLatin1Char(' '));
-        for (int i = 0; i < 4; ++i)
-            segments << QString();
-        MSFlexGrid1->setFormatString(segments.join(QLatin1Char('|')));
-    }
-    Check1 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check1"), QStringLiteral("显示已注销信息"), 120, 120, 1800, 300);
-    Label1_12 = Ui::label(Picture4, Ui::indexed("Label1", 12), QStringLiteral("【红色表示已注销的登记】"), 2040, 150, 3000);
-    Colours::setForeColor(Label1_12, Colours::Red);
-    Command11 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command11"), QStringLiteral("退出"), 13800, 90, 1020, 360);
-    Command1[1] = Ui::make<QPushButton>(Picture4, Ui::indexed("Command1", 1), QStringLiteral("输出一栏表"), 12600, 90, 1080, 360);
-}
-
 void CW定期车位登记::Form_Load()
 {
     Trap(
@@ -363,9 +341,10 @@ void CW定期车位登记::Form_Load()
             Offices::fill(Combo2[0]);
             OfficeCodes = Offices::codes(Combo2[0]);
             // Registration list: the heading row only, the last three columns hidden.
-            MSFlexGrid1->setRows(1);
-            for (int c = MSFlexGrid1->Cols() - 3; c < MSFlexGrid1->Cols(); ++c)
-                MSFlexGrid1->setColWidth(c, 0);
+            FlexGrid* list = Picture4->MSFlexGrid1;
+            list->setRows(1);
+            for (int c = list->Cols() - 3; c < list->Cols(); ++c)
+                list->setColWidth(c, 0);
             // Fee-item grid: the last two columns hidden.
             for (int c = MSFlexGrid3->Cols() - 2; c < MSFlexGrid3->Cols(); ++c)
                 MSFlexGrid3->setColWidth(c, 0);
@@ -410,14 +389,7 @@ void CW定期车位登记::Layout()
     for (QFrame* f : std::initializer_list<QFrame*>{Picture3, Picture6})
         f->move((inW - f->width()) / 2, (inH - f->height()) / 2);
     Command9->move(Command16->x() + Command16->width() + Twips::toPx(90), Command16->y());
-    const int ph = inH - status - Twips::toPx(30);
-    if (ph >= 0)
-        Picture4->setGeometry(0, 0, inW, ph);
-    const int lw = Picture4->width() - 2 * MSFlexGrid1->x();
-    const int lh = Picture4->height() - MSFlexGrid1->y() - Twips::toPx(60);
-    if (lw >= 0 && lh >= 0)
-        MSFlexGrid1->resize(lw, lh);
-    Command11->move(Picture4->width() - Command11->width() - Twips::toPx(400), Command11->y());
+    Picture4->Fit(inW, inH - status - Twips::toPx(30));
 }
 
 QString CW定期车位登记::OfficeCode() const

@@ -18,6 +18,7 @@
 
 class CustomerPicker;
 class FeeItemCopyPanel;
+class RegistrationListPanel;
 class WhitelistClient;
 class WhitelistMessage;
 
@@ -129,14 +130,10 @@ public:
     QPushButton* Command4 = nullptr;     // 调整收费标准
     QPushButton* Command13 = nullptr;    // 收费项目及金额复制到其他车主
     QPushButton* Command17 = nullptr;    // 分组车辆
-    std::array<QPushButton*, 4> Command1{}; // 0 登记/修改, 1 输出一栏表 (list panel), 2 关闭, 3 注销
+    std::array<QPushButton*, 4> Command1{}; // 0 登记/修改, 1 输出一栏表 (Picture4->Command1_1), 2 关闭, 3 注销
 
     // ---- other panels ----
-    QFrame* Picture4 = nullptr;          // registration list
-    FlexGrid* MSFlexGrid1 = nullptr;
-    QCheckBox* Check1 = nullptr;         // 显示已注销信息
-    QLabel* Label1_12 = nullptr;         // objectName "Label1(12)": the red note
-    QPushButton* Command11 = nullptr;
+    RegistrationListPanel* Picture4 = nullptr; // registration list
     FeeItemCopyPanel* Picture6 = nullptr; // fee-item copy
     VehicleGroupPanel* Picture8 = nullptr; // vehicle groups
     FlexGrid* MSFlexGrid5 = nullptr;     // its grid
@@ -165,7 +162,6 @@ private: // event handlers
     // Registration list.
     void Command10_Click();
     void Check1_Click();
-    void Command11_Click();
     // Entry panel.
     void Command6_Click();
     void Command3_Click();
@@ -202,7 +198,6 @@ private:
     void BuildMap();
     void BuildInfoPopup();
     void BuildEntryPanel();
-    void BuildListPanel();
     void Layout();
     void OfficeChosen();
     void GarageChosen();

@@ -23,6 +23,7 @@
 #include "registration/CustomerPicker.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationListPanel.h"
 #include "registration/RegistrationStore.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -165,7 +166,7 @@ void CW定期车位登记::Command1_Click(int index)
     }
     case 1: {
         frmToExcel* dialog = frmToExcel::Instance();
-        dialog->Config(MSFlexGrid1, QStringLiteral("固定车位登记"), QStringLiteral("固定车位登记"));
+        dialog->Config(Picture4->MSFlexGrid1, QStringLiteral("固定车位登记"), QStringLiteral("固定车位登记"));
         dialog->show();
         break;
     }

@@ -14,6 +14,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
+#include "registration/RegistrationListPanel.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
 #include "support/QtPrint.h"

@@ -66,7 +66,7 @@ TEST_F(EntryCommandsTest, TheListGoesToTheSpreadsheetDialog)
     form->Command1[1]->click();
     frmToExcel* dialog = frmToExcel::Loaded();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->SourceGrid(), form->MSFlexGrid1);
+    EXPECT_EQ(dialog->SourceGrid(), form->Picture4->MSFlexGrid1);
     EXPECT_EQ(dialog->Text1[1]->text(), "固定车位登记");
     EXPECT_EQ(dialog->Text1[2]->text(), "固定车位登记");
     EXPECT_TRUE(dialog->isVisible());

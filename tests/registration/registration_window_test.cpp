@@ -13,6 +13,7 @@
 #include "platform/FlexGrid.h"
 #include "registration/AddressLookup.h"
 #include "registration/Registration.h"
+#include "registration/RegistrationListPanel.h"
 #include "shell/LoginState.h"
 #include "support/QtPrint.h"
 #include "support/RegistrationWindowTest.h"
@@ -84,8 +85,8 @@ TEST_F(RegistrationWindowTest, OpeningLoadsOfficesFeeItemsAndVehicleTypes)
     EXPECT_EQ(form->Combo1->itemData(0).toInt(), 2);
     EXPECT_EQ(form->Combo1->itemData(1).toInt(), 0);
     EXPECT_EQ(form->Combo1->itemData(2).toInt(), 1);
-    EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
-    EXPECT_EQ(form->MSFlexGrid1->ColWidth(17), 0);
+    EXPECT_EQ(form->Picture4->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid1->ColWidth(17), 0);
     EXPECT_EQ(form->MSFlexGrid3->ColWidth(3), 0);
     EXPECT_FALSE(form->Command3->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
