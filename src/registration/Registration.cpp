@@ -41,6 +41,7 @@
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 #include "registration/FeeItemCopyPanel.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationListPanel.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
@@ -120,7 +121,8 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     BuildChoosers();
     BuildLegend();
     BuildMap();
-    BuildInfoPopup();
+    Picture1 = new RegistrationInfoPanel(this);
+    Label3[3] = Picture1->Label3_3;
     BuildEntryPanel();
     Picture4 = new RegistrationListPanel(this);
     Command1[1] = Picture4->Command1_1;
@@ -138,11 +140,11 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
     connect(Check2, &QCheckBox::toggled, this, &CW定期车位登记::Check2_Click);
     connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
-    connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
+    connect(Picture1, &RegistrationInfoPanel::CloseClicked, this, &CW定期车位登记::Command7_Click);
     connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
     connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
     connect(Picture4, &RegistrationListPanel::Check1Clicked, this, &CW定期车位登记::Check1_Click);
-    connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
+    connect(Picture1, &RegistrationInfoPanel::Command6Clicked, this, &CW定期车位登记::Command6_Click);
     connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
     connect(Picture9, &CustomerPicker::Chosen, this, [this](const QString& code, const QString& name) {
@@ -152,7 +154,6 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Picture5, &CloseBox::DblClick, this, &CW定期车位登记::Picture5_DblClick);
-    connect(Picture2, &CloseBox::DblClick, this, &CW定期车位登记::Picture2_DblClick);
     connect(Command12, &QPushButton::clicked, this, &CW定期车位登记::Command12_Click);
     connect(MonthView1, &QCalendarWidget::clicked, this, &CW定期车位登记::MonthView1_DateClick);
     for (int i = 0; i < int(Text1.size()); ++i)
@@ -242,18 +243,6 @@ void CW定期车位登记::BuildMap()
     Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), 600, 600, false);
 
     StatusBar1 = Ui::statusBar(this);
-}
-
-// Space information popup.
-void CW定期车位登记::BuildInfoPopup()
-{
-    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, 3060, 2760, Ui::PanelBorder::Raised);
-    Colours::setBackColor(Picture1, 0x00C0E0FF);
-    Label3[3] = Ui::label(Picture1, Ui::indexed("Label3", 3), QStringLiteral("车位登记信息"), 90, 45, 2400);
-    Picture2 = Ui::closeBox(Picture1, QStringLiteral("Picture2"), 2730, 45, 240);
-    Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 90, 360, 2880, 1860);
-    Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("登记"), 540, 2295, 960, 360);
-    Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
 }
 
 // Registration entry panel.

@@ -18,6 +18,7 @@
 
 class CustomerPicker;
 class FeeItemCopyPanel;
+class RegistrationInfoPanel;
 class RegistrationListPanel;
 class WhitelistClient;
 class WhitelistMessage;
@@ -88,7 +89,9 @@ public:
     std::function<void(const RegistrationCommands::SettlementRequest&)> OpenSettlement;
 
     // ---- window surface ----
-    std::array<QLabel*, 6> Label3{};     // 0 管理项目, 1 车库名, 2 panel title, 3 popup title, 4 车库, 5 单元格尺寸：宽
+    // 0 管理项目, 1 车库名, 2 the entry panel's title, 3 the popup's title
+    // (Picture1->Label3_3), 4 车库, 5 单元格尺寸：宽
+    std::array<QLabel*, 6> Label3{};
     std::array<QComboBox*, 2> Combo2{};  // 0 offices, 1 garages
     QLineEdit* Text5 = nullptr;
     QCheckBox* Check2 = nullptr;
@@ -103,11 +106,7 @@ public:
     QStatusBar* StatusBar1 = nullptr;
 
     // ---- space information popup ----
-    QFrame* Picture1 = nullptr;
-    CloseBox* Picture2 = nullptr;        // close box
-    QPlainTextEdit* Text2 = nullptr;     // its Tag (property "Tag"): the 登记ID shown
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
+    RegistrationInfoPanel* Picture1 = nullptr;
 
     // ---- registration entry panel ----
     QFrame* Picture3 = nullptr;
@@ -168,7 +167,6 @@ private: // event handlers
     void Command2_Click();
     void Command1_Click(int index);
     void Picture5_DblClick();
-    void Picture2_DblClick();
     void Command12_Click();
     void MonthView1_DateClick(const QDate& date);
     bool Text1_KeyPress(int index, QKeyEvent* event);
@@ -196,7 +194,6 @@ private:
     void BuildChoosers();
     void BuildLegend();
     void BuildMap();
-    void BuildInfoPopup();
     void BuildEntryPanel();
     void Layout();
     void OfficeChosen();

@@ -23,6 +23,7 @@
 #include "registration/CustomerPicker.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationListPanel.h"
 #include "registration/RegistrationStore.h"
 #include "shell/Connection.h"
@@ -52,7 +53,7 @@ void CW定期车位登记::Command6_Click()
         [&] {
             const bool nonFixedCell =
                 MSFlexGrid2->CellBackColor(MSFlexGrid2->Row(), MSFlexGrid2->Col()) == Colours::backColor(Label2[4]);
-            if (Command6->text() != QStringLiteral("注销/查看")) {
+            if (Picture1->Command6->text() != QStringLiteral("注销/查看")) {
                 Text1[1]->setReadOnly(false);
                 Label3[2]->setText(nonFixedCell ? QStringLiteral("非固定车位登记处理") : QStringLiteral("新车主登记处理"));
                 Frame2->setEnabled(false);
@@ -95,11 +96,11 @@ void CW定期车位登记::Command3_Click()
                 Text1[i]->clear();
             setTag(Text1[5], QString());
             setTag(Text1[2], QString());
-            setTag(Text2, QString());
+            setTag(Picture1->Text2, QString());
             Text1[1]->setReadOnly(false);
             Command17->setEnabled(false);
-            Command6->setText(QStringLiteral("登记"));
-            Command6->setEnabled(true);
+            Picture1->Command6->setText(QStringLiteral("登记"));
+            Picture1->Command6->setEnabled(true);
             Image1->hide();
             Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
             Picture1->move(0, Picture1->y());
@@ -144,9 +145,6 @@ void CW定期车位登记::CloseEntryPanel()
 }
 
 void CW定期车位登记::Picture5_DblClick() { CloseEntryPanel(); }
-
-// The popup's close box closes it as its 关闭 button does.
-void CW定期车位登记::Picture2_DblClick() { Command7_Click(); }
 
 void CW定期车位登记::Command1_Click(int index)
 {
@@ -299,8 +297,8 @@ bool CW定期车位登记::登记处理()
             }
 
             // The new registration is the one shown from here on.
-            Text2->setPlainText(summary(e, row));
-            setTag(Text2, QString::number(result.id));
+            Picture1->Text2->setPlainText(summary(e, row));
+            setTag(Picture1->Text2, QString::number(result.id));
 
             if (e.fixed()) {
                 const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
@@ -332,7 +330,7 @@ bool CW定期车位登记::登记处理()
             Command1[0]->setText(QStringLiteral("修改"));
             Command1[3]->show();
             Frame2->setEnabled(true);
-            Command6->setText(QStringLiteral("注销/查看"));
+            Picture1->Command6->setText(QStringLiteral("注销/查看"));
             if (fee)
                 FeeRowSaved(feeRow, result.feeItemId);
             else
@@ -358,13 +356,13 @@ void CW定期车位登记::修改处理()
                              QStringLiteral("提醒"))
                 != MsgBox::Yes)
                 return;
-            const qint32 id = qint32(tag(Text2).toLongLong());
+            const qint32 id = Picture1->RegistrationId();
             const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
             if (!RegistrationStore::modify(db, id, row)) {
                 MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
                 return;
             }
-            Text2->setPlainText(summary(e, row));
+            Picture1->Text2->setPlainText(summary(e, row));
             const int index = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
             while (MapCells.size() <= index)
                 MapCells.append(MapCell{});
@@ -381,7 +379,7 @@ void CW定期车位登记::注销处理()
             if (MsgBox::show(RegistrationCommands::cancelConfirmation(space), MsgBox::YesNo) != MsgBox::Yes)
                 return;
             RegistrationCommands::CancelInput in;
-            in.id = qint32(tag(Text2).toLongLong());
+            in.id = Picture1->RegistrationId();
             in.office = OfficeCode();
             in.dateText = Text1[6]->text();
             in.remark = Text1[7]->text();
@@ -408,14 +406,14 @@ void CW定期车位登记::注销处理()
             // cancellation began with.
             const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
             const bool fixedCell = Label3[2]->text() != QStringLiteral("非固定车位登记修改/注销处理");
-            setTag(Text2, QString());
+            setTag(Picture1->Text2, QString());
             if (!白名单注销(in.id))
                 return;
             if (fixedCell) {
                 MSFlexGrid2->setCellBackColor(r, c, Colours::backColor(Label2[2]));
-                Text2->setPlainText(QStringLiteral("车位编号:") + space + QStringLiteral("\r\n还未登记过"));
-                Command6->setText(QStringLiteral("登记"));
-                Command6->setEnabled(true);
+                Picture1->Text2->setPlainText(QStringLiteral("车位编号:") + space + QStringLiteral("\r\n还未登记过"));
+                Picture1->Command6->setText(QStringLiteral("登记"));
+                Picture1->Command6->setEnabled(true);
                 Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
                 Image1->show();
                 Image1->raise();
@@ -437,7 +435,7 @@ void CW定期车位登记::注销处理()
             Combo3->setCurrentIndex(-1);
             setTag(Text1[5], QString());
             setTag(Text1[2], QString());
-            setTag(Text2, QString());
+            setTag(Picture1->Text2, QString());
         },
         ReportNumberBlank);
 }

@@ -22,6 +22,7 @@
 #include "registration/FeeItemCopyPanel.h"
 #include "registration/RegistrationFeeStore.h"
 #include "registration/RegistrationFees.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "shell/ChildForm.h"
 #include "shell/Connection.h"
 
@@ -69,7 +70,7 @@ void CW定期车位登记::PrepareDefaultFeeRow(bool fixed)
 void CW定期车位登记::LoadFeeItems()
 {
     const QList<RegistrationFees::LoadedItem> items =
-        RegistrationFeeStore::activeItems(DbConnection(), qint32(tag(Text2).toLongLong()));
+        RegistrationFeeStore::activeItems(DbConnection(), Picture1->RegistrationId());
     MSFlexGrid3->setRows(1);
     for (const RegistrationFees::LoadedItem& item : items) {
         const int r = MSFlexGrid3->Rows();
@@ -195,7 +196,7 @@ void CW定期车位登记::SaveFeeItemRow()
                 return;
             }
             const bool last = row == MSFlexGrid3->Rows() - 1;
-            const qint64 id = RegistrationFeeStore::save(DbConnection(), qint32(tag(Text2).toLongLong()),
+            const qint64 id = RegistrationFeeStore::save(DbConnection(), Picture1->RegistrationId(),
                                                      last ? QString() : MSFlexGrid3->TextMatrix(row, 4),
                                                      MSFlexGrid3->TextMatrix(row, 3), MSFlexGrid3->TextMatrix(row, 2),
                                                      Clock::today());
@@ -225,7 +226,7 @@ void CW定期车位登记::Command5_Click()
             const QString idText = MSFlexGrid3->TextMatrix(row, 4);
             if (!Vb::IsNumeric(idText))
                 return;
-            RegistrationFeeStore::end(DbConnection(), qint32(tag(Text2).toLongLong()), qint64(Vb::Val(idText)),
+            RegistrationFeeStore::end(DbConnection(), Picture1->RegistrationId(), qint64(Vb::Val(idText)),
                                   DTPicker1->date());
             if (MSFlexGrid3->Rows() > 2) {
                 MSFlexGrid3->RemoveItem(row);

@@ -19,6 +19,7 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationStore.h"
 #include "shell/Connection.h"
 
@@ -121,7 +122,7 @@ void CW定期车位登记::SelectByText(QComboBox* combo, const QString& text)
 
 void CW定期车位登记::MSFlexGrid2_Click()
 {
-    Text2->clear();
+    Picture1->Text2->clear();
     Image1->hide();
     Picture1->hide();
     const int row = MSFlexGrid2->Row(), col = MSFlexGrid2->Col();
@@ -133,16 +134,16 @@ void CW定期车位登记::MSFlexGrid2_Click()
     Image1->setText(text);
     MSFlexGrid2->placeOverCell(Image1);
     MSFlexGrid2->placeBesideCell(Picture1);
-    Command6->show();
+    Picture1->Command6->show();
 
     const int index = row * MSFlexGrid2->Cols() + col;
     const ClickResult r = cellClick(text, index, MapCells, StateOf(row, col), Clock::today());
     if (r.kind == ClickResult::NotSet) {
-        Command6->hide();
+        Picture1->Command6->hide();
         MsgBox::show(r.message, MsgBox::OKOnly);
         return;
     }
-    Text2->setPlainText(r.text2);
+    Picture1->Text2->setPlainText(r.text2);
     if (r.kind != ClickResult::Shown)
         return;
     for (int i = 0; i < 11; ++i)
@@ -155,15 +156,15 @@ void CW定期车位登记::MSFlexGrid2_Click()
         Combo3->setCurrentIndex(-1);
     else
         SelectByText(Combo3, r.combo3Text);
-    setTag(Text2, r.text2Tag);
-    Command6->setText(r.command6Caption);
+    setTag(Picture1->Text2, r.text2Tag);
+    Picture1->Command6->setText(r.command6Caption);
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image1->show();
     Image1->raise();
     Picture1->show();
     Picture1->raise();
     if (r.enableCommand6)
-        Command6->setEnabled(true);
+        Picture1->Command6->setEnabled(true);
 }
 
 void CW定期车位登记::Command7_Click()

@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "registration/VehicleGroupPanel.h"
 #include "registration/WhitelistSync.h"
 #include "registration/RegistrationWhitelist.h"
@@ -83,7 +84,7 @@ bool CW定期车位登记::上传白名单()
         Combo1->currentIndex() < 0 ? std::nullopt : std::optional<int>(Combo1->currentData().toInt());
     const WhitelistMessage message =
         WhitelistMessage::add(RegistrationWhitelist::entryOf(CurrentEntry(), colour), {link.ProjectID, link.ParkID});
-    return SendWhitelist(message, qint32(tag(Text2).toLongLong()));
+    return SendWhitelist(message, Picture1->RegistrationId());
 }
 
 bool CW定期车位登记::白名单注销(qint32 registrationId)

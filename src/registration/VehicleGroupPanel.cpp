@@ -18,6 +18,7 @@
 #include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "registration/Registration.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "shell/Connection.h"
 
 namespace {
@@ -65,7 +66,7 @@ VehicleGroups::Context VehicleGroupPanel::Context() const
 {
     const CW定期车位登记& w = *window_;
     VehicleGroups::Context c;
-    c.registrationId = w.Text2->property("Tag").toInt();
+    c.registrationId = w.Picture1->Text2->property("Tag").toInt();
     c.entry.ownerName = w.Text1[2]->text();
     c.entry.address = w.Text1[5]->text();
     c.entry.phone = w.Text1[3]->text();

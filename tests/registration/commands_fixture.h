@@ -14,6 +14,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationListPanel.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
@@ -68,7 +69,7 @@ protected:
     void open(int row, int col)
     {
         click(row, col);
-        form->Command6->click();
+        form->Picture1->Command6->click();
     }
     // Opens the panel on the free space 1 of garage 2 and fills every check.
     void enterOnSpace1()

@@ -73,7 +73,7 @@ protected:
     {
         chooseGarage();
         click(0, col);
-        form->Command6->click();
+        form->Picture1->Command6->click();
         form->Combo3->setCurrentText("本小区租赁户");
         form->Text1[1]->setText("粤E5");
         passEntryChecks();
@@ -91,8 +91,8 @@ TEST_F(RegistrationEntryWindowTest, NewRegistrationOnAFreeSpaceOpensTheRegisterM
 {
     chooseGarage();
     click(0, 0);
-    ASSERT_EQ(form->Command6->text(), "登记");
-    form->Command6->click();
+    ASSERT_EQ(form->Picture1->Command6->text(), "登记");
+    form->Picture1->Command6->click();
     EXPECT_EQ(form->Label3[2]->text(), "新车主登记处理");
     EXPECT_EQ(form->Command1[0]->text(), "登记");
     EXPECT_FALSE(visible(form->Command1[3]));
@@ -122,13 +122,13 @@ TEST_F(RegistrationEntryWindowTest, NewRegistrationOnAFreeSpaceOpensTheRegisterM
 
     // A space whose standard is 0 gets an editable 0.00.
     click(0, 1);
-    form->Command6->click();
+    form->Picture1->Command6->click();
     EXPECT_EQ(feeGrid(), QStringList({"|月租停车费|0.00|0501|"}));
     EXPECT_EQ(tagOf(form->Text3), "");
     form->Command1[2]->click();
     EXPECT_FALSE(visible(form->Picture3));
 
-    QTest::mouseDClick(form->Picture2, Qt::LeftButton);
+    QTest::mouseDClick(form->Picture1->Picture2, Qt::LeftButton);
     EXPECT_FALSE(visible(form->Picture1));
     EXPECT_FALSE(visible(form->Image1));
 }
@@ -137,8 +137,8 @@ TEST_F(RegistrationEntryWindowTest, ShownRegistrationsOpenTheModifyModeWithTheir
 {
     chooseGarage();
     click(0, 2);
-    ASSERT_EQ(form->Command6->text(), "注销/查看");
-    form->Command6->click();
+    ASSERT_EQ(form->Picture1->Command6->text(), "注销/查看");
+    form->Picture1->Command6->click();
     EXPECT_EQ(form->Label3[2]->text(), "修改/注销处理");
     EXPECT_EQ(form->Command1[0]->text(), "修改");
     EXPECT_TRUE(visible(form->Command1[3]));
@@ -165,7 +165,7 @@ TEST_F(RegistrationEntryWindowTest, ShownRegistrationsOpenTheModifyModeWithTheir
     form->Command1[2]->click();
 
     click(1, 0);
-    form->Command6->click();
+    form->Picture1->Command6->click();
     EXPECT_EQ(form->Label3[2]->text(), "非固定车位登记修改/注销处理");
 }
 
@@ -173,7 +173,7 @@ TEST_F(RegistrationEntryWindowTest, NonFixedEntryResetsTheFieldsAndLeavesThePopu
 {
     chooseGarage();
     click(0, 2);
-    form->Command6->click();
+    form->Picture1->Command6->click();
     form->Text1[9]->setText("李四");
     form->Command1[2]->click();
 
@@ -191,9 +191,9 @@ TEST_F(RegistrationEntryWindowTest, NonFixedEntryResetsTheFieldsAndLeavesThePopu
     EXPECT_EQ(form->Combo1->currentIndex(), -1);
     EXPECT_EQ(form->Combo3->currentIndex(), -1);
     EXPECT_EQ(tagOf(form->Combo1), "");
-    EXPECT_EQ(tagOf(form->Text2), "");
+    EXPECT_EQ(tagOf(form->Picture1->Text2), "");
     EXPECT_EQ(tagOf(form->Text1[2]), "");
-    EXPECT_EQ(form->Command6->text(), "登记");
+    EXPECT_EQ(form->Picture1->Command6->text(), "登记");
     EXPECT_FALSE(visible(form->Image1));
     EXPECT_EQ(form->Picture1->x(), 0);
     EXPECT_EQ(feeGrid(), QStringList({"|月租停车费|200.00|0501|"}));
@@ -251,8 +251,8 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
     EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额, 开始日期, 终止日期 FROM 车位收费项目表 WHERE 登记ID = ?", {id}),
               QStringList({form->MSFlexGrid3->TextMatrix(1, 4) + "|0501|150|2024-05-06|<null>"}));
 
-    EXPECT_EQ(form->Text2->toPlainText(), "车位编号:1\n车牌号:粤E5\n登记日期:2024/5/6\n姓名:陈明\n地址:\n车型:越野车");
-    EXPECT_EQ(tagOf(form->Text2), QString::number(id));
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "车位编号:1\n车牌号:粤E5\n登记日期:2024/5/6\n姓名:陈明\n地址:\n车型:越野车");
+    EXPECT_EQ(tagOf(form->Picture1->Text2), QString::number(id));
     EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 0), Registered);
     EXPECT_EQ(form->MapCells[0].DJ_ID, id);
     EXPECT_EQ(form->MapCells[0].ZL_ID, "88");
@@ -261,7 +261,7 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
     EXPECT_EQ(form->Command1[0]->text(), "修改");
     EXPECT_TRUE(visible(form->Command1[3]));
     EXPECT_TRUE(form->Frame2->isEnabled());
-    EXPECT_EQ(form->Command6->text(), "注销/查看");
+    EXPECT_EQ(form->Picture1->Command6->text(), "注销/查看");
     EXPECT_TRUE(form->Text1[1]->isReadOnly());
     EXPECT_EQ(form->MSFlexGrid3->Rows(), 3) << "a blank row after the stored item";
     EXPECT_EQ(form->MSFlexGrid3->Row(), 2);
@@ -332,7 +332,7 @@ TEST_F(RegistrationEntryWindowTest, RegisteringWithoutAFixedSpaceTakesTheNextNon
     EXPECT_EQ(form->MSFlexGrid2->Col(), 1);
     EXPECT_EQ(form->MapCells[form->MSFlexGrid2->Cols() + 1].DJ_ID, id);
     EXPECT_EQ(form->Label3[2]->text(), "非固定车位登记修改/注销处理");
-    EXPECT_EQ(form->Text2->toPlainText().split("\n").first(), "车位编号:<非固定车位>");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText().split("\n").first(), "车位编号:<非固定车位>");
 
     // The panel's close leaves the popup hidden.
     form->Command1[2]->click();
@@ -395,7 +395,7 @@ TEST_F(RegistrationEntryWindowTest, ASpaceRegisteredMeanwhileIsRefusedWithNothin
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '1'").toInt(), 50);
     EXPECT_EQ(form->Command1[0]->text(), "登记");
     EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 0), Free);
-    EXPECT_EQ(tagOf(form->Text2), "");
+    EXPECT_EQ(tagOf(form->Picture1->Text2), "");
 }
 
 TEST_F(RegistrationEntryWindowTest, FeeItemsAreEditedInTheGridAndEnded)
@@ -404,7 +404,7 @@ TEST_F(RegistrationEntryWindowTest, FeeItemsAreEditedInTheGridAndEnded)
     form->Combo1->setCurrentText("小型轿车");
     boxes.answer(MsgBox::Yes);
     form->Command1[0]->click();
-    const int id = tagOf(form->Text2).toInt();
+    const int id = tagOf(form->Picture1->Text2).toInt();
     ASSERT_GT(id, 3);
     EXPECT_EQ(rows("SELECT 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ?", {id}), QStringList({"0501|0"}));
 
@@ -457,7 +457,7 @@ TEST_F(RegistrationEntryWindowTest, EndingAFeeItemEndedAtAnotherDeskIsRefusedAnd
 {
     chooseGarage();
     click(0, 2);
-    form->Command6->click();
+    form->Picture1->Command6->click();
     int row = 0;
     for (int r = 1; r < form->MSFlexGrid3->Rows(); ++r)
         if (form->MSFlexGrid3->TextMatrix(r, 3) == "0502")
@@ -481,7 +481,7 @@ TEST_F(RegistrationEntryWindowTest, AGarageWithoutFeeItemAsksForTheItemAfterRegi
 {
     chooseGarage("[5] 五号库");
     click(0, 0);
-    form->Command6->click();
+    form->Picture1->Command6->click();
     EXPECT_EQ(feeGrid(), QStringList({"||0.00||"}));
     form->Combo3->setCurrentText("本小区业户");
     form->Combo1->setCurrentText("面包车");
@@ -502,7 +502,7 @@ TEST_F(RegistrationEntryWindowTest, CopyPanelCopiesTheItemsToTheRegisteredSpaces
 {
     chooseGarage();
     click(0, 2); // registration 1 on space 3: 0501 300 and 0502 20
-    form->Command6->click();
+    form->Picture1->Command6->click();
     form->Command13->click();
     EXPECT_TRUE(visible(form->Picture6));
     EXPECT_FALSE(form->Picture3->isEnabled());
@@ -541,7 +541,7 @@ TEST_F(RegistrationEntryWindowTest, CopyPanelCopiesTheItemsToTheRegisteredSpaces
     // Before a new registration is stored there is nothing to copy.
     form->Command1[2]->click();
     click(0, 0);
-    form->Command6->click();
+    form->Picture1->Command6->click();
     form->Command13->click();
     boxes.clear();
     form->Picture6->Command14->click();

@@ -42,7 +42,7 @@ TEST_F(ModifyCancelTest, ModifyingWritesThePanelsColumnsAndKeepsTheRest)
                    "FROM 车位申请登记表 WHERE 登记ID = 7"),
               QStringList({"01|2|2|N2|小型轿车|<null>|粤B7|李雷雷|二路8号|2024-01-02|换车|本管理处客户|K9|71|2024-04-30|<null>|1|"
                            "2024-05-06 10:30:00|0|E01"}));
-    EXPECT_EQ(form->Text2->toPlainText(),
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(),
               "车位编号:2\n车牌号:粤B7\n登记日期:2024/1/2\n姓名:李雷雷\n地址:二路8号\n车型:小型轿车");
     const auto& cell = form->MapCells[1];
     EXPECT_EQ(cell.车主姓名, "李雷雷");
@@ -104,8 +104,8 @@ TEST_F(ModifyCancelTest, CancellingASettledRegistrationFreesTheSpaceAndSendsTheE
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '3'").toInt(), 8);
 
     EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 1), Free);
-    EXPECT_EQ(form->Text2->toPlainText(), "车位编号:2\n还未登记过");
-    EXPECT_EQ(form->Command6->text(), "登记");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "车位编号:2\n还未登记过");
+    EXPECT_EQ(form->Picture1->Command6->text(), "登记");
     EXPECT_TRUE(visible(form->Picture1));
     EXPECT_TRUE(visible(form->Image1));
     EXPECT_FALSE(visible(form->Picture3));
@@ -116,7 +116,7 @@ TEST_F(ModifyCancelTest, CancellingASettledRegistrationFreesTheSpaceAndSendsTheE
     EXPECT_EQ(fields, QStringList({"", "", "", "", "", "", "2024/05/06", "", "2", "", "N2"}));
     EXPECT_EQ(form->Combo3->currentIndex(), -1);
     EXPECT_EQ(form->Combo1->currentText(), "小型轿车");
-    EXPECT_EQ(tagOf(form->Text2), "");
+    EXPECT_EQ(tagOf(form->Picture1->Text2), "");
     EXPECT_EQ(tagOf(form->Text1[2]), "");
 }
 
@@ -165,7 +165,7 @@ TEST_F(ModifyCancelTest, AnUnsettledRegistrationIsHandedToSettlementByItsCodes)
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '3'").toInt(), 8);
     EXPECT_EQ(gateway.connections, 0);
     EXPECT_TRUE(visible(form->Picture3));
-    EXPECT_EQ(tagOf(form->Text2), "8");
+    EXPECT_EQ(tagOf(form->Picture1->Text2), "8");
 
     // Without a fixed space the registration is named by its id alone.
     form->Command1[2]->click();
@@ -306,13 +306,13 @@ TEST_F(ModifyCancelTest, TheWindowIsHeldWhileTheEndMessageWaits)
     const StepInWait inWait(100, [&] {
         probed = true;
         EXPECT_FALSE(form->isEnabled());
-        for (QWidget* w : std::initializer_list<QWidget*>{form->MSFlexGrid2, form->MSFlexGrid3, form->Command6,
+        for (QWidget* w : std::initializer_list<QWidget*>{form->MSFlexGrid2, form->MSFlexGrid3, form->Picture1->Command6,
                                                            form->Command1[2], form->Command9, form->Combo2[1], form->Text3})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         // What a user would try: close the panel, open another space, edit a fee row.
         form->Command1[2]->click();
         click(0, 2);
-        form->Command6->click();
+        form->Picture1->Command6->click();
         // Keys go where the focus is: nowhere in the held window.
         if (QWidget* focus = QApplication::focusWidget()) {
             EXPECT_FALSE(form->isAncestorOf(focus)) << focus->objectName().toStdString();

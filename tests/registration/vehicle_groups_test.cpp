@@ -13,6 +13,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "shell/LoginState.h"
 #include "registration/VehicleGroupPanel.h"
 #include "registration/VehicleGroups.h"
@@ -196,7 +197,7 @@ protected:
         form->Combo2[1]->setCurrentText("[2] 二号库");
         form->Winsock1->setTiming({2000, 2000, 3});
         // The entry panel shows registration 1.
-        form->Text2->setProperty("Tag", "1");
+        form->Picture1->Text2->setProperty("Tag", "1");
         form->Text1[2]->setText("张三");
         form->Text1[8]->setText("7");
         form->Combo1->setCurrentIndex(0);
@@ -283,7 +284,7 @@ TEST_F(VehicleGroupPanelTest, EnteringRemovingAndSavingWithoutALink)
 TEST_F(VehicleGroupPanelTest, SavingInALinkedGarageUploads)
 {
     form->Combo2[1]->setCurrentText("[10] 十号库");
-    form->Text2->setProperty("Tag", "1");
+    form->Picture1->Text2->setProperty("Tag", "1");
     form->Command17->setEnabled(true);
     form->Command17->click();
     type("粤H1", false);
@@ -315,7 +316,7 @@ TEST_F(VehicleGroupPanelTest, SavingInALinkedGarageUploads)
 
 TEST_F(VehicleGroupPanelTest, XOnTheOnlyUnsavedRowLeavesAnEmptyEntryRow)
 {
-    form->Text2->setProperty("Tag", "3");
+    form->Picture1->Text2->setProperty("Tag", "3");
     form->Command17->click();
     EXPECT_EQ(gridRows(), QStringList({"|||"}));
     type("粤H1", false);
