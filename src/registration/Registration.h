@@ -18,6 +18,7 @@
 
 class CustomerPicker;
 class FeeItemCopyPanel;
+class RegistrationEntryPanel;
 class RegistrationInfoPanel;
 class RegistrationListPanel;
 class WhitelistClient;
@@ -89,8 +90,8 @@ public:
     std::function<void(const RegistrationCommands::SettlementRequest&)> OpenSettlement;
 
     // ---- window surface ----
-    // 0 管理项目, 1 车库名, 2 the entry panel's title, 3 the popup's title
-    // (Picture1->Label3_3), 4 车库, 5 单元格尺寸：宽
+    // 0 管理项目, 1 车库名, 2 the entry panel's title (Picture3->Label3_2),
+    // 3 the popup's title (Picture1->Label3_3), 4 车库, 5 单元格尺寸：宽
     std::array<QLabel*, 6> Label3{};
     std::array<QComboBox*, 2> Combo2{};  // 0 offices, 1 garages
     QLineEdit* Text5 = nullptr;
@@ -109,34 +110,17 @@ public:
     RegistrationInfoPanel* Picture1 = nullptr;
 
     // ---- registration entry panel ----
-    QFrame* Picture3 = nullptr;
-    CloseBox* Picture5 = nullptr;        // close box
-    std::array<QLineEdit*, 11> Text1{};  // entry fields; Tags as property "Tag"
-    QLabel* Label1_5 = nullptr;          // objectName "Label1(5)": the date box's caption
-    QPushButton* Command2 = nullptr;     // owner lookup "…"
-    QPushButton* Command12 = nullptr;    // calendar button beside the date box
-    QCalendarWidget* MonthView1 = nullptr;
-    QComboBox* Combo1 = nullptr;         // vehicle type; item data: plate colour code; Tag: the space's type
-    QComboBox* Combo3 = nullptr;         // user type
-    QLabel* Label1_15 = nullptr;         // objectName "Label1(15)"
-    QGroupBox* Frame2 = nullptr;         // 收费设置
-    FlexGrid* MSFlexGrid3 = nullptr;     // fee items
-    QListWidget* List2 = nullptr;        // fee-item pick list
-    QDateEdit* DTPicker1 = nullptr;
-    QPushButton* Command8 = nullptr;     // drop button of the item cell; Tag: the item lock
-    QLineEdit* Text3 = nullptr;          // amount editor; Tag: the amount lock
-    QPushButton* Command5 = nullptr;     // 删除收费标准
-    QPushButton* Command4 = nullptr;     // 调整收费标准
-    QPushButton* Command13 = nullptr;    // 收费项目及金额复制到其他车主
-    QPushButton* Command17 = nullptr;    // 分组车辆
-    std::array<QPushButton*, 4> Command1{}; // 0 登记/修改, 1 输出一栏表 (Picture4->Command1_1), 2 关闭, 3 注销
+    RegistrationEntryPanel* Picture3 = nullptr;
+    // 0 登记/修改 (Picture3->Command1_0), 1 输出一栏表 (Picture4->Command1_1),
+    // 2 关闭 (Picture3->Command1_2), 3 注销 (Picture3->Command1_3)
+    std::array<QPushButton*, 4> Command1{};
 
     // ---- other panels ----
     RegistrationListPanel* Picture4 = nullptr; // registration list
-    FeeItemCopyPanel* Picture6 = nullptr; // fee-item copy
-    VehicleGroupPanel* Picture8 = nullptr; // vehicle groups
-    FlexGrid* MSFlexGrid5 = nullptr;     // its grid
-    CustomerPicker* Picture9 = nullptr;  // customer picker
+    FeeItemCopyPanel* Picture6 = nullptr;      // fee-item copy
+    VehicleGroupPanel* Picture8 = nullptr;     // vehicle groups
+    FlexGrid* MSFlexGrid5 = nullptr;           // its grid
+    CustomerPicker* Picture9 = nullptr;        // customer picker
 
     // ---- window-level lists ----
     QStringList OfficeCodes;
@@ -167,10 +151,6 @@ private: // event handlers
     void Command2_Click();
     void Command1_Click(int index);
     void Picture5_DblClick();
-    void Command12_Click();
-    void MonthView1_DateClick(const QDate& date);
-    bool Text1_KeyPress(int index, QKeyEvent* event);
-    void Combo3_Click();
     // Fee items.
     void MSFlexGrid3_Click();
     void Command8_Click();
@@ -194,7 +174,6 @@ private:
     void BuildChoosers();
     void BuildLegend();
     void BuildMap();
-    void BuildEntryPanel();
     void Layout();
     void OfficeChosen();
     void GarageChosen();

@@ -23,6 +23,7 @@
 #include "registration/CustomerPicker.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationEntryPanel.h"
 #include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationListPanel.h"
 #include "registration/RegistrationStore.h"
@@ -54,24 +55,24 @@ void CW定期车位登记::Command6_Click()
             const bool nonFixedCell =
                 MSFlexGrid2->CellBackColor(MSFlexGrid2->Row(), MSFlexGrid2->Col()) == Colours::backColor(Label2[4]);
             if (Picture1->Command6->text() != QStringLiteral("注销/查看")) {
-                Text1[1]->setReadOnly(false);
+                Picture3->Text1[1]->setReadOnly(false);
                 Label3[2]->setText(nonFixedCell ? QStringLiteral("非固定车位登记处理") : QStringLiteral("新车主登记处理"));
-                Frame2->setEnabled(false);
+                Picture3->Frame2->setEnabled(false);
                 PrepareDefaultFeeRow(true);
-                Command17->setEnabled(false);
+                Picture3->Command17->setEnabled(false);
                 Command1[0]->setText(QStringLiteral("登记"));
                 Command1[3]->hide();
                 ShowEntryPanel();
                 return;
             }
             Label3[2]->setText(nonFixedCell ? QStringLiteral("非固定车位登记修改/注销处理") : QStringLiteral("修改/注销处理"));
-            Text1[1]->setReadOnly(true);
+            Picture3->Text1[1]->setReadOnly(true);
             LoadFeeItems();
             Command1[0]->setText(QStringLiteral("修改"));
             Command1[3]->show();
             ShowEntryPanel();
-            Frame2->setEnabled(true);
-            Command17->setEnabled(true);
+            Picture3->Frame2->setEnabled(true);
+            Picture3->Command17->setEnabled(true);
         },
         ReportNumberBlank);
 }
@@ -81,24 +82,24 @@ void CW定期车位登记::Command3_Click()
     Trap(
         [&] {
             Label3[2]->setText(QStringLiteral("非固定车位登记处理"));
-            Frame2->setEnabled(false);
+            Picture3->Frame2->setEnabled(false);
             PrepareDefaultFeeRow(false);
             Command1[0]->setText(QStringLiteral("登记"));
             Command1[3]->hide();
             ShowEntryPanel();
-            Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
-            Text1[0]->clear();
-            Text1[8]->setText(NonFixedNumber);
-            Combo3->setCurrentIndex(-1);
-            Combo1->setCurrentIndex(-1);
-            setTag(Combo1, QString());
+            Picture3->Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
+            Picture3->Text1[0]->clear();
+            Picture3->Text1[8]->setText(NonFixedNumber);
+            Picture3->Combo3->setCurrentIndex(-1);
+            Picture3->Combo1->setCurrentIndex(-1);
+            setTag(Picture3->Combo1, QString());
             for (int i : {1, 2, 5, 3, 4, 7, 9, 10})
-                Text1[i]->clear();
-            setTag(Text1[5], QString());
-            setTag(Text1[2], QString());
+                Picture3->Text1[i]->clear();
+            setTag(Picture3->Text1[5], QString());
+            setTag(Picture3->Text1[2], QString());
             setTag(Picture1->Text2, QString());
-            Text1[1]->setReadOnly(false);
-            Command17->setEnabled(false);
+            Picture3->Text1[1]->setReadOnly(false);
+            Picture3->Command17->setEnabled(false);
             Picture1->Command6->setText(QStringLiteral("登记"));
             Picture1->Command6->setEnabled(true);
             Image1->hide();
@@ -112,19 +113,19 @@ void CW定期车位登记::Command2_Click()
 {
     Trap(
         [&] {
-            if (Combo3->currentIndex() < 0) {
+            if (Picture3->Combo3->currentIndex() < 0) {
                 MsgBox::show(QStringLiteral("请确定车主类型"));
                 return;
             }
-            const QString type = Combo3->currentText();
+            const QString type = Picture3->Combo3->currentText();
             if (type == QStringLiteral("本小区业户")) {
                 const std::optional<OwnerLookup::AddressChoice> choice = CW地址检索::Pick(OfficeCode(), this);
                 if (!choice)
                     return;
                 if (choice->name)
-                    Text1[2]->setText(*choice->name);
-                Text1[5]->setText(choice->address);
-                setTag(Text1[5], choice->zhId);
+                    Picture3->Text1[2]->setText(*choice->name);
+                Picture3->Text1[5]->setText(choice->address);
+                setTag(Picture3->Text1[5], choice->zhId);
             } else if (type == QStringLiteral("本管理处客户")) {
                 Picture9->Open(Picture3);
             }
@@ -150,7 +151,7 @@ void CW定期车位登记::Command1_Click(int index)
 {
     switch (index) {
     case 0: {
-        if (const auto refusal = RegistrationCommands::check(CurrentEntry(), Label1_5->text())) {
+        if (const auto refusal = RegistrationCommands::check(CurrentEntry(), Picture3->Label1_5->text())) {
             MsgBox::show(*refusal);
             return;
         }
@@ -179,52 +180,6 @@ void CW定期车位登记::Command1_Click(int index)
     }
 }
 
-void CW定期车位登记::Command12_Click()
-{
-    MonthView1->setVisible(MonthView1->isHidden());
-    if (MonthView1->isHidden())
-        return;
-    MonthView1->raise();
-    // A box whose text is no date (only a paste puts one there) opens on today.
-    const QDate shown = Vb::ToDate(Text1[6]->text());
-    MonthView1->setSelectedDate(shown.isValid() ? shown : Clock::today());
-}
-
-void CW定期车位登记::MonthView1_DateClick(const QDate& date)
-{
-    Text1[6]->setText(date.toString(QStringLiteral("yyyy/M/d")));
-    Text1[6]->setFocus();
-    MonthView1->hide();
-}
-
-bool CW定期车位登记::Text1_KeyPress(int index, QKeyEvent* event)
-{
-    if (index != 6)
-        return false;
-    if (event->key() == Qt::Key_Backspace) {
-        Text1[6]->clear();
-        return false;
-    }
-    // Only the calendar fills the date box: no typed character reaches it.
-    const bool character = !event->text().isEmpty() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
-    return character;
-}
-
-void CW定期车位登记::Combo3_Click()
-{
-    if (Combo3->currentIndex() < 0)
-        return;
-    const QString type = Combo3->currentText();
-    if (type == QStringLiteral("本小区业户")) {
-        Text1[5]->setEnabled(false);
-        Command2->show();
-        return;
-    }
-    Text1[5]->setEnabled(true);
-    Command2->setVisible(type == QStringLiteral("本管理处客户"));
-}
-
 // ---- registering ----
 
 GarageLink CW定期车位登记::CurrentGarage() const
@@ -235,23 +190,7 @@ GarageLink CW定期车位登记::CurrentGarage() const
 
 RegistrationEntry CW定期车位登记::CurrentEntry() const
 {
-    RegistrationEntry e;
-    e.停车证编号 = Text1[0]->text();
-    e.牌照号 = Text1[1]->text();
-    e.车主姓名 = Text1[2]->text();
-    e.联系电话 = Text1[3]->text();
-    e.身份证 = Text1[4]->text();
-    e.地址 = Text1[5]->text();
-    e.登记日期 = Text1[6]->text();
-    e.备注 = Text1[7]->text();
-    e.车位编号 = Text1[8]->text();
-    e.联系人 = Text1[9]->text();
-    e.车位名称 = Text1[10]->text();
-    e.ownerKey = tag(Text1[2]);
-    e.zhId = tag(Text1[5]);
-    e.车型 = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
-    e.spaceType = tag(Combo1);
-    e.用户类型 = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
+    RegistrationEntry e = Picture3->Entry();
     e.管理处 = OfficeCode();
     e.车库编号 = CurrentGarage().车库编号;
     return e;
@@ -263,12 +202,7 @@ bool CW定期车位登记::PassesEntryChecks(const QSqlDatabase& db, const Regis
     if (!refusal)
         return true;
     MsgBox::show(refusal->message);
-    switch (refusal->focus) {
-    case Focus::UserType: Combo3->setFocus(); break;
-    case Focus::DateBox: Text1[6]->setFocus(); break;
-    case Focus::VehicleType: Combo1->setFocus(); break;
-    case Focus::None: break;
-    }
+    Picture3->FocusOn(refusal->focus);
     return false;
 }
 
@@ -286,10 +220,10 @@ bool CW定期车位登记::登记处理()
                 return;
 
             const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
-            const int feeRow = MSFlexGrid3->Row();
+            const int feeRow = Picture3->MSFlexGrid3->Row();
             std::optional<FirstFeeItem> fee;
-            if (!MSFlexGrid3->TextMatrix(feeRow, 1).isEmpty())
-                fee = FirstFeeItem{MSFlexGrid3->TextMatrix(feeRow, 3), MSFlexGrid3->TextMatrix(feeRow, 2)};
+            if (!Picture3->MSFlexGrid3->TextMatrix(feeRow, 1).isEmpty())
+                fee = FirstFeeItem{Picture3->MSFlexGrid3->TextMatrix(feeRow, 3), Picture3->MSFlexGrid3->TextMatrix(feeRow, 2)};
             const StoreResult result = RegistrationStore::add(db, row, fee, Clock::today());
             if (result.spaceTaken) {
                 MsgBox::show(SpaceTakenMessage);
@@ -329,13 +263,13 @@ bool CW定期车位登记::登记处理()
 
             Command1[0]->setText(QStringLiteral("修改"));
             Command1[3]->show();
-            Frame2->setEnabled(true);
+            Picture3->Frame2->setEnabled(true);
             Picture1->Command6->setText(QStringLiteral("注销/查看"));
             if (fee)
                 FeeRowSaved(feeRow, result.feeItemId);
             else
                 SaveFeeItemRow(); // asks for the fee item
-            Text1[1]->setReadOnly(true);
+            Picture3->Text1[1]->setReadOnly(true);
             stored = true;
         },
         ReportNumberBlank);
@@ -375,19 +309,19 @@ void CW定期车位登记::注销处理()
 {
     Trap(
         [&] {
-            const QString space = Text1[8]->text();
+            const QString space = Picture3->Text1[8]->text();
             if (MsgBox::show(RegistrationCommands::cancelConfirmation(space), MsgBox::YesNo) != MsgBox::Yes)
                 return;
             RegistrationCommands::CancelInput in;
             in.id = Picture1->RegistrationId();
             in.office = OfficeCode();
-            in.dateText = Text1[6]->text();
-            in.remark = Text1[7]->text();
+            in.dateText = Picture3->Text1[6]->text();
+            in.remark = Picture3->Text1[7]->text();
             in.userCode = LoginState.UserCode;
             in.now = Clock::now();
             const RegistrationCommands::CancelResult result = RegistrationStore::cancel(DbConnection(), in);
             if (result.kind == RegistrationCommands::CancelResult::Unsettled) {
-                MsgBox::show(RegistrationCommands::unsettledMessage(Text1[2]->text()));
+                MsgBox::show(RegistrationCommands::unsettledMessage(Picture3->Text1[2]->text()));
                 if (OpenSettlement)
                     OpenSettlement(result.settlement);
                 return;
@@ -429,12 +363,12 @@ void CW定期车位登记::注销处理()
             Combo2[0]->setEnabled(true);
             Combo2[1]->setEnabled(true);
 
-            Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
+            Picture3->Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
             for (int i : {0, 1, 2, 5, 3, 4, 7, 9})
-                Text1[i]->clear();
-            Combo3->setCurrentIndex(-1);
-            setTag(Text1[5], QString());
-            setTag(Text1[2], QString());
+                Picture3->Text1[i]->clear();
+            Picture3->Combo3->setCurrentIndex(-1);
+            setTag(Picture3->Text1[5], QString());
+            setTag(Picture3->Text1[2], QString());
             setTag(Picture1->Text2, QString());
         },
         ReportNumberBlank);

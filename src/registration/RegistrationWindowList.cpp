@@ -6,6 +6,7 @@
 
 #include "platform/Errors.h"
 #include "platform/WaitCursor.h"
+#include "registration/RegistrationEntryPanel.h"
 #include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationListPanel.h"
 #include "registration/RegistrationStore.h"

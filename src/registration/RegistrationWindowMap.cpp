@@ -19,6 +19,7 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationEntryPanel.h"
 #include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationStore.h"
 #include "shell/Connection.h"
@@ -147,15 +148,15 @@ void CW定期车位登记::MSFlexGrid2_Click()
     if (r.kind != ClickResult::Shown)
         return;
     for (int i = 0; i < 11; ++i)
-        Text1[i]->setText(r.text1.value(i));
-    setTag(Text1[2], r.text1_2Tag);
-    setTag(Text1[5], r.text1_5Tag);
-    SelectByText(Combo1, r.combo1Text);
-    setTag(Combo1, r.combo1Tag);
+        Picture3->Text1[i]->setText(r.text1.value(i));
+    setTag(Picture3->Text1[2], r.text1_2Tag);
+    setTag(Picture3->Text1[5], r.text1_5Tag);
+    SelectByText(Picture3->Combo1, r.combo1Text);
+    setTag(Picture3->Combo1, r.combo1Tag);
     if (r.combo3Text.isEmpty())
-        Combo3->setCurrentIndex(-1);
+        Picture3->Combo3->setCurrentIndex(-1);
     else
-        SelectByText(Combo3, r.combo3Text);
+        SelectByText(Picture3->Combo3, r.combo3Text);
     setTag(Picture1->Text2, r.text2Tag);
     Picture1->Command6->setText(r.command6Caption);
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -99,11 +99,11 @@ TEST_F(WhitelistAddTest, NoAddWithoutAParkNumberOrWithoutARegistration)
     // Garage 5 has no park number.
     chooseGarage("[5] 五号库");
     open(0, 0);
-    form->Combo3->setCurrentText("本小区租赁户");
-    form->Combo1->setCurrentText("面包车");
-    form->Text1[1]->setText("粤E6");
-    form->Text1[3]->setText("13912345678");
-    form->Text1[4]->setText("440101199001010011");
+    form->Picture3->Combo3->setCurrentText("本小区租赁户");
+    form->Picture3->Combo1->setCurrentText("面包车");
+    form->Picture3->Text1[1]->setText("粤E6");
+    form->Picture3->Text1[3]->setText("13912345678");
+    form->Picture3->Text1[4]->setText("440101199001010011");
     boxes.answer(MsgBox::Yes);
     form->Command1[0]->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?"}));
