@@ -124,6 +124,14 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Picture3, &RegistrationEntryPanel::CloseClicked, this, &CW定期车位登记::Picture5_DblClick);
+    ConnectFeeItems();
+    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
+    connect(Picture3->Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
+}
+
+// The fee items: the grid of the entry panel, its editors and the copy panel.
+void CW定期车位登记::ConnectFeeItems()
+{
     connect(Picture3->MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
     connect(Picture3->Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
     connect(Picture3->List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
@@ -136,19 +144,12 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
         List2_Pick();
         return true;
     });
-    new EventHook(Picture3->Text3, [this](QEvent* e) {
-        if (e->type() == QEvent::FocusIn)
-            Picture3->Text3->selectAll();
-        return false;
-    });
     OnKeyPress(Picture3->Text3, [this](int& KeyAscii) { Text3_KeyPress(KeyAscii); });
     connect(Picture3->Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
     connect(Picture3->Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
     connect(Picture3->Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
     connect(Picture6, &FeeItemCopyPanel::CopyClicked, this, &CW定期车位登记::Command14_Click);
     connect(Picture6, &FeeItemCopyPanel::Closed, this, &CW定期车位登记::CopyPanelClosed);
-    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
-    connect(Picture3->Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
 }
 
 // Choosers and buttons along the top.

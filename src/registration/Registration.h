@@ -170,10 +170,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The constructor's parts, one per area of the window.
+    // The constructor's parts, one per area of the window, and the handlers
+    // of the fee items.
     void BuildChoosers();
     void BuildLegend();
     void BuildMap();
+    void ConnectFeeItems();
     void Layout();
     void OfficeChosen();
     void GarageChosen();
@@ -191,6 +193,19 @@ private:
     // is not 0 and the gateway accepts, and shows the outcome. False when the
     // window was closed meanwhile.
     bool SendWhitelist(const WhitelistMessage& message, qint32 registrationId);
+    // Draws a worked-out map into the grid: its cells' texts, sizes and the
+    // colours of the legend, with the counts below the legend.
+    void DrawMap(const RegistrationMap::MapPlan& plan);
+    // Writes a stored registration into the map record of cell index (the
+    // record grown to it).
+    void RecordOnCell(int index, const Registering::RegistrationRow& row, qint32 id);
+    // Shows a new registration on the map: the clicked space turns registered;
+    // a registration without a fixed space takes the next cell after the
+    // numbered rows, a new row when the last is full.
+    void PlaceOnMap(bool fixed, const Registering::RegistrationRow& row, qint32 id);
+    // Shows why the store refused a cancellation, handing an unsettled
+    // registration to settlement. False when it was cancelled.
+    bool CancelRefused(const RegistrationCommands::CancelResult& result);
     RegistrationMap::CellState StateOf(int row, int col) const;
     void SelectByText(QComboBox* combo, const QString& text);
     void ShowEntryPanel();

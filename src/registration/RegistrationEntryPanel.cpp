@@ -91,6 +91,12 @@ RegistrationEntryPanel::RegistrationEntryPanel(QWidget* window) : QFrame(window)
             return e->type() == QEvent::KeyPress && Text1_KeyPress(i, static_cast<QKeyEvent*>(e));
         });
     connect(Combo3, &QComboBox::currentIndexChanged, this, &RegistrationEntryPanel::Combo3_Click);
+    // The amount editor takes a new amount over the old one.
+    new EventHook(Text3, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusIn)
+            Text3->selectAll();
+        return false;
+    });
 }
 
 // The parker's fields, two to a row.

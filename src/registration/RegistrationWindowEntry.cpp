@@ -234,32 +234,7 @@ bool CW定期车位登记::登记处理()
             Picture1->Text2->setPlainText(summary(e, row));
             setTag(Picture1->Text2, QString::number(result.id));
 
-            if (e.fixed()) {
-                const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
-                MSFlexGrid2->setCellBackColor(r, c, Colours::backColor(Label2[1]));
-                const int index = r * MSFlexGrid2->Cols() + c;
-                while (MapCells.size() <= index)
-                    MapCells.append(MapCell{});
-                applyToCell(MapCells[index], row, result.id);
-                Label3[2]->setText(QStringLiteral("修改/注销处理"));
-            } else {
-                QStringList lastRow;
-                if (MSFlexGrid2->Rows() > 0)
-                    for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
-                        lastRow << MSFlexGrid2->TextMatrix(MSFlexGrid2->Rows() - 1, c);
-                const NonFixedPlace place = placeNonFixed(MSFlexGrid2->Rows(), LastNumberedRow, lastRow);
-                if (place.newRow)
-                    MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
-                MSFlexGrid2->setRow(place.row);
-                MSFlexGrid2->setCol(place.col);
-                const int index = place.row * MSFlexGrid2->Cols() + place.col;
-                while (MapCells.size() <= index)
-                    MapCells.append(MapCell{});
-                applyToCell(MapCells[index], row, result.id);
-                MSFlexGrid2->setCellBackColor(place.row, place.col, Colours::backColor(Label2[4]));
-                MSFlexGrid2->setTextMatrix(place.row, place.col, QString::number(result.id));
-                Label3[2]->setText(QStringLiteral("非固定车位登记修改/注销处理"));
-            }
+            PlaceOnMap(e.fixed(), row, result.id);
 
             Command1[0]->setText(QStringLiteral("修改"));
             Command1[3]->show();
@@ -274,6 +249,37 @@ bool CW定期车位登记::登记处理()
         },
         ReportNumberBlank);
     return stored;
+}
+
+void CW定期车位登记::RecordOnCell(int index, const RegistrationRow& row, qint32 id)
+{
+    while (MapCells.size() <= index)
+        MapCells.append(MapCell{});
+    applyToCell(MapCells[index], row, id);
+}
+
+void CW定期车位登记::PlaceOnMap(bool fixed, const RegistrationRow& row, qint32 id)
+{
+    if (fixed) {
+        const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
+        MSFlexGrid2->setCellBackColor(r, c, Colours::backColor(Label2[1]));
+        RecordOnCell(r * MSFlexGrid2->Cols() + c, row, id);
+        Label3[2]->setText(QStringLiteral("修改/注销处理"));
+        return;
+    }
+    QStringList lastRow;
+    if (MSFlexGrid2->Rows() > 0)
+        for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+            lastRow << MSFlexGrid2->TextMatrix(MSFlexGrid2->Rows() - 1, c);
+    const NonFixedPlace place = placeNonFixed(MSFlexGrid2->Rows(), LastNumberedRow, lastRow);
+    if (place.newRow)
+        MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
+    MSFlexGrid2->setRow(place.row);
+    MSFlexGrid2->setCol(place.col);
+    RecordOnCell(place.row * MSFlexGrid2->Cols() + place.col, row, id);
+    MSFlexGrid2->setCellBackColor(place.row, place.col, Colours::backColor(Label2[4]));
+    MSFlexGrid2->setTextMatrix(place.row, place.col, QString::number(id));
+    Label3[2]->setText(QStringLiteral("非固定车位登记修改/注销处理"));
 }
 
 // ---- modifying and cancelling ----
@@ -297,12 +303,29 @@ void CW定期车位登记::修改处理()
                 return;
             }
             Picture1->Text2->setPlainText(summary(e, row));
-            const int index = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
-            while (MapCells.size() <= index)
-                MapCells.append(MapCell{});
-            applyToCell(MapCells[index], row, id);
+            RecordOnCell(MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col(), row, id);
         },
         ReportNumberBlank);
+}
+
+bool CW定期车位登记::CancelRefused(const RegistrationCommands::CancelResult& result)
+{
+    switch (result.kind) {
+    case RegistrationCommands::CancelResult::Unsettled:
+        MsgBox::show(RegistrationCommands::unsettledMessage(Picture3->Text1[2]->text()));
+        if (OpenSettlement)
+            OpenSettlement(result.settlement);
+        return true;
+    case RegistrationCommands::CancelResult::DateBeforeRegistration:
+        MsgBox::show(RegistrationCommands::DateBeforeRegistrationMessage);
+        return true;
+    case RegistrationCommands::CancelResult::AlreadyCancelled:
+        MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
+        return true;
+    case RegistrationCommands::CancelResult::Cancelled:
+        break;
+    }
+    return false;
 }
 
 void CW定期车位登记::注销处理()
@@ -319,21 +342,8 @@ void CW定期车位登记::注销处理()
             in.remark = Picture3->Text1[7]->text();
             in.userCode = LoginState.UserCode;
             in.now = Clock::now();
-            const RegistrationCommands::CancelResult result = RegistrationStore::cancel(DbConnection(), in);
-            if (result.kind == RegistrationCommands::CancelResult::Unsettled) {
-                MsgBox::show(RegistrationCommands::unsettledMessage(Picture3->Text1[2]->text()));
-                if (OpenSettlement)
-                    OpenSettlement(result.settlement);
+            if (CancelRefused(RegistrationStore::cancel(DbConnection(), in)))
                 return;
-            }
-            if (result.kind == RegistrationCommands::CancelResult::DateBeforeRegistration) {
-                MsgBox::show(RegistrationCommands::DateBeforeRegistrationMessage);
-                return;
-            }
-            if (result.kind == RegistrationCommands::CancelResult::AlreadyCancelled) {
-                MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
-                return;
-            }
 
             // Stored, with the space freed: the cloud is told after. What
             // follows the message writes to the registration and the cell the

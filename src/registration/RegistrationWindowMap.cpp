@@ -58,6 +58,12 @@ void CW定期车位登记::LoadGrid()
     Label3[4]->setText(plan.caption);
     MapCapacity = qint16(plan.mapCapacity);
 
+    DrawMap(plan);
+    MSFlexGrid2->show();
+}
+
+void CW定期车位登记::DrawMap(const MapPlan& plan)
+{
     const QColor windowColour = QApplication::palette().color(QPalette::Base);
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     auto colourOf = [&](Colour c) -> QColor {
@@ -73,7 +79,6 @@ void CW定期车位登记::LoadGrid()
         }
         return QColor();
     };
-    {
     const FlexGrid::RedrawOff quiet(MSFlexGrid2);
     MSFlexGrid2->setCols(plan.columns);
     MSFlexGrid2->setRows(plan.rows);
@@ -95,8 +100,6 @@ void CW定期车位登记::LoadGrid()
     LastNumberedRow = qint16(plan.lastNumberedRow);
     Label4[0]->setText(plan.totals);
     Label4[1]->setText(plan.nonFixedCount);
-    }
-    MSFlexGrid2->show();
 }
 
 CellState CW定期车位登记::StateOf(int row, int col) const
