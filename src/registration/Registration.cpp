@@ -4,20 +4,16 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QPointer>
-#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QStyle>
 #include <functional>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -37,7 +33,6 @@
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
-#include "platform/TreeIcons.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 #include "registration/FeeItemCopyPanel.h"
@@ -67,7 +62,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("定期车位登记");
 
-// The window's font in bold: the headings of the map and the panels.
+// The window's font in bold: the heading of the map.
 QFont boldOf(const QWidget* w)
 {
     QFont f = w->font();

@@ -3,7 +3,10 @@
 // are chosen, the garage's spaces show as a coloured map, and a click on a
 // space shows what is registered there in a small popup and prepares the
 // registration entry fields. The state of a map cell is its background
-// colour, one of the legend labels' colours.
+// colour, one of the legend labels' colours. The popup, the entry panel,
+// the registration list, the fee-item copy, the vehicle groups and the
+// customer picker are panel classes of their own; the window does their
+// database work through its stores.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +16,6 @@
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationMap.h"
-#include "platform/Panel.h"
 #include "shell/ChildForm.h"
 
 class CustomerPicker;
@@ -21,26 +23,18 @@ class FeeItemCopyPanel;
 class RegistrationEntryPanel;
 class RegistrationInfoPanel;
 class RegistrationListPanel;
+class VehicleGroupPanel;
 class WhitelistClient;
 class WhitelistMessage;
 
 class FlexGrid;
-class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
-class QSqlDatabase;
-class QDate;
-class QKeyEvent;
-class QDateEdit;
-class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
+class QSqlDatabase;
 class QStatusBar;
-class VehicleGroupPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
@@ -151,7 +145,7 @@ private: // event handlers
     void Command2_Click();
     void Command1_Click(int index);
     void Picture5_DblClick();
-    // Fee items.
+    // Fee items (the entry panel's frame 收费设置) and their copy.
     void MSFlexGrid3_Click();
     void Command8_Click();
     void List2_Pick();

@@ -2,11 +2,9 @@
 // modifying and cancelling the registration shown.
 #include "registration/Registration.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,7 +16,6 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
-#include "platform/VbRuntime.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 #include "registration/RegistrationCommands.h"
