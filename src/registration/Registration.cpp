@@ -36,6 +36,7 @@
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
 #include "registration/FeeItemCopyPanel.h"
+#include "registration/FeeItemFrame.h"
 #include "registration/RegistrationEntryPanel.h"
 #include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationListPanel.h"
@@ -127,10 +128,11 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
 // The fee items: the grid of the entry panel, its editors and the copy panel.
 void CW定期车位登记::ConnectFeeItems()
 {
-    connect(Picture3->MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
-    connect(Picture3->Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
-    connect(Picture3->List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
-    new EventHook(Picture3->List2, [this](QEvent* e) {
+    const FeeItemFrame* fees = Picture3->Frame2;
+    connect(fees->MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
+    connect(fees->Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
+    connect(fees->List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
+    new EventHook(fees->List2, [this](QEvent* e) {
         if (e->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -139,9 +141,9 @@ void CW定期车位登记::ConnectFeeItems()
         List2_Pick();
         return true;
     });
-    OnKeyPress(Picture3->Text3, [this](int& KeyAscii) { Text3_KeyPress(KeyAscii); });
-    connect(Picture3->Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
-    connect(Picture3->Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
+    OnKeyPress(fees->Text3, [this](int& KeyAscii) { Text3_KeyPress(KeyAscii); });
+    connect(fees->Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
+    connect(fees->Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
     connect(Picture3->Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
     connect(Picture6, &FeeItemCopyPanel::CopyClicked, this, &CW定期车位登记::Command14_Click);
     connect(Picture6, &FeeItemCopyPanel::Closed, this, &CW定期车位登记::CopyPanelClosed);
@@ -218,13 +220,14 @@ void CW定期车位登记::Form_Load()
             for (int c = list->Cols() - 3; c < list->Cols(); ++c)
                 list->setColWidth(c, 0);
             // Fee-item grid: the last two columns hidden.
-            for (int c = Picture3->MSFlexGrid3->Cols() - 2; c < Picture3->MSFlexGrid3->Cols(); ++c)
-                Picture3->MSFlexGrid3->setColWidth(c, 0);
+            FlexGrid* feeGrid = Picture3->Frame2->MSFlexGrid3;
+            for (int c = feeGrid->Cols() - 2; c < feeGrid->Cols(); ++c)
+                feeGrid->setColWidth(c, 0);
             // Fee items.
-            Picture3->List2->clear();
+            Picture3->Frame2->List2->clear();
             FeeItemCodes.clear();
             for (const RegistrationStore::FeeItem& item : RegistrationStore::parkingItems(db)) {
-                Picture3->List2->addItem(item.name);
+                Picture3->Frame2->List2->addItem(item.name);
                 FeeItemCodes << item.code;
             }
             // Vehicle types with their plate colour codes.
@@ -232,7 +235,7 @@ void CW定期车位登记::Form_Load()
             for (const RegistrationStore::VehicleType& t : RegistrationStore::vehicleTypes(db))
                 Picture3->Combo1->addItem(t.name, plateColourCode(t.plateColour));
             Picture3->Combo1->setCurrentIndex(-1);
-            Picture3->DTPicker1->setDate(Clock::today());
+            Picture3->Frame2->DTPicker1->setDate(Clock::today());
         },
         ReportNumberBlank);
 }

@@ -145,7 +145,7 @@ private: // event handlers
     void Command2_Click();
     void Command1_Click(int index);
     void Picture5_DblClick();
-    // Fee items (the entry panel's frame 收费设置) and their copy.
+    // Fee items (the entry panel's frame 收费设置, Picture3->Frame2) and their copy.
     void MSFlexGrid3_Click();
     void Command8_Click();
     void List2_Pick();

@@ -2,12 +2,9 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -16,10 +13,10 @@
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/EventHook.h"
-#include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "platform/TreeIcons.h"
 #include "platform/VbRuntime.h"
+#include "registration/FeeItemFrame.h"
 
 using Registering::Focus;
 using Registering::RegistrationEntry;
@@ -77,7 +74,7 @@ RegistrationEntryPanel::RegistrationEntryPanel(QWidget* window) : QFrame(window)
     Label3_2->setFont(bold);
     Picture5 = Ui::closeBox(this, QStringLiteral("Picture5"), 8880, 60, 240);
     BuildFields();
-    BuildFeeFrame();
+    Frame2 = new FeeItemFrame(this, 120, rowTop(9));
     BuildButtons();
     // The calendar of the date box, in front of the fields below it.
     MonthView1 = Ui::make<QCalendarWidget>(this, QStringLiteral("MonthView1"), {}, 4680, rowTop(4) + 330, 4440, 3000);
@@ -91,12 +88,6 @@ RegistrationEntryPanel::RegistrationEntryPanel(QWidget* window) : QFrame(window)
             return e->type() == QEvent::KeyPress && Text1_KeyPress(i, static_cast<QKeyEvent*>(e));
         });
     connect(Combo3, &QComboBox::currentIndexChanged, this, &RegistrationEntryPanel::Combo3_Click);
-    // The amount editor takes a new amount over the old one.
-    new EventHook(Text3, [this](QEvent* e) {
-        if (e->type() == QEvent::FocusIn)
-            Text3->selectAll();
-        return false;
-    });
 }
 
 // The parker's fields, two to a row.
@@ -137,30 +128,6 @@ void RegistrationEntryPanel::BuildFields()
     }
     Label1_15 = Ui::label(this, Ui::indexed("Label1", 15),
                           QStringLiteral("【注】车位名称在使用Quorvel停车系统的车库中表示为Quorvel的车位编号"), 120, rowTop(8) + 30, 8880);
-}
-
-// The fee items: the grid with its editors, the date and the two buttons.
-void RegistrationEntryPanel::BuildFeeFrame()
-{
-    Frame2 = Ui::make<QGroupBox>(this, QStringLiteral("Frame2"), QStringLiteral("收费设置"), 120, rowTop(9), 8880, 3000);
-    MSFlexGrid3 = Ui::make<FlexGrid>(Frame2, QStringLiteral("MSFlexGrid3"), {}, 120, 300, 5520, 2520);
-    MSFlexGrid3->setFormatString(QStringLiteral("序 |<项目") + QString(34, QLatin1Char(' ')) + QStringLiteral("|>金额")
-                                 + QString(7, QLatin1Char(' ')) + QStringLiteral("||"));
-    MSFlexGrid3->setRows(2);
-    Ui::label(Frame2, {}, QStringLiteral("调整或删除日期"), 5820, 330, 1500);
-    DTPicker1 = Ui::make<QDateEdit>(Frame2, QStringLiteral("DTPicker1"), {}, 5820, 660, 1680, 300);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    Command5 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command5"), QStringLiteral("删除收费标准"), 5820, 1110, 1680, 360);
-    Command4 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command4"), QStringLiteral("调整收费标准"), 5820, 1560, 1680, 360);
-    Command5->setEnabled(false);
-    Command4->setEnabled(false);
-    // The grid's editors, hidden until a cell is edited.
-    Command8 = Ui::iconButton(Frame2, QStringLiteral("Command8"), 0, 0, 240, 240, TreeIcons::dropDown());
-    Command8->hide();
-    Text3 = Ui::make<QLineEdit>(Frame2, QStringLiteral("Text3"), {}, 0, 0, 1200, 300);
-    Text3->hide();
-    List2 = Ui::make<QListWidget>(Frame2, QStringLiteral("List2"), {}, 1200, 600, 2760, 1800);
-    List2->hide();
 }
 
 // The buttons along the bottom.

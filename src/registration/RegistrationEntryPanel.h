@@ -1,8 +1,8 @@
 #pragma once
 // The entry panel of the registration window (Picture3), centred over the
 // map: the parker's fields (Text1(0) to Text1(10), the user and vehicle
-// types), the fee items of the registration (frame 收费设置), and the buttons
-// 收费项目及金额复制到其他车主, 分组车辆, 登记/修改, 注销 and 关闭.
+// types), the fee items of the registration (the frame 收费设置, FeeItemFrame),
+// and the buttons 收费项目及金额复制到其他车主, 分组车辆, 登记/修改, 注销 and 关闭.
 //
 // The panel keeps its own boxes in order: the date box takes only the
 // calendar's date, the lookup button "…" shows for the user types that look
@@ -16,16 +16,13 @@
 #include "platform/Panel.h"
 #include "registration/RegistrationEntry.h"
 
-class FlexGrid;
+class FeeItemFrame;
 class QCalendarWidget;
 class QComboBox;
 class QDate;
-class QDateEdit;
-class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 class RegistrationEntryPanel : public QFrame {
@@ -49,14 +46,7 @@ public:
     QComboBox* Combo1 = nullptr;         // vehicle type; item data: plate colour code; Tag: the space's type
     QComboBox* Combo3 = nullptr;         // user type
     QLabel* Label1_15 = nullptr;         // "Label1(15)"
-    QGroupBox* Frame2 = nullptr;         // 收费设置
-    FlexGrid* MSFlexGrid3 = nullptr;     // fee items
-    QListWidget* List2 = nullptr;        // fee-item pick list
-    QDateEdit* DTPicker1 = nullptr;
-    QPushButton* Command8 = nullptr;     // drop button of the item cell; Tag: the item lock
-    QLineEdit* Text3 = nullptr;          // amount editor; Tag: the amount lock
-    QPushButton* Command5 = nullptr;     // 删除收费标准
-    QPushButton* Command4 = nullptr;     // 调整收费标准
+    FeeItemFrame* Frame2 = nullptr;      // 收费设置
     QPushButton* Command13 = nullptr;    // 收费项目及金额复制到其他车主
     QPushButton* Command17 = nullptr;    // 分组车辆
     QPushButton* Command1_0 = nullptr;   // "Command1(0)": 登记/修改
@@ -76,6 +66,5 @@ private: // event handlers
 private:
     // The constructor's parts, from the top of the panel down.
     void BuildFields();
-    void BuildFeeFrame();
     void BuildButtons();
 };

@@ -18,6 +18,7 @@
 #include "platform/MsgBox.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
+#include "registration/FeeItemFrame.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationEntryPanel.h"
@@ -217,10 +218,11 @@ bool CW定期车位登记::登记处理()
                 return;
 
             const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
-            const int feeRow = Picture3->MSFlexGrid3->Row();
+            const FlexGrid* feeGrid = Picture3->Frame2->MSFlexGrid3;
+            const int feeRow = feeGrid->Row();
             std::optional<FirstFeeItem> fee;
-            if (!Picture3->MSFlexGrid3->TextMatrix(feeRow, 1).isEmpty())
-                fee = FirstFeeItem{Picture3->MSFlexGrid3->TextMatrix(feeRow, 3), Picture3->MSFlexGrid3->TextMatrix(feeRow, 2)};
+            if (!feeGrid->TextMatrix(feeRow, 1).isEmpty())
+                fee = FirstFeeItem{feeGrid->TextMatrix(feeRow, 3), feeGrid->TextMatrix(feeRow, 2)};
             const StoreResult result = RegistrationStore::add(db, row, fee, Clock::today());
             if (result.spaceTaken) {
                 MsgBox::show(SpaceTakenMessage);

@@ -14,6 +14,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
+#include "registration/FeeItemFrame.h"
 #include "registration/RegistrationEntryPanel.h"
 #include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationListPanel.h"

@@ -55,15 +55,15 @@ protected:
     }
     void clickFee(int row, int col)
     {
-        GridClick::select(form->Picture3->MSFlexGrid3, row, col);
+        GridClick::select(form->Picture3->Frame2->MSFlexGrid3, row, col);
     }
     QStringList feeGrid() const
     {
         QStringList out;
-        for (int r = 1; r < form->Picture3->MSFlexGrid3->Rows(); ++r) {
+        for (int r = 1; r < form->Picture3->Frame2->MSFlexGrid3->Rows(); ++r) {
             QStringList cells;
-            for (int c = 0; c < form->Picture3->MSFlexGrid3->Cols(); ++c)
-                cells << form->Picture3->MSFlexGrid3->TextMatrix(r, c);
+            for (int c = 0; c < form->Picture3->Frame2->MSFlexGrid3->Cols(); ++c)
+                cells << form->Picture3->Frame2->MSFlexGrid3->TextMatrix(r, c);
             out << cells.join("|");
         }
         return out;
@@ -105,9 +105,9 @@ TEST_F(RegistrationEntryWindowTest, NewRegistrationOnAFreeSpaceOpensTheRegisterM
     EXPECT_FALSE(form->Combo2[0]->isEnabled());
     EXPECT_FALSE(form->Combo2[1]->isEnabled());
     EXPECT_EQ(feeGrid(), QStringList({"|月租停车费|150.00|0501|"}));
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->RowData(1).toInt(), 1);
-    EXPECT_EQ(tagOf(form->Picture3->Command8), "不可修改");
-    EXPECT_EQ(tagOf(form->Picture3->Text3), "不可修改");
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->RowData(1).toInt(), 1);
+    EXPECT_EQ(tagOf(form->Picture3->Frame2->Command8), "不可修改");
+    EXPECT_EQ(tagOf(form->Picture3->Frame2->Text3), "不可修改");
     EXPECT_EQ(form->Picture3->Text1[6]->text(), "2024/05/06");
     EXPECT_EQ(form->Picture3->Combo1->currentText(), "越野车");
 
@@ -124,7 +124,7 @@ TEST_F(RegistrationEntryWindowTest, NewRegistrationOnAFreeSpaceOpensTheRegisterM
     click(0, 1);
     form->Picture1->Command6->click();
     EXPECT_EQ(feeGrid(), QStringList({"|月租停车费|0.00|0501|"}));
-    EXPECT_EQ(tagOf(form->Picture3->Text3), "");
+    EXPECT_EQ(tagOf(form->Picture3->Frame2->Text3), "");
     form->Command1[2]->click();
     EXPECT_FALSE(visible(form->Picture3));
 
@@ -145,23 +145,23 @@ TEST_F(RegistrationEntryWindowTest, ShownRegistrationsOpenTheModifyModeWithTheir
     EXPECT_TRUE(form->Picture3->Frame2->isEnabled());
     EXPECT_TRUE(form->Picture3->Command17->isEnabled());
     EXPECT_TRUE(form->Picture3->Text1[1]->isReadOnly());
-    ASSERT_EQ(form->Picture3->MSFlexGrid3->Rows(), 4);
+    ASSERT_EQ(form->Picture3->Frame2->MSFlexGrid3->Rows(), 4);
     QStringList items;
     for (int r = 1; r <= 2; ++r) {
-        items << QStringList({form->Picture3->MSFlexGrid3->TextMatrix(r, 1), form->Picture3->MSFlexGrid3->TextMatrix(r, 2),
-                              form->Picture3->MSFlexGrid3->TextMatrix(r, 3)})
+        items << QStringList({form->Picture3->Frame2->MSFlexGrid3->TextMatrix(r, 1), form->Picture3->Frame2->MSFlexGrid3->TextMatrix(r, 2),
+                              form->Picture3->Frame2->MSFlexGrid3->TextMatrix(r, 3)})
                      .join("|");
-        EXPECT_EQ(form->Picture3->MSFlexGrid3->RowData(r).toInt(), 1);
-        EXPECT_FALSE(form->Picture3->MSFlexGrid3->TextMatrix(r, 4).isEmpty());
+        EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->RowData(r).toInt(), 1);
+        EXPECT_FALSE(form->Picture3->Frame2->MSFlexGrid3->TextMatrix(r, 4).isEmpty());
     }
     items.sort();
     EXPECT_EQ(items, QStringList({"临时停车费|20.00|0502", "月租停车费|300.00|0501"}));
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->TextMatrix(3, 1), "");
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->TextMatrix(3, 0), ">");
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->Row(), 3);
-    EXPECT_TRUE(visible(form->Picture3->Command8)) << "the blank row's item can be picked";
-    EXPECT_FALSE(form->Picture3->Command5->isEnabled()) << "nothing to end on the blank row";
-    EXPECT_TRUE(form->Picture3->Command4->isEnabled());
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->TextMatrix(3, 1), "");
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->TextMatrix(3, 0), ">");
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->Row(), 3);
+    EXPECT_TRUE(visible(form->Picture3->Frame2->Command8)) << "the blank row's item can be picked";
+    EXPECT_FALSE(form->Picture3->Frame2->Command5->isEnabled()) << "nothing to end on the blank row";
+    EXPECT_TRUE(form->Picture3->Frame2->Command4->isEnabled());
     form->Command1[2]->click();
 
     click(1, 0);
@@ -249,7 +249,7 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
                            "<null>|<null>|0|2024-05-06 10:30:00|0|E01"}));
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '1'").toInt(), id);
     EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额, 开始日期, 终止日期 FROM 车位收费项目表 WHERE 登记ID = ?", {id}),
-              QStringList({form->Picture3->MSFlexGrid3->TextMatrix(1, 4) + "|0501|150|2024-05-06|<null>"}));
+              QStringList({form->Picture3->Frame2->MSFlexGrid3->TextMatrix(1, 4) + "|0501|150|2024-05-06|<null>"}));
 
     EXPECT_EQ(form->Picture1->Text2->toPlainText(), "车位编号:1\n车牌号:粤E5\n登记日期:2024/5/6\n姓名:陈明\n地址:\n车型:越野车");
     EXPECT_EQ(tagOf(form->Picture1->Text2), QString::number(id));
@@ -263,8 +263,8 @@ TEST_F(RegistrationEntryWindowTest, RegisteringOnAFixedSpaceStoresLinksRepaintsA
     EXPECT_TRUE(form->Picture3->Frame2->isEnabled());
     EXPECT_EQ(form->Picture1->Command6->text(), "注销/查看");
     EXPECT_TRUE(form->Picture3->Text1[1]->isReadOnly());
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->Rows(), 3) << "a blank row after the stored item";
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->Row(), 2);
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->Rows(), 3) << "a blank row after the stored item";
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->Row(), 2);
 
     // A second click modifies; it never inserts a second row.
     boxes.clear();
@@ -410,46 +410,46 @@ TEST_F(RegistrationEntryWindowTest, FeeItemsAreEditedInTheGridAndEnded)
 
     // A second item on the blank row: pick it, type the amount, Enter.
     clickFee(2, 1);
-    ASSERT_TRUE(visible(form->Picture3->Command8));
-    form->Picture3->Command8->click();
-    ASSERT_TRUE(visible(form->Picture3->List2));
-    EXPECT_EQ(form->Picture3->List2->currentRow(), -1) << "nothing chosen on the blank row";
-    form->Picture3->List2->setCurrentRow(1);
-    QTest::keyClick(form->Picture3->List2, Qt::Key_Return);
-    EXPECT_FALSE(visible(form->Picture3->List2));
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->TextMatrix(2, 1), "临时停车费");
-    ASSERT_TRUE(visible(form->Picture3->Text3)) << "the amount editor opens on the new row";
-    form->Picture3->Text3->setText("35.5");
-    QTest::keyClick(form->Picture3->Text3, Qt::Key_Return);
-    EXPECT_FALSE(visible(form->Picture3->Text3));
-    const QString second = form->Picture3->MSFlexGrid3->TextMatrix(2, 4);
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->TextMatrix(2, 2), "35.50");
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->Rows(), 4);
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->Row(), 3);
+    ASSERT_TRUE(visible(form->Picture3->Frame2->Command8));
+    form->Picture3->Frame2->Command8->click();
+    ASSERT_TRUE(visible(form->Picture3->Frame2->List2));
+    EXPECT_EQ(form->Picture3->Frame2->List2->currentRow(), -1) << "nothing chosen on the blank row";
+    form->Picture3->Frame2->List2->setCurrentRow(1);
+    QTest::keyClick(form->Picture3->Frame2->List2, Qt::Key_Return);
+    EXPECT_FALSE(visible(form->Picture3->Frame2->List2));
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->TextMatrix(2, 1), "临时停车费");
+    ASSERT_TRUE(visible(form->Picture3->Frame2->Text3)) << "the amount editor opens on the new row";
+    form->Picture3->Frame2->Text3->setText("35.5");
+    QTest::keyClick(form->Picture3->Frame2->Text3, Qt::Key_Return);
+    EXPECT_FALSE(visible(form->Picture3->Frame2->Text3));
+    const QString second = form->Picture3->Frame2->MSFlexGrid3->TextMatrix(2, 4);
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->TextMatrix(2, 2), "35.50");
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->Rows(), 4);
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->Row(), 3);
 
     // Typing over a saved row updates it in place; text that is no number saves 0.00.
     clickFee(2, 2);
-    form->Picture3->Text3->setText("abc");
-    QTest::keyClick(form->Picture3->Text3, Qt::Key_Return);
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->TextMatrix(2, 2), "0.00");
+    form->Picture3->Frame2->Text3->setText("abc");
+    QTest::keyClick(form->Picture3->Frame2->Text3, Qt::Key_Return);
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->TextMatrix(2, 2), "0.00");
     EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ? ORDER BY ID", {id}).last(), second + "|0502|0");
     clickFee(2, 2);
-    form->Picture3->Text3->setText("40");
-    QTest::keyClick(form->Picture3->Text3, Qt::Key_Return);
+    form->Picture3->Frame2->Text3->setText("40");
+    QTest::keyClick(form->Picture3->Frame2->Text3, Qt::Key_Return);
     EXPECT_EQ(rows("SELECT ID, 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID = ? ORDER BY ID", {id}).last(), second + "|0502|40");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位收费项目表 WHERE 登记ID = ?", {id}).toInt(), 2);
 
     // The garage's own item cannot be ended here; another one can.
     clickFee(1, 2);
-    EXPECT_FALSE(form->Picture3->Command5->isEnabled());
+    EXPECT_FALSE(form->Picture3->Frame2->Command5->isEnabled());
     clickFee(2, 2);
-    EXPECT_TRUE(form->Picture3->Command5->isEnabled());
-    form->Picture3->DTPicker1->setDate(QDate(2024, 6, 30));
-    form->Picture3->Command5->click();
+    EXPECT_TRUE(form->Picture3->Frame2->Command5->isEnabled());
+    form->Picture3->Frame2->DTPicker1->setDate(QDate(2024, 6, 30));
+    form->Picture3->Frame2->Command5->click();
     EXPECT_EQ(scalar("SELECT 终止日期 FROM 车位收费项目表 WHERE ID = ?", {second}).toString(), "2024-06-30");
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->Rows(), 3);
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->TextMatrix(2, 0), "2");
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->TextMatrix(2, 1), "");
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->Rows(), 3);
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->TextMatrix(2, 0), "2");
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->TextMatrix(2, 1), "");
     EXPECT_TRUE(boxes.texts() == QStringList({"确定对2号车位进行登记吗?"})) << boxes.texts().join(";").toStdString();
 }
 
@@ -459,22 +459,22 @@ TEST_F(RegistrationEntryWindowTest, EndingAFeeItemEndedAtAnotherDeskIsRefusedAnd
     click(0, 2);
     form->Picture1->Command6->click();
     int row = 0;
-    for (int r = 1; r < form->Picture3->MSFlexGrid3->Rows(); ++r)
-        if (form->Picture3->MSFlexGrid3->TextMatrix(r, 3) == "0502")
+    for (int r = 1; r < form->Picture3->Frame2->MSFlexGrid3->Rows(); ++r)
+        if (form->Picture3->Frame2->MSFlexGrid3->TextMatrix(r, 3) == "0502")
             row = r;
     ASSERT_GT(row, 0);
-    const QString id = form->Picture3->MSFlexGrid3->TextMatrix(row, 4);
+    const QString id = form->Picture3->Frame2->MSFlexGrid3->TextMatrix(row, 4);
     // Another desk ends the item while this one shows it.
     exec("UPDATE 车位收费项目表 SET 终止日期 = '2024-05-01' WHERE ID = ?", {id});
     clickFee(row, 2);
-    ASSERT_TRUE(form->Picture3->Command5->isEnabled());
-    form->Picture3->DTPicker1->setDate(QDate(2024, 6, 30));
+    ASSERT_TRUE(form->Picture3->Frame2->Command5->isEnabled());
+    form->Picture3->Frame2->DTPicker1->setDate(QDate(2024, 6, 30));
     boxes.clear();
-    form->Picture3->Command5->click();
+    form->Picture3->Frame2->Command5->click();
     EXPECT_EQ(boxes.texts(), QStringList({"该收费项目已经终止，本次修改未保存，请重新选择车位查看"}));
     EXPECT_EQ(boxes.boxes.value(0).title, "Bersala");
     EXPECT_EQ(scalar("SELECT 终止日期 FROM 车位收费项目表 WHERE ID = ?", {id}).toString(), "2024-05-01");
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->Rows(), 4) << "the row stays until the space is chosen again";
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->Rows(), 4) << "the row stays until the space is chosen again";
 }
 
 TEST_F(RegistrationEntryWindowTest, AGarageWithoutFeeItemAsksForTheItemAfterRegistering)
@@ -492,8 +492,8 @@ TEST_F(RegistrationEntryWindowTest, AGarageWithoutFeeItemAsksForTheItemAfterRegi
     EXPECT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?", "请确定收费项目"}));
     EXPECT_EQ(registrations(), 4) << "the registration stands";
     EXPECT_EQ(form->Command1[0]->text(), "修改");
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->Col(), 1);
-    EXPECT_TRUE(visible(form->Picture3->Command8)) << "the drop button stands on row 1";
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->Col(), 1);
+    EXPECT_TRUE(visible(form->Picture3->Frame2->Command8)) << "the drop button stands on row 1";
     EXPECT_FALSE(form->Picture3->Text1[5]->isEnabled()) << "本小区业户 has its address from the lookup";
     EXPECT_TRUE(visible(form->Picture3->Command2));
 }

@@ -306,8 +306,8 @@ TEST_F(ModifyCancelTest, TheWindowIsHeldWhileTheEndMessageWaits)
     const StepInWait inWait(100, [&] {
         probed = true;
         EXPECT_FALSE(form->isEnabled());
-        for (QWidget* w : std::initializer_list<QWidget*>{form->MSFlexGrid2, form->Picture3->MSFlexGrid3, form->Picture1->Command6,
-                                                           form->Command1[2], form->Command9, form->Combo2[1], form->Picture3->Text3})
+        for (QWidget* w : std::initializer_list<QWidget*>{form->MSFlexGrid2, form->Picture3->Frame2->MSFlexGrid3, form->Picture1->Command6,
+                                                           form->Command1[2], form->Command9, form->Combo2[1], form->Picture3->Frame2->Text3})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         // What a user would try: close the panel, open another space, edit a fee row.
         form->Command1[2]->click();

@@ -79,7 +79,7 @@ TEST_F(RegistrationWindowTest, OpeningLoadsOfficesFeeItemsAndVehicleTypes)
     EXPECT_EQ(form->OfficeCodes, QStringList({"01", "03"}));
     EXPECT_EQ(form->Combo2[0]->currentIndex(), -1);
     EXPECT_EQ(form->FeeItemCodes, QStringList({"0501", "0502"}));
-    EXPECT_EQ(form->Picture3->List2->item(1)->text(), "临时停车费");
+    EXPECT_EQ(form->Picture3->Frame2->List2->item(1)->text(), "临时停车费");
     ASSERT_EQ(form->Picture3->Combo1->count(), 3);
     EXPECT_EQ(form->Picture3->Combo1->itemText(0), "小型轿车");
     EXPECT_EQ(form->Picture3->Combo1->itemData(0).toInt(), 2);
@@ -87,7 +87,7 @@ TEST_F(RegistrationWindowTest, OpeningLoadsOfficesFeeItemsAndVehicleTypes)
     EXPECT_EQ(form->Picture3->Combo1->itemData(2).toInt(), 1);
     EXPECT_EQ(form->Picture4->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(form->Picture4->MSFlexGrid1->ColWidth(17), 0);
-    EXPECT_EQ(form->Picture3->MSFlexGrid3->ColWidth(3), 0);
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->ColWidth(3), 0);
     EXPECT_FALSE(form->Command3->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }

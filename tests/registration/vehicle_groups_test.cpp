@@ -13,6 +13,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
+#include "registration/FeeItemFrame.h"
 #include "registration/RegistrationEntryPanel.h"
 #include "registration/RegistrationInfoPanel.h"
 #include "shell/LoginState.h"

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "registration/Registration.h"
+#include "registration/FeeItemFrame.h"
 #include "registration/RegistrationEntryPanel.h"
 #include "registration/RegistrationInfoPanel.h"
 #include "shell/LoginState.h"
