@@ -283,7 +283,7 @@ TEST(OutsideRoadChild, DISABLED_AsksAndWaits)
     if (qEnvironmentVariable("TOLVANE_CHILD_ROAD") == QLatin1String("scan")) {
         form.Combo3->setCurrentIndex(form.Combo3->findText("微信"));
         form.Command16->click();
-        form.Text3[0]->setText("123");
+        form.Picture2->Text3[0]->setText("123");
         form.PayByQrCode();
     } else {
         form.Option2[0]->setChecked(true);
