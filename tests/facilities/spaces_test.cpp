@@ -191,6 +191,26 @@ TEST_F(SpacesTest, CodesMatchIgnoringCaseAndTrailingBlanks)
     EXPECT_EQ(rows("SELECT 管理处 || '|' || 车库编号 || '|' || 车位编号 FROM 车位说明表"), QStringList{"01|G1|002"});
 }
 
+// The information of a stored space is six lines: the box shows them all
+// without scrolling, the buttons below it inside the panel.
+TEST_F(SpacesTest, TheInformationShowsItsSixLinesWhole)
+{
+    addSpace("01", "1", "002", "二号", "业主产权");
+    open();
+    chooseOffice("01");
+    chooseGarage(0);
+    clickCell(0, 1);
+    SpaceInfoPanel* info = form->Picture1;
+    ASSERT_TRUE(info->isVisible());
+    EXPECT_EQ(info->Text2->toPlainText().count('\n'), 5);
+    EXPECT_EQ(info->Text2->verticalScrollBar()->maximum(), 0);
+    for (QWidget* b : {static_cast<QWidget*>(info->Command9), static_cast<QWidget*>(info->Command11)}) {
+        EXPECT_GE(b->y(), info->Text2->geometry().bottom()) << b->objectName().toStdString();
+        EXPECT_TRUE(info->rect().contains(b->geometry())) << b->objectName().toStdString();
+    }
+    ExpectTextsFit(info, "information");
+}
+
 TEST_F(SpacesTest, SpacesWithoutACellAreNamedAfterTheRestIsDrawn)
 {
     addSpace("01", "1", "0");
