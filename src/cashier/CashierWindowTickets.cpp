@@ -20,12 +20,13 @@ using namespace CashierWindow;
 void frm停车费收费::票据类型列表()
 {
     const QSqlDatabase db = DbConnection();
-    typeEntries_.clear();
+    // The entries change only with the list: ticketEntries() is always what the panel offers.
+    QList<Cashier::TicketEntry> entries;
     for (const TicketStock::TicketType& t : TicketStock::ticketTypes(db))
-        typeEntries_ << Cashier::TicketEntry{t.code, t.name, t.noNumber ? Cashier::UnnumberedType : Cashier::NumberedType,
-                                             t.lines};
-    typeEntries_ << CashierStore::ticketFormats(db, LoginState.DeptCode);
-    typeEntries_ << Cashier::TicketEntry{{}, {}, Cashier::NoTicketKind, 0};
+        entries << Cashier::TicketEntry{t.code, t.name, t.noNumber ? Cashier::UnnumberedType : Cashier::NumberedType, t.lines};
+    entries << CashierStore::ticketFormats(db, LoginState.DeptCode);
+    entries << Cashier::TicketEntry{{}, {}, Cashier::NoTicketKind, 0};
+    typeEntries_ = entries;
     QStringList texts;
     for (const Cashier::TicketEntry& e : typeEntries_)
         texts << e.text();
