@@ -122,8 +122,8 @@ public:
     // collection; tests put their own here.
     std::function<bool()> 电子发票处理;
     // The printed road: hands the invoice to the VAT dialog and records the
-    // ticket it hands back into the panel's Command16 Tag; true when the collection
-    // was recorded.
+    // ticket it hands back into the Tag of the panel's Command16; true when
+    // the collection was recorded.
     bool PrintCashierInvoice();
     // Shows the VAT dialog modally (exec); tests drive it here.
     std::function<void(frm增值税发票打印&)> ShowVatDialog;

@@ -1,5 +1,5 @@
-// The cashier window's collection panel: opening it, staff and methods, and
-// recording the collection on either road.
+// The cashier window's collection: opening the panel, its staff and methods,
+// and recording the collection on either road.
 #include "cashier/Cashier.h"
 
 #include <QCheckBox>
