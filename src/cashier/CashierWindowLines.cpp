@@ -61,6 +61,6 @@ void frm停车费收费::MSFlexGrid1_Click()
     }
     Text2->setText(sheet_.tickedTotal().toString(2));
     // A pre-issued month is on its own ticket, not on the new one.
-    Picture4->Text1_1->setText(sheet_.newTicketTotal().toString(2));
+    Picture4->ShowNewTicketTotal(sheet_.newTicketTotal().toString(2));
     ShowRefusals(refusals);
 }

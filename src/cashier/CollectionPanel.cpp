@@ -340,6 +340,8 @@ void CollectionPanel::ShowNoLines()
     ShowTotals(Cashier::LineTotals{});
 }
 
+void CollectionPanel::ShowNewTicketTotal(const QString& total) { Text1_1->setText(total); }
+
 void CollectionPanel::ShowLineCodes(const QList<Cashier::InvoiceLine>& lines)
 {
     for (int i = 0; i < lines.size(); ++i) {

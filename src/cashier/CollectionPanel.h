@@ -77,6 +77,8 @@ public:
     void ShowLines(const Cashier::InvoiceLines& lines);
     // No line: the grid cut to its heading, the totals "0".
     void ShowNoLines();
+    // 合计 alone: the amount of the new ticket when pre-issued months are ticked beside it.
+    void ShowNewTicketTotal(const QString& total);
     // The codes of each line (应税科目, SKDH, SKXM) as the lines now have them.
     void ShowLineCodes(const QList<Cashier::InvoiceLine>& lines);
     // The texts of the three total boxes.
