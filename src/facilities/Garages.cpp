@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <cmath>
+#include <utility>
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
@@ -40,6 +41,9 @@ const QString kYes = QStringLiteral("是");
 // What the grid's columns hold.
 enum Col { ColNo = 0, ColCode, ColName, ColCapacity, ColPrefix, ColItem, ColStandard, ColApproval, ColNote, ColCount };
 
+// The item box's column and row: the pick list drops below it.
+constexpr double BoxB = 4440, Row3 = 1140;
+
 const QString kFormat = QStringLiteral(
     "<序 |<车库编号    |<车库                                |>车位数 |<编号字    |<收费项目                  |>无固定标准|^主管审批|<说明                    ");
 
@@ -51,9 +55,42 @@ CW车库::CW车库(QWidget* parent) : ChildForm(parent)
     setWindowTitle(kCaption);
     Twips::resize(this, 10680, 7680);
 
-    // Boxes in three columns of label and field.
-    const double labelA = 120, boxA = 1140, labelB = 3060, boxB = 4440, labelC = 7020, boxC = 9060;
-    const double row1 = 180, row2 = 660, row3 = 1140, row4 = 1620, row5 = 2100;
+    BuildFields();
+    BuildButtons();
+    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 2640, 10440, 4920);
+    MSFlexGrid1->setFormatString(kFormat);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setRows(1);
+
+    // The pick list lies over the boxes below the item box, hidden until the
+    // picture button shows it.
+    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, BoxB, Row3 + 300, 2520, 1800);
+    List1->hide();
+
+    QWidget* const tabOrder[] = {Combo1, Text3,    Text1,       Text4,       Text5,       Text6,      Command3, Text7,
+                                 Text2,  Check1,   Command2,    Command1[0], Command1[1], Command1[2], MSFlexGrid1};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The list of garages takes the room of a larger window.
+    Ui::keepEdges(MSFlexGrid1, Ui::Right | Ui::Bottom);
+
+    for (int i = 0; i < 3; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &CW车库::Combo1_Click);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车库::MSFlexGrid1_Click);
+    connect(Command2, &QPushButton::clicked, this, &CW车库::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &CW车库::Command3_Click);
+    connect(List1, &QListWidget::itemClicked, this, &CW车库::List1_Click);
+    OnKeyPress(Text1, [this](int& k) { Text1_KeyPress(k); });
+    OnKeyPress(Text4, [this](int& k) { Text4_KeyPress(k); });
+}
+
+// The boxes in three columns of label and field.
+void CW车库::BuildFields()
+{
+    const double labelA = 120, boxA = 1140, labelB = 3060, boxB = BoxB, labelC = 7020, boxC = 9060;
+    const double row1 = 180, row2 = 660, row3 = Row3, row4 = 1620;
 
     // The captions stand right-aligned before their boxes and carry no names.
     Ui::fieldLabel(this, QStringLiteral("管理处"), labelA, row1, 960);
@@ -78,41 +115,17 @@ CW车库::CW车库(QWidget* parent) : ChildForm(parent)
     Ui::fieldLabel(this, QStringLiteral("说明"), labelA, row4, 960);
     Text2 = Ui::make<QLineEdit>(this, QStringLiteral("Text2"), {}, boxA, row4, 5820, 300);
     Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("月租调整项目主管初审"), labelC + 300, row4, 3000, 300);
+}
 
-    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), kAdd, 5400, row5, 1200, 390);
+void CW车库::BuildButtons()
+{
+    const double top = 2100;
+    Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), kAdd, 5400, top, 1200, 390);
     const QString captions[3] = {QStringLiteral("确定"), QStringLiteral("删除"), QStringLiteral("退出")};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         Command1[i] = Ui::make<QPushButton>(this, Ui::indexed(QStringLiteral("Command1"), i), captions[i], 6720 + i * 1320,
-                                            row5, 1200, 390);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+                                            top, 1200, 390);
     Command1[1]->setEnabled(false);
-
-    MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 2640, 10440, 4920);
-    MSFlexGrid1->setFormatString(kFormat);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(1);
-
-    // The pick list lies over the boxes below the item box, hidden until the
-    // picture button shows it.
-    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, boxB, row3 + 300, 2520, 1800);
-    List1->hide();
-
-    QWidget* const tabOrder[] = {Combo1, Text3,    Text1,       Text4,       Text5,       Text6,      Command3, Text7,
-                                 Text2,  Check1,   Command2,    Command1[0], Command1[1], Command1[2], MSFlexGrid1};
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    // The list of garages takes the room of a larger window.
-    Ui::keepEdges(MSFlexGrid1, Ui::Right | Ui::Bottom);
-
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &CW车库::Combo1_Click);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, &CW车库::MSFlexGrid1_Click);
-    connect(Command2, &QPushButton::clicked, this, &CW车库::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &CW车库::Command3_Click);
-    connect(List1, &QListWidget::itemClicked, this, &CW车库::List1_Click);
-    OnKeyPress(Text1, [this](int& k) { Text1_KeyPress(k); });
-    OnKeyPress(Text4, [this](int& k) { Text4_KeyPress(k); });
 }
 
 void CW车库::Form_Load()
@@ -272,24 +285,24 @@ void CW车库::Command1_Click(int index)
         ReportChuXian);
 }
 
-void CW车库::Save()
+bool CW车库::RequiredBoxesFilled()
 {
     // A code or name of blanks only counts as none, as the capacity does.
-    if (Text3->text().trimmed().isEmpty()) {
-        MsgBox::show(QStringLiteral("请输入车库编号"));
-        Text3->setFocus();
+    const std::pair<QLineEdit*, const char*> required[] = {
+        {Text3, "请输入车库编号"}, {Text1, "请输入车库名"}, {Text4, "库容量不能为空"}};
+    for (const auto& [box, message] : required)
+        if (box->text().trimmed().isEmpty()) {
+            MsgBox::show(QString::fromUtf8(message));
+            box->setFocus();
+            return false;
+        }
+    return true;
+}
+
+void CW车库::Save()
+{
+    if (!RequiredBoxesFilled())
         return;
-    }
-    if (Text1->text().trimmed().isEmpty()) {
-        MsgBox::show(QStringLiteral("请输入车库名"));
-        Text1->setFocus();
-        return;
-    }
-    if (Text4->text().trimmed().isEmpty()) {
-        MsgBox::show(QStringLiteral("库容量不能为空"));
-        Text4->setFocus();
-        return;
-    }
 
     GarageStore::Fields f;
     f.name = Text1->text();
@@ -327,8 +340,13 @@ void CW车库::Save()
         WriteAuditTrail(QStringLiteral("修改 ID=") + QString::number(id), kTable, kCaption);
     }
 
-    // The row shows the boxes as typed; the next load shows what was stored.
-    const int row = MSFlexGrid1->Row();
+    ShowSavedRow(MSFlexGrid1->Row(), id, f.approval != 0);
+    EnterEditMode();
+}
+
+// The row shows the boxes as typed; the next load shows what was stored.
+void CW车库::ShowSavedRow(int row, qint64 id, bool approval)
+{
     MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
     MSFlexGrid1->setTextMatrix(row, ColCode, Text3->text());
     MSFlexGrid1->setTextMatrix(row, ColName, Text1->text());
@@ -336,12 +354,11 @@ void CW车库::Save()
     MSFlexGrid1->setTextMatrix(row, ColPrefix, Text5->text());
     MSFlexGrid1->setTextMatrix(row, ColItem, Text6->text());
     MSFlexGrid1->setTextMatrix(row, ColStandard, Text7->text());
-    MSFlexGrid1->setTextMatrix(row, ColApproval, f.approval ? kYes : QString());
+    MSFlexGrid1->setTextMatrix(row, ColApproval, approval ? kYes : QString());
     MSFlexGrid1->setTextMatrix(row, ColNote, Text2->text());
     MSFlexGrid1->setRowData(row, id);
     WidenColumnsToRow(row);
     HighlightRow(row);
-    EnterEditMode();
 }
 
 void CW车库::Delete()

@@ -55,6 +55,8 @@ private:
     void Text1_KeyPress(int& KeyAscii);
     void Text4_KeyPress(int& KeyAscii);
 
+    void BuildFields();
+    void BuildButtons();
     void LoadGarageList();
     // The chosen office's code (text before the first blank, trimmed);
     // AppError 5 when no office is chosen.
@@ -67,6 +69,11 @@ private:
     void EnterNewEntryMode();
     void EnterEditMode();
     bool NewEntryMode() const;
+    // False when a required box (code, name, capacity) is empty; its message
+    // is shown and the focus goes to it.
+    bool RequiredBoxesFilled();
     void Save();
+    // Writes the saved garage into a grid row, highlighted.
+    void ShowSavedRow(int row, qint64 id, bool approval);
     void Delete();
 };

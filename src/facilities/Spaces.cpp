@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlRecord>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
@@ -23,6 +22,7 @@
 #include "facilities/SpaceStore.h"
 #include "facilities/SpacesCategoryPanel.h"
 #include "facilities/SpacesCopyPanel.h"
+#include "facilities/SpacesEditPanel.h"
 #include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesSettlementPanel.h"
 #include "facilities/SpacesScreen.h"
@@ -34,7 +34,6 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
-#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
@@ -89,8 +88,24 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     Twips::resize(this, 15360, 9600);
 
     BuildTopBar();
+    BuildMapArea();
+    Picture1 = new SpaceInfoPanel(this);
+    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
+    Picture8 = new SpaceEditPanel(this);
+    TreeView1 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView1"), {}, 0, 0, 2400, 3000);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->hide();
+    MonthView1 = Ui::make<QCalendarWidget>(this, QStringLiteral("MonthView1"), {}, 0, 0, 4200, 3000);
+    MonthView1->hide();
+    Picture3 = new SpaceCategoryPanel(this);
+    Picture5 = new SpaceCopyPanel(this);
+    Picture7 = new OwnerSettlementPanel(this);
+    ConnectControls();
+}
 
-    // The line under the bar.
+// The line under the bar, the garage list, the map and the status bar.
+void CW车位设置::BuildMapArea()
+{
     Ui::label(this, {}, QStringLiteral("车库名"), ListLeft, 555, 1000);
     Check4 = Ui::make<QCheckBox>(this, QStringLiteral("Check4"), QStringLiteral("按车位名称显示"), 1500, 555, 2000, 270);
     Ui::label(this, {}, QStringLiteral("车库车位平面图"), MapLeft, 555, 1800);
@@ -105,14 +120,10 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     StatusBar1 = Ui::statusBar(this);
     Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 60);
     Ui::anchor(Combo1_1, Ui::Bottom, 0, 60);
+}
 
-    Picture1 = new SpaceInfoPanel(this);
-    Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), SpaceMap::CellTwips, SpaceMap::CellTwips, true);
-    BuildEditPanel();
-    Picture3 = new SpaceCategoryPanel(this);
-    Picture5 = new SpaceCopyPanel(this);
-    Picture7 = new OwnerSettlementPanel(this);
-
+void CW车位设置::ConnectControls()
+{
     connect(Combo1_0, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(0); });
     connect(Combo1_1, &QListWidget::currentRowChanged, this, &CW车位设置::Combo1_1_RowChange);
     // A click on the item that is already current loads it again.
@@ -124,34 +135,28 @@ CW车位设置::CW车位设置(QWidget* parent) : ChildForm(parent)
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CW车位设置::MSFlexGrid1_Scroll);
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &CW车位设置::MSFlexGrid1_Scroll);
     connect(Picture1, &SpaceInfoPanel::CloseClicked, this, &CW车位设置::HideInfo);
-    connect(Command6, &QPushButton::clicked, this, &CW车位设置::Command6_Click);
-    connect(Image2_0, &QToolButton::clicked, this, &CW车位设置::Image2_0_Click);
+    connect(Picture1, &SpaceInfoPanel::EditClicked, this, &CW车位设置::Command9_Click);
     connect(Picture3, &SpaceCategoryPanel::CategoriesChanged, this, [this] {
         LoadOwnershipCategories();
         显示产权颜色();
     });
-    connect(ImageCombo1, &QComboBox::activated, this, &CW车位设置::ImageCombo1_Click);
-    connect(Picture1, &SpaceInfoPanel::EditClicked, this, &CW车位设置::Command9_Click);
-    connect(MSFlexGrid3, &FlexGrid::Click, this, &CW车位设置::MSFlexGrid3_Click);
-    connect(Command8, &QPushButton::clicked, this, &CW车位设置::Command8_Click);
-    for (int i : {1, 2})
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    connect(Command7, &QPushButton::clicked, this, &CW车位设置::Command7_Click);
+
+    connect(Picture8, &SpaceEditPanel::Closed, this, &CW车位设置::EditPanelClosed);
+    connect(Picture8, &SpaceEditPanel::SpaceKeyPressed, Picture1, &QWidget::hide);
+    connect(Picture8, &SpaceEditPanel::UniformFeeClicked, this, &CW车位设置::Command6_Click);
+    connect(Picture8, &SpaceEditPanel::Command1Clicked, this, &CW车位设置::Command1_Click);
+    connect(Picture8, &SpaceEditPanel::OwnerPickerClicked, this, &CW车位设置::Command7_Click);
+    connect(Picture8, &SpaceEditPanel::CalendarClicked, this, &CW车位设置::ToggleCalendar);
+    connect(Picture8, &SpaceEditPanel::SettleOpenPeriod, this, &CW车位设置::SettleOpenPeriod);
+    connect(Picture8, &SpaceEditPanel::SettleClicked, this, &CW车位设置::Command16_Click);
+    connect(Picture8, &SpaceEditPanel::SettleConfirmClicked, this, &CW车位设置::Command17_Click);
+    // A classification holds only for the date it ran on.
+    connect(Picture8, &SpaceEditPanel::SettlementDateChanged, Picture7, &OwnerSettlementPanel::Forget);
+    connect(Picture8, &SpaceEditPanel::CopyClicked, this, &CW车位设置::Command2_Click);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &CW车位设置::TreeView1_DblClick);
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, &CW车位设置::TreeView1_Collapse);
     connect(TreeView1, &QTreeWidget::itemExpanded, this, &CW车位设置::TreeView1_Expand);
-    connect(Text6, &QLineEdit::textChanged, this, &CW车位设置::Text6_Change);
-    connect(Command12, &QPushButton::clicked, this, &CW车位设置::Command12_Click);
-    connect(Command13, &QPushButton::clicked, this, &CW车位设置::Command13_Click);
-    connect(Command18, &QPushButton::clicked, this, &CW车位设置::Command18_Click);
-    connect(Command16, &QPushButton::clicked, this, &CW车位设置::Command16_Click);
-    connect(Command17, &QPushButton::clicked, this, &CW车位设置::Command17_Click);
-    connect(Text12, &QLineEdit::textChanged, this, &CW车位设置::Text12_Change);
     connect(MonthView1, &QCalendarWidget::clicked, this, &CW车位设置::MonthView1_DateClick);
-    for (int i = 0; i < int(Text1.size()); ++i)
-        OnKeyPress(Text1[i], [this, i](int& k) { Text1_KeyPress(i, k); });
-    OnKeyPress(Combo2->lineEdit(), [this](int& k) { Combo2_KeyPress(k); });
-    connect(Command2, &QPushButton::clicked, this, &CW车位设置::Command2_Click);
     connect(Picture5, &SpaceCopyPanel::CopyClicked, this, [this] { Trap([&] { CopyRange(); }, ReportNumberBlank); });
     connect(Picture5, &SpaceCopyPanel::Closed, this, &CW车位设置::CopyPanelClosed);
 }
@@ -171,8 +176,8 @@ void CW车位设置::BuildTopBar()
     Label8->setCursor(Qt::PointingHandCursor);
     new MouseHooks(Label8, [this] { Label8_MouseDown(); }, [this] { Label8_MouseUp(); }, [this] { Label8_Click(); });
 
-    Label1_20 = Ui::label(Picture9, QStringLiteral("Label1(20)"), QStringLiteral("产权类别："), 6600, 105, 1100, 285);
-    Label1_20->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1_20 = Ui::fieldLabel(Picture9, QStringLiteral("产权类别："), 6600, 105, 1100, 285);
+    Label1_20->setObjectName(QStringLiteral("Label1(20)"));
     auto* none = Ui::label(Picture9, Ui::indexed("Label6", 0), QStringLiteral("产权不明确"), SpaceMap::LegendLeft, SpaceMap::LegendTop,
                            SpaceMap::LegendWidth, SpaceMap::LegendHeight);
     none->setAlignment(Qt::AlignCenter);
@@ -191,18 +196,14 @@ void CW车位设置::Form_Load()
         [&] {
             Offices::fill(Combo1_0);
             const QSqlDatabase db = DbConnection();
-            Combo2->clear();
-            Combo2->addItems(SpaceStore::vehicleTypes(db));
-            Combo2->setCurrentIndex(-1);
+            Picture8->ListVehicleTypes(SpaceStore::vehicleTypes(db));
 
             显示产权颜色();
             LoadOwnershipCategories();
 
-            Combo3->clear();
-            Combo3->addItems(FeeItems::parking(db));
-            Combo3->setCurrentIndex(-1);
+            Picture8->ListFeeItems(FeeItems::parking(db));
 
-            for (FlexGrid* g : {Picture3->MSFlexGrid2, MSFlexGrid3, Picture7->MSFlexGrid4}) {
+            for (FlexGrid* g : {Picture3->MSFlexGrid2, Picture8->MSFlexGrid3, Picture7->MSFlexGrid4}) {
                 for (int c = 0; c < g->Cols(); ++c)
                     g->setFixedAlignment(c, FlexGrid::CenterCenter);
                 g->setColWidth(g->Cols() - 1, 0);
@@ -243,8 +244,8 @@ void CW车位设置::Combo1_Click(int index)
                     Combo1_1->clear();
                 }
                 garageCodes.clear();
-                Text1[0]->clear();
-                Text1[1]->clear();
+                Picture8->Text1[0]->clear();
+                Picture8->Text1[1]->clear();
                 if (Combo1_0->currentIndex() < 0)
                     return;
                 const QSignalBlocker block(Combo1_1);
@@ -287,9 +288,8 @@ void CW车位设置::Check4_Click()
 
 void CW车位设置::Command10_Click() { Unload(); }
 
-void CW车位设置::Image2_0_Click()
+void CW车位设置::EditPanelClosed()
 {
-    Picture8->hide();
     TreeView1->hide();
     Picture1->show();
     Picture1->raise();
@@ -305,10 +305,10 @@ void CW车位设置::LoadGarageMap()
 {
     if (Combo1_1->currentRow() < 0)
         return;
-    Text1[0]->clear();
-    Text1[1]->clear();
-    Combo2->setCurrentIndex(-1);
-    Combo2->setEditText(QString());
+    Picture8->Text1[0]->clear();
+    Picture8->Text1[1]->clear();
+    Picture8->Combo2->setCurrentIndex(-1);
+    Picture8->Combo2->setEditText(QString());
 
     std::optional<WaitCursor> hourglass(std::in_place);
     const QSqlDatabase db = DbConnection();
@@ -336,37 +336,7 @@ void CW车位设置::LoadGarageMap()
     // Read the spaces before drawing, so a failing read leaves no half map.
     const QList<SpaceMap::SpaceRow> rows = SpaceStore::spaces(db, office, garage);
     const SpaceMap::Plan plan = SpaceMap::place(rows, geometry, Check4->isChecked());
-
-    {
-        const FlexGrid::RedrawOff quiet(MSFlexGrid1);
-        MSFlexGrid1->setRows(geometry.rows);
-        MSFlexGrid1->setCols(geometry.columns);
-        const QColor white = Colours::toColor(SpaceMap::White);
-        const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
-        for (int c = 0; c < geometry.columns; ++c) {
-            MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
-            MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
-        }
-        for (int r = 0; r < geometry.rows; ++r) {
-            MSFlexGrid1->setRowHeight(r, SpaceMap::CellTwips);
-            for (int c = 0; c < geometry.columns; ++c) {
-                const int number = r * geometry.columns + c + 1;
-                MSFlexGrid1->setCellBackColor(r, c, white);
-                if (number <= capacity) {
-                    MSFlexGrid1->setTextMatrix(r, c, SpaceMap::cellText(number, capacity));
-                    MSFlexGrid1->setCellForeColor(r, c, buttonText);
-                }
-            }
-        }
-        spaces = plan.entries;
-        lastSpaceIndex = plan.lastIndex;
-        for (const SpaceMap::Placed& p : plan.placed) {
-            MSFlexGrid1->setTextMatrix(p.row, p.col, p.text);
-            MSFlexGrid1->setCellBackColor(p.row, p.col, Colours::toColor(p.colour));
-        }
-        MSFlexGrid1->setRow(0);
-        MSFlexGrid1->setCol(0);
-    }
+    DrawMap(geometry, plan);
     shownOffice_ = office;
     shownGarage_ = garage;
 
@@ -375,6 +345,38 @@ void CW车位设置::LoadGarageMap()
     hourglass.reset();
     if (!plan.skipped.isEmpty())
         MsgBox::show(SpaceMap::skippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
+}
+
+void CW车位设置::DrawMap(const SpaceMap::Geometry& geometry, const SpaceMap::Plan& plan)
+{
+    const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+    MSFlexGrid1->setRows(geometry.rows);
+    MSFlexGrid1->setCols(geometry.columns);
+    const QColor white = Colours::toColor(SpaceMap::White);
+    const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
+    for (int c = 0; c < geometry.columns; ++c) {
+        MSFlexGrid1->setColWidth(c, SpaceMap::CellTwips);
+        MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
+    }
+    for (int r = 0; r < geometry.rows; ++r) {
+        MSFlexGrid1->setRowHeight(r, SpaceMap::CellTwips);
+        for (int c = 0; c < geometry.columns; ++c) {
+            const int number = r * geometry.columns + c + 1;
+            MSFlexGrid1->setCellBackColor(r, c, white);
+            if (number <= capacity) {
+                MSFlexGrid1->setTextMatrix(r, c, SpaceMap::cellText(number, capacity));
+                MSFlexGrid1->setCellForeColor(r, c, buttonText);
+            }
+        }
+    }
+    spaces = plan.entries;
+    lastSpaceIndex = plan.lastIndex;
+    for (const SpaceMap::Placed& p : plan.placed) {
+        MSFlexGrid1->setTextMatrix(p.row, p.col, p.text);
+        MSFlexGrid1->setCellBackColor(p.row, p.col, Colours::toColor(p.colour));
+    }
+    MSFlexGrid1->setRow(0);
+    MSFlexGrid1->setCol(0);
 }
 
 void CW车位设置::HideInfo()
@@ -391,13 +393,13 @@ void CW车位设置::SelectCell()
     HideInfo();
     Picture8->hide();
     TreeView1->hide();
-    setTag(Text6, QString());
+    setTag(Picture8->Text6, QString());
     if (MSFlexGrid1->Rows() == 0 || MSFlexGrid1->Cols() == 0)
         return;
     const QString cellText = MSFlexGrid1->Text();
     if (cellText.isEmpty())
         return;
-    ClearEditPanel();
+    Picture8->Clear();
 
     // The highlight box over the cell, the information beside it.
     MSFlexGrid1->placeOverCell(Image1);
@@ -408,10 +410,8 @@ void CW车位设置::SelectCell()
     Picture1->show();
     Picture1->raise();
 
-    Text1[0]->setText(cellText);
+    Picture8->StartSpace(cellText);
     setTag(Picture1->Command9, QString());
-    MSFlexGrid3->setRows(1);
-    setTag(MSFlexGrid3, QString());
 
     const int k = MSFlexGrid1->Row() * MSFlexGrid1->Cols() + MSFlexGrid1->Col();
     const SpaceMap::Lookup look = SpaceMap::lookup(spaces, lastSpaceIndex, k, cellText);
@@ -419,13 +419,13 @@ void CW车位设置::SelectCell()
 
     const std::optional<QSqlRecord> found = SpaceStore::space(DbConnection(), OfficeCode(), GarageCode(), look.searchNumber);
     if (!found) {
-        Command8->setText(kCancel);
+        Picture8->NoHistory();
         return;
     }
     const QSqlRecord& q = *found;
     Picture1->Text2->setPlainText(SpaceMap::infoText(look.info, {q.value(QStringLiteral("车型")), q.value(QStringLiteral("产权类别")),
                                                        q.value(QStringLiteral("产权人")), q.value(QStringLiteral("自用"))}));
-    FillEditPanel(q);
+    Picture8->Fill(q, Colours::toNumber(MSFlexGrid1->CellBackColor(MSFlexGrid1->Row(), MSFlexGrid1->Col())));
     setTag(Picture1->Command9, q.value(QStringLiteral("ID")).toString());
 }
 
@@ -436,7 +436,7 @@ void CW车位设置::Command2_Click()
 {
     Trap(
         [&] {
-            Picture5->Open(Text1[0]->text(), Command2);
+            Picture5->Open(Picture8->Text1[0]->text(), Picture8->Command2);
             Picture8->setEnabled(false);
         },
         ReportNumberBlank);
@@ -463,13 +463,13 @@ void CW车位设置::CopyRange()
     c.now = Clock::now();
 
     std::optional<WaitCursor> hourglass(std::in_place);
-    const SpaceStore::Copied copied = SpaceStore::copy(DbConnection(), PanelFields(), Picture5->Options(), cells, c);
+    const SpaceStore::Copied copied = SpaceStore::copy(DbConnection(), Picture8->Fields(), Picture5->Options(), cells, c);
     const Ownership::CopyPlan& plan = copied.plan;
     const QList<Ownership::Saved>& saved = copied.saved;
 
-    const QColor colour = Picture4->palette().color(QPalette::Window);
+    const QColor colour = Picture8->SwatchColour();
     const int columns = MSFlexGrid1->Cols();
-    const QString shownNumber = Sql::code(Text1[0]->text());
+    const QString shownNumber = Sql::code(Picture8->Text1[0]->text());
     bool shownChanged = false;
     for (int i = 0; i < plan.steps.size(); ++i) {
         const Ownership::CopyStep& s = plan.steps[i];
@@ -481,7 +481,7 @@ void CW车位设置::CopyRange()
         if (created || (s.writePeriod && idOf(Ui::tag(Picture1->Command9)) == saved[i].spaceId)) {
             setTag(Picture1->Command9, QString::number(saved[i].spaceId));
             if (s.writePeriod)
-                setTag(MSFlexGrid3, QString::number(saved[i].periodId));
+                Picture8->SetCurrentPeriodId(saved[i].periodId);
             shownChanged = true;
         }
     }

@@ -13,8 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <QDate>
-#include <array>
-#include <optional>
 
 #include "facilities/OwnerSettlement.h"
 #include "facilities/Ownership.h"
@@ -26,21 +24,18 @@ class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QStatusBar;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class OwnerSettlementPanel;
 class SpaceCategoryPanel;
 class SpaceInfoPanel;
 class SpaceCopyPanel;
+class SpaceEditPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII. Handlers are connected as member-function pointers and lambdas.
@@ -68,35 +63,11 @@ public:
     SpaceInfoPanel* Picture1;
     QLabel* Image1;
 
-    // Space edit panel "车位设置".
-    QFrame* Picture8;
-    std::array<QLineEdit*, 4> Text1; // 车位编号, 位置说明, 车位名称, 停车费收费标准
-    QComboBox* Combo2;               // 车型
-    QComboBox* ImageCombo1;          // 产权类别; item data = colour number
-    QFrame* Picture4;                // 对应颜色
-    QCheckBox* Check1;               // 产权人自用
-    QComboBox* Combo3;               // 收费项目
-    QLineEdit* Text4;                // 金额
-    QLineEdit* Text6;                // 产权人
-    QPushButton* Command7;           // owner picker
-    QLineEdit* Text5;                // 车牌号
-    QLineEdit* Text7;                // 拥有日期
-    QPushButton* Command12;
-    QLineEdit* Text8;                // 计费日期
-    QPushButton* Command13;
-    QLineEdit* Text13;               // 联系电话
-    QLineEdit* Text12;               // 结账日期
-    QPushButton* Command18;
-    FlexGrid* MSFlexGrid3;           // ownership history
-    QPushButton* Command8;           // 新产权人 / 取消
-    std::array<QPushButton*, 3> Command1{}; // (1) 删除, (2) 确定
-    QPushButton* Command2;           // 车位产权复制
-    QPushButton* Command6;           // 全车库统一收费标准
-    QPushButton* Command16;          // 结账
-    QPushButton* Command17;          // 结账确定
-    QToolButton* Image2_0;           // "Image2(0)": the close icon
-    QTreeWidget* TreeView1;
-    QCalendarWidget* MonthView1;
+    // Space edit panel "车位设置"; the owner tree and the calendar of its
+    // date boxes lie on the screen.
+    SpaceEditPanel* Picture8;
+    QTreeWidget* TreeView1;          // owner picker
+    QCalendarWidget* MonthView1;     // Tag "7", "8" or "12": the date box served
 
     // Category panel "车位产权类别设置".
     SpaceCategoryPanel* Picture3;
@@ -138,61 +109,49 @@ private: // event handlers
     void Label8_MouseUp();
     void Check4_Click();
     void Command10_Click();
-    void Image2_0_Click();
     void MSFlexGrid1_Click();
     void MSFlexGrid1_Scroll();
-    void Command6_Click();
     void Label8_Click();
-    void ImageCombo1_Click(int index);
     void Command9_Click();
-    void MSFlexGrid3_Click();
-    void Command8_Click();
+    void Command6_Click();
     void Command1_Click(int index);
     void Command7_Click();
     void TreeView1_DblClick();
     void TreeView1_Collapse(QTreeWidgetItem* node);
     void TreeView1_Expand(QTreeWidgetItem* node);
-    void Text6_Change();
-    void Command12_Click();
-    void Command13_Click();
-    void Command18_Click();
     void MonthView1_DateClick(const QDate& date);
-    void Text1_KeyPress(int index, int& KeyAscii);
-    void Combo2_KeyPress(int& KeyAscii);
     void Command2_Click();
     void Command16_Click();
     void Command17_Click();
-    void Text12_Change();
 
 private:
     void BuildTopBar();
-    void BuildEditPanel();
+    void BuildMapArea();
+    void ConnectControls();
     // The office code (text before the first blank of the office entry,
     // trimmed) and the chosen garage's code; empty when none is chosen.
     QString OfficeCode() const;
     QString GarageCode() const;
+    // The map of the garage: its cells numbered up to the capacity, the
+    // spaces placed in their categories' colours; the first cell current.
+    void DrawMap(const SpaceMap::Geometry& geometry, const SpaceMap::Plan& plan);
     void HideInfo();
     void SelectCell();
-    void ClearEditPanel();
-    void FillEditPanel(const class QSqlRecord& q);
-    void SetSwatch(quint32 colour);
-    void SetSwatchDefault();
-    // The space edit panel.
-    Ownership::Fields PanelFields() const;
+    // The edit panel closed: the information panel shows again.
+    void EditPanelClosed();
+    // The space edit panel's save and delete of an ownership period.
     void SaveSpace();
     void DeletePeriod();
-    void SelectHistoryRow(int row);
-    void SetHistoryCells(int row, const QStringList& cells);
-    void ShowPeriod();
-    // Fills the history grid with the shown space's periods and shows the
+    // Lists the shown space's periods on the edit panel and shows the
     // current one (the last row when none is current).
     void LoadHistory();
+    // The open period 新产权人 found is to be settled first: the
+    // owner-settlement panel lists its receivables.
+    void SettleOpenPeriod();
     void CopyRange();
     void CopyPanelClosed();
-    void ToggleCalendar(QLineEdit* box, const QString& which);
-    // The new-owner mode of the edit panel: the current owner's fields
-    // emptied (their texts kept in the Tags), deleting disabled.
-    void NewOwnerMode();
+    // Shows the calendar above a date box of the edit panel, or hides it.
+    void ToggleCalendar(QLineEdit* box);
 
     // The garage the map shows (office, code); empty while none is shown.
     QString shownOffice_;

@@ -7,6 +7,7 @@
 
 #include "facilities/SpaceStore.h"
 #include "facilities/SpacesCategoryPanel.h"
+#include "facilities/SpacesEditPanel.h"
 #include "facilities/SpacesScreen.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -43,11 +44,8 @@ void CW车位设置::LoadOwnershipCategories()
     Trap(
         [&] {
             const QList<SpaceStore::Category> categories = SpaceStore::categories(DbConnection());
-            ImageCombo1->clear();
+            Picture8->ListCategories(categories);
             Picture3->List(categories);
-            for (const SpaceStore::Category& cat : categories)
-                ImageCombo1->addItem(cat.name, cat.colour);
-            ImageCombo1->setCurrentIndex(-1);
         },
         ReportDescriptionInfo);
 }

@@ -4,9 +4,11 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "facilities/SpacesEditPanel.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -85,13 +87,14 @@ void CW车位设置::Command7_Click()
         [&] {
             // Over the panel, from the map's top down to the owner box.
             const int top = MSFlexGrid1->y();
-            TreeView1->setGeometry(Picture8->x() + Text6->x(), top, Text6->width(), Picture8->y() + Text6->y() - top);
+            const QLineEdit* owner = Picture8->Text6;
+            TreeView1->setGeometry(Picture8->x() + owner->x(), top, owner->width(), Picture8->y() + owner->y() - top);
             QList<QTreeWidgetItem*> all;
             for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
                 all << *it;
             for (QTreeWidgetItem* node : all)
                 node->setExpanded(false);
-            const QString wanted = tag(Text6) + QStringLiteral(" Z");
+            const QString wanted = tag(owner) + QStringLiteral(" Z");
             for (QTreeWidgetItem* node : all)
                 if (node->data(0, KeyRole).toString() == wanted) {
                     for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
@@ -120,8 +123,7 @@ void CW车位设置::TreeView1_DblClick()
             QTreeWidgetItem* building = room ? room->parent() : nullptr;
             if (!building)
                 throw Err::ObjectRequired();
-            Text6->setText(building->text(0) + room->text(0) + QStringLiteral("室 ") + node->text(0));
-            setTag(Text6, account);
+            Picture8->SetOwner(building->text(0) + room->text(0) + QStringLiteral("室 ") + node->text(0), account);
             TreeView1->hide();
         },
         ReportDescriptionInfo);
@@ -129,4 +131,3 @@ void CW车位设置::TreeView1_DblClick()
 
 void CW车位设置::TreeView1_Collapse(QTreeWidgetItem* node) { setImage(node, 2); }
 void CW车位设置::TreeView1_Expand(QTreeWidgetItem* node) { setImage(node, 3); }
-void CW车位设置::Text6_Change() { setTag(Text6, QString()); }

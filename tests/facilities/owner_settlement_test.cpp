@@ -11,6 +11,7 @@
 #include "facilities/OwnerSettlement.h"
 #include "facilities/SpaceStore.h"
 #include "facilities/Spaces.h"
+#include "facilities/SpacesEditPanel.h"
 #include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesSettlementPanel.h"
 #include "platform/Clock.h"
@@ -216,67 +217,67 @@ TEST_F(OwnerSettlementTest, ThePanelFromTheQuestionToNewOwnerMode)
 {
     open();
     boxes.answer(MsgBox::Yes);
-    form->Command8->click();
+    form->Picture8->Command8->click();
     ASSERT_EQ(boxes.boxes.size(), 1);
     boxes.clear();
     EXPECT_TRUE(form->Picture7->isVisible());
-    EXPECT_TRUE(form->Command16->isVisible());
-    EXPECT_TRUE(form->Command17->isVisible());
-    EXPECT_FALSE(form->Command17->isEnabled());
-    EXPECT_EQ(form->Text12->text(), "2024-06-15");
-    EXPECT_LT(form->Picture7->geometry().bottom(), form->Picture8->y() + form->Text12->y());
+    EXPECT_TRUE(form->Picture8->Command16->isVisible());
+    EXPECT_TRUE(form->Picture8->Command17->isVisible());
+    EXPECT_FALSE(form->Picture8->Command17->isEnabled());
+    EXPECT_EQ(form->Picture8->Text12->text(), "2024-06-15");
+    EXPECT_LT(form->Picture7->geometry().bottom(), form->Picture8->y() + form->Picture8->Text12->y());
     EXPECT_EQ(panel(), (QStringList{"1|月租停车费|202403|100.00|2024/3/2|Ok", "2|月租停车费|202405|100.00|2024/5/2|",
                                     "3|月租停车费|202406|100.00||", "4|月租停车费|202407|100.00|2024/6/1|",
                                     "5|月租停车费|202408|100.00||"}));
 
     // No date: refused, nothing classified.
-    form->Text12->setText("6月");
-    form->Command16->click();
+    form->Picture8->Text12->setText("6月");
+    form->Picture8->Command16->click();
     ASSERT_EQ(boxes.texts(), QStringList{"结账日期非法"});
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");
-    EXPECT_FALSE(form->Command17->isEnabled());
+    EXPECT_FALSE(form->Picture8->Command17->isEnabled());
     boxes.clear();
 
     // A month ahead: June is still due, so confirming is refused.
-    form->Text12->setText("2024-07-01");
-    form->Command16->click();
+    form->Picture8->Text12->setText("2024-07-01");
+    form->Picture8->Command16->click();
     EXPECT_EQ(form->Picture7->MSFlexGrid4->TextMatrix(3, 5), "补收");
     EXPECT_EQ(form->Picture7->Text11[0]->text(), "100.00");
-    EXPECT_TRUE(form->Command17->isEnabled());
-    form->Command17->click();
+    EXPECT_TRUE(form->Picture8->Command17->isEnabled());
+    form->Picture8->Command17->click();
     EXPECT_EQ(boxes.texts(), QStringList{"有要补收的账单，请先到收费窗口进行收款，暂时不能结账"});
-    EXPECT_FALSE(form->Command17->isEnabled());
+    EXPECT_FALSE(form->Picture8->Command17->isEnabled());
     boxes.clear();
     const QStringList untouched = ledger();
 
     // This month: June adjusted, July refunded, August deleted.
-    form->Text12->setText(" 2024-06-20 ");
-    form->Command16->click();
+    form->Picture8->Text12->setText(" 2024-06-20 ");
+    form->Picture8->Command16->click();
     EXPECT_EQ(panel().mid(1), (QStringList{"2|月租停车费|202405|100.00|2024/5/2|不变", "3|月租停车费|202406|100.00||调整",
                                            "4|月租停车费|202407|100.00|2024/6/1|退款", "5|月租停车费|202408|100.00||删除"}));
     EXPECT_EQ((QStringList{form->Picture7->Text11[0]->text(), form->Picture7->Text11[1]->text(), form->Picture7->Text11[2]->text()}),
               (QStringList{"0.00", "100.00", "-100.00"}));
     // Editing the date takes the classification away until 结账 runs again.
-    form->Text12->setText("2024-06-21");
-    EXPECT_FALSE(form->Command17->isEnabled());
-    form->Command17->click();
+    form->Picture8->Text12->setText("2024-06-21");
+    EXPECT_FALSE(form->Picture8->Command17->isEnabled());
+    form->Picture8->Command17->click();
     EXPECT_EQ(ledger(), untouched);
-    form->Text12->setText("2024-06-20");
-    form->Command16->click();
-    form->Command17->click();
+    form->Picture8->Text12->setText("2024-06-20");
+    form->Picture8->Command16->click();
+    form->Picture8->Command17->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(ledger().size(), 4);
     EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位产权").toString(), "2024-06-20");
-    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 9), "2024-06-20");
+    EXPECT_EQ(form->Picture8->MSFlexGrid3->TextMatrix(1, 9), "2024-06-20");
     EXPECT_FALSE(form->Picture7->isVisible());
-    EXPECT_FALSE(form->Command16->isVisible());
-    EXPECT_FALSE(form->Command17->isVisible());
-    EXPECT_EQ(form->Command8->text(), "取消");
-    EXPECT_EQ(form->Text6->text(), "");
-    EXPECT_EQ(form->Text5->text(), "");
-    EXPECT_EQ(form->Text5->property("Tag").toString(), "京A1");
-    EXPECT_FALSE(form->Command1[1]->isEnabled());
+    EXPECT_FALSE(form->Picture8->Command16->isVisible());
+    EXPECT_FALSE(form->Picture8->Command17->isVisible());
+    EXPECT_EQ(form->Picture8->Command8->text(), "取消");
+    EXPECT_EQ(form->Picture8->Text6->text(), "");
+    EXPECT_EQ(form->Picture8->Text5->text(), "");
+    EXPECT_EQ(form->Picture8->Text5->property("Tag").toString(), "京A1");
+    EXPECT_FALSE(form->Picture8->Command1[1]->isEnabled());
 }
 
 } // namespace

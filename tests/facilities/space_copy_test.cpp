@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesEditPanel.h"
 #include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesCopyPanel.h"
 #include "platform/Colours.h"
@@ -71,22 +72,22 @@ protected:
     // The panel's values for a new owner in category 业主产权.
     void fillPanel()
     {
-        form->Combo2->setCurrentIndex(0);
-        form->ImageCombo1->setCurrentIndex(0);
-        emit form->ImageCombo1->activated(0);
-        form->Check1->setChecked(true);
-        form->Combo3->setCurrentIndex(0);
-        form->Text4->setText(" 120 ");
-        form->Text6->setText("张伟");
-        form->Text7->setText("2024/3/1");
-        form->Text8->setText("2024-04-01");
-        form->Text5->setText("京B2");
-        form->Text13->setText("139");
-        form->Text1[2]->setText("五号");
+        form->Picture8->Combo2->setCurrentIndex(0);
+        form->Picture8->ImageCombo1->setCurrentIndex(0);
+        emit form->Picture8->ImageCombo1->activated(0);
+        form->Picture8->Check1->setChecked(true);
+        form->Picture8->Combo3->setCurrentIndex(0);
+        form->Picture8->Text4->setText(" 120 ");
+        form->Picture8->Text6->setText("张伟");
+        form->Picture8->Text7->setText("2024/3/1");
+        form->Picture8->Text8->setText("2024-04-01");
+        form->Picture8->Text5->setText("京B2");
+        form->Picture8->Text13->setText("139");
+        form->Picture8->Text1[2]->setText("五号");
     }
     void copy(const QString& start, const QString& end)
     {
-        form->Command2->click();
+        form->Picture8->Command2->click();
         form->Picture5->Text9->setText(start);
         form->Picture5->Text10->setText(end);
         form->Picture5->Command14->click();
@@ -107,15 +108,15 @@ TEST_F(SpaceCopyTest, OpeningAndClosingThePanel)
     open();
     edit(5);
     form->Picture5->Check3->setChecked(true);
-    form->Command2->click();
+    form->Picture8->Command2->click();
     EXPECT_TRUE(form->Picture5->isVisible());
     EXPECT_FALSE(form->Picture8->isEnabled());
     EXPECT_EQ(form->Picture5->Text9->text(), "6");
     EXPECT_EQ(form->Picture5->Text10->text(), "");
     // Over the button, its bottom edge on the button's top.
-    const QPoint button = form->Command2->mapTo(form.data(), QPoint(0, 0));
+    const QPoint button = form->Picture8->Command2->mapTo(form.data(), QPoint(0, 0));
     EXPECT_EQ(form->Picture5->y() + form->Picture5->height(), button.y());
-    EXPECT_NEAR(form->Picture5->x() + form->Picture5->width() / 2, button.x() + form->Command2->width() / 2, 1);
+    EXPECT_NEAR(form->Picture5->x() + form->Picture5->width() / 2, button.x() + form->Picture8->Command2->width() / 2, 1);
 
     // The end box takes digits only.
     form->Picture5->Text10->setFocus();
@@ -129,7 +130,7 @@ TEST_F(SpaceCopyTest, OpeningAndClosingThePanel)
     EXPECT_TRUE(form->Picture8->isEnabled());
 
     // Reopened: the start again, the end emptied, the options kept.
-    form->Command2->click();
+    form->Picture8->Command2->click();
     EXPECT_EQ(form->Picture5->Text10->text(), "");
     EXPECT_TRUE(form->Picture5->Check3->isChecked());
     form->Picture5->Image2_3->click();
@@ -188,8 +189,8 @@ TEST_F(SpaceCopyTest, OnlyTheCategoryAndNewSpacesShowOnTheMap)
     EXPECT_EQ(colourOf(7), Green);
     edit(7);
     EXPECT_FALSE(Ui::tag(form->Picture1->Command9).isEmpty());
-    form->Text6->setText("乙");
-    form->Command1[2]->click();
+    form->Picture8->Text6->setText("乙");
+    form->Picture8->Command1[2]->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(rows("SELECT 产权人 FROM 车位说明表 WHERE 车位编号 = '007'"), QStringList{"乙"});
 }
@@ -268,8 +269,8 @@ TEST_F(SpaceCopyTest, SettledOrBilledCurrentPeriodsAreLeftAndNamed)
     // Only the category touches no period: nothing is left.
     boxes.clear();
     form->Picture5->Check3->setChecked(true);
-    form->ImageCombo1->setCurrentIndex(1);
-    emit form->ImageCombo1->activated(1);
+    form->Picture8->ImageCombo1->setCurrentIndex(1);
+    emit form->Picture8->ImageCombo1->activated(1);
     copy("6", "7");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(rows("SELECT 产权类别 FROM 车位说明表 WHERE 车位编号 IN ('006', '007')"), (QStringList{"开发商", "开发商"}));
@@ -309,11 +310,11 @@ TEST_F(SpaceCopyTest, TheShownSpaceCreatedByTheCopyIsSavedAgainNotAddedTwice)
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     const qint64 space = scalar("SELECT ID FROM 车位说明表 WHERE 车位编号 = '005'").toLongLong();
     EXPECT_EQ(Ui::tag(form->Picture1->Command9), QString::number(space));
-    EXPECT_EQ(form->MSFlexGrid3->Rows(), 2);
-    EXPECT_EQ(form->Command8->text(), "新产权人");
+    EXPECT_EQ(form->Picture8->MSFlexGrid3->Rows(), 2);
+    EXPECT_EQ(form->Picture8->Command8->text(), "新产权人");
 
-    form->Text5->setText("京C3");
-    form->Command1[2]->click();
+    form->Picture8->Text5->setText("京C3");
+    form->Picture8->Command1[2]->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(rows("SELECT s.车位编号, p.车牌号 FROM 车位说明表 s JOIN 车位产权 p ON p.车位ID = s.ID ORDER BY s.车位编号"),
               (QStringList{"005|京C3", "006|<null>"}));

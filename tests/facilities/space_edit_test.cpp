@@ -12,6 +12,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesEditPanel.h"
 #include "facilities/SpacesInfoPanel.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -64,7 +65,7 @@ protected:
     void open()
     {
         openOnFirstGarage();
-        grid = form->MSFlexGrid3;
+        grid = form->Picture8->MSFlexGrid3;
     }
     // Selects the cell and opens the edit panel.
     void edit(int row, int col)
@@ -89,18 +90,18 @@ protected:
     }
     void fillNewOwner(const QString& owner, const QString& bought)
     {
-        form->Text6->setText(owner);
-        form->Text7->setText(bought);
-        form->Text4->setText(" 120 ");
-        form->Text5->setText("京B2");
-        form->Combo3->setCurrentIndex(0);
+        form->Picture8->Text6->setText(owner);
+        form->Picture8->Text7->setText(bought);
+        form->Picture8->Text4->setText(" 120 ");
+        form->Picture8->Text5->setText("京B2");
+        form->Picture8->Combo3->setCurrentIndex(0);
     }
     void chooseCategory()
     {
-        form->ImageCombo1->setCurrentIndex(0);
-        emit form->ImageCombo1->activated(0);
+        form->Picture8->ImageCombo1->setCurrentIndex(0);
+        emit form->Picture8->ImageCombo1->activated(0);
     }
-    void ok() { form->Command1[2]->click(); }
+    void ok() { form->Picture8->Command1[2]->click(); }
 
     FlexGrid* grid = nullptr;
 };
@@ -111,21 +112,21 @@ TEST_F(SpaceEditTest, ANewSpaceIsSavedWithItsFirstOwnerAndTheCellRepainted)
     edit(1, 1); // 005, no space row
     EXPECT_TRUE(form->Picture8->isVisible());
     EXPECT_FALSE(form->Picture1->isVisible());
-    EXPECT_EQ(form->Command8->text(), "取消");
+    EXPECT_EQ(form->Picture8->Command8->text(), "取消");
     EXPECT_EQ(grid->Rows(), 1);
     EXPECT_EQ(grid->Cols(), 11);
     EXPECT_EQ(grid->TextMatrix(0, 1), "变更日期");
     EXPECT_EQ(grid->ColWidth(10), 0);
     // "取消" on an empty history changes nothing.
-    form->Command8->click();
-    EXPECT_EQ(form->Command8->text(), "取消");
+    form->Picture8->Command8->click();
+    EXPECT_EQ(form->Picture8->Command8->text(), "取消");
 
-    form->Combo2->setCurrentIndex(0);
+    form->Picture8->Combo2->setCurrentIndex(0);
     chooseCategory();
-    form->Text1[2]->setText("五号");
-    form->Text1[3]->setText("150");
+    form->Picture8->Text1[2]->setText("五号");
+    form->Picture8->Text1[3]->setText("150");
     fillNewOwner("张伟", "2024/3/1");
-    form->Text8->setText("2024-04-01");
+    form->Picture8->Text8->setText("2024-04-01");
     ok();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 
@@ -143,13 +144,13 @@ TEST_F(SpaceEditTest, ANewSpaceIsSavedWithItsFirstOwnerAndTheCellRepainted)
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_EQ(Ui::tag(grid), QString::number(period));
     EXPECT_EQ(Ui::tag(form->Picture1->Command9), QString::number(space));
-    EXPECT_EQ(form->Command8->text(), "新产权人");
-    EXPECT_TRUE(form->Command1[1]->isEnabled());
+    EXPECT_EQ(form->Picture8->Command8->text(), "新产权人");
+    EXPECT_TRUE(form->Picture8->Command1[1]->isEnabled());
     EXPECT_EQ(map->TextMatrix(1, 1), "005");
     EXPECT_EQ(Colours::toNumber(map->CellBackColor(1, 1)), Green);
 
     // A second 确定 updates the same space and period.
-    form->Text5->setText("京C3");
+    form->Picture8->Text5->setText("京C3");
     ok();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 1);
     EXPECT_EQ(rows("SELECT 车牌号 FROM 车位产权"), QStringList{"京C3"});
@@ -161,7 +162,7 @@ TEST_F(SpaceEditTest, AFailedSaveLeavesNoSpaceWithoutItsPeriod)
 {
     open();
     edit(1, 1);
-    form->Combo2->setCurrentIndex(0);
+    form->Picture8->Combo2->setCurrentIndex(0);
     chooseCategory();
     fillNewOwner("张伟", "2024-03-01");
     exec("CREATE TRIGGER refuse BEFORE INSERT ON 车位产权 BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -173,7 +174,7 @@ TEST_F(SpaceEditTest, AFailedSaveLeavesNoSpaceWithoutItsPeriod)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表").toInt(), 0);
     EXPECT_EQ(grid->Rows(), 1);
     EXPECT_EQ(Ui::tag(form->Picture1->Command9), "");
-    EXPECT_EQ(form->Command8->text(), "取消");
+    EXPECT_EQ(form->Picture8->Command8->text(), "取消");
 
     // Once the database takes it, the same panel saves the space and its period.
     exec("DROP TRIGGER refuse");
@@ -191,37 +192,37 @@ TEST_F(SpaceEditTest, ANewOwnerOnlyAfterEveryPeriodIsSettled)
     open();
     edit(0, 2);
     ASSERT_EQ(history().size(), 1);
-    EXPECT_EQ(form->Text6->text(), "甲");
+    EXPECT_EQ(form->Picture8->Text6->text(), "甲");
 
     // Open period: the question, No leaves everything.
     boxes.answer(MsgBox::No);
-    form->Command8->click();
+    form->Picture8->Command8->click();
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "目前，还有甲还未结账，不能添加新的产权人\r\n是否要对甲进行结账处理？");
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");
-    EXPECT_EQ(form->Command8->text(), "新产权人");
-    EXPECT_EQ(form->Text6->text(), "甲");
+    EXPECT_EQ(form->Picture8->Command8->text(), "新产权人");
+    EXPECT_EQ(form->Picture8->Text6->text(), "甲");
     // Yes selects the open period for its settlement.
     boxes.answer(MsgBox::Yes);
-    form->Command8->click();
+    form->Picture8->Command8->click();
     EXPECT_EQ(grid->Row(), 1);
-    EXPECT_EQ(form->Command8->text(), "新产权人");
+    EXPECT_EQ(form->Picture8->Command8->text(), "新产权人");
     boxes.clear();
 
     // Settled: the next 新产权人 empties the owner fields.
     exec("UPDATE 车位产权 SET 结账日期 = '2024-05-31' WHERE ID = ?", {first});
     edit(0, 2);
-    EXPECT_EQ(form->Text12->text(), ""); // emptied on opening
+    EXPECT_EQ(form->Picture8->Text12->text(), ""); // emptied on opening
     clickHistory(1);
-    EXPECT_EQ(form->Text12->text(), "2024-05-31");
-    form->Command8->click();
-    EXPECT_EQ(form->Command8->text(), "取消");
-    for (QLineEdit* box : {form->Text4, form->Text5, form->Text6, form->Text7, form->Text8})
+    EXPECT_EQ(form->Picture8->Text12->text(), "2024-05-31");
+    form->Picture8->Command8->click();
+    EXPECT_EQ(form->Picture8->Command8->text(), "取消");
+    for (QLineEdit* box : {form->Picture8->Text4, form->Picture8->Text5, form->Picture8->Text6, form->Picture8->Text7, form->Picture8->Text8})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-    EXPECT_EQ(form->Text13->text(), "139"); // the phone stays
-    EXPECT_FALSE(form->Command1[1]->isEnabled());
+    EXPECT_EQ(form->Picture8->Text13->text(), "139"); // the phone stays
+    EXPECT_FALSE(form->Picture8->Command1[1]->isEnabled());
     fillNewOwner("乙", "2024-06-01");
     ok();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -234,7 +235,7 @@ TEST_F(SpaceEditTest, ANewOwnerOnlyAfterEveryPeriodIsSettled)
 
     // Editing the former owner changes that period, not the space's owner copy.
     clickHistory(1);
-    form->Text5->setText("旧牌");
+    form->Picture8->Text5->setText("旧牌");
     ok();
     EXPECT_EQ(rows("SELECT 车牌号 FROM 车位产权 ORDER BY ID"), (QStringList{"旧牌", "京B2"}));
     EXPECT_EQ(rows("SELECT 产权人, 车牌号, 产权人ID FROM 车位说明表"), QStringList{QString("乙|京B2|%1").arg(second)});
@@ -255,19 +256,19 @@ TEST_F(SpaceEditTest, HistoryIsOrderedByPurchaseDateAndOpensOnTheCurrentPeriod)
     ExpectGridCellsFit(grid, "the ownership history");
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(grid->RowData(2).toLongLong(), current);
-    EXPECT_EQ(form->Text6->text(), "中");
-    EXPECT_EQ(form->Text7->text(), "2023-01-01");
-    EXPECT_EQ(form->Text12->text(), "");
+    EXPECT_EQ(form->Picture8->Text6->text(), "中");
+    EXPECT_EQ(form->Picture8->Text7->text(), "2023-01-01");
+    EXPECT_EQ(form->Picture8->Text12->text(), "");
 
     // A current period that is none of them: the last row.
     exec("UPDATE 车位说明表 SET 产权人ID = NULL");
     edit(0, 2);
     EXPECT_EQ(grid->Row(), 3);
-    EXPECT_EQ(form->Text6->text(), "新");
+    EXPECT_EQ(form->Picture8->Text6->text(), "新");
     clickHistory(1);
-    EXPECT_EQ(form->Text6->text(), "无日期");
-    EXPECT_EQ(form->Text7->text(), "");
-    EXPECT_EQ(form->Text12->text(), "2020-01-01");
+    EXPECT_EQ(form->Picture8->Text6->text(), "无日期");
+    EXPECT_EQ(form->Picture8->Text7->text(), "");
+    EXPECT_EQ(form->Picture8->Text12->text(), "2020-01-01");
 }
 
 TEST_F(SpaceEditTest, DeletingAFormerPeriodAndTheRefusals)
@@ -282,7 +283,7 @@ TEST_F(SpaceEditTest, DeletingAFormerPeriodAndTheRefusals)
 
     // The current owner.
     boxes.answer(MsgBox::Yes);
-    form->Command1[1]->click();
+    form->Picture8->Command1[1]->click();
     ASSERT_EQ(boxes.texts(), (QStringList{"是否要删除产权人信息？", "丙是当前的产权人，不能删除"}));
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
     EXPECT_EQ(boxes.boxes[1].title, "Bersala");
@@ -291,17 +292,17 @@ TEST_F(SpaceEditTest, DeletingAFormerPeriodAndTheRefusals)
     // A period with receivables.
     clickHistory(2);
     boxes.answer(MsgBox::Yes);
-    form->Command1[1]->click();
+    form->Picture8->Command1[1]->click();
     EXPECT_EQ(boxes.texts(), (QStringList{"是否要删除产权人信息？", "该产权记录已有应收款，不能删除"}));
     boxes.clear();
 
     // No keeps it; Yes deletes it and renumbers.
     clickHistory(1);
     boxes.answer(MsgBox::No);
-    form->Command1[1]->click();
+    form->Picture8->Command1[1]->click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位产权").toInt(), 3);
     boxes.answer(MsgBox::Yes);
-    form->Command1[1]->click();
+    form->Picture8->Command1[1]->click();
     EXPECT_EQ(rows("SELECT ID FROM 车位产权 ORDER BY ID"), (QStringList{QString::number(b), QString::number(c)}));
     EXPECT_EQ(history().size(), 2);
     EXPECT_EQ(grid->TextMatrix(1, 0), "1");
@@ -317,10 +318,10 @@ TEST_F(SpaceEditTest, DeletingAFormerPeriodAndTheRefusals)
     ASSERT_EQ(history().size(), 1);
     boxes.clear();
     boxes.answer(MsgBox::Yes);
-    form->Command1[1]->click();
+    form->Picture8->Command1[1]->click();
     EXPECT_EQ(grid->Rows(), 1);
-    EXPECT_EQ(form->Command8->text(), "取消");
-    EXPECT_FALSE(form->Command1[1]->isEnabled());
+    EXPECT_EQ(form->Picture8->Command8->text(), "取消");
+    EXPECT_FALSE(form->Picture8->Command1[1]->isEnabled());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位产权").toInt(), 0);
 }
 
@@ -339,13 +340,13 @@ TEST_F(SpaceEditTest, AfterADeleteTheFieldsShowThePeriodThenSelected)
     // The middle row: its neighbour below moves up and is shown.
     clickHistory(2);
     boxes.answer(MsgBox::Yes);
-    form->Command1[1]->click();
+    form->Picture8->Command1[1]->click();
     ASSERT_EQ(boxes.texts(), QStringList{"是否要删除产权人信息？"});
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(grid->TextMatrix(2, 3), "丙");
-    EXPECT_EQ(form->Text6->text(), "丙");
-    EXPECT_EQ(form->Text7->text(), "2023-01-01");
-    EXPECT_EQ(form->Text12->text(), "2023-12-31");
+    EXPECT_EQ(form->Picture8->Text6->text(), "丙");
+    EXPECT_EQ(form->Picture8->Text7->text(), "2023-01-01");
+    EXPECT_EQ(form->Picture8->Text12->text(), "2023-12-31");
     const QStringList before = rows(periods);
     ok();
     EXPECT_EQ(boxes.boxes.size(), 1) << boxes.texts().join("; ").toStdString();
@@ -354,10 +355,10 @@ TEST_F(SpaceEditTest, AfterADeleteTheFieldsShowThePeriodThenSelected)
     // The last row: the one above it is shown.
     boxes.clear();
     boxes.answer(MsgBox::Yes);
-    form->Command1[1]->click();
+    form->Picture8->Command1[1]->click();
     EXPECT_EQ(grid->Row(), 1);
-    EXPECT_EQ(form->Text6->text(), "甲");
-    EXPECT_EQ(form->Text5->text(), QString("京A%1").arg(a));
+    EXPECT_EQ(form->Picture8->Text6->text(), "甲");
+    EXPECT_EQ(form->Picture8->Text5->text(), QString("京A%1").arg(a));
     const QStringList remaining = rows(periods);
     ASSERT_EQ(remaining.size(), 1);
     ok();
@@ -369,22 +370,22 @@ TEST_F(SpaceEditTest, CheckDataShowsItsMessagesInOrderAndSavesNothing)
 {
     open();
     edit(1, 1);
-    form->Text1[0]->clear();
-    form->Text4->setText("12a");
-    form->Text7->setText("x");
-    form->Text8->setText("y");
+    form->Picture8->Text1[0]->clear();
+    form->Picture8->Text4->setText("12a");
+    form->Picture8->Text7->setText("x");
+    form->Picture8->Text8->setText("y");
     struct Step {
         const char* message;
         QWidget* focus;
         std::function<void()> fix;
     };
     const QList<Step> steps{
-        {"请输入车位编号", form->Text1[0], [&] { form->Text1[0]->setText("005"); }},
-        {"请输入车型", nullptr, [&] { form->Combo2->setCurrentIndex(0); }},
-        {"请输入产权类别", form->ImageCombo1, [&] { chooseCategory(); }},
-        {"请输入金额", form->Text4, [&] { form->Text4->setText("   "); }},
-        {"日期非法", form->Text7, [&] { form->Text7->clear(); }},
-        {"日期非法", form->Text8, [&] { form->Text8->setText("2024/2/29"); }},
+        {"请输入车位编号", form->Picture8->Text1[0], [&] { form->Picture8->Text1[0]->setText("005"); }},
+        {"请输入车型", nullptr, [&] { form->Picture8->Combo2->setCurrentIndex(0); }},
+        {"请输入产权类别", form->Picture8->ImageCombo1, [&] { chooseCategory(); }},
+        {"请输入金额", form->Picture8->Text4, [&] { form->Picture8->Text4->setText("   "); }},
+        {"日期非法", form->Picture8->Text7, [&] { form->Picture8->Text7->clear(); }},
+        {"日期非法", form->Picture8->Text8, [&] { form->Picture8->Text8->setText("2024/2/29"); }},
     };
     for (const Step& s : steps) {
         form->Picture1->Command9->setFocus();
@@ -426,41 +427,41 @@ TEST_F(SpaceEditTest, OwnerPickerFillsTheOwnerAndItsAccountAndTypingDropsIt)
 
     edit(1, 1);
     EXPECT_FALSE(tree->isVisible());
-    form->Command7->click();
+    form->Picture8->Command7->click();
     EXPECT_TRUE(tree->isVisible());
     EXPECT_FALSE(building->isExpanded());
 
     // A building does not fill the box.
     tree->setCurrentItem(building);
     emit tree->itemDoubleClicked(building, 0);
-    EXPECT_EQ(form->Text6->text(), "");
+    EXPECT_EQ(form->Picture8->Text6->text(), "");
     EXPECT_TRUE(tree->isVisible());
 
     QTreeWidgetItem* movedOut = room->child(1);
     tree->setCurrentItem(movedOut);
     emit tree->itemDoubleClicked(movedOut, 0);
-    EXPECT_EQ(form->Text6->text(), "3号楼101室 李娜已迁出");
-    EXPECT_EQ(Ui::tag(form->Text6), "4");
+    EXPECT_EQ(form->Picture8->Text6->text(), "3号楼101室 李娜已迁出");
+    EXPECT_EQ(Ui::tag(form->Picture8->Text6), "4");
     EXPECT_FALSE(tree->isVisible());
 
     // Opening again selects the picked occupant with its building and room open.
-    form->Command7->click();
+    form->Picture8->Command7->click();
     EXPECT_EQ(tree->currentItem(), movedOut);
     EXPECT_TRUE(building->isExpanded());
     EXPECT_TRUE(room->isExpanded());
     EXPECT_EQ(building->data(0, Qt::UserRole + 1).toInt(), 3);
-    form->Command7->click();
+    form->Picture8->Command7->click();
     EXPECT_FALSE(tree->isVisible());
 
     // The account is saved with the owner; a typed character drops it.
-    form->Combo2->setCurrentIndex(0);
+    form->Picture8->Combo2->setCurrentIndex(0);
     chooseCategory();
     ok();
     EXPECT_EQ(rows("SELECT 产权人, ZH_ID FROM 车位产权"), QStringList{"3号楼101室 李娜已迁出|4"});
     EXPECT_EQ(grid->TextMatrix(1, 10), "4");
-    form->Text6->setFocus();
-    QTest::keyClick(form->Text6, Qt::Key_X);
-    EXPECT_EQ(Ui::tag(form->Text6), "");
+    form->Picture8->Text6->setFocus();
+    QTest::keyClick(form->Picture8->Text6, Qt::Key_X);
+    EXPECT_EQ(Ui::tag(form->Picture8->Text6), "");
     ok();
     EXPECT_EQ(rows("SELECT ZH_ID FROM 车位产权"), QStringList{"<null>"});
     EXPECT_EQ(rows("SELECT ZH_ID FROM 车位说明表"), QStringList{"<null>"});
@@ -486,32 +487,32 @@ TEST_F(SpaceEditTest, CalendarsAndKeys)
     open();
     edit(1, 1);
     QCalendarWidget* calendar = form->MonthView1;
-    form->Command12->click();
+    form->Picture8->Command12->click();
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 6, 15));
     EXPECT_EQ(Ui::tag(calendar), "7");
-    form->Command12->click();
+    form->Picture8->Command12->click();
     EXPECT_FALSE(calendar->isVisible());
 
-    form->Text8->setText("2023/2/3");
-    form->Command13->click();
+    form->Picture8->Text8->setText("2023/2/3");
+    form->Picture8->Command13->click();
     EXPECT_EQ(calendar->selectedDate(), QDate(2023, 2, 3));
     emit calendar->clicked(QDate(2023, 3, 4));
-    EXPECT_EQ(form->Text8->text(), "2023-03-04");
+    EXPECT_EQ(form->Picture8->Text8->text(), "2023-03-04");
     EXPECT_FALSE(calendar->isVisible());
-    EXPECT_TRUE(form->Text8->hasFocus());
+    EXPECT_TRUE(form->Picture8->Text8->hasFocus());
 
     // The settlement date's calendar opens on today whatever its box holds.
-    form->Text12->setText("2023/2/3");
-    form->Command18->click();
+    form->Picture8->Text12->setText("2023/2/3");
+    form->Picture8->Command18->click();
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 6, 15));
     EXPECT_EQ(Ui::tag(calendar), "12");
     emit calendar->clicked(QDate(2023, 5, 6));
-    EXPECT_EQ(form->Text12->text(), "2023-05-06");
+    EXPECT_EQ(form->Picture8->Text12->text(), "2023-05-06");
     EXPECT_FALSE(calendar->isVisible());
 
     // The fee box takes digits and one point; Enter moves on.
-    QLineEdit* fee = form->Text1[3];
+    QLineEdit* fee = form->Picture8->Text1[3];
     fee->clear();
     fee->setFocus();
     QTest::keyClicks(fee, "1a2.5.x");
@@ -524,11 +525,11 @@ TEST_F(SpaceEditTest, CalendarsAndKeys)
     EXPECT_FALSE(form->Picture1->isVisible());
 
     // Enter in the vehicle type box moves on too, and adds no entry.
-    form->Combo2->setFocus();
-    form->Combo2->setEditText("货车");
-    QTest::keyClick(form->Combo2->lineEdit(), Qt::Key_Return);
-    EXPECT_FALSE(form->Combo2->hasFocus());
-    EXPECT_EQ(form->Combo2->count(), 2);
+    form->Picture8->Combo2->setFocus();
+    form->Picture8->Combo2->setEditText("货车");
+    QTest::keyClick(form->Picture8->Combo2->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(form->Picture8->Combo2->hasFocus());
+    EXPECT_EQ(form->Picture8->Combo2->count(), 2);
 }
 
 } // namespace

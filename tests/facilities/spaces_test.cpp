@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "facilities/Spaces.h"
+#include "facilities/SpacesEditPanel.h"
 #include "facilities/SpacesInfoPanel.h"
 #include "facilities/SpacesCategoryPanel.h"
 #include "platform/Colours.h"
@@ -79,7 +80,7 @@ protected:
         return out;
     }
     quint32 cellColour(int r, int c) const { return Colours::toNumber(map->CellBackColor(r, c)); }
-    quint32 swatch() const { return Colours::toNumber(form->Picture4->palette().color(QPalette::Window)); }
+    quint32 swatch() const { return Colours::toNumber(form->Picture8->Picture4->palette().color(QPalette::Window)); }
     QStringList legend() const
     {
         QStringList out;
@@ -91,8 +92,8 @@ protected:
     QStringList picker() const
     {
         QStringList out;
-        for (int i = 0; i < form->ImageCombo1->count(); ++i)
-            out << form->ImageCombo1->itemText(i) + "#" + QString::number(form->ImageCombo1->itemData(i).toLongLong(), 16);
+        for (int i = 0; i < form->Picture8->ImageCombo1->count(); ++i)
+            out << form->Picture8->ImageCombo1->itemText(i) + "#" + QString::number(form->Picture8->ImageCombo1->itemData(i).toLongLong(), 16);
         return out;
     }
 };
@@ -195,45 +196,45 @@ TEST_F(SpacesTest, AClickSelectsTheCellShowsItsInformationAndFillsTheEditPanel)
     EXPECT_TRUE(form->Picture1->isVisible());
     EXPECT_EQ(form->Picture1->y(), form->Image1->geometry().bottom() + 1); // below the cell
     EXPECT_EQ(form->Picture1->Text2->toPlainText(), "编号:003\n名称:三号\n车型:越野车\n产权类别:业主产权\n产权人:张伟\n自用车位:是");
-    EXPECT_EQ(form->Text1[0]->text(), "003");
-    EXPECT_EQ(form->Text1[1]->text(), "电梯旁");
-    EXPECT_EQ(form->Text1[2]->text(), "三号");
-    EXPECT_EQ(form->Text1[3]->text(), "150");
-    EXPECT_EQ(form->Combo2->currentText(), "越野车");
-    EXPECT_EQ(form->ImageCombo1->currentText(), "业主产权");
+    EXPECT_EQ(form->Picture8->Text1[0]->text(), "003");
+    EXPECT_EQ(form->Picture8->Text1[1]->text(), "电梯旁");
+    EXPECT_EQ(form->Picture8->Text1[2]->text(), "三号");
+    EXPECT_EQ(form->Picture8->Text1[3]->text(), "150");
+    EXPECT_EQ(form->Picture8->Combo2->currentText(), "越野车");
+    EXPECT_EQ(form->Picture8->ImageCombo1->currentText(), "业主产权");
     EXPECT_EQ(swatch(), Green);
-    EXPECT_TRUE(form->Check1->isChecked());
-    EXPECT_EQ(form->Combo3->currentText(), "0502 临时停车费");
-    EXPECT_EQ(form->Text4->text(), "80.5");
-    EXPECT_EQ(form->Text6->text(), "张伟");
-    EXPECT_EQ(Ui::tag(form->Text6), "77");
-    EXPECT_EQ(form->Text5->text(), "京A1");
-    EXPECT_EQ(form->Text7->text(), "2024-03-01");
-    EXPECT_EQ(form->Text8->text(), "2024-04-01");
-    EXPECT_EQ(form->Text13->text(), "123");
+    EXPECT_TRUE(form->Picture8->Check1->isChecked());
+    EXPECT_EQ(form->Picture8->Combo3->currentText(), "0502 临时停车费");
+    EXPECT_EQ(form->Picture8->Text4->text(), "80.5");
+    EXPECT_EQ(form->Picture8->Text6->text(), "张伟");
+    EXPECT_EQ(Ui::tag(form->Picture8->Text6), "77");
+    EXPECT_EQ(form->Picture8->Text5->text(), "京A1");
+    EXPECT_EQ(form->Picture8->Text7->text(), "2024-03-01");
+    EXPECT_EQ(form->Picture8->Text8->text(), "2024-04-01");
+    EXPECT_EQ(form->Picture8->Text13->text(), "123");
     EXPECT_EQ(Ui::tag(form->Picture1->Command9), QString::number(id));
-    EXPECT_EQ(Ui::tag(form->MSFlexGrid3), "9");
-    EXPECT_EQ(form->Command8->text(), "新产权人");
+    EXPECT_EQ(Ui::tag(form->Picture8->MSFlexGrid3), "9");
+    EXPECT_EQ(form->Picture8->Command8->text(), "新产权人");
 
     // A numbered cell without a space: a new space; the fee box keeps its text.
     clickCell(1, 1);
     EXPECT_EQ(form->Picture1->Text2->toPlainText(), "编号:005\n名称:");
-    EXPECT_EQ(form->Text1[0]->text(), "005");
-    EXPECT_EQ(form->Text1[2]->text(), "");
-    EXPECT_EQ(form->Text1[3]->text(), "150");
-    EXPECT_EQ(form->Text6->text(), "");
-    EXPECT_EQ(Ui::tag(form->Text6), "");
+    EXPECT_EQ(form->Picture8->Text1[0]->text(), "005");
+    EXPECT_EQ(form->Picture8->Text1[2]->text(), "");
+    EXPECT_EQ(form->Picture8->Text1[3]->text(), "150");
+    EXPECT_EQ(form->Picture8->Text6->text(), "");
+    EXPECT_EQ(Ui::tag(form->Picture8->Text6), "");
     EXPECT_EQ(Ui::tag(form->Picture1->Command9), "");
-    EXPECT_FALSE(form->Check1->isChecked());
-    EXPECT_EQ(form->Combo3->currentIndex(), -1);
-    EXPECT_EQ(form->Command8->text(), "取消");
+    EXPECT_FALSE(form->Picture8->Check1->isChecked());
+    EXPECT_EQ(form->Picture8->Combo3->currentIndex(), -1);
+    EXPECT_EQ(form->Picture8->Command8->text(), "取消");
     EXPECT_TRUE(form->Picture1->isVisible());
 
     // A cell after the capacity only hides the panels.
     clickCell(3, 2);
     EXPECT_FALSE(form->Picture1->isVisible());
     EXPECT_FALSE(form->Image1->isVisible());
-    EXPECT_EQ(form->Text1[0]->text(), "005");
+    EXPECT_EQ(form->Picture8->Text1[0]->text(), "005");
 
     // "关闭" hides both; so does scrolling the map.
     clickCell(0, 0);
@@ -277,8 +278,8 @@ TEST_F(SpacesTest, UniformFeeSetsEverySpaceOfTheShownGarageOnly)
     const QStringList before = fees();
 
     for (const char* bad : {"", ".", "12a", "abc"}) {
-        form->Text1[3]->setText(QString::fromUtf8(bad));
-        form->Command6->click();
+        form->Picture8->Text1[3]->setText(QString::fromUtf8(bad));
+        form->Picture8->Command6->click();
         ASSERT_EQ(boxes.boxes.size(), 1) << bad;
         EXPECT_EQ(boxes.boxes[0].text, "停车费收费标准必须是数字");
         EXPECT_EQ(boxes.boxes[0].title, "Bersala");
@@ -286,8 +287,8 @@ TEST_F(SpacesTest, UniformFeeSetsEverySpaceOfTheShownGarageOnly)
     }
     EXPECT_EQ(fees(), before);
 
-    form->Text1[3]->setText(" 12.5 ");
-    form->Command6->click();
+    form->Picture8->Text1[3]->setText(" 12.5 ");
+    form->Picture8->Command6->click();
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "收费标准统一设置完成");
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
@@ -298,8 +299,8 @@ TEST_F(SpacesTest, UniformFeeSetsEverySpaceOfTheShownGarageOnly)
     // With the map emptied by another office there is no garage to set.
     boxes.clear();
     chooseOffice("02");
-    form->Text1[3]->setText("30");
-    form->Command6->click();
+    form->Picture8->Text1[3]->setText("30");
+    form->Picture8->Command6->click();
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "请先选择车库");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 车位说明表 WHERE 收费标准 = 30").toInt(), 0);
@@ -363,8 +364,8 @@ TEST_F(SpacesTest, CategoryPanelAddsSavesAndDeletesWithLegendAndPicker)
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 
     // The picker paints the swatch.
-    form->ImageCombo1->setCurrentIndex(1);
-    emit form->ImageCombo1->activated(1);
+    form->Picture8->ImageCombo1->setCurrentIndex(1);
+    emit form->Picture8->ImageCombo1->activated(1);
     EXPECT_EQ(swatch(), 0x00FFFFC0u);
 }
 
@@ -373,7 +374,7 @@ TEST_F(SpacesTest, EmptyCategoryTableAndNoRowSelected)
     exec("DELETE FROM 车位产权类别");
     open();
     EXPECT_EQ(form->Picture3->MSFlexGrid2->Rows(), 1);
-    EXPECT_EQ(form->ImageCombo1->count(), 0);
+    EXPECT_EQ(form->Picture8->ImageCombo1->count(), 0);
     EXPECT_EQ(legend(), QStringList{"产权不明确@7755#ffffff"});
     form->Picture3->Text3->setText("x");
     form->Picture3->Option1[0]->setChecked(true);
