@@ -31,7 +31,8 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "cashier/CashierWindowLook.h"
-#include "whitelist/WhitelistClient.h"
+#include "cashier/QrPaymentPanel.h"
+#include "cashier/WhitelistPanel.h"
 
 using Cashier::RowState;
 
@@ -66,7 +67,6 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     openInvoicingSettings = frm开票项目设置::ShowModal;
     电子发票处理 = [this] { return IssueEInvoice(); };
     ShowVatDialog = [](frm增值税发票打印& dialog) { dialog.exec(); };
-    whitelistClient = new WhitelistClient(this);
 
     BuildTreeColumn();
     BuildListing();
@@ -74,8 +74,8 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     BuildCollectionFrame();
     BuildSearchPanel();
     Picture4 = new CollectionPanel(this);
-    BuildWhitelistPanel();
-    BuildQrPanel();
+    Picture3 = new WhitelistPanel(this);
+    Picture2 = new QrPaymentPanel(this);
     AnchorToEdges();
 
     connect(Combo9, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo9_Click);
@@ -103,14 +103,10 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Text4, &QLineEdit::textChanged, this, &frm停车费收费::Text4_Change);
     connect(Command4, &QPushButton::clicked, this, &frm停车费收费::Command4_Click);
     connect(Command11, &QPushButton::clicked, this, &frm停车费收费::Command11_Click);
-    connect(Command9, &QPushButton::clicked, this, &frm停车费收费::Command9_Click);
-    connect(Command10, &QPushButton::clicked, this, &frm停车费收费::Command10_Click);
-    connect(Image5, &CloseBox::clicked, this, &frm停车费收费::Command10_Click);
     connect(Picture4, &CollectionPanel::OnlineClicked, this, &frm停车费收费::Command16_Click);
-    connect(Command8, &QPushButton::clicked, this, &frm停车费收费::Command8_Click);
     // Queued: the payment's wait runs from the event loop, not inside the
     // scan box's own key handling (the window may close during it).
-    connect(Text3[0], &QLineEdit::returnPressed, this, &frm停车费收费::PayByQrCode, Qt::QueuedConnection);
+    connect(Picture2, &QrPaymentPanel::CodeEntered, this, &frm停车费收费::PayByQrCode, Qt::QueuedConnection);
     OnKeyPress(Text4, [this](int& keyAscii) { keyAscii = NumericKeyFilter(keyAscii, Text4); });
 }
 
@@ -190,52 +186,6 @@ void frm停车费收费::BuildSearchPanel()
     Ui::markPanel(Frame1[1]);
 }
 
-// The whitelist panel, in front of the others while shown.
-void frm停车费收费::BuildWhitelistPanel()
-{
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const double wlWidth = 6000;
-    const Ui::TitledPanel picture3 = Ui::panelWithTitle(this, QStringLiteral("Picture3"), 5400, 1500, wlWidth, 4560,
-                                                   QStringLiteral("白名单同步处理"), QStringLiteral("Image5"), Ui::PanelBorder::Raised);
-    Picture3 = picture3.frame;
-    Image5 = picture3.close;
-    Ui::makeDraggable(Picture3);
-    const char16_t* whitelistLabels[] = {u"车牌号", u"姓名", u"地址", u"电话", u"开始日期", u"截止日期"};
-    for (int i = 0; i < 6; ++i) {
-        Ui::label(Picture3, {}, QString::fromUtf16(whitelistLabels[i]), 120, 630 + i * 480, 1140)->setAlignment(right);
-        Text8[i] = Ui::make<QLineEdit>(Picture3, Ui::indexed(QStringLiteral("Text8"), i), {}, 1380, 600 + i * 480, 4440, 345);
-        Text8[i]->setReadOnly(true);
-    }
-    Ui::label(Picture3, {}, QStringLiteral("* 为必输项"), 240, 3960, 2000);
-    Command9 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command9"), QStringLiteral("上传"), 3180, 3840, 1200, 480);
-    Command10 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command10"), QStringLiteral("取消"), 4560, 3840, 1200, 480);
-}
-
-// The QR-payment panel: over the whole window, its box in the middle.
-void frm停车费收费::BuildQrPanel()
-{
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Picture2 = Ui::panel(this, QStringLiteral("Picture2"), 0, 0, 16320, 10080);
-    const double qrWidth = 7200, qrHeight = 3960;
-    Picture5 = Ui::panel(Picture2, QStringLiteral("Picture5"), (16320 - qrWidth) / 2, (10080 - qrHeight) / 2, qrWidth,
-                         qrHeight, Ui::PanelBorder::Raised);
-    Picture5->show();
-    Ui::panelTitle(Picture5, {}, QStringLiteral("线上收款"), qrWidth);
-    Colours::setForeColor(Ui::label(Picture5, QStringLiteral("QrHint"), QStringLiteral("扫码前请把光标置于条码框内"), 360, 540, 6480),
-                          0x000000C0);
-    const char16_t* qrLabels[] = {u"条码", u"金额"};
-    for (int i = 0; i < 2; ++i) {
-        Ui::label(Picture5, {}, QString::fromUtf16(qrLabels[i]), 240, 1080 + i * 540, 840)->setAlignment(right);
-        Text3[i] = Ui::make<QLineEdit>(Picture5, Ui::indexed(QStringLiteral("Text3"), i), {}, 1200, 1050 + i * 540,
-                                       i == 0 ? 5640 : 2400, 390);
-    }
-    Text3[1]->setReadOnly(true);
-    Text3[1]->setAlignment(right);
-    Text3[2] = Ui::make<QLineEdit>(Picture5, Ui::indexed(QStringLiteral("Text3"), 2), {}, 240, 2190, 6600, 390);
-    Text3[2]->setReadOnly(true);
-    Command8 = Ui::make<QPushButton>(Picture5, QStringLiteral("Command8"), QStringLiteral("取消"), 5640, 3180, 1200, 480);
-}
-
 // The tree and the frames follow the window's edges; the collection
 // panel stays in the middle.
 void frm停车费收费::AnchorToEdges()
@@ -253,7 +203,6 @@ void frm停车费收费::AnchorToEdges()
     Ui::anchor(Picture4, Ui::Centre);
     Ui::anchor(Picture3, Ui::Centre);
     Ui::anchor(Picture2, Ui::Right | Ui::Bottom);
-    Ui::anchor(Picture5, Ui::Centre);
 }
 
 void frm停车费收费::Form_Load()

@@ -37,9 +37,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QrPaymentPanel;
 class QTreeWidget;
 class QTreeWidgetItem;
-class WhitelistClient;
+class WhitelistPanel;
 class frm增值税发票打印;
 
 // The registration search over the loaded registrations: the first position
@@ -85,10 +86,7 @@ public:
     CollectionPanel* Picture4;
 
     // The QR-payment panel over the whole window.
-    QFrame* Picture2;
-    QFrame* Picture5;
-    std::array<QLineEdit*, 3> Text3{}; // 0 条码, 1 金额, 2 the service's reply
-    QPushButton* Command8;   // "取消"
+    QrPaymentPanel* Picture2;
     // The service addresses ("扫码支付接口URL", "电子发票接口URL"), read as
     // the window opens; empty when not set.
     QString QrPayEndpoint;
@@ -98,14 +96,7 @@ public:
     bool PaidOnline() const { return paidOnline_; }
 
     // The whitelist panel "白名单同步处理".
-    QFrame* Picture3;
-    CloseBox* Image5;        // closes the panel
-    // 车牌号, 姓名, 地址, 电话, 开始日期, 截止日期; read-only.
-    std::array<QLineEdit*, 6> Text8{};
-    QPushButton* Command9;   // "上传"
-    QPushButton* Command10;  // "取消"
-    // The window's own client of the whitelist gateway.
-    WhitelistClient* whitelistClient;
+    WhitelistPanel* Picture3;
     // The 说明 of the parking-cloud service of the selected registration's
     // garage; the panel opens by itself after a collection when it is set.
     QString GarageInterfaceNote;
@@ -196,10 +187,7 @@ private: // event handlers
     void Text4_Change();
     void Command4_Click();
     void Command11_Click();
-    void Command9_Click();
-    void Command10_Click();
     void Command16_Click();
-    void Command8_Click();
 
 private: // building the window, in layout order
     void BuildTreeColumn();
@@ -207,8 +195,6 @@ private: // building the window, in layout order
     void BuildPrepaidFrame();
     void BuildCollectionFrame();
     void BuildSearchPanel();
-    void BuildWhitelistPanel();
-    void BuildQrPanel();
     void AnchorToEdges();
 
 private:
@@ -241,12 +227,12 @@ private:
     void EndCollection();
     void RelistSelected();
     const CashierStore::Garage* selectedGarage() const;
-    QTreeWidgetItem* selectedRegistrationNode() const;
     int chosenPeriod() const;
 
     Cashier::CollectionSheet sheet_;
     QList<Cashier::TicketEntry> typeEntries_;
-    QTreeWidgetItem* selectedNode_ = nullptr;
+    // The garage of the registration shown; none before one is chosen.
+    std::optional<CashierStore::Garage> shownGarage_;
     qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment);

@@ -25,6 +25,7 @@
 #include "shell/Offices.h"
 #include "cashier/CashierWindowLook.h"
 #include "cashier/WebStore.h"
+#include "cashier/WhitelistPanel.h"
 
 using Cashier::RowState;
 
@@ -125,7 +126,7 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     Label1[5]->setText(QStringLiteral("无需生成账单"));
     // No period is chosen now, so no bill is missing for one.
     Command2->setEnabled(true);
-    selectedNode_ = nullptr;
+    shownGarage_.reset();
     if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('D')))
         return;
 
@@ -150,7 +151,10 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     MSFlexGrid2->setCol(0);
     MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
 
-    selectedNode_ = node;
+    // The registration keeps its garage while it is shown, whatever the
+    // tree shows meanwhile (another office's).
+    if (const auto it = Garages.constFind(garageNode); it != Garages.cend())
+        shownGarage_ = *it;
     应收列表(r.登记ID, Combo9->currentText(), garageText, r.车位编号);
 
     const CashierStore::Garage* g = selectedGarage();
@@ -158,14 +162,9 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     Command11->setEnabled(g && !g->parkId.isEmpty());
 }
 
-QTreeWidgetItem* frm停车费收费::selectedRegistrationNode() const { return selectedNode_; }
-
 const CashierStore::Garage* frm停车费收费::selectedGarage() const
 {
-    if (!selectedNode_ || !selectedNode_->parent())
-        return nullptr;
-    const auto it = Garages.constFind(selectedNode_->parent());
-    return it == Garages.constEnd() ? nullptr : &it.value();
+    return shownGarage_ ? &*shownGarage_ : nullptr;
 }
 
 void frm停车费收费::收费项目设置刷新()

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "cashier/ScanPayment.h"
+#include "cashier/QrPaymentPanel.h"
 #include "cashier/WebStore.h"
 #include "common/Sql.h"
 #include "ledger/OutsideRequests.h"

@@ -19,6 +19,7 @@
 #include "shell/Connection.h"
 #include "shell/SystemSettings.h"
 #include "cashier/CashierWindowLook.h"
+#include "cashier/QrPaymentPanel.h"
 #include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
 #include "ledger/OutsideRequests.h"
@@ -74,16 +75,8 @@ void frm停车费收费::Command16_Click()
         MsgBox::show(QStringLiteral("所选月份已预开票据，不能扫码支付，请选择其他收款方式"), MsgBox::OKOnly, MsgBox::Information);
         return;
     }
-    Picture2->show();
-    Picture2->raise();
-    Text3[0]->clear();
-    Text3[2]->clear();
-    Text3[2]->setToolTip({});
-    Text3[1]->setText(Picture4->Text1_1->text());
-    Text3[0]->setFocus();
+    Picture2->Open(Picture4->Text1_1->text());
 }
-
-void frm停车费收费::Command8_Click() { Picture2->hide(); }
 
 void frm停车费收费::PayByQrCode()
 {
@@ -94,15 +87,14 @@ void frm停车费收费::PayByQrCode()
         MsgBox::show(QStringLiteral("请先选择微信或支付宝收款方式"));
         return;
     }
-    const QString code = Text3[0]->text().trimmed();
+    const QString code = Picture2->Code().trimmed();
     if (!Cashier::ScannedCodeValid(code)) {
         MsgBox::show(QStringLiteral("条码无效，请重新扫码"));
-        Text3[0]->clear();
-        Text3[0]->setFocus();
+        Picture2->ScanAgain();
         return;
     }
     const QString office = officeCode();
-    const QString money = Text3[1]->text();
+    const QString money = Picture2->Amount();
     const WebStore::QrRecord record = ScanRecordOfScreen(office, wallet, money);
     // Before the money is asked for: the months as the recording will
     // check them, and no earlier request for them without its outcome.
@@ -117,7 +109,7 @@ void frm停车费收费::PayByQrCode()
 
     // While the service answers, the scan box and the months stay as they are.
     exchanging_ = true;
-    Text3[0]->setEnabled(false);
+    Picture2->HoldCode(true);
     LockForPayment(true);
     const QPointer<frm停车费收费> alive(this);
     const QString by = LoginState.UserCode;
@@ -138,8 +130,7 @@ void frm停车费收费::PayByQrCode()
     if (post.abandoned() || !alive)
         return;
     exchanging_ = false;
-    Text3[0]->setEnabled(true);
-    Text3[0]->setFocus();
+    Picture2->HoldCode(false);
     LockForPayment(false);
     ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
 }
@@ -165,7 +156,7 @@ void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcom
         ReportDescriptionInfo(*outcome.error);
     switch (outcome.kind) {
     case Cashier::ScanOutcome::Recorded:
-        Text3[2]->setText(Cashier::NormalisedReply(reply));
+        Picture2->ShowReply(Cashier::NormalisedReply(reply));
         支付成功(outcome.reply.payment);
         return;
     case Cashier::ScanOutcome::Unapplied:
@@ -185,16 +176,14 @@ void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcom
     }
     // A refusal shows the service's own words; the raw reply stays in the tip.
     if (outcome.reply.kind == Cashier::QrOutcome::Refused || outcome.reply.kind == Cashier::QrOutcome::BadCode) {
-        Text3[2]->setText(Cashier::RefusalReplyText(reply));
-        Text3[2]->setToolTip(Cashier::NormalisedReply(reply));
+        Picture2->ShowRefusal(Cashier::RefusalReplyText(reply), Cashier::NormalisedReply(reply));
     } else if (outcome.reply.kind != Cashier::QrOutcome::NoReply && outcome.reply.kind != Cashier::QrOutcome::OtherCode) {
-        Text3[2]->setText(Cashier::NormalisedReply(reply));
+        Picture2->ShowReply(Cashier::NormalisedReply(reply));
     }
     if (!outcome.message.isEmpty())
         MsgBox::show(outcome.message);
     if (outcome.reply.kind == Cashier::QrOutcome::BadCode) {
-        Text3[0]->clear();
-        Text3[0]->setFocus();
+        Picture2->ScanAgain();
     }
 }
 

@@ -1,10 +1,6 @@
-// The cashier window's whitelist panel.
+// The cashier window's side of the whitelist panel: the garage's cloud link, the
+// whitelist's new end, and the panel opened on the registration shown.
 #include "cashier/Cashier.h"
-
-#include <QFrame>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 
 #include "common/Months.h"
 #include "platform/Clock.h"
@@ -12,7 +8,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Connection.h"
 #include "cashier/CashierWindowLook.h"
-#include "whitelist/WhitelistClient.h"
+#include "cashier/WhitelistPanel.h"
 
 using Cashier::RowState;
 
@@ -39,15 +35,17 @@ void frm停车费收费::OpenWhitelistPanel()
 {
     if (MSFlexGrid2->Rows() < 2)
         return;
-    Text8[0]->setText(MSFlexGrid2->TextMatrix(1, 1));
-    Text8[1]->setText(MSFlexGrid2->TextMatrix(1, 2));
-    Text8[2]->setText(MSFlexGrid2->TextMatrix(1, 4));
-    Text8[3]->setText(MSFlexGrid2->TextMatrix(1, 5));
+    WhitelistPanel::Entry entry;
+    entry.plate = MSFlexGrid2->TextMatrix(1, 1);
+    entry.name = MSFlexGrid2->TextMatrix(1, 2);
+    entry.address = MSFlexGrid2->TextMatrix(1, 4);
+    entry.phone = MSFlexGrid2->TextMatrix(1, 5);
     const QString registered = MSFlexGrid2->TextMatrix(1, 3);
-    Text8[4]->setText(registered.isEmpty() ? Vb::ShortDate(Clock::today()) : registered);
-    Text8[5]->setText(有效截止日期());
-    Picture3->show();
-    Picture3->raise();
+    entry.start = registered.isEmpty() ? Vb::ShortDate(Clock::today()) : registered;
+    entry.end = 有效截止日期();
+    if (const CashierStore::Garage* g = selectedGarage())
+        entry.garage = {g->projectId, g->parkId};
+    Picture3->Open(entry);
 }
 
 void frm停车费收费::Command11_Click()
@@ -58,43 +56,4 @@ void frm停车费收费::Command11_Click()
         return;
     }
     OpenWhitelistPanel();
-}
-
-void frm停车费收费::Command10_Click() { Picture3->hide(); }
-
-void frm停车费收费::Command9_Click()
-{
-    if (whitelistClient->isBusy())
-        return;
-    const QString end = Text8[5]->text();
-    const std::optional<QString> stamp = WhitelistMessage::timestamp(end);
-    if (end.trimmed().isEmpty() || !stamp || stamp->isEmpty()) {
-        MsgBox::show(QStringLiteral("有效截止日期非法，不能上传白名单"));
-        return;
-    }
-    const CashierStore::Garage* g = selectedGarage();
-    const WhitelistGarage garage{g ? g->projectId : QString(), g ? g->parkId : QString()};
-    const WhitelistMessage message = WhitelistMessage::cashierExtension(Text8[0]->text(), garage, end);
-    if (!message.isValid()) {
-        MsgBox::show(WhitelistClient::describe(*message.error()));
-        return;
-    }
-    QPointer<frm停车费收费> self(this);
-    WhitelistResult result;
-    {
-        // The window keeps painting while it waits; nothing in it can start
-        // a second exchange or change the registration meanwhile.
-        const WhitelistExchangeGuard hold{this};
-        result = whitelistClient->send(message);
-    }
-    if (!self || result.failure == WhitelistFailure::Abandoned)
-        return;
-    switch (result.outcome) {
-    case WhitelistOutcome::Accepted:
-        MsgBox::show(WhitelistReplyText::accepted());
-        Picture3->hide();
-        break;
-    case WhitelistOutcome::Refused: MsgBox::show(WhitelistReplyText::refused(result.reply)); break;
-    case WhitelistOutcome::Failed: MsgBox::show(result.detail); break;
-    }
 }

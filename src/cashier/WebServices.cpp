@@ -60,6 +60,42 @@ QrOutcome UndecodableQrReply()
     return out;
 }
 
+namespace {
+
+// A payment's content (code 100): its order numbers, time and payer, paid
+// only when the amount it states is exactly the amount sent; out as read
+// from the code so far.
+QrOutcome ReadPaidContent(QrOutcome out, const Json::Value* content, const QString& money)
+{
+    if (!content || content->kind != Json::Value::Object)
+        return out;
+    // Within the content a later member of one name replaces an earlier one.
+    const auto text = [content](const char* key) {
+        const Json::Value* v = content->member(QString::fromLatin1(key));
+        return v && (v->kind == Json::Value::String || v->isNumber()) ? v->text : QString();
+    };
+    out.payment.交易单号 = text("jyddh");
+    out.payment.商户订单号 = text("shddh");
+    out.payment.交易时间 = text("jysj");
+    out.payment.微信号 = text("openid");
+    // The amount as the reply states it, compared exactly with the amount sent.
+    const std::optional<Decimal> paid = Decimal::exact(text("ssje"));
+    const std::optional<Decimal> sent = Decimal::exact(money.trimmed());
+    if (out.payment.交易单号.isEmpty())
+        return out;
+    if (!paid || !sent || *paid != *sent) {
+        out.kind = QrOutcome::WrongAmount;
+        out.message = QStringLiteral("支付金额与收款金额不符，本次支付未记录，请核对交易记录");
+        return out;
+    }
+    out.payment.金额 = *paid;
+    out.kind = QrOutcome::Paid;
+    out.message = QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理");
+    return out;
+}
+
+} // namespace
+
 QrOutcome ReadQrReply(const QString& reply, const QString& money)
 {
     QrOutcome out;
@@ -97,37 +133,12 @@ QrOutcome ReadQrReply(const QString& reply, const QString& money)
         out.kind = QrOutcome::BadCode;
         out.message = QStringLiteral("支付失败，请正确扫码，或改用现金支付方式");
         return out;
-    case 100: break;
+    case 100: return ReadPaidContent(out, content, money);
     default:
         out.kind = QrOutcome::OtherCode;
         out.message.clear();
         return out;
     }
-    if (!content || content->kind != Json::Value::Object)
-        return out;
-    // Within the content a later member of one name replaces an earlier one.
-    const auto text = [content](const char* key) {
-        const Json::Value* v = content->member(QString::fromLatin1(key));
-        return v && (v->kind == Json::Value::String || v->isNumber()) ? v->text : QString();
-    };
-    out.payment.交易单号 = text("jyddh");
-    out.payment.商户订单号 = text("shddh");
-    out.payment.交易时间 = text("jysj");
-    out.payment.微信号 = text("openid");
-    // The amount as the reply states it, compared exactly with the amount sent.
-    const std::optional<Decimal> paid = Decimal::exact(text("ssje"));
-    const std::optional<Decimal> sent = Decimal::exact(money.trimmed());
-    if (out.payment.交易单号.isEmpty())
-        return out;
-    if (!paid || !sent || *paid != *sent) {
-        out.kind = QrOutcome::WrongAmount;
-        out.message = QStringLiteral("支付金额与收款金额不符，本次支付未记录，请核对交易记录");
-        return out;
-    }
-    out.payment.金额 = *paid;
-    out.kind = QrOutcome::Paid;
-    out.message = QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理");
-    return out;
 }
 
 QString XmlEscaped(const QString& value)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "cashier/Cashier.h"
+#include "cashier/QrPaymentPanel.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Http.h"
@@ -109,8 +110,8 @@ protected:
     }
     void scan(const QString& code)
     {
-        form->Text3[0]->setText(code);
-        QTest::keyClick(form->Text3[0], Qt::Key_Return);
+        form->Picture2->Text3[0]->setText(code);
+        QTest::keyClick(form->Picture2->Text3[0], Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     QStringList stamps() { return rows("SELECT ZJ_CNY, 交易订单号, 商户订单号, ZJ_SKRQ FROM WYZJ ORDER BY ZJ_CNY"); }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "cashier/Cashier.h"
+#include "cashier/WhitelistPanel.h"
 #include "invoicing/VatInvoicePrint.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -99,7 +100,7 @@ protected:
         form = new frm停车费收费;
         form->show();
         form->Form_Load();
-        form->whitelistClient->setTiming({2000, 1500, 3});
+        form->Picture3->whitelistClient->setTiming({2000, 1500, 3});
     }
     // Opens the window on the registration and starts the collection.
     void start()
@@ -257,7 +258,7 @@ TEST_F(CollectionTest, ANoPrintCollectionWritesTheMonthsTheLinesAndTheTicket)
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
     EXPECT_FALSE(form->Picture4->isVisible());
     EXPECT_TRUE(form->Picture3->isVisible());
-    EXPECT_EQ(form->Text8[5]->text(), "2024-06-30 23:59:59");
+    EXPECT_EQ(form->Picture3->Text8[5]->text(), "2024-06-30 23:59:59");
 }
 
 TEST_F(CollectionTest, APreIssuedTicketLeavesTheMonthsUnpaid)
@@ -761,7 +762,7 @@ TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
     form->Command11->click();
     ASSERT_TRUE(form->Picture3->isVisible());
     QStringList texts;
-    for (QLineEdit* t : form->Text8) {
+    for (QLineEdit* t : form->Picture3->Text8) {
         texts << t->text();
         EXPECT_TRUE(t->isReadOnly());
     }
@@ -787,10 +788,10 @@ TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
         // While the exchange waits the window paints but is held: a second
         // "上传" starts nothing.
         const StepInWait inWait(200, [&] {
-            heldWhileWaiting = form->isVisible() && !form->Command9->isEnabled();
-            form->Command9->click();
+            heldWhileWaiting = form->isVisible() && !form->Picture3->Command9->isEnabled();
+            form->Picture3->Command9->click();
         });
-        form->Command9->click();
+        form->Picture3->Command9->click();
         ASSERT_EQ(boxes.texts().size(), 1);
         if (!c.box.isEmpty())
             EXPECT_EQ(boxes.texts()[0], c.box);
@@ -798,15 +799,15 @@ TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
             EXPECT_FALSE(boxes.texts()[0].isEmpty());
         EXPECT_EQ(sent(), QStringList{message});
         EXPECT_TRUE(heldWhileWaiting);
-        EXPECT_TRUE(form->Command9->isEnabled());
+        EXPECT_TRUE(form->Picture3->Command9->isEnabled());
         EXPECT_EQ(form->Picture3->isVisible(), c.panelOpen) << c.box.toStdString();
     }
 
     // A month of nothing to pay counts; a garage without a link refuses.
     boxes.clear();
     form->Command11->click();
-    form->Text8[5]->setText("");
-    form->Command9->click();
+    form->Picture3->Text8[5]->setText("");
+    form->Picture3->Command9->click();
     EXPECT_EQ(boxes.texts(), QStringList{"有效截止日期非法，不能上传白名单"});
 }
 
@@ -823,7 +824,7 @@ TEST_F(CollectionTest, AServiceWithoutANoteOpensNoPanelAfterACollection)
     // The garage has a park number: the panel still opens by hand.
     form->Command11->click();
     EXPECT_TRUE(form->Picture3->isVisible());
-    EXPECT_EQ(form->Text8[5]->text(), "2024-06-30 23:59:59");
+    EXPECT_EQ(form->Picture3->Text8[5]->text(), "2024-06-30 23:59:59");
 }
 
 TEST_F(CollectionTest, TheWhitelistEndIsTheLatestPaidMonthOfTheGarageItemInTheLedger)
@@ -835,14 +836,14 @@ TEST_F(CollectionTest, TheWhitelistEndIsTheLatestPaidMonthOfTheGarageItemInTheLe
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
     form->Command11->click();
     ASSERT_TRUE(form->Picture3->isVisible());
-    EXPECT_EQ(form->Text8[5]->text(), "2024-04-30 23:59:59");
+    EXPECT_EQ(form->Picture3->Text8[5]->text(), "2024-04-30 23:59:59");
 
     // Another registration's paid months do not count.
     const qint64 other = Seed::add(db(), Seed::Registration{.garage = "1", .space = "002", .plate = "粤A2"});
     Seed::add(db(), Seed::Month{.registration = other, .month = "202412", .amount = 300, .received = "2024-06-01"});
-    form->Command10->click();
+    form->Picture3->Command10->click();
     form->Command11->click();
-    EXPECT_EQ(form->Text8[5]->text(), "2024-04-30 23:59:59");
+    EXPECT_EQ(form->Picture3->Text8[5]->text(), "2024-04-30 23:59:59");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(";").toStdString();
 }
 
@@ -857,6 +858,31 @@ TEST_F(CollectionTest, AGarageWithoutAParkNumber)
     form->Command11->click();
     EXPECT_EQ(boxes.texts(), QStringList{"没有设置停车场系统接口"});
     EXPECT_FALSE(form->Picture3->isVisible());
+}
+
+TEST_F(CollectionTest, TheShownRegistrationKeepsItsGarageWhenAnotherOfficeIsChosen)
+{
+    // A second office of the department, its garage linked to another park.
+    Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D01"});
+    const qint64 west = Seed::add(db(), Seed::Garage{.office = "02", .code = "1", .name = "西一车库", .feeItem = "0501"});
+    exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (?, 'Quorvel', 'K9', 'P99')", {west});
+    Seed::add(db(), Seed::Registration{.office = "02", .garage = "1", .plate = "粤B9"});
+    open();
+    form->Combo9->setCurrentIndex(form->Combo9->findText("01 东区管理处"));
+    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    ASSERT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
+
+    // The other office's tree replaces the first; the registration shown
+    // stays, and its whitelist goes to its own garage's park.
+    form->Combo9->setCurrentIndex(form->Combo9->findText("02 西区管理处"));
+    ASSERT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
+    form->Command11->click();
+    ASSERT_TRUE(form->Picture3->isVisible()) << boxes.texts().join(";").toStdString();
+    EXPECT_EQ(form->Picture3->Text8[0]->text(), "粤A1");
+    EXPECT_EQ(form->Picture3->Text8[5]->text(), "2024-04-30 23:59:59");
+    gateway.script({Answer::reply("SUCCESS", 400)});
+    form->Picture3->Command9->click();
+    EXPECT_EQ(sent(), QStringList{"POST{PlateID=粤A1‖ProjectID=P88‖ParkID=K7‖EndDate=2024-04-30 23:59:59‖TypeID=1‖KeyType=2}"});
 }
 
 

@@ -283,7 +283,7 @@ TEST(OutsideRoadChild, DISABLED_AsksAndWaits)
     if (qEnvironmentVariable("TOLVANE_CHILD_ROAD") == QLatin1String("scan")) {
         form.Picture4->Combo3->setCurrentIndex(form.Picture4->Combo3->findText("微信"));
         form.Picture4->Command16->click();
-        form.Text3[0]->setText("123");
+        form.Picture2->Text3[0]->setText("123");
         form.PayByQrCode();
     } else {
         form.Picture4->Option2[0]->setChecked(true);

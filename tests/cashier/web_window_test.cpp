@@ -33,8 +33,8 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     method("支付宝");
     form->Picture4->Command16->click();
     EXPECT_TRUE(form->Picture2->isVisible());
-    EXPECT_EQ(form->Text3[1]->text(), "600.00");
-    EXPECT_TRUE(form->Text3[0]->hasFocus() || !form->isActiveWindow());
+    EXPECT_EQ(form->Picture2->Text3[1]->text(), "600.00");
+    EXPECT_TRUE(form->Picture2->Text3[0]->hasFocus() || !form->isActiveWindow());
     ExpectTextsFit(form->Picture2, "the QR panel");
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("28123456");
@@ -46,7 +46,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_TRUE(form->Picture4->Command12->isEnabled());
     EXPECT_FALSE(form->Picture4->Command16->isEnabled());
     ExpectTextsFit(form->Picture4, "the collection panel after a scan");
-    EXPECT_EQ(form->Text3[2]->text(), "{code:100,msg|支付成功,content:{shddh|S20240615,jysj|2024-06-15 10:01:02,jyddh|J4200001,"
+    EXPECT_EQ(form->Picture2->Text3[2]->text(), "{code:100,msg|支付成功,content:{shddh|S20240615,jysj|2024-06-15 10:01:02,jyddh|J4200001,"
                                       "ssje|600.00,openid|o_abc,ZFRBS|1}}");
     EXPECT_EQ(payments(), QStringList({"J4200001|01|600|600|o_abc|支付宝扫码支付|2024-06-15 10:01:02|" + QString::number(dj) +
                                        "|S20240615|支付宝|扫码"}));
@@ -121,11 +121,11 @@ TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
         EXPECT_EQ(written(), before);
         EXPECT_EQ(rows("SELECT 对方, 状态, 金额, 代码 FROM 外部请求日志"), QStringList({"扫码支付|" + c.request + "|600|微信 123"}));
         EXPECT_TRUE(form->Picture2->isVisible()) << "the panel stays open";
-        EXPECT_EQ(form->Text3[0]->text(), c.codeLeft);
-        EXPECT_TRUE(form->Text3[0]->isEnabled());
-        EXPECT_EQ(!form->Text3[2]->text().isEmpty(), c.replyShown);
+        EXPECT_EQ(form->Picture2->Text3[0]->text(), c.codeLeft);
+        EXPECT_TRUE(form->Picture2->Text3[0]->isEnabled());
+        EXPECT_EQ(!form->Picture2->Text3[2]->text().isEmpty(), c.replyShown);
         if (QString(c.name) == "102") {
-            EXPECT_EQ(form->Text3[2]->text(), "余额不足") << "the service's own words, not its raw reply";
+            EXPECT_EQ(form->Picture2->Text3[2]->text(), "余额不足") << "the service's own words, not its raw reply";
         }
         EXPECT_FALSE(form->Picture4->Command12->isEnabled());
         EXPECT_TRUE(form->Picture4->Combo3->isEnabled());
