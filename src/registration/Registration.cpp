@@ -4,20 +4,16 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QPointer>
-#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QStyle>
 #include <functional>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -37,9 +33,13 @@
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
-#include "platform/TreeIcons.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
+#include "registration/FeeItemCopyPanel.h"
+#include "registration/FeeItemFrame.h"
+#include "registration/RegistrationEntryPanel.h"
+#include "registration/RegistrationInfoPanel.h"
+#include "registration/RegistrationListPanel.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationFees.h"
@@ -63,47 +63,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("定期车位登记");
 
-// The window's font in bold: the headings of the map and the panels.
+// The window's font in bold: the heading of the map.
 QFont boldOf(const QWidget* w)
 {
     QFont f = w->font();
     f.setBold(true);
     return f;
-}
-
-// Makes a text box take several lines: the box keeps the text (its text()
-// and setText() as for any box of the entry), and a multi-line editor with a
-// vertical scroll bar, laid over the whole box, shows and edits it.
-void makeMultiLine(QLineEdit* box)
-{
-    auto* editor = new QPlainTextEdit(box);
-    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    editor->setTabChangesFocus(true);
-    editor->setGeometry(box->rect());
-    editor->setPlainText(box->text());
-    box->setFrame(false);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setFocusProxy(editor);
-    new EventHook(box, [box, editor](QEvent* e) {
-        if (e->type() == QEvent::Resize)
-            editor->setGeometry(box->rect());
-        return false;
-    });
-    // The box holds its lines broken by CR LF, as every multi-line text of
-    // the system; the editor breaks them by LF alone.
-    QObject::connect(box, &QLineEdit::textChanged, editor, [editor](QString text) {
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (editor->toPlainText() != text) {
-            const QSignalBlocker block(editor);
-            editor->setPlainText(text);
-        }
-    });
-    QObject::connect(editor, &QPlainTextEdit::textChanged, box, [box, editor] {
-        const QString text = editor->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        if (box->text() != text)
-            box->setText(text);
-    });
 }
 
 } // namespace
@@ -118,10 +83,16 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     BuildChoosers();
     BuildLegend();
     BuildMap();
-    BuildInfoPopup();
-    BuildEntryPanel();
-    BuildListPanel();
-    BuildCopyPanel();
+    Picture1 = new RegistrationInfoPanel(this);
+    Label3[3] = Picture1->Label3_3;
+    Picture3 = new RegistrationEntryPanel(this);
+    Label3[2] = Picture3->Label3_2;
+    Command1[0] = Picture3->Command1_0;
+    Command1[2] = Picture3->Command1_2;
+    Command1[3] = Picture3->Command1_3;
+    Picture4 = new RegistrationListPanel(this);
+    Command1[1] = Picture4->Command1_1;
+    Picture6 = new FeeItemCopyPanel(this);
 
     Picture8 = new VehicleGroupPanel(this);
     MSFlexGrid5 = Picture8->MSFlexGrid5;
@@ -135,34 +106,33 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
     connect(Combo2[1], &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(1); });
     connect(Check2, &QCheckBox::toggled, this, &CW定期车位登记::Check2_Click);
     connect(MSFlexGrid2, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid2_Click);
-    connect(Command7, &QPushButton::clicked, this, &CW定期车位登记::Command7_Click);
+    connect(Picture1, &RegistrationInfoPanel::CloseClicked, this, &CW定期车位登记::Command7_Click);
     connect(Command9, &QPushButton::clicked, this, &CW定期车位登记::Command9_Click);
     connect(Command10, &QPushButton::clicked, this, &CW定期车位登记::Command10_Click);
-    connect(Check1, &QCheckBox::clicked, this, &CW定期车位登记::Check1_Click);
-    connect(Command11, &QPushButton::clicked, this, &CW定期车位登记::Command11_Click);
-    connect(Command6, &QPushButton::clicked, this, &CW定期车位登记::Command6_Click);
+    connect(Picture4, &RegistrationListPanel::Check1Clicked, this, &CW定期车位登记::Check1_Click);
+    connect(Picture1, &RegistrationInfoPanel::Command6Clicked, this, &CW定期车位登记::Command6_Click);
     connect(Command3, &QPushButton::clicked, this, &CW定期车位登记::Command3_Click);
-    connect(Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
+    connect(Picture3->Command2, &QPushButton::clicked, this, &CW定期车位登记::Command2_Click);
     connect(Picture9, &CustomerPicker::Chosen, this, [this](const QString& code, const QString& name) {
-        Text1[2]->setText(name);
-        setTag(Text1[2], code);
+        Picture3->Text1[2]->setText(name);
+        setTag(Picture3->Text1[2], code);
     });
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    connect(Picture5, &CloseBox::DblClick, this, &CW定期车位登记::Picture5_DblClick);
-    connect(Picture2, &CloseBox::DblClick, this, &CW定期车位登记::Picture2_DblClick);
-    connect(Picture7, &CloseBox::DblClick, this, &CW定期车位登记::Picture7_DblClick);
-    connect(Command12, &QPushButton::clicked, this, &CW定期车位登记::Command12_Click);
-    connect(MonthView1, &QCalendarWidget::clicked, this, &CW定期车位登记::MonthView1_DateClick);
-    for (int i = 0; i < int(Text1.size()); ++i)
-        new EventHook(Text1[i], [this, i](QEvent* e) {
-            return e->type() == QEvent::KeyPress && Text1_KeyPress(i, static_cast<QKeyEvent*>(e));
-        });
-    connect(Combo3, &QComboBox::currentIndexChanged, this, &CW定期车位登记::Combo3_Click);
-    connect(MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
-    connect(Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
-    connect(List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
-    new EventHook(List2, [this](QEvent* e) {
+    connect(Picture3, &RegistrationEntryPanel::CloseClicked, this, &CW定期车位登记::Picture5_DblClick);
+    ConnectFeeItems();
+    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
+    connect(Picture3->Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
+}
+
+// The fee items: the grid of the entry panel, its editors and the copy panel.
+void CW定期车位登记::ConnectFeeItems()
+{
+    const FeeItemFrame* fees = Picture3->Frame2;
+    connect(fees->MSFlexGrid3, &FlexGrid::Click, this, &CW定期车位登记::MSFlexGrid3_Click);
+    connect(fees->Command8, &QPushButton::clicked, this, &CW定期车位登记::Command8_Click);
+    connect(fees->List2, &QListWidget::itemDoubleClicked, this, &CW定期车位登记::List2_Pick);
+    new EventHook(fees->List2, [this](QEvent* e) {
         if (e->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -171,19 +141,12 @@ CW定期车位登记::CW定期车位登记(QWidget* parent) : ChildForm(parent)
         List2_Pick();
         return true;
     });
-    new EventHook(Text3, [this](QEvent* e) {
-        if (e->type() == QEvent::FocusIn)
-            Text3->selectAll();
-        return false;
-    });
-    OnKeyPress(Text3, [this](int& KeyAscii) { Text3_KeyPress(KeyAscii); });
-    connect(Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
-    connect(Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
-    connect(Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
-    connect(Command14, &QPushButton::clicked, this, &CW定期车位登记::Command14_Click);
-    connect(Command15, &QPushButton::clicked, this, &CW定期车位登记::Command15_Click);
-    connect(Command16, &QPushButton::clicked, this, &CW定期车位登记::Command16_Click);
-    connect(Command17, &QPushButton::clicked, this, &CW定期车位登记::Command17_Click);
+    OnKeyPress(fees->Text3, [this](int& KeyAscii) { Text3_KeyPress(KeyAscii); });
+    connect(fees->Command5, &QPushButton::clicked, this, &CW定期车位登记::Command5_Click);
+    connect(fees->Command4, &QPushButton::clicked, this, &CW定期车位登记::Command4_Click);
+    connect(Picture3->Command13, &QPushButton::clicked, this, &CW定期车位登记::Command13_Click);
+    connect(Picture6, &FeeItemCopyPanel::CopyClicked, this, &CW定期车位登记::Command14_Click);
+    connect(Picture6, &FeeItemCopyPanel::Closed, this, &CW定期车位登记::CopyPanelClosed);
 }
 
 // Choosers and buttons along the top.
@@ -243,133 +206,6 @@ void CW定期车位登记::BuildMap()
     StatusBar1 = Ui::statusBar(this);
 }
 
-// Space information popup.
-void CW定期车位登记::BuildInfoPopup()
-{
-    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 0, 0, 3060, 2760, Ui::PanelBorder::Raised);
-    Colours::setBackColor(Picture1, 0x00C0E0FF);
-    Label3[3] = Ui::label(Picture1, Ui::indexed("Label3", 3), QStringLiteral("车位登记信息"), 90, 45, 2400);
-    Picture2 = Ui::closeBox(Picture1, QStringLiteral("Picture2"), 2730, 45, 240);
-    Text2 = Ui::make<QPlainTextEdit>(Picture1, QStringLiteral("Text2"), {}, 90, 360, 2880, 1860);
-    Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("登记"), 540, 2295, 960, 360);
-    Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
-}
-
-// Registration entry panel.
-void CW定期车位登记::BuildEntryPanel()
-{
-    Picture3 = Ui::panel(this, QStringLiteral("Picture3"), 0, 0, 9240, 7920, Ui::PanelBorder::Raised);
-    Label3[2] = Ui::label(Picture3, Ui::indexed("Label3", 2), QStringLiteral("修改/注销处理"), 120, 60, 6000);
-    Label3[2]->setFont(boldOf(this));
-    Picture5 = Ui::closeBox(Picture3, QStringLiteral("Picture5"), 8880, 60, 240);
-    const double labelA = 120, boxA = 1680, labelB = 4680, boxB = 6240, widthA = 2760, widthB = 2760;
-    auto rowTop = [](int r) { return 480.0 + r * 390.0; };
-    auto field = [&](int index, const char* caption, bool right, int row, double width = 0, const QString& labelName = {}) {
-        QLabel* l = Ui::label(Picture3, labelName, QString::fromUtf8(caption), right ? labelB : labelA, rowTop(row) + 30, 1500);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Text1[index] = Ui::make<QLineEdit>(Picture3, Ui::indexed("Text1", index), {}, right ? boxB : boxA, rowTop(row),
-                                           width > 0 ? width : (right ? widthB : widthA), 300);
-        return l;
-    };
-    field(0, "停车证编号", false, 0);
-    field(1, "车牌号", true, 0);
-    Ui::fieldLabel(Picture3, QStringLiteral("车主类型"), labelA, rowTop(1) + 30, 1500);
-    Combo3 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo3"), {}, boxA, rowTop(1), widthA, 300);
-    field(2, "车主姓名（单位）", true, 1, widthB - 360);
-    Command2 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command2"), QStringLiteral("…"), boxB + widthB - 330, rowTop(1), 330, 300);
-    Command2->hide();
-    field(9, "联系人", false, 2);
-    field(3, "联系电话", true, 2);
-    field(4, "身份证号", false, 3);
-    field(5, "车主地址", true, 3);
-    Ui::fieldLabel(Picture3, QStringLiteral("车型"), labelA, rowTop(4) + 30, 1500);
-    Combo1 = Ui::make<QComboBox>(Picture3, QStringLiteral("Combo1"), {}, boxA, rowTop(4), widthA, 300);
-    Label1_5 = field(6, "登记日期", true, 4, widthB - 360, Ui::indexed("Label1", 5));
-    Command12 = Ui::iconButton(Picture3, QStringLiteral("Command12"), boxB + widthB - 330, rowTop(4), 330, 300,
-                               TreeIcons::details());
-    field(8, "车位编号", false, 5);
-    field(10, "名称", true, 5);
-    field(7, "备注", false, 6);
-    // The remark takes several lines, two of them in view, with a vertical scroll bar.
-    Text1[7]->resize(Twips::toPx(boxB + widthB - boxA), Twips::toPx(300 + 390));
-    makeMultiLine(Text1[7]);
-    for (int i : {8, 10}) {
-        Text1[i]->setReadOnly(true);
-        Colours::setForeColor(Text1[i], Colours::Blue);
-    }
-    Label1_15 = Ui::label(Picture3, Ui::indexed("Label1", 15),
-                          QStringLiteral("【注】车位名称在使用Quorvel停车系统的车库中表示为Quorvel的车位编号"), 120, rowTop(8) + 30, 8880);
-    Frame2 = Ui::make<QGroupBox>(Picture3, QStringLiteral("Frame2"), QStringLiteral("收费设置"), 120, rowTop(9), 8880, 3000);
-    MSFlexGrid3 = Ui::make<FlexGrid>(Frame2, QStringLiteral("MSFlexGrid3"), {}, 120, 300, 5520, 2520);
-    MSFlexGrid3->setFormatString(QStringLiteral("序 |<项目") + QString(34, QLatin1Char(' ')) + QStringLiteral("|>金额")
-                                 + QString(7, QLatin1Char(' ')) + QStringLiteral("||"));
-    MSFlexGrid3->setRows(2);
-    Ui::label(Frame2, {}, QStringLiteral("调整或删除日期"), 5820, 330, 1500);
-    DTPicker1 = Ui::make<QDateEdit>(Frame2, QStringLiteral("DTPicker1"), {}, 5820, 660, 1680, 300);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    Command5 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command5"), QStringLiteral("删除收费标准"), 5820, 1110, 1680, 360);
-    Command4 = Ui::make<QPushButton>(Frame2, QStringLiteral("Command4"), QStringLiteral("调整收费标准"), 5820, 1560, 1680, 360);
-    Command5->setEnabled(false);
-    Command4->setEnabled(false);
-    // The grid's editors, hidden until a cell is edited.
-    Command8 = Ui::iconButton(Frame2, QStringLiteral("Command8"), 0, 0, 240, 240, TreeIcons::dropDown());
-    Command8->hide();
-    Text3 = Ui::make<QLineEdit>(Frame2, QStringLiteral("Text3"), {}, 0, 0, 1200, 300);
-    Text3->hide();
-    List2 = Ui::make<QListWidget>(Frame2, QStringLiteral("List2"), {}, 1200, 600, 2760, 1800);
-    List2->hide();
-    Command13 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command13"), QStringLiteral("收费项目及金额复制到其他车主"), 120,
-                                      rowTop(9) + 3090, 3120, 360);
-    Command17 = Ui::make<QPushButton>(Picture3, QStringLiteral("Command17"), QStringLiteral("分组车辆"), 3360, rowTop(9) + 3090, 1080, 360);
-    Command17->setEnabled(false);
-    Command1[0] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 0), QStringLiteral("登记"), 5640, rowTop(9) + 3090, 1080, 360);
-    Command1[3] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 3), QStringLiteral("注销"), 6780, rowTop(9) + 3090, 1080, 360);
-    Command1[2] = Ui::make<QPushButton>(Picture3, Ui::indexed("Command1", 2), QStringLiteral("关闭"), 7920, rowTop(9) + 3090, 1080, 360);
-    Command1[3]->hide();
-    // The calendar of the date box, in front of the fields below it.
-    MonthView1 = Ui::make<QCalendarWidget>(Picture3, QStringLiteral("MonthView1"), {}, 4680, rowTop(4) + 330, 4440, 3000);
-    MonthView1->hide();
-}
-
-// Registration list.
-void CW定期车位登记::BuildListPanel()
-{
-    Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 0, 0, 15240, 9000, Ui::PanelBorder::Raised);
-    MSFlexGrid1 = Ui::make<FlexGrid>(Picture4, QStringLiteral("MSFlexGrid1"), {}, 120, 540, 15000, 8340);
-    {
-        const struct { const char* heading; int blanks; } cols[] = {
-            {"序", 2}, {"车型", 5}, {"车位编号", 5}, {"停车证编号", 3}, {"车牌", 9}, {"车主", 31}, {"联系人", 4},
-            {"联系电话", 12}, {"身份证", 20}, {"地址", 41}, {"登记日期", 7}, {"注销日期", 6}, {"备注", 21}, {"用户类型", 6}};
-        QStringList segments;
-        for (const auto& c : cols)
-            segments << QStringLiteral("<") + QString::fromUtf8(c.heading) + QString(c.blanks, QLatin1Char(' '));
-        for (int i = 0; i < 4; ++i)
-            segments << QString();
-        MSFlexGrid1->setFormatString(segments.join(QLatin1Char('|')));
-    }
-    Check1 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check1"), QStringLiteral("显示已注销信息"), 120, 120, 1800, 300);
-    Label1_12 = Ui::label(Picture4, Ui::indexed("Label1", 12), QStringLiteral("【红色表示已注销的登记】"), 2040, 150, 3000);
-    Colours::setForeColor(Label1_12, Colours::Red);
-    Command11 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command11"), QStringLiteral("退出"), 13800, 90, 1020, 360);
-    Command1[1] = Ui::make<QPushButton>(Picture4, Ui::indexed("Command1", 1), QStringLiteral("输出一栏表"), 12600, 90, 1080, 360);
-}
-
-// Further panels.
-void CW定期车位登记::BuildCopyPanel()
-{
-    Picture6 = Ui::panel(this, QStringLiteral("Picture6"), 0, 0, 6000, 3000, Ui::PanelBorder::Raised);
-    Ui::label(Picture6, {}, QStringLiteral("收费项目及金额复制"), 120, 60, 4800)->setFont(boldOf(this));
-    Picture7 = Ui::closeBox(Picture6, QStringLiteral("Picture7"), 5640, 60, 195); // 13 x 13 pixels
-    Ui::label(Picture6, {}, QStringLiteral("起始车位"), 240, 630, 900);
-    Text9 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text9"), {}, 1200, 600, 1200, 300);
-    Ui::label(Picture6, {}, QStringLiteral("终止车位"), 2640, 630, 900);
-    Text10 = Ui::make<QLineEdit>(Picture6, QStringLiteral("Text10"), {}, 3600, 600, 1200, 300);
-    Check3 = Ui::make<QCheckBox>(Picture6, QStringLiteral("Check3"), QStringLiteral("采用覆盖方法复制"), 240, 1110, 3000, 300);
-    Colours::setForeColor(Ui::label(Picture6, {}, QStringLiteral("原有的收费项目和金额将被覆盖"), 240, 1500, 5000), Colours::Red);
-    Command14 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command14"), QStringLiteral("确定"), 1800, 2340, 1080, 360);
-    Command15 = Ui::make<QPushButton>(Picture6, QStringLiteral("Command15"), QStringLiteral("取消"), 3120, 2340, 1080, 360);
-}
-
 void CW定期车位登记::Form_Load()
 {
     Trap(
@@ -379,25 +215,27 @@ void CW定期车位登记::Form_Load()
             Offices::fill(Combo2[0]);
             OfficeCodes = Offices::codes(Combo2[0]);
             // Registration list: the heading row only, the last three columns hidden.
-            MSFlexGrid1->setRows(1);
-            for (int c = MSFlexGrid1->Cols() - 3; c < MSFlexGrid1->Cols(); ++c)
-                MSFlexGrid1->setColWidth(c, 0);
+            FlexGrid* list = Picture4->MSFlexGrid1;
+            list->setRows(1);
+            for (int c = list->Cols() - 3; c < list->Cols(); ++c)
+                list->setColWidth(c, 0);
             // Fee-item grid: the last two columns hidden.
-            for (int c = MSFlexGrid3->Cols() - 2; c < MSFlexGrid3->Cols(); ++c)
-                MSFlexGrid3->setColWidth(c, 0);
+            FlexGrid* feeGrid = Picture3->Frame2->MSFlexGrid3;
+            for (int c = feeGrid->Cols() - 2; c < feeGrid->Cols(); ++c)
+                feeGrid->setColWidth(c, 0);
             // Fee items.
-            List2->clear();
+            Picture3->Frame2->List2->clear();
             FeeItemCodes.clear();
             for (const RegistrationStore::FeeItem& item : RegistrationStore::parkingItems(db)) {
-                List2->addItem(item.name);
+                Picture3->Frame2->List2->addItem(item.name);
                 FeeItemCodes << item.code;
             }
             // Vehicle types with their plate colour codes.
-            Combo1->clear();
+            Picture3->Combo1->clear();
             for (const RegistrationStore::VehicleType& t : RegistrationStore::vehicleTypes(db))
-                Combo1->addItem(t.name, plateColourCode(t.plateColour));
-            Combo1->setCurrentIndex(-1);
-            DTPicker1->setDate(Clock::today());
+                Picture3->Combo1->addItem(t.name, plateColourCode(t.plateColour));
+            Picture3->Combo1->setCurrentIndex(-1);
+            Picture3->Frame2->DTPicker1->setDate(Clock::today());
         },
         ReportNumberBlank);
 }
@@ -423,17 +261,10 @@ void CW定期车位登记::Layout()
     const int gh = inH - MSFlexGrid2->y() - status - Twips::toPx(60);
     if (gw >= 0 && gh >= 0)
         MSFlexGrid2->resize(gw, gh);
-    for (QFrame* f : {Picture3, Picture6})
+    for (QFrame* f : std::initializer_list<QFrame*>{Picture3, Picture6})
         f->move((inW - f->width()) / 2, (inH - f->height()) / 2);
     Command9->move(Command16->x() + Command16->width() + Twips::toPx(90), Command16->y());
-    const int ph = inH - status - Twips::toPx(30);
-    if (ph >= 0)
-        Picture4->setGeometry(0, 0, inW, ph);
-    const int lw = Picture4->width() - 2 * MSFlexGrid1->x();
-    const int lh = Picture4->height() - MSFlexGrid1->y() - Twips::toPx(60);
-    if (lw >= 0 && lh >= 0)
-        MSFlexGrid1->resize(lw, lh);
-    Command11->move(Picture4->width() - Command11->width() - Twips::toPx(400), Command11->y());
+    Picture4->Fit(inW, inH - status - Twips::toPx(30));
 }
 
 QString CW定期车位登记::OfficeCode() const
@@ -446,8 +277,8 @@ void CW定期车位登记::ClearEntryFields()
     Trap(
         [&] {
             for (int i = 1; i <= 10; ++i)
-                Text1[i]->clear();
-            Combo3->setCurrentIndex(-1);
+                Picture3->Text1[i]->clear();
+            Picture3->Combo3->setCurrentIndex(-1);
         },
         ReportNumberBlank);
 }
@@ -482,9 +313,9 @@ void CW定期车位登记::OfficeChosen()
     const QSqlDatabase db = DbConnection();
     const QString office = OfficeCode();
     if (const std::optional<QVariant> flag = Offices::commercialFlag(db, office)) {
-        Combo3->clear();
-        Combo3->addItems(userTypes(*flag));
-        Combo3->setCurrentIndex(-1);
+        Picture3->Combo3->clear();
+        Picture3->Combo3->addItems(userTypes(*flag));
+        Picture3->Combo3->setCurrentIndex(-1);
     }
     const GarageList list = garageList(RegistrationStore::garageRows(db, office));
     {

@@ -3,7 +3,10 @@
 // are chosen, the garage's spaces show as a coloured map, and a click on a
 // space shows what is registered there in a small popup and prepares the
 // registration entry fields. The state of a map cell is its background
-// colour, one of the legend labels' colours.
+// colour, one of the legend labels' colours. The popup, the entry panel,
+// the registration list, the fee-item copy, the vehicle groups and the
+// customer picker are panel classes of their own; the window does their
+// database work through its stores.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,30 +16,25 @@
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
 #include "registration/RegistrationMap.h"
-#include "platform/Panel.h"
 #include "shell/ChildForm.h"
 
 class CustomerPicker;
+class FeeItemCopyPanel;
+class RegistrationEntryPanel;
+class RegistrationInfoPanel;
+class RegistrationListPanel;
+class VehicleGroupPanel;
 class WhitelistClient;
 class WhitelistMessage;
 
 class FlexGrid;
-class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
-class QSqlDatabase;
-class QDate;
-class QKeyEvent;
-class QDateEdit;
-class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
+class QSqlDatabase;
 class QStatusBar;
-class VehicleGroupPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
@@ -86,7 +84,9 @@ public:
     std::function<void(const RegistrationCommands::SettlementRequest&)> OpenSettlement;
 
     // ---- window surface ----
-    std::array<QLabel*, 6> Label3{};     // 0 管理项目, 1 车库名, 2 panel title, 3 popup title, 4 车库, 5 单元格尺寸：宽
+    // 0 管理项目, 1 车库名, 2 the entry panel's title (Picture3->Label3_2),
+    // 3 the popup's title (Picture1->Label3_3), 4 车库, 5 单元格尺寸：宽
+    std::array<QLabel*, 6> Label3{};
     std::array<QComboBox*, 2> Combo2{};  // 0 offices, 1 garages
     QLineEdit* Text5 = nullptr;
     QCheckBox* Check2 = nullptr;
@@ -101,51 +101,20 @@ public:
     QStatusBar* StatusBar1 = nullptr;
 
     // ---- space information popup ----
-    QFrame* Picture1 = nullptr;
-    CloseBox* Picture2 = nullptr;        // close box
-    QPlainTextEdit* Text2 = nullptr;     // its Tag (property "Tag"): the 登记ID shown
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
+    RegistrationInfoPanel* Picture1 = nullptr;
 
     // ---- registration entry panel ----
-    QFrame* Picture3 = nullptr;
-    CloseBox* Picture5 = nullptr;        // close box
-    std::array<QLineEdit*, 11> Text1{};  // entry fields; Tags as property "Tag"
-    QLabel* Label1_5 = nullptr;          // objectName "Label1(5)": the date box's caption
-    QPushButton* Command2 = nullptr;     // owner lookup "…"
-    QPushButton* Command12 = nullptr;    // calendar button beside the date box
-    QCalendarWidget* MonthView1 = nullptr;
-    QComboBox* Combo1 = nullptr;         // vehicle type; item data: plate colour code; Tag: the space's type
-    QComboBox* Combo3 = nullptr;         // user type
-    QLabel* Label1_15 = nullptr;         // objectName "Label1(15)"
-    QGroupBox* Frame2 = nullptr;         // 收费设置
-    FlexGrid* MSFlexGrid3 = nullptr;     // fee items
-    QListWidget* List2 = nullptr;        // fee-item pick list
-    QDateEdit* DTPicker1 = nullptr;
-    QPushButton* Command8 = nullptr;     // drop button of the item cell; Tag: the item lock
-    QLineEdit* Text3 = nullptr;          // amount editor; Tag: the amount lock
-    QPushButton* Command5 = nullptr;     // 删除收费标准
-    QPushButton* Command4 = nullptr;     // 调整收费标准
-    QPushButton* Command13 = nullptr;    // 收费项目及金额复制到其他车主
-    QPushButton* Command17 = nullptr;    // 分组车辆
-    std::array<QPushButton*, 4> Command1{}; // 0 登记/修改, 1 输出一栏表 (list panel), 2 关闭, 3 注销
+    RegistrationEntryPanel* Picture3 = nullptr;
+    // 0 登记/修改 (Picture3->Command1_0), 1 输出一栏表 (Picture4->Command1_1),
+    // 2 关闭 (Picture3->Command1_2), 3 注销 (Picture3->Command1_3)
+    std::array<QPushButton*, 4> Command1{};
 
     // ---- other panels ----
-    QFrame* Picture4 = nullptr;          // registration list
-    FlexGrid* MSFlexGrid1 = nullptr;
-    QCheckBox* Check1 = nullptr;         // 显示已注销信息
-    QLabel* Label1_12 = nullptr;         // objectName "Label1(12)": the red note
-    QPushButton* Command11 = nullptr;
-    QFrame* Picture6 = nullptr;          // fee-item copy
-    QLineEdit* Text9 = nullptr;          // 起始车位
-    QLineEdit* Text10 = nullptr;         // 终止车位
-    QCheckBox* Check3 = nullptr;
-    QPushButton* Command14 = nullptr;    // 确定
-    QPushButton* Command15 = nullptr;    // 取消
-    CloseBox* Picture7 = nullptr;        // close box
-    VehicleGroupPanel* Picture8 = nullptr; // vehicle groups
-    FlexGrid* MSFlexGrid5 = nullptr;     // its grid
-    CustomerPicker* Picture9 = nullptr;  // customer picker
+    RegistrationListPanel* Picture4 = nullptr; // registration list
+    FeeItemCopyPanel* Picture6 = nullptr;      // fee-item copy
+    VehicleGroupPanel* Picture8 = nullptr;     // vehicle groups
+    FlexGrid* MSFlexGrid5 = nullptr;           // its grid
+    CustomerPicker* Picture9 = nullptr;        // customer picker
 
     // ---- window-level lists ----
     QStringList OfficeCodes;
@@ -170,19 +139,13 @@ private: // event handlers
     // Registration list.
     void Command10_Click();
     void Check1_Click();
-    void Command11_Click();
     // Entry panel.
     void Command6_Click();
     void Command3_Click();
     void Command2_Click();
     void Command1_Click(int index);
     void Picture5_DblClick();
-    void Picture2_DblClick();
-    void Command12_Click();
-    void MonthView1_DateClick(const QDate& date);
-    bool Text1_KeyPress(int index, QKeyEvent* event);
-    void Combo3_Click();
-    // Fee items.
+    // Fee items (the entry panel's frame 收费设置, Picture3->Frame2) and their copy.
     void MSFlexGrid3_Click();
     void Command8_Click();
     void List2_Pick();
@@ -191,8 +154,6 @@ private: // event handlers
     void Command4_Click();
     void Command13_Click();
     void Command14_Click();
-    void Command15_Click();
-    void Picture7_DblClick();
     // Whitelist synchronisation and vehicle groups.
     void Command16_Click();
     void Command17_Click();
@@ -203,14 +164,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The constructor's parts, one per area of the window.
+    // The constructor's parts, one per area of the window, and the handlers
+    // of the fee items.
     void BuildChoosers();
     void BuildLegend();
     void BuildMap();
-    void BuildInfoPopup();
-    void BuildEntryPanel();
-    void BuildListPanel();
-    void BuildCopyPanel();
+    void ConnectFeeItems();
     void Layout();
     void OfficeChosen();
     void GarageChosen();
@@ -228,11 +187,25 @@ private:
     // is not 0 and the gateway accepts, and shows the outcome. False when the
     // window was closed meanwhile.
     bool SendWhitelist(const WhitelistMessage& message, qint32 registrationId);
+    // Draws a worked-out map into the grid: its cells' texts, sizes and the
+    // colours of the legend, with the counts below the legend.
+    void DrawMap(const RegistrationMap::MapPlan& plan);
+    // Writes a stored registration into the map record of cell index (the
+    // record grown to it).
+    void RecordOnCell(int index, const Registering::RegistrationRow& row, qint32 id);
+    // Shows a new registration on the map: the clicked space turns registered;
+    // a registration without a fixed space takes the next cell after the
+    // numbered rows, a new row when the last is full.
+    void PlaceOnMap(bool fixed, const Registering::RegistrationRow& row, qint32 id);
+    // Shows why the store refused a cancellation, handing an unsettled
+    // registration to settlement. False when it was cancelled.
+    bool CancelRefused(const RegistrationCommands::CancelResult& result);
     RegistrationMap::CellState StateOf(int row, int col) const;
     void SelectByText(QComboBox* combo, const QString& text);
     void ShowEntryPanel();
     void CloseEntryPanel();
-    void CloseCopyPanel();
+    // The copy panel closed: the entry panel takes input again.
+    void CopyPanelClosed();
     // The fee row just stored as table row id: the grid moves on to a blank row.
     void FeeRowSaved(int row, qint64 id);
 };

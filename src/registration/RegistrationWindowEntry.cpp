@@ -2,11 +2,9 @@
 // modifying and cancelling the registration shown.
 #include "registration/Registration.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,11 +16,14 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
-#include "platform/VbRuntime.h"
 #include "registration/AddressLookup.h"
 #include "registration/CustomerPicker.h"
+#include "registration/FeeItemFrame.h"
 #include "registration/RegistrationCommands.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationEntryPanel.h"
+#include "registration/RegistrationInfoPanel.h"
+#include "registration/RegistrationListPanel.h"
 #include "registration/RegistrationStore.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -51,25 +52,25 @@ void CW定期车位登记::Command6_Click()
         [&] {
             const bool nonFixedCell =
                 MSFlexGrid2->CellBackColor(MSFlexGrid2->Row(), MSFlexGrid2->Col()) == Colours::backColor(Label2[4]);
-            if (Command6->text() != QStringLiteral("注销/查看")) {
-                Text1[1]->setReadOnly(false);
+            if (Picture1->Command6->text() != QStringLiteral("注销/查看")) {
+                Picture3->Text1[1]->setReadOnly(false);
                 Label3[2]->setText(nonFixedCell ? QStringLiteral("非固定车位登记处理") : QStringLiteral("新车主登记处理"));
-                Frame2->setEnabled(false);
+                Picture3->Frame2->setEnabled(false);
                 PrepareDefaultFeeRow(true);
-                Command17->setEnabled(false);
+                Picture3->Command17->setEnabled(false);
                 Command1[0]->setText(QStringLiteral("登记"));
                 Command1[3]->hide();
                 ShowEntryPanel();
                 return;
             }
             Label3[2]->setText(nonFixedCell ? QStringLiteral("非固定车位登记修改/注销处理") : QStringLiteral("修改/注销处理"));
-            Text1[1]->setReadOnly(true);
+            Picture3->Text1[1]->setReadOnly(true);
             LoadFeeItems();
             Command1[0]->setText(QStringLiteral("修改"));
             Command1[3]->show();
             ShowEntryPanel();
-            Frame2->setEnabled(true);
-            Command17->setEnabled(true);
+            Picture3->Frame2->setEnabled(true);
+            Picture3->Command17->setEnabled(true);
         },
         ReportNumberBlank);
 }
@@ -79,26 +80,26 @@ void CW定期车位登记::Command3_Click()
     Trap(
         [&] {
             Label3[2]->setText(QStringLiteral("非固定车位登记处理"));
-            Frame2->setEnabled(false);
+            Picture3->Frame2->setEnabled(false);
             PrepareDefaultFeeRow(false);
             Command1[0]->setText(QStringLiteral("登记"));
             Command1[3]->hide();
             ShowEntryPanel();
-            Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
-            Text1[0]->clear();
-            Text1[8]->setText(NonFixedNumber);
-            Combo3->setCurrentIndex(-1);
-            Combo1->setCurrentIndex(-1);
-            setTag(Combo1, QString());
+            Picture3->Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
+            Picture3->Text1[0]->clear();
+            Picture3->Text1[8]->setText(NonFixedNumber);
+            Picture3->Combo3->setCurrentIndex(-1);
+            Picture3->Combo1->setCurrentIndex(-1);
+            setTag(Picture3->Combo1, QString());
             for (int i : {1, 2, 5, 3, 4, 7, 9, 10})
-                Text1[i]->clear();
-            setTag(Text1[5], QString());
-            setTag(Text1[2], QString());
-            setTag(Text2, QString());
-            Text1[1]->setReadOnly(false);
-            Command17->setEnabled(false);
-            Command6->setText(QStringLiteral("登记"));
-            Command6->setEnabled(true);
+                Picture3->Text1[i]->clear();
+            setTag(Picture3->Text1[5], QString());
+            setTag(Picture3->Text1[2], QString());
+            setTag(Picture1->Text2, QString());
+            Picture3->Text1[1]->setReadOnly(false);
+            Picture3->Command17->setEnabled(false);
+            Picture1->Command6->setText(QStringLiteral("登记"));
+            Picture1->Command6->setEnabled(true);
             Image1->hide();
             Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
             Picture1->move(0, Picture1->y());
@@ -110,19 +111,19 @@ void CW定期车位登记::Command2_Click()
 {
     Trap(
         [&] {
-            if (Combo3->currentIndex() < 0) {
+            if (Picture3->Combo3->currentIndex() < 0) {
                 MsgBox::show(QStringLiteral("请确定车主类型"));
                 return;
             }
-            const QString type = Combo3->currentText();
+            const QString type = Picture3->Combo3->currentText();
             if (type == QStringLiteral("本小区业户")) {
                 const std::optional<OwnerLookup::AddressChoice> choice = CW地址检索::Pick(OfficeCode(), this);
                 if (!choice)
                     return;
                 if (choice->name)
-                    Text1[2]->setText(*choice->name);
-                Text1[5]->setText(choice->address);
-                setTag(Text1[5], choice->zhId);
+                    Picture3->Text1[2]->setText(*choice->name);
+                Picture3->Text1[5]->setText(choice->address);
+                setTag(Picture3->Text1[5], choice->zhId);
             } else if (type == QStringLiteral("本管理处客户")) {
                 Picture9->Open(Picture3);
             }
@@ -144,14 +145,11 @@ void CW定期车位登记::CloseEntryPanel()
 
 void CW定期车位登记::Picture5_DblClick() { CloseEntryPanel(); }
 
-// The popup's close box closes it as its 关闭 button does.
-void CW定期车位登记::Picture2_DblClick() { Command7_Click(); }
-
 void CW定期车位登记::Command1_Click(int index)
 {
     switch (index) {
     case 0: {
-        if (const auto refusal = RegistrationCommands::check(CurrentEntry(), Label1_5->text())) {
+        if (const auto refusal = RegistrationCommands::check(CurrentEntry(), Picture3->Label1_5->text())) {
             MsgBox::show(*refusal);
             return;
         }
@@ -165,7 +163,7 @@ void CW定期车位登记::Command1_Click(int index)
     }
     case 1: {
         frmToExcel* dialog = frmToExcel::Instance();
-        dialog->Config(MSFlexGrid1, QStringLiteral("固定车位登记"), QStringLiteral("固定车位登记"));
+        dialog->Config(Picture4->MSFlexGrid1, QStringLiteral("固定车位登记"), QStringLiteral("固定车位登记"));
         dialog->show();
         break;
     }
@@ -180,52 +178,6 @@ void CW定期车位登记::Command1_Click(int index)
     }
 }
 
-void CW定期车位登记::Command12_Click()
-{
-    MonthView1->setVisible(MonthView1->isHidden());
-    if (MonthView1->isHidden())
-        return;
-    MonthView1->raise();
-    // A box whose text is no date (only a paste puts one there) opens on today.
-    const QDate shown = Vb::ToDate(Text1[6]->text());
-    MonthView1->setSelectedDate(shown.isValid() ? shown : Clock::today());
-}
-
-void CW定期车位登记::MonthView1_DateClick(const QDate& date)
-{
-    Text1[6]->setText(date.toString(QStringLiteral("yyyy/M/d")));
-    Text1[6]->setFocus();
-    MonthView1->hide();
-}
-
-bool CW定期车位登记::Text1_KeyPress(int index, QKeyEvent* event)
-{
-    if (index != 6)
-        return false;
-    if (event->key() == Qt::Key_Backspace) {
-        Text1[6]->clear();
-        return false;
-    }
-    // Only the calendar fills the date box: no typed character reaches it.
-    const bool character = !event->text().isEmpty() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
-    return character;
-}
-
-void CW定期车位登记::Combo3_Click()
-{
-    if (Combo3->currentIndex() < 0)
-        return;
-    const QString type = Combo3->currentText();
-    if (type == QStringLiteral("本小区业户")) {
-        Text1[5]->setEnabled(false);
-        Command2->show();
-        return;
-    }
-    Text1[5]->setEnabled(true);
-    Command2->setVisible(type == QStringLiteral("本管理处客户"));
-}
-
 // ---- registering ----
 
 GarageLink CW定期车位登记::CurrentGarage() const
@@ -236,23 +188,7 @@ GarageLink CW定期车位登记::CurrentGarage() const
 
 RegistrationEntry CW定期车位登记::CurrentEntry() const
 {
-    RegistrationEntry e;
-    e.停车证编号 = Text1[0]->text();
-    e.牌照号 = Text1[1]->text();
-    e.车主姓名 = Text1[2]->text();
-    e.联系电话 = Text1[3]->text();
-    e.身份证 = Text1[4]->text();
-    e.地址 = Text1[5]->text();
-    e.登记日期 = Text1[6]->text();
-    e.备注 = Text1[7]->text();
-    e.车位编号 = Text1[8]->text();
-    e.联系人 = Text1[9]->text();
-    e.车位名称 = Text1[10]->text();
-    e.ownerKey = tag(Text1[2]);
-    e.zhId = tag(Text1[5]);
-    e.车型 = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
-    e.spaceType = tag(Combo1);
-    e.用户类型 = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText();
+    RegistrationEntry e = Picture3->Entry();
     e.管理处 = OfficeCode();
     e.车库编号 = CurrentGarage().车库编号;
     return e;
@@ -264,12 +200,7 @@ bool CW定期车位登记::PassesEntryChecks(const QSqlDatabase& db, const Regis
     if (!refusal)
         return true;
     MsgBox::show(refusal->message);
-    switch (refusal->focus) {
-    case Focus::UserType: Combo3->setFocus(); break;
-    case Focus::DateBox: Text1[6]->setFocus(); break;
-    case Focus::VehicleType: Combo1->setFocus(); break;
-    case Focus::None: break;
-    }
+    Picture3->FocusOn(refusal->focus);
     return false;
 }
 
@@ -287,10 +218,11 @@ bool CW定期车位登记::登记处理()
                 return;
 
             const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
-            const int feeRow = MSFlexGrid3->Row();
+            const FlexGrid* feeGrid = Picture3->Frame2->MSFlexGrid3;
+            const int feeRow = feeGrid->Row();
             std::optional<FirstFeeItem> fee;
-            if (!MSFlexGrid3->TextMatrix(feeRow, 1).isEmpty())
-                fee = FirstFeeItem{MSFlexGrid3->TextMatrix(feeRow, 3), MSFlexGrid3->TextMatrix(feeRow, 2)};
+            if (!feeGrid->TextMatrix(feeRow, 1).isEmpty())
+                fee = FirstFeeItem{feeGrid->TextMatrix(feeRow, 3), feeGrid->TextMatrix(feeRow, 2)};
             const StoreResult result = RegistrationStore::add(db, row, fee, Clock::today());
             if (result.spaceTaken) {
                 MsgBox::show(SpaceTakenMessage);
@@ -298,49 +230,55 @@ bool CW定期车位登记::登记处理()
             }
 
             // The new registration is the one shown from here on.
-            Text2->setPlainText(summary(e, row));
-            setTag(Text2, QString::number(result.id));
+            Picture1->Text2->setPlainText(summary(e, row));
+            setTag(Picture1->Text2, QString::number(result.id));
 
-            if (e.fixed()) {
-                const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
-                MSFlexGrid2->setCellBackColor(r, c, Colours::backColor(Label2[1]));
-                const int index = r * MSFlexGrid2->Cols() + c;
-                while (MapCells.size() <= index)
-                    MapCells.append(MapCell{});
-                applyToCell(MapCells[index], row, result.id);
-                Label3[2]->setText(QStringLiteral("修改/注销处理"));
-            } else {
-                QStringList lastRow;
-                if (MSFlexGrid2->Rows() > 0)
-                    for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
-                        lastRow << MSFlexGrid2->TextMatrix(MSFlexGrid2->Rows() - 1, c);
-                const NonFixedPlace place = placeNonFixed(MSFlexGrid2->Rows(), LastNumberedRow, lastRow);
-                if (place.newRow)
-                    MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
-                MSFlexGrid2->setRow(place.row);
-                MSFlexGrid2->setCol(place.col);
-                const int index = place.row * MSFlexGrid2->Cols() + place.col;
-                while (MapCells.size() <= index)
-                    MapCells.append(MapCell{});
-                applyToCell(MapCells[index], row, result.id);
-                MSFlexGrid2->setCellBackColor(place.row, place.col, Colours::backColor(Label2[4]));
-                MSFlexGrid2->setTextMatrix(place.row, place.col, QString::number(result.id));
-                Label3[2]->setText(QStringLiteral("非固定车位登记修改/注销处理"));
-            }
+            PlaceOnMap(e.fixed(), row, result.id);
 
             Command1[0]->setText(QStringLiteral("修改"));
             Command1[3]->show();
-            Frame2->setEnabled(true);
-            Command6->setText(QStringLiteral("注销/查看"));
+            Picture3->Frame2->setEnabled(true);
+            Picture1->Command6->setText(QStringLiteral("注销/查看"));
             if (fee)
                 FeeRowSaved(feeRow, result.feeItemId);
             else
                 SaveFeeItemRow(); // asks for the fee item
-            Text1[1]->setReadOnly(true);
+            Picture3->Text1[1]->setReadOnly(true);
             stored = true;
         },
         ReportNumberBlank);
     return stored;
+}
+
+void CW定期车位登记::RecordOnCell(int index, const RegistrationRow& row, qint32 id)
+{
+    while (MapCells.size() <= index)
+        MapCells.append(MapCell{});
+    applyToCell(MapCells[index], row, id);
+}
+
+void CW定期车位登记::PlaceOnMap(bool fixed, const RegistrationRow& row, qint32 id)
+{
+    if (fixed) {
+        const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
+        MSFlexGrid2->setCellBackColor(r, c, Colours::backColor(Label2[1]));
+        RecordOnCell(r * MSFlexGrid2->Cols() + c, row, id);
+        Label3[2]->setText(QStringLiteral("修改/注销处理"));
+        return;
+    }
+    QStringList lastRow;
+    if (MSFlexGrid2->Rows() > 0)
+        for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+            lastRow << MSFlexGrid2->TextMatrix(MSFlexGrid2->Rows() - 1, c);
+    const NonFixedPlace place = placeNonFixed(MSFlexGrid2->Rows(), LastNumberedRow, lastRow);
+    if (place.newRow)
+        MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
+    MSFlexGrid2->setRow(place.row);
+    MSFlexGrid2->setCol(place.col);
+    RecordOnCell(place.row * MSFlexGrid2->Cols() + place.col, row, id);
+    MSFlexGrid2->setCellBackColor(place.row, place.col, Colours::backColor(Label2[4]));
+    MSFlexGrid2->setTextMatrix(place.row, place.col, QString::number(id));
+    Label3[2]->setText(QStringLiteral("非固定车位登记修改/注销处理"));
 }
 
 // ---- modifying and cancelling ----
@@ -357,64 +295,68 @@ void CW定期车位登记::修改处理()
                              QStringLiteral("提醒"))
                 != MsgBox::Yes)
                 return;
-            const qint32 id = qint32(tag(Text2).toLongLong());
+            const qint32 id = Picture1->RegistrationId();
             const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
             if (!RegistrationStore::modify(db, id, row)) {
                 MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
                 return;
             }
-            Text2->setPlainText(summary(e, row));
-            const int index = MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col();
-            while (MapCells.size() <= index)
-                MapCells.append(MapCell{});
-            applyToCell(MapCells[index], row, id);
+            Picture1->Text2->setPlainText(summary(e, row));
+            RecordOnCell(MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col(), row, id);
         },
         ReportNumberBlank);
+}
+
+bool CW定期车位登记::CancelRefused(const RegistrationCommands::CancelResult& result)
+{
+    switch (result.kind) {
+    case RegistrationCommands::CancelResult::Unsettled:
+        MsgBox::show(RegistrationCommands::unsettledMessage(Picture3->Text1[2]->text()));
+        if (OpenSettlement)
+            OpenSettlement(result.settlement);
+        return true;
+    case RegistrationCommands::CancelResult::DateBeforeRegistration:
+        MsgBox::show(RegistrationCommands::DateBeforeRegistrationMessage);
+        return true;
+    case RegistrationCommands::CancelResult::AlreadyCancelled:
+        MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
+        return true;
+    case RegistrationCommands::CancelResult::Cancelled:
+        break;
+    }
+    return false;
 }
 
 void CW定期车位登记::注销处理()
 {
     Trap(
         [&] {
-            const QString space = Text1[8]->text();
+            const QString space = Picture3->Text1[8]->text();
             if (MsgBox::show(RegistrationCommands::cancelConfirmation(space), MsgBox::YesNo) != MsgBox::Yes)
                 return;
             RegistrationCommands::CancelInput in;
-            in.id = qint32(tag(Text2).toLongLong());
+            in.id = Picture1->RegistrationId();
             in.office = OfficeCode();
-            in.dateText = Text1[6]->text();
-            in.remark = Text1[7]->text();
+            in.dateText = Picture3->Text1[6]->text();
+            in.remark = Picture3->Text1[7]->text();
             in.userCode = LoginState.UserCode;
             in.now = Clock::now();
-            const RegistrationCommands::CancelResult result = RegistrationStore::cancel(DbConnection(), in);
-            if (result.kind == RegistrationCommands::CancelResult::Unsettled) {
-                MsgBox::show(RegistrationCommands::unsettledMessage(Text1[2]->text()));
-                if (OpenSettlement)
-                    OpenSettlement(result.settlement);
+            if (CancelRefused(RegistrationStore::cancel(DbConnection(), in)))
                 return;
-            }
-            if (result.kind == RegistrationCommands::CancelResult::DateBeforeRegistration) {
-                MsgBox::show(RegistrationCommands::DateBeforeRegistrationMessage);
-                return;
-            }
-            if (result.kind == RegistrationCommands::CancelResult::AlreadyCancelled) {
-                MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
-                return;
-            }
 
             // Stored, with the space freed: the cloud is told after. What
             // follows the message writes to the registration and the cell the
             // cancellation began with.
             const int r = MSFlexGrid2->Row(), c = MSFlexGrid2->Col();
             const bool fixedCell = Label3[2]->text() != QStringLiteral("非固定车位登记修改/注销处理");
-            setTag(Text2, QString());
+            setTag(Picture1->Text2, QString());
             if (!白名单注销(in.id))
                 return;
             if (fixedCell) {
                 MSFlexGrid2->setCellBackColor(r, c, Colours::backColor(Label2[2]));
-                Text2->setPlainText(QStringLiteral("车位编号:") + space + QStringLiteral("\r\n还未登记过"));
-                Command6->setText(QStringLiteral("登记"));
-                Command6->setEnabled(true);
+                Picture1->Text2->setPlainText(QStringLiteral("车位编号:") + space + QStringLiteral("\r\n还未登记过"));
+                Picture1->Command6->setText(QStringLiteral("登记"));
+                Picture1->Command6->setEnabled(true);
                 Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
                 Image1->show();
                 Image1->raise();
@@ -430,13 +372,13 @@ void CW定期车位登记::注销处理()
             Combo2[0]->setEnabled(true);
             Combo2[1]->setEnabled(true);
 
-            Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
+            Picture3->Text1[6]->setText(Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
             for (int i : {0, 1, 2, 5, 3, 4, 7, 9})
-                Text1[i]->clear();
-            Combo3->setCurrentIndex(-1);
-            setTag(Text1[5], QString());
-            setTag(Text1[2], QString());
-            setTag(Text2, QString());
+                Picture3->Text1[i]->clear();
+            Picture3->Combo3->setCurrentIndex(-1);
+            setTag(Picture3->Text1[5], QString());
+            setTag(Picture3->Text1[2], QString());
+            setTag(Picture1->Text2, QString());
         },
         ReportNumberBlank);
 }

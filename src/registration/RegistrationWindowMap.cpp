@@ -19,6 +19,8 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "registration/RegistrationEntry.h"
+#include "registration/RegistrationEntryPanel.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "registration/RegistrationStore.h"
 #include "shell/Connection.h"
 
@@ -56,6 +58,12 @@ void CW定期车位登记::LoadGrid()
     Label3[4]->setText(plan.caption);
     MapCapacity = qint16(plan.mapCapacity);
 
+    DrawMap(plan);
+    MSFlexGrid2->show();
+}
+
+void CW定期车位登记::DrawMap(const MapPlan& plan)
+{
     const QColor windowColour = QApplication::palette().color(QPalette::Base);
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     auto colourOf = [&](Colour c) -> QColor {
@@ -71,7 +79,6 @@ void CW定期车位登记::LoadGrid()
         }
         return QColor();
     };
-    {
     const FlexGrid::RedrawOff quiet(MSFlexGrid2);
     MSFlexGrid2->setCols(plan.columns);
     MSFlexGrid2->setRows(plan.rows);
@@ -93,8 +100,6 @@ void CW定期车位登记::LoadGrid()
     LastNumberedRow = qint16(plan.lastNumberedRow);
     Label4[0]->setText(plan.totals);
     Label4[1]->setText(plan.nonFixedCount);
-    }
-    MSFlexGrid2->show();
 }
 
 CellState CW定期车位登记::StateOf(int row, int col) const
@@ -121,7 +126,7 @@ void CW定期车位登记::SelectByText(QComboBox* combo, const QString& text)
 
 void CW定期车位登记::MSFlexGrid2_Click()
 {
-    Text2->clear();
+    Picture1->Text2->clear();
     Image1->hide();
     Picture1->hide();
     const int row = MSFlexGrid2->Row(), col = MSFlexGrid2->Col();
@@ -133,37 +138,37 @@ void CW定期车位登记::MSFlexGrid2_Click()
     Image1->setText(text);
     MSFlexGrid2->placeOverCell(Image1);
     MSFlexGrid2->placeBesideCell(Picture1);
-    Command6->show();
+    Picture1->Command6->show();
 
     const int index = row * MSFlexGrid2->Cols() + col;
     const ClickResult r = cellClick(text, index, MapCells, StateOf(row, col), Clock::today());
     if (r.kind == ClickResult::NotSet) {
-        Command6->hide();
+        Picture1->Command6->hide();
         MsgBox::show(r.message, MsgBox::OKOnly);
         return;
     }
-    Text2->setPlainText(r.text2);
+    Picture1->Text2->setPlainText(r.text2);
     if (r.kind != ClickResult::Shown)
         return;
     for (int i = 0; i < 11; ++i)
-        Text1[i]->setText(r.text1.value(i));
-    setTag(Text1[2], r.text1_2Tag);
-    setTag(Text1[5], r.text1_5Tag);
-    SelectByText(Combo1, r.combo1Text);
-    setTag(Combo1, r.combo1Tag);
+        Picture3->Text1[i]->setText(r.text1.value(i));
+    setTag(Picture3->Text1[2], r.text1_2Tag);
+    setTag(Picture3->Text1[5], r.text1_5Tag);
+    SelectByText(Picture3->Combo1, r.combo1Text);
+    setTag(Picture3->Combo1, r.combo1Tag);
     if (r.combo3Text.isEmpty())
-        Combo3->setCurrentIndex(-1);
+        Picture3->Combo3->setCurrentIndex(-1);
     else
-        SelectByText(Combo3, r.combo3Text);
-    setTag(Text2, r.text2Tag);
-    Command6->setText(r.command6Caption);
+        SelectByText(Picture3->Combo3, r.combo3Text);
+    setTag(Picture1->Text2, r.text2Tag);
+    Picture1->Command6->setText(r.command6Caption);
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image1->show();
     Image1->raise();
     Picture1->show();
     Picture1->raise();
     if (r.enableCommand6)
-        Command6->setEnabled(true);
+        Picture1->Command6->setEnabled(true);
 }
 
 void CW定期车位登记::Command7_Click()

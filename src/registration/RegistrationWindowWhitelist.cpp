@@ -11,6 +11,8 @@
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
+#include "registration/RegistrationEntryPanel.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "registration/VehicleGroupPanel.h"
 #include "registration/WhitelistSync.h"
 #include "registration/RegistrationWhitelist.h"
@@ -30,8 +32,8 @@ void CW定期车位登记::Command16_Click()
         return;
     // The vehicle types of the type box with their plate colour codes.
     QList<WhitelistVehicleType> types;
-    for (int i = 0; i < Combo1->count(); ++i)
-        types << WhitelistVehicleType{Combo1->itemText(i), Combo1->itemData(i).toInt()};
+    for (int i = 0; i < Picture3->Combo1->count(); ++i)
+        types << WhitelistVehicleType{Picture3->Combo1->itemText(i), Picture3->Combo1->itemData(i).toInt()};
     const WhitelistExchangeGuard hold{this};
     WhitelistSync::Outcome outcome;
     Trap([&] {
@@ -80,10 +82,10 @@ bool CW定期车位登记::上传白名单()
 {
     const GarageLink link = CurrentGarage();
     const std::optional<int> colour =
-        Combo1->currentIndex() < 0 ? std::nullopt : std::optional<int>(Combo1->currentData().toInt());
+        Picture3->Combo1->currentIndex() < 0 ? std::nullopt : std::optional<int>(Picture3->Combo1->currentData().toInt());
     const WhitelistMessage message =
         WhitelistMessage::add(RegistrationWhitelist::entryOf(CurrentEntry(), colour), {link.ProjectID, link.ParkID});
-    return SendWhitelist(message, qint32(tag(Text2).toLongLong()));
+    return SendWhitelist(message, Picture1->RegistrationId());
 }
 
 bool CW定期车位登记::白名单注销(qint32 registrationId)

@@ -18,6 +18,8 @@
 #include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "registration/Registration.h"
+#include "registration/RegistrationEntryPanel.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "shell/Connection.h"
 
 namespace {
@@ -65,15 +67,15 @@ VehicleGroups::Context VehicleGroupPanel::Context() const
 {
     const CW定期车位登记& w = *window_;
     VehicleGroups::Context c;
-    c.registrationId = w.Text2->property("Tag").toInt();
-    c.entry.ownerName = w.Text1[2]->text();
-    c.entry.address = w.Text1[5]->text();
-    c.entry.phone = w.Text1[3]->text();
-    c.entry.certificate = w.Text1[4]->text();
-    c.entry.spaceNumber = w.Text1[8]->text();
-    c.entry.spaceName = w.Text1[10]->text();
-    if (w.Combo1->currentIndex() >= 0)
-        c.entry.plateColor = w.Combo1->currentData().toInt();
+    c.registrationId = w.Picture1->Text2->property("Tag").toInt();
+    c.entry.ownerName = w.Picture3->Text1[2]->text();
+    c.entry.address = w.Picture3->Text1[5]->text();
+    c.entry.phone = w.Picture3->Text1[3]->text();
+    c.entry.certificate = w.Picture3->Text1[4]->text();
+    c.entry.spaceNumber = w.Picture3->Text1[8]->text();
+    c.entry.spaceName = w.Picture3->Text1[10]->text();
+    if (w.Picture3->Combo1->currentIndex() >= 0)
+        c.entry.plateColor = w.Picture3->Combo1->currentData().toInt();
     const int gi = w.Combo2[1]->currentIndex();
     if (gi >= 0 && gi < w.GarageLinks.size())
         c.garage = WhitelistGarage{w.GarageLinks[gi].ProjectID, w.GarageLinks[gi].ParkID};

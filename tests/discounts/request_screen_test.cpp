@@ -30,6 +30,8 @@
 #include "platform/PrivateFolder.h"
 #include "platform/Twips.h"
 #include "registration/Registration.h"
+#include "registration/FeeItemFrame.h"
+#include "registration/RegistrationEntryPanel.h"
 #include "shell/MDIForm1.h"
 #include "support/DemoScreenTest.h"
 #include "support/MainWindow.h"
@@ -179,12 +181,12 @@ TEST_F(RequestScreenTest, TheRegistrationWindowsAdjustButtonOpensIt)
     entry->trigger();
     auto* reg = dynamic_cast<CW定期车位登记*>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_TRUE(reg);
-    reg->Command4->setEnabled(true);
-    reg->Command4->click();
+    reg->Picture3->Frame2->Command4->setEnabled(true);
+    reg->Picture3->Frame2->Command4->click();
     QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
     ASSERT_TRUE(active);
     EXPECT_TRUE(dynamic_cast<frm停车费优惠签报*>(active->widget()));
-    reg->Command4->click();
+    reg->Picture3->Frame2->Command4->click();
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
 }
 

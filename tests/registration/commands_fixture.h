@@ -14,6 +14,10 @@
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
+#include "registration/FeeItemFrame.h"
+#include "registration/RegistrationEntryPanel.h"
+#include "registration/RegistrationInfoPanel.h"
+#include "registration/RegistrationListPanel.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
 #include "support/QtPrint.h"
@@ -67,18 +71,18 @@ protected:
     void open(int row, int col)
     {
         click(row, col);
-        form->Command6->click();
+        form->Picture1->Command6->click();
     }
     // Opens the panel on the free space 1 of garage 2 and fills every check.
     void enterOnSpace1()
     {
         chooseGarage();
         open(0, 0);
-        form->Combo3->setCurrentText("本小区租赁户");
-        form->Text1[1]->setText("粤E5");
-        form->Text1[2]->setText("陈明");
-        form->Text1[3]->setText("13912345678");
-        form->Text1[4]->setText("44010119900101002X");
+        form->Picture3->Combo3->setCurrentText("本小区租赁户");
+        form->Picture3->Text1[1]->setText("粤E5");
+        form->Picture3->Text1[2]->setText("陈明");
+        form->Picture3->Text1[3]->setText("13912345678");
+        form->Picture3->Text1[4]->setText("44010119900101002X");
     }
     QVariant uploaded(int id) { return scalar("SELECT 上传 FROM 车位申请登记表 WHERE 登记ID = ?", {id}); }
     FakeWhitelistGateway gateway;

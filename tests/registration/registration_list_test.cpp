@@ -31,8 +31,8 @@ TEST_F(RegistrationListTest, ActiveRegistrationsInSpaceOrderWithTheNonFixedFirst
     chooseGarage();
     form->Command10->click();
     EXPECT_TRUE(visible(form->Picture4));
-    EXPECT_FALSE(form->Check1->isChecked());
-    const FlexGrid* g = form->MSFlexGrid1;
+    EXPECT_FALSE(form->Picture4->Check1->isChecked());
+    const FlexGrid* g = form->Picture4->MSFlexGrid1;
     ASSERT_EQ(g->Cols(), 18);
     EXPECT_EQ(listed(g), QStringList({
                              "1|面包车|非固定车位||粤B10|赵六|||||2024/3/5|||非小区业户",
@@ -47,7 +47,7 @@ TEST_F(RegistrationListTest, ActiveRegistrationsInSpaceOrderWithTheNonFixedFirst
     EXPECT_EQ(g->CellForeColor(2, 5), g->CellForeColor(0, 5)) << "active rows keep the normal colour";
 
     // With the cancelled ones: in red from column 1 to the last.
-    form->Check1->click();
+    form->Picture4->Check1->click();
     EXPECT_TRUE(visible(form->Picture4));
     ASSERT_EQ(g->Rows(), 6);
     EXPECT_EQ(g->TextMatrix(2, 4), "粤B21");
@@ -58,10 +58,10 @@ TEST_F(RegistrationListTest, ActiveRegistrationsInSpaceOrderWithTheNonFixedFirst
     EXPECT_NE(g->CellForeColor(2, 0), QColor(250, 0, 0)) << "the row number keeps its colour";
     EXPECT_NE(g->CellForeColor(3, 4), QColor(250, 0, 0));
 
-    form->Command11->click();
+    form->Picture4->Command11->click();
     EXPECT_FALSE(visible(form->Picture4));
     form->Command10->click();
-    EXPECT_TRUE(form->Check1->isChecked()) << "the tick stays while the window is open";
+    EXPECT_TRUE(form->Picture4->Check1->isChecked()) << "the tick stays while the window is open";
     EXPECT_EQ(g->Rows(), 6);
 }
 
@@ -78,17 +78,17 @@ TEST_F(RegistrationListTest, OpeningTheListHidesThePanelsAndColumnsOnlyGrow)
     exec("UPDATE 车位申请登记表 SET 地址 = ? WHERE 登记ID = 7", {longAddress});
     form->Command10->click();
     const int wide = int(Twips::fromPx(QFontMetrics(form->font()).horizontalAdvance(longAddress))) + 90;
-    EXPECT_EQ(form->MSFlexGrid1->ColWidth(9), wide);
+    EXPECT_EQ(form->Picture4->MSFlexGrid1->ColWidth(9), wide);
     exec("UPDATE 车位申请登记表 SET 地址 = '短' WHERE 登记ID = 7");
     form->Command10->click();
-    EXPECT_EQ(form->MSFlexGrid1->ColWidth(9), wide) << "a shorter address does not narrow it";
+    EXPECT_EQ(form->Picture4->MSFlexGrid1->ColWidth(9), wide) << "a shorter address does not narrow it";
 
     // A garage whose registrations are all cancelled lists only the heading.
     form->Combo2[1]->setCurrentText("[5] 五号库");
     EXPECT_FALSE(visible(form->Picture4)) << "choosing a garage closes the list";
     exec("UPDATE 车位申请登记表 SET 注销日期 = '2024-05-01' WHERE 车库编号 = '5'");
     form->Command10->click();
-    EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid1->Rows(), 1);
 }
 
 } // namespace

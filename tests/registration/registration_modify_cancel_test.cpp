@@ -24,12 +24,12 @@ TEST_F(ModifyCancelTest, ModifyingWritesThePanelsColumnsAndKeepsTheRest)
     exec("UPDATE 车位申请登记表 SET 用户类型 = '本管理处车主' WHERE 登记ID = 7");
     chooseGarage();
     open(0, 1); // registration 7 on space 2
-    form->Text1[2]->setText("李雷雷");
-    form->Text1[5]->setText("二路8号");
-    form->Text1[7]->setText("换车");
-    form->Text1[0]->clear();
-    form->Text1[2]->setProperty("Tag", "K9");
-    form->Combo3->setCurrentText("本管理处客户");
+    form->Picture3->Text1[2]->setText("李雷雷");
+    form->Picture3->Text1[5]->setText("二路8号");
+    form->Picture3->Text1[7]->setText("换车");
+    form->Picture3->Text1[0]->clear();
+    form->Picture3->Text1[2]->setProperty("Tag", "K9");
+    form->Picture3->Combo3->setCurrentText("本管理处客户");
     boxes.answer(MsgBox::Yes);
     form->Command1[0]->click();
     ASSERT_EQ(boxes.texts(), QStringList({"注意:如果是更换车主必须先注销,再进行登记! 确定对[2]号车位登记信息进行修改?"}));
@@ -42,7 +42,7 @@ TEST_F(ModifyCancelTest, ModifyingWritesThePanelsColumnsAndKeepsTheRest)
                    "FROM 车位申请登记表 WHERE 登记ID = 7"),
               QStringList({"01|2|2|N2|小型轿车|<null>|粤B7|李雷雷|二路8号|2024-01-02|换车|本管理处客户|K9|71|2024-04-30|<null>|1|"
                            "2024-05-06 10:30:00|0|E01"}));
-    EXPECT_EQ(form->Text2->toPlainText(),
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(),
               "车位编号:2\n车牌号:粤B7\n登记日期:2024/1/2\n姓名:李雷雷\n地址:二路8号\n车型:小型轿车");
     const auto& cell = form->MapCells[1];
     EXPECT_EQ(cell.车主姓名, "李雷雷");
@@ -54,7 +54,7 @@ TEST_F(ModifyCancelTest, ModifyingWritesThePanelsColumnsAndKeepsTheRest)
     EXPECT_EQ(gateway.connections, 0) << "a modification sends nothing";
 
     // Declined: nothing written.
-    form->Text1[2]->setText("别人");
+    form->Picture3->Text1[2]->setText("别人");
     boxes.clear();
     boxes.answer(MsgBox::No);
     form->Command1[0]->click();
@@ -76,8 +76,8 @@ TEST_F(ModifyCancelTest, CancellingASettledRegistrationFreesTheSpaceAndSendsTheE
 {
     chooseGarage();
     open(0, 1);
-    form->Text1[6]->setText("2024/5/31");
-    form->Text1[7]->setText("退租");
+    form->Picture3->Text1[6]->setText("2024/5/31");
+    form->Picture3->Text1[7]->setText("退租");
     gateway.script({Answer::reply("SUCCESS")});
     boxes.answer(MsgBox::Yes);
     bool storedBeforeTheMessage = false;
@@ -104,20 +104,20 @@ TEST_F(ModifyCancelTest, CancellingASettledRegistrationFreesTheSpaceAndSendsTheE
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '3'").toInt(), 8);
 
     EXPECT_EQ(form->MSFlexGrid2->CellBackColor(0, 1), Free);
-    EXPECT_EQ(form->Text2->toPlainText(), "车位编号:2\n还未登记过");
-    EXPECT_EQ(form->Command6->text(), "登记");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "车位编号:2\n还未登记过");
+    EXPECT_EQ(form->Picture1->Command6->text(), "登记");
     EXPECT_TRUE(visible(form->Picture1));
     EXPECT_TRUE(visible(form->Image1));
     EXPECT_FALSE(visible(form->Picture3));
     EXPECT_TRUE(form->MSFlexGrid2->isEnabled());
     QStringList fields;
-    for (QLineEdit* t : form->Text1)
+    for (QLineEdit* t : form->Picture3->Text1)
         fields << t->text();
     EXPECT_EQ(fields, QStringList({"", "", "", "", "", "", "2024/05/06", "", "2", "", "N2"}));
-    EXPECT_EQ(form->Combo3->currentIndex(), -1);
-    EXPECT_EQ(form->Combo1->currentText(), "小型轿车");
-    EXPECT_EQ(tagOf(form->Text2), "");
-    EXPECT_EQ(tagOf(form->Text1[2]), "");
+    EXPECT_EQ(form->Picture3->Combo3->currentIndex(), -1);
+    EXPECT_EQ(form->Picture3->Combo1->currentText(), "小型轿车");
+    EXPECT_EQ(tagOf(form->Picture1->Text2), "");
+    EXPECT_EQ(tagOf(form->Picture3->Text1[2]), "");
 }
 
 TEST_F(ModifyCancelTest, AnEndMessageNotAcceptedLeavesTheCancellationUnsent)
@@ -138,7 +138,7 @@ TEST_F(ModifyCancelTest, AnEndMessageNotAcceptedLeavesTheCancellationUnsent)
         form->Combo2[1]->setCurrentIndex(-1);
         chooseGarage();
         open(0, 1);
-        form->Text1[6]->setText("2024/5/31");
+        form->Picture3->Text1[6]->setText("2024/5/31");
         gateway.script({c.answer});
         boxes.clear();
         boxes.answer(MsgBox::Yes);
@@ -165,7 +165,7 @@ TEST_F(ModifyCancelTest, AnUnsettledRegistrationIsHandedToSettlementByItsCodes)
     EXPECT_EQ(scalar("SELECT DJ_ID FROM 车位说明表 WHERE 车库编号 = '2' AND 车位编号 = '3'").toInt(), 8);
     EXPECT_EQ(gateway.connections, 0);
     EXPECT_TRUE(visible(form->Picture3));
-    EXPECT_EQ(tagOf(form->Text2), "8");
+    EXPECT_EQ(tagOf(form->Picture1->Text2), "8");
 
     // Without a fixed space the registration is named by its id alone.
     form->Command1[2]->click();
@@ -181,7 +181,7 @@ TEST_F(ModifyCancelTest, ACancellationDatedBeforeTheRegistrationIsRefused)
 {
     chooseGarage();
     open(0, 1); // registered 2024-01-02
-    form->Text1[6]->setText("2024/1/1");
+    form->Picture3->Text1[6]->setText("2024/1/1");
     boxes.answer(MsgBox::Yes);
     form->Command1[3]->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要对2车位的登记进行注销?", "注销日期不能早于登记日期"}));
@@ -189,7 +189,7 @@ TEST_F(ModifyCancelTest, ACancellationDatedBeforeTheRegistrationIsRefused)
     EXPECT_EQ(gateway.connections, 0);
 
     // The registration day itself is fine; declining writes nothing.
-    form->Text1[6]->setText("2024/1/2");
+    form->Picture3->Text1[6]->setText("2024/1/2");
     boxes.clear();
     boxes.answer(MsgBox::No);
     form->Command1[3]->click();
@@ -257,12 +257,12 @@ TEST_F(ModifyCancelTest, AStaleDeskCannotCancelOrModifyARegistrationCancelledAtA
                     "UPDATE 车位说明表 SET DJ_ID = 11 WHERE 车库编号 = '2' AND 车位编号 = '2'"});
     const QStringList before = rows("SELECT * FROM 车位申请登记表 ORDER BY 登记ID");
 
-    form->Text1[6]->setText("2024/5/31");
+    form->Picture3->Text1[6]->setText("2024/5/31");
     boxes.answer(MsgBox::Yes);
     form->Command1[3]->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要对2车位的登记进行注销?", "该登记已经注销，本次操作未执行，请重新选择车位查看"}));
 
-    form->Text1[2]->setText("别人");
+    form->Picture3->Text1[2]->setText("别人");
     boxes.clear();
     boxes.answer(MsgBox::Yes);
     form->Command1[0]->click();
@@ -299,20 +299,20 @@ TEST_F(ModifyCancelTest, TheWindowIsHeldWhileTheEndMessageWaits)
 {
     chooseGarage();
     open(0, 1);
-    form->Text1[6]->setText("2024/5/31");
+    form->Picture3->Text1[6]->setText("2024/5/31");
     gateway.script({Answer::reply("SUCCESS", 300)});
     boxes.answer(MsgBox::Yes);
     bool probed = false;
     const StepInWait inWait(100, [&] {
         probed = true;
         EXPECT_FALSE(form->isEnabled());
-        for (QWidget* w : std::initializer_list<QWidget*>{form->MSFlexGrid2, form->MSFlexGrid3, form->Command6,
-                                                           form->Command1[2], form->Command9, form->Combo2[1], form->Text3})
+        for (QWidget* w : std::initializer_list<QWidget*>{form->MSFlexGrid2, form->Picture3->Frame2->MSFlexGrid3, form->Picture1->Command6,
+                                                           form->Command1[2], form->Command9, form->Combo2[1], form->Picture3->Frame2->Text3})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         // What a user would try: close the panel, open another space, edit a fee row.
         form->Command1[2]->click();
         click(0, 2);
-        form->Command6->click();
+        form->Picture1->Command6->click();
         // Keys go where the focus is: nowhere in the held window.
         if (QWidget* focus = QApplication::focusWidget()) {
             EXPECT_FALSE(form->isAncestorOf(focus)) << focus->objectName().toStdString();

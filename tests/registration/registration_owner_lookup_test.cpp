@@ -29,24 +29,24 @@ TEST_F(OwnerLookupButtonTest, TheAddressDialogFillsNameAddressAndAccount)
     exec("INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 说明) VALUES (502, 11, '张三', '新进户')");
     chooseGarage();
     open(0, 0);
-    form->Command2->click();
+    form->Picture3->Command2->click();
     EXPECT_EQ(boxes.texts(), QStringList({"请确定车主类型"}));
 
-    form->Combo3->setCurrentText("本小区业户");
+    form->Picture3->Combo3->setCurrentText("本小区业户");
     const auto first = pickFirstRoom();
-    form->Command2->click();
+    form->Picture3->Command2->click();
     EXPECT_TRUE(first.answered());
-    EXPECT_EQ(form->Text1[2]->text(), "张三");
-    EXPECT_EQ(form->Text1[5]->text(), "9栋301");
-    EXPECT_EQ(tagOf(form->Text1[5]), "502");
+    EXPECT_EQ(form->Picture3->Text1[2]->text(), "张三");
+    EXPECT_EQ(form->Picture3->Text1[5]->text(), "9栋301");
+    EXPECT_EQ(tagOf(form->Picture3->Text1[5]), "502");
 
     // A room without a current occupant: the account starts empty again.
     exec("DELETE FROM 业主表");
     const auto again = pickFirstRoom();
-    form->Command2->click();
+    form->Picture3->Command2->click();
     EXPECT_TRUE(again.answered());
-    EXPECT_EQ(form->Text1[2]->text(), "张三") << "the name box keeps its text";
-    EXPECT_EQ(tagOf(form->Text1[5]), "");
+    EXPECT_EQ(form->Picture3->Text1[2]->text(), "张三") << "the name box keeps its text";
+    EXPECT_EQ(tagOf(form->Picture3->Text1[5]), "");
 }
 
 TEST_F(OwnerLookupButtonTest, TheCustomerPickerWritesNameAndCode)
@@ -55,14 +55,14 @@ TEST_F(OwnerLookupButtonTest, TheCustomerPickerWritesNameAndCode)
     exec("INSERT INTO 客户信息 (客户编号, 客户名称) VALUES ('C1', '华为技术'), ('C2', '北方公司')");
     chooseGarage();
     open(0, 0);
-    form->Combo3->setCurrentText("本管理处客户");
-    form->Command2->click();
+    form->Picture3->Combo3->setCurrentText("本管理处客户");
+    form->Picture3->Command2->click();
     ASSERT_TRUE(visible(form->Picture9));
     form->Picture9->Text4->setText("北方公司");
     form->Picture9->Command24->click();
     EXPECT_FALSE(visible(form->Picture9));
-    EXPECT_EQ(form->Text1[2]->text(), "北方公司");
-    EXPECT_EQ(tagOf(form->Text1[2]), "C2");
+    EXPECT_EQ(form->Picture3->Text1[2]->text(), "北方公司");
+    EXPECT_EQ(tagOf(form->Picture3->Text1[2]), "C2");
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 

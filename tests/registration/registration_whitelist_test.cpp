@@ -29,7 +29,7 @@ TEST_F(WhitelistAddTest, AnAcceptedAddAfterRegisteringMarksTheRegistrationSent)
     EXPECT_EQ(gateway.received[0].bytes, gbk(kAdd));
     EXPECT_TRUE(gateway.received[0].bytes.contains("\xa1\xacProjectID=P100\xa1\xac")) << "the separator in GBK";
     EXPECT_EQ(gateway.received[1].bytes, gbk(kAdd));
-    const int id = tagOf(form->Text2).toInt();
+    const int id = tagOf(form->Picture1->Text2).toInt();
     ASSERT_GT(id, 10);
     EXPECT_EQ(uploaded(id).toInt(), 1);
     EXPECT_EQ(uploaded(7).toInt(), 1);
@@ -61,7 +61,7 @@ TEST_F(WhitelistAddTest, ARefusedOrUnansweredAddLeavesTheRegistrationUnsent)
         boxes.answer(MsgBox::Yes);
         form->Command1[0]->click();
         ASSERT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?", c.message}));
-        const int id = tagOf(form->Text2).toInt();
+        const int id = tagOf(form->Picture1->Text2).toInt();
         EXPECT_EQ(uploaded(id).toInt(), 0);
         EXPECT_EQ(form->Command1[0]->text(), "修改") << "the registration stands";
     }
@@ -99,11 +99,11 @@ TEST_F(WhitelistAddTest, NoAddWithoutAParkNumberOrWithoutARegistration)
     // Garage 5 has no park number.
     chooseGarage("[5] 五号库");
     open(0, 0);
-    form->Combo3->setCurrentText("本小区租赁户");
-    form->Combo1->setCurrentText("面包车");
-    form->Text1[1]->setText("粤E6");
-    form->Text1[3]->setText("13912345678");
-    form->Text1[4]->setText("440101199001010011");
+    form->Picture3->Combo3->setCurrentText("本小区租赁户");
+    form->Picture3->Combo1->setCurrentText("面包车");
+    form->Picture3->Text1[1]->setText("粤E6");
+    form->Picture3->Text1[3]->setText("13912345678");
+    form->Picture3->Text1[4]->setText("440101199001010011");
     boxes.answer(MsgBox::Yes);
     form->Command1[0]->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定对1号车位进行登记吗?"}));
@@ -127,7 +127,7 @@ TEST_F(WhitelistAddTest, WithoutAGatewayAddressTheRegistrationStandsUnsent)
     form->Command1[0]->click();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[1].startsWith("未设置白名单网关的地址")) << boxes.texts()[1].toStdString();
-    EXPECT_EQ(uploaded(tagOf(form->Text2).toInt()).toInt(), 0);
+    EXPECT_EQ(uploaded(tagOf(form->Picture1->Text2).toInt()).toInt(), 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/FlexGrid.h"
 #include "registration/AddressLookup.h"
 #include "registration/Registration.h"
+#include "registration/RegistrationListPanel.h"
 #include "shell/LoginState.h"
 #include "support/QtPrint.h"
 #include "support/RegistrationWindowTest.h"
@@ -63,7 +64,7 @@ protected:
     QStringList fields() const
     {
         QStringList out;
-        for (QLineEdit* t : form->Text1)
+        for (QLineEdit* t : form->Picture3->Text1)
             out << t->text();
         return out;
     }
@@ -78,15 +79,15 @@ TEST_F(RegistrationWindowTest, OpeningLoadsOfficesFeeItemsAndVehicleTypes)
     EXPECT_EQ(form->OfficeCodes, QStringList({"01", "03"}));
     EXPECT_EQ(form->Combo2[0]->currentIndex(), -1);
     EXPECT_EQ(form->FeeItemCodes, QStringList({"0501", "0502"}));
-    EXPECT_EQ(form->List2->item(1)->text(), "临时停车费");
-    ASSERT_EQ(form->Combo1->count(), 3);
-    EXPECT_EQ(form->Combo1->itemText(0), "小型轿车");
-    EXPECT_EQ(form->Combo1->itemData(0).toInt(), 2);
-    EXPECT_EQ(form->Combo1->itemData(1).toInt(), 0);
-    EXPECT_EQ(form->Combo1->itemData(2).toInt(), 1);
-    EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
-    EXPECT_EQ(form->MSFlexGrid1->ColWidth(17), 0);
-    EXPECT_EQ(form->MSFlexGrid3->ColWidth(3), 0);
+    EXPECT_EQ(form->Picture3->Frame2->List2->item(1)->text(), "临时停车费");
+    ASSERT_EQ(form->Picture3->Combo1->count(), 3);
+    EXPECT_EQ(form->Picture3->Combo1->itemText(0), "小型轿车");
+    EXPECT_EQ(form->Picture3->Combo1->itemData(0).toInt(), 2);
+    EXPECT_EQ(form->Picture3->Combo1->itemData(1).toInt(), 0);
+    EXPECT_EQ(form->Picture3->Combo1->itemData(2).toInt(), 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid1->ColWidth(17), 0);
+    EXPECT_EQ(form->Picture3->Frame2->MSFlexGrid3->ColWidth(3), 0);
     EXPECT_FALSE(form->Command3->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
@@ -97,8 +98,8 @@ TEST_F(RegistrationWindowTest, OfficeChoiceListsUserTypesAndEachGarageOnce)
     QStringList garages, types;
     for (int i = 0; i < form->Combo2[1]->count(); ++i)
         garages << form->Combo2[1]->itemText(i);
-    for (int i = 0; i < form->Combo3->count(); ++i)
-        types << form->Combo3->itemText(i);
+    for (int i = 0; i < form->Picture3->Combo3->count(); ++i)
+        types << form->Picture3->Combo3->itemText(i);
     EXPECT_EQ(garages, QStringList({"[2] 二号库", "[10] 十号库"}));
     EXPECT_EQ(types, QStringList({"本小区业户", "本小区租赁户", "非小区业户"}));
     ASSERT_EQ(form->GarageLinks.size(), 2);
@@ -151,37 +152,37 @@ TEST_F(RegistrationWindowTest, CellClicksShowThePopupAndPrefillTheFields)
     click(0, 2); // registered
     EXPECT_TRUE(form->Picture1->isVisibleTo(form));
     EXPECT_TRUE(form->Image1->isVisibleTo(form));
-    EXPECT_EQ(form->Text2->toPlainText(), "车位编号:3\n车位名称:N3\n车牌号:粤B1\n登记日期:2024/3/5\n姓名:张三\n地址:1栋\n车型:越野车");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "车位编号:3\n车位名称:N3\n车牌号:粤B1\n登记日期:2024/3/5\n姓名:张三\n地址:1栋\n车型:越野车");
     EXPECT_EQ(fields(), QStringList({"", "粤B1", "张三", "", "", "1栋", "2024/3/5", "", "3", "李四", "N3"}));
-    EXPECT_EQ(form->Text1[2]->property("Tag").toString(), "77");
-    EXPECT_EQ(form->Combo1->currentText(), "越野车");
-    EXPECT_EQ(form->Combo1->property("Tag").toString(), "小型轿车");
-    EXPECT_EQ(form->Combo3->currentText(), "非小区业户");
-    EXPECT_EQ(form->Text2->property("Tag").toString(), "1");
-    EXPECT_EQ(form->Command6->text(), "注销/查看");
+    EXPECT_EQ(form->Picture3->Text1[2]->property("Tag").toString(), "77");
+    EXPECT_EQ(form->Picture3->Combo1->currentText(), "越野车");
+    EXPECT_EQ(form->Picture3->Combo1->property("Tag").toString(), "小型轿车");
+    EXPECT_EQ(form->Picture3->Combo3->currentText(), "非小区业户");
+    EXPECT_EQ(form->Picture1->Text2->property("Tag").toString(), "1");
+    EXPECT_EQ(form->Picture1->Command6->text(), "注销/查看");
 
     click(0, 1); // free
-    EXPECT_EQ(form->Text2->toPlainText(), "车位编号:2\n车位名称:N2\n还未登记过");
+    EXPECT_EQ(form->Picture1->Text2->toPlainText(), "车位编号:2\n车位名称:N2\n还未登记过");
     const QString today = Clock::today().toString("yyyy/MM/dd");
     EXPECT_EQ(fields(), QStringList({"", "", "", "", "", "", today, "", "2", "", "N2"}));
-    EXPECT_EQ(form->Combo3->currentIndex(), -1);
-    EXPECT_EQ(form->Combo1->currentText(), "越野车");
-    EXPECT_EQ(form->Text2->property("Tag").toString(), "");
-    EXPECT_EQ(form->Command6->text(), "登记");
+    EXPECT_EQ(form->Picture3->Combo3->currentIndex(), -1);
+    EXPECT_EQ(form->Picture3->Combo1->currentText(), "越野车");
+    EXPECT_EQ(form->Picture1->Text2->property("Tag").toString(), "");
+    EXPECT_EQ(form->Picture1->Command6->text(), "登记");
 
     click(1, 0); // non-fixed
-    EXPECT_TRUE(form->Text2->toPlainText().startsWith("车位编号: <非固定车位>\n车牌号:粤C2"));
-    EXPECT_EQ(form->Text1[8]->text(), "<非固定车位>");
-    EXPECT_EQ(form->Text1[10]->text(), "");
-    EXPECT_EQ(form->Combo1->currentText(), "自行车");
-    EXPECT_EQ(form->Text2->property("Tag").toString(), "2");
+    EXPECT_TRUE(form->Picture1->Text2->toPlainText().startsWith("车位编号: <非固定车位>\n车牌号:粤C2"));
+    EXPECT_EQ(form->Picture3->Text1[8]->text(), "<非固定车位>");
+    EXPECT_EQ(form->Picture3->Text1[10]->text(), "");
+    EXPECT_EQ(form->Picture3->Combo1->currentText(), "自行车");
+    EXPECT_EQ(form->Picture1->Text2->property("Tag").toString(), "2");
 
     click(0, 0); // not rentable: popup closed, nothing shown
     EXPECT_FALSE(form->Picture1->isVisibleTo(form));
     EXPECT_FALSE(form->Image1->isVisibleTo(form));
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
-    form->Command7->click();
+    form->Picture1->Command7->click();
     click(1, 1); // empty cell
     EXPECT_FALSE(form->Picture1->isVisibleTo(form));
     EXPECT_TRUE(boxes.boxes.isEmpty());
@@ -195,7 +196,7 @@ TEST_F(RegistrationWindowTest, ClickPastTheLastFilledCellReportsIt)
     EXPECT_EQ(boxes.boxes[0].text, "005尚未设置车位产权属性");
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");
     EXPECT_FALSE(form->Picture1->isVisibleTo(form));
-    EXPECT_FALSE(form->Command6->isVisibleTo(form->Picture1));
+    EXPECT_FALSE(form->Picture1->Command6->isVisibleTo(form->Picture1));
     EXPECT_EQ(form->Label3[4]->text(), "车位编号以：“A”字开头");
 }
 
@@ -207,7 +208,7 @@ TEST_F(RegistrationWindowTest, SpecialAuditRightOffersEveryOffice)
     form->Form_Load();
     EXPECT_EQ(form->OfficeCodes, QStringList({"01", "02", "03"}));
     form->Combo2[0]->setCurrentIndex(1);
-    EXPECT_EQ(form->Combo3->itemText(0), "本管理处客户");
+    EXPECT_EQ(form->Picture3->Combo3->itemText(0), "本管理处客户");
     EXPECT_EQ(form->Combo2[1]->count(), 0);
 }
 

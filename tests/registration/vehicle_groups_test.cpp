@@ -13,6 +13,9 @@
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "registration/Registration.h"
+#include "registration/FeeItemFrame.h"
+#include "registration/RegistrationEntryPanel.h"
+#include "registration/RegistrationInfoPanel.h"
 #include "shell/LoginState.h"
 #include "registration/VehicleGroupPanel.h"
 #include "registration/VehicleGroups.h"
@@ -196,12 +199,12 @@ protected:
         form->Combo2[1]->setCurrentText("[2] 二号库");
         form->Winsock1->setTiming({2000, 2000, 3});
         // The entry panel shows registration 1.
-        form->Text2->setProperty("Tag", "1");
-        form->Text1[2]->setText("张三");
-        form->Text1[8]->setText("7");
-        form->Combo1->setCurrentIndex(0);
-        form->Command17->setEnabled(true);
-        form->Command17->click();
+        form->Picture1->Text2->setProperty("Tag", "1");
+        form->Picture3->Text1[2]->setText("张三");
+        form->Picture3->Text1[8]->setText("7");
+        form->Picture3->Combo1->setCurrentIndex(0);
+        form->Picture3->Command17->setEnabled(true);
+        form->Picture3->Command17->click();
         panel = form->Picture8;
     }
     void TearDown() override
@@ -283,9 +286,9 @@ TEST_F(VehicleGroupPanelTest, EnteringRemovingAndSavingWithoutALink)
 TEST_F(VehicleGroupPanelTest, SavingInALinkedGarageUploads)
 {
     form->Combo2[1]->setCurrentText("[10] 十号库");
-    form->Text2->setProperty("Tag", "1");
-    form->Command17->setEnabled(true);
-    form->Command17->click();
+    form->Picture1->Text2->setProperty("Tag", "1");
+    form->Picture3->Command17->setEnabled(true);
+    form->Picture3->Command17->click();
     type("粤H1", false);
     clickCell(2, 2);
     panel->Command19->click();
@@ -315,8 +318,8 @@ TEST_F(VehicleGroupPanelTest, SavingInALinkedGarageUploads)
 
 TEST_F(VehicleGroupPanelTest, XOnTheOnlyUnsavedRowLeavesAnEmptyEntryRow)
 {
-    form->Text2->setProperty("Tag", "3");
-    form->Command17->click();
+    form->Picture1->Text2->setProperty("Tag", "3");
+    form->Picture3->Command17->click();
     EXPECT_EQ(gridRows(), QStringList({"|||"}));
     type("粤H1", false);
     clickCell(1, 2);
@@ -333,7 +336,7 @@ TEST_F(VehicleGroupPanelTest, ClosingDiscardsMarksAndUnsavedPlates)
     panel->Command19->click();
     panel->Command20->click();
     EXPECT_FALSE(panel->isVisible());
-    form->Command17->click();
+    form->Picture3->Command17->click();
     EXPECT_EQ(gridRows(), QStringList({"1|粤G1|取消|1", "2|粤G2|取消|2", "|||"}));
     EXPECT_NE(grid()->CellBackColor(1, 1), VehicleGroupPanel::MarkedColor);
     QTest::mouseDClick(static_cast<QWidget*>(panel->Picture10), Qt::LeftButton);
