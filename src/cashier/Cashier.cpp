@@ -74,6 +74,11 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     BuildCollectionFrame();
     BuildSearchPanel();
     Picture4 = new CollectionPanel(this);
+    Text1[1] = Picture4->Text1_1;
+    Text1[2] = Picture4->Text1_2;
+    Text1[3] = Picture4->Text1_3;
+    Label1[18] = Picture4->Label1_18;
+    Label1[19] = Picture4->Label1_19;
     Picture3 = new WhitelistPanel(this);
     Picture2 = new QrPaymentPanel(this);
     AnchorToEdges();

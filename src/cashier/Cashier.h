@@ -63,15 +63,15 @@ public:
     // 0 登记信息, 1 检索 (search panel), 2 收费信息, 3 预缴期选择.
     std::array<QGroupBox*, 4> Frame1{};
     QComboBox* Combo1;       // search field
-    // The search text; the totals of the invoice lines (1 to 3) are the
-    // collection panel's.
-    std::array<QLineEdit*, 1> Text1{};
+    // 0 the search text; 1 合计, 2 合计收入, 3 合计税额 of the invoice lines
+    // (Picture4->Text1_1 to Text1_3).
+    std::array<QLineEdit*, 4> Text1{};
     QPushButton* Command1;   // "检索" / "下一个"; its Tag is the search position
     QPushButton* Command7;   // "关闭"
     // Labels the screen changes: 2 the search field, 5 the prepaid bills,
-    // 11 the paid-through month (book and number, 18 and 19, are the
-    // collection panel's).
-    std::array<QLabel*, 12> Label1{};
+    // 11 the paid-through month, 18 and 19 book and number
+    // (Picture4->Label1_18, Label1_19).
+    std::array<QLabel*, 20> Label1{};
     FlexGrid* MSFlexGrid2;   // the registration row
     FlexGrid* MSFlexGrid1;   // receivable months
     std::array<QRadioButton*, 4> Option1{}; // prepaid period

@@ -69,9 +69,9 @@ bool frm停车费收费::IssueEInvoice()
     if (outcome->kind != Cashier::EInvoiceOutcome::Recorded)
         return false;
     RelistSelected();
-    // The lines go with their totals, and the search box shows "0".
     ClearLines();
-    Text1[0]->setText(QStringLiteral("0"));
+    for (QLineEdit* t : Text1)
+        t->setText(QStringLiteral("0"));
     return true;
 }
 

@@ -75,7 +75,7 @@ void frm停车费收费::Command16_Click()
         MsgBox::show(QStringLiteral("所选月份已预开票据，不能扫码支付，请选择其他收款方式"), MsgBox::OKOnly, MsgBox::Information);
         return;
     }
-    Picture2->Open(Picture4->Text1_1->text());
+    Picture2->Open(Text1[1]->text());
 }
 
 void frm停车费收费::PayByQrCode()

@@ -249,9 +249,9 @@ TEST_F(CashierWindowTest, ARegistrationShowsItsRowAndMonths)
     EXPECT_EQ(g->TextMatrix(2, 12), "");
     EXPECT_EQ(g->TextMatrix(2, 14), "50.000000");
     EXPECT_EQ(g->CellBackColor(1, 8), QColor(255, 0, 0));
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "950.00");
-    EXPECT_EQ(form->Picture4->Text1_2->text(), "899.06");
-    EXPECT_EQ(form->Picture4->Text1_3->text(), "50.94");
+    EXPECT_EQ(form->Text1[1]->text(), "950.00");
+    EXPECT_EQ(form->Text1[2]->text(), "899.06");
+    EXPECT_EQ(form->Text1[3]->text(), "50.94");
     // The garage is linked to the parking cloud: its whitelist can be sent.
     EXPECT_TRUE(form->Command11->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -270,7 +270,7 @@ TEST_F(CashierWindowTest, TicksAndTheChecksOfStartingACollection)
     EXPECT_EQ(form->Text2->text(), "300.00");
     clickRow(1); // untick the only due month
     EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
-    EXPECT_EQ(form->Picture4->Text1_2->text(), "0");
+    EXPECT_EQ(form->Text1[2]->text(), "0");
     EXPECT_EQ(form->Text2->text(), "0.00");
     form->Command2->click();
     EXPECT_EQ(boxes.texts(), QStringList{"请选择要收费的记录"});
@@ -279,7 +279,7 @@ TEST_F(CashierWindowTest, TicksAndTheChecksOfStartingACollection)
     clickRow(1);
     clickRow(3);
     EXPECT_EQ(form->Text2->text(), "600.00");
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "600.00");
+    EXPECT_EQ(form->Text1[1]->text(), "600.00");
     EXPECT_EQ(form->Picture4->MSFlexGrid3->TextMatrix(1, 1), "202406,202408");
     form->Command2->click();
     EXPECT_EQ(boxes.texts(), QStringList{"您遗漏202407这份账单，请核对！"});
@@ -320,7 +320,7 @@ TEST_F(CashierWindowTest, NoTicketTicksBypassTheLinesAndALimitRefuses)
     clickRow(3);
     EXPECT_EQ(form->Picture4->MSFlexGrid3->TextMatrix(1, 3), "1");
     EXPECT_EQ(form->Text2->text(), "600.00");
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "600.00");
+    EXPECT_EQ(form->Text1[1]->text(), "600.00");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
@@ -337,7 +337,7 @@ TEST_F(CashierWindowTest, AGarageNodeClearsTheScreenButThePayer)
     EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(form->MSFlexGrid2->Rows(), 1);
     EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "0");
+    EXPECT_EQ(form->Text1[1]->text(), "0");
     EXPECT_EQ(form->Picture4->Text5[0]->text(), "陈明【粤A1】");
     EXPECT_EQ(form->Picture4->Text5[1]->text(), "91440000");
     EXPECT_FALSE(form->Command4->isEnabled());
@@ -417,6 +417,10 @@ TEST_F(CashierWindowTest, TheCollectionPanelHoldsItsControlsInTheirPlaces)
     ASSERT_EQ(panel, form->Picture4);
     EXPECT_EQ(panel->parentWidget(), form);
     EXPECT_EQ(panel->size(), QSize(Twips::toPx(13200), Twips::toPx(8400)));
+    // The window's arrays hold the elements the panel built.
+    EXPECT_EQ(form->Text1[1], panel->Text1_1);
+    EXPECT_EQ(form->Text1[3], panel->Text1_3);
+    EXPECT_EQ(form->Label1[19], panel->Label1_19);
     const struct {
         const char* name;
         double left, top, width, height;

@@ -252,7 +252,7 @@ TEST_F(CollectionTest, ANoPrintCollectionWritesTheMonthsTheLinesAndTheTicket)
     EXPECT_EQ(items(form->Picture4->Combo8), QStringList({"00000102"}));
     EXPECT_EQ(form->Picture4->Combo8->currentIndex(), 0);
     EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "0");
+    EXPECT_EQ(form->Text1[1]->text(), "0");
     EXPECT_EQ(form->Text2->text(), "0.00");
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406");
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
@@ -326,7 +326,7 @@ TEST_F(PreIssuedCollectionTest, APreIssuedMonthIsCollectedWithALaterMonthOnANewT
 {
     GridClick::click(form->MSFlexGrid1, 4, frm停车费收费::RMonth); // July
     EXPECT_EQ(form->Text2->text(), "900.00");
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "300.00") << "only July goes on the new ticket";
+    EXPECT_EQ(form->Text1[1]->text(), "300.00") << "only July goes on the new ticket";
     startCash();
     inHand("B01 增值税普通发票");
     EXPECT_EQ(form->Picture4->Combo8->currentText(), "00000102");
@@ -617,8 +617,8 @@ TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
                "|月租停车费|202405,202406|月|2|300|600|0.06|33.96|600101|0501|222101|283.018868|566.04|0")
                   .toStdString());
     EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "0");
-    EXPECT_EQ(form->Picture4->Text1_3->text(), "0");
+    EXPECT_EQ(form->Text1[1]->text(), "0");
+    EXPECT_EQ(form->Text1[3]->text(), "0");
     EXPECT_EQ(form->Text1[0]->text(), "粤A1") << "the search box is left alone";
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
     EXPECT_FALSE(form->Picture4->isVisible());

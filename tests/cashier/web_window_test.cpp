@@ -59,7 +59,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     form->MSFlexGrid1->setRow(2);
     form->MSFlexGrid1->Click();
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(2, frm停车费收费::RState), frm停车费收费::TickedMark);
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "600.00");
+    EXPECT_EQ(form->Text1[1]->text(), "600.00");
 
     // The collection, here by e-invoice, frees them again.
     boxes.clear();
@@ -305,7 +305,7 @@ TEST_F(WebWindowTest, AnIssuedEInvoiceIsRecordedWithItsCollection)
                            "202407|<null>|<null>|<null>|<null>|<null>|<null>"}));
     // Listed again, the lines emptied.
     EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
-    EXPECT_EQ(form->Picture4->Text1_1->text(), "0");
+    EXPECT_EQ(form->Text1[1]->text(), "0");
     EXPECT_EQ(form->Text1[0]->text(), "0");
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406");
     EXPECT_FALSE(form->Picture4->isVisible());
