@@ -15,6 +15,7 @@
 #include "common/Schema.h"
 #include "common/Sql.h"
 #include "platform/FlexGrid.h"
+#include "platform/ScreenRoutines.h"
 
 static void FillGridByAddItem(benchmark::State& state)
 {
@@ -179,6 +180,41 @@ static void InsertGaragesInOneTransaction(benchmark::State& state)
     QSqlDatabase::removeDatabase("bench");
 }
 BENCHMARK(InsertGaragesInOneTransaction)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A report's columns widened to their widest texts: 5,000 rows of nine
+// columns of names, addresses, dates and amounts. Arg 0 measures every text
+// whole, one cell after another; arg 1 is the kit's widening, which measures
+// whole only the texts whose characters could make the widest.
+static void WidenNineColumnsOf5000Rows(benchmark::State& state)
+{
+    FlexGrid grid;
+    grid.setFormatString("<序|<车库|<车位|<车主|<地址|<起始日期|<终止日期|>金额|<收款方式");
+    grid.setRows(5001);
+    for (int r = 1; r <= 5000; ++r) {
+        const QString cells[] = {QString::number(r), QStringLiteral("%1号车库").arg(r % 7), QString::asprintf("%04d", r),
+                                 QStringLiteral("车主%1").arg(r), QStringLiteral("%1栋%2室").arg(r % 30).arg(r),
+                                 QString::asprintf("2024-%02d-01", r % 12 + 1), QString::asprintf("2024-%02d-28", r % 12 + 1),
+                                 QString::asprintf("%d.%02d", r * 7 % 3000, r % 100), QStringLiteral("现金")};
+        for (int c = 0; c < 9; ++c)
+            grid.setTextMatrix(r, c, cells[c]);
+    }
+    const QFontMetrics fm(grid.font());
+    const QList<int> columns{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (auto _ : state) {
+        for (const int c : columns)
+            grid.setColWidth(c, 300);
+        if (state.range(0) == 0) {
+            for (int r = 0; r < grid.Rows(); ++r)
+                for (const int c : columns)
+                    WidenColumnToText(&grid, c, grid.TextMatrix(r, c), fm);
+        } else {
+            WidenColumnsToText(&grid, fm, columns);
+        }
+        benchmark::DoNotOptimize(grid.ColWidth(4));
+    }
+    state.SetItemsProcessed(state.iterations() * 5000 * 9);
+}
+BENCHMARK(WidenNineColumnsOf5000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

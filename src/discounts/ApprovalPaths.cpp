@@ -409,61 +409,69 @@ void frm停车费优惠签报审批路径设置::Command8_Click(int index)
                 else if (Combo1->currentIndex() >= 0)
                     Combo1_Click();
                 break;
-            case 1: {
-                if (Command8[0]->text() == kCancel) {
-                    const PathStore::SaveResult r =
-                        PathStore::addPath(DbConnection(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
-                    if (r.outcome != PathStore::Saved::Yes) {
-                        MsgBox::show(r.message);
-                        return;
-                    }
-                    Text2[0]->setText(r.code);
-                    Combo1->addItem(r.code + QLatin1Char(' ') + Text2[1]->text(), r.id);
-                    Combo1->setCurrentIndex(Combo1->count() - 1); // runs Combo1_Click
-                } else {
-                    if (ChosenPath() == 0) {
-                        MsgBox::show(QStringLiteral("请先选择审批路径"));
-                        return;
-                    }
-                    const PathStore::SaveResult r =
-                        PathStore::updatePath(DbConnection(), ChosenPath(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
-                    if (r.outcome == PathStore::Saved::BadRange) {
-                        MsgBox::show(r.message);
-                        return;
-                    }
-                    if (r.outcome == PathStore::Saved::Gone) {
-                        MsgBox::show(QStringLiteral("该审批路径已不存在"));
-                        return;
-                    }
-                    Combo1->setItemText(Combo1->currentIndex(), Text2[0]->text() + QLatin1Char(' ') + Text2[1]->text());
-                }
+            case 1:
+                SavePath();
                 break;
-            }
-            case 2: {
-                if (ChosenPath() == 0)
-                    return;
-                if (MsgBox::show(QStringLiteral("确认要删除") + Text2[1]->text() + QStringLiteral("这个审批路径？"),
-                                 MsgBox::YesNo) != MsgBox::Yes)
-                    return;
-                PathStore::deletePath(DbConnection(), ChosenPath());
-                // No path is chosen afterwards: no step can be written for the deleted code.
-                const int at = Combo1->currentIndex();
-                {
-                    const QSignalBlocker block(Combo1);
-                    Combo1->removeItem(at);
-                    Combo1->setCurrentIndex(-1);
-                }
-                Combo1_Click();
-                NewPathMode();
-                MsgBox::show(QStringLiteral("删除完成！"));
+            case 2:
+                DeletePath();
                 break;
-            }
             case 3:
                 Picture1->hide();
                 break;
             }
         },
         ReportNumberBlank);
+}
+
+void frm停车费优惠签报审批路径设置::SavePath()
+{
+    if (Command8[0]->text() == kCancel) {
+        const PathStore::SaveResult r =
+            PathStore::addPath(DbConnection(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
+        if (r.outcome != PathStore::Saved::Yes) {
+            MsgBox::show(r.message);
+            return;
+        }
+        Text2[0]->setText(r.code);
+        Combo1->addItem(r.code + QLatin1Char(' ') + Text2[1]->text(), r.id);
+        Combo1->setCurrentIndex(Combo1->count() - 1); // runs Combo1_Click
+    } else {
+        if (ChosenPath() == 0) {
+            MsgBox::show(QStringLiteral("请先选择审批路径"));
+            return;
+        }
+        const PathStore::SaveResult r =
+            PathStore::updatePath(DbConnection(), ChosenPath(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text());
+        if (r.outcome == PathStore::Saved::BadRange) {
+            MsgBox::show(r.message);
+            return;
+        }
+        if (r.outcome == PathStore::Saved::Gone) {
+            MsgBox::show(QStringLiteral("该审批路径已不存在"));
+            return;
+        }
+        Combo1->setItemText(Combo1->currentIndex(), Text2[0]->text() + QLatin1Char(' ') + Text2[1]->text());
+    }
+}
+
+void frm停车费优惠签报审批路径设置::DeletePath()
+{
+    if (ChosenPath() == 0)
+        return;
+    if (MsgBox::show(QStringLiteral("确认要删除") + Text2[1]->text() + QStringLiteral("这个审批路径？"),
+                     MsgBox::YesNo) != MsgBox::Yes)
+        return;
+    PathStore::deletePath(DbConnection(), ChosenPath());
+    // No path is chosen afterwards: no step can be written for the deleted code.
+    const int at = Combo1->currentIndex();
+    {
+        const QSignalBlocker block(Combo1);
+        Combo1->removeItem(at);
+        Combo1->setCurrentIndex(-1);
+    }
+    Combo1_Click();
+    NewPathMode();
+    MsgBox::show(QStringLiteral("删除完成！"));
 }
 
 void frm停车费优惠签报审批路径设置::Image1_Click() { Picture1->hide(); }

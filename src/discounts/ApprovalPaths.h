@@ -69,6 +69,10 @@ private:
     void 员工列表(const QString& department);
     void ShowCurrentRow();
     void NewPathMode();
+    // 保存: the new path added (while adding) or the chosen one changed.
+    void SavePath();
+    // 删除: the chosen path deleted once the operator confirms.
+    void DeletePath();
     bool Adding() const;
     qint64 ChosenPath() const;
 };

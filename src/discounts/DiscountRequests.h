@@ -111,6 +111,7 @@ private: // event handlers
 
 private:
     bool ReadNewAttachments(DiscountStore::Draft& d, QList<int>& pendingRows);
+    void FillDraft(DiscountStore::Draft& d, bool isNew, const QString& amount) const;
     void BuildListSide();
     void BuildRequestFields();
     void BuildVoidStamp();

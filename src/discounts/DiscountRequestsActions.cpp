@@ -100,6 +100,29 @@ bool frm停车费优惠签报::ReadNewAttachments(DiscountStore::Draft& d, QList
     return true;
 }
 
+// The request as the screen shows it; its attachments are read apart.
+void frm停车费优惠签报::FillDraft(DiscountStore::Draft& d, bool isNew, const QString& amount) const
+{
+    d.number = isNew ? QString() : Text3->text();
+    d.reason = Text1->toPlainText();
+    d.feeItem = CodeOf(Text4[5]->text());
+    d.standard = Text4[6]->text();
+    d.currentStandard = Text4[7]->text();
+    d.amount = amount;
+    d.percent = Text4[9]->text();
+    d.office = OfficeCode();
+    d.drafter = Text7->text();
+    d.start = DTPicker2->date();
+    d.user = LoginState.UserCode;
+    d.date = DTPicker1->date();
+    d.registrationId = chosenRegistration_.value_or(0);
+    d.garage = Text4[0]->text();
+    d.space = Text4[1]->text();
+    d.plate = Text4[2]->text();
+    d.owner = Text4[3]->text();
+    d.address = Text4[4]->text();
+}
+
 void frm停车费优惠签报::Save()
 {
     if (Text4[5]->text().trimmed().isEmpty()) {
@@ -137,24 +160,7 @@ void frm停车费优惠签报::Save()
     if (!ReadNewAttachments(d, pendingRows))
         return;
 
-    d.number = isNew ? QString() : Text3->text();
-    d.reason = Text1->toPlainText();
-    d.feeItem = CodeOf(Text4[5]->text());
-    d.standard = Text4[6]->text();
-    d.currentStandard = Text4[7]->text();
-    d.amount = *amount;
-    d.percent = Text4[9]->text();
-    d.office = OfficeCode();
-    d.drafter = Text7->text();
-    d.start = DTPicker2->date();
-    d.user = LoginState.UserCode;
-    d.date = DTPicker1->date();
-    d.registrationId = chosenRegistration_.value_or(0);
-    d.garage = Text4[0]->text();
-    d.space = Text4[1]->text();
-    d.plate = Text4[2]->text();
-    d.owner = Text4[3]->text();
-    d.address = Text4[4]->text();
+    FillDraft(d, isNew, *amount);
 
     const DiscountStore::SaveResult r = DiscountStore::save(DbConnection(), d, Clock::now());
     if (r.outcome == DiscountStore::SaveResult::Stale) {

@@ -78,22 +78,7 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     connect(Command1, &QPushButton::clicked, this, &frm开票项目设置::Command1_Click);
     connect(Command4, &QPushButton::clicked, this, &frm开票项目设置::Command4_Click);
     connect(Command2, &QPushButton::clicked, this, &frm开票项目设置::Command2_Click);
-    for (int i = 0; i < 3; ++i)
-        new EventHook(Label2[i], [this, i](QEvent* e) {
-            if (!Label2[i]->isEnabled())
-                return false;
-            if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                Label2_MouseDown(i);
-                return true;
-            }
-            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                Label2_MouseUp(i);
-                if (Label2[i]->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-                    Label2_Click(i);
-                return true;
-            }
-            return false;
-        });
+    HookLabelButtons();
     connect(Image1, &CloseBox::clicked, this, &frm开票项目设置::Image1_Click);
     connect(Image5, &CloseBox::clicked, Picture5, &QWidget::hide);
     connect(Image2, &CloseBox::clicked, Picture2, &QWidget::hide);
@@ -113,6 +98,28 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
     connect(Command7, &QPushButton::clicked, this, &frm开票项目设置::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &frm开票项目设置::Command8_Click);
     connect(Command5, &QPushButton::clicked, this, &frm开票项目设置::Command5_Click);
+}
+
+void frm开票项目设置::HookLabelButtons()
+{
+    // The three labels of the top bar act as buttons while enabled: pressed,
+    // released, and clicked when released over themselves.
+    for (int i = 0; i < 3; ++i)
+        new EventHook(Label2[i], [this, i](QEvent* e) {
+            if (!Label2[i]->isEnabled())
+                return false;
+            if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                Label2_MouseDown(i);
+                return true;
+            }
+            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                Label2_MouseUp(i);
+                if (Label2[i]->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                    Label2_Click(i);
+                return true;
+            }
+            return false;
+        });
 }
 
 void frm开票项目设置::BuildTopBar()
@@ -195,8 +202,7 @@ void frm开票项目设置::BuildDirectoryPanel()
     const int labelIndex[] = {4, 5, 6, 13};
     for (int i = 0; i < InterfaceDirs::Count; ++i) {
         const double top = 540 + i * 600;
-        Ui::label(Picture2, Ui::indexed(QStringLiteral("Label1"), labelIndex[i]), InterfaceDirs::label(i), 150, top + 30, 1500)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Ui::fieldLabel(Picture2, Ui::indexed(QStringLiteral("Label1"), labelIndex[i]), InterfaceDirs::label(i), 150, top + 30, 1500);
         Text2[i] = Ui::make<QLineEdit>(Picture2, Ui::indexed(QStringLiteral("Text2"), i), {}, 1740, top, 6960, 360);
         Command6[i] = Ui::make<QPushButton>(Picture2, Ui::indexed(QStringLiteral("Command6"), i), QStringLiteral("…"), 8760,
                                             top, 600, 360);
@@ -230,13 +236,11 @@ void frm开票项目设置::BuildNumberingPanel()
                                                     QStringLiteral("接口文件编号设置"), QStringLiteral("Image4"), Ui::PanelBorder::Raised, Ui::indexed(QStringLiteral("Label1"), 8), 300);
     Picture4 = picture4.frame;
     Image4 = picture4.close;
-    Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 9), QStringLiteral("编号字"), 150, 630, 1080)
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ui::fieldLabel(Picture4, Ui::indexed(QStringLiteral("Label1"), 9), QStringLiteral("编号字"), 150, 630, 1080);
     Text5[0] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), 0), {}, 1320, 600, 900, 360);
     Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 12), QStringLiteral("（数字，最多3位，第一位不能为0）"), 2340,
               630, 3840);
-    Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 10), QStringLiteral("起始编号"), 150, 1140, 1080)
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ui::fieldLabel(Picture4, Ui::indexed(QStringLiteral("Label1"), 10), QStringLiteral("起始编号"), 150, 1140, 1080);
     Text5[1] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), 1), {}, 1320, 1110, 1800, 360);
     Label1_11 = Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 11),
                           QStringLiteral("【说明】导出文件的编号将从000000001开始"), 150, 1710, 6000);

@@ -127,6 +127,7 @@ private:
     void BuildDirectoryPanel();
     void BuildDirectoryChooser();
     void BuildNumberingPanel();
+    void HookLabelButtons();
     void 科目列表();
     void 载入项目();
     void 获取编号();

@@ -6,10 +6,12 @@
 #include <QSqlDatabase>
 
 #include "invoicing/TaxStore.h"
+#include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
 #include "platform/WindowDriver.h"
+#include "shell/Connection.h"
 #include "shell/LoginState.h"
 
 void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db, TicketStock::TaxUse use)
@@ -21,6 +23,18 @@ void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db, TicketStock::
             books->addItem(b.entry());
     }, ReportNumberBlank);
     books->setCurrentIndex(-1);
+}
+
+void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to, const QString& outcome)
+{
+    if (requestId == 0 || seen == to)
+        return;
+    bool ended = false;
+    if (Trap([&] { ended = TaxStore::journalEnd(DbConnection(), requestId, seen, to, outcome, LoginState.UserCode,
+                                                Clock::now()); },
+             ReportNumberBlank) &&
+        ended)
+        seen = to;
 }
 
 void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup)

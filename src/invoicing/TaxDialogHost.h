@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "invoicing/TaxSteps.h"
+#include "invoicing/TaxStore.h"
 #include "ledger/TicketStock.h"
 #include "platform/ExchangeWait.h"
 
@@ -23,6 +24,11 @@ void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps
 // Lists the free numbers of one book (its key up to the first blank), none
 // when the key is empty, under the hourglass.
 void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book);
+
+// Ends a print or refund the dialog journaled (none while requestId is 0)
+// from the state it last saw as to, once; seen follows when the journal
+// took the end. A failure to write is reported, and seen stays.
+void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to, const QString& outcome);
 
 class TaxDialogHost : public TaxSteps::Host {
 public:

@@ -304,41 +304,46 @@ void frm税控发票打印::Command1_Click()
         break;
     case TaxSteps::End::CaptureFailed:
         if (host.unknown)
-            EndPrint(TaxStore::State::Unknown, QStringLiteral("未能获取发票号码"));
+            EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("未能获取发票号码"));
         else
-            EndPrint(TaxStore::State::Done, host.misprint);
+            EndJournaledRun(requestId_, seen_, TaxStore::State::Done, host.misprint);
         SetButtons(true);
         ErrorLabel->show();
         return;
     case TaxSteps::End::Failed:
-        EndPrint(TaxStore::State::Unknown, QStringLiteral("税控软件操作未能完成"));
+        EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("税控软件操作未能完成"));
         MsgBox::show(kRunStopped);
         SetButtons(true);
         return;
     case TaxSteps::End::FocusLost:
-        EndPrint(TaxStore::State::Unknown, QStringLiteral("税控软件的窗口已不在最前面"));
+        EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("税控软件的窗口已不在最前面"));
         SetButtons(true);
         return;
     default: // nothing was sent; the message was shown
-        EndPrint(TaxStore::State::Refused, QStringLiteral("税控软件未能操作"));
+        EndJournaledRun(requestId_, seen_, TaxStore::State::Refused, QStringLiteral("税控软件未能操作"));
         SetButtons(true);
         return;
     }
+    ConfirmPrinted();
+}
+
+void frm税控发票打印::ConfirmPrinted()
+{
     if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) == MsgBox::Yes) {
         const int i = Combo1->currentIndex();
         if (i < 0) {
-            EndPrint(TaxStore::State::Unknown, QStringLiteral("未选择发票号码"));
+            EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("未选择发票号码"));
             MsgBox::show(QStringLiteral("请选择发票号码"));
             SetButtons(true);
             return;
         }
         const QString entry = Combo2->currentText();
         handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
-        EndPrint(TaxStore::State::Done, handBack_.toText());
+        EndJournaledRun(requestId_, seen_, TaxStore::State::Done, handBack_.toText());
         accept();
         return;
     }
-    EndPrint(TaxStore::State::Done, QStringLiteral("未正确打印：") + Combo1->currentText());
+    EndJournaledRun(requestId_, seen_, TaxStore::State::Done, QStringLiteral("未正确打印：") + Combo1->currentText());
     Picture2->show();
     Picture2->raise();
 }

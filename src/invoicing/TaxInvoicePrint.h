@@ -79,14 +79,15 @@ private:
     // Journals the print before the steps begin; false (told) when it
     // cannot be written, and then nothing is sent.
     bool JournalPrint();
-    // The print journaled ends (from the state seen) as to.
-    void EndPrint(TaxStore::State to, const QString& outcome);
     // A run left without its window: the print is unknown.
     static void LeftUnanswered(qint64 requestId, const QString& userCode);
     // Before a print: an earlier print of the same invoice whose outcome is
     // unknown is settled by what the program's records show; false when
     // nothing is to be printed now (the dialog may have closed with it).
     bool SettleEarlierPrint();
+    // After a run: the operator says whether the invoice was printed right;
+    // the print ends done either way, handed back or to be refunded.
+    void ConfirmPrinted();
     QList<TaxStore::Entry> UnknownRuns();
     void ListUnknownRuns();
 

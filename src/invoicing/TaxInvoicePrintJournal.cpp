@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QShowEvent>
 
+#include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -53,18 +54,6 @@ bool frm税控发票打印::JournalPrint()
     return true;
 }
 
-void frm税控发票打印::EndPrint(State to, const QString& outcome)
-{
-    if (requestId_ == 0 || seen_ == to)
-        return;
-    bool ended = false;
-    if (Trap([&] { ended = TaxStore::journalEnd(DbConnection(), requestId_, seen_, to, outcome, LoginState.UserCode,
-                                                Clock::now()); },
-             ReportNumberBlank) &&
-        ended)
-        seen_ = to;
-}
-
 void frm税控发票打印::LeftUnanswered(qint64 requestId, const QString& userCode)
 {
     // Nothing is shown: the window is gone or the program quits.
@@ -79,7 +68,7 @@ void frm税控发票打印::LeftUnanswered(qint64 requestId, const QString& user
 void frm税控发票打印::done(int r)
 {
     if (requestId_ != 0 && seen_ == State::Sent)
-        EndPrint(State::Unknown, QStringLiteral("对话框关闭时未确认"));
+        EndJournaledRun(requestId_, seen_, State::Unknown, QStringLiteral("对话框关闭时未确认"));
     QDialog::done(r);
 }
 
@@ -140,7 +129,7 @@ bool frm税控发票打印::SettleEarlierPrint()
             }
             const QString entry = Combo2->currentText();
             handBack_ = {bookOf(entry), chosen, Combo1->itemData(i).toLongLong()};
-            EndPrint(State::Done, handBack_.toText());
+            EndJournaledRun(requestId_, seen_, State::Done, handBack_.toText());
             if (seen_ != State::Done) { // another desk settled it meanwhile
                 handBack_ = {};
                 return false;
@@ -149,7 +138,7 @@ bool frm税控发票打印::SettleEarlierPrint()
             return false;
         }
         case MsgBox::No:
-            EndPrint(State::Refused, QStringLiteral("税控软件的记录中未开出"));
+            EndJournaledRun(requestId_, seen_, State::Refused, QStringLiteral("税控软件的记录中未开出"));
             continue;
         default:
             requestId_ = 0;

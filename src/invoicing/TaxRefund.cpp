@@ -162,16 +162,16 @@ void frm税控发票退票处理::Command1_Click()
     running_ = false;
     if (end != TaxSteps::End::Asked) {
         if (end == TaxSteps::End::NoDisplay || end == TaxSteps::End::ProgramMissing)
-            EndRefund(TaxStore::State::Refused, QStringLiteral("税控软件未能操作"));
+            EndJournaledRun(requestId_, seen_, TaxStore::State::Refused, QStringLiteral("税控软件未能操作"));
         else
-            EndRefund(TaxStore::State::Unknown, QStringLiteral("退票未能完成"));
+            EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("退票未能完成"));
         if (end == TaxSteps::End::Failed)
             MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
         Command1->setEnabled(true);
         return;
     }
     if (MsgBox::show(QStringLiteral("退票过程是否正确？"), MsgBox::YesNo) != MsgBox::Yes) {
-        EndRefund(TaxStore::State::Unknown, QStringLiteral("退票过程不正确"));
+        EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("退票过程不正确"));
         Command1->setEnabled(true);
         return;
     }
@@ -244,24 +244,12 @@ bool frm税控发票退票处理::JournalRefund()
     return true;
 }
 
-void frm税控发票退票处理::EndRefund(TaxStore::State to, const QString& outcome)
-{
-    if (requestId_ == 0 || seen_ == to)
-        return;
-    bool ended = false;
-    if (Trap([&] { ended = TaxStore::journalEnd(DbConnection(), requestId_, seen_, to, outcome, LoginState.UserCode,
-                                                Clock::now()); },
-             ReportNumberBlank) &&
-        ended)
-        seen_ = to;
-}
-
 void frm税控发票退票处理::done(int r)
 {
     // Closed after a refund run and before its recording: the red letter
     // may be printed.
     if (requestId_ != 0 && seen_ == TaxStore::State::Sent)
-        EndRefund(TaxStore::State::Unknown, QStringLiteral("对话框关闭时未记录"));
+        EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("对话框关闭时未记录"));
     QDialog::done(r);
 }
 

@@ -56,9 +56,8 @@ protected:
 private:
     void Combo1_Click();
     // The journal of the refund: written before the steps begin, ended from
-    // the state seen.
+    // the state seen (EndJournaledRun).
     bool JournalRefund();
-    void EndRefund(TaxStore::State to, const QString& outcome);
     qint64 requestId_ = 0;
     TaxStore::State seen_ = TaxStore::State::Sent;
 

@@ -65,6 +65,12 @@ bool writeProgramFile(const QString& name, const QByteArray& bytes)
 
 } // namespace
 
+QLabel* frm增值税发票打印::Label1At(QWidget* parent, int i, const QString& caption, double l, double t, double w)
+{
+    Label1[i] = Ui::label(parent, Ui::indexed(QStringLiteral("Label1"), i), caption, l, t, w);
+    return Label1[i];
+}
+
 frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* program) : QDialog(parent)
 {
     if (!program) {
@@ -77,45 +83,20 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* 
     setModal(true);
     Twips::resize(this, 10200, 9180);
 
-    const auto label = [this](QWidget* parent, int i, const QString& caption, double l, double t, double w) {
-        Label1[i] = Ui::label(parent, Ui::indexed(QStringLiteral("Label1"), i), caption, l, t, w);
-        return Label1[i];
-    };
-    label(this, 0, QStringLiteral("增票类型"), 120, 165, 5160);
+    Label1At(this, 0, QStringLiteral("增票类型"), 120, 165, 5160);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 5400, 120, 4680, 360);
-    label(this, 1, QStringLiteral("发票项目明细"), 120, 600, 3000);
+    Label1At(this, 1, QStringLiteral("发票项目明细"), 120, 600, 3000);
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 900, 9960, 2400);
-    label(this, 2, QStringLiteral("合计："), 120, 3420, 9960);
+    Label1At(this, 2, QStringLiteral("合计："), 120, 3420, 9960);
     MSFlexGrid2 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid2"), {}, 120, 3840, 6360, 2040);
-    label(this, 10, QStringLiteral("商品编码版本号"), 6600, 3885, 1560);
+    Label1At(this, 10, QStringLiteral("商品编码版本号"), 6600, 3885, 1560);
     Text2 = Ui::make<QLineEdit>(this, QStringLiteral("Text2"), QStringLiteral("10.0"), 8220, 3840, 900, 330);
     Command8 = Ui::make<QPushButton>(this, QStringLiteral("Command8"), QStringLiteral("保存"), 9180, 3825, 900, 360);
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("批量导出文件"), 6600, 4440, 1680, 420);
     Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("手动导出文件"), 8400, 4440, 1680, 420);
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("取消打印"), 6600, 5040, 3480, 420);
 
-    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 120, 6000, 9960, 3060, Ui::PanelBorder::Raised);
-    label(Picture1, 3, QStringLiteral("自动定位票据为："), 120, 90, 9720);
-    Label1[3]->setWordWrap(true);
-    Twips::place(Label1[3], 120, 60, 9720, 480);
-    label(Picture1, 4, QStringLiteral("票据"), 120, 660, 600);
-    Text1 = Ui::make<QLineEdit>(Picture1, QStringLiteral("Text1"), {}, 720, 615, 1980, 330);
-    Command9 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command9"), QStringLiteral("核对"), 2760, 600, 900, 360);
-    label(Picture1, 5, QStringLiteral("自动定位票据为："), 3780, 660, 6060);
-    label(Picture1, 7, QStringLiteral("如果未能自动定位您可以输入票据编号。"), 120, 1080, 6000);
-    label(Picture1, 8, QStringLiteral("票据入库单"), 120, 1530, 1200);
-    Combo2 = Ui::make<QComboBox>(Picture1, QStringLiteral("Combo2"), {}, 1320, 1485, 2400, 360);
-    label(Picture1, 6, QStringLiteral("可能是废票处理"), 3900, 1530, 1680);
-    List1 = Ui::make<QListWidget>(Picture1, QStringLiteral("List1"), {}, 5640, 1485, 2460, 1440);
-    List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    Command4 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command4"), QStringLiteral("标志为废票"), 8220, 1485, 1620, 420);
-    Command4->setEnabled(false);
-    Command2 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command2"), QStringLiteral("打印完成"), 120, 2460, 1560, 420);
-    Command2->setEnabled(false);
-    Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("导出成功"), 1800, 2460, 1440, 420);
-    Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("导出失败"), 3360, 2460, 1440, 420);
-    Command6->hide();
-    Command7->hide();
+    BuildLocationPanel();
 
     // Enter belongs to the number box (location); it never presses a
     // button of the dialog as well.
@@ -140,6 +121,34 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* 
 }
 
 frm增值税发票打印::~frm增值税发票打印() = default;
+
+void frm增值税发票打印::BuildLocationPanel()
+{
+    // The outcome panel: the printed invoice located in its book, the
+    // numbers to void, the print or the export confirmed.
+    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 120, 6000, 9960, 3060, Ui::PanelBorder::Raised);
+    Label1At(Picture1, 3, QStringLiteral("自动定位票据为："), 120, 90, 9720);
+    Label1[3]->setWordWrap(true);
+    Twips::place(Label1[3], 120, 60, 9720, 480);
+    Label1At(Picture1, 4, QStringLiteral("票据"), 120, 660, 600);
+    Text1 = Ui::make<QLineEdit>(Picture1, QStringLiteral("Text1"), {}, 720, 615, 1980, 330);
+    Command9 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command9"), QStringLiteral("核对"), 2760, 600, 900, 360);
+    Label1At(Picture1, 5, QStringLiteral("自动定位票据为："), 3780, 660, 6060);
+    Label1At(Picture1, 7, QStringLiteral("如果未能自动定位您可以输入票据编号。"), 120, 1080, 6000);
+    Label1At(Picture1, 8, QStringLiteral("票据入库单"), 120, 1530, 1200);
+    Combo2 = Ui::make<QComboBox>(Picture1, QStringLiteral("Combo2"), {}, 1320, 1485, 2400, 360);
+    Label1At(Picture1, 6, QStringLiteral("可能是废票处理"), 3900, 1530, 1680);
+    List1 = Ui::make<QListWidget>(Picture1, QStringLiteral("List1"), {}, 5640, 1485, 2460, 1440);
+    List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    Command4 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command4"), QStringLiteral("标志为废票"), 8220, 1485, 1620, 420);
+    Command4->setEnabled(false);
+    Command2 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command2"), QStringLiteral("打印完成"), 120, 2460, 1560, 420);
+    Command2->setEnabled(false);
+    Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("导出成功"), 1800, 2460, 1440, 420);
+    Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("导出失败"), 3360, 2460, 1440, 420);
+    Command6->hide();
+    Command7->hide();
+}
 
 void frm增值税发票打印::Form_Load()
 {
@@ -373,6 +382,23 @@ void frm增值税发票打印::Command1_Click()
     }
     Label1[7]->show();
 
+    const std::optional<bool> answered = WaitForResult(writeBack);
+    if (!answered)
+        return;
+    if (*answered) {
+        解析回写文件();
+        return;
+    }
+    // No answer is not a refusal: the program may print it yet. The file
+    // stays the one to settle before anything is exported again.
+    LeaveUnknown();
+    MsgBox::show(Vat::UnknownText(WaitSeconds));
+    SetExportButtons(true);
+    Command3->setEnabled(true);
+}
+
+std::optional<bool> frm增值税发票打印::WaitForResult(const QString& writeBack)
+{
     // The program answers with a file in the write-back directory; a file
     // that lay there before the export is not its answer, and a result file
     // is read only once it is whole.
@@ -401,21 +427,12 @@ void frm增值税发票打印::Command1_Click()
                 // The dialog is gone or the program quits: the program may
                 // print it yet.
                 LeftUnanswered(left);
-                return;
+                return std::nullopt;
             }
         }
     }
     waiting_ = false;
-    if (answered) {
-        解析回写文件();
-        return;
-    }
-    // No answer is not a refusal: the program may print it yet. The file
-    // stays the one to settle before anything is exported again.
-    LeaveUnknown();
-    MsgBox::show(Vat::UnknownText(WaitSeconds));
-    SetExportButtons(true);
-    Command3->setEnabled(true);
+    return answered;
 }
 
 void frm增值税发票打印::解析回写文件()

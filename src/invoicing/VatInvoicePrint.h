@@ -115,6 +115,9 @@ private: // event handlers
     void Text1_Change();
 
 private:
+    // The caption Label1(i), placed in twips.
+    QLabel* Label1At(QWidget* parent, int i, const QString& caption, double l, double t, double w);
+    void BuildLocationPanel();
     struct Export {
         InterfaceDirs::Dirs dirs;
         Vat::Numbering numbering;
@@ -122,6 +125,10 @@ private:
     // The checks of an export in order; the export state when none refuses.
     std::optional<Export> PrepareExport(bool manual);
     bool 建立接口文件(bool manual, const Export& e);
+    // Waits for the program's result of the file exported: true when it
+    // came, false after the deadline; none when the dialog is gone or the
+    // program quits meanwhile (the export is then left unknown).
+    std::optional<bool> WaitForResult(const QString& writeBack);
     void 解析回写文件();
     void ManualExport();
     void SetExportButtons(bool on);

@@ -1,10 +1,78 @@
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "platform/FlexGrid.h"
 #include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
+
+namespace {
+
+// The widest text of a column, measured whole as few times as may be. A
+// text is never wider than its characters side by side (kerning and joining
+// only narrow it), so each text is first estimated as the sum of its
+// characters' advances, each character measured once; the texts are then
+// measured whole, widest estimate first, until no estimate left can beat
+// the widest text measured.
+class WidestText {
+public:
+    explicit WidestText(const QFontMetrics& fm) : fm_(fm), fmF_(fm), advance_(0x10000, -1) {}
+
+    // The width in pixels of the widest text of column col in rows first to
+    // last; 0 when none is wider than floorPx pixels.
+    int of(const FlexGrid* grid, int col, int first, int last, int floorPx)
+    {
+        std::vector<std::pair<qreal, int>> candidates; // estimate, row
+        for (int r = first; r <= last; ++r) {
+            const qreal w = estimate(grid->TextMatrix(r, col));
+            if (w > floorPx)
+                candidates.emplace_back(w, r);
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        qreal widest = -1;
+        QString winner;
+        QSet<QString> measured;
+        for (const auto& [w, row] : candidates) {
+            if (w <= widest)
+                break;
+            QString text = grid->TextMatrix(row, col);
+            if (measured.contains(text))
+                continue;
+            const qreal whole = fmF_.horizontalAdvance(text);
+            if (whole > widest) {
+                widest = whole;
+                winner = text;
+            }
+            measured.insert(std::move(text));
+        }
+        return widest < 0 ? 0 : fm_.horizontalAdvance(winner);
+    }
+
+private:
+    qreal estimate(const QString& text)
+    {
+        qreal w = 0;
+        for (const QChar ch : text) {
+            // A character of a pair is nothing alone: its text is measured.
+            if (ch.isSurrogate())
+                return std::numeric_limits<qreal>::infinity();
+            qreal& a = advance_[ch.unicode()];
+            if (a < 0)
+                a = fmF_.horizontalAdvance(ch);
+            w += a;
+        }
+        return w;
+    }
+
+    const QFontMetrics fm_;
+    const QFontMetricsF fmF_;
+    std::vector<qreal> advance_; // by UTF-16 unit; -1 until measured
+};
+
+} // namespace
 
 void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFontMetrics& fm)
 {
@@ -13,16 +81,30 @@ void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFont
         grid->setColWidth(col, w);
 }
 
+void WidenColumnsToText(FlexGrid* grid, const QFontMetrics& fm, const QList<int>& columns, int firstRow, int lastRow,
+                        int marginTwips)
+{
+    const int last = lastRow < 0 ? grid->Rows() - 1 : lastRow;
+    if (firstRow > last)
+        return;
+    WidestText widest(fm);
+    for (const int c : columns) {
+        const int width = grid->ColWidth(c);
+        // Only a text wider than the column's room can widen it.
+        const int room = std::max(Twips::toPx(width - marginTwips) - 1, -1);
+        const int px = widest.of(grid, c, firstRow, last, room);
+        const int twips = int(Twips::fromPx(px)) + marginTwips;
+        if (twips > width)
+            grid->setColWidth(c, twips);
+    }
+}
+
 void AutoFitColumns(FlexGrid* grid, QWidget* form)
 {
-    const QFontMetrics fm(form->font());
-    for (int c = 0; c < grid->Cols(); ++c) {
-        double width = 0;
-        if (grid->FixedAlignment(c) != FlexGrid::General) {
-            for (int r = 0; r < grid->Rows(); ++r)
-                width = std::max(width, Twips::fromPx(fm.horizontalAdvance(grid->TextMatrix(r, c))) + 90);
-        }
-        if (width != 0)
-            grid->setColWidth(c, int(width + 0.5));
-    }
+    if (grid->Rows() == 0)
+        return;
+    WidestText widest(QFontMetrics(form->font()));
+    for (int c = 0; c < grid->Cols(); ++c)
+        if (grid->FixedAlignment(c) != FlexGrid::General)
+            grid->setColWidth(c, int(Twips::fromPx(widest.of(grid, c, 0, grid->Rows() - 1, -1))) + 90);
 }

@@ -70,13 +70,19 @@ inline QLabel* label(QWidget* parent, const QString& name, const QString& captio
     return make<QLabel>(parent, name, caption, left, top, width, height);
 }
 
-// The unnamed caption before a box: right-aligned, centred in its height.
+// The caption before a box: right-aligned, centred in its height; unnamed,
+// or named where the form names it.
+inline QLabel* fieldLabel(QWidget* parent, const QString& name, const QString& caption, double left, double top,
+                          double width, double height = 300)
+{
+    QLabel* l = label(parent, name, caption, left, top, width, height);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
 inline QLabel* fieldLabel(QWidget* parent, const QString& caption, double left, double top, double width,
                           double height = 300)
 {
-    QLabel* l = label(parent, {}, caption, left, top, width, height);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
+    return fieldLabel(parent, QString(), caption, left, top, width, height);
 }
 
 // A text box the operator reads but does not type into.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 
@@ -632,13 +633,7 @@ void FlexGrid::setColWidth(int col, int twips)
 void FlexGrid::widenToText(int col, int margin)
 {
     checkCol(col);
-    const QFontMetrics fm(font());
-    int widest = 0;
-    for (int r = 0; r < Rows(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(TextMatrix(r, col)));
-    const int twips = int(Twips::fromPx(widest)) + margin;
-    if (twips > ColWidth(col))
-        setColWidth(col, twips);
+    WidenColumnsToText(this, QFontMetrics(font()), {col}, 0, -1, margin);
 }
 
 int FlexGrid::RowHeight(int row) const

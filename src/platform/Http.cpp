@@ -147,6 +147,21 @@ void keepForLateAnswer(std::unique_ptr<InFlightPost> post, QNetworkReply* reply,
     });
 }
 
+// A form posted once: never redirected, never from a cache, over HTTP/1.1,
+// its body sent as it stands; the exchange's wait keeps the time.
+QNetworkRequest formPost(const QUrl& address, qint64 bodySize)
+{
+    QNetworkRequest request(address);
+    request.setRawHeader("CONTENT-TYPE", "application/x-www-form-urlencoded");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(0);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    return request;
+}
+
 } // namespace
 
 Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner,
@@ -163,17 +178,8 @@ Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeou
     // A manager of its own: a fresh connection, so nothing is ever resent
     // on a pooled connection that the server had closed.
     auto post = std::make_unique<InFlightPost>(body);
-    QNetworkRequest request(address);
-    request.setRawHeader("CONTENT-TYPE", "application/x-www-form-urlencoded");
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(0);
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-
     Exchange::Wait wait(owner);
-    QPointer<QNetworkReply> reply = post->manager.post(request, &post->once);
+    QPointer<QNetworkReply> reply = post->manager.post(formPost(address, body.size()), &post->once);
     QObject::connect(reply, &QNetworkReply::finished, [&wait] { wait.answer(); });
     // A reply announced or arriving beyond the limit ends the wait at once.
     bool tooLarge = false;

@@ -1,5 +1,6 @@
 #pragma once
 // Small routines on widgets that screens of every subsystem share.
+#include <QList>
 #include <functional>
 
 class FlexGrid;
@@ -19,9 +20,18 @@ void CenterForm(QWidget* form);
 void AutoFitColumns(FlexGrid* grid, QWidget* form);
 
 // Widens the grid's column to the text's width in fm plus 90 twips where it
-// is narrower; a column is never narrowed. The one way a list screen makes
-// room for a text it has just put in.
+// is narrower; a column is never narrowed.
 void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFontMetrics& fm);
+
+// Widens each of the columns to the widest of its texts in rows firstRow to
+// lastRow (-1: the grid's last row), measured in fm, plus marginTwips, where
+// the column is narrower; a column is never narrowed. The same widths as
+// WidenColumnToText for each cell in turn, but only the few texts that could
+// be the widest are measured whole, so a report of many rows costs little
+// more than reading its cells. The one way a list or a report makes room for
+// the texts it has put in.
+void WidenColumnsToText(FlexGrid* grid, const QFontMetrics& fm, const QList<int>& columns, int firstRow = 0,
+                        int lastRow = -1, int marginTwips = 90);
 
 // Key filters: return the key code to keep, or 0 to swallow the character.
 // Key codes: 8 Backspace, 13 Enter, 45 "-", 46 ".", 48-57 digits, 3/22/24

@@ -27,6 +27,47 @@ struct Scan {
     qsizetype end = 0;
 };
 
+struct Exponent {
+    qint64 value = 0;
+    qsizetype end = 0;
+};
+
+// The exponent written at i after the digits: "E" (or "D" where allowed),
+// a sign and digits, its value held within kExponentHeld; none when no digit
+// follows. end: where the reading stopped.
+std::optional<Exponent> scanExponent(const QString& text, qsizetype i, bool skipInside, bool exponentD)
+{
+    const qsizetype n = text.size();
+    if (i >= n)
+        return std::nullopt;
+    const char16_t u = text[i].unicode();
+    if (!(u == 'e' || u == 'E' || (exponentD && (u == 'd' || u == 'D'))))
+        return std::nullopt;
+    qsizetype j = i + 1;
+    const auto skipJ = [&] {
+        while (skipInside && j < n && IsBlank(text[j]))
+            ++j;
+    };
+    skipJ();
+    bool negative = false;
+    if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) {
+        negative = text[j] == QLatin1Char('-');
+        ++j;
+        skipJ();
+    }
+    bool any = false;
+    qint64 exponent = 0;
+    for (; j < n && isDigit(text[j]); ++j, skipJ()) {
+        any = true;
+        if (exponent < kExponentHeld)
+            exponent = exponent * 10 + (text[j].unicode() - '0');
+    }
+    if (!any)
+        return std::nullopt;
+    exponent = std::min(exponent, kExponentHeld);
+    return Exponent{negative ? -exponent : exponent, j};
+}
+
 Scan scan(const QString& text, bool skipInside, bool exponentD)
 {
     Scan out;
@@ -65,35 +106,11 @@ Scan scan(const QString& text, bool skipInside, bool exponentD)
     out.mantissa = !all.isEmpty();
     out.end = i;
     qint64 exponent = 0;
-    if (out.mantissa && i < n) {
-        const char16_t u = text[i].unicode();
-        if (u == 'e' || u == 'E' || (exponentD && (u == 'd' || u == 'D'))) {
-            qsizetype j = i + 1;
-            const auto skipJ = [&] {
-                while (skipInside && j < n && IsBlank(text[j]))
-                    ++j;
-            };
-            skipJ();
-            bool negative = false;
-            if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) {
-                negative = text[j] == QLatin1Char('-');
-                ++j;
-                skipJ();
-            }
-            bool any = false;
-            for (; j < n && isDigit(text[j]); ++j, skipJ()) {
-                any = true;
-                if (exponent < kExponentHeld)
-                    exponent = exponent * 10 + (text[j].unicode() - '0');
-            }
-            if (any) {
-                exponent = std::min(exponent, kExponentHeld);
-                if (negative)
-                    exponent = -exponent;
-                out.end = j;
-            }
+    if (out.mantissa)
+        if (const std::optional<Exponent> e = scanExponent(text, i, skipInside, exponentD)) {
+            exponent = e->value;
+            out.end = e->end;
         }
-    }
     qsizetype first = 0;
     while (first < all.size() && all[first] == QLatin1Char('0'))
         ++first;

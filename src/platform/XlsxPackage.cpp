@@ -164,15 +164,11 @@ QDomElement ensureStylePart(QDomDocument& doc, const QString& local)
     return e;
 }
 
-// Adds the formats of fresh to target; returns, for each cell format of
-// fresh, its index in target.
-QList<int> mergeStyles(QDomDocument& target, const QDomDocument& fresh)
+// Adds the number formats of src to target's: the same code keeps its
+// number, a new one gets the next free one (numbers are unsigned 32-bit in
+// the file format). Returns, for each number of src, its number in target.
+QHash<int, qint64> mergeNumberFormats(QDomDocument& target, const QDomElement& src, const QString& prefix)
 {
-    const QString prefix = prefixOf(target.documentElement().tagName());
-    const QDomElement src = fresh.documentElement();
-
-    // Number formats: the same code keeps its number, a new one gets the next free one.
-    // Their numbers are unsigned 32-bit in the file format.
     QHash<int, qint64> numFmtMap;
     QDomElement numFmts = ensureStylePart(target, QStringLiteral("numFmts"));
     qint64 maxId = 163;
@@ -199,6 +195,17 @@ QList<int> mergeStyles(QDomDocument& target, const QDomDocument& fresh)
         target.documentElement().removeChild(numFmts);
     else
         setCount(numFmts);
+    return numFmtMap;
+}
+
+// Adds the formats of fresh to target; returns, for each cell format of
+// fresh, its index in target.
+QList<int> mergeStyles(QDomDocument& target, const QDomDocument& fresh)
+{
+    const QString prefix = prefixOf(target.documentElement().tagName());
+    const QDomElement src = fresh.documentElement();
+
+    const QHash<int, qint64> numFmtMap = mergeNumberFormats(target, src, prefix);
 
     // Fonts, fills and borders are appended; their indexes shift by what was there.
     QHash<QString, int> offsets;
@@ -430,21 +437,22 @@ QByteArray inflated(const QByteArray& bytes, qsizetype at, quint32 packed, quint
     return out;
 }
 
+// Where the end of the central directory begins: its 22 bytes and a
+// comment of at most 64 KB close the archive.
+qsizetype endOfDirectory(const QByteArray& bytes)
+{
+    constexpr qsizetype kEnd = 22;
+    for (qsizetype at = bytes.size() - kEnd; at >= 0 && at >= bytes.size() - kEnd - 0xFFFF; --at)
+        if (le32(bytes, at) == 0x06054b50 && at + kEnd + qsizetype(le16(bytes, at + 20)) == bytes.size())
+            return at;
+    unreadable();
+}
+
 } // namespace
 
 Entries ReadZip(const QByteArray& bytes)
 {
-    // The end of the central directory: its 22 bytes and a comment of at
-    // most 64 KB close the archive.
-    constexpr qsizetype kEnd = 22;
-    qsizetype end = -1;
-    for (qsizetype at = bytes.size() - kEnd; at >= 0 && at >= bytes.size() - kEnd - 0xFFFF; --at)
-        if (le32(bytes, at) == 0x06054b50 && at + kEnd + qsizetype(le16(bytes, at + 20)) == bytes.size()) {
-            end = at;
-            break;
-        }
-    if (end < 0)
-        unreadable();
+    const qsizetype end = endOfDirectory(bytes);
     const quint32 count = le16(bytes, end + 10);
     const quint32 dirSize = le32(bytes, end + 12);
     const quint32 dirAt = le32(bytes, end + 16);
@@ -575,6 +583,23 @@ void dropCalcChain(Entries& out, const QString& book, QDomDocument& rels, QDomDo
     rels.documentElement().removeChild(calc);
 }
 
+// The workbook's sheet of that name (null when none) and the highest sheet
+// number in use; a name that differs only in case is refused.
+std::pair<QDomElement, qint64> sheetNamed(const QDomElement& sheets, const QString& sheetName)
+{
+    QDomElement same;
+    qint64 maxSheetId = 0;
+    for (const QDomElement& s : children(sheets, QStringLiteral("sheet"))) {
+        const QString name = s.attribute(QStringLiteral("name"));
+        maxSheetId = std::max(maxSheetId, s.attribute(QStringLiteral("sheetId")).toLongLong());
+        if (name == sheetName)
+            same = s;
+        else if (name.compare(sheetName, Qt::CaseInsensitive) == 0)
+            fail(QStringLiteral("已有名称只是大小写不同的工作表: %1").arg(name));
+    }
+    return {same, maxSheetId};
+}
+
 } // namespace
 
 Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString& sheetName)
@@ -602,16 +627,7 @@ Entries MergeSheet(const Entries& existing, const Entries& fresh, const QString&
         bookDoc.documentElement().setAttribute(QStringLiteral("xmlns:r"), kRelNs);
         relAttr = QStringLiteral("r:id");
     }
-    QDomElement same;
-    qint64 maxSheetId = 0;
-    for (const QDomElement& s : children(sheets, QStringLiteral("sheet"))) {
-        const QString name = s.attribute(QStringLiteral("name"));
-        maxSheetId = std::max(maxSheetId, s.attribute(QStringLiteral("sheetId")).toLongLong());
-        if (name == sheetName)
-            same = s;
-        else if (name.compare(sheetName, Qt::CaseInsensitive) == 0)
-            fail(QStringLiteral("已有名称只是大小写不同的工作表: %1").arg(name));
-    }
+    auto [same, maxSheetId] = sheetNamed(sheets, sheetName);
 
     QString part;
     if (!same.isNull()) {

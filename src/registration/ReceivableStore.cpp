@@ -10,70 +10,92 @@
 
 namespace ReceivableStore {
 
+namespace {
+
+// The registrations of one user type in one garage, not cancelled before
+// endsAfter and not settled.
+QList<Candidate> registrationCandidates(const QSqlDatabase& db, const QString& userType, const QString& office,
+                                        const QString& garage, const QDate& endsAfter)
+{
+    QList<Candidate> out;
+    QSqlQuery q = Sql::exec(
+        db,
+        QStringLiteral("SELECT 车位申请登记表.登记ID, 车位申请登记表.车库编号, 车位申请登记表.车位编号, 车位说明表.车位名称, "
+                       "车位申请登记表.车主姓名, 车位申请登记表.地址, 车位申请登记表.登记日期, 车位申请登记表.注销日期, "
+                       "车位申请登记表.客户编号, 车位申请登记表.ZL_ID, 车位申请登记表.ZH_ID"
+                       " FROM 车位申请登记表 LEFT JOIN 车位说明表 ON 车位申请登记表.车位编号 = 车位说明表.车位编号"
+                       " AND 车位申请登记表.车库编号 = 车位说明表.车库编号 AND 车位申请登记表.管理处 = 车位说明表.管理处"
+                       " WHERE 车位申请登记表.用户类型 = ? AND 车位申请登记表.车库编号 = ? AND 车位申请登记表.管理处 = ?"
+                       " AND (车位申请登记表.注销日期 IS NULL OR 车位申请登记表.注销日期 >= ?)"
+                       " AND (车位申请登记表.结账日期 IS NULL OR 车位申请登记表.结账日期 = '')"
+                       " ORDER BY 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号), 车位申请登记表.车位编号"),
+        {userType, garage, office, endsAfter});
+    while (q.next()) {
+        Candidate c;
+        c.id = q.value(0);
+        c.garage = q.value(1);
+        c.space = q.value(2);
+        c.spaceName = q.value(3);
+        c.owner = q.value(4);
+        c.address = q.value(5);
+        c.start = q.value(6);
+        c.end = q.value(7);
+        c.customer = q.value(8);
+        c.zl = q.value(9);
+        c.zh = q.value(10);
+        out << c;
+    }
+    return out;
+}
+
+// The ownerships of one garage's spaces with a fee item and a fee above
+// zero, not settled before endsAfter.
+QList<Candidate> ownershipCandidates(const QSqlDatabase& db, const QString& office, const QString& garage,
+                                     const QDate& endsAfter)
+{
+    QList<Candidate> out;
+    QSqlQuery q = Sql::exec(
+        db,
+        QStringLiteral("SELECT 车位产权.ID, 车位说明表.车库编号, 车位说明表.车位编号, 车位产权.产权人, "
+                       "车位产权.收费项目, SETUPSFXM.XM, 车位产权.费用, 车位产权.计费日期, 车位产权.结账日期, 车位产权.ZH_ID"
+                       " FROM 车位产权 INNER JOIN 车位说明表 ON 车位产权.车位ID = 车位说明表.ID"
+                       " INNER JOIN SETUPSFXM ON 车位产权.收费项目 = SETUPSFXM.DH"
+                       " WHERE (车位产权.结账日期 IS NULL OR 车位产权.结账日期 >= ?)"
+                       " AND 车位说明表.管理处 = ? AND 车位说明表.车库编号 = ?"
+                       " AND 车位产权.收费项目 IS NOT NULL"
+                       " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"),
+        {endsAfter, office, garage});
+    while (q.next()) {
+        // The fee is compared as an amount here, not in SQL: the database
+        // ranks a fee kept as text above every number.
+        if (Decimal::fromSql(q.value(6)) <= Decimal())
+            continue;
+        Candidate c;
+        c.id = q.value(0);
+        c.garage = q.value(1);
+        c.space = q.value(2);
+        c.owner = q.value(3);
+        c.item = q.value(4);
+        c.itemName = q.value(5);
+        c.amount = q.value(6);
+        c.start = q.value(7);
+        c.end = q.value(8);
+        c.zh = q.value(9);
+        out << c;
+    }
+    return out;
+}
+
+} // namespace
+
 QList<Candidate> candidates(const QSqlDatabase& db, Receivables::PayerKind kind, const QString& userType,
                             const QString& office, const QString& garage, const QDate& endsAfter)
 {
-    QList<Candidate> out;
-    if (kind == Receivables::PayerKind::Registration) {
-        QSqlQuery q = Sql::exec(
-            db,
-            QStringLiteral("SELECT 车位申请登记表.登记ID, 车位申请登记表.车库编号, 车位申请登记表.车位编号, 车位说明表.车位名称, "
-                           "车位申请登记表.车主姓名, 车位申请登记表.地址, 车位申请登记表.登记日期, 车位申请登记表.注销日期, "
-                           "车位申请登记表.客户编号, 车位申请登记表.ZL_ID, 车位申请登记表.ZH_ID"
-                           " FROM 车位申请登记表 LEFT JOIN 车位说明表 ON 车位申请登记表.车位编号 = 车位说明表.车位编号"
-                           " AND 车位申请登记表.车库编号 = 车位说明表.车库编号 AND 车位申请登记表.管理处 = 车位说明表.管理处"
-                           " WHERE 车位申请登记表.用户类型 = ? AND 车位申请登记表.车库编号 = ? AND 车位申请登记表.管理处 = ?"
-                           " AND (车位申请登记表.注销日期 IS NULL OR 车位申请登记表.注销日期 >= ?)"
-                           " AND (车位申请登记表.结账日期 IS NULL OR 车位申请登记表.结账日期 = '')"
-                           " ORDER BY 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号), 车位申请登记表.车位编号"),
-            {userType, garage, office, endsAfter});
-        while (q.next()) {
-            Candidate c;
-            c.id = q.value(0);
-            c.garage = q.value(1);
-            c.space = q.value(2);
-            c.spaceName = q.value(3);
-            c.owner = q.value(4);
-            c.address = q.value(5);
-            c.start = q.value(6);
-            c.end = q.value(7);
-            c.customer = q.value(8);
-            c.zl = q.value(9);
-            c.zh = q.value(10);
-            out << c;
-        }
-    } else if (kind == Receivables::PayerKind::Ownership) {
-        QSqlQuery q = Sql::exec(
-            db,
-            QStringLiteral("SELECT 车位产权.ID, 车位说明表.车库编号, 车位说明表.车位编号, 车位产权.产权人, "
-                           "车位产权.收费项目, SETUPSFXM.XM, 车位产权.费用, 车位产权.计费日期, 车位产权.结账日期, 车位产权.ZH_ID"
-                           " FROM 车位产权 INNER JOIN 车位说明表 ON 车位产权.车位ID = 车位说明表.ID"
-                           " INNER JOIN SETUPSFXM ON 车位产权.收费项目 = SETUPSFXM.DH"
-                           " WHERE (车位产权.结账日期 IS NULL OR 车位产权.结账日期 >= ?)"
-                           " AND 车位说明表.管理处 = ? AND 车位说明表.车库编号 = ?"
-                           " AND 车位产权.收费项目 IS NOT NULL"
-                           " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"),
-            {endsAfter, office, garage});
-        while (q.next()) {
-            // The fee is compared as an amount here, not in SQL: the database
-            // ranks a fee kept as text above every number.
-            if (Decimal::fromSql(q.value(6)) <= Decimal())
-                continue;
-            Candidate c;
-            c.id = q.value(0);
-            c.garage = q.value(1);
-            c.space = q.value(2);
-            c.owner = q.value(3);
-            c.item = q.value(4);
-            c.itemName = q.value(5);
-            c.amount = q.value(6);
-            c.start = q.value(7);
-            c.end = q.value(8);
-            c.zh = q.value(9);
-            out << c;
-        }
-    }
-    return out;
+    if (kind == Receivables::PayerKind::Registration)
+        return registrationCandidates(db, userType, office, garage, endsAfter);
+    if (kind == Receivables::PayerKind::Ownership)
+        return ownershipCandidates(db, office, garage, endsAfter);
+    return {};
 }
 
 PayerReads::PayerReads(const QSqlDatabase& db) : db_(db) {}

@@ -279,6 +279,7 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
         ReceivableStore::candidates(db, kind, Combo3->currentText(), office, garage, endsAfter);
 
     const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
+    const int firstRow = MSFlexGrid1->Rows();
     for (const ReceivableStore::Candidate& q : payers) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
@@ -318,29 +319,9 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
             if (c != 1)
                 MSFlexGrid1->setTextMatrix(r, c, cells[c]);
         SetTick(r, false);
-        WidenColumns(r);
     }
-}
-
-void CW表单生成::WidenColumns(int row)
-{
-    const QFontMetrics fm(font());
-    for (int c = 0; c <= 8; ++c) {
-        const QString text = MSFlexGrid1->TextMatrix(row, c);
-        const int width = MSFlexGrid1->ColWidth(c);
-        // A text whose characters, each at its own width, fit the column
-        // cannot widen it: only the others are measured whole.
-        int sum = 0;
-        for (const QChar ch : text) {
-            auto known = CharWidths.constFind(ch.unicode());
-            if (known == CharWidths.cend())
-                known = CharWidths.insert(ch.unicode(), ch.isSurrogate() ? 1 << 20 : fm.horizontalAdvance(ch));
-            sum += *known;
-        }
-        if (int(Twips::fromPx(sum)) + 90 <= width)
-            continue;
-        WidenColumnToText(MSFlexGrid1, c, text, fm);
-    }
+    // Columns 0 to 8 only grow, to the widest text of the rows added.
+    WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, firstRow);
 }
 
 void CW表单生成::SetTick(int row, bool ticked)
@@ -446,48 +427,54 @@ void CW表单生成::Command1_Click(int)
             ProgressBar1[0]->setValue(0);
             if (payers <= 0 || MSFlexGrid1->Cols() < kCols)
                 return;
-            // Each payer's rows are written under a savepoint of their own:
-            // a payer that fails leaves nothing behind, and the run goes on
-            // with the next one. The payers are committed in batches, at
-            // every showing of the progress (ten times a second) and before a
-            // payer's message, so the run does not wait for the disk once a
-            // payer, another desk waits a moment at most, and the window is
-            // painted and a message shown with the payers before committed
-            // and no transaction open.
-            const QSqlDatabase db = DbConnection();
-            ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
-            int written = 0;
-            // The grid's current row moves once, to the last payer.
-            ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
-            ProgressBar1[1]->setValue(0);
-            ProgressMonth = 0;
-            ProgressPace pace(100);
-            for (int r = 1; r <= payers; ++r) {
-                if (pace.due()) {
-                    writer.commitBatch();
-                    ProgressBar1[0]->setValue(r - 1);
-                    ProgressBar1[1]->setValue(ProgressMonth);
-                    ProgressPace::paint();
-                }
-                if (!Ticked(r))
-                    continue;
-                writer.beginBatch();
-                std::optional<AppError> failed;
-                written += GenerateReceivables(r, writer, failed);
-                if (failed) {
-                    writer.commitBatch();
-                    ReportNumberBlank(*failed);
-                }
-            }
-            writer.commitBatch();
+            const int written = GenerateTickedPayers(payers);
             ProgressBar1[0]->setValue(payers);
             ProgressBar1[1]->setValue(ProgressMonth);
+            // The grid's current row moves once, to the last payer.
             MSFlexGrid1->setRow(payers);
             MSFlexGrid1->setCol(1);
             MsgBox::show(written > 0 ? QStringLiteral("应收生成完成，共生成%1条应收记录").arg(written)
                                      : QStringLiteral("应收生成完成，没有需要生成的应收"));
         },
         ReportNumberBlank);
+}
+
+int CW表单生成::GenerateTickedPayers(int payers)
+{
+    // Each payer's rows are written under a savepoint of their own:
+    // a payer that fails leaves nothing behind, and the run goes on
+    // with the next one. The payers are committed in batches, at
+    // every showing of the progress (ten times a second) and before a
+    // payer's message, so the run does not wait for the disk once a
+    // payer, another desk waits a moment at most, and the window is
+    // painted and a message shown with the payers before committed
+    // and no transaction open.
+    const QSqlDatabase db = DbConnection();
+    ReceivableWriter writer(db, LoginState.UserCode, Clock::now());
+    int written = 0;
+    ProgressBar1[1]->setRange(0, Months::number(Text2[1]->text()));
+    ProgressBar1[1]->setValue(0);
+    ProgressMonth = 0;
+    ProgressPace pace(100);
+    for (int r = 1; r <= payers; ++r) {
+        if (pace.due()) {
+            writer.commitBatch();
+            ProgressBar1[0]->setValue(r - 1);
+            ProgressBar1[1]->setValue(ProgressMonth);
+            ProgressPace::paint();
+        }
+        if (!Ticked(r))
+            continue;
+        writer.beginBatch();
+        std::optional<AppError> failed;
+        written += GenerateReceivables(r, writer, failed);
+        if (failed) {
+            writer.commitBatch();
+            ReportNumberBlank(*failed);
+        }
+    }
+    writer.commitBatch();
+    return written;
 }
 
 int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer, std::optional<AppError>& failed)

@@ -3,7 +3,6 @@
 // chosen, the registrations or ownership periods of those garages that are
 // still billable from the from-month are listed, and the ticked ones get
 // their missing monthly receivables for the month range.
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -82,10 +81,11 @@ private:
     // number of rows written (0 after an error, which it hands back in
     // failed for the caller to report once the rows before are committed).
     int GenerateReceivables(int row, Receivables::ReceivableWriter& writer, std::optional<AppError>& failed);
+    // The run over the ticked payers of grid rows 1 to payers, with its
+    // progress; the number of rows written.
+    int GenerateTickedPayers(int payers);
     void SetTick(int row, bool ticked);
     QString OfficeCode() const;
-    void WidenColumns(int row);
 
     int ProgressMonth = 0; // the month a run last passed, shown by ProgressBar1(1)
-    QHash<char16_t, int> CharWidths; // pixels, in the window's font
 };

@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,14 +12,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "shell/Connection.h"
@@ -79,49 +78,13 @@ void ReportFrame::Form_Activate()
 
 QString ReportFrame::OfficeCode() const { return Offices::code(Combo1); }
 
-void ReportFrame::WidenColumnsToText(FlexGrid* grid) const
+void ReportFrame::WidenColumnsToText(FlexGrid* grid)
 {
-    const QFontMetricsF fm(grid->font());
-    // A text's width estimated as the sum of its characters' advances (each
-    // character measured once). Only a few distinct texts of the widest
-    // estimates are measured as a whole, whatever the rows: the column takes
-    // the wider of their widths and the widest estimate.
-    constexpr int kMeasured = 8;
-    std::vector<qreal> advance(0x10000, -1); // by UTF-16 unit; -1 until measured
-    const auto estimate = [&](const QString& text) {
-        qreal w = 0;
-        for (const QChar ch : text) {
-            qreal& a = advance[ch.unicode()];
-            if (a < 0)
-                a = fm.horizontalAdvance(ch);
-            w += a;
-        }
-        return w;
-    };
-    for (int c = 0; c < grid->Cols(); ++c) {
-        if (grid->ColWidth(c) <= 0)
-            continue;
-        // The widest estimates, widest first, each text once.
-        QList<std::pair<qreal, QString>> widest;
-        for (int r = 0; r < grid->Rows(); ++r) {
-            QString text = grid->TextMatrix(r, c);
-            const qreal w = estimate(text);
-            if (widest.size() == kMeasured && w <= widest.last().first)
-                continue;
-            if (std::any_of(widest.cbegin(), widest.cend(), [&](const auto& e) { return e.second == text; }))
-                continue;
-            const auto at = std::find_if(widest.begin(), widest.end(), [&](const auto& e) { return e.first < w; });
-            widest.insert(at, {w, std::move(text)});
-            if (widest.size() > kMeasured)
-                widest.removeLast();
-        }
-        qreal width = widest.isEmpty() ? 0 : widest.first().first;
-        for (const auto& [w, text] : widest)
-            width = std::max(width, fm.horizontalAdvance(text));
-        const int twips = int(Twips::fromPx(int(std::ceil(width)))) + 120;
-        if (twips > grid->ColWidth(c))
-            grid->setColWidth(c, twips);
-    }
+    QList<int> shown;
+    for (int c = 0; c < grid->Cols(); ++c)
+        if (grid->ColWidth(c) > 0)
+            shown << c;
+    ::WidenColumnsToText(grid, QFontMetrics(grid->font()), shown, 0, -1, 120);
 }
 
 void ReportFrame::MakeCheckable(QTreeWidgetItem* node)

@@ -54,9 +54,9 @@ protected:
     QString OfficeCode() const;
     // The codes of the ticked garages in tree order.
     QStringList SelectedGarages() const;
-    // Widens each column of the grid to its widest text (never narrows it),
-    // so that no cell is cut off.
-    void WidenColumnsToText(FlexGrid* grid) const;
+    // Widens each shown column of the grid to its widest text plus 120
+    // twips (never narrows it), so that no cell is cut off.
+    static void WidenColumnsToText(FlexGrid* grid);
     // A tree node with a tick box, unticked.
     static void MakeCheckable(QTreeWidgetItem* node);
 

@@ -33,6 +33,21 @@ namespace {
 const QString kName = QStringLiteral("停车应收帐款收款情况");
 constexpr int kFixedCols = 6;
 
+// Every ledger row of one pass into the report, each payer's rows after
+// the payer.
+void AddPass(ReportStore::StatusPassReader& reader, CollectionStatus::Builder& report)
+{
+    ReportStore::StatusRow row;
+    qint64 previous = 0;
+    while (reader.next(row)) {
+        if (row.payerKey != previous) {
+            report.startPayer(row.payer);
+            previous = row.payerKey;
+        }
+        report.add(row.ledger);
+    }
+}
+
 } // namespace
 
 frm车位应收帐款收款情况::frm车位应收帐款收款情况(QWidget* parent)
@@ -141,15 +156,7 @@ void frm车位应收帐款收款情况::车位收费()
                     Panels[6]->setText(QStringLiteral("正在统计从数据库获取的数据，稍等……"));
                     ProgressPace::paint();
                 }
-                ReportStore::StatusRow row;
-                qint64 previous = 0;
-                while (reader.next(row)) {
-                    if (row.payerKey != previous) {
-                        report.startPayer(row.payer);
-                        previous = row.payerKey;
-                    }
-                    report.add(row.ledger);
-                }
+                AddPass(reader, report);
                 writeNewRows();
             }
             AppendSummary(report.summaryRows());

@@ -86,13 +86,36 @@ void insertVoucher(const QSqlDatabase& db, const Request& r, const QDate& date, 
     }
 }
 
+// The department and post of a path's first step; empty when it has none.
+std::pair<QString, QString> firstStepOf(const QSqlDatabase& db, qint64 pathId)
+{
+    QSqlQuery step = Sql::exec(db,
+                               QStringLiteral("SELECT 部门代号, 岗位代号 FROM 报销审批路径 WHERE 报销审批ID = ? AND 审批环节序号 = '1' ORDER BY ID"),
+                               {pathId});
+    std::pair<QString, QString> first;
+    if (step.next())
+        first = {Sql::text(step, 0), Sql::text(step, 1)};
+    return first;
+}
+
+// The post of the department's head in office at the server's time; none
+// (invalid) when the department has no head.
+QVariant headPostOf(const QSqlDatabase& db, const QString& deptCode, const QDateTime& server)
+{
+    const QVariant serverText = server;
+    return Sql::scalar(db,
+                       QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ? AND 部门主管 = 1"
+                                      " AND 起始日期 <= ? AND (终止日期 IS NULL OR 终止日期 = '' OR 终止日期 > ?)"
+                                      " ORDER BY 岗位代号"),
+                       {Sql::code(deptCode), serverText, serverText});
+}
+
 // Routes the voucher along the approval path of the department category:
 // approved at once without a path, else to the path's first post or to the
 // department head.
 void routeVoucher(const QSqlDatabase& db, const Request& r, const QDateTime& server, const QVariant& stamp, Created& c)
 {
     const QVariant day = server.date();
-    const QVariant serverText = server;
     QSqlQuery path = Sql::exec(db,
                                QStringLiteral("SELECT ID, 审批路径代号, 本部门主管审批 FROM 报销审批路径设置"
                                               " WHERE 报销部门类别代号 = ? AND 报销类别 = ? ORDER BY ID"),
@@ -123,25 +146,13 @@ void routeVoucher(const QSqlDatabase& db, const Request& r, const QDateTime& ser
         const bool head = path.value(2).toLongLong() != 0;
         path.finish();
         if (!head) {
-            QSqlQuery step = Sql::exec(db,
-                                       QStringLiteral("SELECT 部门代号, 岗位代号 FROM 报销审批路径 WHERE 报销审批ID = ? AND 审批环节序号 = '1' ORDER BY ID"),
-                                       {pathId});
-            QString dept, post;
-            if (step.next()) {
-                dept = Sql::text(step, 0);
-                post = Sql::text(step, 1);
-            }
-            step.finish();
+            const auto [dept, post] = firstStepOf(db, pathId);
             approvalRow(dept, post, QStringLiteral("1"));
             route({{QStringLiteral("审批路径编号"), pathCode}, {QStringLiteral("报批日期"), day},
                    {QStringLiteral("审批环节序号"), QStringLiteral("1")}, {QStringLiteral("审批通过"), 0}});
             c.routing = Routing::UnderApproval;
         } else {
-            const QVariant post = Sql::scalar(db,
-                                              QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ? AND 部门主管 = 1"
-                                                             " AND 起始日期 <= ? AND (终止日期 IS NULL OR 终止日期 = '' OR 终止日期 > ?)"
-                                                             " ORDER BY 岗位代号"),
-                                              {Sql::code(r.deptCode), serverText, serverText});
+            const QVariant post = headPostOf(db, r.deptCode, server);
             if (!post.isValid()) {
                 c.routing = Routing::NotRouted;
                 c.message = NoHeadMessage(r.deptName);

@@ -115,11 +115,11 @@ CW结帐::CW结帐(QWidget* parent) : ChildForm(parent)
 void CW结帐::BuildPlaceChoice()
 {
     // Office, garage, space.
-    Ui::label(this, {}, QStringLiteral("管理项目"), 60, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(this, QStringLiteral("管理项目"), 60, 150, 900);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 1020, 120, 2900, 330);
-    Ui::label(this, {}, QStringLiteral("车 库 名"), 4020, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(this, QStringLiteral("车 库 名"), 4020, 150, 900);
     Combo2 = Ui::make<QComboBox>(this, QStringLiteral("Combo2"), {}, 4980, 120, 2700, 330);
-    Ui::label(this, {}, QStringLiteral("车位编号"), 7780, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(this, QStringLiteral("车位编号"), 7780, 150, 900);
     Combo3 = Ui::make<QComboBox>(this, QStringLiteral("Combo3"), {}, 8740, 120, 1260, 330);
 }
 
@@ -157,7 +157,7 @@ void CW结帐::BuildTotals()
     // Totals and markers.
     const char16_t* totals[] = {u"补收", u"退款", u"合计退款"};
     for (int i = 0; i < 3; ++i) {
-        Ui::label(this, {}, QString::fromUtf16(totals[i]), 60 + i * 2880, 5790, 900)->setAlignment(kRight);
+        Ui::fieldLabel(this, QString::fromUtf16(totals[i]), 60 + i * 2880, 5790, 900);
         Text2[i] = Ui::make<QLineEdit>(this, Ui::indexed(QStringLiteral("Text2"), i), QStringLiteral("0.00"),
                                        1020 + i * 2880, 5760, 1700, 345);
         Text2[i]->setReadOnly(true);
@@ -190,21 +190,19 @@ void CW结帐::BuildTabs()
 void CW结帐::BuildReceiptTab(QWidget* tab0)
 {
     Check4 = Ui::make<QCheckBox>(tab0, QStringLiteral("Check4"), QStringLiteral("无需打印票据"), 120, 150, 1620, 330);
-    Label4 = Ui::label(tab0, QStringLiteral("Label4"), QStringLiteral("票据簿"), 1740, 150, 780);
-    Label4->setAlignment(kRight);
+    Label4 = Ui::fieldLabel(tab0, QStringLiteral("Label4"), QStringLiteral("票据簿"), 1740, 150, 780);
     Combo4 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo4"), {}, 2580, 120, 2900, 330);
-    Label5 = Ui::label(tab0, QStringLiteral("Label5"), QStringLiteral("票据编号"), 5520, 150, 900);
-    Label5->setAlignment(kRight);
+    Label5 = Ui::fieldLabel(tab0, QStringLiteral("Label5"), QStringLiteral("票据编号"), 5520, 150, 900);
     Combo5 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo5"), {}, 6480, 120, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款方式"), 8340, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("收款方式"), 8340, 150, 900);
     Combo6 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo6"), {}, 9300, 120, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款日期"), 11160, 150, 900)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("收款日期"), 11160, 150, 900);
     DTPicker2 = Ui::datePicker(tab0, QStringLiteral("DTPicker2"), 12120, 120, 1920, 345);
-    Ui::label(tab0, {}, QStringLiteral("开票人"), 120, 600, 720)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("开票人"), 120, 600, 720);
     Combo7 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo7"), {}, 900, 570, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("收款人"), 2760, 600, 720)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("收款人"), 2760, 600, 720);
     Combo8 = Ui::make<QComboBox>(tab0, QStringLiteral("Combo8"), {}, 3540, 570, 1800, 330);
-    Ui::label(tab0, {}, QStringLiteral("付款人"), 5520, 600, 900)->setAlignment(kRight);
+    Ui::fieldLabel(tab0, QStringLiteral("付款人"), 5520, 600, 900);
     Text6 = Ui::make<QLineEdit>(tab0, QStringLiteral("Text6"), {}, 6480, 570, 7560, 345);
     MSFlexGrid2 = Ui::make<FlexGrid>(tab0, QStringLiteral("MSFlexGrid2"), {}, 120, 1050, 13920, 1920);
     MSFlexGrid2->setFormatString(kFormatLines);
@@ -220,9 +218,9 @@ void CW结帐::BuildVoucherTab(QWidget* tab1)
 {
     Option1[0] = Ui::make<QRadioButton>(tab1, Ui::indexed(QStringLiteral("Option1"), 0), QStringLiteral("预算"), 120, 150, 900, 330);
     Option1[1] = Ui::make<QRadioButton>(tab1, Ui::indexed(QStringLiteral("Option1"), 1), QStringLiteral("非预算"), 1080, 150, 1080, 330);
-    Ui::label(tab1, {}, QStringLiteral("制单人"), 2280, 150, 720)->setAlignment(kRight);
+    Ui::fieldLabel(tab1, QStringLiteral("制单人"), 2280, 150, 720);
     Combo9 = Ui::make<QComboBox>(tab1, QStringLiteral("Combo9"), {}, 3060, 120, 1800, 330);
-    Ui::label(tab1, {}, QStringLiteral("报销人"), 4980, 150, 720)->setAlignment(kRight);
+    Ui::fieldLabel(tab1, QStringLiteral("报销人"), 4980, 150, 720);
     Combo10 = Ui::make<QComboBox>(tab1, QStringLiteral("Combo10"), {}, 5760, 120, 1800, 330);
     Ui::label(tab1, {}, QStringLiteral("退款凭证类别：结账退款"), 7800, 150, 2460);
     Ui::label(tab1, {}, QStringLiteral("退款凭证采用自动编号"), 10320, 150, 2160);
@@ -462,10 +460,11 @@ void CW结帐::FillList(bool widen)
             if (listedColour_ && c > RNo)
                 MSFlexGrid1->setCellForeColor(n, c, kListedText);
         }
-        if (widen)
-            for (int c : {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount})
-                WidenColumnToText(MSFlexGrid1, c, cells[c], QFontMetrics(MSFlexGrid1->font()));
     }
+    // The widths only grow, for the life of the screen.
+    if (widen)
+        WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()),
+                           {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount}, 1);
 }
 
 void CW结帐::ShowRegistration(const QString& office, const QString& garage, const QString& space, qint32 登记ID)
@@ -582,40 +581,10 @@ void CW结帐::Command1_Click()
             // method and date without a line.
             if (c.ticketedCollected > 0)
                 SSTab1->setTabEnabled(0, true);
-            if (!c.collection.isEmpty()) {
-                SSTab1->setTabEnabled(0, true);
-                const FlexGrid::RedrawOff quiet(MSFlexGrid2);
-                for (int k = 1; k <= c.collection.size(); ++k) {
-                    const Settlement::CollectionLine& l = c.collection[k - 1];
-                    const QString cells[LCount] = {l.item,
-                                                   Settlement::CollectionSummary(SettlementOwnerText, SettlementPlateText, l.item),
-                                                   QString(),
-                                                   QString::number(l.count),
-                                                   l.price.toPlain(),
-                                                   l.amount().toPlain(),
-                                                   QString(),
-                                                   l.account,
-                                                   l.itemCode};
-                    for (int col = 0; col < LCount; ++col)
-                        MSFlexGrid2->setTextMatrix(k, col, cells[col]);
-                    for (int col = 0; col <= LAccount; ++col)
-                        WidenColumnToText(MSFlexGrid2, col, cells[col], QFontMetrics(MSFlexGrid2->font()));
-                }
-                Text6->setText(Ui::tag(Text6));
-                Picture1[0]->show();
-            }
-            if (!c.refunds.isEmpty()) {
-                SSTab1->setTabEnabled(1, true);
-                for (int i = 0; i < c.refunds.size(); ++i) {
-                    const Settlement::RefundLine& l = c.refunds[i];
-                    Text1[i]->setText(Settlement::RefundSummary(SettlementOwnerText, SettlementPlateText, l.item));
-                    Ui::setTag(Text1[i], l.item);
-                    Text3[i]->setText(l.account);
-                    Text4[i]->setText(l.item);
-                    Text5[i]->setText(l.amount.toString(2));
-                }
-                Picture1[1]->show();
-            }
+            if (!c.collection.isEmpty())
+                ShowCollectionLines(c.collection);
+            if (!c.refunds.isEmpty())
+                ShowRefundLines(c.refunds);
             // The tab shown stays while it is in use; else the one that is.
             for (int t : {shownTab, 0, 1})
                 if (SSTab1->isTabEnabled(t)) {
@@ -627,7 +596,75 @@ void CW结帐::Command1_Click()
         ReportNumberBlank);
 }
 
+void CW结帐::ShowCollectionLines(const QList<Settlement::CollectionLine>& lines)
+{
+    SSTab1->setTabEnabled(0, true);
+    const FlexGrid::RedrawOff quiet(MSFlexGrid2);
+    for (int k = 1; k <= lines.size(); ++k) {
+        const Settlement::CollectionLine& l = lines[k - 1];
+        const QString cells[LCount] = {l.item,
+                                       Settlement::CollectionSummary(SettlementOwnerText, SettlementPlateText, l.item),
+                                       QString(),
+                                       QString::number(l.count),
+                                       l.price.toPlain(),
+                                       l.amount().toPlain(),
+                                       QString(),
+                                       l.account,
+                                       l.itemCode};
+        for (int col = 0; col < LCount; ++col)
+            MSFlexGrid2->setTextMatrix(k, col, cells[col]);
+    }
+    // Columns 0 to 7 only grow; the last is never widened.
+    WidenColumnsToText(MSFlexGrid2, QFontMetrics(MSFlexGrid2->font()),
+                       {LItem, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount}, 1,
+                       int(lines.size()));
+    Text6->setText(Ui::tag(Text6));
+    Picture1[0]->show();
+}
+
+void CW结帐::ShowRefundLines(const QList<Settlement::RefundLine>& lines)
+{
+    SSTab1->setTabEnabled(1, true);
+    for (int i = 0; i < lines.size(); ++i) {
+        const Settlement::RefundLine& l = lines[i];
+        Text1[i]->setText(Settlement::RefundSummary(SettlementOwnerText, SettlementPlateText, l.item));
+        Ui::setTag(Text1[i], l.item);
+        Text3[i]->setText(l.account);
+        Text4[i]->setText(l.item);
+        Text5[i]->setText(l.amount.toString(2));
+    }
+    Picture1[1]->show();
+}
+
 void CW结帐::Command2_Click() { 结账确定(); }
+
+bool CW结帐::ReceiptReady()
+{
+    if (Combo7->currentText().isEmpty()) {
+        MsgBox::show(QStringLiteral("请选择开票人"));
+        return false;
+    }
+    if (Text6->text().isEmpty()) {
+        MsgBox::show(QStringLiteral("请输入付款人信息"));
+        return false;
+    }
+    if (Check4->isChecked()) {
+        if (Combo4->currentIndex() < 0) {
+            MsgBox::show(QStringLiteral("请确定票据簿编号"));
+            return false;
+        }
+        if (Combo5->currentIndex() < 0) {
+            MsgBox::show(QStringLiteral("请确定票据编号"));
+            return false;
+        }
+    }
+    for (int r = 1; r <= Settlement::MaxCollectionLines && r < MSFlexGrid2->Rows(); ++r)
+        if (!MSFlexGrid2->TextMatrix(r, LItem).isEmpty() && MSFlexGrid2->TextMatrix(r, LAccount).isEmpty()) {
+            MsgBox::show(QStringLiteral("没有设置对应科目，请核对，不能处理结账"));
+            return false;
+        }
+    return true;
+}
 
 void CW结帐::结账确定()
 {
@@ -650,29 +687,8 @@ void CW结帐::结账确定()
         }
     }
     if (!Picture1[0]->isHidden()) {
-        if (Combo7->currentText().isEmpty()) {
-            MsgBox::show(QStringLiteral("请选择开票人"));
+        if (!ReceiptReady())
             return;
-        }
-        if (Text6->text().isEmpty()) {
-            MsgBox::show(QStringLiteral("请输入付款人信息"));
-            return;
-        }
-        if (Check4->isChecked()) {
-            if (Combo4->currentIndex() < 0) {
-                MsgBox::show(QStringLiteral("请确定票据簿编号"));
-                return;
-            }
-            if (Combo5->currentIndex() < 0) {
-                MsgBox::show(QStringLiteral("请确定票据编号"));
-                return;
-            }
-        }
-        for (int r = 1; r <= Settlement::MaxCollectionLines && r < MSFlexGrid2->Rows(); ++r)
-            if (!MSFlexGrid2->TextMatrix(r, LItem).isEmpty() && MSFlexGrid2->TextMatrix(r, LAccount).isEmpty()) {
-                MsgBox::show(QStringLiteral("没有设置对应科目，请核对，不能处理结账"));
-                return;
-            }
         collecting = true;
     }
     if (receiving) {

@@ -125,6 +125,13 @@ private:
     void ClearLines();
     // Empties the codes, lines, totals and markers of a classification.
     void ClearResult();
+    // A classification's lines shown: collection lines on the receipt tab,
+    // refund lines on the voucher tab, each with its marker.
+    void ShowCollectionLines(const QList<Settlement::CollectionLine>& lines);
+    void ShowRefundLines(const QList<Settlement::RefundLine>& lines);
+    // The receipt's fields a collection needs, in order; false (told) at
+    // the first one missing.
+    bool ReceiptReady();
     void SetButtons(bool classify, bool confirm);
     void HideMarkers();
     QString OfficeCode() const;

@@ -85,6 +85,31 @@ QList<PreIssuedTicket> preIssuedTickets(const QSqlDatabase& db, const Settlement
     return out;
 }
 
+// Each pre-issued ticket: its money came with its months (received), or
+// none will (voided, and added to voids). False when a ticket's months are
+// not all in the plan or the ticket's state changed: nothing may be kept.
+bool settleTickets(const QSqlDatabase& db, const QList<PreIssuedTicket>& tickets, const Clearing& c,
+                   QList<Ledger::TicketRef>& voids)
+{
+    for (const PreIssuedTicket& t : tickets) {
+        for (const Ledger::Month& m : Ledger::onTicket(db, t.ticket))
+            if (!t.collected.contains(m.id) && !t.adjusted.contains(m.id) && m.state != Ledger::State::Gone)
+                return false;
+        if (!t.collected.isEmpty() && !t.adjusted.isEmpty())
+            return false;
+        const bool done = t.adjusted.isEmpty()
+                              ? TicketStock::receive(db, t.ticket.book, t.ticket.number,
+                                                     {c.receiptDate, c.ticketCollector, c.method})
+                              : TicketStock::voidPreIssued(db, t.ticket.book, t.ticket.number, c.today,
+                                                           Sql::code(c.userCode), VoidedAtSettlement);
+        if (!done)
+            return false;
+        if (!t.adjusted.isEmpty())
+            voids << t.ticket;
+    }
+    return true;
+}
+
 } // namespace
 
 bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode)
@@ -129,24 +154,9 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef
     for (qint64 id : p.refund)
         if (Ledger::settleRefund(db, payer, seenOf(c.listed, id), dates, c.today))
             return Outcome::LedgerChanged;
-    // Each pre-issued ticket: its money came with its months, or none will.
     QList<Ledger::TicketRef> voids;
-    for (const PreIssuedTicket& t : tickets) {
-        for (const Ledger::Month& m : Ledger::onTicket(db, t.ticket))
-            if (!t.collected.contains(m.id) && !t.adjusted.contains(m.id) && m.state != Ledger::State::Gone)
-                return Outcome::LedgerChanged;
-        if (!t.collected.isEmpty() && !t.adjusted.isEmpty())
-            return Outcome::LedgerChanged;
-        const bool done = t.adjusted.isEmpty()
-                              ? TicketStock::receive(db, t.ticket.book, t.ticket.number,
-                                                     {c.receiptDate, c.ticketCollector, c.method})
-                              : TicketStock::voidPreIssued(db, t.ticket.book, t.ticket.number, c.today,
-                                                           Sql::code(c.userCode), VoidedAtSettlement);
-        if (!done)
-            return Outcome::LedgerChanged;
-        if (!t.adjusted.isEmpty())
-            voids << t.ticket;
-    }
+    if (!settleTickets(db, tickets, c, voids))
+        return Outcome::LedgerChanged;
     if (Sql::updateRow(db, QStringLiteral("车位申请登记表"),
                        {{QStringLiteral("结账日期"), c.settlementDate},
                         {QStringLiteral("updatedate"), c.now.isValid() ? c.now : today},

@@ -252,27 +252,8 @@ QString MDIForm1::OperatorText()
 
 void MDIForm1::ShowOperator() { operator_->setText(OperatorText()); }
 
-ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
+QMdiSubWindow* MDIForm1::WrapInSubWindow(ChildForm* form)
 {
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        auto* form = qobject_cast<ChildForm*>(sub->widget());
-        if (form && form->property("menuName").toString() == menuName) {
-            // Only to the front: a maximised window stays maximised.
-            if (sub->isMinimized())
-                sub->showNormal();
-            mdiArea_->setActiveSubWindow(sub);
-            sub->raise();
-            return form;
-        }
-    }
-    const auto it = factories().constFind(menuName);
-    if (it == factories().constEnd())
-        return nullptr;
-    std::optional<WaitCursor> wait;
-    if (hourglass)
-        wait.emplace();
-    ChildForm* form = (*it)();
-    form->setProperty("menuName", menuName);
     // Screens are laid out at a fixed size; the child window wraps that size
     // in its frame and title bar.
     const QSize design = form->size();
@@ -297,6 +278,31 @@ ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));
+    return sub;
+}
+
+ChildForm* MDIForm1::OpenScreen(const QString& menuName, bool hourglass)
+{
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        auto* form = qobject_cast<ChildForm*>(sub->widget());
+        if (form && form->property("menuName").toString() == menuName) {
+            // Only to the front: a maximised window stays maximised.
+            if (sub->isMinimized())
+                sub->showNormal();
+            mdiArea_->setActiveSubWindow(sub);
+            sub->raise();
+            return form;
+        }
+    }
+    const auto it = factories().constFind(menuName);
+    if (it == factories().constEnd())
+        return nullptr;
+    std::optional<WaitCursor> wait;
+    if (hourglass)
+        wait.emplace();
+    ChildForm* form = (*it)();
+    form->setProperty("menuName", menuName);
+    QMdiSubWindow* sub = WrapInSubWindow(form);
     QPointer<QMdiSubWindow> created(sub);
     try {
         form->Form_Load();

@@ -66,6 +66,9 @@ private Q_SLOTS:
 private:
     void BuildMenus();
     void ShowFixedSize(QMdiSubWindow* sub, bool centre);
+    // A new screen in a child window of the area, sized to the screen's
+    // layout and never smaller, not yet shown.
+    QMdiSubWindow* WrapInSubWindow(ChildForm* form);
     QMenu* AddTopMenu(const QString& name, const QString& caption);
     QAction* AddEntry(QMenu* menu, const QString& name);
 

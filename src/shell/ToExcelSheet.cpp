@@ -21,6 +21,37 @@ QString RangeNom(int col, int row)
 
 QString ExportNumberFormat(int alignment) { return alignment > 5 ? QStringLiteral("0.00_ ") : Xlsx::TextFormat; }
 
+namespace {
+
+// A heading of two rows (sheet rows 4 and 5) over k columns: a run of equal
+// texts in row 4 becomes one merged cell, and a column whose two heading
+// texts are equal one cell over both rows.
+void MergeTwoRowHeading(Xlsx::Sheet& sheet, int k)
+{
+    // Rows and columns are 1-based here, as the user sees them.
+    auto set = [&](int row, int col, const QString& text) { sheet.setValue(row - 1, col - 1, text); };
+    auto value = [&](int row, int col) { return sheet.text(row - 1, col - 1); };
+    for (int c1 = 1; c1 <= k; ++c1) {
+        int m = 0;
+        for (int c2 = c1 + 1; c2 <= k && value(4, c2) == value(4, c1); ++c2)
+            m = c2;
+        if (m) {
+            for (int c = m; c >= c1 + 1; --c)
+                set(4, c, QString());
+            sheet.merge(3, c1 - 1, 3, m - 1);
+            c1 = m;
+        }
+        if (value(5, c1) == value(4, c1)) {
+            set(5, c1, QString());
+            // A column that closes a run already shares its row-4 cell: it
+            // is not merged a second time.
+            sheet.merge(3, c1 - 1, 4, c1 - 1);
+        }
+    }
+}
+
+} // namespace
+
 Xlsx::Sheet BuildExportSheet(const ExportGrid& grid, const QList<bool>& exported, const QString& title,
                              const QString& subtitle, const QDate& printDate)
 {
@@ -40,7 +71,6 @@ Xlsx::Sheet BuildExportSheet(const ExportGrid& grid, const QList<bool>& exported
     Xlsx::Sheet sheet;
     auto cell = [&](int row, int col) -> Xlsx::CellStyle& { return sheet.style(row - 1, col - 1); };
     auto set = [&](int row, int col, const QString& text) { sheet.setValue(row - 1, col - 1, text); };
-    auto value = [&](int row, int col) { return sheet.text(row - 1, col - 1); };
 
     set(1, 1, title);
     set(2, 1, subtitle);
@@ -77,24 +107,7 @@ Xlsx::Sheet BuildExportSheet(const ExportGrid& grid, const QList<bool>& exported
     sheet.setRowHeight(0, 24);
     sheet.setRowHeight(1, 16.5);
 
-    if (grid.fixedRows == 2 && n >= 2) {
-        for (int c1 = 1; c1 <= k; ++c1) {
-            int m = 0;
-            for (int c2 = c1 + 1; c2 <= k && value(4, c2) == value(4, c1); ++c2)
-                m = c2;
-            if (m) {
-                for (int c = m; c >= c1 + 1; --c)
-                    set(4, c, QString());
-                sheet.merge(3, c1 - 1, 3, m - 1);
-                c1 = m;
-            }
-            if (value(5, c1) == value(4, c1)) {
-                set(5, c1, QString());
-                // A column that closes a run already shares its row-4 cell:
-                // it is not merged a second time.
-                sheet.merge(3, c1 - 1, 4, c1 - 1);
-            }
-        }
-    }
+    if (grid.fixedRows == 2 && n >= 2)
+        MergeTwoRowHeading(sheet, k);
     return sheet;
 }

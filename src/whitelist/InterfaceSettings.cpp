@@ -66,16 +66,15 @@ frm停车场系统接口设置::frm停车场系统接口设置(QWidget* parent) 
     Picture1->setAutoFillBackground(true);
     setMode(Picture1, QString());
     Ui::label(Picture1, {}, QStringLiteral("停车场系统接口配置"), 120, 90, 3600);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Ui::label(Picture1, {}, QStringLiteral("管理项目"), 120, 540, 1080)->setAlignment(right);
+    Ui::fieldLabel(Picture1, QStringLiteral("管理项目"), 120, 540, 1080);
     Combo2[0] = Ui::make<QComboBox>(Picture1, Ui::indexed(QStringLiteral("Combo2"), 0), {}, 1320, 540, 4500, 300);
-    Ui::label(Picture1, {}, QStringLiteral("车库名"), 120, 960, 1080)->setAlignment(right);
+    Ui::fieldLabel(Picture1, QStringLiteral("车库名"), 120, 960, 1080);
     Combo2[1] = Ui::make<QComboBox>(Picture1, Ui::indexed(QStringLiteral("Combo2"), 1), {}, 1320, 960, 4500, 300);
     for (QComboBox* c : Combo2)
         c->setEditable(false); // only entries of the list
-    Ui::label(Picture1, {}, QStringLiteral("项目对应号"), 120, 1380, 1080)->setAlignment(right);
+    Ui::fieldLabel(Picture1, QStringLiteral("项目对应号"), 120, 1380, 1080);
     Text1[0] = Ui::make<QLineEdit>(Picture1, Ui::indexed(QStringLiteral("Text1"), 0), {}, 1320, 1380, 4500, 300);
-    Ui::label(Picture1, {}, QStringLiteral("车库对应号"), 120, 1800, 1080)->setAlignment(right);
+    Ui::fieldLabel(Picture1, QStringLiteral("车库对应号"), 120, 1800, 1080);
     Text1[1] = Ui::make<QLineEdit>(Picture1, Ui::indexed(QStringLiteral("Text1"), 1), {}, 1320, 1800, 4500, 300);
     Command1[1] = Ui::make<QPushButton>(Picture1, Ui::indexed(QStringLiteral("Command1"), 1), QStringLiteral("保存"), 3180, 2220, 1200, 390);
     Command1[4] = Ui::make<QPushButton>(Picture1, Ui::indexed(QStringLiteral("Command1"), 4), QStringLiteral("取消"), 4560, 2220, 1200, 390);

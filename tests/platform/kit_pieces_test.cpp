@@ -144,6 +144,12 @@ TEST(KitBoxesTest, TheDatePickerShowsTheStoredFormAndTheReadOnlyBoxTakesNoTyping
     QLabel* caption = Ui::fieldLabel(&form, "车位编号", 60, 420, 1380);
     EXPECT_EQ(caption->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_TRUE(caption->objectName().isEmpty());
+    // Where the form names the caption, it keeps its name and its place.
+    QLabel* named = Ui::fieldLabel(&form, "Label4", "票据簿", 1740, 150, 780);
+    EXPECT_EQ(named->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(named->objectName(), "Label4");
+    EXPECT_EQ(named->text(), "票据簿");
+    EXPECT_EQ(named->geometry(), QRect(116, 10, 52, 20));
 }
 
 TEST(KitButtonsTest, TheIconButtonShowsItsSharedIconAndCaptionWhereItWasPlaced)

@@ -83,3 +83,48 @@ TEST_F(AutoFitTest, AColumnIsWidenedToItsTextAndNeverNarrowed)
     WidenColumnToText(grid, 2, "12.50", fm);
     EXPECT_EQ(grid->ColWidth(2), 20000);
 }
+
+// A list or a report widens its columns to the widest text of the rows it
+// has put in: the same widths as widening cell by cell, whatever texts make
+// a character-by-character estimate wrong (kerning, pairs of UTF-16 units,
+// combining marks), rows outside the range unread, and never narrower.
+TEST_F(AutoFitTest, ColumnsAreWidenedToTheirWidestTextAsCellByCell)
+{
+    const QFontMetrics fm(form.font());
+    const QStringList texts{QStringLiteral("AVAVAVAVAV"), QStringLiteral("WWWW"), QStringLiteral("Te Ty To Yo"),
+                            QStringLiteral("2024-01-01"), QStringLiteral("2024-11-28"), QStringLiteral("\U0001F697\U0001F697\U0001F697"),
+                            QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301"), QStringLiteral("一号地下车库"), QString(),
+                            QStringLiteral("1234.50"), QStringLiteral("ffi ffl fi")};
+    FlexGrid cellByCell, together;
+    for (FlexGrid* g : {&cellByCell, &together}) {
+        g->setFont(form.font());
+        g->setCols(int(texts.size()));
+        g->setRows(int(texts.size()) + 2);
+        for (int c = 0; c < g->Cols(); ++c) {
+            g->setColWidth(c, c == 3 ? 20000 : 0);
+            // Each column holds every text, starting at its own one.
+            for (int r = 1; r <= texts.size(); ++r)
+                g->setTextMatrix(r, c, texts[(r + c) % texts.size()]);
+            g->setTextMatrix(int(texts.size()) + 1, c, QStringLiteral("一个比其他所有文字都长得多的文字"));
+        }
+    }
+    QList<int> columns;
+    for (int c = 0; c < together.Cols(); ++c) {
+        columns << c;
+        for (int r = 1; r <= texts.size(); ++r)
+            WidenColumnToText(&cellByCell, c, cellByCell.TextMatrix(r, c), fm);
+    }
+    WidenColumnsToText(&together, fm, columns, 1, int(texts.size()));
+    for (int c = 0; c < together.Cols(); ++c)
+        EXPECT_EQ(together.ColWidth(c), cellByCell.ColWidth(c)) << "column " << c;
+    EXPECT_EQ(together.ColWidth(3), 20000) << "a wider column is not narrowed";
+    EXPECT_LT(together.ColWidth(0), fitted(QStringLiteral("一个比其他所有文字都长得多的文字"))) << "the last row is not read";
+
+    // With no rows chosen nothing changes; the margin is the caller's.
+    WidenColumnsToText(&together, fm, columns, 5, 4);
+    EXPECT_EQ(together.ColWidth(0), cellByCell.ColWidth(0));
+    together.setColWidth(1, 0);
+    together.setTextMatrix(1, 1, QString());
+    WidenColumnsToText(&together, fm, {1}, 1, 1, 120);
+    EXPECT_EQ(together.ColWidth(1), 120) << "an empty text takes the margin alone";
+}
