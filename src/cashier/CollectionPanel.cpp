@@ -67,12 +67,9 @@ void CollectionPanel::BuildTicketChoice()
     Check2 = Ui::make<QCheckBox>(this, QStringLiteral("Check2"), QStringLiteral(" 预开票据"), 6540, 195, 1500, 330);
     Option2[1] = Ui::make<QRadioButton>(this, Ui::indexed(QStringLiteral("Option2"), 1), QStringLiteral("纸质发票"), 8160, 195, 1440, 330);
     Option2[0] = Ui::make<QRadioButton>(this, Ui::indexed(QStringLiteral("Option2"), 0), QStringLiteral("电子发票"), 9660, 195, 1440, 330);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Label1_18 = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("票据簿"), 120, 630, 1020);
-    Label1_18->setAlignment(right);
+    Label1_18 = Ui::fieldLabel(this, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("票据簿"), 120, 630, 1020);
     Combo5 = Ui::make<QComboBox>(this, QStringLiteral("Combo5"), {}, 1200, 600, 3300, 330);
-    Label1_19 = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), 19), QStringLiteral("票据"), 4560, 630, 600);
-    Label1_19->setAlignment(right);
+    Label1_19 = Ui::fieldLabel(this, Ui::indexed(QStringLiteral("Label1"), 19), QStringLiteral("票据"), 4560, 630, 600);
     Combo8 = Ui::make<QComboBox>(this, QStringLiteral("Combo8"), {}, 5220, 600, 2100, 330);
     TypeNote = Ui::label(this, QStringLiteral("TypeNote"), {}, 7440, 630, 5640);
     TypeNote->hide();
