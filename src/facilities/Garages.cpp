@@ -186,19 +186,20 @@ void CW车库::LoadGarageList()
                 MSFlexGrid1->setTextMatrix(row, ColApproval, g.approval ? kYes : QString());
                 MSFlexGrid1->setTextMatrix(row, ColNote, g.note);
                 MSFlexGrid1->setRowData(row, g.id);
-                WidenColumnsToRow(row);
             }
+            WidenColumnsToRows(1, MSFlexGrid1->Rows() - 1);
             EnterNewEntryMode();
             MSFlexGrid1->setVisible(true);
         },
         ReportChuXian);
 }
 
-void CW车库::WidenColumnsToRow(int row)
+void CW车库::WidenColumnsToRows(int first, int last)
 {
-    const QFontMetrics fm(font());
+    QList<int> columns;
     for (int c = ColCode; c < ColCount; ++c)
-        WidenColumnToText(MSFlexGrid1, c, MSFlexGrid1->TextMatrix(row, c), fm);
+        columns << c;
+    WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), columns, first, last);
 }
 
 void CW车库::HighlightRow(int row)
@@ -357,7 +358,7 @@ void CW车库::ShowSavedRow(int row, qint64 id, bool approval)
     MSFlexGrid1->setTextMatrix(row, ColApproval, approval ? kYes : QString());
     MSFlexGrid1->setTextMatrix(row, ColNote, Text2->text());
     MSFlexGrid1->setRowData(row, id);
-    WidenColumnsToRow(row);
+    WidenColumnsToRows(row, row);
     HighlightRow(row);
 }
 

@@ -63,8 +63,9 @@ private:
     QString OfficeCode() const;
     // The grid-click display of the current row, without the error trap.
     void ShowCurrentRow();
-    // Widens columns 1 to 8 where the row's text plus 90 twips is wider.
-    void WidenColumnsToRow(int row);
+    // Widens columns 1 to 8 where a text of rows first to last plus 90
+    // twips is wider.
+    void WidenColumnsToRows(int first, int last);
     void HighlightRow(int row);
     void EnterNewEntryMode();
     void EnterEditMode();

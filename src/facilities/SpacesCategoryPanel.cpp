@@ -14,7 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
-#include "platform/Twips.h"
+#include "platform/ScreenRoutines.h"
 #include "shell/Connection.h"
 
 namespace {
@@ -79,12 +79,8 @@ void SpaceCategoryPanel::List(const QList<SpaceStore::Category>& categories)
         MSFlexGrid2->setCellBackColor(row, CatColour, Colours::toColor(cat.colour));
         MSFlexGrid2->setTextMatrix(row, CatShown, SpaceMap::shownText(cat.shown));
         MSFlexGrid2->setTextMatrix(row, CatId, QString::number(cat.id));
-        for (int c = CatNo; c <= CatColour; ++c) {
-            const int needed = int(Twips::fromPx(fm.horizontalAdvance(MSFlexGrid2->TextMatrix(row, c)))) + 90;
-            if (needed > MSFlexGrid2->ColWidth(c))
-                MSFlexGrid2->setColWidth(c, needed);
-        }
     }
+    WidenColumnsToText(MSFlexGrid2, fm, {CatNo, CatName, CatColour}, 1);
     MSFlexGrid2->setColWidth(CatId, 0);
 }
 

@@ -60,9 +60,11 @@ void RegistrationListPanel::List(const QList<RegistrationStore::ListRow>& rows)
             if (row.cancelled)
                 for (int c = 1; c <= last; ++c)
                     MSFlexGrid1->setCellForeColor(r, c, CancelledColour);
-            for (int c = 0; c <= MSFlexGrid1->Cols() - 5; ++c)
-                WidenColumnToText(MSFlexGrid1, c, MSFlexGrid1->TextMatrix(r, c), metrics);
         }
+        QList<int> widened;
+        for (int c = 0; c <= MSFlexGrid1->Cols() - 5; ++c)
+            widened << c;
+        WidenColumnsToText(MSFlexGrid1, metrics, widened, 1);
     }
     MSFlexGrid1->resize(MSFlexGrid1->width(), height);
 }
