@@ -1210,19 +1210,19 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
             qFatal("no registration at %d", next - 2);
         emit w->TreeView1->itemClicked(node, 0);
         w->Command2->click();
-        const int type = w->Combo4->findText(QStringLiteral("01 增值税普通发票"));
-        w->Combo4->setCurrentIndex(type);
-        w->Check6->setChecked(true);
-        w->Combo5->setCurrentIndex(w->Combo5->findText(kCashierBook, Qt::MatchStartsWith));
+        const int type = w->Picture4->Combo4->findText(QStringLiteral("01 增值税普通发票"));
+        w->Picture4->Combo4->setCurrentIndex(type);
+        w->Picture4->Check6->setChecked(true);
+        w->Picture4->Combo5->setCurrentIndex(w->Picture4->Combo5->findText(kCashierBook, Qt::MatchStartsWith));
         QApplication::processEvents();
-        if (!w->Picture4->isVisible() || w->Combo8->count() == 0)
+        if (!w->Picture4->isVisible() || w->Picture4->Combo8->count() == 0)
             qFatal("the collection does not start: %s", qPrintable(o.boxes.texts.join(QStringLiteral("; "))));
         o.boxes.texts.clear();
         double recorded = 0; // to recorded and listed again, before the repaint
         const double s = timed([&] {
             QElapsedTimer t;
             t.start();
-            w->Command12->click();
+            w->Picture4->Command12->click();
             recorded = double(t.nsecsElapsed()) / 1e6;
         });
         if (o.boxes.texts != QStringList({QStringLiteral("确定无需打印发票？"), QStringLiteral("收款记录处理完成！")}))
@@ -1230,7 +1230,7 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
         // The last number free of both: the screen takes them from the
         // front of its list, the bare side from the back.
         static int bareTaken = 0;
-        const QString number = w->Combo8->itemText(w->Combo8->count() - 1 - bareTaken++);
+        const QString number = w->Picture4->Combo8->itemText(w->Picture4->Combo8->count() - 1 - bareTaken++);
         int written = 0, months = 0;
         const double b = bareTimed([&] { std::tie(written, months) = bareCollection(bareDj, number); });
         if (written != months + 2 || months == 0)

@@ -73,8 +73,12 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     BuildPrepaidFrame();
     BuildCollectionFrame();
     BuildSearchPanel();
-    BuildCollectionPanel();
-    BuildPayerFields();
+    Picture4 = new CollectionPanel(this);
+    Text1[1] = Picture4->Text1_1;
+    Text1[2] = Picture4->Text1_2;
+    Text1[3] = Picture4->Text1_3;
+    Label1[18] = Picture4->Label1_18;
+    Label1[19] = Picture4->Label1_19;
     Picture3 = new WhitelistPanel(this);
     Picture2 = new QrPaymentPanel(this);
     AnchorToEdges();
@@ -89,19 +93,13 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Command7, &QPushButton::clicked, this, &frm停车费收费::Command7_Click);
     connect(Command3, &QPushButton::clicked, this, &frm停车费收费::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &frm停车费收费::Command2_Click);
-    connect(Command22, &QPushButton::clicked, this, &frm停车费收费::Command22_Click);
-    connect(Combo3, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo3_Click);
-    connect(Combo4, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo4_Click);
+    connect(Picture4, &CollectionPanel::SettingsClicked, this, &frm停车费收费::Command22_Click);
+    connect(Picture4, &CollectionPanel::MethodChanged, this, &frm停车费收费::Combo3_Click);
+    connect(Picture4, &CollectionPanel::TypeChanged, this, &frm停车费收费::Combo4_Click);
+    connect(Picture4, &CollectionPanel::BooksWanted, this, &frm停车费收费::LoadTicketBooks);
+    connect(Picture4, &CollectionPanel::NumbersWanted, this, &frm停车费收费::LoadTicketNumbers);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &frm停车费收费::MSFlexGrid1_Click);
-    connect(Image4, &CloseBox::clicked, this, &frm停车费收费::Image4_Click);
-    connect(Check6, &QCheckBox::toggled, this, &frm停车费收费::Check6_Click);
-    for (int i = 0; i < 2; ++i)
-        connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                Option2_Click(i);
-        });
-    connect(Combo5, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo5_Click);
-    connect(Command12, &QPushButton::clicked, this, &frm停车费收费::Command12_Click);
+    connect(Picture4, &CollectionPanel::ConfirmClicked, this, &frm停车费收费::Command12_Click);
     for (int i = 0; i < 4; ++i)
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -110,7 +108,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     connect(Text4, &QLineEdit::textChanged, this, &frm停车费收费::Text4_Change);
     connect(Command4, &QPushButton::clicked, this, &frm停车费收费::Command4_Click);
     connect(Command11, &QPushButton::clicked, this, &frm停车费收费::Command11_Click);
-    connect(Command16, &QPushButton::clicked, this, &frm停车费收费::Command16_Click);
+    connect(Picture4, &CollectionPanel::OnlineClicked, this, &frm停车费收费::Command16_Click);
     // Queued: the payment's wait runs from the event loop, not inside the
     // scan box's own key handling (the window may close during it).
     connect(Picture2, &QrPaymentPanel::CodeEntered, this, &frm停车费收费::PayByQrCode, Qt::QueuedConnection);
@@ -193,82 +191,6 @@ void frm停车费收费::BuildSearchPanel()
     Ui::markPanel(Frame1[1]);
 }
 
-// The collection panel.
-void frm停车费收费::BuildCollectionPanel()
-{
-    Picture4 = Ui::panel(this, QStringLiteral("Picture4"), 1560, 720, 13200, 8400, Ui::PanelBorder::Raised);
-    Ui::makeDraggable(Picture4);
-    Image4 = Ui::closeBox(Picture4, QStringLiteral("Image4"), 12810, 45, 300);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Ui::label(Picture4, {}, QStringLiteral("票据类型"), 120, 210, 1020)->setAlignment(right);
-    Combo4 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo4"), {}, 1200, 180, 3300, 330);
-    Check6 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check6"), QStringLiteral("无需打印票据"), 4680, 195, 1800, 330);
-    Check2 = Ui::make<QCheckBox>(Picture4, QStringLiteral("Check2"), QStringLiteral(" 预开票据"), 6540, 195, 1500, 330);
-    Option2[1] = Ui::make<QRadioButton>(Picture4, Ui::indexed(QStringLiteral("Option2"), 1), QStringLiteral("纸质发票"), 8160, 195, 1440, 330);
-    Option2[0] = Ui::make<QRadioButton>(Picture4, Ui::indexed(QStringLiteral("Option2"), 0), QStringLiteral("电子发票"), 9660, 195, 1440, 330);
-    Label1[18] = Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 18), QStringLiteral("票据簿"), 120, 630, 1020);
-    Label1[18]->setAlignment(right);
-    Combo5 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo5"), {}, 1200, 600, 3300, 330);
-    Label1[19] = Ui::label(Picture4, Ui::indexed(QStringLiteral("Label1"), 19), QStringLiteral("票据"), 4560, 630, 600);
-    Label1[19]->setAlignment(right);
-    Combo8 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo8"), {}, 5220, 600, 2100, 330);
-    TypeNote = Ui::label(Picture4, QStringLiteral("TypeNote"), {}, 7440, 630, 5640);
-    TypeNote->hide();
-    MSFlexGrid3 = Ui::make<FlexGrid>(Picture4, QStringLiteral("MSFlexGrid3"), {}, 120, 1050, 12960, 2700);
-
-    const char16_t* totals[] = {nullptr, u"合计", u"合计收入", u"合计税额"};
-    for (int i = 1; i <= 3; ++i) {
-        Ui::label(Picture4, {}, QString::fromUtf16(totals[i]), 5100 + (i - 1) * 2700, 3870, 1020)->setAlignment(right);
-        Text1[i] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text1"), i), QStringLiteral("0.00"),
-                                       6180 + (i - 1) * 2700, 3840, 1500, 345);
-        Text1[i]->setReadOnly(true);
-        Text1[i]->setAlignment(right);
-    }
-
-    // The ticket choice as it opens: nothing in hand, paper.
-    Label1[18]->setEnabled(false);
-    Label1[19]->setEnabled(false);
-    Combo5->setEnabled(false);
-    Combo8->setEnabled(false);
-    Option2[1]->setChecked(true);
-    Option2[0]->setEnabled(false);
-    Option2[1]->setEnabled(false);
-}
-
-// The payer and buyer, the dates, the staff and the method.
-void frm停车费收费::BuildPayerFields()
-{
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const char16_t* payer[] = {u"付款人", u"税   号", u"地   址", u"账   号", u"备注"};
-    const double payerPos[][3] = {{120, 4380, 5220}, {6600, 4380, 5220}, {120, 4830, 5220}, {6600, 4830, 5220}, {120, 5280, 11700}};
-    for (int i = 0; i < 5; ++i) {
-        Ui::label(Picture4, {}, QString::fromUtf16(payer[i]), payerPos[i][0], payerPos[i][1] + 30, 1020)->setAlignment(right);
-        Text5[i] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text5"), i), {}, payerPos[i][0] + 1080,
-                                       payerPos[i][1], payerPos[i][2], 345);
-    }
-    Ui::label(Picture4, {}, QStringLiteral("移动电话"), 120, 5760, 1020)->setAlignment(right);
-    Text6[0] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text6"), 0), {}, 1200, 5730, 2400, 345);
-    Ui::label(Picture4, {}, QStringLiteral("邮箱地址"), 3720, 5760, 1020)->setAlignment(right);
-    Text6[1] = Ui::make<QLineEdit>(Picture4, Ui::indexed(QStringLiteral("Text6"), 1), {}, 4800, 5730, 3000, 345);
-
-    Ui::label(Picture4, {}, QStringLiteral("收款日期"), 120, 6240, 1020)->setAlignment(right);
-    DTPicker1 = Ui::datePicker(Picture4, QStringLiteral("DTPicker1"), 1200, 6210, 1800, 345);
-    Ui::label(Picture4, {}, QStringLiteral("开票日期"), 3120, 6240, 1020)->setAlignment(right);
-    DTPicker2 = Ui::datePicker(Picture4, QStringLiteral("DTPicker2"), 4200, 6210, 1800, 345);
-    for (QDateEdit* d : {DTPicker1, DTPicker2})
-        d->setEnabled(false);
-    Ui::label(Picture4, {}, QStringLiteral("开票人"), 6120, 6240, 1020)->setAlignment(right);
-    Combo6 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo6"), {}, 7200, 6210, 1800, 330);
-    Ui::label(Picture4, {}, QStringLiteral("收款人"), 9120, 6240, 1020)->setAlignment(right);
-    Combo7 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo7"), {}, 10200, 6210, 1800, 330);
-    Ui::label(Picture4, {}, QStringLiteral("收款方式"), 120, 6720, 1020)->setAlignment(right);
-    Combo3 = Ui::make<QComboBox>(Picture4, QStringLiteral("Combo3"), {}, 1200, 6690, 2400, 330);
-
-    Command22 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command22"), QStringLiteral("开票项目设置"), 120, 7440, 2100, 510);
-    Command16 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command16"), QStringLiteral("线上收款"), 7560, 7440, 1800, 510);
-    Command12 = Ui::make<QPushButton>(Picture4, QStringLiteral("Command12"), QStringLiteral("收款确定及发票处理"), 9540, 7440, 3360, 510);
-}
-
 // The tree and the frames follow the window's edges; the collection
 // panel stays in the middle.
 void frm停车费收费::AnchorToEdges()
@@ -292,14 +214,11 @@ void frm停车费收费::Form_Load()
 {
     PrepareGrid(MSFlexGrid1, kFormatReceivables, kWidthsReceivables, RCount);
     PrepareGrid(MSFlexGrid2, kFormatRegistration, kWidthsRegistration, 14);
-    PrepareGrid(MSFlexGrid3, kFormatLines, kWidthsLines, LCount);
-    MSFlexGrid3->setCellBackColor(0, LMarker, Colours::toColor(Colours::Black));
+    Picture4->Prepare();
     for (int c : {RItem, RMonth, RPaid})
         MSFlexGrid1->setColAlignment(c, FlexGrid::LeftCenter);
     MSFlexGrid1->setColAlignment(RState, FlexGrid::CenterCenter);
     MSFlexGrid1->setColAlignment(RAmount, FlexGrid::RightCenter);
-    DTPicker1->setDate(Clock::today());
-    DTPicker2->setDate(Clock::today());
 
     获取扫码支付接口设置();
     获取电子发票接口设置();

@@ -16,7 +16,9 @@
 #include <optional>
 
 #include "cashier/CashierStore.h"
+#include "cashier/CollectionPanel.h"
 #include "cashier/CollectionSheet.h"
+#include "cashier/EInvoicing.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebServices.h"
 #include "cashier/ScanPayment.h"
@@ -61,12 +63,14 @@ public:
     // 0 登记信息, 1 检索 (search panel), 2 收费信息, 3 预缴期选择.
     std::array<QGroupBox*, 4> Frame1{};
     QComboBox* Combo1;       // search field
-    // 0 the search text; 1 合计, 2 合计收入, 3 合计税额 of the invoice lines.
+    // 0 the search text; 1 合计, 2 合计收入, 3 合计税额 of the invoice lines
+    // (Picture4->Text1_1 to Text1_3).
     std::array<QLineEdit*, 4> Text1{};
     QPushButton* Command1;   // "检索" / "下一个"; its Tag is the search position
     QPushButton* Command7;   // "关闭"
     // Labels the screen changes: 2 the search field, 5 the prepaid bills,
-    // 11 the paid-through month, 18 and 19 book and number.
+    // 11 the paid-through month, 18 and 19 book and number
+    // (Picture4->Label1_18, Label1_19).
     std::array<QLabel*, 20> Label1{};
     FlexGrid* MSFlexGrid2;   // the registration row
     FlexGrid* MSFlexGrid1;   // receivable months
@@ -78,27 +82,8 @@ public:
     QPushButton* Command2;   // "开始收款"
     QLineEdit* Text2;        // 合计收款
 
-    // The collection panel.
-    QFrame* Picture4;
-    CloseBox* Image4;        // closes the panel
-    QComboBox* Combo4;       // ticket type; item data: the kind
-    QCheckBox* Check6;       // "无需打印票据"
-    QCheckBox* Check2;       // " 预开票据"
-    std::array<QRadioButton*, 2> Option2{}; // 0 电子发票, 1 纸质发票
-    QComboBox* Combo5;       // book
-    QComboBox* Combo8;       // number
-    QLabel* TypeNote;
-    FlexGrid* MSFlexGrid3;   // invoice lines
-    std::array<QLineEdit*, 5> Text5{}; // 付款人, 税号, 地址, 账号, 备注
-    std::array<QLineEdit*, 2> Text6{}; // 移动电话, 邮箱地址
-    QDateEdit* DTPicker1;    // 收款日期
-    QDateEdit* DTPicker2;    // 开票日期
-    QComboBox* Combo6;       // 开票人
-    QComboBox* Combo7;       // 收款人
-    QComboBox* Combo3;       // 收款方式; item data: the method's ID
-    QPushButton* Command12;  // "收款确定及发票处理"
-    QPushButton* Command16;  // "线上收款"
-    QPushButton* Command22;  // "开票项目设置"
+    // The collection panel, opened by 开始收款.
+    CollectionPanel* Picture4;
 
     // The QR-payment panel over the whole window.
     QrPaymentPanel* Picture2;
@@ -128,8 +113,8 @@ public:
     // collection; tests put their own here.
     std::function<bool()> 电子发票处理;
     // The printed road: hands the invoice to the VAT dialog and records the
-    // ticket it hands back into Command16's Tag; true when the collection
-    // was recorded.
+    // ticket it hands back into the Tag of the panel's Command16; true when
+    // the collection was recorded.
     bool PrintCashierInvoice();
     // Shows the VAT dialog modally (exec); tests drive it here.
     std::function<void(frm增值税发票打印&)> ShowVatDialog;
@@ -156,7 +141,7 @@ public:
     void 获取电子发票接口设置();
     void PayByQrCode();
     bool IssueEInvoice();
-    // The ticket-type entries of Combo4, by position.
+    // The ticket-type entries of the panel's Combo4, by position.
     const QList<Cashier::TicketEntry>& ticketEntries() const { return typeEntries_; }
     // The registration node of a loaded position; nullptr when none.
     QTreeWidgetItem* nodeOf(int position) const;
@@ -197,10 +182,6 @@ private: // event handlers
     void Combo3_Click();
     void Combo4_Click();
     void MSFlexGrid1_Click();
-    void Image4_Click();
-    void Check6_Click();
-    void Option2_Click(int index);
-    void Combo5_Click();
     void Command12_Click();
     void Option1_Click(int index);
     void Text4_Change();
@@ -214,8 +195,6 @@ private: // building the window, in layout order
     void BuildPrepaidFrame();
     void BuildCollectionFrame();
     void BuildSearchPanel();
-    void BuildCollectionPanel();
-    void BuildPayerFields();
     void AnchorToEdges();
 
 private:
@@ -224,12 +203,9 @@ private:
     void ShowRefusals(const QStringList& messages);
     void ShowReceivables();
     void ShowRowState(int row);
-    void ShowLines();
-    void ShowLineTotals();
+    // The sheet's lines emptied, and the panel's grid and totals with them.
     void ClearLines();
     QString officeCode() const;
-    bool recordsNoTicket() const;
-    int ticketKind() const;
     void RecordWithoutPrinting();
     void RecordOnOwnTickets();
     // The ticked months paired with the lines; the refusal shown and
@@ -237,7 +213,16 @@ private:
     std::optional<Cashier::Pairing> PairTicked();
     CashierStore::Collection CollectionOfScreen(const Cashier::Pairing& pairing) const;
     Cashier::EInvoiceRequest EInvoiceRequestOfScreen() const;
+    // Journals the e-invoice request, sends it and waits for the answer,
+    // which is recorded; nothing when the journal could not be written or
+    // the wait was left (the window closing, the program quitting).
+    std::optional<Cashier::EInvoiceOutcome> AskForEInvoice(const Cashier::EInvoiceRequest& request,
+                                                           const WebStore::EInvoiceRecord& record,
+                                                           const QList<qint64>& months);
     WebStore::EInvoiceRecord EInvoiceRecordOfScreen(const Cashier::Pairing& pairing) const;
+    // The VAT dialog as the collection panel shows the ticket: its type,
+    // the office, the lines, the buyer and the totals.
+    void FillVatDialog(frm增值税发票打印& dialog) const;
     bool 票据最终处理(const QString& book, const QString& number, qint64 ticketId, const Cashier::Pairing& pairing);
     void EndCollection();
     void RelistSelected();
@@ -245,7 +230,6 @@ private:
     int chosenPeriod() const;
 
     Cashier::CollectionSheet sheet_;
-    QList<int> typeLineCounts_;
     QList<Cashier::TicketEntry> typeEntries_;
     // The garage of the registration shown; none before one is chosen.
     std::optional<CashierStore::Garage> shownGarage_;
@@ -273,6 +257,5 @@ private:
     void CollectionRecorded();
     bool paidOnline_ = false;
     QString scanOrder_; // 交易单号 of the scan that paid the ticked months
-    bool preIssueHeld_ = false; // 预开票据 disabled while a paid scan waits
     bool exchanging_ = false; // a web service's answer is awaited
 };

@@ -1,5 +1,5 @@
-// The cashier window's collection panel: opening it, staff and methods, and
-// recording the collection on either road.
+// The cashier window's collection: opening the panel, its staff and methods,
+// and recording the collection on either road.
 #include "cashier/Cashier.h"
 
 #include <QCheckBox>
@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 
 #include "common/Months.h"
 #include "invoicing/VatInvoicePrint.h"
@@ -38,18 +37,14 @@ void frm停车费收费::Command2_Click()
         MsgBox::show(QStringLiteral("请选择要收费的记录"));
         return;
     }
-    DTPicker1->setDate(Clock::today());
-    DTPicker2->setDate(Clock::today());
+    Picture4->ShowDatesToday();
     const QString refusal = Cashier::CollectionSheet::StartRefusal(total, sheet_.rows);
     if (!refusal.isEmpty()) {
         MsgBox::show(refusal);
         return;
     }
-    Picture4->show();
-    Picture4->raise();
+    Picture4->Open();
 }
-
-void frm停车费收费::Image4_Click() { Picture4->hide(); }
 
 void frm停车费收费::Command22_Click()
 {
@@ -60,79 +55,28 @@ void frm停车费收费::Command22_Click()
     for (int i = 0; i < sheet_.lines.count(); ++i) {
         sheet_.current = Cashier::查找当前税率(sheet_.taxes, sheet_.lines.lines[i].收费项目代号);
         sheet_.lines.增值税计算(i + 1, sheet_.current);
-        const Cashier::InvoiceLine& l = sheet_.lines.lines[i];
-        MSFlexGrid3->setTextMatrix(i + 1, LTaxAccount, l.应税科目);
-        MSFlexGrid3->setTextMatrix(i + 1, LSKDH, l.SKDH);
-        MSFlexGrid3->setTextMatrix(i + 1, LSKXM, l.SKXM);
     }
+    Picture4->ShowLineCodes(sheet_.lines.lines);
 }
 
 void frm停车费收费::收费人员刷新()
 {
-    const QStringList names = Departments::staff(DbConnection(), LoginState.DeptCode);
-    Combo6->clear();
-    Combo7->clear();
-    Combo6->addItems(names);
-    Combo7->addItems(names);
-    int chosen = -1;
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].trimmed() == LoginState.UserName.trimmed()) {
-            chosen = i;
-            break;
-        }
-    Combo6->setCurrentIndex(chosen);
-    Combo7->setCurrentIndex(chosen);
+    Picture4->ListStaff(Departments::staff(DbConnection(), LoginState.DeptCode), LoginState.UserName);
 }
 
-namespace {
+void frm停车费收费::LoadPaymentMethods() { Picture4->ListMethods(PaymentMethods::all(DbConnection())); }
 
-// The last method whose name holds "现金"; -1 when none does.
-int CashMethod(const QComboBox* box)
-{
-    int cash = -1;
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).contains(QStringLiteral("现金")))
-            cash = i;
-    return cash;
-}
-
-} // namespace
-
-void frm停车费收费::LoadPaymentMethods()
-{
-    const QList<PaymentMethods::Method> methods = PaymentMethods::all(DbConnection());
-    {
-        const QSignalBlocker block(Combo3);
-        Combo3->clear();
-        for (const PaymentMethods::Method& m : methods)
-            Combo3->addItem(m.name, m.id);
-        Combo3->setCurrentIndex(-1);
-    }
-    if (const int cash = CashMethod(Combo3); cash >= 0)
-        Combo3->setCurrentIndex(cash);
-}
-
-void frm停车费收费::ResetCollectionChoices()
-{
-    Check6->setChecked(false);
-    if (!preIssueHeld_)
-        Check2->setChecked(false);
-    Option2[1]->setChecked(true);
-    Combo3->setCurrentIndex(CashMethod(Combo3));
-    for (QLineEdit* t : {Text5[1], Text5[3], Text5[4], Text6[0], Text6[1]})
-        t->clear();
-}
+void frm停车费收费::ResetCollectionChoices() { Picture4->ResetChoices(); }
 
 void frm停车费收费::Combo3_Click() { ApplyWalletRule(); }
 
 void frm停车费收费::ApplyWalletRule()
 {
-    const QString method = Combo3->currentText();
+    const QString method = Picture4->Combo3->currentText();
     const bool wallet = method.contains(QStringLiteral("支付宝")) || method.contains(QStringLiteral("微信"));
     // A payment taken by scan is recorded with the collection button.
     const bool online = wallet && !QrPayEndpoint.isEmpty() && !paidOnline_;
-    Command16->setEnabled(online);
-    Command12->setEnabled(!online);
+    Picture4->OfferOnlineRoad(online);
 }
 
 QString frm停车费收费::RefusalText(const CashierStore::RecordResult& r)
@@ -149,7 +93,7 @@ void frm停车费收费::Command12_Click()
     // Months pre-issued already are collected on their own tickets, alone
     // or beside the new ticket of the other months.
     const bool ownTickets = sheet_.preIssuedTicked();
-    const Decimal lineTotal = Decimal::val(Text1[1]->text());
+    const Decimal lineTotal = Decimal::val(Picture4->Totals().合计);
     const bool newTicket = !lineTotal.isZero();
     if (!newTicket && !ownTickets) {
         MsgBox::show(QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!"), MsgBox::OKOnly, MsgBox::Information);
@@ -160,7 +104,7 @@ void frm停车费收费::Command12_Click()
         return;
     }
     bool closed = false;
-    if (!Trap([&] { closed = Departments::periodClosed(DbConnection(), LoginState.DeptCode, DTPicker1->date()); },
+    if (!Trap([&] { closed = Departments::periodClosed(DbConnection(), LoginState.DeptCode, Picture4->DTPicker1->date()); },
               ReportDescriptionInfo))
         return;
     if (closed) {
@@ -169,12 +113,12 @@ void frm停车费收费::Command12_Click()
     }
     // Money is taken on every road, so every road needs its method (a
     // pre-issued ticket is written before any money comes).
-    if (ownTickets && Check2->isChecked()) {
+    if (ownTickets && Picture4->Check2->isChecked()) {
         MsgBox::show(QStringLiteral("所选月份已预开票据，不能再预开票据，请取消[预开票据]后收款"), MsgBox::OKOnly,
                      MsgBox::Information);
         return;
     }
-    if (Combo3->currentIndex() < 0 && !Check2->isChecked()) {
+    if (Picture4->Combo3->currentIndex() < 0 && !Picture4->Check2->isChecked()) {
         MsgBox::show(QStringLiteral("请选择收款方式!"), MsgBox::YesNo, MsgBox::Information);
         return;
     }
@@ -182,7 +126,7 @@ void frm停车费收费::Command12_Click()
         RecordOnOwnTickets();
         return;
     }
-    if (Option2[0]->isChecked()) {
+    if (Picture4->Option2[0]->isChecked()) {
         if (ownTickets) {
             MsgBox::show(QStringLiteral("所选月份已预开票据，不能与电子发票一并收款，请先按该票据单独收款"), MsgBox::OKOnly,
                          MsgBox::Information);
@@ -194,7 +138,7 @@ void frm停车费收费::Command12_Click()
         }
         return;
     }
-    if (Check6->isChecked()) {
+    if (Picture4->Check6->isChecked()) {
         RecordWithoutPrinting();
         return;
     }
@@ -212,8 +156,8 @@ void frm停车费收费::RecordWithoutPrinting()
 {
     if (MsgBox::show(QStringLiteral("确定无需打印发票？"), MsgBox::YesNo) != MsgBox::Yes)
         return;
-    const int kind = ticketKind();
-    if (kind != Cashier::DepartmentFormat && Combo8->currentIndex() < 0) {
+    const int kind = Picture4->TicketKind();
+    if (kind != Cashier::DepartmentFormat && Picture4->Combo8->currentIndex() < 0) {
         MsgBox::show(QStringLiteral("请选择票据"), MsgBox::YesNo, MsgBox::Information);
         return;
     }
@@ -223,9 +167,8 @@ void frm停车费收费::RecordWithoutPrinting()
 
     CashierStore::Collection c = CollectionOfScreen(*pairing);
     c.kind = kind;
-    c.book = kind == Cashier::DepartmentFormat ? Cashier::CodeBeforeBlank(Combo4->currentText())
-                                               : Cashier::CodeBeforeBlank(Combo5->currentText()).trimmed();
-    c.number = kind == Cashier::DepartmentFormat ? QString() : Combo8->currentText();
+    c.book = kind == Cashier::DepartmentFormat ? Picture4->TypeCode() : Picture4->BookCode().trimmed();
+    c.number = kind == Cashier::DepartmentFormat ? QString() : Picture4->Combo8->currentText();
 
     CashierStore::RecordResult result;
     if (!Trap([&] { result = CashierStore::recordCollection(DbConnection(), c); }, ReportDescriptionInfo))
@@ -253,22 +196,14 @@ void frm停车费收费::RecordWithoutPrinting()
 
     // The number used leaves the list; a department number was made for
     // this ticket alone.
-    if (kind == Cashier::DepartmentFormat) {
-        const QSignalBlocker b5(Combo5), b8(Combo8);
-        Combo5->clear();
-        Combo5->addItem(result.book + QStringLiteral(" 自定义票据"));
-        Combo5->setCurrentIndex(0);
-        Combo8->clear();
-    } else {
-        Combo8->removeItem(Combo8->currentIndex());
-        if (Combo8->count() > 0)
-            Combo8->setCurrentIndex(0);
-    }
+    if (kind == Cashier::DepartmentFormat)
+        Picture4->ShowDepartmentBook(result.book);
+    else
+        Picture4->DropChosenNumber();
     MsgBox::show(QStringLiteral("收款记录处理完成！"), MsgBox::OKOnly, MsgBox::Information);
+    // The lines go, and their totals with them.
     ClearLines();
     Text2->setText(QStringLiteral("0"));
-    for (int i = 1; i <= 3; ++i)
-        Text1[i]->setText(QStringLiteral("0"));
     RelistSelected();
     CollectionRecorded();
     EndCollection();
@@ -314,25 +249,12 @@ std::optional<Cashier::Pairing> frm停车费收费::PairTicked()
 
 CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::Pairing& pairing) const
 {
-    CashierStore::Collection c;
-    c.preIssue = Check2->isChecked();
+    CashierStore::Collection c = Picture4->EnteredCollection();
     c.deptCode = LoginState.DeptCode;
     c.officeCode = officeCode();
     c.djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
-    c.receiptDate = DTPicker1->date();
-    c.issueDate = DTPicker2->date();
     c.today = Clock::today();
-    c.payer = Text5[0]->text();
-    c.taxNumber = Text5[1]->text();
-    c.address = Text5[2]->text();
-    c.account = Text5[3]->text();
-    c.remark = Text5[4]->text();
-    c.issuer = Combo6->currentText();
-    c.collector = Combo7->currentText();
-    c.method = Combo3->currentText();
     c.userName = LoginState.UserName;
-    c.total = Decimal::val(Text1[1]->text());
-    c.tax = Decimal::val(Text1[3]->text());
     c.lines = sheet_.lines.lines;
     c.months = pairing.months();
     for (const Cashier::ReceivableRow& row : sheet_.rows)
@@ -350,13 +272,13 @@ CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::P
 
 bool frm停车费收费::PrintCashierInvoice()
 {
-    if (Combo4->currentIndex() < 0) {
+    if (Picture4->Combo4->currentIndex() < 0) {
         MsgBox::show(QStringLiteral("请选择票据类型"));
         return false;
     }
-    const int kind = ticketKind();
+    const int kind = Picture4->TicketKind();
     if (kind == Cashier::DepartmentFormat || kind == Cashier::DrawnFormat || kind == Cashier::UnnumberedType) {
-        MsgBox::show(Combo4->currentText() + QStringLiteral("这个票据类型无法打印，请另选票据类型"));
+        MsgBox::show(Picture4->Combo4->currentText() + QStringLiteral("这个票据类型无法打印，请另选票据类型"));
         return false;
     }
     if (kind != Cashier::NumberedType)
@@ -371,41 +293,52 @@ bool frm停车费收费::PrintCashierInvoice()
     const QString dept = LoginState.DeptCode;
     dialog.BooksOf = [dept](const QString& type) { return CashierStore::ticketBooks(DbConnection(), dept, type); };
     dialog.Form_Load();
-    dialog.Label1[0]->setText(QStringLiteral("发票类型：") + Combo4->currentText());
-    Ui::setTag(dialog.MSFlexGrid2, Combo9->currentText());
-    dialog.MSFlexGrid1->setRows(MSFlexGrid3->Rows());
-    const int from[] = {LItem, LSummary, LUnit, LQty, LNetPrice, LNetAmount, LRate, LTax, LSKDH};
-    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
-        for (int c = 0; c < 9; ++c) {
-            const QString cell = MSFlexGrid3->TextMatrix(r, from[c]);
-            dialog.MSFlexGrid1->setTextMatrix(r, c, c == 1 ? Cashier::规格型号处理(cell) : cell);
-        }
-    for (int i = 0; i < 5; ++i)
-        dialog.MSFlexGrid2->setTextMatrix(i + 1, 1, Text5[i]->text());
-    dialog.Label1[2]->setText(QStringLiteral("价税合计：") + Text1[1]->text() + QStringLiteral("元     税额：") + Text1[3]->text() +
-                              QStringLiteral("元"));
+    FillVatDialog(dialog);
     Ui::setTag(&dialog, QStringLiteral("前台收款"));
-    dialog.HandBackSlot = Command16;
+    QPushButton* handBack = Picture4->Command16;
+    dialog.HandBackSlot = handBack;
     // The payment journaled with each file, so that it is never invoiced twice.
     dialog.Payment.registrationId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
     for (const auto& [zjId, share] : pairing->months())
         dialog.Payment.months << zjId;
-    dialog.Payment.payer = Text5[0]->text();
-    dialog.Payment.amount = Decimal::val(Text1[1]->text());
-    for (QObject* o : {static_cast<QObject*>(Combo5), static_cast<QObject*>(Combo8), static_cast<QObject*>(Combo4),
-                       static_cast<QObject*>(Command16)})
+    const CashierStore::Collection entered = Picture4->EnteredCollection();
+    dialog.Payment.payer = entered.payer;
+    dialog.Payment.amount = entered.total;
+    for (QObject* o : {static_cast<QObject*>(Picture4->Combo5), static_cast<QObject*>(Picture4->Combo8),
+                       static_cast<QObject*>(Picture4->Combo4), static_cast<QObject*>(handBack)})
         Ui::setTag(o, QString());
 
     ShowVatDialog(dialog);
 
     // TicketHandBack: "book,number,ID"; anything else is a cancel.
-    const QStringList ref = Ui::tag(Command16).split(QLatin1Char(','));
-    Ui::setTag(Command16, QString());
+    const QStringList ref = Ui::tag(handBack).split(QLatin1Char(','));
+    Ui::setTag(handBack, QString());
     bool idOk = false;
     const qint64 id = ref.size() == 3 ? ref[2].toLongLong(&idOk) : 0;
     if (ref.size() != 3 || ref[0].isEmpty() || ref[1].isEmpty() || !idOk)
         return false;
     return 票据最终处理(ref[0], ref[1], id, *pairing);
+}
+
+void frm停车费收费::FillVatDialog(frm增值税发票打印& dialog) const
+{
+    dialog.Label1[0]->setText(QStringLiteral("发票类型：") + Picture4->Combo4->currentText());
+    Ui::setTag(dialog.MSFlexGrid2, Combo9->currentText());
+    const FlexGrid* lines = Picture4->MSFlexGrid3;
+    dialog.MSFlexGrid1->setRows(lines->Rows());
+    const int from[] = {LItem, LSummary, LUnit, LQty, LNetPrice, LNetAmount, LRate, LTax, LSKDH};
+    for (int r = 1; r < lines->Rows(); ++r)
+        for (int c = 0; c < 9; ++c) {
+            const QString cell = lines->TextMatrix(r, from[c]);
+            dialog.MSFlexGrid1->setTextMatrix(r, c, c == 1 ? Cashier::规格型号处理(cell) : cell);
+        }
+    const CashierStore::Collection entered = Picture4->EnteredCollection();
+    const QString buyer[] = {entered.payer, entered.taxNumber, entered.address, entered.account, entered.remark};
+    for (int i = 0; i < 5; ++i)
+        dialog.MSFlexGrid2->setTextMatrix(i + 1, 1, buyer[i]);
+    const Cashier::LineTotals totals = Picture4->Totals();
+    dialog.Label1[2]->setText(QStringLiteral("价税合计：") + totals.合计 + QStringLiteral("元     税额：") + totals.合计税额 +
+                              QStringLiteral("元"));
 }
 
 bool frm停车费收费::票据最终处理(const QString& book, const QString& number, qint64 ticketId, const Cashier::Pairing& pairing)
@@ -440,8 +373,6 @@ bool frm停车费收费::票据最终处理(const QString& book, const QString& 
     // The lines and their totals go before the months are listed again;
     // the search box keeps its text.
     ClearLines();
-    for (int i = 1; i <= 3; ++i)
-        Text1[i]->setText(QStringLiteral("0"));
     RelistSelected();
     return true;
 }

@@ -54,15 +54,40 @@ bool frm停车费收费::IssueEInvoice()
     if (!MonthsFreeForRequest(record.c.officeCode, months,
                               [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); }))
         return false;
+    const std::optional<Cashier::EInvoiceOutcome> outcome = AskForEInvoice(request, record, months);
+    if (!outcome)
+        return false;
+
+    if (outcome->error)
+        ReportDescriptionInfo(*outcome->error);
+    if (!outcome->message.isEmpty())
+        MsgBox::show(outcome->message);
+    if (outcome->kind == Cashier::EInvoiceOutcome::MonthTaken || outcome->kind == Cashier::EInvoiceOutcome::Ended) {
+        ClearLines();
+        RelistSelected();
+    }
+    if (outcome->kind != Cashier::EInvoiceOutcome::Recorded)
+        return false;
+    RelistSelected();
+    ClearLines();
+    for (QLineEdit* t : Text1)
+        t->setText(QStringLiteral("0"));
+    return true;
+}
+
+std::optional<Cashier::EInvoiceOutcome> frm停车费收费::AskForEInvoice(const Cashier::EInvoiceRequest& request,
+                                                                   const WebStore::EInvoiceRecord& record,
+                                                                   const QList<qint64>& months)
+{
     const QString by = LoginState.UserCode;
     qint64 requestId = 0;
     if (!Trap([&] { requestId = OutsideRequests::record(DbConnection(), WebStore::invoiceRequest(record, months, by), Clock::now()); },
               ReportDescriptionInfo))
-        return false;
+        return std::nullopt;
 
     // While the service answers, the button and the months stay as they are.
     exchanging_ = true;
-    Command12->setEnabled(false);
+    Picture4->Command12->setEnabled(false);
     LockForPayment(true);
     const QPointer<frm停车费收费> alive(this);
     // An answer after the wait ended is recorded against the request, once,
@@ -80,40 +105,16 @@ bool frm停车费收费::IssueEInvoice()
     const Cashier::EInvoiceOutcome outcome =
         Cashier::EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, {OutsideRequests::State::Sent}, by);
     if (post.abandoned() || !alive)
-        return false;
+        return std::nullopt;
     exchanging_ = false;
-    Command12->setEnabled(true);
+    Picture4->Command12->setEnabled(true);
     LockForPayment(paidOnline_);
-
-    if (outcome.error)
-        ReportDescriptionInfo(*outcome.error);
-    if (!outcome.message.isEmpty())
-        MsgBox::show(outcome.message);
-    if (outcome.kind == Cashier::EInvoiceOutcome::MonthTaken || outcome.kind == Cashier::EInvoiceOutcome::Ended) {
-        ClearLines();
-        RelistSelected();
-    }
-    if (outcome.kind != Cashier::EInvoiceOutcome::Recorded)
-        return false;
-    RelistSelected();
-    ClearLines();
-    for (QLineEdit* t : Text1)
-        t->setText(QStringLiteral("0"));
-    return true;
+    return outcome;
 }
 
 Cashier::EInvoiceRequest frm停车费收费::EInvoiceRequestOfScreen() const
 {
-    Cashier::EInvoiceRequest request;
-    request.payer = Text5[0]->text();
-    request.issuer = Combo6->currentText();
-    request.collector = Combo7->currentText();
-    request.total = Text1[1]->text();
-    request.net = Text1[2]->text();
-    request.tax = Text1[3]->text();
-    request.remark = Text5[4]->text();
-    request.mobile = Text6[0]->text();
-    request.email = Text6[1]->text();
+    Cashier::EInvoiceRequest request = Picture4->EnteredEInvoiceRequest();
     request.lines = sheet_.lines.lines;
     return request;
 }
@@ -129,8 +130,8 @@ WebStore::EInvoiceRecord frm停车费收费::EInvoiceRecordOfScreen(const Cashie
     c.receiptDate = c.issueDate = c.today;
     c.remark.clear();
     QStringList types;
-    for (int i = 0; i < Combo4->count(); ++i)
-        types << Combo4->itemText(i);
+    for (const Cashier::TicketEntry& e : typeEntries_)
+        types << e.text();
     record.bookType = Cashier::EInvoiceBookType(types);
     const int last = MSFlexGrid2->Cols() - 1;
     record.zhId = Cashier::AccountOfRow(MSFlexGrid2->TextMatrix(1, last - 3));

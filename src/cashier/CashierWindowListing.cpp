@@ -33,13 +33,6 @@ using namespace CashierWindow;
 
 QString frm停车费收费::officeCode() const { return Offices::code(Combo9); }
 
-bool frm停车费收费::recordsNoTicket() const
-{
-    return Combo4->count() > 0 && Combo4->currentIndex() == Combo4->count() - 1;
-}
-
-int frm停车费收费::ticketKind() const { return Combo4->currentIndex() < 0 ? 0 : Combo4->currentData().toInt(); }
-
 void frm停车费收费::车主列表()
 {
     LoadedRegistrations.clear();
@@ -153,8 +146,7 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     MSFlexGrid2->setRows(2);
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid2->setTextMatrix(1, c, cells[c]);
-    Text5[0]->setText(r.车主姓名 + QStringLiteral("【") + r.牌照号 + QStringLiteral("】"));
-    Text5[2]->setText(r.地址);
+    Picture4->ShowPayer(r.车主姓名 + QStringLiteral("【") + r.牌照号 + QStringLiteral("】"), r.地址);
     MSFlexGrid2->setRow(1);
     MSFlexGrid2->setCol(0);
     MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
@@ -214,7 +206,7 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
             ShowRowState(i);
         }
     }
-    ShowLines();
+    Picture4->ShowLines(sheet_.lines);
 
     Text2->setText(resumed.isEmpty() ? sheet_.listingTotal().toString(2) : sheet_.tickedTotal().toString(2));
     Label1[11]->setText(sheet_.paidThrough());
@@ -247,12 +239,7 @@ QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
         if ((row.state == RowState::Ticked) != (row.r.scanOrder == order))
             sheet_.toggle(i, false);
     }
-    const QString wallet = WebStore::walletOf(db, order);
-    for (int i = 0; i < Combo3->count(); ++i)
-        if (!wallet.isEmpty() && Combo3->itemText(i).contains(wallet)) {
-            Combo3->setCurrentIndex(i);
-            break;
-        }
+    Picture4->ChooseMethodHolding(WebStore::walletOf(db, order));
     paidOnline_ = true;
     scanOrder_ = order;
     LockForPayment(true);
@@ -361,9 +348,9 @@ void frm停车费收费::预付选择(int months)
     Label1[5]->setText(Cashier::BillCountText(missing));
     ClearLines();
     QStringList refusals;
-    if (!recordsNoTicket())
+    if (!Picture4->RecordsNoTicket())
         refusals = sheet_.rebuildLines();
-    ShowLines();
+    Picture4->ShowLines(sheet_.lines);
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
         for (int i = 0; i < sheet_.rows.size(); ++i)

@@ -47,23 +47,14 @@ void frm停车费收费::获取电子发票接口设置()
          ReportDescriptionInfo);
     if (EInvoiceEndpoint.isEmpty())
         return;
-    Option2[0]->setEnabled(true);
-    Option2[1]->setEnabled(true);
+    Picture4->OfferEInvoice();
 }
 
 void frm停车费收费::LockForPayment(bool locked)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Combo3, Combo9, TreeView1, Command6, Frame1[3]})
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo9, TreeView1, Command6, Frame1[3]})
         w->setEnabled(!locked);
-    // Months paid by scan are collected, never pre-issued.
-    if (paidOnline_ && Check2->isEnabled()) {
-        Check2->setChecked(false);
-        Check2->setEnabled(false);
-        preIssueHeld_ = true;
-    } else if (!paidOnline_ && preIssueHeld_) {
-        Check2->setEnabled(true);
-        preIssueHeld_ = false;
-    }
+    Picture4->LockForPayment(locked, paidOnline_);
 }
 
 void frm停车费收费::CollectionRecorded()
@@ -91,7 +82,7 @@ void frm停车费收费::PayByQrCode()
 {
     if (exchanging_ || paidOnline_)
         return;
-    const int wallet = Cashier::WalletOf(Combo3->currentText());
+    const int wallet = Cashier::WalletOf(Picture4->Combo3->currentText());
     if (wallet == 0 || QrPayEndpoint.isEmpty()) {
         MsgBox::show(QStringLiteral("请先选择微信或支付宝收款方式"));
         return;
@@ -112,7 +103,7 @@ void frm停车费收费::PayByQrCode()
     qint64 requestId = 0;
     if (!Trap([&] {
             requestId = OutsideRequests::record(
-                DbConnection(), WebStore::scanRequest(record, code, Text5[0]->text(), LoginState.UserCode), Clock::now());
+                DbConnection(), WebStore::scanRequest(record, code, Picture4->Text5[0]->text(), LoginState.UserCode), Clock::now());
         }, ReportDescriptionInfo))
         return;
 
@@ -204,7 +195,6 @@ void frm停车费收费::支付成功(const Cashier::QrPayment& payment)
     scanOrder_ = payment.交易单号;
     LockForPayment(true);
     Picture2->hide();
-    Command16->setEnabled(false);
-    Command12->setEnabled(true);
+    Picture4->OfferOnlineRoad(false);
     MsgBox::show(QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理"));
 }

@@ -96,7 +96,7 @@ protected:
         ASSERT_TRUE(form->Picture4->isVisible());
     }
     static void timeOutAfter(int ms) { Settings::put("Tolvane", "WebServiceTimeoutMs", QString::number(ms)); }
-    void method(const QString& m) { form->Combo3->setCurrentIndex(form->Combo3->findText(m)); }
+    void method(const QString& m) { form->Picture4->Combo3->setCurrentIndex(form->Picture4->Combo3->findText(m)); }
     // A fresh window with the QR panel open for 微信, no box shown yet;
     // what is written before the scan.
     QStringList openScanPanel()
@@ -104,7 +104,7 @@ protected:
         start();
         const QStringList before = written();
         method("微信");
-        form->Command16->click();
+        form->Picture4->Command16->click();
         boxes.clear();
         return before;
     }

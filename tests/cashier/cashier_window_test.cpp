@@ -14,6 +14,7 @@
 #include "cashier/Cashier.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/GridClick.h"
@@ -135,9 +136,9 @@ TEST_F(CashierWindowTest, ASingleOfficeFillsTheTreeInSpaceOrder)
     EXPECT_EQ(form->TreeView1->topLevelItem(1)->childCount(), 0);
     EXPECT_EQ(form->LoadedRegistrations.size(), 5);
     // The operator's own name is chosen in both staff lists, the first of his posts.
-    EXPECT_EQ(form->Combo6->count(), 3);
-    EXPECT_EQ(form->Combo6->currentIndex(), 1);
-    EXPECT_EQ(form->Combo7->currentIndex(), 1);
+    EXPECT_EQ(form->Picture4->Combo6->count(), 3);
+    EXPECT_EQ(form->Picture4->Combo6->currentIndex(), 1);
+    EXPECT_EQ(form->Picture4->Combo7->currentIndex(), 1);
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
@@ -157,12 +158,12 @@ TEST_F(CashierWindowTest, TheLastCashMethodIsChosen)
 {
     exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('银行卡'), ('现金'), ('微信'), ('现金（零钱）')");
     open();
-    EXPECT_EQ(form->Combo3->currentText(), "现金（零钱）");
-    EXPECT_TRUE(form->Command12->isEnabled());
-    form->Combo3->setCurrentIndex(2);
+    EXPECT_EQ(form->Picture4->Combo3->currentText(), "现金（零钱）");
+    EXPECT_TRUE(form->Picture4->Command12->isEnabled());
+    form->Picture4->Combo3->setCurrentIndex(2);
     // No QR-payment endpoint: a wallet method is recorded like cash.
-    EXPECT_FALSE(form->Command16->isEnabled());
-    EXPECT_TRUE(form->Command12->isEnabled());
+    EXPECT_FALSE(form->Picture4->Command16->isEnabled());
+    EXPECT_TRUE(form->Picture4->Command12->isEnabled());
 }
 
 TEST_F(CashierWindowTest, SearchFindsExactValuesOneAfterAnother)
@@ -225,8 +226,8 @@ TEST_F(CashierWindowTest, ARegistrationShowsItsRowAndMonths)
                              "007", "", "12", "Null", "'K01'", QString::number(dj)};
     for (int c = 0; c < row.size(); ++c)
         EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, c), row[c]) << c;
-    EXPECT_EQ(form->Text5[0]->text(), "陈明【粤A12345】");
-    EXPECT_EQ(form->Text5[2]->text(), "1栋101");
+    EXPECT_EQ(form->Picture4->Text5[0]->text(), "陈明【粤A12345】");
+    EXPECT_EQ(form->Picture4->Text5[2]->text(), "1栋101");
 
     EXPECT_EQ(receivableColumn(frm停车费收费::RMonth), "202403,202404,202405,202406,202406,202407");
     const QString P = frm停车费收费::PaidMark, V = frm停车费收费::TickedMark, O = frm停车费收费::UntickedMark;
@@ -238,7 +239,7 @@ TEST_F(CashierWindowTest, ARegistrationShowsItsRowAndMonths)
     EXPECT_EQ(form->Label1[11]->text(), "停车费已缴纳到 2024-03");
 
     // The lines: the parking fee at 6 % over three months, the other item untaxed.
-    FlexGrid* g = form->MSFlexGrid3;
+    FlexGrid* g = form->Picture4->MSFlexGrid3;
     ASSERT_EQ(g->Rows(), 3);
     const QStringList line1 = {"月租停车费", "202404,202405,202406", "月", "3", "300.00", "900.00", "0.06", "50.94", "",
                                "600101", "0501", "222101", "304", "停车服务费", "283.018868", "849.06"};
@@ -268,7 +269,7 @@ TEST_F(CashierWindowTest, TicksAndTheChecksOfStartingACollection)
     click("粤A1");
     EXPECT_EQ(form->Text2->text(), "300.00");
     clickRow(1); // untick the only due month
-    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
     EXPECT_EQ(form->Text1[2]->text(), "0");
     EXPECT_EQ(form->Text2->text(), "0.00");
     form->Command2->click();
@@ -279,7 +280,7 @@ TEST_F(CashierWindowTest, TicksAndTheChecksOfStartingACollection)
     clickRow(3);
     EXPECT_EQ(form->Text2->text(), "600.00");
     EXPECT_EQ(form->Text1[1]->text(), "600.00");
-    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 1), "202406,202408");
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->TextMatrix(1, 1), "202406,202408");
     form->Command2->click();
     EXPECT_EQ(boxes.texts(), QStringList{"您遗漏202407这份账单，请核对！"});
     EXPECT_FALSE(form->Picture4->isVisible());
@@ -289,11 +290,11 @@ TEST_F(CashierWindowTest, TicksAndTheChecksOfStartingACollection)
     form->Command2->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_TRUE(form->Picture4->isVisible());
-    EXPECT_EQ(form->DTPicker1->date(), QDate(2024, 6, 15));
+    EXPECT_EQ(form->Picture4->DTPicker1->date(), QDate(2024, 6, 15));
     // A click on the months hides the panel again.
     clickRow(4);
     EXPECT_FALSE(form->Picture4->isVisible());
-    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 3), "4");
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->TextMatrix(1, 3), "4");
 }
 
 TEST_F(CashierWindowTest, NoTicketTicksBypassTheLinesAndALimitRefuses)
@@ -305,8 +306,8 @@ TEST_F(CashierWindowTest, NoTicketTicksBypassTheLinesAndALimitRefuses)
     receivable(dj, "202406", "50", {}, "0502");
     receivable(dj, "202407", "300");
     open();
-    EXPECT_EQ(form->Combo4->currentText(), "00 收款收据");
-    EXPECT_EQ(form->Combo4->itemText(form->Combo4->count() - 1), "不记录票据信息");
+    EXPECT_EQ(form->Picture4->Combo4->currentText(), "00 收款收据");
+    EXPECT_EQ(form->Picture4->Combo4->itemText(form->Picture4->Combo4->count() - 1), "不记录票据信息");
     click("粤A1");
     // One line allowed: the second item's month stays in no state.
     EXPECT_EQ(boxes.texts(), QStringList{"您所选发票只能输入1个收费项目"});
@@ -314,10 +315,10 @@ TEST_F(CashierWindowTest, NoTicketTicksBypassTheLinesAndALimitRefuses)
     EXPECT_EQ(form->Text2->text(), "300.00");
     boxes.clear();
 
-    form->Combo4->setCurrentIndex(form->Combo4->count() - 1);
-    EXPECT_EQ(form->MSFlexGrid3->Rows(), 2);
+    form->Picture4->Combo4->setCurrentIndex(form->Picture4->Combo4->count() - 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 2);
     clickRow(3);
-    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 3), "1");
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->TextMatrix(1, 3), "1");
     EXPECT_EQ(form->Text2->text(), "600.00");
     EXPECT_EQ(form->Text1[1]->text(), "600.00");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -331,14 +332,14 @@ TEST_F(CashierWindowTest, AGarageNodeClearsTheScreenButThePayer)
     receivable(dj, "202406", "300");
     open();
     click("粤A1");
-    form->Text5[1]->setText("91440000");
+    form->Picture4->Text5[1]->setText("91440000");
     form->TreeView1->itemClicked(form->TreeView1->topLevelItem(0), 0);
     EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(form->MSFlexGrid2->Rows(), 1);
-    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
     EXPECT_EQ(form->Text1[1]->text(), "0");
-    EXPECT_EQ(form->Text5[0]->text(), "陈明【粤A1】");
-    EXPECT_EQ(form->Text5[1]->text(), "91440000");
+    EXPECT_EQ(form->Picture4->Text5[0]->text(), "陈明【粤A1】");
+    EXPECT_EQ(form->Picture4->Text5[1]->text(), "91440000");
     EXPECT_FALSE(form->Command4->isEnabled());
     EXPECT_FALSE(form->Command11->isEnabled());
 }
@@ -354,9 +355,9 @@ TEST_F(CashierWindowTest, InvoicingSettingsRestampOnlyTheCodes)
         ++settingsShown;
         exec("UPDATE 税控盘收费项目设置 SET SKDH = '999', SKXM = '新名称', 应税科目 = '222199', 税率 = 13");
     };
-    form->Command22->click();
+    form->Picture4->Command22->click();
     EXPECT_EQ(settingsShown, 1);
-    FlexGrid* g = form->MSFlexGrid3;
+    FlexGrid* g = form->Picture4->MSFlexGrid3;
     EXPECT_EQ(g->TextMatrix(1, 11), "222199");
     EXPECT_EQ(g->TextMatrix(1, 12), "999");
     EXPECT_EQ(g->TextMatrix(1, 13), "新名称");
@@ -387,7 +388,7 @@ TEST_F(CashierWindowTest, EveryCaptionFitsItsControl)
     receivable(dj, "202405", "300", "2024-05-02");
     open();
     click("粤A1");
-    form->TypeNote->setText("【注】自定义票据格式，将采用打印票据模式处理。");
+    form->Picture4->TypeNote->setText("【注】自定义票据格式，将采用打印票据模式处理。");
     for (QLabel* l : form->findChildren<QLabel*>()) {
         if (l->text().isEmpty() || l->wordWrap())
             continue;
@@ -402,6 +403,58 @@ TEST_F(CashierWindowTest, EveryCaptionFitsItsControl)
         const int needed = box ? b->sizeHint().width() : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame;
         EXPECT_LE(needed, b->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
     }
+}
+
+// The collection panel is a panel of its own: its controls are its
+// children, at the places the window always gave them, its captions right
+// of their boxes, and the window hears its choices.
+TEST_F(CashierWindowTest, TheCollectionPanelHoldsItsControlsInTheirPlaces)
+{
+    exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信')");
+    exec("INSERT INTO 系统设置表 (名称, 值) VALUES ('扫码支付接口URL', 'http://127.0.0.1:9/pay')");
+    open();
+    CollectionPanel* panel = form->findChild<CollectionPanel*>("Picture4");
+    ASSERT_EQ(panel, form->Picture4);
+    EXPECT_EQ(panel->parentWidget(), form);
+    EXPECT_EQ(panel->size(), QSize(Twips::toPx(13200), Twips::toPx(8400)));
+    // The window's arrays hold the elements the panel built.
+    EXPECT_EQ(form->Text1[1], panel->Text1_1);
+    EXPECT_EQ(form->Text1[3], panel->Text1_3);
+    EXPECT_EQ(form->Label1[19], panel->Label1_19);
+    const struct {
+        const char* name;
+        double left, top, width, height;
+    } places[] = {
+        {"Image4", 12810, 45, 300, 300},       {"Combo4", 1200, 180, 3300, 330},
+        {"Option2(0)", 9660, 195, 1440, 330},  {"Label1(18)", 120, 630, 1020, 300},
+        {"Label1(19)", 4560, 630, 600, 300},   {"Combo8", 5220, 600, 2100, 330},
+        {"MSFlexGrid3", 120, 1050, 12960, 2700}, {"Text1(1)", 6180, 3840, 1500, 345},
+        {"Text1(3)", 11580, 3840, 1500, 345},  {"Text5(4)", 1200, 5280, 11700, 345},
+        {"Text6(1)", 4800, 5730, 3000, 345},   {"DTPicker2", 4200, 6210, 1800, 345},
+        {"Combo3", 1200, 6690, 2400, 330},     {"Command12", 9540, 7440, 3360, 510},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        const QWidget* w = panel->findChild<QWidget*>(p.name);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->parentWidget(), panel);
+        EXPECT_EQ(w->geometry(), QRect(Twips::toPx(p.left), Twips::toPx(p.top), Twips::toPx(p.width), Twips::toPx(p.height)));
+    }
+    QStringList captions;
+    for (const QLabel* l : panel->findChildren<QLabel*>())
+        if (l->alignment() == (Qt::AlignRight | Qt::AlignVCenter))
+            captions << l->text();
+    EXPECT_EQ(captions, QStringList({"票据类型", "票据簿", "票据", "合计", "合计收入", "合计税额", "付款人", "税   号",
+                                     "地   址", "账   号", "备注", "移动电话", "邮箱地址", "收款日期", "开票日期", "开票人",
+                                     "收款人", "收款方式"}));
+
+    // The method chosen on the panel runs the window's wallet rule.
+    ASSERT_EQ(panel->Combo3->currentText(), "现金");
+    EXPECT_TRUE(panel->Command12->isEnabled());
+    EXPECT_FALSE(panel->Command16->isEnabled());
+    panel->Combo3->setCurrentIndex(panel->Combo3->findText("微信"));
+    EXPECT_FALSE(panel->Command12->isEnabled());
+    EXPECT_TRUE(panel->Command16->isEnabled());
 }
 
 // Registrations and their months as the window lists them on 2024-06-15:

@@ -114,17 +114,17 @@ protected:
     }
     void chooseType(const QString& text)
     {
-        const int i = form->Combo4->findText(text);
+        const int i = form->Picture4->Combo4->findText(text);
         ASSERT_GE(i, 0) << text.toStdString();
-        form->Combo4->setCurrentIndex(i);
+        form->Picture4->Combo4->setCurrentIndex(i);
     }
     // Ticks 无需打印票据 and picks the book.
     void inHand(const QString& book)
     {
-        form->Check6->setChecked(true);
-        const int i = form->Combo5->findText(book);
+        form->Picture4->Check6->setChecked(true);
+        const int i = form->Picture4->Combo5->findText(book);
         ASSERT_GE(i, 0) << book.toStdString();
-        form->Combo5->setCurrentIndex(i);
+        form->Picture4->Combo5->setCurrentIndex(i);
     }
     QStringList items(QComboBox* c) const
     {
@@ -166,44 +166,44 @@ protected:
 TEST_F(CollectionTest, TheTicketTypesTheirBooksAndFreeNumbers)
 {
     open();
-    EXPECT_EQ(items(form->Combo4), QStringList({"01 增值税普通发票", "ZQ 月票", "ZD 停车收据", "不记录票据信息"}));
-    EXPECT_EQ(form->Combo4->currentIndex(), 0) << "no saved type: the first";
-    EXPECT_EQ(form->Combo4->itemData(1).toInt(), 3);
-    EXPECT_EQ(form->Combo4->itemData(2).toInt(), 2);
-    EXPECT_FALSE(form->Combo5->isEnabled());
+    EXPECT_EQ(items(form->Picture4->Combo4), QStringList({"01 增值税普通发票", "ZQ 月票", "ZD 停车收据", "不记录票据信息"}));
+    EXPECT_EQ(form->Picture4->Combo4->currentIndex(), 0) << "no saved type: the first";
+    EXPECT_EQ(form->Picture4->Combo4->itemData(1).toInt(), 3);
+    EXPECT_EQ(form->Picture4->Combo4->itemData(2).toInt(), 2);
+    EXPECT_FALSE(form->Picture4->Combo5->isEnabled());
 
     // The department's own books by code, then the shared department's; a
     // returned book is not offered. Picking one lists its free numbers.
-    form->Check6->setChecked(true);
-    EXPECT_TRUE(form->Combo5->isEnabled());
-    EXPECT_TRUE(form->DTPicker1->isEnabled());
-    EXPECT_EQ(items(form->Combo5), QStringList({"B01 增值税普通发票", "B02 增值税普通发票"}));
-    EXPECT_EQ(form->Combo5->currentIndex(), -1);
-    form->Combo5->setCurrentIndex(0);
-    EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));
-    EXPECT_EQ(form->Combo8->currentIndex(), 0);
+    form->Picture4->Check6->setChecked(true);
+    EXPECT_TRUE(form->Picture4->Combo5->isEnabled());
+    EXPECT_TRUE(form->Picture4->DTPicker1->isEnabled());
+    EXPECT_EQ(items(form->Picture4->Combo5), QStringList({"B01 增值税普通发票", "B02 增值税普通发票"}));
+    EXPECT_EQ(form->Picture4->Combo5->currentIndex(), -1);
+    form->Picture4->Combo5->setCurrentIndex(0);
+    EXPECT_EQ(items(form->Picture4->Combo8), QStringList({"00000101", "00000102"}));
+    EXPECT_EQ(form->Picture4->Combo8->currentIndex(), 0);
 
     // A format unticks the ticket in hand and shows its note; the note stays.
-    form->DTPicker1->setDate(QDate(2024, 6, 1));
+    form->Picture4->DTPicker1->setDate(QDate(2024, 6, 1));
     chooseType("ZD 停车收据");
-    EXPECT_FALSE(form->Check6->isChecked());
-    EXPECT_EQ(form->TypeNote->text(), "【注】自定义票据格式，将采用打印票据模式处理。");
-    EXPECT_EQ(form->DTPicker1->date(), QDate(2024, 6, 15)) << "unticking puts the dates back to today";
-    EXPECT_FALSE(form->DTPicker1->isEnabled());
+    EXPECT_FALSE(form->Picture4->Check6->isChecked());
+    EXPECT_EQ(form->Picture4->TypeNote->text(), "【注】自定义票据格式，将采用打印票据模式处理。");
+    EXPECT_EQ(form->Picture4->DTPicker1->date(), QDate(2024, 6, 15)) << "unticking puts the dates back to today";
+    EXPECT_FALSE(form->Picture4->DTPicker1->isEnabled());
     chooseType("01 增值税普通发票");
-    EXPECT_TRUE(form->TypeNote->isVisibleTo(form->Picture4));
+    EXPECT_TRUE(form->Picture4->TypeNote->isVisibleTo(form->Picture4));
 
     // 电子发票 locks both boxes, 纸质发票 frees them again.
-    form->Option2[0]->setEnabled(true);
-    form->Check6->setChecked(true);
-    form->Check2->setChecked(true);
-    form->Option2[0]->setChecked(true);
-    EXPECT_FALSE(form->Check6->isChecked());
-    EXPECT_FALSE(form->Check2->isChecked());
-    EXPECT_FALSE(form->Check6->isEnabled());
-    form->Option2[1]->setChecked(true);
-    EXPECT_TRUE(form->Check6->isEnabled());
-    EXPECT_TRUE(form->Check2->isEnabled());
+    form->Picture4->Option2[0]->setEnabled(true);
+    form->Picture4->Check6->setChecked(true);
+    form->Picture4->Check2->setChecked(true);
+    form->Picture4->Option2[0]->setChecked(true);
+    EXPECT_FALSE(form->Picture4->Check6->isChecked());
+    EXPECT_FALSE(form->Picture4->Check2->isChecked());
+    EXPECT_FALSE(form->Picture4->Check6->isEnabled());
+    form->Picture4->Option2[1]->setChecked(true);
+    EXPECT_TRUE(form->Picture4->Check6->isEnabled());
+    EXPECT_TRUE(form->Picture4->Check2->isEnabled());
 }
 
 TEST_F(CollectionTest, TheSavedTicketTypeIsPreselected)
@@ -220,7 +220,7 @@ TEST_F(CollectionTest, TheSavedTicketTypeIsPreselected)
         f.write(QStringEncoder("GBK").encode(c.saved));
         f.close();
         open();
-        EXPECT_EQ(form->Combo4->currentIndex(), c.chosen) << c.saved.toStdString();
+        EXPECT_EQ(form->Picture4->Combo4->currentIndex(), c.chosen) << c.saved.toStdString();
         EXPECT_EQ(form->sheet().lines.limit, c.limit);
         delete form;
         form = nullptr;
@@ -231,11 +231,11 @@ TEST_F(CollectionTest, ANoPrintCollectionWritesTheMonthsTheLinesAndTheTicket)
 {
     start();
     inHand("B01 增值税普通发票");
-    form->DTPicker1->setDate(QDate(2024, 6, 14));
-    form->Text5[1]->setText("91440300");
-    const qint64 ticketId = form->Combo8->currentData().toLongLong();
+    form->Picture4->DTPicker1->setDate(QDate(2024, 6, 14));
+    form->Picture4->Text5[1]->setText("91440300");
+    const qint64 ticketId = form->Picture4->Combo8->currentData().toLongLong();
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
     EXPECT_EQ(boxes.boxes[1].icon, MsgBox::Information);
     EXPECT_EQ(months(), QStringList({"202404|2024-04-03|<null>|<null>|<null>|<null>|<null>|<null>",
@@ -249,9 +249,9 @@ TEST_F(CollectionTest, ANoPrintCollectionWritesTheMonthsTheLinesAndTheTicket)
     // The number is gone, the next one chosen; the lines are empty, the
     // months listed again; the garage is on the parking cloud, so the
     // whitelist panel offers the new end.
-    EXPECT_EQ(items(form->Combo8), QStringList({"00000102"}));
-    EXPECT_EQ(form->Combo8->currentIndex(), 0);
-    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(items(form->Picture4->Combo8), QStringList({"00000102"}));
+    EXPECT_EQ(form->Picture4->Combo8->currentIndex(), 0);
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
     EXPECT_EQ(form->Text1[1]->text(), "0");
     EXPECT_EQ(form->Text2->text(), "0.00");
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406");
@@ -265,10 +265,10 @@ TEST_F(CollectionTest, APreIssuedTicketLeavesTheMonthsUnpaid)
 {
     start();
     inHand("B01 增值税普通发票");
-    form->Check2->setChecked(true);
-    form->Combo3->setCurrentIndex(-1);
+    form->Picture4->Check2->setChecked(true);
+    form->Picture4->Combo3->setCurrentIndex(-1);
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
     EXPECT_EQ(months().mid(1, 2), QStringList({"202405|<null>|<null>|<null>|00000101|B01|2024-06-15|300",
                                                "202406|<null>|<null>|<null>|00000101|B01|2024-06-15|300"}));
@@ -285,9 +285,9 @@ protected:
         CollectionTest::SetUp();
         start();
         inHand("B01 增值税普通发票");
-        form->Check2->setChecked(true);
+        form->Picture4->Check2->setChecked(true);
         boxes.answer(MsgBox::Yes);
-        form->Command12->click();
+        form->Picture4->Command12->click();
         ASSERT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
         boxes.clear();
         form->TreeView1->itemClicked(form->nodeOf(1), 0);
@@ -301,18 +301,18 @@ protected:
     {
         form->Command2->click();
         ASSERT_TRUE(form->Picture4->isVisible());
-        form->Check2->setChecked(false);
-        form->Combo7->setCurrentIndex(form->Combo7->findText("张丽"));
+        form->Picture4->Check2->setChecked(false);
+        form->Picture4->Combo7->setCurrentIndex(form->Picture4->Combo7->findText("张丽"));
     }
 };
 
 TEST_F(PreIssuedCollectionTest, APreIssuedMonthIsCollectedOnItsOwnTicketAlone)
 {
     EXPECT_EQ(form->Text2->text(), "600.00") << "the pre-issued months are due";
-    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1) << "and on no line of a new ticket";
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1) << "and on no line of a new ticket";
     startCash();
-    form->Combo3->setCurrentIndex(form->Combo3->findText("现金"));
-    form->Command12->click();
+    form->Picture4->Combo3->setCurrentIndex(form->Picture4->Combo3->findText("现金"));
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"收款记录处理完成！"}));
     EXPECT_EQ(months().mid(1, 2), QStringList({"202405|2024-06-15|现金|张丽|00000101|B01|2024-06-15|300",
                                                "202406|2024-06-15|现金|张丽|00000101|B01|2024-06-15|300"}));
@@ -329,9 +329,9 @@ TEST_F(PreIssuedCollectionTest, APreIssuedMonthIsCollectedWithALaterMonthOnANewT
     EXPECT_EQ(form->Text1[1]->text(), "300.00") << "only July goes on the new ticket";
     startCash();
     inHand("B01 增值税普通发票");
-    EXPECT_EQ(form->Combo8->currentText(), "00000102");
+    EXPECT_EQ(form->Picture4->Combo8->currentText(), "00000102");
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
     EXPECT_EQ(months().mid(1), QStringList({"202405|2024-06-15|现金|张丽|00000101|B01|2024-06-15|300",
                                             "202406|2024-06-15|现金|张丽|00000101|B01|2024-06-15|300",
@@ -348,7 +348,7 @@ TEST_F(PreIssuedCollectionTest, APreIssuedTicketIsCollectedWholeAndOnceAndNeverP
     GridClick::click(form->MSFlexGrid1, 3, frm停车费收费::RMonth);
     startCash();
     const QStringList before = everything();
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"202406月份与所选月份同在一张预开票据上，须一并收款，本次处理未记录"}));
     EXPECT_EQ(everything(), before);
 
@@ -356,17 +356,17 @@ TEST_F(PreIssuedCollectionTest, APreIssuedTicketIsCollectedWholeAndOnceAndNeverP
     boxes.clear();
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
     startCash();
-    form->Check2->setChecked(true);
-    form->Command12->click();
+    form->Picture4->Check2->setChecked(true);
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"所选月份已预开票据，不能再预开票据，请取消[预开票据]后收款"}));
     EXPECT_EQ(everything(), before);
 
     // Collected at another desk meanwhile: refused, the ticket untouched.
     boxes.clear();
-    form->Check2->setChecked(false);
+    form->Picture4->Check2->setChecked(false);
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-14', 收款方式 = '微信' WHERE ZJ_CNY = '202405'");
     const QStringList taken = everything();
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"202405月份已在其他收费点收款或结账，本次处理未记录，请重新选择"}));
     EXPECT_EQ(everything(), taken);
 }
@@ -377,17 +377,17 @@ TEST_F(CollectionTest, ADepartmentFormatNumbersItsTicketInTheCollection)
     exec("INSERT INTO 票据 (入库单编号, 票据编号, 开票日期) VALUES ('ZD', '00000001', '2024-01-01'), ('ZD', '00000002', '2024-01-02')");
     start();
     chooseType("ZD 停车收据");
-    form->Check6->setChecked(true);
-    EXPECT_EQ(form->Combo5->count(), 0);
+    form->Picture4->Check6->setChecked(true);
+    EXPECT_EQ(form->Picture4->Combo5->count(), 0);
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
     EXPECT_EQ(rows("SELECT 票据编号, 开票部门编号, 无需打印票据, 金额 FROM 票据 WHERE 入库单编号 = 'ZD' ORDER BY 票据编号"),
               QStringList({"00000001|<null>|0|<null>", "00000002|<null>|0|<null>", "00000003|D01|1|600"}));
     EXPECT_EQ(rows("SELECT DISTINCT 发票号码, 票据入库单编号 FROM WYZJ WHERE ZJ_SKRQ = '2024-06-15'"),
               QStringList({"00000003|ZD"}));
     EXPECT_EQ(rows("SELECT 票据编号, 入库单编号 FROM 票据开票数据"), QStringList({"00000003|ZD"}));
-    EXPECT_EQ(items(form->Combo5), QStringList({"ZD 自定义票据"}));
+    EXPECT_EQ(items(form->Picture4->Combo5), QStringList({"ZD 自定义票据"}));
 }
 
 TEST_F(CollectionTest, RefusalsWriteNothing)
@@ -412,14 +412,14 @@ TEST_F(CollectionTest, RefusalsWriteNothing)
     };
     for (const Case& c : cases) {
         boxes.clear();
-        form->Option2[c.electronic ? 0 : 1]->setEnabled(true);
-        form->Option2[c.electronic ? 0 : 1]->setChecked(true);
+        form->Picture4->Option2[c.electronic ? 0 : 1]->setEnabled(true);
+        form->Picture4->Option2[c.electronic ? 0 : 1]->setChecked(true);
         if (!c.electronic)
             inHand("B01 增值税普通发票");
-        form->DTPicker1->setDate(c.receipt);
-        form->Combo3->setCurrentIndex(c.method);
+        form->Picture4->DTPicker1->setDate(c.receipt);
+        form->Picture4->Combo3->setCurrentIndex(c.method);
         boxes.answer(MsgBox::No);
-        form->Command12->click();
+        form->Picture4->Command12->click();
         EXPECT_EQ(boxes.texts(), QStringList{c.message}) << c.message.toStdString();
         EXPECT_EQ(boxes.boxes.value(0).buttons, c.buttons);
         EXPECT_EQ(boxes.boxes.value(0).icon, MsgBox::Information);
@@ -429,17 +429,17 @@ TEST_F(CollectionTest, RefusalsWriteNothing)
 
     // No number chosen; then 不记录票据信息 in hand has no numbers at all.
     boxes.clear();
-    form->Option2[1]->setChecked(true);
+    form->Picture4->Option2[1]->setChecked(true);
     inHand("B01 增值税普通发票");
-    form->Combo3->setCurrentIndex(0);
-    form->Combo8->setCurrentIndex(-1);
+    form->Picture4->Combo3->setCurrentIndex(0);
+    form->Picture4->Combo8->setCurrentIndex(-1);
     boxes.answer(MsgBox::Yes);
     boxes.answer(MsgBox::No);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     chooseType("不记录票据信息");
     boxes.answer(MsgBox::Yes);
     boxes.answer(MsgBox::No);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "请选择票据", "确定无需打印发票？", "请选择票据"}));
     EXPECT_EQ(everything(), before);
 }
@@ -451,12 +451,12 @@ TEST_F(CollectionTest, AFailureInTheMiddleLeavesNothingWritten)
     const QStringList before = everything();
     exec("CREATE TRIGGER 断开 BEFORE INSERT ON 票据开票数据 BEGIN SELECT RAISE(ABORT, '线路故障'); END");
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[1].contains("线路故障")) << boxes.texts()[1].toStdString();
     EXPECT_EQ(everything(), before);
     EXPECT_TRUE(form->Picture4->isVisible());
-    EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));
+    EXPECT_EQ(items(form->Picture4->Combo8), QStringList({"00000101", "00000102"}));
 }
 
 // Another desk holding the database's write lock: the collection waits on
@@ -479,13 +479,13 @@ TEST_F(CollectionTest, ACollectionOnABusyDatabaseWaitsWithANoticeThenIsRefusedIn
         seen = text ? text->text() : QString();
     });
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_TRUE(seen.startsWith("数据库正被其他收费点占用，请稍候，还剩 ")) << seen.toStdString();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "数据库正被其他收费点占用，等待超时，本次处理未记录，请稍后再试"}));
     ASSERT_TRUE(desk.release());
     EXPECT_EQ(everything(), before);
     EXPECT_TRUE(form->Picture4->isVisible());
-    EXPECT_EQ(items(form->Combo8), QStringList({"00000101", "00000102"}));
+    EXPECT_EQ(items(form->Picture4->Combo8), QStringList({"00000101", "00000102"}));
 }
 
 TEST_F(CollectionTest, ATicketOrAMonthTakenAtAnotherDeskIsRefused)
@@ -496,17 +496,17 @@ TEST_F(CollectionTest, ATicketOrAMonthTakenAtAnotherDeskIsRefused)
     exec("UPDATE 票据 SET 开票日期 = '2024-06-15' WHERE 票据编号 = '00000101'");
     QStringList before = everything();
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "票据00000101已被使用，请另选票据"}));
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(items(form->Combo8), QStringList({"00000102"})) << "the numbers are listed again";
+    EXPECT_EQ(items(form->Picture4->Combo8), QStringList({"00000102"})) << "the numbers are listed again";
 
     // Another desk collects June meanwhile: the whole collection is refused.
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 收款人 = '王强' WHERE ZJ_CNY = '202406'");
     before = everything();
     boxes.clear();
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "所选月份已在其他收费点收款，本次收款未记录，请重新选择"}));
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406") << "listed again";
@@ -537,7 +537,7 @@ TEST_F(CollectionTest, AMonthRepricedOrAnAccountClosedMeanwhileIsRefusedAndListe
         const QStringList before = everything();
         boxes.clear();
         boxes.answer(MsgBox::Yes);
-        form->Command12->click();
+        form->Picture4->Command12->click();
         QStringList texts{"确定无需打印发票？", c.text};
         if (!c.then.isEmpty())
             texts << c.then;
@@ -556,11 +556,11 @@ TEST_F(CollectionTest, PrintedRoadAndItsNo)
     form->ShowVatDialog = [&](frm增值税发票打印&) { ++printed; };
     const QStringList before = everything();
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(form->Picture4->isVisible()) << "nothing printed: the panel stays";
     boxes.answer(MsgBox::No);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", "是否要开始打印票据？"}));
     EXPECT_EQ(printed, 1);
     EXPECT_FALSE(form->Picture4->isVisible());
@@ -576,7 +576,7 @@ TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
     saved.close();
     start();
     form->Text1[0]->setText("粤A1");
-    form->Text5[1]->setText("91440300");
+    form->Picture4->Text5[1]->setText("91440300");
     const qint64 ticketId = scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00000102'").toLongLong();
     QStringList handOff;
     form->ShowVatDialog = [&](frm增值税发票打印& d) {
@@ -590,17 +590,17 @@ TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
             handOff << d.MSFlexGrid2->TextMatrix(r, 1);
         EXPECT_EQ(d.Combo1->currentText(), "01 增值税普通发票");
         EXPECT_EQ(items(d.Combo2), QStringList({"B01", "B02"})) << "the saved type's books, by the cashier's rule";
-        EXPECT_EQ(d.HandBackSlot, form->Command16);
-        EXPECT_EQ(Ui::tag(form->Command16), "") << "emptied before the dialog shows";
+        EXPECT_EQ(d.HandBackSlot, form->Picture4->Command16);
+        EXPECT_EQ(Ui::tag(form->Picture4->Command16), "") << "emptied before the dialog shows";
         EXPECT_EQ(d.Payment.registrationId, dj) << "the payment is journaled with the file";
         EXPECT_EQ(d.Payment.months.size(), 2);
         EXPECT_EQ(d.Payment.amount.toString(2), "600.00");
         EXPECT_EQ(d.Payment.payer, "陈明【粤A1】");
         Ui::setTag(d.HandBackSlot, "B01,00000102," + QString::number(ticketId));
     };
-    Ui::setTag(form->Command16, "B01,00000101,1");
+    Ui::setTag(form->Picture4->Command16, "B01,00000101,1");
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？"}));
     EXPECT_EQ(handOff, QStringList({"发票类型：01 增值税普通发票", "价税合计：600.00元     税额：33.96元", "01 东区管理处", "前台收款", "2",
                                     "月租停车费|202405,202406|月|2|283.018868|566.04|0.06|33.96|304", "陈明【粤A1】", "91440300",
@@ -616,7 +616,7 @@ TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
               ("00000102|B01|" + QString::number(ticketId) +
                "|月租停车费|202405,202406|月|2|300|600|0.06|33.96|600101|0501|222101|283.018868|566.04|0")
                   .toStdString());
-    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
     EXPECT_EQ(form->Text1[1]->text(), "0");
     EXPECT_EQ(form->Text1[3]->text(), "0");
     EXPECT_EQ(form->Text1[0]->text(), "粤A1") << "the search box is left alone";
@@ -653,7 +653,7 @@ TEST_F(CollectionTest, ThePaperRoadRefusesWhatItCannotRecord)
         handBack = c.handBack;
         boxes.clear();
         boxes.answer(MsgBox::Yes);
-        form->Command12->click();
+        form->Picture4->Command12->click();
         EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？"}) + c.boxes);
         EXPECT_EQ(everything(), before);
         EXPECT_TRUE(form->Picture4->isVisible()) << "nothing written: the panel stays";
@@ -665,7 +665,7 @@ TEST_F(CollectionTest, ThePaperRoadRefusesWhatItCannotRecord)
     handBack = "B01,00000102," + scalar("SELECT ID FROM 票据 WHERE 票据编号 = '00000102'").toString();
     boxes.clear();
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[1].contains("线路故障"));
     EXPECT_EQ(everything(), before);
@@ -676,12 +676,12 @@ TEST_F(CollectionTest, ThePaperRoadRefusesWhatItCannotRecord)
     chooseType("ZD 停车收据");
     boxes.clear();
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", "ZD 停车收据这个票据类型无法打印，请另选票据类型"}));
-    form->Combo4->setCurrentIndex(-1);
+    form->Picture4->Combo4->setCurrentIndex(-1);
     boxes.clear();
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", "请选择票据类型"}));
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(everything(), before);
@@ -716,7 +716,7 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     EXPECT_FALSE(form->Command4->isEnabled());
     EXPECT_TRUE(form->Command2->isEnabled());
     EXPECT_EQ(form->Text2->text(), "900.00");
-    EXPECT_EQ(form->MSFlexGrid3->TextMatrix(1, 1).toStdString(), "202412,202501,202502");
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->TextMatrix(1, 1).toStdString(), "202412,202501,202502");
 
     // A custom period of one month unticks what lies beyond it.
     form->Option1[3]->setChecked(true);
@@ -734,10 +734,10 @@ TEST_F(CollectionTest, AYearAheadShowsEveryMonthOfItsLine)
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
     form->Option1[2]->setChecked(true);
     form->Command4->click();
-    const QString months = form->MSFlexGrid3->TextMatrix(1, 1);
+    const QString months = form->Picture4->MSFlexGrid3->TextMatrix(1, 1);
     ASSERT_EQ(months.count(','), 11) << months.toStdString();
-    const int needed = QFontMetrics(form->MSFlexGrid3->font()).horizontalAdvance(months);
-    EXPECT_LT(needed, form->MSFlexGrid3->columnWidth(1));
+    const int needed = QFontMetrics(form->Picture4->MSFlexGrid3->font()).horizontalAdvance(months);
+    EXPECT_LT(needed, form->Picture4->MSFlexGrid3->columnWidth(1));
 }
 
 TEST_F(CollectionTest, AMonthCountTooLargeForAnyPeriodChoosesNone)
@@ -817,7 +817,7 @@ TEST_F(CollectionTest, AServiceWithoutANoteOpensNoPanelAfterACollection)
     start();
     inHand("B01 增值税普通发票");
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
     EXPECT_FALSE(form->Picture4->isVisible());
     EXPECT_FALSE(form->Picture3->isVisible());
@@ -899,41 +899,41 @@ TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
     const qint64 other = Seed::add(db(), second);
     Seed::add(db(), Seed::Month{.registration = other, .month = "202406", .amount = 300});
     start();
-    const QString type = form->Combo4->currentText();
+    const QString type = form->Picture4->Combo4->currentText();
     inHand("B01 增值税普通发票");
-    ASSERT_EQ(form->Combo8->currentText(), "00000101");
-    form->Combo3->setCurrentIndex(form->Combo3->findText("微信"));
-    form->Text5[1]->setText("91440300");
-    form->Text5[3]->setText("6222");
-    form->Text5[4]->setText("备注");
-    form->Text6[0]->setText("13800000000");
-    form->Text6[1]->setText("a@b.cn");
+    ASSERT_EQ(form->Picture4->Combo8->currentText(), "00000101");
+    form->Picture4->Combo3->setCurrentIndex(form->Picture4->Combo3->findText("微信"));
+    form->Picture4->Text5[1]->setText("91440300");
+    form->Picture4->Text5[3]->setText("6222");
+    form->Picture4->Text5[4]->setText("备注");
+    form->Picture4->Text6[0]->setText("13800000000");
+    form->Picture4->Text6[1]->setText("a@b.cn");
 
     // The same parker again keeps what was chosen.
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
-    EXPECT_TRUE(form->Check6->isChecked());
-    EXPECT_EQ(form->Combo3->currentText(), "微信");
+    EXPECT_TRUE(form->Picture4->Check6->isChecked());
+    EXPECT_EQ(form->Picture4->Combo3->currentText(), "微信");
 
     ASSERT_NE(form->nodeOf(2), nullptr);
     form->TreeView1->itemClicked(form->nodeOf(2), 0);
-    EXPECT_FALSE(form->Check6->isChecked());
-    EXPECT_FALSE(form->Combo5->isEnabled());
-    EXPECT_FALSE(form->Combo8->isEnabled());
-    EXPECT_FALSE(form->Check2->isChecked());
-    EXPECT_TRUE(form->Option2[1]->isChecked());
-    EXPECT_EQ(form->Combo3->currentText(), "现金");
-    EXPECT_EQ(form->Combo4->currentText(), type);
-    for (QLineEdit* t : {form->Text5[1], form->Text5[3], form->Text5[4], form->Text6[0], form->Text6[1]})
+    EXPECT_FALSE(form->Picture4->Check6->isChecked());
+    EXPECT_FALSE(form->Picture4->Combo5->isEnabled());
+    EXPECT_FALSE(form->Picture4->Combo8->isEnabled());
+    EXPECT_FALSE(form->Picture4->Check2->isChecked());
+    EXPECT_TRUE(form->Picture4->Option2[1]->isChecked());
+    EXPECT_EQ(form->Picture4->Combo3->currentText(), "现金");
+    EXPECT_EQ(form->Picture4->Combo4->currentText(), type);
+    for (QLineEdit* t : {form->Picture4->Text5[1], form->Picture4->Text5[3], form->Picture4->Text5[4], form->Picture4->Text6[0], form->Picture4->Text6[1]})
         EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
-    EXPECT_EQ(form->Text5[0]->text(), "林芳【粤A2】");
+    EXPECT_EQ(form->Picture4->Text5[0]->text(), "林芳【粤A2】");
 
     // 电子发票 chosen for one parker is not the next one's either.
-    form->Option2[0]->setChecked(true);
-    EXPECT_FALSE(form->Check6->isEnabled());
+    form->Picture4->Option2[0]->setChecked(true);
+    EXPECT_FALSE(form->Picture4->Check6->isEnabled());
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
-    EXPECT_TRUE(form->Option2[1]->isChecked());
-    EXPECT_TRUE(form->Check6->isEnabled());
-    EXPECT_TRUE(form->Check2->isEnabled());
+    EXPECT_TRUE(form->Picture4->Option2[1]->isChecked());
+    EXPECT_TRUE(form->Picture4->Check6->isEnabled());
+    EXPECT_TRUE(form->Picture4->Check2->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
@@ -953,7 +953,7 @@ TEST_F(CollectionTest, ATicketOfANegativeTotalIsRefused)
     boxes.clear();
     inHand("B01 增值税普通发票");
     boxes.answer(MsgBox::Yes);
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList{Cashier::CollectionSheet::NegativeTotal});
     EXPECT_EQ(everything(), before);
 }

@@ -47,12 +47,12 @@ protected:
         if (scanRoad()) {
             if (!form->Picture2->isVisible()) {
                 method("微信");
-                form->Command16->click();
+                form->Picture4->Command16->click();
             }
             scan("123");
         } else {
-            form->Option2[0]->setChecked(true);
-            form->Command12->click();
+            form->Picture4->Option2[0]->setChecked(true);
+            form->Picture4->Command12->click();
         }
     }
     // What the party made, as this database holds it: the payment's rows
@@ -281,13 +281,13 @@ TEST(OutsideRoadChild, DISABLED_AsksAndWaits)
     form.TreeView1->itemClicked(form.nodeOf(1), 0);
     form.Command2->click();
     if (qEnvironmentVariable("TOLVANE_CHILD_ROAD") == QLatin1String("scan")) {
-        form.Combo3->setCurrentIndex(form.Combo3->findText("微信"));
-        form.Command16->click();
+        form.Picture4->Combo3->setCurrentIndex(form.Picture4->Combo3->findText("微信"));
+        form.Picture4->Command16->click();
         form.Picture2->Text3[0]->setText("123");
         form.PayByQrCode();
     } else {
-        form.Option2[0]->setChecked(true);
-        form.Command12->click();
+        form.Picture4->Option2[0]->setChecked(true);
+        form.Picture4->Command12->click();
     }
     ADD_FAILURE() << "the desk was to be killed during its wait";
 }

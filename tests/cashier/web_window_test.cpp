@@ -6,15 +6,15 @@
 TEST_F(WebWindowTest, TheWalletRuleOnTheButtons)
 {
     start();
-    EXPECT_TRUE(form->Option2[0]->isEnabled()) << "the e-invoice address is set";
-    EXPECT_EQ(form->Combo3->currentText(), "现金");
-    EXPECT_FALSE(form->Command16->isEnabled());
-    EXPECT_TRUE(form->Command12->isEnabled());
+    EXPECT_TRUE(form->Picture4->Option2[0]->isEnabled()) << "the e-invoice address is set";
+    EXPECT_EQ(form->Picture4->Combo3->currentText(), "现金");
+    EXPECT_FALSE(form->Picture4->Command16->isEnabled());
+    EXPECT_TRUE(form->Picture4->Command12->isEnabled());
     method("支付宝");
-    EXPECT_TRUE(form->Command16->isEnabled());
-    EXPECT_FALSE(form->Command12->isEnabled()) << "a wallet payment is recorded only after a scan";
+    EXPECT_TRUE(form->Picture4->Command16->isEnabled());
+    EXPECT_FALSE(form->Picture4->Command12->isEnabled()) << "a wallet payment is recorded only after a scan";
     method("微信");
-    EXPECT_TRUE(form->Command16->isEnabled());
+    EXPECT_TRUE(form->Picture4->Command16->isEnabled());
 
     // Without the addresses: the wallets are recorded like cash, paper only.
     delete form;
@@ -22,16 +22,16 @@ TEST_F(WebWindowTest, TheWalletRuleOnTheButtons)
     exec("UPDATE 系统设置表 SET 值 = NULL");
     start();
     method("微信");
-    EXPECT_FALSE(form->Command16->isEnabled());
-    EXPECT_TRUE(form->Command12->isEnabled());
-    EXPECT_FALSE(form->Option2[0]->isEnabled());
+    EXPECT_FALSE(form->Picture4->Command16->isEnabled());
+    EXPECT_TRUE(form->Picture4->Command12->isEnabled());
+    EXPECT_FALSE(form->Picture4->Option2[0]->isEnabled());
 }
 
 TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCollection)
 {
     start();
     method("支付宝");
-    form->Command16->click();
+    form->Picture4->Command16->click();
     EXPECT_TRUE(form->Picture2->isVisible());
     EXPECT_EQ(form->Picture2->Text3[1]->text(), "600.00");
     EXPECT_TRUE(form->Picture2->Text3[0]->hasFocus() || !form->isActiveWindow());
@@ -43,8 +43,8 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_EQ(boxes.texts(), QStringList({"支付成功，请按[收费确认]按钮，完成票据处理"}));
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
     EXPECT_FALSE(form->Picture2->isVisible());
-    EXPECT_TRUE(form->Command12->isEnabled());
-    EXPECT_FALSE(form->Command16->isEnabled());
+    EXPECT_TRUE(form->Picture4->Command12->isEnabled());
+    EXPECT_FALSE(form->Picture4->Command16->isEnabled());
     ExpectTextsFit(form->Picture4, "the collection panel after a scan");
     EXPECT_EQ(form->Picture2->Text3[2]->text(), "{code:100,msg|支付成功,content:{shddh|S20240615,jysj|2024-06-15 10:01:02,jyddh|J4200001,"
                                       "ssje|600.00,openid|o_abc,ZFRBS|1}}");
@@ -54,7 +54,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
                                      "202406|J4200001|S20240615|<null>", "202407|<null>|<null>|<null>"}));
 
     // The months, the method and the registration stay as paid.
-    EXPECT_FALSE(form->Combo3->isEnabled());
+    EXPECT_FALSE(form->Picture4->Combo3->isEnabled());
     EXPECT_FALSE(form->TreeView1->isEnabled());
     form->MSFlexGrid1->setRow(2);
     form->MSFlexGrid1->Click();
@@ -64,11 +64,11 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     // The collection, here by e-invoice, frees them again.
     boxes.clear();
     invoice.script({Answer::ok(kIssuedReply)});
-    form->Option2[0]->setChecked(true);
-    form->Command12->click();
+    form->Picture4->Option2[0]->setChecked(true);
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList());
     EXPECT_EQ(rows("SELECT 收款方式 FROM 票据"), QStringList({"支付宝"}));
-    EXPECT_TRUE(form->Combo3->isEnabled());
+    EXPECT_TRUE(form->Picture4->Combo3->isEnabled());
     EXPECT_TRUE(form->TreeView1->isEnabled());
     EXPECT_FALSE(form->PaidOnline());
 }
@@ -127,8 +127,8 @@ TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
         if (QString(c.name) == "102") {
             EXPECT_EQ(form->Picture2->Text3[2]->text(), "余额不足") << "the service's own words, not its raw reply";
         }
-        EXPECT_FALSE(form->Command12->isEnabled());
-        EXPECT_TRUE(form->Combo3->isEnabled());
+        EXPECT_FALSE(form->Picture4->Command12->isEnabled());
+        EXPECT_TRUE(form->Picture4->Combo3->isEnabled());
         EXPECT_LE(qr.received.size(), 1) << "never sent again by itself";
         delete form;
         form = nullptr;
@@ -170,7 +170,7 @@ TEST_F(WebWindowTest, RepliesThatOnlyLookPaidPayNothing)
         scan("123");
         EXPECT_EQ(boxes.texts(), QStringList({c.box}));
         EXPECT_EQ(written(), before);
-        EXPECT_FALSE(form->Command12->isEnabled()) << "the collection waits for a payment";
+        EXPECT_FALSE(form->Picture4->Command12->isEnabled()) << "the collection waits for a payment";
         EXPECT_TRUE(form->Picture2->isVisible());
         EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList({c.box == refused ? "被拒绝" : "未知"}));
         delete form;
@@ -183,7 +183,7 @@ TEST_F(WebWindowTest, TheScanWaitShowsWhatItWaitsForAndTheSecondsLeft)
 {
     start();
     method("微信");
-    form->Command16->click();
+    form->Picture4->Command16->click();
     timeOutAfter(1500);
     qr.script({Answer::ok(kPaidReply.toUtf8(), 400)});
     QString shown;
@@ -204,7 +204,7 @@ TEST_F(WebWindowTest, OnlyDigitsAreSentAsAScannedCode)
 {
     start();
     method("微信");
-    form->Command16->click();
+    form->Picture4->Command16->click();
     scan("12&money=0.01");
     EXPECT_EQ(boxes.texts(), QStringList({"条码无效，请重新扫码"}));
     EXPECT_TRUE(qr.received.isEmpty());
@@ -214,7 +214,7 @@ TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecorde
 {
     start();
     method("微信");
-    form->Command16->click();
+    form->Picture4->Command16->click();
     const QStringList before = written();
     // At the check before the payment: the payer is not charged.
     exec("CREATE TRIGGER 断开 BEFORE UPDATE OF 交易订单号 ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END");
@@ -241,7 +241,7 @@ TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecorde
     EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList({"未知|交易单号 J4200001，商户订单号 S20240615；记录失败"}));
     // Not taken as paid: a collection of a scan needs the order on its months.
     EXPECT_FALSE(form->PaidOnline());
-    EXPECT_FALSE(form->Command12->isEnabled());
+    EXPECT_FALSE(form->Picture4->Command12->isEnabled());
 
     // Opened again with the database whole, the payment is recorded by its
     // numbers, once.
@@ -269,11 +269,11 @@ TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecorde
 TEST_F(WebWindowTest, AnIssuedEInvoiceIsRecordedWithItsCollection)
 {
     start();
-    form->Text5[0]->setText("陈明\r\n【粤A1】");
-    form->Text6[0]->setText("13800000000");
-    form->Option2[0]->setChecked(true);
+    form->Picture4->Text5[0]->setText("陈明\r\n【粤A1】");
+    form->Picture4->Text6[0]->setText("13800000000");
+    form->Picture4->Option2[0]->setChecked(true);
     invoice.script({Answer::ok(kIssuedReply)});
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList());
     ASSERT_EQ(invoice.received.size(), 1);
     const QByteArray body = invoice.received[0].body;
@@ -304,7 +304,7 @@ TEST_F(WebWindowTest, AnIssuedEInvoiceIsRecordedWithItsCollection)
                            "202406|2024-06-15|现金|张丽|00876543|044001900111|300",
                            "202407|<null>|<null>|<null>|<null>|<null>|<null>"}));
     // Listed again, the lines emptied.
-    EXPECT_EQ(form->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
     EXPECT_EQ(form->Text1[1]->text(), "0");
     EXPECT_EQ(form->Text1[0]->text(), "0");
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406");
@@ -315,11 +315,11 @@ TEST_F(WebWindowTest, AnIssuedEInvoiceIsRecordedWithItsCollection)
     delete form;
     form = nullptr;
     start();
-    form->Option2[0]->setChecked(true);
+    form->Picture4->Option2[0]->setChecked(true);
     QByteArray second = "成功<content>" +
                         base64Gbk(QStringLiteral("<FP_DM>044001900111</FP_DM><FP_HM>00876544</FP_HM>")) + "</content>";
     invoice.script({Answer::ok(second)});
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 票据入库单"), QStringList({"1"}));
     EXPECT_EQ(rows("SELECT 票据编号 FROM 票据 ORDER BY ID"), QStringList({"00876543", "00876544"}));
 }
@@ -344,15 +344,15 @@ TEST_F(WebWindowTest, AnEInvoiceNotIssuedWritesNothing)
         SCOPED_TRACE(c.name);
         start();
         const QStringList before = written();
-        form->Option2[0]->setChecked(true);
+        form->Picture4->Option2[0]->setChecked(true);
         boxes.clear();
         invoice.script({c.answer});
-        form->Command12->click();
+        form->Picture4->Command12->click();
         EXPECT_EQ(boxes.texts(), c.texts);
         EXPECT_EQ(written(), before);
         EXPECT_TRUE(form->Picture4->isVisible());
-        EXPECT_TRUE(form->Command12->isEnabled());
-        EXPECT_EQ(form->MSFlexGrid3->Rows(), 2);
+        EXPECT_TRUE(form->Picture4->Command12->isEnabled());
+        EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 2);
         EXPECT_EQ(rows("SELECT 对方, 状态 FROM 外部请求日志"),
                   QStringList({c.texts.last() == failed ? "电子发票|被拒绝" : "电子发票|未知"}));
         delete form;
@@ -365,13 +365,13 @@ TEST_F(WebWindowTest, AnInvoiceIsKeptWhenTheDatabaseFailsOnItsMonthsOrAsItsNumbe
 {
     // On the months: the invoice is recorded, unapplied.
     start();
-    form->Option2[0]->setChecked(true);
+    form->Picture4->Option2[0]->setChecked(true);
     const QStringList months = rows("SELECT * FROM WYZJ");
     invoice.next = [this](const ScriptedHttpServer::Request&) {
         exec("CREATE TRIGGER 断开 BEFORE UPDATE OF ZJ_SKRQ ON WYZJ BEGIN SELECT RAISE(ABORT, '线路故障'); END");
         return Answer::ok(kIssuedReply);
     };
-    form->Command12->click();
+    form->Picture4->Command12->click();
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票已开具（发票代码 044001900111，发票号码 00876543），但所选月份未能入账（"));
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
@@ -390,14 +390,14 @@ TEST_F(WebWindowTest, AnInvoiceIsKeptWhenTheDatabaseFailsOnItsMonthsOrAsItsNumbe
     exec("DELETE FROM 票据");
     exec("DELETE FROM 票据入库单");
     start();
-    form->Option2[0]->setChecked(true);
+    form->Picture4->Option2[0]->setChecked(true);
     boxes.clear();
     const QStringList before = written();
     invoice.next = [this](const ScriptedHttpServer::Request&) {
         exec("CREATE TRIGGER 断开 BEFORE INSERT ON 票据 BEGIN SELECT RAISE(ABORT, '线路故障'); END");
         return Answer::ok(kIssuedReply);
     };
-    form->Command12->click();
+    form->Picture4->Command12->click();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
     EXPECT_EQ(boxes.texts()[1], "电子发票已开具（发票代码 044001900111，发票号码 00876543），但收款未能记录，请核对后把该发票做红冲处理");
@@ -424,11 +424,11 @@ TEST_F(WebWindowTest, MonthsTakenBeforeTheRequestAreRefusedBeforeAnythingIsAsked
     form = nullptr;
     exec("UPDATE WYZJ SET ZJ_SKRQ = NULL WHERE ZJ_CNY = '202406'");
     start();
-    form->Option2[0]->setChecked(true);
+    form->Picture4->Option2[0]->setChecked(true);
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
     const QStringList before2 = written();
     boxes.clear();
-    form->Command12->click();
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({taken}));
     EXPECT_EQ(written(), before2);
     EXPECT_TRUE(invoice.received.isEmpty());
@@ -484,13 +484,13 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
         exec("UPDATE WYZJ SET ZJ_SKRQ = NULL, ZJ_JE = 300 WHERE ZJ_CNY = '202406'");
         qr.next = nullptr;
         start();
-        form->Option2[0]->setChecked(true);
+        form->Picture4->Option2[0]->setChecked(true);
         boxes.clear();
         invoice.next = [&](const ScriptedHttpServer::Request&) {
             exec(c.meanwhile);
             return Answer::ok(kIssuedReply);
         };
-        form->Command12->click();
+        form->Picture4->Command12->click();
         EXPECT_EQ(boxes.texts(), QStringList({"电子发票已开具（发票代码 044001900111，发票号码 00876543），但" + c.why +
                                               "，本次收款未记录：该发票已记为未入账，请把该发票做红冲处理"}));
         EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 金额 FROM 票据"), QStringList({"044001900111|00876543|600"}));
@@ -514,14 +514,14 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
 TEST_F(WebWindowTest, APaidScanNotYetRecordedIsNeitherPreIssuedNorLeftWithoutAWord)
 {
     start();
-    EXPECT_TRUE(form->Check2->isEnabled());
+    EXPECT_TRUE(form->Picture4->Check2->isEnabled());
     method("微信");
-    form->Command16->click();
+    form->Picture4->Command16->click();
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("28123456");
     ASSERT_TRUE(form->PaidOnline());
-    EXPECT_FALSE(form->Check2->isEnabled()) << "months paid by scan are collected, never pre-issued";
-    EXPECT_FALSE(form->Check2->isChecked());
+    EXPECT_FALSE(form->Picture4->Check2->isEnabled()) << "months paid by scan are collected, never pre-issued";
+    EXPECT_FALSE(form->Picture4->Check2->isChecked());
 
     // 退出 asks first; No keeps the window and the paid months.
     boxes.clear();
@@ -548,7 +548,7 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
 {
     start();
     method("微信");
-    form->Command16->click();
+    form->Picture4->Command16->click();
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("28123456");
     ASSERT_TRUE(form->PaidOnline());
@@ -567,16 +567,16 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
     EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理"}));
     EXPECT_TRUE(form->PaidOnline());
-    EXPECT_EQ(form->Combo3->currentText(), "微信");
-    EXPECT_FALSE(form->Command16->isEnabled()) << "no second charge";
+    EXPECT_EQ(form->Picture4->Combo3->currentText(), "微信");
+    EXPECT_FALSE(form->Picture4->Command16->isEnabled()) << "no second charge";
     EXPECT_EQ(form->Text2->text(), "600.00");
     form->Command2->click();
     ASSERT_TRUE(form->Picture4->isVisible());
 
     boxes.clear();
     invoice.script({Answer::ok(kIssuedReply)});
-    form->Option2[0]->setChecked(true);
-    form->Command12->click();
+    form->Picture4->Option2[0]->setChecked(true);
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList());
     EXPECT_EQ(qr.received.size(), 1);
     EXPECT_EQ(stamps(), QStringList({"202404|<null>|<null>|2024-04-03", "202405|J4200001|S20240615|2024-06-15",
@@ -597,14 +597,14 @@ TEST_F(WebWindowTest, APreIssuedMonthIsNeitherScannedNorPutOnAnEInvoice)
     start();
     const QStringList before = written();
     method("微信");
-    form->Command16->click();
+    form->Picture4->Command16->click();
     EXPECT_EQ(boxes.texts(), QStringList({"所选月份已预开票据，不能扫码支付，请选择其他收款方式"}));
     EXPECT_FALSE(form->Picture2->isVisible());
 
     boxes.clear();
     method("现金");
-    form->Option2[0]->setChecked(true);
-    form->Command12->click();
+    form->Picture4->Option2[0]->setChecked(true);
+    form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"所选月份已预开票据，不能与电子发票一并收款，请先按该票据单独收款"}));
     EXPECT_TRUE(qr.received.isEmpty());
     EXPECT_TRUE(invoice.received.isEmpty());

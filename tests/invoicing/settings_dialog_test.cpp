@@ -502,7 +502,7 @@ TEST_F(InvoicingSettingsTest, CashierButtonOpensTheDialog)
         shown = d->objectName() + "|" + d->windowTitle();
         d->findChild<QPushButton*>("Command2")->click();
     });
-    cashier->Command22->click();
+    cashier->Picture4->Command22->click();
     EXPECT_EQ(shown, "frm开票项目设置|开票项目设置");
     delete cashier;
 }
