@@ -33,12 +33,12 @@ Geometry layout(int capacity, double widthTwips, int cellTwips)
     return g;
 }
 
-int cellWidthFor(double widestTextTwips, double mapWidthTwips)
+int cellWidthFor(double widestTextTwips, double mapWidthTwips, int leastTwips)
 {
     const long long needed = std::llround(std::ceil(widestTextTwips)) + CellTextMargin;
     const long long map = std::llround(mapWidthTwips);
-    if (needed <= CellTwips || map <= CellTwips)
-        return CellTwips;
+    if (needed <= leastTwips || map <= leastTwips)
+        return leastTwips;
     return int(std::min(needed, map));
 }
 

@@ -38,11 +38,12 @@ struct Geometry {
 // cells.
 Geometry layout(int capacity, double widthTwips, int cellTwips = CellTwips);
 
-// The width of the map's cells: CellTwips, or wider when the widest text a
-// cell shows (widestTextTwips) needs more with its margin, but never wider
-// than the map (a map narrower than a cell keeps CellTwips, and layout
-// refuses it).
-int cellWidthFor(double widestTextTwips, double mapWidthTwips);
+// The width of the map's cells: leastTwips (CellTwips unless the screen
+// sets its own), or wider when the widest text a cell shows (widestTextTwips)
+// needs more with its margin, but never wider than the map (a map narrower
+// than leastTwips keeps leastTwips, and layout refuses it or gives it one
+// column).
+int cellWidthFor(double widestTextTwips, double mapWidthTwips, int leastTwips = CellTwips);
 
 // The text of the cell numbered number (from 1): the number formatted "000"
 // up to the capacity, empty after it.

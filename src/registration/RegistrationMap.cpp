@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Sql.h"
+#include "facilities/SpaceMap.h"
 #include "platform/FlexGrid.h"
 #include "platform/VbRuntime.h"
 #include "shell/Offices.h"
@@ -145,6 +146,8 @@ void planBlock(const MapInput& in, MapPlan& p)
         w = 600;
     }
     p.cellWidth = w > 2147483647.0 ? 2147483647 : int(w);
+    if (in.showNames)
+        p.cellWidth = SpaceMap::cellWidthFor(in.widestNameTwips, in.gridWidth, p.cellWidth);
     if (capacity != 0) {
         // A cell wider than the map still gives one column.
         p.columns = qMax(1, int(std::nearbyint(in.gridWidth)) / p.cellWidth);
@@ -256,6 +259,15 @@ MapPlan planMap(const MapInput& in)
     placeSpaces(in, p);
     placeNonFixed(in, p);
     return p;
+}
+
+QStringList spaceNames(const QList<SpaceRow>& spaces)
+{
+    QStringList names;
+    names.reserve(spaces.size());
+    for (const SpaceRow& s : spaces)
+        names << spaceCell(s).车位名称;
+    return names;
 }
 
 ClickResult cellClick(const QString& text, int index, const QList<MapCell>& mapCells, CellState state,

@@ -131,6 +131,9 @@ struct MapInput {
     double gridWidth = 0;      // width of the map in twips
     int previousColumns = 1;   // the map's column count before this drawing
     bool showNames = false;    // Check2
+    // The widest of the names (spaceNames) in the map's font; in name mode
+    // the cells widen to hold it.
+    double widestNameTwips = 0;
     QList<SpaceRow> spaces;    // ordered by number
     QList<NonFixedRow> nonFixed;
 };
@@ -158,8 +161,14 @@ struct MapPlan {
     const Cell& cell(int row, int col) const { return cells.at(row * columns + col); }
 };
 
-// The registration map of a garage.
+// The registration map of a garage. The cells are as wide as Text5 says; in
+// name mode wider when the widest name needs more, but never wider than the
+// map for the name's sake.
 MapPlan planMap(const MapInput& in);
+
+// The names the spaces show in name mode (the registration's 车位名称, else
+// the space's own), in the order of the spaces.
+QStringList spaceNames(const QList<SpaceRow>& spaces);
 
 // ---- Cell click -------------------------------------------------------------
 

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "common/Sql.h"
 #include "platform/Clock.h"
@@ -44,6 +46,8 @@ void CW定期车位登记::LoadGrid()
     in.gridWidth = Twips::fromPx(MSFlexGrid2->width());
     in.previousColumns = MSFlexGrid2->Cols();
     in.showNames = Check2->isChecked();
+    if (in.showNames)
+        in.widestNameTwips = WidestName(spaceNames(in.spaces));
 
     const MapPlan plan = planMap(in);
     Text5->setText(plan.cellWidthText);
@@ -60,6 +64,15 @@ void CW定期车位登记::LoadGrid()
 
     DrawMap(plan);
     MSFlexGrid2->show();
+}
+
+double CW定期车位登记::WidestName(const QStringList& names) const
+{
+    const QFontMetrics fm(MSFlexGrid2->font());
+    int widest = 0;
+    for (const QString& name : names)
+        widest = std::max(widest, fm.horizontalAdvance(name));
+    return Twips::fromPx(widest);
 }
 
 void CW定期车位登记::DrawMap(const MapPlan& plan)

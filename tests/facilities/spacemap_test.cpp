@@ -50,6 +50,14 @@ TEST(SpaceMapGeometry, CellsWidenToTheWidestNameWithinTheMap)
     };
     for (const Case& c : cases)
         EXPECT_EQ(cellWidthFor(c.widest, c.mapWidth), c.cell) << c.widest << " " << c.mapWidth;
+    // A screen that sets its own least width: names widen past it, a cell
+    // set wider than the name (or the map) keeps its width.
+    const struct { double widest, mapWidth; int least, cell; } own[] = {
+        {1000, 9000, 400, 1090}, {300, 9000, 400, 400}, {1000, 9000, 1200, 1200},
+        {5000, 3000, 1200, 3000}, {5000, 1000, 1200, 1200},
+    };
+    for (const auto& c : own)
+        EXPECT_EQ(cellWidthFor(c.widest, c.mapWidth, c.least), c.cell) << c.widest << " " << c.mapWidth << " " << c.least;
 
     const Geometry g = layout(10, 2000, 900); // 2 columns of 900
     EXPECT_EQ(g, (Geometry{.columns = 2, .rows = 5, .capacity = 10, .cellWidth = 900}));

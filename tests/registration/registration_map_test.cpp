@@ -74,6 +74,44 @@ TEST(RegistrationMapTest, CellWidthBoxIsResetWhenItReadsAsZero)
     EXPECT_EQ(planMap(in).rows, 12);
 }
 
+// In name mode the cells widen to the widest name with its margin (never
+// past the map, never narrower than Text5 says); numbers keep Text5's width
+// whatever the names.
+TEST(RegistrationMapTest, NameModeWidensTheCellsToTheWidestName)
+{
+    struct Case {
+        const char* width;
+        bool names;
+        double widest;
+        int cellWidth, columns;
+    };
+    const Case cases[] = {
+        {"600", false, 1500, 600, 8},   // numbers: Text5's width
+        {"600", true, 400, 600, 8},     // names that fit
+        {"600", true, 1500, 1590, 3},   // widened to the name and its margin
+        {"400", true, 1500, 1590, 3},
+        {"2000", true, 1500, 2000, 2},  // Text5 wider still: kept
+        {"600", true, 9000, 5000, 1},   // never wider than the map
+        {"9000", true, 1500, 9000, 1},  // Text5 past the map: one column as before
+        {"abc", true, 1500, 1590, 3},   // an empty width reads as 600
+    };
+    for (const Case& c : cases) {
+        MapInput in = garage(12);
+        in.cellWidthText = QString::fromUtf8(c.width);
+        in.showNames = c.names;
+        in.widestNameTwips = c.widest;
+        const MapPlan p = planMap(in);
+        EXPECT_EQ(p.cellWidth, c.cellWidth) << c.width << " " << c.names << " " << c.widest;
+        EXPECT_EQ(p.columns, c.columns) << c.width << " " << c.names << " " << c.widest;
+        EXPECT_EQ(p.rows, (12 + c.columns - 1) / c.columns) << c.width << " " << c.names << " " << c.widest;
+    }
+    MapInput in = garage(12);
+    in.cellWidthText = QStringLiteral("400");
+    in.showNames = true;
+    in.widestNameTwips = 1500;
+    EXPECT_EQ(planMap(in).cellWidthText, "400") << "the setting stays as typed";
+}
+
 TEST(RegistrationMapTest, CaptionNamesTheNumberPrefix)
 {
     MapInput in = garage(8);
@@ -166,6 +204,7 @@ TEST(RegistrationMapTest, CellRecordsTakeThePlateAndNameFallbacks)
     EXPECT_EQ(p.cells[1].text, "云-2");
     EXPECT_EQ(p.cells[2].text, "");
     EXPECT_EQ(p.cells[3].text, "004");
+    EXPECT_EQ(spaceNames(in.spaces), QStringList({"P-1", "云-2", ""})) << "the names the cells show";
 }
 
 TEST(RegistrationMapTest, NonFixedRegistrationsFillRowsBelow)

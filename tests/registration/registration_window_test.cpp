@@ -18,6 +18,7 @@
 #include "support/QtPrint.h"
 #include "support/RegistrationWindowTest.h"
 #include "support/Seed.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -143,6 +144,35 @@ TEST_F(RegistrationWindowTest, GarageChoiceDrawsTheMap)
     form->Combo2[1]->setCurrentIndex(-1);
     form->Combo2[1]->setCurrentIndex(0);
     EXPECT_EQ(form->Text5->text(), "600");
+}
+
+// Names are longer than numbers: in name mode the cells widen until the
+// longest name shows whole (fewer to a row), the highlight covers the wider
+// cell, the width typed in 单元格尺寸 stays, and numbers bring it back.
+TEST_F(RegistrationWindowTest, NamesShowWholeInCellsWidenedToTheLongest)
+{
+    exec("UPDATE 车位说明表 SET 车位名称 = '01-1-14号' WHERE 车位编号 = '2'");
+    FlexGrid* map = form->MSFlexGrid2;
+    chooseGarage("01 东区", "[2] 二号库");
+    ASSERT_EQ(map->Cols(), 25);
+    EXPECT_EQ(map->ColWidth(0), 600);
+
+    form->Check2->setChecked(true);
+    EXPECT_GT(map->ColWidth(0), 600);
+    EXPECT_EQ(map->ColWidth(map->Cols() - 1), map->ColWidth(0));
+    EXPECT_EQ(map->Cols(), 15000 / map->ColWidth(0));
+    EXPECT_EQ(map->TextMatrix(0, 1), "01-1-14号");
+    EXPECT_EQ(map->TextMatrix(0, 0), "N1");
+    ExpectGridCellsFit(map, "name mode");
+    EXPECT_EQ(form->Text5->text(), "600");
+    click(0, 1);
+    EXPECT_TRUE(visible(form->Image1));
+    EXPECT_NEAR(form->Image1->width(), map->columnWidth(1), 1);
+
+    form->Check2->setChecked(false);
+    EXPECT_EQ(map->Cols(), 25);
+    EXPECT_EQ(map->ColWidth(0), 600);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
 TEST_F(RegistrationWindowTest, CellClicksShowThePopupAndPrefillTheFields)
