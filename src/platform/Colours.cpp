@@ -83,6 +83,15 @@ void setForeColorWhileEnabled(QWidget* w, quint32 number)
     w->setPalette(p);
 }
 
+void setDisabledForeColor(QWidget* w, quint32 number)
+{
+    const QColor c = toColor(number);
+    QPalette p = w->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c);
+    w->setPalette(p);
+}
+
 QColor backColor(const QWidget* w)
 {
     return w->palette().color(isTextEntry(w) ? QPalette::Base : QPalette::Window);

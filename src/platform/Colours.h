@@ -20,6 +20,7 @@ constexpr quint32 Red = 0x000000FF;
 constexpr quint32 Blue = 0x00FF0000;
 constexpr quint32 DarkBlue = 0x00C00000;
 constexpr quint32 Grey = 0x00808080;
+constexpr quint32 DarkGrey = 0x00404040;
 
 // Desktop colours.
 constexpr quint32 WindowBackground = 0x80000005;
@@ -44,6 +45,10 @@ void setForeColor(QWidget* w, quint32 number);
 // ForeColor while the control is enabled; disabled, its text is drawn greyed
 // as any disabled control's (a step or a link that is off).
 void setForeColorWhileEnabled(QWidget* w, quint32 number);
+// The text of a disabled control, drawn in this colour instead of the
+// desktop's light grey: for a control whose own cells are light grey, so its
+// texts stay readable while it is greyed.
+void setDisabledForeColor(QWidget* w, quint32 number);
 // The colour setBackColor gave, or the control's own background.
 QColor backColor(const QWidget* w);
 

@@ -200,6 +200,9 @@ void CW定期车位登记::BuildMap()
     MSFlexGrid2->setFixedCols(0);
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setCols(1);
+    // Greyed while a panel is open, the map keeps its numbers readable on
+    // the grey cells of the spaces that are not let.
+    Colours::setDisabledForeColor(MSFlexGrid2, Colours::DarkGrey);
 
     Image1 = Ui::cellHighlight(this, QStringLiteral("Image1"), 600, 600, false);
 

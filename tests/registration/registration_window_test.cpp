@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
@@ -25,6 +27,18 @@ namespace {
 // The window over three offices (01 and 03 of the clerk's department, 02 of
 // another), four fee items, three vehicle types and two garages of 01 with
 // three registrations, loaded before each test.
+// The contrast of two colours as the readability guidelines count it: 1 for
+// the same colour, 21 for black on white.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 class RegistrationWindowTest : public ::RegistrationWindowTest {
 protected:
     void SetUp() override
@@ -173,6 +187,33 @@ TEST_F(RegistrationWindowTest, NamesShowWholeInCellsWidenedToTheLongest)
     EXPECT_EQ(map->Cols(), 25);
     EXPECT_EQ(map->ColWidth(0), 600);
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// While the entry panel is open the map is greyed: every cell's number,
+// the grey ones' of the spaces not let included, still stands out from its
+// cell.
+TEST_F(RegistrationWindowTest, TheGreyedMapKeepsItsNumbersReadable)
+{
+    chooseGarage("01 东区", "[2] 二号库");
+    click(0, 1);
+    form->Picture1->Command6->click();
+    ASSERT_TRUE(visible(form->Picture3));
+    FlexGrid* map = form->MSFlexGrid2;
+    ASSERT_FALSE(map->isEnabled());
+    const QColor text = map->palette().color(QPalette::Disabled, QPalette::Text);
+    const struct { int row, col; const char* state; } cells[] = {
+        {0, 0, "not let"}, {0, 1, "free"}, {0, 2, "registered"}, {0, 3, "no space"}, {1, 0, "non-fixed"}};
+    for (const auto& c : cells) {
+        const QColor back = map->CellBackColor(c.row, c.col);
+        EXPECT_GE(contrast(text, back), 4.5) << c.state;
+        // As drawn: the darkest stroke of the number against its cell.
+        const QImage shot = map->viewport()->grab(map->visualRect(map->model()->index(c.row, c.col))).toImage();
+        double best = 1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                best = std::max(best, contrast(shot.pixelColor(x, y), back));
+        EXPECT_GE(best, 3.0) << c.state << " \"" << map->TextMatrix(c.row, c.col).toStdString() << '"';
+    }
 }
 
 TEST_F(RegistrationWindowTest, CellClicksShowThePopupAndPrefillTheFields)
