@@ -3,13 +3,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
-#include <QTextLayout>
-#include <algorithm>
-#include <cmath>
 
 #include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/Panel.h"
 
 namespace {
 
@@ -17,24 +14,6 @@ constexpr double InfoWidth = 2955, InfoHeight = 2235;
 // The most lines the information holds: 编号, 名称, 车型, 产权类别, 产权人 and
 // 自用车位.
 constexpr int InfoLines = 6;
-
-// How much taller the text box must be to show all its lines at its font
-// without scrolling; 0 when it already does.
-int MissingHeight(const QPlainTextEdit* text)
-{
-    // A line as the box lays it out: Chinese text takes the height of the
-    // font that draws it, taller than the Latin font's own line.
-    QTextLayout sample(QStringLiteral("产权类别:业主产权"), text->font());
-    sample.beginLayout();
-    const QTextLine line = sample.createLine();
-    sample.endLayout();
-    const double lineHeight = std::max<double>(line.height(), text->fontMetrics().lineSpacing());
-    // The frame, the document's margin above and below, and the pixel the
-    // box keeps free under its last line before it offers to scroll.
-    const int margins = 2 * text->frameWidth() + 2 * int(std::ceil(text->document()->documentMargin())) + 1;
-    const int needed = int(std::ceil(InfoLines * lineHeight)) + margins;
-    return std::max(0, needed - text->height());
-}
 
 } // namespace
 
@@ -52,12 +31,7 @@ SpaceInfoPanel::SpaceInfoPanel(QWidget* screen) : QFrame(screen)
     Ui::setTag(Command9, QString());
     // The box is laid out for a smaller font than the screen's: it grows, and
     // the panel with it, until the six lines show whole.
-    if (const int grow = MissingHeight(Text2); grow > 0) {
-        Text2->resize(Text2->width(), Text2->height() + grow);
-        for (QWidget* w : {static_cast<QWidget*>(Command9), static_cast<QWidget*>(Command11)})
-            w->move(w->x(), w->y() + grow);
-        resize(width(), height() + grow);
-    }
+    Ui::growToShowLines(Text2, InfoLines, {Command9, Command11});
 
     connect(Command9, &QPushButton::clicked, this, &SpaceInfoPanel::EditClicked);
     connect(Command11, &QPushButton::clicked, this, &SpaceInfoPanel::CloseClicked);

@@ -2,7 +2,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -120,6 +125,28 @@ QLabel* cellHighlight(QWidget* parent, const QString& name, double width, double
     Colours::setForeColor(l, Colours::White);
     l->hide();
     return l;
+}
+
+void growToShowLines(QPlainTextEdit* box, int lines, std::initializer_list<QWidget*> below)
+{
+    // A line as the box lays it out: Chinese text takes the height of the
+    // font that draws it, taller than the Latin font's own line.
+    QTextLayout sample(QStringLiteral("车位编号:Ag09"), box->font());
+    sample.beginLayout();
+    const QTextLine line = sample.createLine();
+    sample.endLayout();
+    const double lineHeight = std::max<double>(line.height(), box->fontMetrics().lineSpacing());
+    // The frame, the document's margin above and below, and the pixel the
+    // box keeps free under its last line before it offers to scroll.
+    const int margins = 2 * box->frameWidth() + 2 * int(std::ceil(box->document()->documentMargin())) + 1;
+    const int grow = int(std::ceil(lines * lineHeight)) + margins - box->height();
+    if (grow <= 0)
+        return;
+    box->resize(box->width(), box->height() + grow);
+    for (QWidget* w : below)
+        w->move(w->x(), w->y() + grow);
+    if (QWidget* panel = box->parentWidget())
+        panel->resize(panel->width(), panel->height() + grow);
 }
 
 } // namespace Ui

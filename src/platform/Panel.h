@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QString>
 #include <QToolButton>
+#include <initializer_list>
+
+class QPlainTextEdit;
 
 // The close box: the desktop's close-button picture. A click is clicked(),
 // a double click DblClick() (the panels that close on a double click).
@@ -74,6 +77,12 @@ TitledPanel panelWithTitle(QWidget* parent, const QString& name, double left, do
 TitledPanel makeTitledPanel(QFrame* frame, const QString& name, double left, double top, double width, double height,
                             const QString& title, const QString& closeName, PanelBorder border = PanelBorder::Line,
                             const QString& titleName = {}, double closeSize = 255);
+
+// A panel's text box laid out for a smaller font than its screen's grows
+// until lines lines show whole at its own font without scrolling; the
+// controls below it move down and the panel (its parent) grows with it.
+// Nothing changes when the box is tall enough already.
+void growToShowLines(QPlainTextEdit* box, int lines, std::initializer_list<QWidget*> below);
 
 // The highlight laid over the chosen cell of a map grid: the cell's text in
 // white on dark blue, hidden until placed; framed, with a black line around.

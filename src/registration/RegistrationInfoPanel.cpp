@@ -7,6 +7,12 @@
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 
+namespace {
+
+constexpr int InfoLines = 7;
+
+} // namespace
+
 RegistrationInfoPanel::RegistrationInfoPanel(QWidget* window) : QFrame(window)
 {
     Ui::makePanel(this, QStringLiteral("Picture1"), 0, 0, 3060, 2760, Ui::PanelBorder::Raised);
@@ -16,6 +22,10 @@ RegistrationInfoPanel::RegistrationInfoPanel(QWidget* window) : QFrame(window)
     Text2 = Ui::make<QPlainTextEdit>(this, QStringLiteral("Text2"), {}, 90, 360, 2880, 1860);
     Command6 = Ui::make<QPushButton>(this, QStringLiteral("Command6"), QStringLiteral("登记"), 540, 2295, 960, 360);
     Command7 = Ui::make<QPushButton>(this, QStringLiteral("Command7"), QStringLiteral("关闭"), 1620, 2295, 960, 360);
+    // The box is laid out for a smaller font than the window's: it grows, and
+    // the panel with it, until the seven lines of a registered space (车位编号,
+    // 车位名称, 车牌号, 登记日期, 姓名, 地址, 车型) show whole.
+    Ui::growToShowLines(Text2, InfoLines, {Command6, Command7});
 
     connect(Command6, &QPushButton::clicked, this, &RegistrationInfoPanel::Command6Clicked);
     connect(Command7, &QPushButton::clicked, this, &RegistrationInfoPanel::CloseClicked);

@@ -7,7 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 
@@ -214,6 +216,25 @@ TEST_F(RegistrationWindowTest, TheGreyedMapKeepsItsNumbersReadable)
                 best = std::max(best, contrast(shot.pixelColor(x, y), back));
         EXPECT_GE(best, 3.0) << c.state << " \"" << map->TextMatrix(c.row, c.col).toStdString() << '"';
     }
+}
+
+// The popup of a registered space holds seven lines: the box shows them all
+// without scrolling, its buttons below it inside the popup.
+TEST_F(RegistrationWindowTest, ThePopupShowsTheSevenLinesOfARegistrationWhole)
+{
+    form->show(); // the box lays its lines out in the room it is shown with
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    chooseGarage("01 东区", "[2] 二号库");
+    click(0, 2);
+    RegistrationInfoPanel* info = form->Picture1;
+    ASSERT_TRUE(visible(info));
+    EXPECT_EQ(info->Text2->toPlainText().count('\n'), 6);
+    EXPECT_EQ(info->Text2->verticalScrollBar()->maximum(), 0);
+    for (QWidget* b : {static_cast<QWidget*>(info->Command6), static_cast<QWidget*>(info->Command7)}) {
+        EXPECT_GE(b->y(), info->Text2->geometry().bottom()) << b->objectName().toStdString();
+        EXPECT_TRUE(info->rect().contains(b->geometry())) << b->objectName().toStdString();
+    }
+    ExpectTextsFit(info, "popup");
 }
 
 TEST_F(RegistrationWindowTest, CellClicksShowThePopupAndPrefillTheFields)
