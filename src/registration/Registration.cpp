@@ -316,6 +316,8 @@ void CW定期车位登记::OfficeChosen()
     const QSqlDatabase db = DbConnection();
     const QString office = OfficeCode();
     if (const std::optional<QVariant> flag = Offices::commercialFlag(db, office)) {
+        // Filling the list chooses no type: the lookup button stays as it was.
+        const QSignalBlocker block(Picture3->Combo3);
         Picture3->Combo3->clear();
         Picture3->Combo3->addItems(userTypes(*flag));
         Picture3->Combo3->setCurrentIndex(-1);

@@ -105,7 +105,7 @@ void RegistrationEntryPanel::BuildFields()
     Combo3 = Ui::make<QComboBox>(this, QStringLiteral("Combo3"), {}, BoxA, rowTop(1), WidthA, 300);
     field(2, "车主姓名（单位）", true, 1, WidthB - 360);
     Command2 = Ui::make<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("…"), BoxB + WidthB - 330, rowTop(1), 330, 300);
-    Command2->hide();
+    ShowLookup(false);
     field(9, "联系人", false, 2);
     field(3, "联系电话", true, 2);
     field(4, "身份证号", false, 3);
@@ -214,9 +214,15 @@ void RegistrationEntryPanel::Combo3_Click()
     const QString type = Combo3->currentText();
     if (type == QStringLiteral("本小区业户")) {
         Text1[5]->setEnabled(false);
-        Command2->show();
+        ShowLookup(true);
         return;
     }
     Text1[5]->setEnabled(true);
-    Command2->setVisible(type == QStringLiteral("本管理处客户"));
+    ShowLookup(type == QStringLiteral("本管理处客户"));
+}
+
+void RegistrationEntryPanel::ShowLookup(bool shown)
+{
+    Command2->setVisible(shown);
+    Text1[2]->resize(Twips::toPx(shown ? WidthB - 360 : WidthB), Text1[2]->height());
 }

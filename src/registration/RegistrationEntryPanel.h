@@ -6,7 +6,7 @@
 //
 // The panel keeps its own boxes in order: the date box takes only the
 // calendar's date, the lookup button "…" shows for the user types that look
-// an owner up, the remark takes several lines. The window does the work of
+// an owner up (the owner's box reaches to the column's end without it), the remark takes several lines. The window does the work of
 // the buttons (connected to them) and is told when the close box is double
 // clicked. Command1(0), (2) and (3) are elements of the window's Command1,
 // Label3(2) of its Label3.
@@ -67,4 +67,7 @@ private:
     // The constructor's parts, from the top of the panel down.
     void BuildFields();
     void BuildButtons();
+    // Shows or hides the lookup button; the owner's box takes its room
+    // while it is hidden.
+    void ShowLookup(bool shown);
 };

@@ -202,6 +202,28 @@ TEST_F(RegistrationEntryWindowTest, NonFixedEntryResetsTheFieldsAndLeavesThePopu
     EXPECT_FALSE(visible(form->Picture1)) << "opened by the non-fixed button";
 }
 
+// The owner's box reaches to the end of its column, as the boxes below it,
+// unless the lookup button stands beside it.
+TEST_F(RegistrationEntryWindowTest, TheOwnerBoxTakesTheRoomOfAHiddenLookupButton)
+{
+    chooseGarage();
+    form->Command3->click();
+    RegistrationEntryPanel* entry = form->Picture3;
+    QLineEdit* owner = entry->Text1[2];
+    const int columnEnd = entry->Text1[3]->geometry().right();
+    ASSERT_FALSE(visible(entry->Command2));
+    EXPECT_EQ(owner->geometry().right(), columnEnd) << "非固定车位登记";
+
+    entry->Combo3->setCurrentText("本小区业户");
+    ASSERT_TRUE(visible(entry->Command2));
+    EXPECT_LT(owner->geometry().right(), entry->Command2->x());
+    EXPECT_EQ(entry->Command2->geometry().right(), columnEnd);
+
+    entry->Combo3->setCurrentText("本小区租赁户");
+    ASSERT_FALSE(visible(entry->Command2));
+    EXPECT_EQ(owner->geometry().right(), columnEnd);
+}
+
 TEST_F(RegistrationEntryWindowTest, TheDateBoxTakesItsDateOnlyFromTheCalendar)
 {
     enterOnSpace();
