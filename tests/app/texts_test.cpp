@@ -20,17 +20,7 @@ namespace {
 class DemoTextsTest : public DemoScreenTest {
 protected:
     // The screen the menu entry opens, in front; null when none opens.
-    ChildForm* open(const QString& entry) const
-    {
-        for (QAction* a : main->menuBar()->findChildren<QAction*>())
-            if (a->objectName() == entry) {
-                a->setEnabled(true);
-                a->trigger();
-                QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
-                return active ? qobject_cast<ChildForm*>(active->widget()) : nullptr;
-            }
-        return nullptr;
-    }
+    ChildForm* open(const QString& entry) const { return openByMenu<ChildForm>(entry); }
 };
 
 // What a new user does first on a screen: the first office chosen where

@@ -546,14 +546,7 @@ using DemoRequestScreenTest = DemoScreenTest;
 
 TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
 {
-    QAction* entry = nullptr;
-    for (QAction* a : main->menuBar()->findChildren<QAction*>())
-        if (a->objectName() == "停车费优惠签报")
-            entry = a;
-    ASSERT_TRUE(entry);
-    entry->setEnabled(true);
-    entry->trigger();
-    auto* f = dynamic_cast<frm停车费优惠签报*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* f = openByMenu<frm停车费优惠签报>("停车费优惠签报");
     ASSERT_TRUE(f);
     f->Combo1->setCurrentIndex(0);
     ASSERT_EQ(f->TreeView2->topLevelItemCount(), 6);
@@ -626,18 +619,7 @@ TEST_F(DemoRequestScreenTest, ALongOwnersNameKeepsTheTitleWhole)
     ASSERT_FALSE(number7.isEmpty() || number2.isEmpty());
     exec("UPDATE 停车费优惠签报记录 SET 登记人 = ? WHERE 编号 = ?", {company, number7});
     exec("UPDATE 停车费优惠签报记录 SET 登记人 = ? WHERE 编号 = ?", {company.repeated(3), number2});
-    QAction* requests = nullptr;
-    QAction* approval = nullptr;
-    for (QAction* a : main->menuBar()->findChildren<QAction*>()) {
-        if (a->objectName() == "停车费优惠签报")
-            requests = a;
-        if (a->objectName() == "停车费优惠签报审批")
-            approval = a;
-    }
-    ASSERT_TRUE(requests && approval);
-    requests->setEnabled(true);
-    requests->trigger();
-    auto* f = dynamic_cast<frm停车费优惠签报*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* f = openByMenu<frm停车费优惠签报>("停车费优惠签报");
     ASSERT_TRUE(f);
     f->Combo1->setCurrentIndex(0);
     const double full = f->Label2->font().pointSizeF();
@@ -659,9 +641,7 @@ TEST_F(DemoRequestScreenTest, ALongOwnersNameKeepsTheTitleWhole)
     EXPECT_EQ(f->Label2->font().pointSizeF(), full);
     EXPECT_FALSE(f->Label2->wordWrap());
 
-    approval->setEnabled(true);
-    approval->trigger();
-    auto* a = dynamic_cast<frm停车费优惠签报审批*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* a = openByMenu<frm停车费优惠签报审批>("停车费优惠签报审批");
     ASSERT_TRUE(a);
     ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
     ASSERT_EQ(a->TreeView2->topLevelItem(0)->childCount(), 1);
@@ -675,18 +655,7 @@ TEST_F(DemoRequestScreenTest, ALongOwnersNameKeepsTheTitleWhole)
 
 TEST_F(DemoRequestScreenTest, TheApprovalScreensShowTheDemoApprovalsWhole)
 {
-    QAction* approval = nullptr;
-    QAction* paths = nullptr;
-    for (QAction* a : main->menuBar()->findChildren<QAction*>()) {
-        if (a->objectName() == "停车费优惠签报审批")
-            approval = a;
-        if (a->objectName() == "停车费优惠签报审批路径设置")
-            paths = a;
-    }
-    ASSERT_TRUE(approval && paths);
-    approval->setEnabled(true);
-    approval->trigger();
-    auto* a = dynamic_cast<frm停车费优惠签报审批*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* a = openByMenu<frm停车费优惠签报审批>("停车费优惠签报审批");
     ASSERT_TRUE(a);
     ASSERT_EQ(a->TreeView2->topLevelItemCount(), 1);
     ASSERT_EQ(a->TreeView2->topLevelItem(0)->childCount(), 1);
@@ -700,9 +669,7 @@ TEST_F(DemoRequestScreenTest, TheApprovalScreensShowTheDemoApprovalsWhole)
     EXPECT_GE(a->TreeView1->topLevelItemCount(), 1);
     ExpectTextsFit(a, "approval, decided list");
 
-    paths->setEnabled(true);
-    paths->trigger();
-    auto* p = dynamic_cast<frm停车费优惠签报审批路径设置*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* p = openByMenu<frm停车费优惠签报审批路径设置>("停车费优惠签报审批路径设置");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->Combo1->count(), 2);
     EXPECT_EQ(p->MSFlexGrid1->Rows(), 2);
@@ -716,15 +683,6 @@ TEST_F(DemoRequestScreenTest, TheApprovalScreensShowTheDemoApprovalsWhole)
 // it waits for 周洁 (1004, P06), not for the one who drafted it.
 TEST_F(DemoRequestScreenTest, ASubmittedRequestWaitsForTheSecondPerson)
 {
-    const auto open = [&](const char* name) -> QWidget* {
-        for (QAction* a : main->menuBar()->findChildren<QAction*>())
-            if (a->objectName() == name) {
-                a->setEnabled(true);
-                a->trigger();
-                return main->mdiArea()->activeSubWindow()->widget();
-            }
-        return nullptr;
-    };
     const auto pending = [](frm停车费优惠签报审批* a) {
         QStringList numbers;
         for (int i = 0; i < a->TreeView2->topLevelItemCount(); ++i)
@@ -732,7 +690,7 @@ TEST_F(DemoRequestScreenTest, ASubmittedRequestWaitsForTheSecondPerson)
                 numbers << a->TreeView2->topLevelItem(i)->child(c)->text(0);
         return numbers.join(' ');
     };
-    auto* f = dynamic_cast<frm停车费优惠签报*>(open("停车费优惠签报"));
+    auto* f = openByMenu<frm停车费优惠签报>("停车费优惠签报");
     ASSERT_TRUE(f);
     f->Combo1->setCurrentIndex(0);
     const QString number = QStringLiteral("TY%1-00000001").arg(QDate::currentDate().year());
@@ -742,14 +700,14 @@ TEST_F(DemoRequestScreenTest, ASubmittedRequestWaitsForTheSecondPerson)
     ASSERT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(rows("SELECT 岗位 FROM 停车费优惠签报审批单 WHERE 编号 = ? AND 审批时间 IS NULL", {number}), QStringList{"P06"});
 
-    auto* mine = dynamic_cast<frm停车费优惠签报审批*>(open("停车费优惠签报审批"));
+    auto* mine = openByMenu<frm停车费优惠签报审批>("停车费优惠签报审批");
     ASSERT_TRUE(mine);
     EXPECT_FALSE(pending(mine).contains(number));
     main->mdiArea()->activeSubWindow()->close();
 
     loginAs("1004", "D01", "P06");
     LoginState.UserName = QStringLiteral("周洁");
-    auto* hers = dynamic_cast<frm停车费优惠签报审批*>(open("停车费优惠签报审批"));
+    auto* hers = openByMenu<frm停车费优惠签报审批>("停车费优惠签报审批");
     ASSERT_TRUE(hers);
     EXPECT_TRUE(pending(hers).contains(number)) << pending(hers).toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();

@@ -43,17 +43,7 @@ protected:
         showMain();
     }
     // The settlement screen as 停车费结帐处理 opens it; null when it does not.
-    CW结帐* OpenFromMenu() const
-    {
-        for (QAction* a : main->menuBar()->findChildren<QAction*>())
-            if (a->objectName() == "停车费结帐处理") {
-                a->setEnabled(true);
-                a->trigger();
-                QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
-                return active ? dynamic_cast<CW结帐*>(active->widget()) : nullptr;
-            }
-        return nullptr;
-    }
+    CW结帐* OpenFromMenu() const { return openByMenu<CW结帐>(QStringLiteral("停车费结帐处理")); }
     // The demo registration to settle: office 01, garage 1, space 015.
     static void ListTheSpaceToSettle(CW结帐* s)
     {

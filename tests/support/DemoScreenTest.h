@@ -1,6 +1,10 @@
 #pragma once
 // The demo data set, as the program's first start loads it, with the
 // supervisor 1002 logged in and the main window shown.
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QString>
 
@@ -32,5 +36,20 @@ protected:
         LoginState.UserName = QStringLiteral("王强");
     }
     void showMain() { main = ShowMainWindow(); }
+    // Opens a screen as the operator does, through its menu entry (enabled
+    // first, whatever the post's rights); the screen, or nullptr when the
+    // entry is missing or opened another kind of window.
+    template <class Screen>
+    Screen* openByMenu(const QString& entryName) const
+    {
+        for (QAction* a : main->menuBar()->findChildren<QAction*>())
+            if (a->objectName() == entryName) {
+                a->setEnabled(true);
+                a->trigger();
+                QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+                return sub ? dynamic_cast<Screen*>(sub->widget()) : nullptr;
+            }
+        return nullptr;
+    }
     QPointer<MDIForm1> main;
 };
