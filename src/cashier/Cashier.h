@@ -223,7 +223,13 @@ private:
     // The VAT dialog as the collection panel shows the ticket: its type,
     // the office, the lines, the buyer and the totals.
     void FillVatDialog(frm增值税发票打印& dialog) const;
-    bool 票据最终处理(const QString& book, const QString& number, qint64 ticketId, const Cashier::Pairing& pairing);
+    // The ticket the VAT dialog handed back, with its file's journal row.
+    struct PrintedTicket {
+        QString book, number;
+        qint64 ticketId = 0;
+        qint64 requestId = 0; // 0: the file has no row
+    };
+    bool 票据最终处理(const PrintedTicket& printed, const Cashier::Pairing& pairing);
     void EndCollection();
     void RelistSelected();
     const CashierStore::Garage* selectedGarage() const;

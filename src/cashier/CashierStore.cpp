@@ -6,6 +6,8 @@
 
 #include "common/Months.h"
 #include "ledger/LedgerMonths.h"
+#include "ledger/LedgerTexts.h"
+#include "ledger/OutsideRequests.h"
 #include "common/Sql.h"
 #include "platform/VbRuntime.h"
 #include "registration/Receivables.h"
@@ -386,7 +388,9 @@ RecordResult recordOnOwnTickets(const QSqlDatabase& db, const Collection& c)
     return out;
 }
 
-RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
+namespace {
+
+RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     if (!accountOpen(db, c.djId))
@@ -437,8 +441,43 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
         issue.more.append({QStringLiteral("无需打印票据"), 1});
     if (!TicketStock::issue(db, issue))
         return {Recorded::TicketTaken, ticket.book, ticket.number, 0};
+    // The printed invoice is recorded: its file's row is applied, once.
+    if (c.requestId != 0 &&
+        !OutsideRequests::settleUnapplied(db, c.requestId, ticket.book + QLatin1Char(',') + ticket.number, c.userCode,
+                                          c.now)) {
+        RecordResult settled{Recorded::RequestSettled, ticket.book, ticket.number, 0};
+        settled.refusal = QStringLiteral("该请求已在其他收费点登记了结果");
+        return settled;
+    }
     tx.commit();
     return ticket;
+}
+
+// Why a refused recording left its printed invoice unrecorded.
+QString unrecordedReason(const RecordResult& r)
+{
+    if (r.outcome == Recorded::AccountClosed)
+        return LedgerTexts::AccountClosed;
+    if (r.outcome == Recorded::TicketTaken)
+        return QStringLiteral("票据") + r.number + QStringLiteral("已被使用");
+    return r.refusal;
+}
+
+} // namespace
+
+RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
+{
+    const RecordResult out = writeCollection(db, c);
+    // The refusal, taken back with everything else, is kept on the row that
+    // remembers the printed invoice.
+    if (c.requestId != 0 && out.outcome != Recorded::Done && out.outcome != Recorded::RequestSettled) {
+        Sql::Transaction tx(db, Sql::Transaction::Write);
+        if (OutsideRequests::noteUnapplied(db, c.requestId,
+                                           OutsideRequests::unappliedOutcome(Sql::code(c.book) + QLatin1Char(',') + c.number,
+                                                                             unrecordedReason(out))))
+            tx.commit();
+    }
+    return out;
 }
 
 } // namespace CashierStore

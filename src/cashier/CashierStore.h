@@ -105,6 +105,11 @@ struct Collection {
     // without the no-print flag.
     bool printed = false;
     qint64 ticketId = 0;
+    // The journal row of the printed invoice's file, done and unapplied
+    // until this recording settles it (0 for none); by whom and when.
+    qint64 requestId = 0;
+    QString userCode;
+    QDateTime now;
     bool preIssue = false;
     QString deptCode;
     QString officeCode;
@@ -138,6 +143,7 @@ enum class Recorded {
     MonthRepriced, // a month bills another amount than listed
     PaidByScan,    // a month was paid by a scan this collection does not record
     AccountClosed, // the registration was settled or cancelled meanwhile
+    RequestSettled, // the printed invoice's row was settled at another desk meanwhile
 };
 struct RecordResult {
     Recorded outcome = Recorded::Done;
@@ -150,8 +156,11 @@ struct RecordResult {
 // Records the collection in one transaction: the registration (only while
 // active and unsettled), its months (each only while unpaid, unsettled and
 // billing what was listed; a month paid by scan only as that scan's
-// collection), the ticket's lines and the ticket (only while free). Anything
-// found taken writes nothing. Throws AppError on a database failure, nothing
+// collection), the ticket's lines, the ticket (only while free) and, with a
+// requestId, its journal row settled (only while done and unapplied: done,
+// no longer unapplied, with "book,number"). Anything found taken writes
+// nothing; a refused recording then leaves the row unapplied with the
+// refusal as its reason. Throws AppError on a database failure, nothing
 // written.
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c);
 

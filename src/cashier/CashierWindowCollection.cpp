@@ -310,14 +310,18 @@ bool frm停车费收费::PrintCashierInvoice()
 
     ShowVatDialog(dialog);
 
-    // TicketHandBack: "book,number,ID"; anything else is a cancel.
+    // TicketHandBack: "book,number,ID,requestID" (the file's journal row),
+    // or "book,number,ID" for a file without one; anything else is a cancel.
     const QStringList ref = Ui::tag(handBack).split(QLatin1Char(','));
     Ui::setTag(handBack, QString());
-    bool idOk = false;
-    const qint64 id = ref.size() == 3 ? ref[2].toLongLong(&idOk) : 0;
-    if (ref.size() != 3 || ref[0].isEmpty() || ref[1].isEmpty() || !idOk)
+    if (ref.size() != 3 && ref.size() != 4)
         return false;
-    return 票据最终处理(ref[0], ref[1], id, *pairing);
+    bool idOk = false, requestOk = true;
+    const qint64 id = ref[2].toLongLong(&idOk);
+    const qint64 requestId = ref.size() == 4 ? ref[3].toLongLong(&requestOk) : 0;
+    if (ref[0].isEmpty() || ref[1].isEmpty() || !idOk || !requestOk || requestId < 0)
+        return false;
+    return 票据最终处理({ref[0], ref[1], id, requestId}, *pairing);
 }
 
 void frm停车费收费::FillVatDialog(frm增值税发票打印& dialog) const
@@ -341,14 +345,18 @@ void frm停车费收费::FillVatDialog(frm增值税发票打印& dialog) const
                               QStringLiteral("元"));
 }
 
-bool frm停车费收费::票据最终处理(const QString& book, const QString& number, qint64 ticketId, const Cashier::Pairing& pairing)
+bool frm停车费收费::票据最终处理(const PrintedTicket& printed, const Cashier::Pairing& pairing)
 {
     CashierStore::Collection c = CollectionOfScreen(pairing);
     c.kind = Cashier::NumberedType;
-    c.book = book;
-    c.number = number;
+    c.book = printed.book;
+    c.number = printed.number;
     c.printed = true;
-    c.ticketId = ticketId;
+    c.ticketId = printed.ticketId;
+    c.requestId = printed.requestId;
+    c.userCode = LoginState.UserCode;
+    c.now = Clock::now();
+    const QString& number = printed.number;
     CashierStore::RecordResult result;
     if (!Trap([&] { result = CashierStore::recordCollection(DbConnection(), c); }, ReportDescriptionInfo))
         return false;

@@ -31,6 +31,12 @@ QString describe(const Entry& e)
     // The numbers the party gave, where they are known.
     if (e.outcome.startsWith(QStringLiteral("交易单号")) || e.outcome.startsWith(QStringLiteral("发票代码")))
         d += QStringLiteral("（") + e.outcome + QStringLiteral("）");
+    // A printed VAT invoice: "book,number" and what follows.
+    if (e.request.party == Party::VatFile && e.outcome.contains(QLatin1Char(','))) {
+        const QString printed = e.outcome.section(QStringLiteral("；"), 0, 0);
+        d += QStringLiteral("（票据簿") + printed.section(QLatin1Char(','), 0, 0) + QStringLiteral("，票号") +
+             printed.section(QLatin1Char(','), 1) + e.outcome.mid(printed.size()) + QStringLiteral("）");
+    }
     return d;
 }
 
@@ -68,7 +74,7 @@ void frm停车费收费::核对外部请求()
             if (!ReconcileRequest(e))
                 return;
     for (const Entry& e : unapplied)
-        if (e.request.party == Party::QrPayment || e.request.party == Party::EInvoice)
+        if (e.request.party == Party::QrPayment || e.request.party == Party::EInvoice || e.request.party == Party::VatFile)
             if (!SettleUnapplied(e))
                 return;
 }
@@ -145,8 +151,8 @@ bool frm停车费收费::RecordReconciledInvoice(const Entry& e)
     const QString number = typed(QStringLiteral("请输入该张电子发票的发票号码"));
     if (number.isEmpty())
         return false;
-    const QString outcome = QStringLiteral("发票代码 ") + code + QStringLiteral("，发票号码 ") + number +
-                            QStringLiteral("；未入账：收款未记录");
+    const QString outcome = OutsideRequests::unappliedOutcome(QStringLiteral("发票代码 ") + code + QStringLiteral("，发票号码 ") + number,
+                                                              OutsideRequests::CollectionNotRecorded);
     bool ended = false;
     if (!Trap([&] { ended = OutsideRequests::end(DbConnection(), e.id, e.state, State::Done, outcome, LoginState.UserCode, Clock::now(), true); },
               ReportDescriptionInfo))
@@ -161,6 +167,19 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
 {
     const bool scan = e.request.party == Party::QrPayment;
     const QString by = LoginState.UserCode;
+    if (e.request.party == Party::VatFile) {
+        const QString question = QStringLiteral("增值税发票已打印但未入账：") + describe(e) +
+                                 QStringLiteral("。该发票是否已做作废处理？\n[是] 已作废；[否] 以后再处理");
+        if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
+            return true;
+        bool settled = false;
+        if (!Trap([&] { settled = OutsideRequests::settleUnapplied(DbConnection(), e.id, e.outcome + QStringLiteral("；已作废"), by, Clock::now()); },
+                  ReportDescriptionInfo))
+            return false;
+        if (!settled)
+            MsgBox::show(QStringLiteral("该请求已在其他收费点登记了结果"));
+        return true;
+    }
     if (!scan) {
         const QString question = QStringLiteral("电子发票已开具但未入账：") + describe(e) +
                                  QStringLiteral("。该发票是否已做红冲处理？\n[是] 已红冲；[否] 以后再处理");

@@ -92,7 +92,6 @@ void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceR
 
 const QString kOrder = QStringLiteral("交易单号 ");
 const QString kMerchant = QStringLiteral("，商户订单号 ");
-const QString kUnapplied = QStringLiteral("；未入账：");
 
 } // namespace
 
@@ -169,7 +168,7 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, const QList<Ou
     out.kind = unapplied ? ScanRecorded::Unapplied : ScanRecorded::Applied;
     out.outcome = scanOutcome(r.payment.交易单号, r.payment.商户订单号);
     if (unapplied)
-        out.outcome += kUnapplied + (out.refusal ? out.refusal->text() : out.failure);
+        out.outcome = OutsideRequests::unappliedOutcome(out.outcome, out.refusal ? out.refusal->text() : out.failure);
     if (!OutsideRequests::end(db, requestId, e.state, OutsideRequests::State::Done, out.outcome, by, at,
                               out.kind == ScanRecorded::Unapplied))
         return ScanRecorded{};
@@ -282,9 +281,9 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
     if (requestId) {
         QString outcome = invoiceOutcome(r.code, r.number);
         if (unapplied)
-            outcome += kUnapplied + (!result.refusal ? result.failure
-                                     : result.refusal->month.isEmpty() ? LedgerTexts::AccountClosed
-                                                                       : result.refusal->text());
+            outcome = OutsideRequests::unappliedOutcome(outcome, !result.refusal ? result.failure
+                                                                : result.refusal->month.isEmpty() ? LedgerTexts::AccountClosed
+                                                                                                  : result.refusal->text());
         if (!OutsideRequests::end(db, requestId, seenNow, OutsideRequests::State::Done, outcome, by, r.now, unapplied))
             return EInvoiceResult{Written::Done, 0, std::nullopt, {}, true};
     }

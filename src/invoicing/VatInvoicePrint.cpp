@@ -661,8 +661,11 @@ void frm增值税发票打印::Command2_Click()
     const QString number = Text1->text();
     VatStore::Completion done = VatStore::Completion::TicketTaken;
     const std::optional<qint32> startRead = adopted_ ? std::nullopt : std::optional<qint32>(numbering_.start);
+    // The cashier records the collection after the dialog: until then the
+    // file's row says the invoice is not yet recorded.
+    const bool cashier = Ui::tag(this) == kCallerCashier;
     if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, id.toLongLong(),
-                                              answered_, LoginState.UserCode, Clock::now()); },
+                                              answered_, LoginState.UserCode, Clock::now(), cashier); },
               ReportNumberBlank))
         return;
     if (done == VatStore::Completion::RequestSettled) {
@@ -675,7 +678,12 @@ void frm增值税发票打印::Command2_Click()
         LoadVatTicketBooks();
         return;
     }
-    if (Ui::tag(this) == kCallerCashier && HandBackSlot)
-        Ui::setTag(HandBackSlot, book + QLatin1Char(',') + number + QLatin1Char(',') + id);
+    if (cashier && HandBackSlot) {
+        // The file's row goes with the ticket, for the recording to settle.
+        QString handBack = book + QLatin1Char(',') + number + QLatin1Char(',') + id;
+        if (answered_.requestId != 0)
+            handBack += QLatin1Char(',') + QString::number(answered_.requestId);
+        Ui::setTag(HandBackSlot, handBack);
+    }
     accept();
 }

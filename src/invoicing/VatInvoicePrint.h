@@ -5,8 +5,10 @@
 // (manual), waits in batch mode for the program's result file, ties the
 // printed number to a free ticket of the chosen VAT ticket type's books,
 // voids the spoiled numbers below it and, on completion, hands back
-// "book,number,ID" into the caller's slot and raises the office's file
-// start number.
+// "book,number,ID,requestID" into the caller's slot (requestID the file's
+// journal row, left done and unapplied for the caller's recording to
+// settle; "book,number,ID" when the file has no row) and raises the
+// office's file start number.
 //
 // The caller fills the agreed controls (the hand-off), sets the caller
 // switch "前台收款" as the dialog's Tag and the slot, clears the slot and

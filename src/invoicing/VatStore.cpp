@@ -34,14 +34,16 @@ void raiseStart(const QSqlDatabase& db, const QString& office, qint32 startRead)
 
 Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
                     const QString& number, qint64 id, const Answered& answered, const QString& userCode,
-                    const QDateTime& now)
+                    const QDateTime& now, bool toCollect)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     if (!TicketStock::isFree(db, id, book, number))
         return Completion::TicketTaken;
+    const QString printed = book + QLatin1Char(',') + number;
+    const QString outcome =
+        toCollect ? OutsideRequests::unappliedOutcome(printed, OutsideRequests::CollectionNotRecorded) : printed;
     if (answered.requestId != 0 &&
-        !OutsideRequests::end(db, answered.requestId, answered.seen, State::Done, book + QLatin1Char(',') + number,
-                              userCode, now))
+        !OutsideRequests::end(db, answered.requestId, answered.seen, State::Done, outcome, userCode, now, toCollect))
         return Completion::RequestSettled;
     if (startRead)
         raiseStart(db, office, *startRead);

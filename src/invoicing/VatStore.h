@@ -45,9 +45,13 @@ enum class Completion { Done, TicketTaken, RequestSettled };
 // there is no startRead: the file answered was passed already), and the
 // file's journal row becomes done with "book,number" (RequestSettled, nothing
 // written, when it is no longer in the state seen). One transaction.
+// toCollect: the invoice is for a collection its caller has yet to record;
+// the row is then done and unapplied ("收款未记录") until that recording
+// settles it, so an invoice printed for a collection never recorded is
+// remembered.
 Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
                     const QString& number, qint64 id, const Answered& answered, const QString& userCode,
-                    const QDateTime& now);
+                    const QDateTime& now, bool toCollect = false);
 
 // The journal of interface files handed to the VAT program.
 using Request = OutsideRequests::Request;

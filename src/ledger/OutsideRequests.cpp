@@ -178,6 +178,22 @@ bool settleUnapplied(const QSqlDatabase& db, qint64 id, const QString& outcome, 
     return true;
 }
 
+bool noteUnapplied(const QSqlDatabase& db, qint64 id, const QString& outcome)
+{
+    Sql::Transaction tx(db);
+    const int changed = Sql::updateRow(db, QStringLiteral("外部请求日志"), {{QStringLiteral("结果"), Sql::nullIfEmpty(outcome)}},
+                                       QStringLiteral("ID = ? AND 状态 = ? AND 未入账 = 1"), {id, stateText(State::Done)});
+    if (changed != 1)
+        return false;
+    tx.commit();
+    return true;
+}
+
+QString unappliedOutcome(const QString& recorded, const QString& why)
+{
+    return recorded + QStringLiteral("；未入账：") + why;
+}
+
 QList<Entry> unapplied(const QSqlDatabase& db, const QString& office)
 {
     QSqlQuery q = Sql::exec(db,

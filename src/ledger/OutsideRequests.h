@@ -95,6 +95,19 @@ bool endAlone(const QSqlDatabase& db, qint64 id, State seen, State to, const QSt
 // row is not done and unapplied. Joins the caller's transaction.
 bool settleUnapplied(const QSqlDatabase& db, qint64 id, const QString& outcome, const QString& by, const QDateTime& at);
 
+// A done row still unapplied: outcome replaces what was recorded (a later
+// reason why it is unapplied), the row stays unapplied. False, and nothing
+// written, when the row is not done and unapplied. Joins the caller's
+// transaction.
+bool noteUnapplied(const QSqlDatabase& db, qint64 id, const QString& outcome);
+
+// What a done row left unapplied says: what was recorded, then "；未入账："
+// and why.
+QString unappliedOutcome(const QString& recorded, const QString& why);
+// Why a row done before its collection was recorded is unapplied, until the
+// collection says otherwise.
+inline const QString CollectionNotRecorded = QStringLiteral("收款未记录");
+
 // The row `id`; an Entry with id 0 when there is none.
 Entry read(const QSqlDatabase& db, qint64 id);
 

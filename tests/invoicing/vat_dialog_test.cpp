@@ -211,7 +211,8 @@ TEST_F(VatDialogTest, BatchExportLocatesVoidsAndCompletes)
     EXPECT_FALSE(form->Command4->isEnabled());
 
     form->Command2->click();
-    EXPECT_EQ(Ui::tag(slot), "B01,00012345," + QString::number(id("B01", "00012345")));
+    EXPECT_EQ(Ui::tag(slot), "B01,00012345," + QString::number(id("B01", "00012345")) + "," +
+                                 scalar("SELECT ID FROM 外部请求日志").toString());
     EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 1) << "the cashier marks it used";
@@ -482,7 +483,8 @@ TEST_F(VatDialogTest, ManualExportAndItsAnswers)
     form->Command9->click();
     EXPECT_EQ(items(form->Combo2), QStringList({"B02"}));
     form->Command2->click();
-    EXPECT_EQ(Ui::tag(slot), "B02,00012300," + QString::number(id("B02", "00012300")));
+    EXPECT_EQ(Ui::tag(slot), "B02,00012300," + QString::number(id("B02", "00012300")) + "," +
+                                 scalar("SELECT ID FROM 外部请求日志").toString());
 }
 
 TEST_F(VatDialogTest, CompletionAndVoidingCheckTheTicketsStillFree)
@@ -672,16 +674,16 @@ TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
         QStringList exported; // every file the program took
     };
     const QList<Case> cases{
-        {"answer in time", Road::InTime, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58, {"88800000057.XML"}},
+        {"answer in time", Road::InTime, {"88800000057.XML|已完成|B01,00012345；未入账：收款未记录"}, "B01,00012345", 58, {"88800000057.XML"}},
         {"refused", Road::Refused, {"88800000057.XML|被拒绝|开票失败"}, "", 57, {"88800000057.XML"}},
-        {"late answer, then a retry", Road::LateAnswer, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58,
+        {"late answer, then a retry", Road::LateAnswer, {"88800000057.XML|已完成|B01,00012345；未入账：收款未记录"}, "B01,00012345", 58,
          {"88800000057.XML"}},
         {"no answer, then a retry", Road::NoAnswer, {"88800000057.XML|未知|开票软件没有回写开票结果"}, "", 58,
          {"88800000057.XML"}},
-        {"a second answer", Road::SecondAnswer, {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58,
+        {"a second answer", Road::SecondAnswer, {"88800000057.XML|已完成|B01,00012345；未入账：收款未记录"}, "B01,00012345", 58,
          {"88800000057.XML"}},
         {"window closed during the wait, then a retry", Road::ClosedDuringTheWait,
-         {"88800000057.XML|已完成|B01,00012345"}, "B01,00012345", 58, {"88800000057.XML"}},
+         {"88800000057.XML|已完成|B01,00012345；未入账：收款未记录"}, "B01,00012345", 58, {"88800000057.XML"}},
     };
     const auto pastTheDeadline = [] { return StepInWait(50, [at = Clock::now().addSecs(91)] { Clock::set(at); }); };
     for (const Case& c : cases) {
@@ -733,6 +735,35 @@ TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
     }
 }
 
+// The cashier records its collection after the dialog: until then the
+// file's row is done but unapplied, and the row goes back with the ticket
+// for that recording to settle. Another caller's file is done as before.
+TEST_F(VatRoadsTest, TheCashiersInvoiceIsUnappliedUntilItsCollectionIsRecorded)
+{
+    struct Case {
+        const char* caller;
+        QString journal;  // 状态|结果|未入账
+        bool handsBackRow; // the hand-back names the row
+    };
+    const Case cases[] = {
+        {"前台收款", "已完成|B01,00012345；未入账：收款未记录|1", true},
+        {"", "已完成|B01,00012345|0", false},
+        {"结账", "已完成|B01,00012345|0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caller);
+        OpenAfresh();
+        Ui::setTag(form, QString::fromUtf8(c.caller));
+        fake->script << Answer::printed("00012345");
+        form->Command1->click();
+        form->Command2->click();
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(rows("SELECT 状态, 结果, 未入账 FROM 外部请求日志"), QStringList{c.journal});
+        const QString ticket = "B01,00012345," + QString::number(id("B01", "00012345"));
+        EXPECT_EQ(Ui::tag(slot), c.handsBackRow ? ticket + "," + scalar("SELECT ID FROM 外部请求日志").toString() : QString());
+    }
+}
+
 // A file whose program was killed while it waited stays sent: once its wait
 // is surely over it is listed, and settled before the same payment is
 // exported again; another payment's file keeps its late answer.
@@ -764,7 +795,7 @@ TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoes
     form->Command2->click();
     EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 处理人 FROM 外部请求日志 ORDER BY ID"),
               (QStringList{"88800000055.XML|已发送|<null>|<null>", "88800000056.XML|被拒绝|开票软件的记录中未开出|1001",
-                           "88800000057.XML|已完成|B01,00012345|1001"}));
+                           "88800000057.XML|已完成|B01,00012345；未入账：收款未记录|1001"}));
 }
 
 // Quitting while the program has the file asks first: the operator may wait
