@@ -1,0 +1,236 @@
+// A VAT invoice the program printed for a collection is remembered until the
+// collection is recorded: the file's journal row is done but unapplied from
+// the dialog's completion, the recording settles it in its own transaction,
+// and a collection refused or never recorded leaves it listed when the
+// cashier opens, for the operator to say the invoice was voided.
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "cashier/Cashier.h"
+#include "cashier/CollectionPanel.h"
+#include "invoicing/InterfaceDirs.h"
+#include "invoicing/VatInvoicePrint.h"
+#include "ledger/OutsideRequests.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Gbk.h"
+#include "platform/ProgramFolder.h"
+#include "shell/LoginState.h"
+#include "support/DbFixture.h"
+#include "support/FakeVatProgram.h"
+#include "support/Seed.h"
+
+namespace {
+
+using Answer = FakeVatProgram::Answer;
+
+const QString kVoidHint = QStringLiteral("收费处理失败。如已经打印好发票，请把该票据做作废处理");
+
+// A registration of 300.00 a month with May and June due, the VAT type 01
+// saved as the cashier's choice, its book B01 with 00000102 free, and the
+// office's interface directories answered by the fake VAT program.
+class PrintedUnappliedTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetProgramFolder(program.path());
+        Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        addEmployee("1001", "张丽", "1234");
+        addPost("1001", "P01", "东区收费员", "D01", "东区管理处", true);
+        loginAs("1001", "D01", "P01");
+        LoginState.UserName = "张丽";
+        Seed::add(db(), Seed::Office{.code = "01", .name = "东区管理处", .dept = "D01"});
+        exec("UPDATE 设置管理处 SET 编号字 = '888', 起始编号 = 57 WHERE GYD_DH = '01'");
+        Seed::add(db(), Seed::FeeItem{.more = {{"对应科目", "600101"}}});
+        exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 应税科目, SKDH, SKXM, 税率) VALUES ('01', '0501', '222101', '304', '停车服务费', 6)");
+        exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES ('01', '增值税普通发票', 8, 0)");
+        exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金')");
+        Seed::add(db(), Seed::Garage{.office = "01", .code = "1", .name = "一号车库", .feeItem = "0501"});
+        dj = Seed::add(db(), Seed::Registration{.garage = "1", .plate = "粤A1", .owner = "陈明", .registeredOn = "2024-01-05"});
+        exec("INSERT INTO 车位收费项目表 (登记ID, 项目代号, 实收金额) VALUES (?, '0501', 300)", {dj});
+        for (const char* month : {"202405", "202406"})
+            Seed::add(db(), Seed::Month{.registration = dj, .month = month, .amount = "300"});
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B01', '01')");
+        exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', 'D01')");
+        exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 归还日期) VALUES ('L1', 'B01', NULL)");
+        exec("INSERT INTO 票据 (入库单编号, 票据编号) VALUES ('B01', '00000102')");
+        QStringList dirs;
+        for (const char* d : {"export", "back", "backup", "manual"}) {
+            dirs << root.filePath(QString::fromLatin1(d));
+            QDir().mkpath(dirs.last());
+        }
+        ASSERT_EQ(InterfaceDirs::write(program.path(), "01", {dirs[0], dirs[1], dirs[2], dirs[3]}), "");
+        QFile saved(program.filePath("ZPDYPJLX.INI"));
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+        saved.write(Gbk::encode("01 增值税普通发票\r\n"));
+        saved.close();
+        fake = new FakeVatProgram(dirs[0], dirs[1]);
+    }
+    void TearDown() override
+    {
+        delete form;
+        delete fake;
+        Clock::reset();
+        SetProgramFolder({});
+        DbTest::TearDown();
+    }
+    // A fresh cashier window, its questions on opening answered from answers.
+    void reopen(const QList<MsgBox::Result>& answers = {})
+    {
+        delete form;
+        boxes.clear();
+        for (MsgBox::Result r : answers)
+            boxes.answer(r);
+        form = new frm停车费收费;
+        form->show();
+        form->Form_Load();
+    }
+    // The parker's May and June collected on the printed road: the program
+    // prints 00000102, the operator completes the dialog; then, before the
+    // cashier records, meanwhile runs.
+    void collectPrinted(const std::function<void(frm增值税发票打印&)>& meanwhile = {})
+    {
+        reopen();
+        form->TreeView1->itemClicked(form->nodeOf(1), 0);
+        form->Command2->click();
+        ASSERT_TRUE(form->Picture4->isVisible());
+        form->ShowVatDialog = [&](frm增值税发票打印& d) {
+            d.show();
+            fake->script << Answer::printed("00000102");
+            d.Command1->click();
+            d.Command2->click();
+            if (meanwhile)
+                meanwhile(d);
+        };
+        boxes.clear();
+        boxes.answer(MsgBox::Yes);
+        form->Picture4->Command12->click();
+    }
+    QString journal() { return rows("SELECT 状态, 结果, 未入账 FROM 外部请求日志").join(";"); }
+    QString paid() { return rows("SELECT ZJ_CNY, 发票号码 FROM WYZJ WHERE ZJ_SKRQ IS NOT NULL ORDER BY ZJ_CNY").join(";"); }
+    QString question(const QString& outcome) const
+    {
+        return "增值税发票已打印但未入账：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00（票据簿B01，票号00000102" +
+               outcome + "）。该发票是否已做作废处理？\n[是] 已作废；[否] 以后再处理";
+    }
+
+    QTemporaryDir program, root;
+    FakeVatProgram* fake = nullptr;
+    frm停车费收费* form = nullptr;
+    qint64 dj = 0;
+};
+
+} // namespace
+
+TEST_F(PrintedUnappliedTest, ARecordedCollectionLeavesItsInvoiceDoneAndApplied)
+{
+    collectPrinted();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？"}));
+    EXPECT_EQ(paid(), "202405|00000102;202406|00000102");
+    EXPECT_EQ(journal(), "已完成|B01,00000102|0");
+    reopen();
+    EXPECT_EQ(boxes.texts(), QStringList()) << "nothing left to settle";
+}
+
+// The months taken at another desk between the listing and the recording:
+// the collection is refused, the invoice stays unapplied with the reason,
+// and the cashier asks for it until the operator says it was voided.
+TEST_F(PrintedUnappliedTest, ARefusedCollectionLeavesItsInvoiceListedUntilVoided)
+{
+    collectPrinted([&](frm增值税发票打印&) {
+        exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 收款人 = '王强' WHERE ZJ_CNY = '202406'");
+    });
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", "所选月份已在其他收费点收款，" + kVoidHint}));
+    EXPECT_EQ(paid(), "202406|<null>") << "nothing of this collection written";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 0);
+    // The ledger's refusal replaces "收款未记录".
+    const QString reason = "；未入账：202406月份已在其他收费点收款或结账，本次处理未记录，请重新选择";
+    EXPECT_EQ(journal(), "已完成|B01,00000102" + reason + "|1");
+
+    // Put off, it comes back; 是 settles it once.
+    reopen({MsgBox::No});
+    EXPECT_EQ(boxes.texts(), QStringList{question(reason)});
+    EXPECT_EQ(boxes.boxes.value(0).buttons, MsgBox::YesNo);
+    reopen({MsgBox::Yes});
+    EXPECT_EQ(boxes.texts(), QStringList{question(reason)});
+    EXPECT_EQ(rows("SELECT 状态, 结果, 未入账, 处理人 FROM 外部请求日志"),
+              QStringList{"已完成|B01,00000102" + reason + "；已作废|0|1001"});
+    reopen();
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
+TEST_F(PrintedUnappliedTest, ASecondDeskSettlingTheSameInvoiceIsRefused)
+{
+    collectPrinted([&](frm增值税发票打印&) {
+        exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 收款人 = '王强' WHERE ZJ_CNY = '202406'");
+    });
+    const qint64 id = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+    // Another desk settles the row while this one asks.
+    boxes.onShow = [&](const RecordedBox&) {
+        ASSERT_TRUE(OutsideRequests::settleUnapplied(db(), id, "另一收费点：已作废", "1002", Clock::now()));
+    };
+    const QStringList before = rows("SELECT * FROM 外部请求日志");
+    reopen({MsgBox::Yes});
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts()[1], "该请求已在其他收费点登记了结果");
+    EXPECT_EQ(rows("SELECT 结果, 未入账, 处理人 FROM 外部请求日志"), QStringList{"另一收费点：已作废|0|1002"})
+        << "nothing written by this desk";
+}
+
+// The program ended between the dialog's completion and the recording: the
+// row alone remembers the invoice, and the cashier lists it.
+TEST_F(PrintedUnappliedTest, AnInvoiceWhoseCollectionWasNeverRecordedIsListed)
+{
+    collectPrinted([&](frm增值税发票打印& d) { Ui::setTag(d.HandBackSlot, QString()); });
+    EXPECT_EQ(paid(), "");
+    EXPECT_EQ(journal(), "已完成|B01,00000102；未入账：收款未记录|1");
+    reopen({MsgBox::No});
+    EXPECT_EQ(boxes.texts(), QStringList{question("；未入账：收款未记录")});
+}
+
+// The ticket handed back names a row that is not unapplied (settled at
+// another desk after the dialog, or never unapplied): the collection is
+// refused and nothing written; a row named wrongly is a cancel.
+TEST_F(PrintedUnappliedTest, TheHandBackNamesTheRowTheRecordingSettles)
+{
+    struct Case {
+        const char* name;
+        QString row; // the fourth field; "" for the three-field form
+        QStringList boxes;
+        QString paid;
+    };
+    // Last, the three-field form of a file without a row is recorded.
+    const QList<Case> cases{
+        {"settled meanwhile", "ROW", {"该请求已在其他收费点登记了结果。" + kVoidHint}, ""},
+        {"not a number", "x", {}, ""},
+        {"negative", "-1", {}, ""},
+        {"three fields", "", {}, "202405|00000102;202406|00000102"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求日志");
+        OutsideRequests::Request file;
+        file.party = OutsideRequests::Party::VatFile;
+        file.office = "01";
+        const qint64 row = OutsideRequests::record(db(), file, Clock::now());
+        ASSERT_TRUE(OutsideRequests::end(db(), row, OutsideRequests::State::Sent, OutsideRequests::State::Done,
+                                         "B01,00000102", "1002", Clock::now()));
+        const QStringList journalBefore = rows("SELECT * FROM 外部请求日志");
+        reopen();
+        form->TreeView1->itemClicked(form->nodeOf(1), 0);
+        form->Command2->click();
+        const QString ticket = "B01,00000102," + scalar("SELECT ID FROM 票据 WHERE 票据编号 = '00000102'").toString();
+        const QString handBack = c.row.isEmpty() ? ticket : ticket + "," + (c.row == "ROW" ? QString::number(row) : c.row);
+        form->ShowVatDialog = [&](frm增值税发票打印& d) { Ui::setTag(d.HandBackSlot, handBack); };
+        boxes.answer(MsgBox::Yes);
+        form->Picture4->Command12->click();
+        EXPECT_EQ(boxes.texts(), QStringList{"是否要开始打印票据？"} + c.boxes);
+        EXPECT_EQ(paid(), c.paid);
+        EXPECT_EQ(rows("SELECT * FROM 外部请求日志"), journalBefore);
+    }
+}
