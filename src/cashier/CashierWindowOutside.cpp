@@ -173,8 +173,10 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
         if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
             return true;
         bool settled = false;
-        if (!Trap([&] { settled = OutsideRequests::settleUnapplied(DbConnection(), e.id, e.outcome + QStringLiteral("；已作废"), by, Clock::now()); },
-                  ReportDescriptionInfo))
+        if (!Trap([&] {
+                settled = OutsideRequests::settleUnapplied(DbConnection(), e.id, e.outcome + QStringLiteral("；已作废"), by,
+                                                           Clock::now());
+            }, ReportDescriptionInfo))
             return false;
         if (!settled)
             MsgBox::show(QStringLiteral("该请求已在其他收费点登记了结果"));
