@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QObject>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -244,12 +243,11 @@ bool DatabaseBusy::step(int ms)
     if (left <= 0)
         return false;
     const int slice = int(qMin<qint64>(qMax(ms, 1), left));
-    if (!QCoreApplication::instance()) {
-        // No application object: no event loop can run and no window exists
-        // to keep painting (a bare tool opening a database).
-        QThread::msleep(ulong(slice));
-        return true;
-    }
+    // Without an application object no event loop can run: the statement
+    // gives up at once rather than stop the thread (every program of ours
+    // makes one before it opens a database).
+    if (!QCoreApplication::instance())
+        return false;
     QEventLoop loop;
     QTimer slept;
     slept.setSingleShot(true);

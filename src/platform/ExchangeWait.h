@@ -143,8 +143,8 @@ public:
     DatabaseBusy& operator=(const DatabaseBusy&) = delete;
 
     // Lets the windows paint for up to ms (never past the deadline): false
-    // once the deadline has passed or the program is quitting, and the
-    // statement is to give up.
+    // once the deadline has passed, the program is quitting or there is no
+    // application object to run a loop in, and the statement is to give up.
     bool step(int ms);
     // What the notice says, before the seconds left.
     static const QString& what();
