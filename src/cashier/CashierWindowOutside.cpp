@@ -65,14 +65,13 @@ void frm停车费收费::核对外部请求()
         return;
     QList<Entry> pending, unapplied;
     if (!Trap([&] {
-            pending = OutsideRequests::pending(DbConnection(), office, OverdueBefore());
+            pending = OutsideRequests::pending(DbConnection(), office, OverdueBefore(), {Party::QrPayment, Party::EInvoice});
             unapplied = OutsideRequests::unapplied(DbConnection(), office);
         }, ReportDescriptionInfo))
         return;
     for (const Entry& e : pending)
-        if (e.request.party == Party::QrPayment || e.request.party == Party::EInvoice)
-            if (!ReconcileRequest(e))
-                return;
+        if (!ReconcileRequest(e))
+            return;
     for (const Entry& e : unapplied)
         if (e.request.party == Party::QrPayment || e.request.party == Party::EInvoice || e.request.party == Party::VatFile)
             if (!SettleUnapplied(e))

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 
 #include "invoicing/TaxStore.h"
+#include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -30,7 +31,7 @@ void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to
     if (requestId == 0 || seen == to)
         return;
     bool ended = false;
-    if (Trap([&] { ended = TaxStore::journalEnd(DbConnection(), requestId, seen, to, outcome, LoginState.UserCode,
+    if (Trap([&] { ended = OutsideRequests::endAlone(DbConnection(), requestId, seen, to, outcome, LoginState.UserCode,
                                                 Clock::now()); },
              ReportNumberBlank) &&
         ended)

@@ -9,6 +9,7 @@
 
 #include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxInvoicePrint.h"
+#include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -47,7 +48,7 @@ TaxStore::Request frm税控发票打印::RequestOfScreen() const
 bool frm税控发票打印::JournalPrint()
 {
     qint64 id = 0;
-    if (!Trap([&] { id = TaxStore::journalSent(DbConnection(), RequestOfScreen(), Clock::now()); }, ReportNumberBlank))
+    if (!Trap([&] { id = OutsideRequests::record(DbConnection(), RequestOfScreen(), Clock::now()); }, ReportNumberBlank))
         return false;
     requestId_ = id;
     seen_ = State::Sent;
@@ -58,7 +59,7 @@ void frm税控发票打印::LeftUnanswered(qint64 requestId, const QString& user
 {
     // Nothing is shown: the window is gone or the program quits.
     try {
-        TaxStore::journalEnd(DbConnection(), requestId, State::Sent, State::Unknown, QStringLiteral("打印时窗口关闭"),
+        OutsideRequests::endAlone(DbConnection(), requestId, State::Sent, State::Unknown, QStringLiteral("打印时窗口关闭"),
                              userCode, Clock::now());
     } catch (const std::exception&) {
         // The row stays sent: listed as unknown once its run is surely over.
@@ -76,7 +77,8 @@ QList<TaxStore::Entry> frm税控发票打印::UnknownRuns()
 {
     QList<TaxStore::Entry> rows;
     if (!handOff_.office.isEmpty())
-        Trap([&] { rows = TaxStore::unknownRuns(DbConnection(), handOff_.office, Clock::now().addSecs(-kSurelyOverSecs)); },
+        Trap([&] { rows = OutsideRequests::pending(DbConnection(), handOff_.office, Clock::now().addSecs(-kSurelyOverSecs),
+                                                   {OutsideRequests::Party::TaxPrint, OutsideRequests::Party::TaxRefund}); },
              ReportNumberBlank);
     return rows;
 }

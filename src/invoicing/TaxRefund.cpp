@@ -12,6 +12,7 @@
 #include "common/Sql.h"
 #include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxStore.h"
+#include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -153,7 +154,7 @@ void frm税控发票退票处理::Command1_Click()
     if (!self) {
         // The window is gone: the program may have printed the red letter.
         try {
-            TaxStore::journalEnd(DbConnection(), requestId, TaxStore::State::Sent, TaxStore::State::Unknown,
+            OutsideRequests::endAlone(DbConnection(), requestId, TaxStore::State::Sent, TaxStore::State::Unknown,
                                  QStringLiteral("退票时窗口关闭"), userCode, Clock::now());
         } catch (const std::exception&) {
         }
@@ -237,7 +238,7 @@ bool frm税控发票退票处理::JournalRefund()
     req.code = QStringLiteral("退 ") + bookOf(handOff_.bookEntry) + QLatin1Char(' ') + handOff_.number;
     req.operatorCode = LoginState.UserCode;
     qint64 id = 0;
-    if (!Trap([&] { id = TaxStore::journalSent(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
+    if (!Trap([&] { id = OutsideRequests::record(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
         return false;
     requestId_ = id;
     seen_ = TaxStore::State::Sent;

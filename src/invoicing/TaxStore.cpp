@@ -92,26 +92,6 @@ Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& toda
     return Recorded::Done;
 }
 
-qint64 journalSent(const QSqlDatabase& db, const Request& request, const QDateTime& at)
-{
-    return OutsideRequests::record(db, request, at);
-}
-
-bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
-                const QDateTime& at)
-{
-    return OutsideRequests::endAlone(db, id, seen, to, outcome, userCode, at);
-}
-
-QList<Entry> unknownRuns(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore)
-{
-    QList<Entry> out;
-    for (const Entry& e : OutsideRequests::pending(db, office, sentBefore))
-        if (e.request.party == OutsideRequests::Party::TaxPrint || e.request.party == OutsideRequests::Party::TaxRefund)
-            out << e;
-    return out;
-}
-
 bool SameInvoice(const Request& a, const Request& b)
 {
     if (a.amount != b.amount)

@@ -59,14 +59,6 @@ Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate&
 using Request = OutsideRequests::Request;
 using Entry = OutsideRequests::Entry;
 using State = OutsideRequests::State;
-// Writes the request as sent, committed before the steps begin; its ID.
-qint64 journalSent(const QSqlDatabase& db, const Request& request, const QDateTime& at);
-// Its end from the state seen; false when it was ended already.
-bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
-                const QDateTime& at);
-// The office's prints and refunds whose outcome is not known (unknown, or
-// sent before sentBefore by a program that ended meanwhile), oldest first.
-QList<Entry> unknownRuns(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore);
 // True when two prints are for the same invoice: the same registration and
 // amount, or, where either names no registration, the same payer and amount.
 bool SameInvoice(const Request& a, const Request& b);

@@ -18,6 +18,7 @@
 #include "invoicing/InvoicingStore.h"
 #include "invoicing/VatProgram.h"
 #include "invoicing/VatStore.h"
+#include "ledger/OutsideRequests.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -346,7 +347,7 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     // Journaled before it leaves: whatever happens to this program after
     // the hand-over, the file is known to have gone.
     qint64 requestId = 0;
-    if (!Trap([&] { requestId = VatStore::journalSent(DbConnection(), RequestOfScreen(Vat::InterfaceFileName(fileNumber_)),
+    if (!Trap([&] { requestId = OutsideRequests::record(DbConnection(), RequestOfScreen(Vat::InterfaceFileName(fileNumber_)),
                                                        Clock::now()); },
               ReportNumberBlank))
         return false;

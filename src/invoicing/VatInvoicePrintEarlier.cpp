@@ -9,6 +9,7 @@
 
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatProgram.h"
+#include "ledger/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -37,6 +38,7 @@ VatStore::Request frm增值税发票打印::RequestOfScreen(const QString& file)
     r.office = OfficeCode();
     if (r.payer.isEmpty())
         r.payer = MSFlexGrid2->TextMatrix(1, 1);
+    r.party = OutsideRequests::Party::VatFile;
     r.code = file;
     r.operatorCode = LoginState.UserCode;
     return r;
@@ -47,7 +49,7 @@ void frm增值税发票打印::EndRequest(State to, const QString& outcome)
     if (answered_.requestId == 0 || answered_.seen == to)
         return;
     bool ended = false;
-    if (Trap([&] { ended = VatStore::journalEnd(DbConnection(), answered_.requestId, answered_.seen, to, outcome,
+    if (Trap([&] { ended = OutsideRequests::endAlone(DbConnection(), answered_.requestId, answered_.seen, to, outcome,
                                                  LoginState.UserCode, Clock::now()); },
              ReportNumberBlank) &&
         ended)
@@ -69,7 +71,7 @@ void frm增值税发票打印::LeftUnanswered(const Unanswered& left)
     try {
         const QSqlDatabase db = DbConnection();
         if (left.requestId != 0)
-            VatStore::journalEnd(db, left.requestId, State::Sent, State::Unknown,
+            OutsideRequests::endAlone(db, left.requestId, State::Sent, State::Unknown,
                                  QStringLiteral("等待开票结果时窗口关闭"), left.userCode, Clock::now());
         VatStore::passFileNumber(db, left.office, left.start);
     } catch (const std::exception&) {
@@ -91,7 +93,8 @@ QList<VatStore::Entry> frm增值税发票打印::UnknownFiles()
     QList<VatStore::Entry> rows;
     const QString office = OfficeCode();
     if (!office.isEmpty())
-        Trap([&] { rows = VatStore::unknownFiles(DbConnection(), office, Clock::now().addSecs(-(WaitSeconds + 10))); },
+        Trap([&] { rows = OutsideRequests::pending(DbConnection(), office, Clock::now().addSecs(-(WaitSeconds + 10)),
+                                                   {OutsideRequests::Party::VatFile}); },
              ReportNumberBlank);
     return rows;
 }

@@ -51,27 +51,6 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
     return Completion::Done;
 }
 
-qint64 journalSent(const QSqlDatabase& db, Request request, const QDateTime& at)
-{
-    request.party = OutsideRequests::Party::VatFile;
-    return OutsideRequests::record(db, request, at);
-}
-
-bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
-                const QDateTime& at)
-{
-    return OutsideRequests::endAlone(db, id, seen, to, outcome, userCode, at);
-}
-
-QList<Entry> unknownFiles(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore)
-{
-    QList<Entry> out;
-    for (const Entry& e : OutsideRequests::pending(db, office, sentBefore))
-        if (e.request.party == OutsideRequests::Party::VatFile)
-            out << e;
-    return out;
-}
-
 bool SamePayment(const Request& a, const Request& b)
 {
     if (!a.months.isEmpty() && !b.months.isEmpty()) {

@@ -57,15 +57,6 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
 using Request = OutsideRequests::Request;
 using Entry = OutsideRequests::Entry;
 using State = OutsideRequests::State;
-// Writes the file as sent, committed before it is handed over; its ID.
-qint64 journalSent(const QSqlDatabase& db, Request request, const QDateTime& at);
-// Its end from the state seen (done, refused, unknown); false when it was
-// ended already.
-bool journalEnd(const QSqlDatabase& db, qint64 id, State seen, State to, const QString& outcome, const QString& userCode,
-                const QDateTime& at);
-// The office's interface files whose outcome is not known: unknown, or sent
-// before sentBefore by a program that ended without an answer; oldest first.
-QList<Entry> unknownFiles(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore);
 // True when two requests invoice the same payment: months in common, or,
 // where either names no month, the same payer and amount.
 bool SamePayment(const Request& a, const Request& b);

@@ -212,7 +212,8 @@ Entry read(const QSqlDatabase& db, qint64 id)
     return q.next() ? entryOf(q) : Entry{};
 }
 
-QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore)
+QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore,
+                     const QList<Party>& parties)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT ") + kColumns +
@@ -220,8 +221,11 @@ QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateT
                                                " ORDER BY ID"),
                             {Sql::code(office), stateText(State::Unknown), stateText(State::Sent), sentBefore});
     QList<Entry> out;
-    while (q.next())
-        out << entryOf(q);
+    while (q.next()) {
+        Entry e = entryOf(q);
+        if (parties.isEmpty() || parties.contains(e.request.party))
+            out << std::move(e);
+    }
     return out;
 }
 

@@ -113,8 +113,10 @@ Entry read(const QSqlDatabase& db, qint64 id);
 
 // The office's requests whose outcome is not known, oldest first: those
 // unknown, and those still sent before sentBefore (a wait that would have
-// ended by then, left by a program that ended without recording it).
-QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore);
+// ended by then, left by a program that ended without recording it); only
+// those of the parties named, when any are.
+QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore,
+                     const QList<Party>& parties = {});
 
 // The office's done rows left unapplied, oldest first.
 QList<Entry> unapplied(const QSqlDatabase& db, const QString& office);

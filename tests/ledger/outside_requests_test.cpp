@@ -147,6 +147,32 @@ TEST_F(OutsideRequestsTest, PendingAreTheOfficesUnknownAndTheSentWhoseWaitIsOver
     Q_UNUSED(inFlight);
 }
 
+// A dialog lists only its own party's pending requests.
+TEST_F(OutsideRequestsTest, PendingOfTheNamedPartiesOnly)
+{
+    const auto ofParty = [&](Party p) {
+        Request r = payment();
+        r.party = p;
+        const qint64 id = OutsideRequests::record(db(), r, kAt);
+        EXPECT_TRUE(OutsideRequests::end(db(), id, State::Sent, State::Unknown, {}, "1001", kAt));
+        return id;
+    };
+    const qint64 scan = ofParty(Party::QrPayment);
+    const qint64 vat = ofParty(Party::VatFile);
+    const qint64 print = ofParty(Party::TaxPrint);
+    const qint64 refund = ofParty(Party::TaxRefund);
+    const auto idsOf = [&](const QList<Party>& parties) {
+        QList<qint64> ids;
+        for (const Entry& e : OutsideRequests::pending(db(), QStringLiteral("01"), kAt, parties))
+            ids << e.id;
+        return ids;
+    };
+    EXPECT_EQ(idsOf({}), QList<qint64>({scan, vat, print, refund}));
+    EXPECT_EQ(idsOf({Party::VatFile}), QList<qint64>({vat}));
+    EXPECT_EQ(idsOf({Party::TaxPrint, Party::TaxRefund}), QList<qint64>({print, refund}));
+    EXPECT_EQ(idsOf({Party::EInvoice}), QList<qint64>());
+}
+
 TEST_F(OutsideRequestsTest, IdsTravelAsACommaList)
 {
     EXPECT_EQ(OutsideRequests::idsText({1, 22, 333}), "1,22,333");
