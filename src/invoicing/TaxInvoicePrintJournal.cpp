@@ -101,8 +101,7 @@ void frm税控发票打印::ListUnknownRuns()
                                   "为同一张发票再次打印前，将请您确认是否已经开出：");
     for (const TaxStore::Entry& row : rows)
         text += QStringLiteral("\r\n") + OutsideRequests::partyText(row.request.party) + QStringLiteral("，") +
-                row.request.code + QStringLiteral("，") + row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                QStringLiteral("，") + row.request.payer + QStringLiteral("，") + row.request.amount.toString(2);
+                OutsideRequests::listLine(row);
     MsgBox::show(text);
 }
 

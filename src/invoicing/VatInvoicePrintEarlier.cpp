@@ -107,9 +107,7 @@ void frm增值税发票打印::ListUnknownFiles()
     QString text = QStringLiteral("以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。"
                                   "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出：");
     for (const VatStore::Entry& row : rows)
-        text += QStringLiteral("\r\n") + row.request.code + QStringLiteral("，") +
-                row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("，") + row.request.payer +
-                QStringLiteral("，") + row.request.amount.toString(2);
+        text += QStringLiteral("\r\n") + OutsideRequests::listLine(row);
     MsgBox::show(text);
 }
 

@@ -194,6 +194,12 @@ QString unappliedOutcome(const QString& recorded, const QString& why)
     return recorded + QStringLiteral("；未入账：") + why;
 }
 
+QString listLine(const Entry& e)
+{
+    return e.request.code + QStringLiteral("，") + e.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QStringLiteral("，") + e.request.payer + QStringLiteral("，") + e.request.amount.toString(2);
+}
+
 QList<Entry> unapplied(const QSqlDatabase& db, const QString& office)
 {
     QSqlQuery q = Sql::exec(db,

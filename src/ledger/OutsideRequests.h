@@ -118,6 +118,10 @@ Entry read(const QSqlDatabase& db, qint64 id);
 QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& sentBefore,
                      const QList<Party>& parties = {});
 
+// A row in the list of requests without an outcome: "code，sent at，payer，
+// amount".
+QString listLine(const Entry& e);
+
 // The office's done rows left unapplied, oldest first.
 QList<Entry> unapplied(const QSqlDatabase& db, const QString& office);
 
