@@ -25,6 +25,25 @@ InvoiceLine line(const QString& item, int months, const char* price, const char*
     return l;
 }
 
+// A reply of the QR service, the amount collected, and how it is read.
+struct QrReplyCase {
+    const char* name;
+    QString reply;
+    QString money;
+    QrOutcome::Kind kind;
+    QString message;
+};
+
+void ExpectQrReplies(const QList<QrReplyCase>& cases)
+{
+    for (const QrReplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QrOutcome o = ReadQrReply(c.reply, c.money);
+        EXPECT_EQ(o.kind, c.kind);
+        EXPECT_EQ(o.message, c.message);
+    }
+}
+
 } // namespace
 
 TEST(QrPay, TheWalletOfAMethod)
@@ -85,14 +104,7 @@ TEST(QrPay, TheReplies)
     const QString paid = QStringLiteral(
         "{\"code\":100,\"msg\":\"ok\",\"content\":{\"shddh\":\"S1\",\"jysj\":\"2024-06-15 10:01:02\",\"jyddh\":\"J1\","
         "\"ssje\":\"0.01\",\"openid\":\"o-1\",\"ZFRBS\":\"x\"}}");
-    struct Case {
-        const char* name;
-        QString reply;
-        QString money;
-        QrOutcome::Kind kind;
-        QString message;
-    };
-    const QList<Case> cases = {
+    const QList<QrReplyCase> cases = {
         {"paid", paid, "0.01", QrOutcome::Paid, "支付成功，请按[收费确认]按钮，完成票据处理"},
         {"paid, amount written otherwise", paid, "0.010", QrOutcome::Paid, "支付成功，请按[收费确认]按钮，完成票据处理"},
         {"a different amount", paid, "120.00", QrOutcome::WrongAmount, "支付金额与收款金额不符，本次支付未记录，请核对交易记录"},
@@ -110,12 +122,7 @@ TEST(QrPay, TheReplies)
          "无法识别支付结果，请核对交易记录后再处理"},
         {"an HTML page", "<html>100</html>", "1", QrOutcome::Unreadable, "无法识别支付结果，请核对交易记录后再处理"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QrOutcome o = ReadQrReply(c.reply, c.money);
-        EXPECT_EQ(o.kind, c.kind);
-        EXPECT_EQ(o.message, c.message);
-    }
+    ExpectQrReplies(cases);
     const QrOutcome o = ReadQrReply(paid, "0.01");
     EXPECT_EQ(o.payment.交易单号, "J1");
     EXPECT_EQ(o.payment.商户订单号, "S1");
@@ -133,14 +140,7 @@ TEST(QrPay, OnlyTheExactCodeAndAmountArePaid)
     const QString wrong = QStringLiteral("支付金额与收款金额不符，本次支付未记录，请核对交易记录");
     const QString unreadable = QStringLiteral("无法识别支付结果，请核对交易记录后再处理");
     const QString paid = QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理");
-    struct Case {
-        const char* name;
-        QString reply;
-        QString money;
-        QrOutcome::Kind kind;
-        QString message;
-    };
-    const QList<Case> cases = {
+    const QList<QrReplyCase> cases = {
         {"a long exponent", reply("100", "\"120e-000001\""), "120.00", QrOutcome::WrongAmount, wrong},
         {"a long exponent, the amount it states", reply("100", "\"120e-000001\""), "12.00", QrOutcome::Paid, paid},
         {"a number with an exponent", reply("100", "1.2e000002"), "120.00", QrOutcome::Paid, paid},
@@ -160,12 +160,7 @@ TEST(QrPay, OnlyTheExactCodeAndAmountArePaid)
          "{\"code\":100,\"\uFEFFcontent\":{\"jyddh\":\"J1\",\"ssje\":\"120.00\"}}", "120.00", QrOutcome::Unreadable,
          unreadable},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QrOutcome o = ReadQrReply(c.reply, c.money);
-        EXPECT_EQ(o.kind, c.kind);
-        EXPECT_EQ(o.message, c.message);
-    }
+    ExpectQrReplies(cases);
     EXPECT_EQ(UndecodableQrReply().kind, QrOutcome::Unreadable);
     EXPECT_EQ(UndecodableQrReply().message, unreadable);
 }

@@ -136,6 +136,18 @@ protected:
         form->show();
     }
     QString resultFile() const { return QDir(dirs[1]).filePath("88800000057_开票结果.txt"); }
+    // The dialog opened again, over empty interface directories.
+    void reopenOverEmptyDirectories()
+    {
+        for (const QString& d : dirs)
+            for (const QString& f : QDir(d).entryList(QDir::Files))
+                QFile::remove(QDir(d).filePath(f));
+        delete fake;
+        delete form;
+        delete slot;
+        form = nullptr;
+        open();
+    }
 
 public:
 
@@ -323,13 +335,7 @@ TEST_F(VatDialogTest, NoAnswerWithin90SecondsIsUnknownAndSettledBeforeAnyNewExpo
         SCOPED_TRACE(c.name);
         exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
         exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
-        for (const QString& d : dirs)
-            for (const QString& f : QDir(d).entryList(QDir::Files))
-                QFile::remove(QDir(d).filePath(f));
-        delete fake;
-        delete form;
-        delete slot;
-        open();
+        reopenOverEmptyDirectories();
         boxes.clear();
         // 91 seconds after the clock's moment, once the wait has begun.
         const StepInWait runsOut(50, [at = Clock::now().addSecs(91)] { Clock::set(at); });
@@ -600,14 +606,7 @@ protected:
     {
         exec("DELETE FROM 外部请求日志");
         exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
-        for (const QString& d : dirs)
-            for (const QString& f : QDir(d).entryList(QDir::Files))
-                QFile::remove(QDir(d).filePath(f));
-        delete fake;
-        delete form;
-        delete slot;
-        form = nullptr;
-        open();
+        reopenOverEmptyDirectories();
         form->Payment.registrationId = 7;
         form->Payment.months = {101, 102};
         form->Payment.amount = Decimal::parse("700.00").value();
