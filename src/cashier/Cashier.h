@@ -23,7 +23,7 @@
 #include "cashier/WebServices.h"
 #include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "shell/ChildForm.h"
 
 class CloseBox;
@@ -213,12 +213,11 @@ private:
     std::optional<Cashier::Pairing> PairTicked();
     CashierStore::Collection CollectionOfScreen(const Cashier::Pairing& pairing) const;
     Cashier::EInvoiceRequest EInvoiceRequestOfScreen() const;
-    // Journals the e-invoice request, sends it and waits for the answer,
-    // which is recorded; nothing when the journal could not be written or
-    // the wait was left (the window closing, the program quitting).
+    // Sends the e-invoice request journaled as requestId and waits for the
+    // answer, which is recorded; nothing when the wait was left (the window
+    // closing, the program quitting).
     std::optional<Cashier::EInvoiceOutcome> AskForEInvoice(const Cashier::EInvoiceRequest& request,
-                                                           const WebStore::EInvoiceRecord& record,
-                                                           const QList<qint64>& months);
+                                                           const WebStore::EInvoiceRecord& record, qint64 requestId);
     WebStore::EInvoiceRecord EInvoiceRecordOfScreen(const Cashier::Pairing& pairing) const;
     // The VAT dialog as the collection panel shows the ticket: its type,
     // the office, the lines, the buyer and the totals.
@@ -242,7 +241,7 @@ private:
     qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment);
-    WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const;
+    WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet) const;
     void ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply);
     // Requests to outside parties without a known outcome, or made and not
     // applied (CashierWindowOutside): settled by the operator from the
@@ -252,13 +251,16 @@ private:
     bool RecordReconciledScan(const OutsideRequests::Entry& e);
     bool RecordReconciledInvoice(const OutsideRequests::Entry& e);
     bool SettleUnapplied(const OutsideRequests::Entry& e);
-    // Before a request is sent: no earlier request for these months without
-    // its outcome, and check (the ledger's) refuses none; else the operator
-    // is told (or settles the earlier request) and false.
-    bool MonthsFreeForRequest(const QString& office, const QList<qint64>& months,
-                              const std::function<Ledger::Result()>& check);
-    // A request sent before this is surely no longer waited for.
-    static QDateTime OverdueBefore();
+    // The request journaled with its months held, before it is sent: its
+    // ID; 0 when the journal refused it (a month taken, re-priced, held by
+    // another request, or an amount other than the months bill), the
+    // operator told (or the holding request settled here, when it can be)
+    // and a new collection started.
+    qint64 JournalRequest(const OutsideRequests::Request& r, const OutsideRequests::Check& check);
+    // The collection started again from the months as they stand: the
+    // scan panel closed, the scan state and the lines cleared, the months
+    // listed again.
+    void StartNewCollection();
     void LockForPayment(bool locked);
     void CollectionRecorded();
     bool paidOnline_ = false;

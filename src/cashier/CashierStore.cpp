@@ -7,7 +7,7 @@
 #include "common/Months.h"
 #include "ledger/LedgerMonths.h"
 #include "ledger/LedgerTexts.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "common/Sql.h"
 #include "platform/VbRuntime.h"
 #include "registration/Receivables.h"
@@ -410,7 +410,9 @@ RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
         ticket.ticketId = hit->id;
     }
 
-    // The months, each only while it is as the cashier listed it.
+    // The months, each only while it is as the cashier listed it (held by
+    // the printed invoice's request, when there is one, for this recording).
+    const Ledger::ActingFor acting(c.requestId);
     if (const Ledger::Result r = 处理WYZJ数据(db, c, {ticket.book, ticket.number}))
         return refused(ticket, *r);
 
@@ -443,10 +445,15 @@ RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
         return {Recorded::TicketTaken, ticket.book, ticket.number, 0};
     // The printed invoice is recorded: its file's row is applied, once.
     if (c.requestId != 0 &&
-        !OutsideRequests::settleUnapplied(db, c.requestId, ticket.book + QLatin1Char(',') + ticket.number, c.userCode,
-                                          c.now)) {
+        !OutsideRequests::settle(db, c.requestId, OutsideRequests::Settlement::Applied,
+                                 QStringLiteral("票据簿 ") + ticket.book + QStringLiteral("，票号 ") + ticket.number +
+                                     QStringLiteral("；已入账"),
+                                 c.userCode, c.now)) {
+        const OutsideRequests::Entry now = OutsideRequests::read(db, c.requestId);
         RecordResult settled{Recorded::RequestSettled, ticket.book, ticket.number, 0};
-        settled.refusal = QStringLiteral("该请求已在其他收费点登记了结果");
+        settled.refusal = QStringLiteral("该请求已在其他收费点登记了结果：") +
+                          (now.settlement != OutsideRequests::Settlement::None ? OutsideRequests::settlementText(now.settlement)
+                                                                                : OutsideRequests::stateText(now.state));
         return settled;
     }
     tx.commit();
@@ -470,14 +477,32 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
     const RecordResult out = writeCollection(db, c);
     // The refusal, taken back with everything else, is kept on the row that
     // remembers the printed invoice.
-    if (c.requestId != 0 && out.outcome != Recorded::Done && out.outcome != Recorded::RequestSettled) {
-        Sql::Transaction tx(db, Sql::Transaction::Write);
-        if (OutsideRequests::noteUnapplied(db, c.requestId,
-                                           OutsideRequests::unappliedOutcome(Sql::code(c.book) + QLatin1Char(',') + c.number,
-                                                                             unrecordedReason(out))))
-            tx.commit();
-    }
+    if (c.requestId != 0 && out.outcome != Recorded::Done && out.outcome != Recorded::RequestSettled)
+        OutsideRequests::stopRecording(db, c.requestId, unrecordedReason(out));
     return out;
+}
+
+bool voidUnappliedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
+    if (e.state != OutsideRequests::State::Done || e.settlement != OutsideRequests::Settlement::None ||
+        (!e.unapplied && !e.recording))
+        return false;
+    // The printed number is voided in its book, never offered again.
+    if (!e.made.number.isEmpty()) {
+        QList<qint64> ids;
+        for (const TicketStock::FreeNumber& f : TicketStock::freeNumbersOf(db, e.made.book, e.made.number))
+            if (f.number == e.made.number)
+                ids << f.id;
+        if (ids.isEmpty() || !TicketStock::voidFree(db, e.made.book, ids, at.date(), by, QStringLiteral("打印后未收款")))
+            return false;
+    }
+    if (!OutsideRequests::settle(db, requestId, OutsideRequests::Settlement::Voided, e.madeText() + QStringLiteral("；已作废"),
+                                 by, at))
+        return false;
+    tx.commit();
+    return true;
 }
 
 } // namespace CashierStore

@@ -1,6 +1,7 @@
 // The cashier window's collection: opening the panel, its staff and methods,
 // and recording the collection on either road.
 #include "cashier/Cashier.h"
+#include "cashier/QrPaymentPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -392,6 +393,18 @@ void frm停车费收费::RelistSelected()
     const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
     Trap([&] { 应收列表(djId, MSFlexGrid2->TextMatrix(1, 6), MSFlexGrid2->TextMatrix(1, 7), MSFlexGrid2->TextMatrix(1, 8)); },
          ReportDescriptionInfo);
+}
+
+void frm停车费收费::StartNewCollection()
+{
+    Picture2->hide();
+    if (paidOnline_) {
+        paidOnline_ = false;
+        scanOrder_.clear();
+        LockForPayment(false);
+    }
+    ClearLines();
+    RelistSelected();
 }
 
 void frm停车费收费::EndCollection()

@@ -17,7 +17,7 @@
 #include "cashier/CashierWindowLook.h"
 #include "cashier/EInvoicing.h"
 #include "cashier/WebStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/ExchangeWait.h"
 #include "shell/LoginState.h"
 
@@ -49,12 +49,15 @@ bool frm停车费收费::IssueEInvoice()
     QList<qint64> months;
     for (const Cashier::TickedMonth& t : ticked)
         months << t.zjId;
-    // Before the invoice is asked for: the months as the recording will
-    // check them, and no earlier request for them without its outcome.
-    if (!MonthsFreeForRequest(record.c.officeCode, months,
-                              [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); }))
+    // Before the invoice is asked for: the months checked as the recording
+    // will check them, and taken for this request.
+    OutsideRequests::Request journaled = WebStore::invoiceRequest(record, months, LoginState.UserCode);
+    journaled.waitSeconds = Http::timeoutMs() / 1000 + 1;
+    const qint64 requestId =
+        JournalRequest(journaled, [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); });
+    if (requestId == 0)
         return false;
-    const std::optional<Cashier::EInvoiceOutcome> outcome = AskForEInvoice(request, record, months);
+    const std::optional<Cashier::EInvoiceOutcome> outcome = AskForEInvoice(request, record, requestId);
     if (!outcome)
         return false;
 
@@ -62,10 +65,8 @@ bool frm停车费收费::IssueEInvoice()
         ReportDescriptionInfo(*outcome->error);
     if (!outcome->message.isEmpty())
         MsgBox::show(outcome->message);
-    if (outcome->kind == Cashier::EInvoiceOutcome::MonthTaken || outcome->kind == Cashier::EInvoiceOutcome::Ended) {
-        ClearLines();
-        RelistSelected();
-    }
+    if (outcome->kind == Cashier::EInvoiceOutcome::MonthTaken || outcome->kind == Cashier::EInvoiceOutcome::Ended)
+        StartNewCollection();
     if (outcome->kind != Cashier::EInvoiceOutcome::Recorded)
         return false;
     RelistSelected();
@@ -77,13 +78,9 @@ bool frm停车费收费::IssueEInvoice()
 
 std::optional<Cashier::EInvoiceOutcome> frm停车费收费::AskForEInvoice(const Cashier::EInvoiceRequest& request,
                                                                    const WebStore::EInvoiceRecord& record,
-                                                                   const QList<qint64>& months)
+                                                                   qint64 requestId)
 {
     const QString by = LoginState.UserCode;
-    qint64 requestId = 0;
-    if (!Trap([&] { requestId = OutsideRequests::record(DbConnection(), WebStore::invoiceRequest(record, months, by), Clock::now()); },
-              ReportDescriptionInfo))
-        return std::nullopt;
 
     // While the service answers, the button and the months stay as they are.
     exchanging_ = true;
@@ -93,8 +90,8 @@ std::optional<Cashier::EInvoiceOutcome> frm停车费收费::AskForEInvoice(const
     // An answer after the wait ended is recorded against the request, once,
     // whether this window is still there or not.
     const Http::LateAnswer late = [requestId, record, by](const Http::Reply& reply) {
-        Cashier::EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId,
-                                  {OutsideRequests::State::Unknown, OutsideRequests::State::Sent}, by);
+        Cashier::EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::Event::Answered,
+                                  by);
     };
     Http::PostResult post;
     {
@@ -103,7 +100,7 @@ std::optional<Cashier::EInvoiceOutcome> frm停车费收费::AskForEInvoice(const
                               QStringLiteral("正在等待电子发票服务答复"), late);
     }
     const Cashier::EInvoiceOutcome outcome =
-        Cashier::EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, {OutsideRequests::State::Sent}, by);
+        Cashier::EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);
     if (post.abandoned() || !alive)
         return std::nullopt;
     exchanging_ = false;

@@ -10,7 +10,7 @@
 #include "cashier/QrPaymentPanel.h"
 #include "cashier/WebStore.h"
 #include "common/Sql.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/Http.h"
@@ -29,14 +29,9 @@ QString describe(const Entry& e)
     QString d = QStringLiteral("付款人 ") + e.request.payer + QStringLiteral("，金额 ") + e.request.amount.toString(2) +
                 QStringLiteral("，发送于 ") + Sql::dateTimeText(e.sentAt);
     // The numbers the party gave, where they are known.
-    if (e.outcome.startsWith(QStringLiteral("交易单号")) || e.outcome.startsWith(QStringLiteral("发票代码")))
-        d += QStringLiteral("（") + e.outcome + QStringLiteral("）");
-    // A printed VAT invoice: "book,number" and what follows.
-    if (e.request.party == Party::VatFile && e.outcome.contains(QLatin1Char(','))) {
-        const QString printed = e.outcome.section(QStringLiteral("；"), 0, 0);
-        d += QStringLiteral("（票据簿") + printed.section(QLatin1Char(','), 0, 0) + QStringLiteral("，票号") +
-             printed.section(QLatin1Char(','), 1) + e.outcome.mid(printed.size()) + QStringLiteral("）");
-    }
+    const QString made = e.madeText();
+    if (!made.isEmpty())
+        d += QStringLiteral("（") + made + QStringLiteral("）");
     return d;
 }
 
@@ -50,13 +45,17 @@ QString typed(const QString& prompt)
 
 const QString kChoice = QStringLiteral("\n[是] %1；[否] %2；[取消] 以后再处理");
 
-} // namespace
-
-QDateTime frm停车费收费::OverdueBefore()
+// What another desk recorded of the request meanwhile.
+QString SettledElsewhere(qint64 id)
 {
-    // A wait still running at another desk ends within its time-out.
-    return Clock::now().addMSecs(-qint64(Http::timeoutMs()) - 120000);
+    Entry now;
+    Trap([&] { now = OutsideRequests::read(DbConnection(), id); }, ReportDescriptionInfo);
+    const QString how = now.settlement != OutsideRequests::Settlement::None ? OutsideRequests::settlementText(now.settlement)
+                                                                            : OutsideRequests::stateText(now.state);
+    return QStringLiteral("该请求已在其他收费点登记了结果：") + how + QStringLiteral("，本次未记录");
 }
+
+} // namespace
 
 void frm停车费收费::核对外部请求()
 {
@@ -65,7 +64,7 @@ void frm停车费收费::核对外部请求()
         return;
     QList<Entry> pending, unapplied;
     if (!Trap([&] {
-            pending = OutsideRequests::pending(DbConnection(), office, OverdueBefore(), {Party::QrPayment, Party::EInvoice});
+            pending = OutsideRequests::pending(DbConnection(), office, Clock::now(), {Party::QrPayment, Party::EInvoice});
             unapplied = OutsideRequests::unapplied(DbConnection(), office);
         }, ReportDescriptionInfo))
         return;
@@ -91,17 +90,18 @@ bool frm停车费收费::ReconcileRequest(const Entry& e)
     const MsgBox::Result answer = MsgBox::show(question, MsgBox::YesNoCancel, MsgBox::Question);
     if (answer == MsgBox::Cancel)
         return false;
-    const QList<State> seen{e.state};
     const QString by = LoginState.UserCode;
     if (answer == MsgBox::No) {
-        bool ended = false;
+        OutsideRequests::EndResult ended;
         if (!Trap([&] {
-                ended = OutsideRequests::end(DbConnection(), e.id, e.state, State::Refused, QStringLiteral("核对：没有") +
-                                             (scan ? QStringLiteral("扣款") : QStringLiteral("开具")), by, Clock::now());
+                ended = OutsideRequests::endAlone(DbConnection(), e.id,
+                                                  {OutsideRequests::Event::FoundNotMade,
+                                                   QStringLiteral("核对：没有") + (scan ? QStringLiteral("扣款") : QStringLiteral("开具")),
+                                                   {}, by, Clock::now()});
             }, ReportDescriptionInfo))
             return false;
-        if (!ended)
-            MsgBox::show(QStringLiteral("该请求已在其他收费点登记了结果"));
+        if (ended.ended != OutsideRequests::Ended::Moved)
+            MsgBox::show(Cashier::RecordedBefore(ended.entry));
         return true;
     }
     return scan ? RecordReconciledScan(e) : RecordReconciledInvoice(e);
@@ -109,35 +109,52 @@ bool frm停车费收费::ReconcileRequest(const Entry& e)
 
 bool frm停车费收费::RecordReconciledScan(const Entry& e)
 {
-    auto [order, merchant] = WebStore::ordersOf(e.outcome);
-    if (order.isEmpty()) {
-        order = typed(QStringLiteral("请输入该笔支付的交易单号"));
-        if (order.isEmpty())
+    // The numbers the service gave, when they came and could not be
+    // recorded; else the operator's, all three of them.
+    Cashier::QrPayment payment;
+    payment.交易单号 = e.made.order;
+    payment.商户订单号 = e.made.merchantOrder;
+    payment.交易时间 = e.made.paidAt.isValid() ? Sql::dateTimeText(e.made.paidAt) : QString();
+    if (payment.交易单号.isEmpty() || payment.商户订单号.isEmpty() || payment.交易时间.isEmpty()) {
+        payment.交易单号 = typed(QStringLiteral("请输入该笔支付的交易单号"));
+        if (payment.交易单号.isEmpty())
             return false;
-        merchant = typed(QStringLiteral("请输入该笔支付的商户订单号"));
+        payment.商户订单号 = typed(QStringLiteral("请输入该笔支付的商户订单号"));
+        if (payment.商户订单号.isEmpty())
+            return false;
+        const QString paidAt = typed(QStringLiteral("请输入该笔支付的支付时间（如 2024-06-15 10:01:02）"));
+        if (!QDateTime::fromString(paidAt, Sql::DateTimeForm).isValid()) {
+            if (!paidAt.isEmpty())
+                MsgBox::show(QStringLiteral("支付时间应为“年-月-日 时:分:秒”，如 2024-06-15 10:01:02，本次未登记"));
+            return false;
+        }
+        payment.交易时间 = paidAt;
     }
+    payment.金额 = e.request.amount;
     WebStore::QrRecord record;
     record.officeCode = e.request.office;
     record.wallet = WebStore::walletOfRequest(e);
     record.djId = e.request.registrationId;
     record.months = e.request.months;
-    record.payment.交易单号 = order;
-    record.payment.商户订单号 = merchant;
-    record.payment.金额 = e.request.amount;
+    record.payment = payment;
     WebStore::ScanRecorded written;
-    if (!Trap([&] { written = WebStore::recordScan(DbConnection(), e.id, {e.state}, record, LoginState.UserCode, Clock::now()); },
-              ReportDescriptionInfo))
+    if (!Trap([&] {
+            record.listed = WebStore::listedNow(DbConnection(), record.months);
+            written = WebStore::recordScan(DbConnection(), e.id, OutsideRequests::Event::FoundMade, record,
+                                           LoginState.UserCode, Clock::now());
+        }, ReportDescriptionInfo))
         return false;
-    const QString numbers = WebStore::scanOutcome(order, merchant);
+    const QString numbers = WebStore::scanOutcome(payment.交易单号, payment.商户订单号);
     switch (written.kind) {
     case WebStore::ScanRecorded::Applied:
         MsgBox::show(QStringLiteral("已登记该笔扫码支付（") + numbers + QStringLiteral("），所选月份按该笔支付收款"));
         break;
     case WebStore::ScanRecorded::Unapplied:
+    case WebStore::ScanRecorded::Kept:
         MsgBox::show(QStringLiteral("已登记该笔扫码支付（") + numbers + QStringLiteral("），但") +
                      (written.refusal ? written.refusal->text() : written.failure) + QStringLiteral("：该笔款项记为未入账"));
         break;
-    case WebStore::ScanRecorded::Ended: MsgBox::show(QStringLiteral("该请求已在其他收费点登记了结果")); break;
+    case WebStore::ScanRecorded::Ended: MsgBox::show(Cashier::RecordedBefore(written.recorded)); break;
     }
     return true;
 }
@@ -150,15 +167,20 @@ bool frm停车费收费::RecordReconciledInvoice(const Entry& e)
     const QString number = typed(QStringLiteral("请输入该张电子发票的发票号码"));
     if (number.isEmpty())
         return false;
-    const QString outcome = OutsideRequests::unappliedOutcome(QStringLiteral("发票代码 ") + code + QStringLiteral("，发票号码 ") + number,
+    const QString outcome = OutsideRequests::unappliedOutcome(WebStore::invoiceOutcome(code, number),
                                                               OutsideRequests::CollectionNotRecorded);
-    bool ended = false;
-    if (!Trap([&] { ended = OutsideRequests::end(DbConnection(), e.id, e.state, State::Done, outcome, LoginState.UserCode, Clock::now(), true); },
-              ReportDescriptionInfo))
+    OutsideRequests::Made made;
+    made.invoiceCode = code;
+    made.invoiceNumber = number;
+    OutsideRequests::Ending ending{OutsideRequests::Event::FoundMade, outcome, made, LoginState.UserCode, Clock::now()};
+    ending.unapplied = true;
+    OutsideRequests::EndResult ended;
+    if (!Trap([&] { ended = OutsideRequests::endAlone(DbConnection(), e.id, ending); }, ReportDescriptionInfo))
         return false;
-    MsgBox::show(ended ? QStringLiteral("已登记该张电子发票（发票代码 ") + code + QStringLiteral("，发票号码 ") + number +
-                             QStringLiteral("），其收款未记录：请把该发票做红冲处理后重新收款开票")
-                       : QStringLiteral("该请求已在其他收费点登记了结果"));
+    MsgBox::show(ended.ended == OutsideRequests::Ended::AlreadySo
+                     ? Cashier::RecordedBefore(ended.entry)
+                     : QStringLiteral("已登记该张电子发票（发票代码 ") + code + QStringLiteral("，发票号码 ") + number +
+                           QStringLiteral("），其收款未记录：请把该发票做红冲处理，所选月份仍未收款，可另行收款开票"));
     return true;
 }
 
@@ -172,13 +194,11 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
         if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
             return true;
         bool settled = false;
-        if (!Trap([&] {
-                settled = OutsideRequests::settleUnapplied(DbConnection(), e.id, e.outcome + QStringLiteral("；已作废"), by,
-                                                           Clock::now());
-            }, ReportDescriptionInfo))
+        if (!Trap([&] { settled = CashierStore::voidUnappliedPrint(DbConnection(), e.id, by, Clock::now()); },
+                  ReportDescriptionInfo))
             return false;
         if (!settled)
-            MsgBox::show(QStringLiteral("该请求已在其他收费点登记了结果"));
+            MsgBox::show(SettledElsewhere(e.id));
         return true;
     }
     if (!scan) {
@@ -186,8 +206,14 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
                                  QStringLiteral("。该发票是否已做红冲处理？\n[是] 已红冲；[否] 以后再处理");
         if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
             return true;
-        Trap([&] { OutsideRequests::settleUnapplied(DbConnection(), e.id, e.outcome + QStringLiteral("；已红冲"), by, Clock::now()); },
-             ReportDescriptionInfo);
+        bool settled = false;
+        if (!Trap([&] {
+                settled = OutsideRequests::settle(DbConnection(), e.id, OutsideRequests::Settlement::RedLettered,
+                                                  e.madeText() + QStringLiteral("；已红冲"), by, Clock::now());
+            }, ReportDescriptionInfo))
+            return false;
+        if (!settled)
+            MsgBox::show(SettledElsewhere(e.id));
         return true;
     }
     const QString question = QStringLiteral("扫码支付已扣款但未入账：") + describe(e) + QStringLiteral("。") +
@@ -196,53 +222,49 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
     if (answer == MsgBox::Cancel)
         return false;
     if (answer == MsgBox::No) {
-        Trap([&] {
-            OutsideRequests::settleUnapplied(DbConnection(), e.id,
-                                             WebStore::scanOutcome(WebStore::ordersOf(e.outcome).first,
-                                                                   WebStore::ordersOf(e.outcome).second) +
-                                                 QStringLiteral("；已退款"),
-                                             by, Clock::now());
-        }, ReportDescriptionInfo);
+        bool settled = false;
+        if (!Trap([&] {
+                settled = OutsideRequests::settle(DbConnection(), e.id, OutsideRequests::Settlement::Refunded,
+                                                  e.madeText() + QStringLiteral("；已退款"), by, Clock::now());
+            }, ReportDescriptionInfo))
+            return false;
+        if (!settled)
+            MsgBox::show(SettledElsewhere(e.id));
         return true;
     }
     Ledger::Result refused;
-    if (!Trap([&] { refused = WebStore::applyScan(DbConnection(), e, by, Clock::now()); }, ReportDescriptionInfo))
+    QString elsewhere;
+    if (!Trap([&] { refused = WebStore::applyScan(DbConnection(), e, by, Clock::now(), &elsewhere); }, ReportDescriptionInfo))
         return false;
-    MsgBox::show(refused ? refused->text() : QStringLiteral("该笔扫码支付已按原月份入账"));
+    if (!elsewhere.isEmpty())
+        MsgBox::show(SettledElsewhere(e.id));
+    else
+        MsgBox::show(refused ? refused->text() : QStringLiteral("该笔扫码支付已按原月份入账"));
     return true;
 }
 
-bool frm停车费收费::MonthsFreeForRequest(const QString& office, const QList<qint64>& months,
-                                          const std::function<Ledger::Result()>& check)
+qint64 frm停车费收费::JournalRequest(const OutsideRequests::Request& r, const OutsideRequests::Check& check)
 {
-    std::optional<Entry> open;
-    Ledger::Result refused;
-    if (!Trap([&] {
-            open = WebStore::openRequestFor(DbConnection(), office, months);
-            if (!open)
-                refused = check();
-        }, ReportDescriptionInfo))
-        return false;
-    if (open) {
-        // One whose wait is surely over is settled here and now; one still
+    OutsideRequests::Recorded recorded;
+    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), r, Clock::now(), check); }, ReportDescriptionInfo))
+        return 0;
+    if (!recorded.refused)
+        return recorded.id;
+    const std::optional<Ledger::Refusal>& refusal = recorded.refused->refusal;
+    if (refusal && refusal->why == Ledger::Why::Held) {
+        // One whose outcome can be recorded now (unknown, its wait surely
+        // over or its program gone) is settled here and now; one still
         // waiting at another desk is left to it.
-        const bool ours = open->request.party == Party::QrPayment || open->request.party == Party::EInvoice;
-        if (ours && (open->state == State::Unknown || open->sentAt < OverdueBefore())) {
-            if (ReconcileRequest(*open)) {
-                ClearLines();
-                RelistSelected();
-            }
-        } else {
-            MsgBox::show(Cashier::OpenRequestText(*open));
+        Entry holder;
+        Trap([&] { holder = OutsideRequests::read(DbConnection(), refusal->request); }, ReportDescriptionInfo);
+        const bool ours = holder.request.party == Party::QrPayment || holder.request.party == Party::EInvoice;
+        if (ours && holder.open(Clock::now())) {
+            if (ReconcileRequest(holder))
+                StartNewCollection();
+            return 0;
         }
-        return false;
     }
-    if (refused) {
-        MsgBox::show(refused->text());
-        Picture2->hide();
-        ClearLines();
-        RelistSelected();
-        return false;
-    }
-    return true;
+    MsgBox::show(recorded.refused->text);
+    StartNewCollection();
+    return 0;
 }

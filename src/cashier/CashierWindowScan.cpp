@@ -22,7 +22,7 @@
 #include "cashier/QrPaymentPanel.h"
 #include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/ExchangeWait.h"
 #include "shell/LoginState.h"
@@ -94,17 +94,22 @@ void frm停车费收费::PayByQrCode()
         return;
     }
     const QString office = officeCode();
-    const QString money = Picture2->Amount();
-    const WebStore::QrRecord record = ScanRecordOfScreen(office, wallet, money);
-    // Before the money is asked for: the months as the recording will
-    // check them, and no earlier request for them without its outcome.
-    if (!MonthsFreeForRequest(office, record.months, [&] { return WebStore::checkScanMonths(DbConnection(), record); }))
+    WebStore::QrRecord record = ScanRecordOfScreen(office, wallet);
+    // The amount asked is what the ticked months bill, as the journal takes
+    // them; a panel showing another amount is from another collection.
+    const QString money = WebStore::listedTotal(record).toString(2);
+    record.payment.金额 = WebStore::listedTotal(record);
+    if (record.months.isEmpty() || Decimal::parse(Picture2->Amount().trimmed()) != record.payment.金额) {
+        MsgBox::show(QStringLiteral("所选月份已变动，请重新开始收款"));
+        StartNewCollection();
         return;
-    qint64 requestId = 0;
-    if (!Trap([&] {
-            requestId = OutsideRequests::record(
-                DbConnection(), WebStore::scanRequest(record, code, Picture4->Text5[0]->text(), LoginState.UserCode), Clock::now());
-        }, ReportDescriptionInfo))
+    }
+    OutsideRequests::Request request = WebStore::scanRequest(record, code, Picture4->Text5[0]->text(), LoginState.UserCode);
+    request.waitSeconds = Http::timeoutMs() / 1000 + 1;
+    // The months checked as the recording will check them, and taken for
+    // this request, before the money is asked for.
+    const qint64 requestId = JournalRequest(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
+    if (requestId == 0)
         return;
 
     // While the service answers, the scan box and the months stay as they are.
@@ -116,8 +121,8 @@ void frm停车费收费::PayByQrCode()
     // An answer after the wait ended is recorded against the request, once,
     // whether this window is still there or not.
     const Http::LateAnswer late = [requestId, record, money, by](const Http::Reply& reply) {
-        Cashier::ScanAnswered(DbConnection(), requestId, {OutsideRequests::State::Unknown, OutsideRequests::State::Sent},
-                              reply, record, money, by, Clock::now());
+        Cashier::ScanAnswered(DbConnection(), requestId, OutsideRequests::Event::Answered, reply, record, money, by,
+                              Clock::now());
     };
     Http::PostResult post;
     {
@@ -125,7 +130,7 @@ void frm停车费收费::PayByQrCode()
         post = Http::HttpPost(QrPayEndpoint, Cashier::QrPayBody(wallet, money, code, office), 1, this,
                               QStringLiteral("正在等待扫码支付服务答复"), late);
     }
-    const Cashier::ScanOutcome outcome = Cashier::ScanAnswered(DbConnection(), requestId, {OutsideRequests::State::Sent},
+    const Cashier::ScanOutcome outcome = Cashier::ScanAnswered(DbConnection(), requestId, OutsideRequests::Event::Answered,
                                                                post.reply, record, money, by, Clock::now());
     if (post.abandoned() || !alive)
         return;
@@ -135,12 +140,11 @@ void frm停车费收费::PayByQrCode()
     ScanAnsweredOnScreen(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
 }
 
-WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office, int wallet, const QString& money) const
+WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office, int wallet) const
 {
     WebStore::QrRecord record;
     record.officeCode = office;
     record.wallet = Cashier::WalletName(wallet);
-    record.payment.金额 = Decimal::parse(money.trimmed()).value_or(Decimal());
     record.djId = MSFlexGrid2->Rows() > 1 ? MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong() : 0;
     for (const Cashier::ReceivableRow& row : sheet_.rows)
         if (row.state == RowState::Ticked) {
@@ -163,8 +167,7 @@ void frm停车费收费::ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcom
     case Cashier::ScanOutcome::Ended:
         Picture2->hide();
         MsgBox::show(outcome.message);
-        ClearLines();
-        RelistSelected();
+        StartNewCollection();
         return;
     case Cashier::ScanOutcome::NotRecorded:
         Picture2->hide();
@@ -196,5 +199,5 @@ void frm停车费收费::支付成功(const Cashier::QrPayment& payment)
     LockForPayment(true);
     Picture2->hide();
     Picture4->OfferOnlineRoad(false);
-    MsgBox::show(QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理"));
+    MsgBox::show(QStringLiteral("支付成功，请按[收款确定及发票处理]按钮，完成票据处理"));
 }

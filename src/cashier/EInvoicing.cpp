@@ -1,5 +1,6 @@
 #include "cashier/EInvoicing.h"
 
+#include "cashier/ScanPayment.h"
 #include "cashier/Tickets.h"
 #include "common/Sql.h"
 
@@ -34,12 +35,11 @@ namespace {
 
 using OutsideRequests::State;
 
-using OutsideRequests::endFrom;
 
 } // namespace
 
 EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record, const EInvoiceReply& reply,
-                                   const QDateTime& now, qint64 requestId, const QList<State>& seen, const QString& by)
+                                   const QDateTime& now, qint64 requestId, OutsideRequests::Event event, const QString& by)
 {
     record.code = reply.code;
     record.number = reply.number;
@@ -50,10 +50,10 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
                            reply.number + QStringLiteral("），");
     EInvoiceOutcome out;
     try {
-        const WebStore::EInvoiceResult result = WebStore::保存电子发票信息(db, record, requestId, seen, by);
+        const WebStore::EInvoiceResult result = WebStore::保存电子发票信息(db, record, requestId, event, by);
         if (result.ended) {
             out.kind = EInvoiceOutcome::Ended;
-            out.message = issued + QStringLiteral("该请求此前已登记过结果，本次未重复记录，请核对");
+            out.message = issued + Cashier::RecordedBefore(result.recorded);
             return out;
         }
         out.ticketId = result.ticketId;
@@ -73,8 +73,12 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
         out.error = e;
         out.message = issued + QStringLiteral("但收款未能记录，请核对后把该发票做红冲处理");
         try {
-            endFrom(db, requestId, seen, State::Unknown,
-                       WebStore::invoiceOutcome(reply.code, reply.number) + QStringLiteral("；记录失败"), by, now);
+            OutsideRequests::Made made;
+            made.invoiceCode = reply.code;
+            made.invoiceNumber = reply.number;
+            OutsideRequests::endAlone(db, requestId,
+                                      {OutsideRequests::Event::NoAnswer,
+                                       WebStore::invoiceOutcome(reply.code, reply.number) + QStringLiteral("；记录失败"), made, by, now});
         } catch (const AppError&) {
             // Left sent: it comes back as unknown all the same.
         }
@@ -83,15 +87,20 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
 }
 
 EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const Http::Reply& reply,
-                                 const QDateTime& now, qint64 requestId, const QList<State>& seen, const QString& by)
+                                 const QDateTime& now, qint64 requestId, OutsideRequests::Event event, const QString& by)
 {
     EInvoiceOutcome out;
     const auto end = [&](State to, const QString& outcome) {
         try {
-            if (!endFrom(db, requestId, seen, to, outcome, by, now)) {
+            const OutsideRequests::EndResult r = OutsideRequests::endAlone(
+                db, requestId,
+                {to == State::Refused ? OutsideRequests::Event::AnsweredNot : OutsideRequests::Event::NoAnswer, outcome, {},
+                 by, now});
+            if (r.ended != OutsideRequests::Ended::Moved && event == OutsideRequests::Event::Answered &&
+                r.entry.state != State::Unknown) {
                 // A late answer (or another desk) recorded it meanwhile.
                 out.kind = EInvoiceOutcome::Ended;
-                out.message = QStringLiteral("该张电子发票已有结果并已登记，本次未重复记录，请查看所选月份");
+                out.message = Cashier::RecordedBefore(r.entry);
             }
         } catch (const AppError& e) {
             out.error = e;
@@ -120,7 +129,7 @@ EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoic
     const QString answer = *decoded;
     const EInvoiceReply read = ReadEInvoiceReply(answer);
     if (read.issued)
-        return 电子发票开具成功处理(db, record, read, now, requestId, seen, by);
+        return 电子发票开具成功处理(db, record, read, now, requestId, event, by);
     // A reply that says it succeeded, yet names no invoice, or says
     // nothing, leaves the invoice unknown; any other is the service's refusal.
     if (answer.trimmed().isEmpty() || answer.contains(QStringLiteral("成功"))) {

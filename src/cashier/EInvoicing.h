@@ -13,7 +13,7 @@
 
 #include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Errors.h"
 #include "platform/Http.h"
 
@@ -52,9 +52,9 @@ struct EInvoiceOutcome {
 
 // 电子发票开具成功处理: the invoice the service issued (reply) recorded as
 // a ticket with the collection of record, stamped now, and the journal's
-// request `requestId` (seen in one of the states seen) done with it.
+// request `requestId` (as `event` comes to it) done with it.
 EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record, const EInvoiceReply& reply,
-                                   const QDateTime& now, qint64 requestId, const QList<OutsideRequests::State>& seen,
+                                   const QDateTime& now, qint64 requestId, OutsideRequests::Event event,
                                    const QString& by);
 
 // The service's answer (or its absence) to the request `requestId`: an
@@ -62,7 +62,7 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
 // before anything was sent, refuses the request (NotIssued with the
 // failure's text); anything else leaves it unknown.
 EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const Http::Reply& reply,
-                                 const QDateTime& now, qint64 requestId, const QList<OutsideRequests::State>& seen,
+                                 const QDateTime& now, qint64 requestId, OutsideRequests::Event event,
                                  const QString& by);
 
 } // namespace Cashier

@@ -8,7 +8,6 @@ namespace {
 
 using OutsideRequests::State;
 
-using OutsideRequests::endFrom;
 
 QString numbersOf(const QrPayment& p)
 {
@@ -30,7 +29,7 @@ QString reasonOf(const Ledger::Refusal& r)
     }
 }
 
-ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, const QList<State>& seen, WebStore::QrRecord record,
+ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, WebStore::QrRecord record,
                        const QrOutcome& read, const QString& by, const QDateTime& at)
 {
     ScanOutcome out;
@@ -38,7 +37,7 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, const QList<Sta
     record.payment = read.payment;
     const QString numbers = numbersOf(read.payment);
     try {
-        const WebStore::ScanRecorded written = WebStore::recordScan(db, requestId, seen, record, by, at);
+        const WebStore::ScanRecorded written = WebStore::recordScan(db, requestId, event, record, by, at);
         switch (written.kind) {
         case WebStore::ScanRecorded::Applied:
             out.kind = ScanOutcome::Recorded;
@@ -53,7 +52,12 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, const QList<Sta
             return out;
         case WebStore::ScanRecorded::Ended:
             out.kind = ScanOutcome::Ended;
-            out.message = QStringLiteral("支付已成功（") + numbers + QStringLiteral("），该笔支付此前已登记过结果，本次未重复记录，请核对");
+            out.message = QStringLiteral("支付已成功（") + numbers + QStringLiteral("），") + RecordedBefore(written.recorded);
+            return out;
+        case WebStore::ScanRecorded::Kept:
+            out.kind = ScanOutcome::Unapplied;
+            out.message = QStringLiteral("支付已成功（") + numbers +
+                          QStringLiteral("），但该请求此前登记的是另一笔结果，该笔款项已记为未入账，请核对后在停车费收费中重新入账或退款");
             return out;
         }
     } catch (const AppError& e) {
@@ -62,8 +66,10 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, const QList<Sta
     // The numbers go on the request, for the operator to record them later.
     out.kind = ScanOutcome::NotRecorded;
     try {
-        endFrom(db, requestId, seen, State::Unknown,
-                   WebStore::scanOutcome(read.payment.交易单号, read.payment.商户订单号) + QStringLiteral("；记录失败"), by, at);
+        OutsideRequests::endAlone(db, requestId,
+                                  {OutsideRequests::Event::NoAnswer,
+                                   WebStore::scanOutcome(read.payment.交易单号, read.payment.商户订单号) + QStringLiteral("；记录失败"),
+                                   WebStore::madeOf(read.payment), by, at});
     } catch (const AppError&) {
         // Left sent: it comes back as unknown all the same.
     }
@@ -74,16 +80,21 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, const QList<Sta
 
 } // namespace
 
-ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<State>& seen, const Http::Reply& reply,
+ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, const Http::Reply& reply,
                          WebStore::QrRecord record, const QString& money, const QString& by, const QDateTime& at)
 {
     ScanOutcome out;
     const auto end = [&](State to, const QString& outcome) {
         try {
-            if (!endFrom(db, requestId, seen, to, outcome, by, at)) {
+            const OutsideRequests::EndResult r = OutsideRequests::endAlone(
+                db, requestId,
+                {to == State::Refused ? OutsideRequests::Event::AnsweredNot : OutsideRequests::Event::NoAnswer, outcome, {},
+                 by, at});
+            if (r.ended != OutsideRequests::Ended::Moved && event == OutsideRequests::Event::Answered &&
+                r.entry.state != State::Unknown) {
                 // A late answer (or another desk) recorded it meanwhile.
                 out.kind = ScanOutcome::Ended;
-                out.message = QStringLiteral("该笔支付已有结果并已登记，本次未重复记录，请查看所选月份");
+                out.message = RecordedBefore(r.entry);
             }
         } catch (const AppError& e) {
             out.error = e;
@@ -108,7 +119,7 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<S
     const QrOutcome read = decoded ? ReadQrReply(text, money) : UndecodableQrReply();
     out.reply = read;
     switch (read.kind) {
-    case QrOutcome::Paid: return recordPaid(db, requestId, seen, record, read, by, at);
+    case QrOutcome::Paid: return recordPaid(db, requestId, event, record, read, by, at);
     case QrOutcome::Refused:
     case QrOutcome::BadCode:
         out.kind = ScanOutcome::Refused;
@@ -131,11 +142,17 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<S
     return out;
 }
 
-QString OpenRequestText(const OutsideRequests::Entry& e)
+QString RecordedBefore(const OutsideRequests::Entry& e)
 {
-    return QStringLiteral("所选月份有一笔") + OutsideRequests::partyText(e.request.party) + QStringLiteral("（发送于 ") +
-           Sql::dateTimeText(e.sentAt) + QStringLiteral("，金额 ") + e.request.amount.toString(2) +
-           QStringLiteral("）尚无结果，请先核对对方的记录并登记其结果");
+    const bool here = e.run.host == OutsideRequests::thisRun().host && e.run.pid == OutsideRequests::thisRun().pid;
+    QString what = OutsideRequests::stateText(e.state);
+    if (e.request.party == OutsideRequests::Party::QrPayment)
+        what = e.state == State::Done ? QStringLiteral("已扣款") : e.state == State::Refused ? QStringLiteral("没有扣款") : what;
+    else if (e.request.party == OutsideRequests::Party::EInvoice)
+        what = e.state == State::Done ? QStringLiteral("已开具") : e.state == State::Refused ? QStringLiteral("没有开具") : what;
+    const QString numbers = e.madeText();
+    return (here ? QStringLiteral("该请求已由本机登记了结果：") : QStringLiteral("该请求已由其他收费点登记了结果：")) + what +
+           (numbers.isEmpty() ? QString() : QStringLiteral("，") + numbers) + QStringLiteral("，本次未重复记录，请核对");
 }
 
 } // namespace Cashier

@@ -11,7 +11,7 @@
 
 #include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Errors.h"
 #include "platform/Http.h"
 
@@ -39,14 +39,15 @@ struct ScanOutcome {
 };
 
 // The answer `reply` (or its absence: a time-out, the wait abandoned) to
-// the journal's request `requestId`, seen in one of the states `seen`, for
+// the journal's request `requestId` (as `event` comes to it), for
 // the payment `record` of `money` (the text sent): the payment recorded, or
 // the request refused or left unknown.
-ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, const QList<OutsideRequests::State>& seen,
+ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event,
                          const Http::Reply& reply, WebStore::QrRecord record, const QString& money, const QString& by,
                          const QDateTime& at);
 
-// The text a request still open for the months gives before a new scan.
-QString OpenRequestText(const OutsideRequests::Entry& e);
+// What the operator is told of a request whose outcome was recorded before
+// (by this desk, or by another): what it was, with the numbers.
+QString RecordedBefore(const OutsideRequests::Entry& e);
 
 } // namespace Cashier

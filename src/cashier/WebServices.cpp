@@ -90,7 +90,7 @@ QrOutcome ReadPaidContent(QrOutcome out, const Json::Value* content, const QStri
     }
     out.payment.金额 = *paid;
     out.kind = QrOutcome::Paid;
-    out.message = QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理");
+    out.message = QStringLiteral("支付成功，请按[收款确定及发票处理]按钮，完成票据处理");
     return out;
 }
 

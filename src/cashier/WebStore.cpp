@@ -90,15 +90,10 @@ void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceR
     }
 }
 
-const QString kOrder = QStringLiteral("交易单号 ");
-const QString kMerchant = QStringLiteral("，商户订单号 ");
-
 } // namespace
 
 Ledger::Result checkScanMonths(const QSqlDatabase& db, const QrRecord& r)
 {
-    // The ledger's own transition, taken back whatever it says.
-    Sql::Transaction tx(db, Sql::Transaction::Write);
     for (const Ledger::Seen& seen : seenOf(r))
         if (Ledger::Result refused = Ledger::payByScan(db, Ledger::Payer::registration(r.djId), seen,
                                                        QStringLiteral("?"), QStringLiteral("?")))
@@ -106,17 +101,23 @@ Ledger::Result checkScanMonths(const QSqlDatabase& db, const QrRecord& r)
     return std::nullopt;
 }
 
-std::optional<OutsideRequests::Entry> openRequestFor(const QSqlDatabase& db, const QString& office,
-                                                      const QList<qint64>& months)
+QHash<qint64, Decimal> listedNow(const QSqlDatabase& db, const QList<qint64>& months)
 {
-    // Every request not yet ended counts, however recent: one in flight at
-    // another desk may be paying these months right now.
-    const QDateTime any(QDate(9999, 12, 31), QTime(23, 59, 59));
-    for (const OutsideRequests::Entry& e : OutsideRequests::pending(db, office, any))
-        for (const qint64 m : months)
-            if (e.request.months.contains(m))
-                return e;
-    return std::nullopt;
+    QHash<qint64, Decimal> out;
+    for (const qint64 zjId : months) {
+        const Ledger::Month m = Ledger::read(db, zjId);
+        if (m.state != Ledger::State::Gone)
+            out.insert(zjId, m.amount);
+    }
+    return out;
+}
+
+Decimal listedTotal(const QrRecord& r)
+{
+    Decimal total;
+    for (const qint64 zjId : r.months)
+        total = total + r.listed.value(zjId);
+    return total;
 }
 
 OutsideRequests::Request scanRequest(const QrRecord& r, const QString& code, const QString& payer,
@@ -128,7 +129,7 @@ OutsideRequests::Request scanRequest(const QrRecord& r, const QString& code, con
     q.registrationId = r.djId;
     q.payer = payer;
     q.months = r.months;
-    q.amount = r.payment.金额;
+    q.amount = listedTotal(r);
     q.code = r.wallet + QLatin1Char(' ') + code;
     q.operatorCode = operatorCode;
     return q;
@@ -136,51 +137,81 @@ OutsideRequests::Request scanRequest(const QrRecord& r, const QString& code, con
 
 QString walletOfRequest(const OutsideRequests::Entry& e) { return e.request.code.section(QLatin1Char(' '), 0, 0); }
 
-QString scanOutcome(const QString& order, const QString& merchantOrder) { return kOrder + order + kMerchant + merchantOrder; }
-
-std::pair<QString, QString> ordersOf(const QString& outcome)
+QString scanOutcome(const QString& order, const QString& merchantOrder)
 {
-    if (!outcome.startsWith(kOrder))
-        return {};
-    // What follows the numbers begins with "；".
-    const QString rest = outcome.mid(kOrder.size()).section(QStringLiteral("；"), 0, 0);
-    const qsizetype at = rest.indexOf(kMerchant);
-    if (at < 0)
-        return {rest, QString()};
-    return {rest.left(at), rest.mid(at + kMerchant.size())};
+    return QStringLiteral("交易单号 ") + order + QStringLiteral("，商户订单号 ") + merchantOrder;
 }
 
-ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, const QList<OutsideRequests::State>& seen,
-                        const QrRecord& r, const QString& by, const QDateTime& at)
+OutsideRequests::Made madeOf(const Cashier::QrPayment& p)
+{
+    OutsideRequests::Made m;
+    m.order = p.交易单号;
+    m.merchantOrder = p.商户订单号;
+    m.paidAt = QDateTime::fromString(p.交易时间, Sql::DateTimeForm);
+    return m;
+}
+
+ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, const QrRecord& r,
+                        const QString& by, const QDateTime& at)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
+    OutsideRequests::Entry e;
+    const std::optional<OutsideRequests::Transition> step = OutsideRequests::nextFor(db, requestId, event, &e);
     ScanRecorded out;
-    if (e.id == 0 || !seen.contains(e.state))
+    out.outcome = scanOutcome(r.payment.交易单号, r.payment.商户订单号);
+    OutsideRequests::Ending ending{event, out.outcome, madeOf(r.payment), by, at};
+    if (!step) {
+        // Ended already: the same payment changes nothing, another is kept.
+        const OutsideRequests::EndResult kept = OutsideRequests::end(db, requestId, ending);
+        out.kind = kept.ended == OutsideRequests::Ended::Kept ? ScanRecorded::Kept : ScanRecorded::Ended;
+        out.recorded = kept.entry;
+        if (out.kind == ScanRecorded::Kept)
+            tx.commit();
         return out;
+    }
     insertScanRow(db, r);
-    try {
-        out.refusal = stampMonths(db, r.djId, seenOf(r), r.payment.交易单号, r.payment.商户订单号);
-    } catch (const AppError& e) {
-        out.failure = e.description();
+    if (step->unapplied) {
+        out.failure = QStringLiteral("此前已登记为没有扣款");
+    } else {
+        // Only at the amounts listed, which together are what was paid.
+        QrRecord listed = r;
+        const bool sameAmount = listedTotal(r) == r.payment.金额 && r.listed.size() == r.months.size();
+        try {
+            const Ledger::ActingFor acting(requestId);
+            if (!sameAmount)
+                out.failure = QStringLiteral("所选月份的应收合计与支付金额不符");
+            else
+                out.refusal = stampMonths(db, r.djId, seenOf(listed), r.payment.交易单号, r.payment.商户订单号);
+        } catch (const AppError& e) {
+            out.failure = e.description();
+        }
     }
     const bool unapplied = out.refusal || !out.failure.isEmpty();
     out.kind = unapplied ? ScanRecorded::Unapplied : ScanRecorded::Applied;
-    out.outcome = scanOutcome(r.payment.交易单号, r.payment.商户订单号);
     if (unapplied)
         out.outcome = OutsideRequests::unappliedOutcome(out.outcome, out.refusal ? out.refusal->text() : out.failure);
-    if (!OutsideRequests::end(db, requestId, e.state, OutsideRequests::State::Done, out.outcome, by, at,
-                              out.kind == ScanRecorded::Unapplied))
-        return ScanRecorded{};
+    ending.outcome = out.outcome;
+    ending.unapplied = unapplied;
+    const OutsideRequests::EndResult ended = OutsideRequests::end(db, requestId, ending);
+    out.recorded = ended.entry;
+    if (ended.ended != OutsideRequests::Ended::Moved)
+        return ScanRecorded{ScanRecorded::Ended, std::nullopt, {}, {}, ended.entry};
     tx.commit();
     return out;
 }
 
 Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
-                         const QDateTime& at)
+                         const QDateTime& at, QString* settledElsewhere)
 {
-    const auto [order, merchant] = ordersOf(e.outcome);
     Sql::Transaction tx(db, Sql::Transaction::Write);
+    const OutsideRequests::Entry now = OutsideRequests::read(db, e.id);
+    if (now.state != OutsideRequests::State::Done || !now.unapplied || now.settlement != OutsideRequests::Settlement::None) {
+        if (settledElsewhere)
+            *settledElsewhere = now.settlement != OutsideRequests::Settlement::None
+                                    ? OutsideRequests::settlementText(now.settlement)
+                                    : OutsideRequests::stateText(now.state);
+        return Ledger::Refusal{0, QString(), Ledger::Why::Taken};
+    }
     // The months together still bill what was paid.
     QList<Ledger::Seen> months;
     Decimal billed;
@@ -189,11 +220,14 @@ Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e
         billed = billed + m.amount;
         months << Ledger::Seen{zjId, m.amount};
     }
-    if (!months.isEmpty() && billed != e.request.amount)
-        return Ledger::Refusal{months.first().id, Ledger::read(db, months.first().id).month, Ledger::Why::Repriced};
-    if (Ledger::Result refused = stampMonths(db, e.request.registrationId, months, order, merchant))
+    if (months.isEmpty() || billed != e.request.amount)
+        return Ledger::Refusal{months.isEmpty() ? 0 : months.first().id,
+                               months.isEmpty() ? QString() : Ledger::read(db, months.first().id).month,
+                               Ledger::Why::Repriced};
+    if (Ledger::Result refused = stampMonths(db, e.request.registrationId, months, now.made.order, now.made.merchantOrder))
         return refused;
-    if (!OutsideRequests::settleUnapplied(db, e.id, scanOutcome(order, merchant) + QStringLiteral("；已入账"), by, at))
+    if (!OutsideRequests::settle(db, e.id, OutsideRequests::Settlement::Applied,
+                                 scanOutcome(now.made.order, now.made.merchantOrder) + QStringLiteral("；已入账"), by, at))
         return Ledger::Refusal{0, QString(), Ledger::Why::Taken};
     tx.commit();
     return std::nullopt;
@@ -219,8 +253,6 @@ OutsideRequests::Request invoiceRequest(const EInvoiceRecord& r, const QList<qin
 
 Ledger::Result checkInvoiceMonths(const QSqlDatabase& db, const EInvoiceRecord& r)
 {
-    // The ledger's own transitions, taken back whatever they say.
-    Sql::Transaction tx(db, Sql::Transaction::Write);
     if (!CashierStore::accountOpen(db, r.c.djId))
         return Ledger::Refusal{0, QString(), Ledger::Why::AccountSettled};
     CashierStore::Collection collected = r.c;
@@ -229,21 +261,29 @@ Ledger::Result checkInvoiceMonths(const QSqlDatabase& db, const EInvoiceRecord& 
 }
 
 EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r, qint64 requestId,
-                               const QList<OutsideRequests::State>& seen, const QString& by)
+                               OutsideRequests::Event event, const QString& by)
 {
     const CashierStore::Collection& c = r.c;
     Sql::Transaction tx(db, Sql::Transaction::Write);
     EInvoiceResult result;
-    OutsideRequests::State seenNow = OutsideRequests::State::Sent;
+    OutsideRequests::Made made;
+    made.invoiceCode = r.code;
+    made.invoiceNumber = r.number;
+    std::optional<OutsideRequests::Transition> step;
     if (requestId) {
-        const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
-        if (e.id == 0 || !seen.contains(e.state)) {
+        OutsideRequests::Entry e;
+        step = OutsideRequests::nextFor(db, requestId, event, &e);
+        if (!step) {
+            // Ended already: the same invoice changes nothing, another is kept.
+            const OutsideRequests::EndResult kept =
+                OutsideRequests::end(db, requestId, {event, invoiceOutcome(r.code, r.number), made, by, r.now});
             result.ended = true;
+            result.recorded = kept.entry;
+            if (kept.ended == OutsideRequests::Ended::Kept)
+                tx.commit();
             return result;
         }
-        seenNow = e.state;
     }
-
     // The ticket is new: a code and number recorded before is refused by
     // the unique index and takes the whole recording back.
     result.ticketId = TicketStock::recordIssued(
@@ -274,7 +314,12 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
     // The line's amount is stored as on a printed ticket: its tax counted once.
     TicketStock::addLines(db, r.code, r.number, result.ticketId, CashierStore::ticketLines(c.lines, false));
 
-    collectOnInvoice(db, r, result);
+    if (step && step->unapplied) {
+        result.failure = QStringLiteral("此前已登记为没有开具");
+    } else {
+        const Ledger::ActingFor acting(requestId);
+        collectOnInvoice(db, r, result);
+    }
     const bool unapplied = result.refusal || !result.failure.isEmpty();
     if (unapplied)
         result.outcome = Written::MonthTaken;
@@ -284,8 +329,15 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
             outcome = OutsideRequests::unappliedOutcome(outcome, !result.refusal ? result.failure
                                                                 : result.refusal->month.isEmpty() ? LedgerTexts::AccountClosed
                                                                                                   : result.refusal->text());
-        if (!OutsideRequests::end(db, requestId, seenNow, OutsideRequests::State::Done, outcome, by, r.now, unapplied))
-            return EInvoiceResult{Written::Done, 0, std::nullopt, {}, true};
+        OutsideRequests::Ending ending{event, outcome, made, by, r.now};
+        ending.unapplied = unapplied;
+        const OutsideRequests::EndResult ended = OutsideRequests::end(db, requestId, ending);
+        if (ended.ended != OutsideRequests::Ended::Moved) {
+            EInvoiceResult already;
+            already.ended = true;
+            already.recorded = ended.entry;
+            return already;
+        }
     }
     tx.commit();
     return result;

@@ -11,7 +11,8 @@
 
 #include "cashier/CashierStore.h"
 #include "cashier/WebServices.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
+#include "ledger/LedgerMonths.h"
 
 namespace WebStore {
 
@@ -36,16 +37,18 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r);
 
 // ---- the scan as an outside request (the journal, OutsideRequests) ----
 
-// The months of a scan checked as its recording will check them, before the
-// money is asked for; nothing is written. The first refusal, or none.
+// The months of a scan checked as its recording will check them, in the
+// caller's transaction (the journal's check before the request is sent):
+// the first refusal, or none.
 Ledger::Result checkScanMonths(const QSqlDatabase& db, const QrRecord& r);
-// A request of the office whose outcome is not known (unknown, or sent and
-// not yet answered) for one of these months: it may have paid them already.
-std::optional<OutsideRequests::Entry> openRequestFor(const QSqlDatabase& db, const QString& office,
-                                                      const QList<qint64>& months);
-// The journal's request for a scan (the wallet and the code in its code).
+// The journal's request for a scan (the wallet and the code in its code):
+// the amount is what the months were listed at, together.
 OutsideRequests::Request scanRequest(const QrRecord& r, const QString& code, const QString& payer,
                                      const QString& operatorCode);
+// What the months of the record were listed at, together.
+Decimal listedTotal(const QrRecord& r);
+// What each of these months bills now.
+QHash<qint64, Decimal> listedNow(const QSqlDatabase& db, const QList<qint64>& months);
 // The wallet and the scanned code back from a scan request's code.
 QString walletOfRequest(const OutsideRequests::Entry& e);
 
@@ -53,33 +56,37 @@ QString walletOfRequest(const OutsideRequests::Entry& e);
 struct ScanRecorded {
     enum Kind {
         Applied,   // the transaction row and the order on every month
-        Unapplied, // the transaction row only: the ledger refused a month
-        Ended,     // the request had ended already: nothing written
+        Unapplied, // the transaction row only: the ledger refused a month, or "not made" was recorded before
+        Ended,     // the request had ended already: nothing written (recorded: what it was)
+        Kept,      // a second payment, other than the one recorded: kept unapplied on a row of its own
     };
     Kind kind = Ended;
     std::optional<Ledger::Refusal> refusal; // why unapplied: the ledger's refusal,
-    QString failure;                        // or the database's failure on the months
+    QString failure;                        // or the database's failure on the months, or the earlier finding
     QString outcome; // what the journal row says was recorded
+    OutsideRequests::Entry recorded; // the row as it stands
 };
-// A payment the service made for the journal's request `requestId`, seen in
-// one of the states `seen`, in one transaction: the transaction row (微信交易
+// The made numbers of a payment.
+OutsideRequests::Made madeOf(const Cashier::QrPayment& p);
+// A payment the service made for the journal's request `requestId` (or the
+// operator found made), in one transaction: the transaction row (微信交易
 // 记录) whatever the ledger says of the months, the order numbers on the
-// months when it lets them all (else on none: unapplied, also when the
-// database fails on them), and the request done with what was recorded.
-// Throws AppError on any other database failure, nothing written.
-ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, const QList<OutsideRequests::State>& seen,
-                        const QrRecord& r, const QString& by, const QDateTime& at);
+// months when it lets them all at the amounts listed (else on none:
+// unapplied, also when the database fails on them or "not made" was
+// recorded before), and the request done with what was recorded, by the
+// journal's table. Throws AppError on any other database failure (and when
+// the order is on record for another request), nothing written.
+ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, const QrRecord& r,
+                        const QString& by, const QDateTime& at);
 // An unapplied payment put on its months now (the order numbers on each,
-// the row no longer unapplied), in one transaction: the refusal and nothing
-// written when the ledger still refuses a month or the row is not unapplied.
-// The order numbers are those the row's outcome names.
+// the row settled as applied), in one transaction, only while the months
+// together bill what was paid: the refusal and nothing written when the
+// ledger refuses a month; `settledElsewhere` says what another desk recorded
+// meanwhile (the row no longer unapplied).
 Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
-                         const QDateTime& at);
-// What a scan request's row says was recorded: "交易单号 X，商户订单号 Y",
-// and after it, when unapplied, "；未入账：" and why. ordersOf reads the two
-// numbers back (empty when the text names none).
+                         const QDateTime& at, QString* settledElsewhere = nullptr);
+// What a scan request's row says was recorded: "交易单号 X，商户订单号 Y".
 QString scanOutcome(const QString& order, const QString& merchantOrder);
-std::pair<QString, QString> ordersOf(const QString& outcome);
 
 struct EInvoiceRecord {
     CashierStore::Collection c; // book, number, kind and preIssue unused
@@ -95,6 +102,7 @@ struct EInvoiceResult {
     std::optional<Ledger::Refusal> refusal; // why unapplied, when the ledger said
     QString failure; // why unapplied, when the database failed on the months
     bool ended = false; // the request had ended already: nothing written
+    OutsideRequests::Entry recorded; // the row as it stands when it had ended
 };
 // The book (when its code is new), the ticket with its links and its lines,
 // and the collected months with their shares, in one transaction; with a
@@ -106,9 +114,10 @@ struct EInvoiceResult {
 // the months. Throws AppError on any other database failure (an invoice
 // recorded before among them), nothing written.
 EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r, qint64 requestId = 0,
-                               const QList<OutsideRequests::State>& seen = {}, const QString& by = {});
+                               OutsideRequests::Event event = OutsideRequests::Event::Answered, const QString& by = {});
 // The months of an e-invoice's collection checked as its recording will
-// check them, before the invoice is asked for; nothing is written.
+// check them, in the caller's transaction (the journal's check before the
+// invoice is asked for).
 Ledger::Result checkInvoiceMonths(const QSqlDatabase& db, const EInvoiceRecord& r);
 // The journal's request for an e-invoice.
 OutsideRequests::Request invoiceRequest(const EInvoiceRecord& r, const QList<qint64>& months, const QString& operatorCode);

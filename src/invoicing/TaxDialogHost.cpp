@@ -6,7 +6,7 @@
 #include <QSqlDatabase>
 
 #include "invoicing/TaxStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -31,9 +31,11 @@ void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to
     if (requestId == 0 || seen == to)
         return;
     bool ended = false;
-    if (Trap([&] { ended = OutsideRequests::endAlone(DbConnection(), requestId, seen, to, outcome, LoginState.UserCode,
-                                                Clock::now()); },
-             ReportNumberBlank) &&
+    if (Trap([&] {
+            ended = OutsideRequests::endAlone(DbConnection(), requestId,
+                                              {OutsideRequests::answerTo(to), outcome, {}, LoginState.UserCode, Clock::now()})
+                        .ended == OutsideRequests::Ended::Moved;
+        }, ReportNumberBlank) &&
         ended)
         seen = to;
 }

@@ -9,7 +9,7 @@
 
 #include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxInvoicePrint.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -19,7 +19,6 @@
 namespace {
 
 using State = TaxStore::State;
-constexpr int kSurelyOverSecs = 600; // a run left sent longer than this ended without an answer
 
 QString bookOf(const QString& entry)
 {
@@ -47,10 +46,16 @@ TaxStore::Request frm税控发票打印::RequestOfScreen() const
 
 bool frm税控发票打印::JournalPrint()
 {
-    qint64 id = 0;
-    if (!Trap([&] { id = OutsideRequests::record(DbConnection(), RequestOfScreen(), Clock::now()); }, ReportNumberBlank))
+    OutsideRequests::Request request = RequestOfScreen();
+    request.waitSeconds = TaxSteps::kSurelyOverSecs;
+    OutsideRequests::Recorded recorded;
+    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
         return false;
-    requestId_ = id;
+    if (recorded.refused) {
+        MsgBox::show(recorded.refused->text);
+        return false;
+    }
+    requestId_ = recorded.id;
     seen_ = State::Sent;
     return true;
 }
@@ -59,8 +64,8 @@ void frm税控发票打印::LeftUnanswered(qint64 requestId, const QString& user
 {
     // Nothing is shown: the window is gone or the program quits.
     try {
-        OutsideRequests::endAlone(DbConnection(), requestId, State::Sent, State::Unknown, QStringLiteral("打印时窗口关闭"),
-                             userCode, Clock::now());
+        OutsideRequests::endAlone(DbConnection(), requestId,
+                                  {OutsideRequests::Event::NoAnswer, QStringLiteral("打印时窗口关闭"), {}, userCode, Clock::now()});
     } catch (const std::exception&) {
         // The row stays sent: listed as unknown once its run is surely over.
     }
@@ -77,7 +82,7 @@ QList<TaxStore::Entry> frm税控发票打印::UnknownRuns()
 {
     QList<TaxStore::Entry> rows;
     if (!handOff_.office.isEmpty())
-        Trap([&] { rows = OutsideRequests::pending(DbConnection(), handOff_.office, Clock::now().addSecs(-kSurelyOverSecs),
+        Trap([&] { rows = OutsideRequests::pending(DbConnection(), handOff_.office, Clock::now(),
                                                    {OutsideRequests::Party::TaxPrint, OutsideRequests::Party::TaxRefund}); },
              ReportNumberBlank);
     return rows;

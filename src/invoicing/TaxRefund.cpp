@@ -12,7 +12,7 @@
 #include "common/Sql.h"
 #include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -154,8 +154,8 @@ void frm税控发票退票处理::Command1_Click()
     if (!self) {
         // The window is gone: the program may have printed the red letter.
         try {
-            OutsideRequests::endAlone(DbConnection(), requestId, TaxStore::State::Sent, TaxStore::State::Unknown,
-                                 QStringLiteral("退票时窗口关闭"), userCode, Clock::now());
+            OutsideRequests::endAlone(DbConnection(), requestId,
+                                      {OutsideRequests::Event::NoAnswer, QStringLiteral("退票时窗口关闭"), {}, userCode, Clock::now()});
         } catch (const std::exception&) {
         }
         return;
@@ -204,7 +204,7 @@ void frm税控发票退票处理::Command2_Click()
     r.negativeId = Combo2->itemData(i).toLongLong();
     TaxStore::Recorded result = TaxStore::Recorded::Done;
     if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserName.trimmed(),
-                                                    requestId_, seen_, LoginState.UserCode, Clock::now()); },
+                                                    requestId_, LoginState.UserCode, Clock::now()); },
               ReportNumberBlank))
         return;
     if (result == TaxStore::Recorded::RefundedGone) {
@@ -237,10 +237,15 @@ bool frm税控发票退票处理::JournalRefund()
         req.tickets << handOff_.ticketId;
     req.code = QStringLiteral("退 ") + bookOf(handOff_.bookEntry) + QLatin1Char(' ') + handOff_.number;
     req.operatorCode = LoginState.UserCode;
-    qint64 id = 0;
-    if (!Trap([&] { id = OutsideRequests::record(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
+    req.waitSeconds = TaxSteps::kSurelyOverSecs;
+    OutsideRequests::Recorded recorded;
+    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
         return false;
-    requestId_ = id;
+    if (recorded.refused) {
+        MsgBox::show(recorded.refused->text);
+        return false;
+    }
+    requestId_ = recorded.id;
     seen_ = TaxStore::State::Sent;
     return true;
 }

@@ -11,6 +11,10 @@ class WindowDriver;
 
 namespace TaxSteps {
 
+// How long a run of the tax-control program may take, the operator's answers
+// included: a request sent longer ago ended without an answer.
+constexpr int kSurelyOverSecs = 600;
+
 inline const QString LoginStage = QStringLiteral("登录阶段");
 
 struct Step {

@@ -78,16 +78,23 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
 Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider,
-                      qint64 requestId, OutsideRequests::State seen, const QString& userCode, const QDateTime& now)
+                      qint64 requestId, const QString& userCode, const QDateTime& now)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Recorded done = TicketStock::redLetter(db, r, today, voider);
     if (done != Recorded::Done)
         return done;
-    if (requestId != 0 &&
-        !OutsideRequests::end(db, requestId, seen, State::Done, r.negativeBook + QLatin1Char(',') + r.negativeNumber,
-                              userCode, now))
-        return Recorded::NegativeTaken;
+    if (requestId != 0) {
+        OutsideRequests::Made made;
+        made.book = r.negativeBook;
+        made.number = r.negativeNumber;
+        const OutsideRequests::EndResult ended = OutsideRequests::end(
+            db, requestId,
+            {OutsideRequests::Event::Answered, QStringLiteral("票据簿 ") + r.negativeBook + QStringLiteral("，票号 ") + r.negativeNumber,
+             made, userCode, now});
+        if (ended.ended != OutsideRequests::Ended::Moved)
+            return Recorded::NegativeTaken;
+    }
     tx.commit();
     return Recorded::Done;
 }

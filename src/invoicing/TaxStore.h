@@ -12,7 +12,7 @@
 
 #include "common/Decimal.h"
 #include "invoicing/TaxSteps.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "ledger/TicketStock.h"
 
 namespace TaxStore {
@@ -52,7 +52,7 @@ using Recorded = TicketStock::RedLettered;
 // transaction, by the operator's code; NegativeTaken, nothing written, when
 // it is no longer in the state seen.
 Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& voider,
-                      qint64 requestId = 0, OutsideRequests::State seen = OutsideRequests::State::Sent,
+                      qint64 requestId = 0,
                       const QString& userCode = {}, const QDateTime& now = {});
 
 // The journal of the program's prints and refunds.

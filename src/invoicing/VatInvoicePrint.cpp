@@ -18,7 +18,7 @@
 #include "invoicing/InvoicingStore.h"
 #include "invoicing/VatProgram.h"
 #include "invoicing/VatStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -346,12 +346,16 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     const QString path = QDir(dir).filePath(Vat::InterfaceFileName(fileNumber_));
     // Journaled before it leaves: whatever happens to this program after
     // the hand-over, the file is known to have gone.
-    qint64 requestId = 0;
-    if (!Trap([&] { requestId = OutsideRequests::record(DbConnection(), RequestOfScreen(Vat::InterfaceFileName(fileNumber_)),
-                                                       Clock::now()); },
-              ReportNumberBlank))
+    OutsideRequests::Request request = RequestOfScreen(Vat::InterfaceFileName(fileNumber_));
+    request.waitSeconds = WaitSeconds + 10;
+    OutsideRequests::Recorded recorded;
+    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
         return false;
-    answered_ = {requestId, VatStore::State::Sent};
+    if (recorded.refused) {
+        MsgBox::show(recorded.refused->text);
+        return false;
+    }
+    answered_ = {recorded.id, VatStore::State::Sent};
     const QString error = program_->handOver(path, Vat::InterfaceFile(invoice));
     if (!error.isEmpty()) {
         EndRequest(VatStore::State::Refused, QStringLiteral("接口文件未能写入"));

@@ -9,7 +9,7 @@
 
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatProgram.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -49,9 +49,11 @@ void frm增值税发票打印::EndRequest(State to, const QString& outcome)
     if (answered_.requestId == 0 || answered_.seen == to)
         return;
     bool ended = false;
-    if (Trap([&] { ended = OutsideRequests::endAlone(DbConnection(), answered_.requestId, answered_.seen, to, outcome,
-                                                 LoginState.UserCode, Clock::now()); },
-             ReportNumberBlank) &&
+    if (Trap([&] {
+            ended = OutsideRequests::endAlone(DbConnection(), answered_.requestId,
+                                              {OutsideRequests::answerTo(to), outcome, {}, LoginState.UserCode, Clock::now()})
+                        .ended == OutsideRequests::Ended::Moved;
+        }, ReportNumberBlank) &&
         ended)
         answered_.seen = to;
 }
@@ -71,8 +73,9 @@ void frm增值税发票打印::LeftUnanswered(const Unanswered& left)
     try {
         const QSqlDatabase db = DbConnection();
         if (left.requestId != 0)
-            OutsideRequests::endAlone(db, left.requestId, State::Sent, State::Unknown,
-                                 QStringLiteral("等待开票结果时窗口关闭"), left.userCode, Clock::now());
+            OutsideRequests::endAlone(db, left.requestId,
+                                      {OutsideRequests::Event::NoAnswer, QStringLiteral("等待开票结果时窗口关闭"), {},
+                                       left.userCode, Clock::now()});
         VatStore::passFileNumber(db, left.office, left.start);
     } catch (const std::exception&) {
         // The row stays sent: listed as unknown once its wait is surely over.
@@ -93,7 +96,7 @@ QList<VatStore::Entry> frm增值税发票打印::UnknownFiles()
     QList<VatStore::Entry> rows;
     const QString office = OfficeCode();
     if (!office.isEmpty())
-        Trap([&] { rows = OutsideRequests::pending(DbConnection(), office, Clock::now().addSecs(-(WaitSeconds + 10)),
+        Trap([&] { rows = OutsideRequests::pending(DbConnection(), office, Clock::now(),
                                                    {OutsideRequests::Party::VatFile}); },
              ReportNumberBlank);
     return rows;

@@ -39,12 +39,19 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
     Sql::Transaction tx(db, Sql::Transaction::Write);
     if (!TicketStock::isFree(db, id, book, number))
         return Completion::TicketTaken;
-    const QString printed = book + QLatin1Char(',') + number;
-    const QString outcome =
-        toCollect ? OutsideRequests::unappliedOutcome(printed, OutsideRequests::CollectionNotRecorded) : printed;
-    if (answered.requestId != 0 &&
-        !OutsideRequests::end(db, answered.requestId, answered.seen, State::Done, outcome, userCode, now, toCollect))
-        return Completion::RequestSettled;
+    if (answered.requestId != 0) {
+        // Printed for a collection its desk goes on to record: the row is
+        // done and still recording (its months held) until that recording
+        // settles it, or fails and leaves it unapplied.
+        OutsideRequests::Made made;
+        made.book = book;
+        made.number = number;
+        OutsideRequests::Ending ending{answered.event, QStringLiteral("票据簿 ") + book + QStringLiteral("，票号 ") + number,
+                                       made, userCode, now};
+        ending.recording = toCollect;
+        if (OutsideRequests::end(db, answered.requestId, ending).ended != OutsideRequests::Ended::Moved)
+            return Completion::RequestSettled;
+    }
     if (startRead)
         raiseStart(db, office, *startRead);
     tx.commit();

@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "ledger/TicketStock.h"
 
 namespace VatStore {
@@ -36,6 +36,9 @@ bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64
 struct Answered {
     qint64 requestId = 0;
     OutsideRequests::State seen = OutsideRequests::State::Sent;
+    // How the located ticket came to be known: the program's result file, or
+    // the operator's finding in its records.
+    OutsideRequests::Event event = OutsideRequests::Event::Answered;
 };
 
 enum class Completion { Done, TicketTaken, RequestSettled };

@@ -59,6 +59,9 @@ QString payerColumn(const Payer& p) { return p.kind == Payer::Registration ? QSt
 
 Refusal refusal(const Month& m, qint64 id, Why why) { return Refusal{id, m.month, why}; }
 
+// The request recording what its party did, whose own held months it takes.
+qint64 g_acting = 0;
+
 // True once the registration or the ownership period carries its
 // settlement date.
 bool accountSettled(const QSqlDatabase& db, const Payer& p)
@@ -76,6 +79,11 @@ Result check(const Month& m, const Payer& payer, const Seen& seen, std::initiali
     const qint64 owner = payer.kind == Payer::Registration ? m.registrationId : m.periodId;
     if (m.state == State::Gone || owner != payer.id)
         return refusal(m, seen.id, Why::Gone);
+    if (m.heldBy && m.heldBy != g_acting) {
+        Refusal held = refusal(m, seen.id, Why::Held);
+        held.request = m.heldBy;
+        return held;
+    }
     bool ok = false;
     for (State s : allowed)
         ok = ok || s == m.state;
@@ -197,6 +205,7 @@ QString Refusal::text() const
     case Why::PreIssued: return LedgerTexts::MonthPreIssued.arg(m);
     case Why::AccountSettled: return LedgerTexts::MonthAccountSettled.arg(m);
     case Why::TicketShared: return LedgerTexts::MonthTicketShared.arg(m);
+    case Why::Held: return LedgerTexts::MonthHeld.arg(m, holder, settleIn);
     }
     return QString();
 }
@@ -218,7 +227,8 @@ State stateOf(const QVariant& received, const QVariant& settled, const QVariant&
 QString monthColumns()
 {
     return QStringLiteral("WYZJ.ZJ_ID, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, WYZJ.发票号码, WYZJ.交易订单号, WYZJ.退款凭证编号, WYZJ.ZJ_JE,"
-                          " WYZJ.ZJ_CNY, WYZJ.DJ_ID, WYZJ.CW_ID, WYZJ.票据入库单编号");
+                          " WYZJ.ZJ_CNY, WYZJ.DJ_ID, WYZJ.CW_ID, WYZJ.票据入库单编号,"
+                          " (SELECT 请求ID FROM 外部请求占用 WHERE 类别 = '月份' AND 对象ID = WYZJ.ZJ_ID)");
 }
 
 Month monthAt(const QSqlQuery& q, int first)
@@ -236,8 +246,28 @@ Month monthAt(const QSqlQuery& q, int first)
     m.registrationId = at(8).toLongLong();
     m.periodId = at(9).toLongLong();
     m.ticketBook = at(10).toString();
+    m.heldBy = at(11).toLongLong();
     return m;
 }
+
+Refusal heldRefusal(const QSqlDatabase& db, const Month& m)
+{
+    Refusal r{m.id, m.month, Why::Held, m.heldBy, {}, {}};
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 对方, 金额, 发送时间 FROM 外部请求日志 WHERE ID = ?"), {m.heldBy});
+    if (q.next()) {
+        const QString party = q.value(0).toString();
+        r.holder = party + QStringLiteral("，金额 ") + Decimal::fromSql(q.value(1)).toString(2) + QStringLiteral("，发送于 ") +
+                   q.value(2).toString();
+        r.settleIn = party == QStringLiteral("增值税发票")   ? QStringLiteral("增值税发票打印")
+                     : party == QStringLiteral("税控发票")   ? QStringLiteral("税控发票打印")
+                     : party == QStringLiteral("税控退票")   ? QStringLiteral("税控发票退票处理")
+                                                             : QStringLiteral("停车费收费");
+    }
+    return r;
+}
+
+ActingFor::ActingFor(qint64 requestId) : previous_(g_acting) { g_acting = requestId; }
+ActingFor::~ActingFor() { g_acting = previous_; }
 
 namespace {
 
@@ -296,6 +326,8 @@ Result transition(const QSqlDatabase& db, F&& f)
     Result refused = f();
     if (!refused)
         tx.commit();
+    else if (refused->why == Why::Held)
+        refused = heldRefusal(db, read(db, refused->id));
     return refused;
 }
 

@@ -42,6 +42,7 @@ struct Month {
     QString ticketBook, ticketNumber; // 票据入库单编号, 发票号码
     QString order;       // 交易订单号
     QString voucher;     // 退款凭证编号
+    qint64 heldBy = 0;   // the outside request holding it (外部请求占用), 0 for none
 
     bool settled() const { return state == State::Settled; }
     // Unpaid with a ticket written on it, whatever happened to it after
@@ -53,6 +54,19 @@ struct Month {
 // The month with that ZJ_ID (state Gone when there is none), read under the
 // write lock on the server.
 Month read(const QSqlDatabase& db, qint64 zjId);
+// While an outside request records what its party did, the months it holds
+// are its own to take: the scope names it (one at a time).
+class ActingFor {
+public:
+    explicit ActingFor(qint64 requestId);
+    ~ActingFor();
+    ActingFor(const ActingFor&) = delete;
+    ActingFor& operator=(const ActingFor&) = delete;
+
+private:
+    qint64 previous_;
+};
+
 // The state the columns stand for.
 State stateOf(const QVariant& received, const QVariant& settled, const QVariant& ticket, const QVariant& order,
               const QVariant& voucher);
@@ -61,7 +75,7 @@ State stateOf(const QVariant& received, const QVariant& settled, const QVariant&
 // monthColumns() among its columns, from a column `first` on, and monthAt
 // reads them back as a Month with its state; its other columns follow.
 QString monthColumns();
-constexpr int kMonthColumnCount = 11;
+constexpr int kMonthColumnCount = 12;
 Month monthAt(const QSqlQuery& q, int first = 0);
 
 // Whose months: a registration's (DJ_ID) or an ownership period's (CW_ID).
@@ -90,16 +104,24 @@ enum class Why {
     PreIssued,   // carries a ticket already: collected only on it
     AccountSettled, // the payer's account is settled
     TicketShared,   // on the pre-issued ticket of the months collected, and not collected with them
+    Held,           // held by an outside request without its outcome
 };
 struct Refusal {
     qint64 id = 0;
     QString month; // ZJ_CNY of the month refused
     Why why = Why::Taken;
+    // Held: the request holding it, what it is and where it is settled.
+    qint64 request = 0;
+    QString holder{};   // "扫码支付，金额 30.00，发送于 2024-06-15 10:01:02"
+    QString settleIn{}; // the screen where its outcome is recorded
     // The operator's text: the month and why.
     QString text() const;
 };
 // Empty when the transition was made.
 using Result = std::optional<Refusal>;
+// The refusal of a month held by an outside request, naming the request.
+Refusal heldRefusal(const QSqlDatabase& db, const Month& m);
+
 
 struct TicketRef {
     QString book;   // 票据入库单编号

@@ -17,13 +17,17 @@ inline const QString MonthPreIssued = QStringLiteral("%1月份已预开票据，
 inline const QString MonthAccountSettled = QStringLiteral("%1月份所属的帐户已结账，本次处理未记录");
 inline const QString MonthTicketShared =
     QStringLiteral("%1月份与所选月份同在一张预开票据上，须一并收款，本次处理未记录");
+// A month held by an outside request without its outcome (%2 what it is,
+// %3 the screen where its outcome is recorded).
+inline const QString MonthHeld =
+    QStringLiteral("%1月份有一笔外部请求尚无结果（%2），本次处理未记录，请先在[%3]中核对并登记其结果");
 inline const QString MonthOutsidePlan = QStringLiteral("%1月份的应收款是结账分类后新增的，本次结账未处理，请重新分类后再结账");
 
 // A collection for a registration settled or cancelled at another desk.
 inline const QString AccountClosed = QStringLiteral("该车位登记已在其他收费点结账或注销，本次收款未记录，请重新选择");
 // Months listed that a scan paid and no collection recorded (%1 its order number).
 inline const QString ResumePaidScan =
-    QStringLiteral("所选月份已扫码支付（交易单号 %1），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理");
+    QStringLiteral("所选月份已扫码支付（交易单号 %1），本次收款按该笔扫码支付记录，请按[收款确定及发票处理]按钮，完成票据处理");
 // Closing the cashier with a scan paid and not yet recorded.
 inline const QString CloseWithPaidScan =
     QStringLiteral("扫码支付已成功，但本次收款尚未记录，退出后请重新收款并按该笔扫码支付记录。确定要退出吗？");

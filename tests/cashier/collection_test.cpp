@@ -527,7 +527,7 @@ TEST_F(CollectionTest, AMonthRepricedOrAnAccountClosedMeanwhileIsRefusedAndListe
          "UPDATE 车位申请登记表 SET 结账日期 = NULL"},
         {"UPDATE WYZJ SET 交易订单号 = 'T1' WHERE ZJ_CNY = '202405'", "202405月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录",
          "UPDATE WYZJ SET 交易订单号 = NULL",
-         "所选月份已扫码支付（交易单号 T1），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理"},
+         "所选月份已扫码支付（交易单号 T1），本次收款按该笔扫码支付记录，请按[收款确定及发票处理]按钮，完成票据处理"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);

@@ -14,7 +14,7 @@
 #include "cashier/CollectionPanel.h"
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Gbk.h"
@@ -172,7 +172,8 @@ TEST_F(PrintedUnappliedTest, ASecondDeskSettlingTheSameInvoiceIsRefused)
     const qint64 id = scalar("SELECT ID FROM 外部请求日志").toLongLong();
     // Another desk settles the row while this one asks.
     boxes.onShow = [&](const RecordedBox&) {
-        ASSERT_TRUE(OutsideRequests::settleUnapplied(db(), id, "另一收费点：已作废", "1002", Clock::now()));
+        ASSERT_TRUE(OutsideRequests::settle(db(), id, OutsideRequests::Settlement::Voided, "另一收费点：已作废", "1002",
+                                            Clock::now()));
     };
     const QStringList before = rows("SELECT * FROM 外部请求日志");
     reopen({MsgBox::Yes});
@@ -217,9 +218,10 @@ TEST_F(PrintedUnappliedTest, TheHandBackNamesTheRowTheRecordingSettles)
         OutsideRequests::Request file;
         file.party = OutsideRequests::Party::VatFile;
         file.office = "01";
-        const qint64 row = OutsideRequests::record(db(), file, Clock::now());
-        ASSERT_TRUE(OutsideRequests::end(db(), row, OutsideRequests::State::Sent, OutsideRequests::State::Done,
-                                         "B01,00000102", "1002", Clock::now()));
+        const qint64 row = OutsideRequests::record(db(), file, Clock::now()).id;
+        ASSERT_EQ(OutsideRequests::end(db(), row, {OutsideRequests::Event::Answered, "B01,00000102", {}, "1002", Clock::now()})
+                      .ended,
+                  OutsideRequests::Ended::Moved);
         const QStringList journalBefore = rows("SELECT * FROM 外部请求日志");
         reopen();
         form->TreeView1->itemClicked(form->nodeOf(1), 0);

@@ -5,7 +5,7 @@
 
 #include "cashier/CashierStore.h"
 #include "cashier/WebStore.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "support/BetweenStatements.h"
 #include "support/QtPrint.h"
@@ -196,16 +196,17 @@ TEST_F(StaleDeskTest, APaymentLeftUnappliedIsAppliedOnlyWhileItsMonthsBillWhatWa
     const QDateTime at(QDate(2024, 6, 15), QTime(10, 0));
     WebStore::QrRecord r = scan("T1");
     r.listed[may] = Decimal::fromInt(100);
-    const qint64 id = OutsideRequests::record(db(), WebStore::scanRequest(r, "28", "陈明", "1001"), at);
+    const qint64 id = OutsideRequests::record(db(), WebStore::scanRequest(r, "28", "陈明", "1001"), at).id;
+    ASSERT_NE(id, 0);
     exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {may});
-    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, {State::Sent}, r, "1001", at);
+    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, OutsideRequests::Event::Answered, r, "1001", at);
     EXPECT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
     ASSERT_TRUE(written.refusal.has_value());
     EXPECT_EQ(written.refusal->why, Ledger::Why::Repriced);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1) << "the money taken is on record";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
     // A second answer records nothing more.
-    EXPECT_EQ(WebStore::recordScan(db(), id, {State::Sent, State::Unknown}, r, "1001", at).kind, WebStore::ScanRecorded::Ended);
+    EXPECT_EQ(WebStore::recordScan(db(), id, OutsideRequests::Event::Answered, r, "1001", at).kind, WebStore::ScanRecorded::Ended);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1);
 
     const QString before = ledger();

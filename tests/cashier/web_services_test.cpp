@@ -105,8 +105,8 @@ TEST(QrPay, TheReplies)
         "{\"code\":100,\"msg\":\"ok\",\"content\":{\"shddh\":\"S1\",\"jysj\":\"2024-06-15 10:01:02\",\"jyddh\":\"J1\","
         "\"ssje\":\"0.01\",\"openid\":\"o-1\",\"ZFRBS\":\"x\"}}");
     const QList<QrReplyCase> cases = {
-        {"paid", paid, "0.01", QrOutcome::Paid, "支付成功，请按[收费确认]按钮，完成票据处理"},
-        {"paid, amount written otherwise", paid, "0.010", QrOutcome::Paid, "支付成功，请按[收费确认]按钮，完成票据处理"},
+        {"paid", paid, "0.01", QrOutcome::Paid, "支付成功，请按[收款确定及发票处理]按钮，完成票据处理"},
+        {"paid, amount written otherwise", paid, "0.010", QrOutcome::Paid, "支付成功，请按[收款确定及发票处理]按钮，完成票据处理"},
         {"a different amount", paid, "120.00", QrOutcome::WrongAmount, "支付金额与收款金额不符，本次支付未记录，请核对交易记录"},
         {"empty", "", "1", QrOutcome::NoReply, "支付失败，可能是服务器没有工作，请改用现金支付方式"},
         {"102", "{\"code\":102,\"msg\":\"余额不足\"}", "1", QrOutcome::Refused, "支付失败，请改用现金支付方式"},
@@ -139,7 +139,7 @@ TEST(QrPay, OnlyTheExactCodeAndAmountArePaid)
     };
     const QString wrong = QStringLiteral("支付金额与收款金额不符，本次支付未记录，请核对交易记录");
     const QString unreadable = QStringLiteral("无法识别支付结果，请核对交易记录后再处理");
-    const QString paid = QStringLiteral("支付成功，请按[收费确认]按钮，完成票据处理");
+    const QString paid = QStringLiteral("支付成功，请按[收款确定及发票处理]按钮，完成票据处理");
     const QList<QrReplyCase> cases = {
         {"a long exponent", reply("100", "\"120e-000001\""), "120.00", QrOutcome::WrongAmount, wrong},
         {"a long exponent, the amount it states", reply("100", "\"120e-000001\""), "12.00", QrOutcome::Paid, paid},

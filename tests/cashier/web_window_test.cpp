@@ -40,7 +40,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     scan("28123456");
     ASSERT_EQ(qr.received.size(), 1);
     EXPECT_EQ(qr.received[0].body, QStringLiteral("type=2&money=600.00&txm=28123456&glc=01&spxq=停车收费").toUtf8());
-    EXPECT_EQ(boxes.texts(), QStringList({"支付成功，请按[收费确认]按钮，完成票据处理"}));
+    EXPECT_EQ(boxes.texts(), QStringList({"支付成功，请按[收款确定及发票处理]按钮，完成票据处理"}));
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::NoIcon);
     EXPECT_FALSE(form->Picture2->isVisible());
     EXPECT_TRUE(form->Picture4->Command12->isEnabled());
@@ -565,7 +565,7 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
     form->show();
     form->Form_Load();
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
-    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），本次收款按该笔扫码支付记录，请按[收费确认]按钮，完成票据处理"}));
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），本次收款按该笔扫码支付记录，请按[收款确定及发票处理]按钮，完成票据处理"}));
     EXPECT_TRUE(form->PaidOnline());
     EXPECT_EQ(form->Picture4->Combo3->currentText(), "微信");
     EXPECT_FALSE(form->Picture4->Command16->isEnabled()) << "no second charge";

@@ -243,7 +243,7 @@ TEST(HouseRules, OnlyTheLedgerWritesMonthsAndTickets)
 {
     const QList<QRegularExpression> writes = {
         pattern(QStringLiteral(R"(\b(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM|DELETE|REPLACE\s+INTO)\s+\[?(?:WYZJ|票据开票数据|票据)\]?(?!\w))"), true),
-        pattern(QStringLiteral(R"re(\b(?:insertRow|updateRow)\s*\([^;]*?"(?:WYZJ|票据开票数据|票据)")re")),
+        pattern(QStringLiteral(R"re(\b(?:insertRow|updateRow)\s*\(\s*\w+\s*,\s*(?:QStringLiteral\()?"(?:WYZJ|票据开票数据|票据)")re")),
     };
     QStringList found;
     for (const Source& s : sources())
@@ -252,6 +252,23 @@ TEST(HouseRules, OnlyTheLedgerWritesMonthsAndTickets)
                 found << matches(s, re);
     EXPECT_TRUE(found.isEmpty()) << "months and tickets written outside src/ledger (use a transition of Ledger or "
                                     "TicketStock):\n"
+                                 << listed(found);
+}
+
+// The journal of outside requests and the months and tickets its requests
+// hold change only through their one owner, src/requests.
+TEST(HouseRules, OnlyTheRequestsOwnerWritesTheJournal)
+{
+    const QList<QRegularExpression> writes = {
+        pattern(QStringLiteral(R"(\b(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM|DELETE|REPLACE\s+INTO)\s+\[?(?:外部请求日志|外部请求占用)\]?(?!\w))"), true),
+        pattern(QStringLiteral(R"re(\b(?:insertRow|updateRow)\s*\(\s*\w+\s*,\s*(?:QStringLiteral\()?"(?:外部请求日志|外部请求占用)")re")),
+    };
+    QStringList found;
+    for (const Source& s : sources())
+        if (s.folder != QLatin1String("requests"))
+            for (const QRegularExpression& re : writes)
+                found << matches(s, re);
+    EXPECT_TRUE(found.isEmpty()) << "the journal of outside requests written outside src/requests (use OutsideRequests):\n"
                                  << listed(found);
 }
 

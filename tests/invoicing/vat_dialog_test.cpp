@@ -14,7 +14,7 @@
 
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/ExchangeWait.h"
 #include "platform/ProgramEnd.h"

@@ -23,7 +23,7 @@
 #include "common/Months.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
-#include "ledger/OutsideRequests.h"
+#include "requests/OutsideRequests.h"
 #include "discounts/ApprovalStore.h"
 #include "discounts/DiscountRules.h"
 #include "discounts/DiscountStore.h"
@@ -350,12 +350,17 @@ WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier:
 {
     const WebStore::QrRecord r = qrRecord(dj, months, order);
     using OutsideRequests::State;
-    const qint64 id = OutsideRequests::record(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now());
+    const qint64 id = OutsideRequests::record(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now(),
+                                              [&] { return WebStore::checkScanMonths(d.db, r); })
+                          .id;
+    if (id == 0)
+        return WebStore::ScanRecorded::Ended; // refused before anything was sent
     if (pace == Pace::Late || pace == Pace::Never)
-        OutsideRequests::end(d.db, id, State::Sent, State::Unknown, {}, d.userCode, now());
-    const WebStore::ScanRecorded written = WebStore::recordScan(d.db, id, {State::Sent, State::Unknown}, r, d.userCode, now());
+        OutsideRequests::endAlone(d.db, id, {OutsideRequests::Event::NoAnswer, {}, {}, d.userCode, now()});
+    const OutsideRequests::Event event = pace == Pace::Never ? OutsideRequests::Event::FoundMade : OutsideRequests::Event::Answered;
+    const WebStore::ScanRecorded written = WebStore::recordScan(d.db, id, event, r, d.userCode, now());
     if (pace == Pace::Twice)
-        WebStore::recordScan(d.db, id, {State::Sent, State::Unknown}, r, d.userCode, now());
+        WebStore::recordScan(d.db, id, OutsideRequests::Event::Answered, r, d.userCode, now());
     return written.kind;
 }
 
@@ -826,9 +831,9 @@ QList<Violation> check(const QSqlDatabase& db)
     // the service made is recorded once.
     {
         QSet<QString> unapplied;
-        QSqlQuery left = Sql::exec(db, QStringLiteral("SELECT 结果 FROM 外部请求日志 WHERE 未入账 = 1"));
+        QSqlQuery left = Sql::exec(db, QStringLiteral("SELECT 交易单号 FROM 外部请求日志 WHERE 未入账 = 1"));
         while (left.next())
-            unapplied << WebStore::ordersOf(Sql::textOf(left.value(0))).first;
+            unapplied << Sql::textOf(left.value(0));
         QHash<QString, int> recorded;
         QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 交易单号, DJ_ID FROM 微信交易记录 ORDER BY ID"));
         while (q.next()) {
@@ -837,11 +842,11 @@ QList<Violation> check(const QSqlDatabase& db)
             if (!ordersOnMonths.contains(order) && !unapplied.contains(order))
                 out << Violation{Rule::ScanTwice, order, QStringLiteral("registration ") + Sql::textOf(q.value(1))};
         }
-        QSqlQuery done = Sql::exec(db, QStringLiteral("SELECT 结果 FROM 外部请求日志 WHERE 对方 = ? AND 状态 = ?"),
+        QSqlQuery done = Sql::exec(db, QStringLiteral("SELECT 交易单号 FROM 外部请求日志 WHERE 对方 = ? AND 状态 = ?"),
                                    {OutsideRequests::partyText(OutsideRequests::Party::QrPayment),
                                     OutsideRequests::stateText(OutsideRequests::State::Done)});
         while (done.next()) {
-            const QString order = WebStore::ordersOf(Sql::textOf(done.value(0))).first;
+            const QString order = Sql::textOf(done.value(0));
             if (recorded.value(order) != 1)
                 out << Violation{Rule::PaymentRecordedTwice, order, QStringLiteral("%1 transaction rows").arg(recorded.value(order))};
         }

@@ -1,0 +1,574 @@
+#include "requests/OutsideRequests.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSysInfo>
+
+#include "common/Sql.h"
+#include "platform/Errors.h"
+
+namespace OutsideRequests {
+
+namespace {
+
+constexpr Party kParties[] = {Party::QrPayment, Party::EInvoice, Party::VatFile, Party::TaxPrint, Party::TaxRefund};
+constexpr State kStates[] = {State::Sent, State::Done, State::Refused, State::Unknown};
+constexpr Settlement kSettlements[] = {Settlement::Applied, Settlement::Refunded, Settlement::Voided,
+                                       Settlement::RedLettered};
+
+const QString kTable = QStringLiteral("外部请求日志");
+const QString kHolds = QStringLiteral("外部请求占用");
+const QString kMonth = QStringLiteral("月份");
+const QString kTicket = QStringLiteral("票据");
+
+Party partyOf(const QString& text)
+{
+    for (Party p : kParties)
+        if (partyText(p) == text)
+            return p;
+    return Party::QrPayment;
+}
+
+State stateOf(const QString& text)
+{
+    for (State s : kStates)
+        if (stateText(s) == text)
+            return s;
+    return State::Unknown;
+}
+
+Settlement settlementOf(const QString& text)
+{
+    for (Settlement s : kSettlements)
+        if (settlementText(s) == text)
+            return s;
+    return Settlement::None;
+}
+
+QVariant idOrNull(qint64 id) { return id ? QVariant(id) : Sql::null(QMetaType::LongLong); }
+QVariant timeOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : Sql::null(); }
+QDateTime timeAt(const QSqlQuery& q, int i) { return QDateTime::fromString(Sql::text(q, i), Sql::DateTimeForm); }
+
+const QString kColumns = QStringLiteral(
+    "ID, 对方, 管理处代号, DJ_ID, CW_ID, 付款人, 月份, 票据, 金额, 代码, 操作员, 发送时间, 状态,"
+    " 结果, 处理人, 处理时间, 未入账, 交易单号, 商户订单号, 支付时间, 发票代码, 发票号码, 票据簿, 票据号, 了结,"
+    " 主机, 进程号, 进程标识, 到期时间, 入账中, 上一请求ID");
+
+Entry entryOf(const QSqlQuery& q)
+{
+    Entry e;
+    e.id = q.value(0).toLongLong();
+    Request& r = e.request;
+    r.party = partyOf(Sql::text(q, 1));
+    r.office = Sql::text(q, 2);
+    r.registrationId = q.value(3).toLongLong();
+    r.periodId = q.value(4).toLongLong();
+    r.payer = Sql::text(q, 5);
+    r.months = idsOf(Sql::text(q, 6));
+    r.tickets = idsOf(Sql::text(q, 7));
+    r.amount = Decimal::fromSql(q.value(8));
+    r.code = Sql::text(q, 9);
+    r.operatorCode = Sql::text(q, 10);
+    e.sentAt = timeAt(q, 11);
+    e.state = stateOf(Sql::text(q, 12));
+    e.outcome = Sql::text(q, 13);
+    e.endedBy = Sql::text(q, 14);
+    e.endedAt = timeAt(q, 15);
+    e.unapplied = q.value(16).toInt() != 0;
+    e.made.order = Sql::text(q, 17);
+    e.made.merchantOrder = Sql::text(q, 18);
+    e.made.paidAt = timeAt(q, 19);
+    e.made.invoiceCode = Sql::text(q, 20);
+    e.made.invoiceNumber = Sql::text(q, 21);
+    e.made.book = Sql::text(q, 22);
+    e.made.number = Sql::text(q, 23);
+    e.settlement = settlementOf(Sql::text(q, 24));
+    e.run.host = Sql::text(q, 25);
+    e.run.pid = q.value(26).toLongLong();
+    e.run.token = Sql::text(q, 27);
+    e.dueAt = timeAt(q, 28);
+    e.recording = q.value(29).toInt() != 0;
+    e.previousId = q.value(30).toLongLong();
+    return e;
+}
+
+QList<Entry> entries(const QSqlDatabase& db, const QString& where, const QVariantList& values)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 外部请求日志 WHERE ") + where +
+                                    QStringLiteral(" ORDER BY ID"),
+                            values);
+    QList<Entry> out;
+    while (q.next())
+        out << entryOf(q);
+    return out;
+}
+
+Sql::Columns madeColumns(const Made& m)
+{
+    return {{QStringLiteral("交易单号"), Sql::nullIfEmpty(m.order)},
+            {QStringLiteral("商户订单号"), Sql::nullIfEmpty(m.merchantOrder)},
+            {QStringLiteral("支付时间"), timeOrNull(m.paidAt)},
+            {QStringLiteral("发票代码"), Sql::nullIfEmpty(m.invoiceCode)},
+            {QStringLiteral("发票号码"), Sql::nullIfEmpty(m.invoiceNumber)},
+            {QStringLiteral("票据簿"), Sql::nullIfEmpty(Sql::code(m.book))},
+            {QStringLiteral("票据号"), Sql::nullIfEmpty(m.number)}};
+}
+
+// The process's start, as the system counts it: a later process given the
+// same number starts at another time.
+QString startOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = f.read(4096);
+    // The command's name may hold blanks and brackets: the fields after it
+    // follow its last ')'; the start is the 20th of them.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    return fields.size() > 19 ? QString::fromLatin1(fields.at(19)) : QString();
+}
+
+void hold(const QSqlDatabase& db, const QString& kind, const QList<qint64>& ids, qint64 requestId)
+{
+    Sql::Statement insert(db, QStringLiteral("INSERT INTO 外部请求占用 (类别, 对象ID, 请求ID) VALUES (?, ?, ?)"));
+    for (const qint64 id : ids)
+        insert.run({kind, id, requestId});
+}
+
+// The ticket held by another request, 0 when none.
+qint64 ticketHolder(const QSqlDatabase& db, const QList<qint64>& tickets)
+{
+    for (const qint64 t : tickets) {
+        const QVariant v = Sql::scalar(db, QStringLiteral("SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?"),
+                                       {kTicket, t});
+        if (!v.isNull())
+            return v.toLongLong();
+    }
+    return 0;
+}
+
+void release(const QSqlDatabase& db, qint64 requestId)
+{
+    Sql::exec(db, QStringLiteral("DELETE FROM 外部请求占用 WHERE 请求ID = ?"), {requestId});
+}
+
+// The months as listed: what they bill now (each read under the lock); the
+// ledger's refusal of one gone or held.
+std::optional<NotSent> monthsBill(const QSqlDatabase& db, const Request& r, Decimal* billed)
+{
+    for (const qint64 zjId : r.months) {
+        const Ledger::Month m = Ledger::read(db, zjId);
+        if (m.state == Ledger::State::Gone)
+            return NotSent{Ledger::Refusal{zjId, m.month, Ledger::Why::Gone}, {}};
+        if (m.heldBy)
+            return NotSent{Ledger::heldRefusal(db, m), {}};
+        *billed = *billed + m.amount;
+    }
+    return std::nullopt;
+}
+
+const QString kAmountDiffers = QStringLiteral("所选月份的应收合计为%1元，与本次金额%2元不符，本次未发送，请重新选择月份");
+const QString kTicketHeld = QStringLiteral("所选票据有一笔外部请求尚无结果，本次未发送，请先核对并登记其结果");
+
+} // namespace
+
+const QList<Transition>& transitions()
+{
+    using enum State;
+    using enum Event;
+    static const QList<Transition> table = {
+        {Sent, Answered, Done, false},
+        {Sent, AnsweredNot, Refused, false},
+        {Sent, NoAnswer, Unknown, false},
+        {Sent, FoundMade, Done, false},
+        {Sent, FoundNotMade, Refused, false},
+        {Unknown, Answered, Done, false},
+        {Unknown, AnsweredNot, Refused, false},
+        {Unknown, FoundMade, Done, false},
+        {Unknown, FoundNotMade, Refused, false},
+        // Made after "not made": what the party did stands, unapplied.
+        {Refused, Answered, Done, true},
+        {Refused, FoundMade, Done, true},
+    };
+    return table;
+}
+
+std::optional<Transition> next(State from, Event event)
+{
+    for (const Transition& t : transitions())
+        if (t.from == from && t.event == event)
+            return t;
+    return std::nullopt;
+}
+
+Event answerTo(State to)
+{
+    switch (to) {
+    case State::Done: return Event::Answered;
+    case State::Refused: return Event::AnsweredNot;
+    case State::Sent:
+    case State::Unknown: break;
+    }
+    return Event::NoAnswer;
+}
+
+QString partyText(Party p)
+{
+    switch (p) {
+    case Party::QrPayment: return QStringLiteral("扫码支付");
+    case Party::EInvoice: return QStringLiteral("电子发票");
+    case Party::VatFile: return QStringLiteral("增值税发票");
+    case Party::TaxPrint: return QStringLiteral("税控发票");
+    case Party::TaxRefund: return QStringLiteral("税控退票");
+    }
+    return {};
+}
+
+QString stateText(State s)
+{
+    switch (s) {
+    case State::Sent: return QStringLiteral("已发送");
+    case State::Done: return QStringLiteral("已完成");
+    case State::Refused: return QStringLiteral("被拒绝");
+    case State::Unknown: return QStringLiteral("未知");
+    }
+    return {};
+}
+
+QString settlementText(Settlement s)
+{
+    switch (s) {
+    case Settlement::None: return {};
+    case Settlement::Applied: return QStringLiteral("已入账");
+    case Settlement::Refunded: return QStringLiteral("已退款");
+    case Settlement::Voided: return QStringLiteral("已作废");
+    case Settlement::RedLettered: return QStringLiteral("已红冲");
+    }
+    return {};
+}
+
+QString settledIn(Party p)
+{
+    switch (p) {
+    case Party::QrPayment:
+    case Party::EInvoice: return QStringLiteral("停车费收费");
+    case Party::VatFile: return QStringLiteral("增值税发票打印");
+    case Party::TaxPrint: return QStringLiteral("税控发票打印");
+    case Party::TaxRefund: return QStringLiteral("税控发票退票处理");
+    }
+    return {};
+}
+
+bool Made::isEmpty() const
+{
+    return order.isEmpty() && merchantOrder.isEmpty() && !paidAt.isValid() && invoiceCode.isEmpty() &&
+           invoiceNumber.isEmpty() && book.isEmpty() && number.isEmpty();
+}
+
+Run thisRun()
+{
+    static const Run run{QSysInfo::machineHostName(), QCoreApplication::applicationPid(),
+                         startOf(QCoreApplication::applicationPid())};
+    return run;
+}
+
+bool gone(const Run& run)
+{
+    if (run.pid <= 0 || run.host != thisRun().host)
+        return false;
+    if (!QFile::exists(QStringLiteral("/proc/self/stat")))
+        return false; // no way to tell here
+    const QString start = startOf(run.pid);
+    return start.isEmpty() || start != run.token;
+}
+
+bool Entry::open(const QDateTime& now) const
+{
+    if (state == State::Unknown)
+        return true;
+    if (state != State::Sent)
+        return false;
+    return (dueAt.isValid() && dueAt < now) || gone(run);
+}
+
+QString Entry::madeText() const
+{
+    QStringList parts;
+    if (!made.order.isEmpty())
+        parts << QStringLiteral("交易单号 ") + made.order;
+    if (!made.merchantOrder.isEmpty())
+        parts << QStringLiteral("商户订单号 ") + made.merchantOrder;
+    if (!made.invoiceNumber.isEmpty())
+        parts << QStringLiteral("发票代码 ") + made.invoiceCode + QStringLiteral("，发票号码 ") + made.invoiceNumber;
+    if (!made.number.isEmpty())
+        parts << QStringLiteral("票据簿 ") + made.book + QStringLiteral("，票号 ") + made.number;
+    return parts.join(QStringLiteral("，"));
+}
+
+QString idsText(const QList<qint64>& ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+QList<qint64> idsOf(const QString& text)
+{
+    QList<qint64> ids;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, const Check& check)
+{
+    // Inside another transaction the row would share its fate: a rollback
+    // after the request left would take the only trace of it.
+    if (Sql::Transaction::depth(db.connectionName()) > 0)
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求必须在发送前单独记录"));
+    // The check, the amount and the hold under one write lock: no other desk
+    // takes a month between them.
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    Decimal billed;
+    if (std::optional<NotSent> refused = monthsBill(db, r, &billed)) {
+        refused->text = refused->refusal->text();
+        return {0, refused};
+    }
+    if (!r.months.isEmpty() && billed != r.amount)
+        return {0, NotSent{std::nullopt, kAmountDiffers.arg(billed.toString(2), r.amount.toString(2))}};
+    if (ticketHolder(db, r.tickets))
+        return {0, NotSent{std::nullopt, kTicketHeld}};
+    if (check) {
+        Sql::Transaction probe(db); // never committed: the dry run is taken back
+        if (Ledger::Result refused = check())
+            return {0, NotSent{refused, refused->text()}};
+    }
+    const Run run = thisRun();
+    const qint64 id = Sql::insertRow(db, kTable,
+                                     {{QStringLiteral("对方"), partyText(r.party)},
+                                      {QStringLiteral("管理处代号"), Sql::code(r.office)},
+                                      {QStringLiteral("DJ_ID"), idOrNull(r.registrationId)},
+                                      {QStringLiteral("CW_ID"), idOrNull(r.periodId)},
+                                      {QStringLiteral("付款人"), Sql::nullIfEmpty(r.payer)},
+                                      {QStringLiteral("月份"), Sql::nullIfEmpty(idsText(r.months))},
+                                      {QStringLiteral("票据"), Sql::nullIfEmpty(idsText(r.tickets))},
+                                      {QStringLiteral("金额"), r.amount.toString(2)},
+                                      {QStringLiteral("代码"), Sql::nullIfEmpty(r.code)},
+                                      {QStringLiteral("操作员"), Sql::nullIfEmpty(Sql::code(r.operatorCode))},
+                                      {QStringLiteral("发送时间"), at},
+                                      {QStringLiteral("状态"), stateText(State::Sent)},
+                                      {QStringLiteral("主机"), run.host},
+                                      {QStringLiteral("进程号"), run.pid},
+                                      {QStringLiteral("进程标识"), Sql::nullIfEmpty(run.token)},
+                                      {QStringLiteral("到期时间"), at.addSecs(r.waitSeconds)}});
+    hold(db, kMonth, r.months, id);
+    hold(db, kTicket, r.tickets, id);
+    tx.commit();
+    return {id, std::nullopt};
+}
+
+QString madeOnRecord(const QSqlDatabase& db, qint64 id, const Made& made)
+{
+    const auto other = [&](const QString& where, const QVariantList& values) {
+        QVariantList all = values;
+        all << id;
+        return !Sql::scalar(db, QStringLiteral("SELECT ID FROM 外部请求日志 WHERE ") + where + QStringLiteral(" AND ID <> ?"),
+                            all)
+                    .isNull();
+    };
+    if (!made.order.isEmpty() && other(QStringLiteral("交易单号 = ?"), {made.order}))
+        return QStringLiteral("交易单号 %1 已登记在另一笔请求上，本次未记录，请核对").arg(made.order);
+    if (!made.invoiceNumber.isEmpty() &&
+        other(QStringLiteral("发票代码 = ? AND 发票号码 = ?"), {made.invoiceCode, made.invoiceNumber}))
+        return QStringLiteral("发票 %1 %2 已登记在另一笔请求上，本次未记录，请核对").arg(made.invoiceCode, made.invoiceNumber);
+    if (!made.number.isEmpty() && other(QStringLiteral("票据簿 = ? AND 票据号 = ?"), {Sql::code(made.book), made.number}))
+        return QStringLiteral("票据 %1 %2 已登记在另一笔请求上，本次未记录，请核对").arg(made.book, made.number);
+    return {};
+}
+
+std::optional<Transition> nextFor(const QSqlDatabase& db, qint64 id, Event event, Entry* now)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Entry e = read(db, id);
+    if (now)
+        *now = e;
+    if (e.id == 0)
+        return std::nullopt;
+    return next(e.state, event);
+}
+
+namespace {
+
+bool made(Event event) { return event == Event::Answered || event == Event::FoundMade; }
+
+// A made answer naming other numbers than those recorded: a row of its own,
+// done and unapplied, holding nothing.
+EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& ending)
+{
+    Request r = first.request;
+    const qint64 id = Sql::insertRow(db, kTable,
+                                     {{QStringLiteral("对方"), partyText(r.party)},
+                                      {QStringLiteral("管理处代号"), Sql::code(r.office)},
+                                      {QStringLiteral("DJ_ID"), idOrNull(r.registrationId)},
+                                      {QStringLiteral("CW_ID"), idOrNull(r.periodId)},
+                                      {QStringLiteral("付款人"), Sql::nullIfEmpty(r.payer)},
+                                      {QStringLiteral("月份"), Sql::nullIfEmpty(idsText(r.months))},
+                                      {QStringLiteral("票据"), Sql::nullIfEmpty(idsText(r.tickets))},
+                                      {QStringLiteral("金额"), r.amount.toString(2)},
+                                      {QStringLiteral("代码"), Sql::nullIfEmpty(r.code)},
+                                      {QStringLiteral("操作员"), Sql::nullIfEmpty(Sql::code(r.operatorCode))},
+                                      {QStringLiteral("发送时间"), first.sentAt},
+                                      {QStringLiteral("状态"), stateText(State::Done)},
+                                      {QStringLiteral("结果"), unappliedOutcome(ending.outcome,
+                                                                               QStringLiteral("与先前登记的结果不同"))},
+                                      {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
+                                      {QStringLiteral("处理时间"), ending.at},
+                                      {QStringLiteral("未入账"), 1},
+                                      {QStringLiteral("上一请求ID"), first.id}});
+    Sql::updateRow(db, kTable, madeColumns(ending.made), QStringLiteral("ID = ?"), {id});
+    return {Ended::Kept, read(db, id), true};
+}
+
+} // namespace
+
+EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Entry e = read(db, id);
+    if (e.id == 0)
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
+    if (made(ending.event) && !ending.made.isEmpty()) {
+        const QString onRecord = madeOnRecord(db, id, ending.made);
+        if (!onRecord.isEmpty())
+            throw AppError(ErrNo::InvalidUse, onRecord);
+    }
+    const std::optional<Transition> t = next(e.state, ending.event);
+    if (!t) {
+        // Done already: a made answer naming other numbers is kept apart.
+        if (e.state == State::Done && made(ending.event) && !ending.made.isEmpty() && ending.made != e.made &&
+            !e.made.isEmpty()) {
+            EndResult kept = keepApart(db, e, ending);
+            tx.commit();
+            return kept;
+        }
+        return {Ended::AlreadySo, e, e.unapplied};
+    }
+    const bool unapplied = t->to == State::Done && (t->unapplied || ending.unapplied);
+    Sql::Columns columns = {{QStringLiteral("状态"), stateText(t->to)},
+                            {QStringLiteral("结果"), Sql::nullIfEmpty(ending.outcome)},
+                            {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
+                            {QStringLiteral("处理时间"), ending.at},
+                            {QStringLiteral("未入账"), unapplied ? 1 : 0},
+                            {QStringLiteral("入账中"), t->to == State::Done && !unapplied && ending.recording ? 1 : 0}};
+    if (!ending.made.isEmpty())
+        columns += madeColumns(ending.made);
+    if (Sql::updateRow(db, kTable, columns, QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1)
+        return {Ended::AlreadySo, read(db, id), false};
+    // Leaving sent or unknown for an outcome: the months are free again,
+    // save while its own desk goes on recording them.
+    const bool stillRecording = t->to == State::Done && !unapplied && ending.recording;
+    if (t->to != State::Unknown && !stillRecording)
+        release(db, id);
+    tx.commit();
+    return {Ended::Moved, read(db, id), unapplied};
+}
+
+EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    EndResult r = end(db, id, ending);
+    tx.commit();
+    return r;
+}
+
+bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& outcome, const QString& by,
+            const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const int changed = Sql::updateRow(db, kTable,
+                                       {{QStringLiteral("结果"), Sql::nullIfEmpty(outcome)},
+                                        {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(by))},
+                                        {QStringLiteral("处理时间"), at},
+                                        {QStringLiteral("未入账"), 0},
+                                        {QStringLiteral("入账中"), 0},
+                                        {QStringLiteral("了结"), settlementText(how)}},
+                                       QStringLiteral("ID = ? AND 状态 = ? AND (未入账 = 1 OR 入账中 = 1) AND 了结 IS NULL"),
+                                       {id, stateText(State::Done)});
+    if (changed != 1)
+        return false;
+    release(db, id);
+    tx.commit();
+    return true;
+}
+
+bool stopRecording(const QSqlDatabase& db, qint64 id, const QString& why)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Entry e = read(db, id);
+    if (e.id == 0 || e.state != State::Done || !e.recording)
+        return false;
+    const int changed = Sql::updateRow(db, kTable,
+                                       {{QStringLiteral("结果"), unappliedOutcome(e.madeText(), why)},
+                                        {QStringLiteral("未入账"), 1},
+                                        {QStringLiteral("入账中"), 0}},
+                                       QStringLiteral("ID = ? AND 入账中 = 1"), {id});
+    if (changed != 1)
+        return false;
+    release(db, id);
+    tx.commit();
+    return true;
+}
+
+QString unappliedOutcome(const QString& recorded, const QString& why)
+{
+    return recorded + QStringLiteral("；未入账：") + why;
+}
+
+QString listLine(const Entry& e)
+{
+    return e.request.code + QStringLiteral("，") + e.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QStringLiteral("，") + e.request.payer + QStringLiteral("，") + e.request.amount.toString(2);
+}
+
+QList<Entry> unapplied(const QSqlDatabase& db, const QString& office)
+{
+    QList<Entry> out;
+    for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 状态 = ? AND (未入账 = 1 OR 入账中 = 1)"),
+                            {Sql::code(office), stateText(State::Done)}))
+        if (e.unapplied || gone(e.run))
+            out << std::move(e);
+    return out;
+}
+
+Entry read(const QSqlDatabase& db, qint64 id)
+{
+    const QList<Entry> found = entries(db, QStringLiteral("ID = ?"), {id});
+    return found.isEmpty() ? Entry{} : found.first();
+}
+
+QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& now, const QList<Party>& parties)
+{
+    QList<Entry> out;
+    for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 状态 IN (?, ?)"),
+                            {Sql::code(office), stateText(State::Unknown), stateText(State::Sent)}))
+        if (e.open(now) && (parties.isEmpty() || parties.contains(e.request.party)))
+            out << std::move(e);
+    return out;
+}
+
+qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId)
+{
+    return Sql::scalar(db, QStringLiteral("SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?"), {kMonth, zjId})
+        .toLongLong();
+}
+
+} // namespace OutsideRequests

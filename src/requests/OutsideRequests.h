@@ -1,0 +1,238 @@
+#pragma once
+// The journal of outside requests (外部请求日志): every request that moves
+// money or issues an invoice at an outside party is written here before it
+// leaves, holds the months and tickets it is for until it ends, and its end
+// is written against the same row. This is the one owner of a request's
+// life: the dialogs say what to send and show what came of it.
+//
+// A request's life is a table (transitions()): its state and what happens
+// to it give its next state. A "made" answer (paid, issued, printed) is never
+// dropped: after the operator recorded "not made" it is kept as made and
+// unapplied, and a second answer naming other numbers than the first is kept
+// on a row of its own, done and unapplied, listed for the operator. A done
+// request left unapplied ends when it is settled: applied to its months,
+// refunded, voided or red-lettered.
+//
+// record() checks the months (through the caller's check, which runs the
+// ledger's own transitions and is taken back), computes the amount they bill,
+// takes them for the request and writes its row, all in one write
+// transaction of its own committed before it returns: two desks can never
+// both hold a month, and the row stays whatever happens after it. Every end
+// joins the caller's transaction, so what the party did, the months it was
+// for and the row's end are written together.
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "common/Decimal.h"
+#include "ledger/LedgerMonths.h"
+
+namespace OutsideRequests {
+
+enum class Party {
+    QrPayment, // 扫码支付: code is the wallet and the scanned code
+    EInvoice,  // 电子发票
+    VatFile,   // 增值税发票: code is the interface file's name
+    TaxPrint,  // 税控发票: code is the book and number asked for
+    TaxRefund, // 税控退票
+};
+enum class State { Sent, Done, Refused, Unknown };
+
+// What happens to a request.
+enum class Event {
+    Answered,     // the party says it made it (paid, issued, printed)
+    AnsweredNot,  // the party says it did not
+    NoAnswer,     // a deadline, a close or a quit: the party may have acted
+    FoundMade,    // the operator found it made in the party's records
+    FoundNotMade, // the operator found it not made
+};
+// How a done request left unapplied was settled (了结).
+enum class Settlement { None, Applied, Refunded, Voided, RedLettered };
+
+// One row of the life: from a state, on an event, to a state. unapplied:
+// a made answer here is kept unapplied whatever the months say.
+struct Transition {
+    State from;
+    Event event;
+    State to;
+    bool unapplied;
+};
+// Every transition a request may take; an event not in it from a state
+// changes nothing.
+const QList<Transition>& transitions();
+std::optional<Transition> next(State from, Event event);
+// The event of the party's answer that leads to `to`: done (Answered),
+// refused (AnsweredNot), unknown (NoAnswer).
+Event answerTo(State to);
+
+// The texts stored in 对方, 状态 and 了结.
+QString partyText(Party p);
+QString stateText(State s);
+QString settlementText(Settlement s);
+// Where the operator settles a request of that party: the screen's title.
+QString settledIn(Party p);
+
+// What is asked of the party.
+struct Request {
+    Party party = Party::QrPayment;
+    QString office;            // 管理处代号
+    qint64 registrationId = 0; // DJ_ID; 0 for none
+    qint64 periodId = 0;       // CW_ID; 0 for none
+    QString payer;             // 付款人, as the operator saw it
+    QList<qint64> months;      // ZJ_ID of the months it pays or invoices: held
+    QList<qint64> tickets;     // 票据 ID of the tickets it concerns: held
+    Decimal amount;            // 金额
+    QString code;              // the scanned code, the file name, the book and number
+    QString operatorCode;      // 操作员
+    int waitSeconds = 0;       // the longest the sender waits for the answer
+};
+
+// What the party gave back: the facts, each in its own column.
+struct Made {
+    QString order;          // 交易单号
+    QString merchantOrder;  // 商户订单号
+    QDateTime paidAt;       // 支付时间
+    QString invoiceCode;    // 发票代码
+    QString invoiceNumber;  // 发票号码
+    QString book, number;   // 票据簿, 票据号: a printed ticket
+    bool isEmpty() const;
+    bool operator==(const Made&) const = default;
+};
+
+// The running program that sent a request.
+struct Run {
+    QString host;
+    qint64 pid = 0;
+    QString token; // tells this process from a later one of the same number
+};
+Run thisRun();
+// True when the program is known to be gone: on this machine, no process
+// of that number and start. A program on another machine is never known
+// gone (its wait's end decides).
+bool gone(const Run& run);
+
+// A journal row as read back.
+struct Entry {
+    qint64 id = 0;
+    Request request;
+    QDateTime sentAt;  // 发送时间
+    QDateTime dueAt;   // 到期时间: its wait is surely over then
+    Run run;
+    State state = State::Sent;
+    QString outcome;   // 结果, what the operator reads
+    Made made;
+    QString endedBy;   // 处理人
+    QDateTime endedAt; // 处理时间
+    bool unapplied = false; // 未入账: done, but not applied to its months
+    bool recording = false; // 入账中: done, its desk still recording it
+    Settlement settlement = Settlement::None;
+    qint64 previousId = 0; // 上一请求ID: a second answer kept apart
+    // Unknown, or sent and its wait surely over or its program gone.
+    bool open(const QDateTime& now) const;
+    // What the party gave back, as the operator reads it.
+    QString madeText() const;
+};
+
+// The refusal of a request before anything is sent: the ledger's (a month
+// taken, re-priced or held by another request), or an amount that is not
+// what the months bill.
+struct NotSent {
+    std::optional<Ledger::Refusal> refusal;
+    QString text; // what the operator is told
+};
+// What the months bill now, in the caller's write transaction: the ledger's
+// refusal when one is gone or held, or is listed at another amount.
+using Check = std::function<Ledger::Result()>;
+
+// Checks and takes the request's months and tickets and writes the request
+// as sent at `at` by this program, in one write transaction committed before
+// it returns; returns its ID, or the refusal and nothing written. `check` is
+// the road's own dry run of the months (its ledger transitions), taken back.
+// The amount stored is what the months bill now: a request with months whose
+// amount differs is refused. Throws AppError on a database failure (then
+// nothing may be sent) and when a transaction is open on the connection.
+struct Recorded {
+    qint64 id = 0;
+    std::optional<NotSent> refused;
+};
+Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, const Check& check = {});
+
+// What an end wrote.
+enum class Ended {
+    Moved,     // the row took the transition
+    AlreadySo, // the row had an outcome that this changes nothing of (see the entry)
+    Kept,      // a made answer other than the one recorded: kept on a row of its own
+};
+struct EndResult {
+    Ended ended = Ended::AlreadySo;
+    Entry entry;      // the row as it stands after the end (the kept row for Kept)
+    bool unapplied = false; // done, and must not be applied to its months
+};
+struct Ending {
+    Event event = Event::NoAnswer;
+    QString outcome; // what the operator reads
+    Made made;
+    QString by;
+    QDateTime at;
+    bool unapplied = false; // done, the months were refused
+    bool recording = false; // done, its desk goes on to record it
+};
+// The row `id` takes `ending` by the table, from the state it is in now
+// (read under the write lock): it gives back its months and tickets as it
+// leaves sent or unknown for done or refused. Joins the caller's
+// transaction. Throws AppError on a database failure, and when the numbers
+// made are on record for another request (AppError with ErrNo::InvalidUse
+// and the text of madeOnRecord).
+EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending);
+// end() in a write transaction of its own.
+EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending);
+// What end() would do, in the caller's transaction: the transition, or none.
+std::optional<Transition> nextFor(const QSqlDatabase& db, qint64 id, Event event, Entry* now = nullptr);
+// The request `other` holds these numbers already (empty when none).
+QString madeOnRecord(const QSqlDatabase& db, qint64 id, const Made& made);
+
+// A done row left unapplied (or still recording), now settled: applied to
+// its months, refunded, voided or red-lettered, with the outcome the
+// operator reads. False, and nothing written, when the row is not so.
+// Joins the caller's transaction.
+bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& outcome, const QString& by,
+            const QDateTime& at);
+// A done row still recording: its desk could not record it (why), so it is
+// unapplied now and listed. False when it was not recording. Joins the
+// caller's transaction.
+bool stopRecording(const QSqlDatabase& db, qint64 id, const QString& why);
+
+// What a done row left unapplied says: what was recorded, then "；未入账："
+// and why.
+QString unappliedOutcome(const QString& recorded, const QString& why);
+// Why a row done before its collection was recorded is unapplied.
+inline const QString CollectionNotRecorded = QStringLiteral("收款未记录");
+
+// The row `id`; an Entry with id 0 when there is none.
+Entry read(const QSqlDatabase& db, qint64 id);
+
+// The office's requests whose outcome is not known at `now`, oldest first:
+// those unknown, and those still sent whose wait is surely over or whose
+// program is gone; only those of the parties named, when any are.
+QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& now,
+                     const QList<Party>& parties = {});
+
+// A row in the list of requests without an outcome: "code，sent at，payer，
+// amount".
+QString listLine(const Entry& e);
+
+// The office's done rows left unapplied, oldest first, with those still
+// recording whose program is gone.
+QList<Entry> unapplied(const QSqlDatabase& db, const QString& office);
+
+// The request holding that month, 0 when none.
+qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId);
+
+// The numbers stored in 月份 and 票据 ("12,13"), and back.
+QString idsText(const QList<qint64>& ids);
+QList<qint64> idsOf(const QString& text);
+
+} // namespace OutsideRequests
