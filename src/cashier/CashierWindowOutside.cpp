@@ -28,8 +28,9 @@ QString describe(const Entry& e)
 {
     QString d = QStringLiteral("付款人 ") + e.request.payer + QStringLiteral("，金额 ") + e.request.amount.toString(2) +
                 QStringLiteral("，发送于 ") + Sql::dateTimeText(e.sentAt);
-    // The numbers the party gave, where they are known.
-    const QString made = e.madeText();
+    // The numbers the party gave, where they are known, and why a request
+    // made is unapplied.
+    const QString made = e.unapplied ? e.outcome : e.madeText();
     if (!made.isEmpty())
         d += QStringLiteral("（") + made + QStringLiteral("）");
     return d;

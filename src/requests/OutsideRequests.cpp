@@ -410,6 +410,13 @@ namespace {
 
 bool made(Event event) { return event == Event::Answered || event == Event::FoundMade; }
 
+// The same payment or invoice: its numbers, whenever it was made.
+bool sameNumbers(const Made& a, const Made& b)
+{
+    return a.order == b.order && a.merchantOrder == b.merchantOrder && a.invoiceCode == b.invoiceCode &&
+           a.invoiceNumber == b.invoiceNumber && a.book == b.book && a.number == b.number;
+}
+
 // A made answer naming other numbers than those recorded: a row of its own,
 // done and unapplied, holding nothing.
 EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& ending)
@@ -454,7 +461,7 @@ EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending)
     const std::optional<Transition> t = next(e.state, ending.event);
     if (!t) {
         // Done already: a made answer naming other numbers is kept apart.
-        if (e.state == State::Done && made(ending.event) && !ending.made.isEmpty() && ending.made != e.made &&
+        if (e.state == State::Done && made(ending.event) && !ending.made.isEmpty() && !sameNumbers(ending.made, e.made) &&
             !e.made.isEmpty()) {
             EndResult kept = keepApart(db, e, ending);
             tx.commit();

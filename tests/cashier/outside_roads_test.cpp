@@ -95,7 +95,8 @@ protected:
     }
     QStringList typedNumbers() const
     {
-        return scanRoad() ? QStringList({"J4200001", "S20240615"}) : QStringList({"044001900111", "00876543"});
+        return scanRoad() ? QStringList({"J4200001", "S20240615", "2024-06-15 10:01:02"})
+                          : QStringList({"044001900111", "00876543"});
     }
 };
 
@@ -314,12 +315,20 @@ TEST_P(OutsideRoadTest, ADeskKilledDuringTheWaitLeavesItsRequestForTheOperator)
     EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit);
     party().dropHeld();
 
-    // While its wait could still be running, another desk leaves it be.
-    reopen({});
-    EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_EQ(journal(), QStringList({"已发送"}));
-    // Once it is surely over, the operator records what the party's records show.
-    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 10)));
+    // Until it is settled its months are held: cash is refused for them.
+    const QString held = scalar("SELECT 请求ID FROM 外部请求占用 ORDER BY 对象ID").toString();
+    EXPECT_EQ(held, scalar("SELECT ID FROM 外部请求日志").toString());
+    Ledger::Collection cash;
+    cash.receiptDate = QDate(2024, 6, 15);
+    cash.method = "现金";
+    const qint64 month = scalar("SELECT 对象ID FROM 外部请求占用 ORDER BY 对象ID").toLongLong();
+    const Ledger::Result refused = Ledger::collect(
+        db(), Ledger::Payer::registration(scalar("SELECT DJ_ID FROM WYZJ WHERE ZJ_ID = ?", {month}).toLongLong()),
+        {month, std::nullopt}, cash);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->why, Ledger::Why::Held);
+    // Its program is gone: the operator records at once what the party's
+    // records show, with no wait for its time-out.
     reopen({MsgBox::Yes}, typedNumbers());
     ASSERT_FALSE(boxes.texts().isEmpty());
     EXPECT_TRUE(boxes.texts()[0].startsWith(scanRoad() ? "扫码支付结果未知" : "电子发票开具结果未知"));

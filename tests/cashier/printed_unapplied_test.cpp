@@ -115,7 +115,7 @@ protected:
     QString paid() { return rows("SELECT ZJ_CNY, 发票号码 FROM WYZJ WHERE ZJ_SKRQ IS NOT NULL ORDER BY ZJ_CNY").join(";"); }
     QString question(const QString& outcome) const
     {
-        return "增值税发票已打印但未入账：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00（票据簿B01，票号00000102" +
+        return "增值税发票已打印但未入账：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00（票据簿 B01，票号 00000102" +
                outcome + "）。该发票是否已做作废处理？\n[是] 已作废；[否] 以后再处理";
     }
 
@@ -132,7 +132,8 @@ TEST_F(PrintedUnappliedTest, ARecordedCollectionLeavesItsInvoiceDoneAndApplied)
     collectPrinted();
     EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？"}));
     EXPECT_EQ(paid(), "202405|00000102;202406|00000102");
-    EXPECT_EQ(journal(), "已完成|B01,00000102|0");
+    EXPECT_EQ(journal(), "已完成|票据簿 B01，票号 00000102；已入账|0");
+    EXPECT_EQ(rows("SELECT 了结, 入账中 FROM 外部请求日志"), QStringList{"已入账|0"});
     reopen();
     EXPECT_EQ(boxes.texts(), QStringList()) << "nothing left to settle";
 }
@@ -150,7 +151,7 @@ TEST_F(PrintedUnappliedTest, ARefusedCollectionLeavesItsInvoiceListedUntilVoided
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 0);
     // The ledger's refusal replaces "收款未记录".
     const QString reason = "；未入账：202406月份已在其他收费点收款或结账，本次处理未记录，请重新选择";
-    EXPECT_EQ(journal(), "已完成|B01,00000102" + reason + "|1");
+    EXPECT_EQ(journal(), "已完成|票据簿 B01，票号 00000102" + reason + "|1");
 
     // Put off, it comes back; 是 settles it once.
     reopen({MsgBox::No});
@@ -159,7 +160,9 @@ TEST_F(PrintedUnappliedTest, ARefusedCollectionLeavesItsInvoiceListedUntilVoided
     reopen({MsgBox::Yes});
     EXPECT_EQ(boxes.texts(), QStringList{question(reason)});
     EXPECT_EQ(rows("SELECT 状态, 结果, 未入账, 处理人 FROM 外部请求日志"),
-              QStringList{"已完成|B01,00000102" + reason + "；已作废|0|1001"});
+              QStringList{"已完成|票据簿 B01，票号 00000102；已作废|0|1001"});
+    EXPECT_EQ(rows("SELECT 作废原因, 作废人 FROM 票据 WHERE 票据编号 = '00000102'"), QStringList{"打印后未收款|1001"})
+        << "the number is voided in its book, never offered again";
     reopen();
     EXPECT_EQ(boxes.texts(), QStringList());
 }
@@ -178,7 +181,7 @@ TEST_F(PrintedUnappliedTest, ASecondDeskSettlingTheSameInvoiceIsRefused)
     const QStringList before = rows("SELECT * FROM 外部请求日志");
     reopen({MsgBox::Yes});
     ASSERT_EQ(boxes.texts().size(), 2);
-    EXPECT_EQ(boxes.texts()[1], "该请求已在其他收费点登记了结果");
+    EXPECT_EQ(boxes.texts()[1], "该请求已在其他收费点登记了结果：已作废，本次未记录");
     EXPECT_EQ(rows("SELECT 结果, 未入账, 处理人 FROM 外部请求日志"), QStringList{"另一收费点：已作废|0|1002"})
         << "nothing written by this desk";
 }
@@ -189,9 +192,14 @@ TEST_F(PrintedUnappliedTest, AnInvoiceWhoseCollectionWasNeverRecordedIsListed)
 {
     collectPrinted([&](frm增值税发票打印& d) { Ui::setTag(d.HandBackSlot, QString()); });
     EXPECT_EQ(paid(), "");
-    EXPECT_EQ(journal(), "已完成|B01,00000102；未入账：收款未记录|1");
+    EXPECT_EQ(journal(), "已完成|票据簿 B01，票号 00000102|0");
+    EXPECT_EQ(scalar("SELECT 入账中 FROM 外部请求日志").toInt(), 1) << "its desk was recording it";
+    reopen();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "not listed while the program that prints it runs";
+    // That program is gone: listed at once.
+    exec("UPDATE 外部请求日志 SET 进程标识 = 'an earlier run'");
     reopen({MsgBox::No});
-    EXPECT_EQ(boxes.texts(), QStringList{question("；未入账：收款未记录")});
+    EXPECT_EQ(boxes.texts(), QStringList{question("")});
 }
 
 // The ticket handed back names a row that is not unapplied (settled at
@@ -207,7 +215,7 @@ TEST_F(PrintedUnappliedTest, TheHandBackNamesTheRowTheRecordingSettles)
     };
     // Last, the three-field form of a file without a row is recorded.
     const QList<Case> cases{
-        {"settled meanwhile", "ROW", {"该请求已在其他收费点登记了结果。" + kVoidHint}, ""},
+        {"settled meanwhile", "ROW", {"该请求已在其他收费点登记了结果：已完成。" + kVoidHint}, ""},
         {"not a number", "x", {}, ""},
         {"negative", "-1", {}, ""},
         {"three fields", "", {}, "202405|00000102;202406|00000102"},
@@ -215,6 +223,7 @@ TEST_F(PrintedUnappliedTest, TheHandBackNamesTheRowTheRecordingSettles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
         OutsideRequests::Request file;
         file.party = OutsideRequests::Party::VatFile;
         file.office = "01";

@@ -134,6 +134,7 @@ TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
         form = nullptr;
         qr.script({});
         exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
         timeOutAfter(60000);
     }
 }
@@ -176,6 +177,7 @@ TEST_F(WebWindowTest, RepliesThatOnlyLookPaidPayNothing)
         delete form;
         form = nullptr;
         exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
     }
 }
 
@@ -255,7 +257,7 @@ TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecorde
     form->Form_Load();
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付结果未知：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00（交易单号 "
-                                            "J4200001，商户订单号 S20240615；记录失败）"))
+                                            "J4200001，商户订单号 S20240615）"))
         << boxes.texts()[0].toStdString();
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNoCancel);
     EXPECT_EQ(boxes.texts()[1], QString("已登记该笔扫码支付（交易单号 J4200001，商户订单号 S20240615），所选月份按该笔支付收款"));
@@ -358,6 +360,7 @@ TEST_F(WebWindowTest, AnEInvoiceNotIssuedWritesNothing)
         delete form;
         form = nullptr;
         exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
     }
 }
 
@@ -386,6 +389,7 @@ TEST_F(WebWindowTest, AnInvoiceIsKeptWhenTheDatabaseFailsOnItsMonthsOrAsItsNumbe
     form = nullptr;
     exec("DROP TRIGGER 断开");
     exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
     exec("DELETE FROM 票据开票数据");
     exec("DELETE FROM 票据");
     exec("DELETE FROM 票据入库单");
@@ -480,6 +484,7 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
 
         // An e-invoice: the invoice is recorded for no month.
         exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
         exec("DELETE FROM 微信交易记录");
         exec("UPDATE WYZJ SET ZJ_SKRQ = NULL, ZJ_JE = 300 WHERE ZJ_CNY = '202406'");
         qr.next = nullptr;
@@ -502,6 +507,7 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
         form = nullptr;
         invoice.next = nullptr;
         exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
         exec("DELETE FROM 票据开票数据");
         exec("DELETE FROM 票据");
         exec("DELETE FROM 票据入库单");
