@@ -226,3 +226,101 @@ TEST_F(StaleDeskTest, APaymentLeftUnappliedIsAppliedOnlyWhileItsMonthsBillWhatWa
 }
 
 } // namespace
+
+namespace {
+
+using OutsideRequests::Event;
+
+// A scan request for May journaled as sent; its payment's paid answer.
+class ScanLifeTest : public StaleDeskTest {
+protected:
+    qint64 journaled()
+    {
+        WebStore::QrRecord r = scan("J1");
+        r.listed[may] = Decimal::fromInt(100);
+        const OutsideRequests::Recorded rec =
+            OutsideRequests::record(db(), WebStore::scanRequest(r, "28", "陈明", "1001"), at);
+        EXPECT_FALSE(rec.refused.has_value());
+        return rec.id;
+    }
+    WebStore::QrRecord paid(const QString& order)
+    {
+        WebStore::QrRecord r = scan(order);
+        r.listed[may] = Decimal::fromInt(100);
+        r.payment.交易时间 = "2024-06-15 10:01:02";
+        return r;
+    }
+    const QDateTime at{QDate(2024, 6, 15), QTime(10, 0)};
+};
+
+// The operator found no payment; the service's late answer says it paid:
+// the money is kept on record, unapplied and listed, never dropped.
+TEST_F(ScanLifeTest, APaidAnswerAfterNotPaidWasRecordedIsKeptUnappliedAndListed)
+{
+    const qint64 id = journaled();
+    OutsideRequests::endAlone(db(), id, {Event::FoundNotMade, "核对：没有扣款", {}, "1001", at});
+    const WebStore::ScanRecorded late = WebStore::recordScan(db(), id, Event::Answered, paid("J1"), "1001", at);
+    EXPECT_EQ(late.kind, WebStore::ScanRecorded::Unapplied);
+    const OutsideRequests::Entry e = OutsideRequests::read(db(), id);
+    EXPECT_EQ(e.state, OutsideRequests::State::Done);
+    EXPECT_TRUE(e.unapplied);
+    EXPECT_EQ(e.made.order, "J1");
+    EXPECT_EQ(e.outcome, "交易单号 J1，商户订单号 MJ1；未入账：此前已登记为没有扣款");
+    EXPECT_EQ(rows("SELECT 交易单号, 日期 FROM 微信交易记录"), QStringList{"J1|2024-06-15 10:01:02"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0) << "not put on the months";
+    ASSERT_EQ(OutsideRequests::unapplied(db(), "01").size(), 1);
+    // Applied by the operator, once.
+    EXPECT_FALSE(WebStore::applyScan(db(), e, "1001", at).has_value());
+    EXPECT_EQ(scalar("SELECT 交易订单号 FROM WYZJ WHERE ZJ_ID = ?", {may}).toString(), "J1");
+    EXPECT_TRUE(OutsideRequests::unapplied(db(), "01").isEmpty());
+}
+
+// One payment is one request's: a second request recorded with its number is
+// refused and writes nothing.
+TEST_F(ScanLifeTest, OnePaymentIsRecordedForOneRequestOnly)
+{
+    const qint64 first = journaled();
+    ASSERT_EQ(WebStore::recordScan(db(), first, Event::FoundMade, paid("J1"), "1001", at).kind,
+              WebStore::ScanRecorded::Applied);
+    OutsideRequests::Request other = OutsideRequests::read(db(), first).request;
+    other.months = {june};
+    const qint64 second = OutsideRequests::record(db(), other, at).id;
+    ASSERT_NE(second, 0);
+    WebStore::QrRecord again = paid("J1");
+    again.months = {june};
+    again.listed = {{june, Decimal::fromInt(100)}};
+    const QStringList before = rows("SELECT * FROM 微信交易记录") + rows("SELECT * FROM WYZJ");
+    EXPECT_THROW(WebStore::recordScan(db(), second, Event::FoundMade, again, "1001", at), AppError);
+    EXPECT_EQ(rows("SELECT * FROM 微信交易记录") + rows("SELECT * FROM WYZJ"), before);
+    EXPECT_EQ(OutsideRequests::read(db(), second).state, OutsideRequests::State::Sent);
+}
+
+// An unapplied payment refunded at one desk while another applies it: the
+// second desk is told what was recorded and writes nothing.
+TEST_F(ScanLifeTest, AnApplicationAfterARefundAtAnotherDeskSaysSoAndWritesNothing)
+{
+    const qint64 id = journaled();
+    OutsideRequests::endAlone(db(), id, {Event::FoundNotMade, "核对：没有扣款", {}, "1001", at});
+    WebStore::recordScan(db(), id, Event::Answered, paid("J1"), "1001", at);
+    const OutsideRequests::Entry listed = OutsideRequests::read(db(), id);
+    ASSERT_TRUE(OutsideRequests::settle(db(), id, OutsideRequests::Settlement::Refunded, "已退款", "1002", at));
+    QString elsewhere;
+    const QString before = ledger();
+    EXPECT_TRUE(WebStore::applyScan(db(), listed, "1001", at, &elsewhere).has_value());
+    EXPECT_EQ(elsewhere, "已退款");
+    EXPECT_EQ(ledger(), before);
+}
+
+// A payment put on months applies only at the amounts it paid.
+TEST_F(ScanLifeTest, APaymentIsAppliedOnlyToMonthsThatBillWhatItPaid)
+{
+    const qint64 id = journaled();
+    WebStore::QrRecord r = paid("J1");
+    r.listed.clear(); // nothing listed: not applied blind
+    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, Event::FoundMade, r, "1001", at);
+    EXPECT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
+    EXPECT_EQ(written.failure, "所选月份的应收合计与支付金额不符");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
+}
+
+} // namespace
