@@ -47,3 +47,7 @@ WITH RECURSIVE split(id, rest, one) AS (
     FROM split WHERE rest <> ''
 )
 INSERT OR IGNORE INTO 外部请求占用 (类别, 对象ID, 请求ID) SELECT '月份', one, id FROM split WHERE one IS NOT NULL;
+
+-- The months a scan paid and no collection recorded, found when the cashier
+-- opens: few, wherever they are in the ledger.
+CREATE INDEX ix_WYZJ_扫码未收 ON WYZJ (交易订单号) WHERE 交易订单号 IS NOT NULL AND 交易订单号 <> '' AND ZJ_SKRQ IS NULL;

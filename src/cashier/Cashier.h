@@ -251,6 +251,9 @@ private:
     bool RecordReconciledScan(const OutsideRequests::Entry& e);
     bool RecordReconciledInvoice(const OutsideRequests::Entry& e);
     bool SettleUnapplied(const OutsideRequests::Entry& e);
+    // The office's scans that paid months and whose collection was never
+    // recorded, listed for the operator.
+    void ListUncollectedScans(const QString& office);
     // The request journaled with its months held, before it is sent: its
     // ID; 0 when the journal refused it (a month taken, re-priced, held by
     // another request, or an amount other than the months bill), the

@@ -76,6 +76,19 @@ void frm停车费收费::核对外部请求()
         if (e.request.party == Party::QrPayment || e.request.party == Party::EInvoice || e.request.party == Party::VatFile)
             if (!SettleUnapplied(e))
                 return;
+    ListUncollectedScans(office);
+}
+
+void frm停车费收费::ListUncollectedScans(const QString& office)
+{
+    QList<WebStore::UncollectedScan> scans;
+    if (!Trap([&] { scans = WebStore::uncollectedScans(DbConnection(), office); }, ReportDescriptionInfo) || scans.isEmpty())
+        return;
+    QString text = QStringLiteral("以下扫码支付已扣款，但收款尚未记录，请选择其车位，按该笔扫码支付完成收款：");
+    for (const WebStore::UncollectedScan& s : scans)
+        text += QStringLiteral("\n交易单号 ") + s.order + QStringLiteral("，付款人 ") + s.payer + QStringLiteral("，月份 ") +
+                s.months.join(QStringLiteral("、")) + QStringLiteral("，金额 ") + s.amount.toString(2);
+    MsgBox::show(text);
 }
 
 bool frm停车费收费::ReconcileRequest(const Entry& e)

@@ -233,6 +233,27 @@ Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e
     return std::nullopt;
 }
 
+QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& office)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT ") + Ledger::monthColumns() +
+                                QStringLiteral(", R.车主姓名 FROM WYZJ JOIN 车位申请登记表 R ON R.登记ID = WYZJ.DJ_ID"
+                                               " WHERE WYZJ.交易订单号 IS NOT NULL AND WYZJ.交易订单号 <> '' AND WYZJ.ZJ_SKRQ IS NULL"
+                                               " AND R.管理处 = ? ORDER BY WYZJ.交易订单号, WYZJ.ZJ_CNY"),
+                            {Sql::code(office)});
+    QList<UncollectedScan> out;
+    while (q.next()) {
+        const Ledger::Month m = Ledger::monthAt(q);
+        if (m.state != Ledger::State::PaidByScan)
+            continue;
+        if (out.isEmpty() || out.last().order != m.order)
+            out << UncollectedScan{m.order, Sql::text(q, Ledger::kMonthColumnCount), m.registrationId, {}, {}};
+        out.last().months << m.month.trimmed();
+        out.last().amount = out.last().amount + m.amount;
+    }
+    return out;
+}
+
 QString invoiceOutcome(const QString& code, const QString& number)
 {
     return QStringLiteral("发票代码 ") + code + QStringLiteral("，发票号码 ") + number;

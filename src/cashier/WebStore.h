@@ -88,6 +88,18 @@ Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e
 // What a scan request's row says was recorded: "交易单号 X，商户订单号 Y".
 QString scanOutcome(const QString& order, const QString& merchantOrder);
 
+// A scan that paid months whose collection was never recorded: its order,
+// the payer, the months and what they bill together.
+struct UncollectedScan {
+    QString order;
+    QString payer;
+    qint64 registrationId = 0;
+    QStringList months; // YYYYMM
+    Decimal amount;
+};
+// The office's scans paid and not collected, by order number.
+QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& office);
+
 struct EInvoiceRecord {
     CashierStore::Collection c; // book, number, kind and preIssue unused
     QString code, number, pdfUrl, qrUrl;

@@ -136,7 +136,12 @@ TEST_P(OutsideRoadTest, ALateAnswerIsRecordedAgainstItsRequestOnce)
     EXPECT_EQ(monthsOnIt(), 2);
     EXPECT_EQ(journal(), QStringList({"已完成"}));
     reopen({});
-    EXPECT_TRUE(boxes.texts().isEmpty()) << "nothing left to settle";
+    // Nothing left to settle with the party; a scan's months wait for
+    // their collection, and say so.
+    EXPECT_EQ(boxes.texts().size(), scanRoad() ? 1 : 0) << boxes.texts().join("\n").toStdString();
+    if (scanRoad()) {
+        EXPECT_TRUE(boxes.texts()[0].startsWith("以下扫码支付已扣款，但收款尚未记录"));
+    }
 }
 
 TEST_P(OutsideRoadTest, NoAnswerLeavesTheRequestUnknownUntilTheOperatorSettlesIt)

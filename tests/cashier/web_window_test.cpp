@@ -255,12 +255,14 @@ TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecorde
     form = new frm停车费收费;
     form->show();
     form->Form_Load();
-    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付结果未知：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00（交易单号 "
                                             "J4200001，商户订单号 S20240615）"))
         << boxes.texts()[0].toStdString();
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNoCancel);
     EXPECT_EQ(boxes.texts()[1], QString("已登记该笔扫码支付（交易单号 J4200001，商户订单号 S20240615），所选月份按该笔支付收款"));
+    EXPECT_EQ(boxes.texts()[2], QString("以下扫码支付已扣款，但收款尚未记录，请选择其车位，按该笔扫码支付完成收款：\n"
+                                        "交易单号 J4200001，付款人 陈明，月份 202405、202406，金额 600.00"));
     EXPECT_EQ(stamps(), QStringList({"202404|<null>|<null>|2024-04-03", "202405|J4200001|S20240615|<null>",
                                      "202406|J4200001|S20240615|<null>", "202407|<null>|<null>|<null>"}));
     EXPECT_EQ(payments().size(), 1);
@@ -565,11 +567,15 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
     ASSERT_TRUE(closed.isNull());
     form = nullptr;
 
-    // Listed again: the paid months alone are ticked, by the scan's wallet.
+    // Opened again, the scan is listed until its collection is recorded.
     boxes.clear();
     form = new frm停车费收费;
     form->show();
     form->Form_Load();
+    EXPECT_EQ(boxes.texts(), QStringList({"以下扫码支付已扣款，但收款尚未记录，请选择其车位，按该笔扫码支付完成收款：\n"
+                                          "交易单号 J4200001，付款人 陈明，月份 202405、202406，金额 600.00"}));
+    boxes.clear();
+    // Listed again: the paid months alone are ticked, by the scan's wallet.
     form->TreeView1->itemClicked(form->nodeOf(1), 0);
     EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），本次收款按该笔扫码支付记录，请按[收款确定及发票处理]按钮，完成票据处理"}));
     EXPECT_TRUE(form->PaidOnline());
@@ -589,6 +595,13 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
                                      "202406|J4200001|S20240615|2024-06-15", "202407|<null>|<null>|<null>"}));
     EXPECT_EQ(rows("SELECT DISTINCT 收款方式 FROM WYZJ WHERE ZJ_SKRQ = '2024-06-15'"), QStringList({"微信"}));
     EXPECT_FALSE(form->PaidOnline());
+    // Recorded: no longer listed.
+    delete form;
+    boxes.clear();
+    form = new frm停车费收费;
+    form->show();
+    form->Form_Load();
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 namespace {
