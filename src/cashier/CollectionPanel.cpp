@@ -408,6 +408,12 @@ void CollectionPanel::ChooseMethodHolding(const QString& wallet)
 void CollectionPanel::ResetChoices()
 {
     Check6->setChecked(false);
+    {
+        // The book and number of another parker's ticket in hand go.
+        const QSignalBlocker b5(Combo5), b8(Combo8);
+        Combo5->setCurrentIndex(-1);
+        Combo8->clear();
+    }
     if (!preIssueHeld_)
         Check2->setChecked(false);
     Option2[1]->setChecked(true);

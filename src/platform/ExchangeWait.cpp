@@ -195,8 +195,8 @@ InFlight::~InFlight() { g_inFlight.removeOne(this); }
 
 QString LeaveQuestion(const QString& what)
 {
-    return what + QStringLiteral("正在等待对方答复，现在关闭将无法得知其结果（记为结果未知，须核对对方记录后处理）。"
-                                 "选[否]继续等待答复；仍要关闭吗？");
+    return what + QStringLiteral("正在等待对方答复。现在关闭，其结果记为未知：程序运行期间迟到的答复仍会记录，"
+                                 "否则须核对对方记录后处理。选[否]继续等待答复；仍要关闭吗？");
 }
 
 bool mayLeave(const QObject* window)

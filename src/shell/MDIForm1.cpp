@@ -400,6 +400,8 @@ void MDIForm1::注销_Click()
             return;
         delete sub;
     }
+    // Nothing the operator leaving was told stays on the status line.
+    statusBar()->clearMessage();
     if (!LaunchCommandLine.isEmpty()) {
         // The suite reads "注销" and a line end in its ANSI code page (GBK).
         QSaveFile f(ProgramFolder() + QStringLiteral("/Command.Dll"));

@@ -155,7 +155,7 @@ public:
         switch (result_ ? Exchange::End::Answered : wait_.wait(timing_.connectTimeoutMs)) {
         case Exchange::End::Answered: break;
         case Exchange::End::DeadlinePassed:
-            result_ = sent_ ? failed(WhitelistFailure::ReplyTimeout, QStringLiteral("白名单网关答复超时"))
+            result_ = sent_ ? failed(WhitelistFailure::ReplyTimeout, QStringLiteral("白名单网关答复超时：网关可能已收到该消息，可以放心重新上传"))
                             : failed(WhitelistFailure::ConnectTimeout, QStringLiteral("连接白名单网关超时"));
             break;
         case Exchange::End::Abandoned:

@@ -957,3 +957,21 @@ TEST_F(CollectionTest, ATicketOfANegativeTotalIsRefused)
     EXPECT_EQ(boxes.texts(), QStringList{Cashier::CollectionSheet::NegativeTotal});
     EXPECT_EQ(everything(), before);
 }
+
+// The book and number chosen for a ticket in hand, left greyed when the tick
+// went, are not carried to another parker's collection.
+TEST_F(CollectionTest, AnotherParkerStartsWithNoBookOrNumberInHand)
+{
+    Seed::add(db(), Seed::Registration{.garage = "1", .space = "002", .plate = "粤A2", .owner = "李雷"});
+    start();
+    inHand("B01 增值税普通发票");
+    ASSERT_EQ(form->Picture4->Combo8->currentText(), "00000101");
+    form->Picture4->Check6->setChecked(false);
+    EXPECT_EQ(form->Picture4->Combo8->currentText(), "00000101") << "greyed, kept for the same parker";
+    QTreeWidgetItem* other = form->nodeOf(2);
+    ASSERT_NE(other, nullptr);
+    form->TreeView1->itemClicked(other, 0);
+    EXPECT_EQ(form->Picture4->Combo5->currentText(), "");
+    EXPECT_EQ(form->Picture4->Combo8->count(), 0);
+    EXPECT_FALSE(form->Picture4->Combo8->isEnabled());
+}

@@ -200,7 +200,7 @@ TEST_P(OutsideRoadTest, AWindowClosedDuringTheWaitAsksAndLeftAnywayItsAnswerIsSt
     EXPECT_TRUE(watched.isNull());
     form = nullptr;
     const QString question = QString(scanRoad() ? "扫码支付" : "电子发票") +
-                             "正在等待对方答复，现在关闭将无法得知其结果（记为结果未知，须核对对方记录后处理）。选[否]继续等待答复；仍要关闭吗？";
+                             "正在等待对方答复。现在关闭，其结果记为未知：程序运行期间迟到的答复仍会记录，否则须核对对方记录后处理。选[否]继续等待答复；仍要关闭吗？";
     EXPECT_EQ(boxes.texts(), QStringList({question, question}));
     EXPECT_EQ(journal(), QStringList({"未知"}));
     answerLate(Answer::ok(made()));

@@ -631,3 +631,28 @@ TEST_F(WebWindowTest, APreIssuedMonthIsNeitherScannedNorPutOnAnEInvoice)
 }
 
 } // namespace
+
+// The amount asked is what the ticked months bill: a scan panel showing
+// another amount (left from another collection) sends nothing, and a new
+// collection starts.
+TEST_F(WebWindowTest, AScanIsSentOnlyForTheAmountItsMonthsBill)
+{
+    openScanPanel();
+    EXPECT_TRUE(form->Picture2->Text3[1]->isReadOnly());
+    EXPECT_EQ(form->Picture2->Text3[1]->text(), "600.00");
+    form->Picture2->Text3[1]->setText("30.00");
+    scan("28123456");
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已变动，请重新开始收款"}));
+    EXPECT_TRUE(qr.received.isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 0);
+    EXPECT_FALSE(form->Picture2->isVisible());
+
+    // Opened again for the months as they stand, the scan asks their amount.
+    boxes.clear();
+    form->Picture4->Command16->click();
+    qr.script({Answer::ok(kPaidReply.toUtf8())});
+    scan("28123456");
+    ASSERT_EQ(qr.received.size(), 1);
+    EXPECT_EQ(qr.received[0].field("money"), "600.00");
+    EXPECT_EQ(rows("SELECT 金额, 月份 IS NOT NULL FROM 外部请求日志"), QStringList({"600|1"}));
+}

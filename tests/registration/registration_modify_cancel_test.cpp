@@ -129,7 +129,7 @@ TEST_F(ModifyCancelTest, AnEndMessageNotAcceptedLeavesTheCancellationUnsent)
     };
     const QList<Case> cases = {
         {"refused", Answer::reply("FAIL"), "Quorvel白名单上传失败\r\n\r\nFAIL"},
-        {"silence", Answer::silence(), "白名单网关答复超时"},
+        {"silence", Answer::silence(), "白名单网关答复超时：网关可能已收到该消息，可以放心重新上传"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

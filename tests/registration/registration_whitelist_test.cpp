@@ -47,7 +47,7 @@ TEST_F(WhitelistAddTest, ARefusedOrUnansweredAddLeavesTheRegistrationUnsent)
     const QList<Case> cases = {
         {"refused", Answer::reply(gbk("FAIL {msg:当前车辆已存在,result:101}")),
          "Quorvel白名单上传失败\r\n\r\n当前车辆已存在\r\n（网关答复：FAIL {msg:当前车辆已存在,result:101}）"},
-        {"silence", Answer::silence(), "白名单网关答复超时"},
+        {"silence", Answer::silence(), "白名单网关答复超时：网关可能已收到该消息，可以放心重新上传"},
         {"closed", Answer::close(), "白名单网关未答复即关闭了连接"},
     };
     for (const Case& c : cases) {

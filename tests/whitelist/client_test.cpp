@@ -251,7 +251,7 @@ TEST_F(WhitelistClientTest, FailureTexts)
 {
     gateway.script({Answer::silence(), Answer::close(), Answer::reply("Hello"), Answer::reply("Hello"),
                     Answer::reply("Hello"), Answer::reply("Hello")});
-    EXPECT_EQ(client.send(extension()).detail, "白名单网关答复超时");
+    EXPECT_EQ(client.send(extension()).detail, "白名单网关答复超时：网关可能已收到该消息，可以放心重新上传");
     EXPECT_EQ(client.send(extension()).detail, "白名单网关未答复即关闭了连接");
     EXPECT_EQ(client.send(extension()).detail, "白名单网关反复要求重发，已放弃上传");
     gateway.script({Answer::reply(QByteArray(WhitelistReply::MaxBytes + 1, 'x'))});
