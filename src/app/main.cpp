@@ -1,5 +1,4 @@
 #include "app/screens.h"
-#include "tools/SimulatedTaxProgram.h"
 #include "platform/Application.h"
 #include "shell/LoginState.h"
 #include "shell/frmLogin.h"
@@ -12,7 +11,6 @@ int main(int argc, char** argv)
     args.removeFirst();
     ProgramArguments = args.join(QLatin1Char(' '));
     RegisterScreens();
-    InstallSimulatedTaxProgramIfAsked();
 
     auto* login = new frmLogin;
     if (login->Form_Load())

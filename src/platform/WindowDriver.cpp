@@ -210,11 +210,8 @@ public:
     bool isActive(const QString& title) override
     {
         return withXdo([&](xdo_t* x) {
-            Window w = 0;
-            if (xdo_get_active_window(x, &w) == XDO_SUCCESS && w)
-                return XdoWindows::titleOf(x, w) == title;
-            // Without a window manager: the top-level window holding the focus.
-            return xdo_get_focused_window_sane(x, &w) == XDO_SUCCESS && w && XdoWindows::titleOf(x, w) == title;
+            const Window w = XdoWindows::active(x);
+            return w && XdoWindows::titleOf(x, w) == title;
         });
     }
 
@@ -242,6 +239,7 @@ public:
     bool typeText(const QString& text, bool) override
     {
         const QByteArray utf8 = text.toUtf8();
+        bindMissing(text);
         return withXdo([&](xdo_t* x) { return xdo_enter_text_window(x, CURRENTWINDOW, utf8.constData(), 12000) == XDO_SUCCESS; });
     }
 
@@ -250,6 +248,10 @@ public:
         QList<KeyNotation::Stroke> strokes;
         if (!KeyNotation::parse(notation, &strokes))
             return false;
+        QString plain;
+        for (const KeyNotation::Stroke& s : strokes)
+            plain += s.character;
+        bindMissing(plain);
         return withXdo([&](xdo_t* x) {
             for (const KeyNotation::Stroke& s : strokes) {
                 const bool plain = !s.shift && !s.ctrl && !s.alt && s.keysym.isEmpty();
@@ -276,6 +278,16 @@ public:
     }
 
 private:
+    // On a connection of its own, so that the one typing afterwards reads
+    // the keyboard map with them.
+    void bindMissing(const QString& text)
+    {
+        withXdo([&](xdo_t* x) {
+            XdoWindows::bindMissing(x, text);
+            return true;
+        });
+    }
+
     template <typename F>
     bool withXdo(F f)
     {

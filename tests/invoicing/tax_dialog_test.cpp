@@ -477,40 +477,24 @@ TEST_F(TaxDialogTest, EveryTextIsWhole)
         r.grab().save("/tmp/tax_refund.png");
 }
 
-#include "tools/SimulatedTaxProgram.h"
 #include "shell/MDIForm1.h"
-
-TEST_F(TaxDialogTest, TheSimulatedProgramPrintsAndHandsTheNumberBack)
-{
-    SimulatedTaxDriver simulated;
-    WindowDriver::install(&simulated);
-    {
-        frm税控发票打印 d;
-        openOn(d);
-        boxes.answer(MsgBox::Yes);
-        d.Command1_Click();
-        EXPECT_EQ(d.HandBack().toText(), "B001,00012345,77");
-        ASSERT_NE(simulated.window(), nullptr);
-        EXPECT_EQ(simulated.window()->windowTitle(), "开票");
-    }
-    WindowDriver::install(&driver);
-}
+#include "support/FakeTaxProgram.h"
 
 namespace {
 
-TEST_F(TaxDialogTest, TheSimulatedProgramOpensClearOfTheMenus)
+// The stand-in program that scripts/run starts beside the main window keeps
+// clear of its menus.
+TEST_F(TaxDialogTest, TheStandInProgramOpensClearOfTheMenus)
 {
     MDIForm1 main;
     main.resize(1600, 1000);
     main.show();
-    SimulatedTaxDriver simulated;
-    ASSERT_TRUE(simulated.startProgram("tax.exe"));
-    QWidget* w = simulated.window();
-    ASSERT_TRUE(w);
+    FakeTaxWindow w;
+    w.placeAtTheRight();
+    w.show();
     const QRect menus(main.menuBar()->mapToGlobal(QPoint(0, 0)), main.menuBar()->size());
-    EXPECT_FALSE(w->frameGeometry().intersects(menus));
-    EXPECT_TRUE(main.screen()->availableGeometry().contains(w->geometry()));
+    EXPECT_FALSE(w.frameGeometry().intersects(menus));
+    EXPECT_TRUE(main.screen()->availableGeometry().contains(w.geometry()));
 }
 
 } // namespace
-

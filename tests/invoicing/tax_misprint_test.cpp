@@ -1,6 +1,6 @@
 // The tax-control print against a program that prints what the dialog did
 // not expect: the books it offers, a number printed outside the chosen book,
-// and the simulated program's red-letter invoices on their own numbers.
+// and a program that prints red-letter invoices on their own numbers.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "tools/SimulatedTaxProgram.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
 #include "platform/Clock.h"
@@ -126,13 +125,13 @@ TEST_F(TaxMisprintTest, ANumberPrintedOutsideTheChosenBookIsVoidedAndTheOperator
     }
 }
 
-// A print answered No, its red-letter refund and a new print: the program
-// takes the negative invoice from its own numbers, so the reprint is the
-// next ordinary number and nothing is skipped.
+// A print answered No, its red-letter refund and a new print, on a program
+// that takes the negative invoice from its own numbers (as the stand-in
+// does): the reprint is the next ordinary number and nothing is skipped.
 TEST_F(TaxMisprintTest, ARefundAndAReprintSkipNoNumber)
 {
-    SimulatedTaxDriver simulated;
-    WindowDriver::install(&simulated);
+    FakeWindowDriver driver;
+    driver.clipboardAfterCopy = {"00012345", "00050001", "00012346"};
     {
         frm税控发票打印 d;
         openOn(d);
@@ -154,11 +153,14 @@ TEST_F(TaxMisprintTest, ARefundAndAReprintSkipNoNumber)
         d.Command3_Click();
         EXPECT_TRUE(refund.answered());
         EXPECT_EQ(d.HandBack().toText(), "B001,00012346,78");
-        EXPECT_EQ(simulated.printed(), (QStringList{"00012345", "红00050001", "00012346"}));
+        QStringList started;
+        for (const QString& op : driver.log)
+            if (op == "keys ^n" || op == "keys ^r")
+                started << op.mid(5);
+        EXPECT_EQ(started, (QStringList{"^n", "^r", "^n"})) << "the print, its red-letter refund, the reprint";
     }
     EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
               (QStringList{"B001|00012345|退票红冲", "N001|00050001|退票红冲"}));
-    WindowDriver::install(nullptr);
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// The X11 window driver against a window of our own; runs only under an X11
-// display (QT_QPA_PLATFORM=xcb), skipped offscreen.
+// The X11 window driver against windows of our own, on this test program's
+// X server.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -9,12 +9,14 @@
 #include "platform/ExchangeWait.h"
 #include "platform/WindowActivator.h"
 #include "platform/WindowDriver.h"
+#include "x11/XServer.h"
 
 TEST(WindowDriverX11, FindsActivatesTypesLiterallyAndReadsTheClipboard)
 {
+    if (!XServer::missing().isEmpty())
+        GTEST_SKIP() << XServer::missing().toStdString();
     WindowDriver& d = WindowDriver::current();
-    if (!d.available())
-        GTEST_SKIP() << WindowDriver::unavailableMessage().toStdString();
+    ASSERT_TRUE(d.available());
     QLineEdit edit;
     edit.setWindowTitle(QStringLiteral("税控驱动测试"));
     edit.resize(400, 40);
@@ -25,15 +27,17 @@ TEST(WindowDriverX11, FindsActivatesTypesLiterallyAndReadsTheClipboard)
     ASSERT_TRUE(d.activate(QStringLiteral("税控驱动")));
     Exchange::pause(500);
     EXPECT_TRUE(d.isActive(QStringLiteral("税控驱动测试")));
-    EXPECT_TRUE(d.typeText(QStringLiteral("a+b~(c)")));
-    EXPECT_TRUE(d.sendKeys(QStringLiteral("+x{+}")));
+    // Characters the keyboard map lacks come whole too, however fast the
+    // window reads its keys.
+    EXPECT_TRUE(d.typeText(QStringLiteral("a+b~(c)赵敏")));
+    EXPECT_TRUE(d.sendKeys(QStringLiteral("+x{+}钱")));
     Exchange::pause(500);
-    EXPECT_EQ(edit.text(), QStringLiteral("a+b~(c)X+"));
+    EXPECT_EQ(edit.text(), QStringLiteral("a+b~(c)赵敏X+钱"));
     edit.selectAll();
     EXPECT_TRUE(d.clearClipboard());
     EXPECT_TRUE(d.sendKeys(QStringLiteral("^C")));
     Exchange::pause(500);
-    EXPECT_EQ(d.clipboardText(), QStringLiteral("a+b~(c)X+"));
+    EXPECT_EQ(d.clipboardText(), QStringLiteral("a+b~(c)赵敏X+钱"));
     EXPECT_FALSE(d.safeExecutable(QStringLiteral("bin/sh")));
     EXPECT_TRUE(d.safeExecutable(QStringLiteral("/bin/sh")));
     EXPECT_FALSE(d.safeExecutable(QStringLiteral("/tmp")));
@@ -43,9 +47,10 @@ TEST(WindowDriverX11, FindsActivatesTypesLiterallyAndReadsTheClipboard)
 // take the one titled exactly as asked, and a beginning finds the other.
 TEST(WindowDriverX11, TheExactTitleWinsOverALongerOne)
 {
+    if (!XServer::missing().isEmpty())
+        GTEST_SKIP() << XServer::missing().toStdString();
     WindowDriver& d = WindowDriver::current();
-    if (!d.available())
-        GTEST_SKIP() << WindowDriver::unavailableMessage().toStdString();
+    ASSERT_TRUE(d.available());
     QLineEdit longer;
     longer.setWindowTitle(QStringLiteral("开票窗口测试（副本）"));
     longer.resize(300, 40);
