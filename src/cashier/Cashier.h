@@ -239,6 +239,14 @@ private:
     // The garage of the registration shown; none before one is chosen.
     std::optional<CashierStore::Garage> shownGarage_;
     qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
+    // The registration shown in MSFlexGrid2, as listed, with the office and
+    // garage it was listed under; none before one is chosen. Everything the
+    // window does for the shown parker reads it here, never from the grid.
+    struct ShownRegistration {
+        CashierStore::Registration r;
+        QString office, garage;
+    };
+    std::optional<ShownRegistration> shown_;
     QHash<int, QTreeWidgetItem*> nodes_; // by list position
     void 支付成功(const Cashier::QrPayment& payment);
     WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet) const;

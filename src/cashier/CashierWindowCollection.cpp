@@ -1,6 +1,7 @@
 // The cashier window's collection: opening the panel, its staff and methods,
 // and recording the collection on either road.
 #include "cashier/Cashier.h"
+#include "cashier/CollectionRoad.h"
 #include "cashier/QrPaymentPanel.h"
 
 #include <QCheckBox>
@@ -91,57 +92,35 @@ QString frm停车费收费::RefusalText(const CashierStore::RecordResult& r)
 
 void frm停车费收费::Command12_Click()
 {
-    // Months pre-issued already are collected on their own tickets, alone
-    // or beside the new ticket of the other months.
-    const bool ownTickets = sheet_.preIssuedTicked();
-    const Decimal lineTotal = Decimal::val(Picture4->Totals().合计);
-    const bool newTicket = !lineTotal.isZero();
-    if (!newTicket && !ownTickets) {
-        MsgBox::show(QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!"), MsgBox::OKOnly, MsgBox::Information);
-        return;
-    }
-    if (lineTotal.isNegative()) {
-        MsgBox::show(Cashier::CollectionSheet::NegativeTotal, MsgBox::OKOnly, MsgBox::Information);
-        return;
-    }
-    bool closed = false;
-    if (!Trap([&] { closed = Departments::periodClosed(DbConnection(), LoginState.DeptCode, Picture4->DTPicker1->date()); },
+    Cashier::CollectionFacts facts;
+    facts.ownTickets = sheet_.preIssuedTicked();
+    facts.lineTotal = Decimal::val(Picture4->Totals().合计);
+    facts.preIssue = Picture4->Check2->isChecked();
+    facts.methodChosen = Picture4->Combo3->currentIndex() >= 0;
+    facts.electronic = Picture4->Option2[0]->isChecked();
+    facts.noPrint = Picture4->Check6->isChecked();
+    if (!Trap([&] { facts.periodClosed = Departments::periodClosed(DbConnection(), LoginState.DeptCode, Picture4->DTPicker1->date()); },
               ReportDescriptionInfo))
         return;
-    if (closed) {
-        MsgBox::show(QStringLiteral("该月已封帐,不能收款!"), MsgBox::YesNo, MsgBox::Information);
+    const Cashier::CollectionRoad road = Cashier::ChooseCollectionRoad(facts);
+    switch (road.kind) {
+    case Cashier::CollectionRoad::Refused:
+        MsgBox::show(road.refusal, road.buttons, MsgBox::Information);
         return;
-    }
-    // Money is taken on every road, so every road needs its method (a
-    // pre-issued ticket is written before any money comes).
-    if (ownTickets && Picture4->Check2->isChecked()) {
-        MsgBox::show(QStringLiteral("所选月份已预开票据，不能再预开票据，请取消[预开票据]后收款"), MsgBox::OKOnly,
-                     MsgBox::Information);
-        return;
-    }
-    if (Picture4->Combo3->currentIndex() < 0 && !Picture4->Check2->isChecked()) {
-        MsgBox::show(QStringLiteral("请选择收款方式!"), MsgBox::YesNo, MsgBox::Information);
-        return;
-    }
-    if (!newTicket) {
+    case Cashier::CollectionRoad::OwnTickets:
         RecordOnOwnTickets();
         return;
-    }
-    if (Picture4->Option2[0]->isChecked()) {
-        if (ownTickets) {
-            MsgBox::show(QStringLiteral("所选月份已预开票据，不能与电子发票一并收款，请先按该票据单独收款"), MsgBox::OKOnly,
-                         MsgBox::Information);
-            return;
-        }
+    case Cashier::CollectionRoad::EInvoice:
         if (电子发票处理 && 电子发票处理()) {
             CollectionRecorded();
             EndCollection();
         }
         return;
-    }
-    if (Picture4->Check6->isChecked()) {
+    case Cashier::CollectionRoad::NoPrint:
         RecordWithoutPrinting();
         return;
+    case Cashier::CollectionRoad::Print:
+        break;
     }
     if (MsgBox::show(QStringLiteral("是否要开始打印票据？"), MsgBox::YesNo, MsgBox::Information) != MsgBox::Yes) {
         EndCollection();
@@ -253,7 +232,7 @@ CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::P
     CashierStore::Collection c = Picture4->EnteredCollection();
     c.deptCode = LoginState.DeptCode;
     c.officeCode = officeCode();
-    c.djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    c.djId = shown_ ? shown_->r.登记ID : 0;
     c.today = Clock::today();
     c.userName = LoginState.UserName;
     c.lines = sheet_.lines.lines;
@@ -299,7 +278,7 @@ bool frm停车费收费::PrintCashierInvoice()
     QPushButton* handBack = Picture4->Command16;
     dialog.HandBackSlot = handBack;
     // The payment journaled with each file, so that it is never invoiced twice.
-    dialog.Payment.registrationId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    dialog.Payment.registrationId = shown_ ? shown_->r.登记ID : 0;
     for (const auto& [zjId, share] : pairing->months())
         dialog.Payment.months << zjId;
     const CashierStore::Collection entered = Picture4->EnteredCollection();
@@ -388,11 +367,10 @@ bool frm停车费收费::票据最终处理(const PrintedTicket& printed, const 
 
 void frm停车费收费::RelistSelected()
 {
-    if (MSFlexGrid2->Rows() < 2)
+    if (!shown_)
         return;
-    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
-    Trap([&] { 应收列表(djId, MSFlexGrid2->TextMatrix(1, 6), MSFlexGrid2->TextMatrix(1, 7), MSFlexGrid2->TextMatrix(1, 8)); },
-         ReportDescriptionInfo);
+    const ShownRegistration shown = *shown_;
+    Trap([&] { 应收列表(shown.r.登记ID, shown.office, shown.garage, shown.r.车位编号); }, ReportDescriptionInfo);
 }
 
 void frm停车费收费::StartNewCollection()

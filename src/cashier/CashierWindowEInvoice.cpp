@@ -41,7 +41,7 @@ bool frm停车费收费::IssueEInvoice()
         MsgBox::show(pairing.refusal);
         return false;
     }
-    if (sheet_.lines.count() == 0 || MSFlexGrid2->Rows() < 2)
+    if (sheet_.lines.count() == 0 || !shown_)
         return false;
 
     const Cashier::EInvoiceRequest request = EInvoiceRequestOfScreen();
@@ -130,8 +130,7 @@ WebStore::EInvoiceRecord frm停车费收费::EInvoiceRecordOfScreen(const Cashie
     for (const Cashier::TicketEntry& e : typeEntries_)
         types << e.text();
     record.bookType = Cashier::EInvoiceBookType(types);
-    const int last = MSFlexGrid2->Cols() - 1;
-    record.zhId = Cashier::AccountOfRow(MSFlexGrid2->TextMatrix(1, last - 3));
-    record.contract = Cashier::ContractOfRow(MSFlexGrid2->TextMatrix(1, last - 1));
+    record.zhId = Cashier::AccountOfRow(shown_ ? shown_->r.ZH_ID : QString());
+    record.contract = Cashier::ContractOfRow(shown_ ? shown_->r.客户编号 : QString());
     return record;
 }

@@ -112,6 +112,7 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
+    shown_.reset();
     sheet_.rows.clear();
     ClearLines();
     for (QRadioButton* o : Option1) {
@@ -143,6 +144,7 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期, r.地址, r.联系电话,
                                Combo9->currentText(), garageText, r.车位编号, r.备注, r.ZH_ID, r.ZL_ID, r.客户编号,
                                QString::number(r.登记ID)};
+    shown_ = ShownRegistration{r, Combo9->currentText(), garageText};
     MSFlexGrid2->setRows(2);
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid2->setTextMatrix(1, c, cells[c]);
@@ -329,9 +331,9 @@ void frm停车费收费::Text4_Change()
 
 void frm停车费收费::预付选择(int months)
 {
-    if (MSFlexGrid2->Rows() < 2 || months <= 0)
+    if (!shown_ || months <= 0)
         return;
-    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    const qint64 djId = shown_->r.登记ID;
     const Cashier::PrepaidPeriod period = Cashier::PeriodOf(Clock::today(), months);
     int missing = 0;
     if (!Trap(
@@ -362,9 +364,9 @@ void frm停车费收费::预付选择(int months)
 
 void frm停车费收费::Command4_Click()
 {
-    if (MSFlexGrid2->Rows() < 2)
+    if (!shown_)
         return;
-    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    const qint64 djId = shown_->r.登记ID;
     const int months = chosenPeriod();
     if (months > 0) {
         const Cashier::PrepaidPeriod period = Cashier::PeriodOf(Clock::today(), months);

@@ -145,7 +145,7 @@ WebStore::QrRecord frm停车费收费::ScanRecordOfScreen(const QString& office,
     WebStore::QrRecord record;
     record.officeCode = office;
     record.wallet = Cashier::WalletName(wallet);
-    record.djId = MSFlexGrid2->Rows() > 1 ? MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong() : 0;
+    record.djId = shown_ ? shown_->r.登记ID : 0;
     for (const Cashier::ReceivableRow& row : sheet_.rows)
         if (row.state == RowState::Ticked) {
             record.months << row.r.zjId;

@@ -25,22 +25,23 @@ void frm停车费收费::停车场接口信息(qint64 garageId)
 QString frm停车费收费::有效截止日期() const
 {
     const CashierStore::Garage* g = selectedGarage();
-    if (!g || g->feeItem.trimmed().isEmpty() || MSFlexGrid2->Rows() < 2)
+    if (!g || g->feeItem.trimmed().isEmpty() || !shown_)
         return {};
-    const qint64 djId = MSFlexGrid2->TextMatrix(1, MSFlexGrid2->Cols() - 1).toLongLong();
+    const qint64 djId = shown_->r.登记ID;
     return Cashier::WhitelistEndDate(CashierStore::feeItemMonths(DbConnection(), djId, g->feeItem), g->feeItem);
 }
 
 void frm停车费收费::OpenWhitelistPanel()
 {
-    if (MSFlexGrid2->Rows() < 2)
+    if (!shown_)
         return;
+    const CashierStore::Registration& r = shown_->r;
     WhitelistPanel::Entry entry;
-    entry.plate = MSFlexGrid2->TextMatrix(1, 1);
-    entry.name = MSFlexGrid2->TextMatrix(1, 2);
-    entry.address = MSFlexGrid2->TextMatrix(1, 4);
-    entry.phone = MSFlexGrid2->TextMatrix(1, 5);
-    const QString registered = MSFlexGrid2->TextMatrix(1, 3);
+    entry.plate = r.牌照号;
+    entry.name = r.车主姓名;
+    entry.address = r.地址;
+    entry.phone = r.联系电话;
+    const QString registered = r.登记日期;
     entry.start = registered.isEmpty() ? Vb::ShortDate(Clock::today()) : registered;
     entry.end = 有效截止日期();
     if (const CashierStore::Garage* g = selectedGarage())
