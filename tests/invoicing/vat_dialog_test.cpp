@@ -253,11 +253,13 @@ TEST_F(VatDialogTest, TheProgramsAnswers)
     EXPECT_FALSE(form->Command3->isEnabled());
     EXPECT_FALSE(form->Picture1->isVisible());
 
-    // A foreign .TXT ends the wait: the result file is missing.
+    // A foreign .TXT ends the wait: the result file is missing. The refused
+    // file's name is not written again.
     boxes.clear();
     fake->script << Answer::foreignText();
     form->Command1->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"未找到" + QDir::toNativeSeparators(resultFile()) + "文件"}));
+    EXPECT_EQ(fake->names, QStringList({"88800000057.XML", "88800000058.XML"}));
+    EXPECT_EQ(boxes.texts(), QStringList({"未找到" + QDir::toNativeSeparators(QDir(dirs[1]).filePath("88800000058_开票结果.txt")) + "文件"}));
     EXPECT_EQ(form->Label1[5]->text(), "请手动定位票据编号");
     EXPECT_TRUE(form->Picture1->isVisible());
     EXPECT_EQ(form->Text1->text(), "");
@@ -849,4 +851,59 @@ TEST_F(VatDialogTest, QuittingWhileTheFileWaitsAsksAndLeavesItUnknownOnlyWhenIns
     EXPECT_EQ(boxes.texts(), QStringList({question, question}));
     EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList{"88800000057.XML|未知|等待开票结果时窗口关闭"});
     EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+}
+
+// A file name is written once: the start number a killed program left
+// behind, or a file the program refused, never gives its name to another
+// file; the start number moves past the name used.
+TEST_F(VatDialogTest, AFileNameOnRecordIsNeverWrittenAgain)
+{
+    using OutsideRequests::Event;
+    struct Earlier {
+        const char* file;
+        std::optional<Event> ended; // none: left sent by a program killed during its wait
+    };
+    struct Case {
+        const char* name;
+        QList<Earlier> earlier; // another payment's files, with 起始编号 left at 57
+        QString exported;
+        int start;
+    };
+    const QList<Case> cases{
+        {"left sent by a killed program", {{"88800000057.XML", std::nullopt}}, "88800000058.XML", 59},
+        {"refused by the program", {{"88800000057.XML", Event::AnsweredNot}}, "88800000058.XML", 59},
+        {"two in a row", {{"88800000057.XML", Event::NoAnswer}, {"88800000058.XML", Event::AnsweredNot}}, "88800000059.XML", 60},
+        {"none", {}, "88800000057.XML", 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        exec("UPDATE 票据 SET 开票日期 = NULL WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+        for (const Earlier& e : c.earlier) {
+            OutsideRequests::Request r;
+            r.party = OutsideRequests::Party::VatFile;
+            r.office = "01";
+            r.payer = "李四";
+            r.code = e.file;
+            const qint64 row = OutsideRequests::record(db(), r, Clock::now()).id;
+            ASSERT_NE(row, 0);
+            if (e.ended)
+                OutsideRequests::endAlone(db(), row, {*e.ended, "-", {}, "1001", Clock::now()});
+            else
+                exec("UPDATE 外部请求日志 SET 进程标识 = 'gone' WHERE ID = ?", {row});
+        }
+        reopenOverEmptyDirectories();
+        form->Payment.months = {101, 102};
+        form->Payment.amount = Decimal::parse("700.00").value();
+        boxes.clear();
+        boxes.answer(MsgBox::OK); // the list of files without an outcome, when any
+        fake->script << Answer::printed("00012345");
+        form->Command1->click();
+        EXPECT_EQ(fake->names, QStringList{c.exported});
+        form->Command2->click();
+        EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), "B01,00012345");
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 代码 = ?", {c.exported}).toInt(), 1);
+    }
 }
