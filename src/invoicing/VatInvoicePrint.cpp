@@ -356,7 +356,7 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     OutsideRequests::Request request = RequestOfScreen(Vat::InterfaceFileName(fileNumber_));
     request.waitSeconds = WaitSeconds + 10;
     OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
+    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), request, Clock::now(), CheckMonths); }, ReportNumberBlank))
         return false;
     if (recorded.refused) {
         MsgBox::show(recorded.refused->text);
