@@ -26,6 +26,7 @@
 #include "shell/LoginState.h"
 #include "shell/PaymentMethods.h"
 #include "cashier/CashierWindowLook.h"
+#include "cashier/WebStore.h"
 #include "whitelist/WhitelistClient.h"
 
 using Cashier::RowState;
@@ -284,6 +285,11 @@ bool frm停车费收费::PrintCashierInvoice()
     const CashierStore::Collection entered = Picture4->EnteredCollection();
     dialog.Payment.payer = entered.payer;
     dialog.Payment.amount = entered.total;
+    // The months are checked by the collection's own transitions as the file
+    // is journaled, before it goes out.
+    WebStore::EInvoiceRecord check;
+    check.c = CollectionOfScreen(*pairing);
+    dialog.CheckMonths = [check] { return WebStore::checkInvoiceMonths(DbConnection(), check); };
     for (QObject* o : {static_cast<QObject*>(Picture4->Combo5), static_cast<QObject*>(Picture4->Combo8),
                        static_cast<QObject*>(Picture4->Combo4), static_cast<QObject*>(handBack)})
         Ui::setTag(o, QString());

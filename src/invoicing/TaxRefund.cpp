@@ -227,6 +227,12 @@ void frm税控发票退票处理::Command2_Click()
 
 bool frm税控发票退票处理::JournalRefund()
 {
+    // A run again after this dialog's own run ended without its number is
+    // the same red letter asked for again: it goes on under that request,
+    // which still holds the ticket, and whatever the program printed for
+    // either run is recorded against it.
+    if (requestId_ != 0 && seen_ == TaxStore::State::Unknown)
+        return true;
     TaxStore::Request req;
     req.party = OutsideRequests::Party::TaxRefund;
     req.office = handOff_.office;

@@ -340,7 +340,14 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     adopted_ = false;
     dirs_ = e.dirs;
     numbering_ = e.numbering;
-    fileNumber_ = Vat::FileNumber(e.numbering.prefix, e.numbering.start);
+    // A name on record is never written again, whatever became of its file
+    // (a program killed during its wait left the start number behind).
+    QSet<QString> used;
+    if (!Trap([&] { used = VatStore::fileNamesUsed(DbConnection(), OfficeCode()); }, ReportNumberBlank))
+        return false;
+    while (used.contains(Vat::InterfaceFileName(Vat::FileNumber(numbering_.prefix, numbering_.start))))
+        ++numbering_.start;
+    fileNumber_ = Vat::FileNumber(numbering_.prefix, numbering_.start);
     const Vat::Invoice invoice = InvoiceOfScreen(fileNumber_);
     const QString dir = e.dirs[manual ? 3 : 0].trimmed();
     const QString path = QDir(dir).filePath(Vat::InterfaceFileName(fileNumber_));
@@ -349,7 +356,7 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     OutsideRequests::Request request = RequestOfScreen(Vat::InterfaceFileName(fileNumber_));
     request.waitSeconds = WaitSeconds + 10;
     OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
+    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), request, Clock::now(), CheckMonths); }, ReportNumberBlank))
         return false;
     if (recorded.refused) {
         MsgBox::show(recorded.refused->text);

@@ -76,6 +76,10 @@ public:
     // payment, which is settled before another is exported; a payer left
     // empty is the buyer's name.
     VatStore::Request Payment;
+    // The road's own dry run of the payment's months (the caller's ledger
+    // transitions), run as the file is journaled: a month another road took
+    // meanwhile is refused before the file goes out. None: no check.
+    OutsideRequests::Check CheckMonths;
     // The books of a ticket type code the operator's department may use
     // (the cashier's books rule); set before Form_Load, which lists the
     // books of the saved type.

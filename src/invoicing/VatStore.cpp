@@ -26,8 +26,8 @@ namespace {
 void raiseStart(const QSqlDatabase& db, const QString& office, qint32 startRead)
 {
     // The number never moves back: a desk that completed with the same
-    // start number has raised it already.
-    Sql::exec(db, QStringLiteral("UPDATE 设置管理处 SET 起始编号 = ? WHERE GYD_DH = ? AND 起始编号 = ?"),
+    // start number, or a later one, has raised it already.
+    Sql::exec(db, QStringLiteral("UPDATE 设置管理处 SET 起始编号 = ? WHERE GYD_DH = ? AND 起始编号 <= ?"),
               {qint64(startRead) + 1, Sql::code(office), startRead});
 }
 } // namespace
@@ -67,6 +67,16 @@ bool SamePayment(const Request& a, const Request& b)
         return false;
     }
     return a.payer == b.payer && a.amount == b.amount;
+}
+
+QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 代码 FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ?"),
+                            {OutsideRequests::partyText(OutsideRequests::Party::VatFile), Sql::code(office)});
+    QSet<QString> out;
+    while (q.next())
+        out.insert(Sql::textOf(q.value(0)));
+    return out;
 }
 
 void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead)

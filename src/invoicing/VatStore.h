@@ -7,6 +7,7 @@
 // state read and checks the rows it changed.
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -64,9 +65,13 @@ using State = OutsideRequests::State;
 // where either names no month, the same payer and amount.
 bool SamePayment(const Request& a, const Request& b);
 
+// The names of the office's interface files on record in the journal,
+// whatever became of them: none is written again.
+QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office);
+
 // A file exported under the start number startRead went without an answer:
-// the office's 起始编号 moves on from it (left alone when another desk moved
-// it already), so that no later file takes its name.
+// the office's 起始编号 moves past it (left alone when another desk moved
+// it further already), so that no later file takes its name.
 void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead);
 
 } // namespace VatStore

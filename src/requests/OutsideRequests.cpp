@@ -173,6 +173,18 @@ std::optional<NotSent> monthsBill(const QSqlDatabase& db, const Request& r, Deci
 
 const QString kAmountDiffers = QStringLiteral("所选月份的应收合计为%1元，与本次金额%2元不符，本次未发送，请重新选择月份");
 const QString kTicketHeld = QStringLiteral("所选票据有一笔外部请求尚无结果，本次未发送，请先核对并登记其结果");
+const QString kFileNameUsed = QStringLiteral("增值税接口文件名%1已经用过，本次未导出，请重新导出");
+
+// A VAT interface file's name is written once: a program that reads the
+// file again, or an answer that comes late, would otherwise be taken for
+// another invoice's.
+bool fileNameUsed(const QSqlDatabase& db, const Request& r)
+{
+    return r.party == Party::VatFile && !r.code.isEmpty() &&
+           !Sql::scalar(db, QStringLiteral("SELECT ID FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ? AND 代码 = ?"),
+                        {partyText(r.party), Sql::code(r.office), r.code})
+                .isNull();
+}
 
 } // namespace
 
@@ -347,6 +359,8 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
         return {0, NotSent{std::nullopt, kAmountDiffers.arg(billed.toString(2), r.amount.toString(2))}};
     if (ticketHolder(db, r.tickets))
         return {0, NotSent{std::nullopt, kTicketHeld}};
+    if (fileNameUsed(db, r))
+        return {0, NotSent{std::nullopt, kFileNameUsed.arg(r.code)}};
     if (check) {
         Sql::Transaction probe(db); // never committed: the dry run is taken back
         if (Ledger::Result refused = check())

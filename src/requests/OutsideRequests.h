@@ -152,7 +152,8 @@ using Check = std::function<Ledger::Result()>;
 // it returns; returns its ID, or the refusal and nothing written. `check` is
 // the road's own dry run of the months (its ledger transitions), taken back.
 // The amount stored is what the months bill now: a request with months whose
-// amount differs is refused. Throws AppError on a database failure (then
+// amount differs is refused. A VAT file whose name is on record for the
+// office already is refused. Throws AppError on a database failure (then
 // nothing may be sent) and when a transaction is open on the connection.
 struct Recorded {
     qint64 id = 0;

@@ -72,6 +72,13 @@ protected:
         d.Combo2->setCurrentIndex(d.Combo2->findText(book));
     }
 
+    // A case of its own: no earlier print left unknown holds the tickets.
+    void freshJournal()
+    {
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+    }
+
     FakeWindowDriver driver;
 };
 
@@ -148,6 +155,7 @@ TEST_F(TaxDialogTest, CaptureFailureRestoresTheButtonsAndShowsTheError)
                                      {"00012345\r\n", "税控机上的发票号码与数据库内发票号码不匹配！\r\n可能选择票据簿有无，请重新选择票据簿"
                                                         "\r\n\r\n税控机已打印出发票00012345，已在票据簿B001中按打印错误作废，"
                                                         "请将这张发票收起作废"}}) {
+        freshJournal();
         driver.clipboardAfterCopy = {c.clipboard};
         boxes.clear();
         frm税控发票打印 d;
@@ -176,6 +184,7 @@ TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
          "税控软件操作未能完成，已停止，请检查税控软件后重新打印"},
     };
     for (const Case& c : cases) {
+        freshJournal();
         FakeWindowDriver fake;
         c.script(fake);
         boxes.clear();
@@ -366,6 +375,7 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     boxes.answer(MsgBox::Yes);
     r.Command1_Click();
     EXPECT_EQ(boxes.texts(), (QStringList{"退票过程是否正确？", "请选择负数发票号码"}));
+    EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"}) << "the run again goes on under the request left unknown";
     boxes.clear();
     r.Command2_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票号码"});

@@ -194,6 +194,7 @@ TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
     const QString unknownListed = "以下税控发票的打印或退票结果未知，请在税控软件的记录中核对。为同一张发票再次打印前，将请您确认是否已经开出：";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
         exec("DELETE FROM 外部请求日志");
         FakeWindowDriver driver;
         boxes.clear();
@@ -260,12 +261,13 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         QStringList voided;
     };
     const QList<Case> cases{
-        {"answer in time", Road::InTime, "退 B001 00012345|已完成|N001,00050001", {"00012345|退票红冲", "00050001|退票红冲"}},
+        {"answer in time", Road::InTime, "退 B001 00012345|已完成|票据簿 N001，票号 00050001", {"00012345|退票红冲", "00050001|退票红冲"}},
         {"no answer", Road::NoAnswer, "退 B001 00012345|未知|退票未能完成", {}},
         {"closed before recording", Road::ClosedBeforeRecording, "退 B001 00012345|未知|对话框关闭时未记录", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
         exec("DELETE FROM 外部请求日志");
         exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
         exec("DELETE FROM 票据开票数据");

@@ -136,6 +136,17 @@ protected:
         form->show();
     }
     QString resultFile() const { return QDir(dirs[1]).filePath("88800000057_开票结果.txt"); }
+    // Registration 7's months 101 and 102 (350.00 each), which a payment
+    // invoices; nothing in the journal.
+    void monthsAndAnEmptyJournal()
+    {
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM WYZJ");
+        for (const qint64 zjId : {101, 102})
+            Seed::add(db(), Seed::Month{.registration = 7, .month = zjId == 101 ? "202405" : "202406", .amount = 350,
+                                        .more = {{"ZJ_ID", zjId}}});
+    }
     // The dialog opened again, over empty interface directories.
     void reopenOverEmptyDirectories()
     {
@@ -242,11 +253,13 @@ TEST_F(VatDialogTest, TheProgramsAnswers)
     EXPECT_FALSE(form->Command3->isEnabled());
     EXPECT_FALSE(form->Picture1->isVisible());
 
-    // A foreign .TXT ends the wait: the result file is missing.
+    // A foreign .TXT ends the wait: the result file is missing. The refused
+    // file's name is not written again.
     boxes.clear();
     fake->script << Answer::foreignText();
     form->Command1->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"未找到" + QDir::toNativeSeparators(resultFile()) + "文件"}));
+    EXPECT_EQ(fake->names, QStringList({"88800000057.XML", "88800000058.XML"}));
+    EXPECT_EQ(boxes.texts(), QStringList({"未找到" + QDir::toNativeSeparators(QDir(dirs[1]).filePath("88800000058_开票结果.txt")) + "文件"}));
     EXPECT_EQ(form->Label1[5]->text(), "请手动定位票据编号");
     EXPECT_TRUE(form->Picture1->isVisible());
     EXPECT_EQ(form->Text1->text(), "");
@@ -333,6 +346,7 @@ TEST_F(VatDialogTest, NoAnswerWithin90SecondsIsUnknownAndSettledBeforeAnyNewExpo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
         exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
         exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
         reopenOverEmptyDirectories();
@@ -604,7 +618,7 @@ protected:
     // journal and empty directories.
     void OpenAfresh()
     {
-        exec("DELETE FROM 外部请求日志");
+        monthsAndAnEmptyJournal();
         exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
         reopenOverEmptyDirectories();
         form->Payment.registrationId = 7;
@@ -631,6 +645,7 @@ protected:
             dialog->MSFlexGrid1->setTextMatrix(1, col, line[col]);
         dialog->MSFlexGrid2->setTextMatrix(1, 1, "陈明【粤A1】");
         dialog->Payment.months = {101, 102};
+        dialog->Payment.amount = Decimal::parse("700.00").value();
         dialog->show();
         const StepInWait closes(50, [&] { delete cashier; });
         dialog->Command1->click();
@@ -646,6 +661,7 @@ protected:
         fake = nullptr;
         open();
         form->Payment.months = {102};
+        form->Payment.amount = Decimal::parse("350.00").value();
         EXPECT_EQ(boxes.texts().value(0).section("：", 0, 0), "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。"
                                                                 "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出")
             << "listed on opening";
@@ -667,22 +683,22 @@ TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
     struct Case {
         const char* name;
         Road road;
-        QStringList journal;  // 代码|状态|结果 after the road and a retry for the same payment
+        QStringList journal;  // 代码|状态|结果|入账中 after the road and a retry for the same payment
         QString handedBack;   // by the dialog that completed, if any
         int start;            // 起始编号 at the end
         QStringList exported; // every file the program took
     };
     const QList<Case> cases{
-        {"answer in time", Road::InTime, {"88800000057.XML|已完成|B01,00012345；未入账：收款未记录"}, "B01,00012345", 58, {"88800000057.XML"}},
-        {"refused", Road::Refused, {"88800000057.XML|被拒绝|开票失败"}, "", 57, {"88800000057.XML"}},
-        {"late answer, then a retry", Road::LateAnswer, {"88800000057.XML|已完成|B01,00012345；未入账：收款未记录"}, "B01,00012345", 58,
+        {"answer in time", Road::InTime, {"88800000057.XML|已完成|票据簿 B01，票号 00012345|1"}, "B01,00012345", 58, {"88800000057.XML"}},
+        {"refused", Road::Refused, {"88800000057.XML|被拒绝|开票失败|0"}, "", 57, {"88800000057.XML"}},
+        {"late answer, then a retry", Road::LateAnswer, {"88800000057.XML|已完成|票据簿 B01，票号 00012345|1"}, "B01,00012345", 58,
          {"88800000057.XML"}},
-        {"no answer, then a retry", Road::NoAnswer, {"88800000057.XML|未知|开票软件没有回写开票结果"}, "", 58,
+        {"no answer, then a retry", Road::NoAnswer, {"88800000057.XML|未知|开票软件没有回写开票结果|0"}, "", 58,
          {"88800000057.XML"}},
-        {"a second answer", Road::SecondAnswer, {"88800000057.XML|已完成|B01,00012345；未入账：收款未记录"}, "B01,00012345", 58,
+        {"a second answer", Road::SecondAnswer, {"88800000057.XML|已完成|票据簿 B01，票号 00012345|1"}, "B01,00012345", 58,
          {"88800000057.XML"}},
         {"window closed during the wait, then a retry", Road::ClosedDuringTheWait,
-         {"88800000057.XML|已完成|B01,00012345；未入账：收款未记录"}, "B01,00012345", 58, {"88800000057.XML"}},
+         {"88800000057.XML|已完成|票据簿 B01，票号 00012345|1"}, "B01,00012345", 58, {"88800000057.XML"}},
     };
     const auto pastTheDeadline = [] { return StepInWait(50, [at = Clock::now().addSecs(91)] { Clock::set(at); }); };
     for (const Case& c : cases) {
@@ -726,7 +742,7 @@ TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
             exported = CloseDuringTheWaitThenRetry();
             break;
         }
-        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志 ORDER BY ID"), c.journal);
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 入账中 FROM 外部请求日志 ORDER BY ID"), c.journal);
         EXPECT_EQ(slot ? Ui::tag(slot).section(',', 0, 1) : QString(), c.handedBack);
         EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
         EXPECT_EQ(exported + fake->names, c.exported) << "no second file for one payment";
@@ -735,19 +751,21 @@ TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
 }
 
 // The cashier records its collection after the dialog: until then the
-// file's row is done but unapplied, and the row goes back with the ticket
-// for that recording to settle. Another caller's file is done as before.
-TEST_F(VatRoadsTest, TheCashiersInvoiceIsUnappliedUntilItsCollectionIsRecorded)
+// file's row is done and still recording, its months held, and the row goes
+// back with the ticket for that recording to settle; it is listed as
+// unapplied only once its program is gone. Another caller's file is done
+// and holds nothing.
+TEST_F(VatRoadsTest, TheCashiersInvoiceIsHeldUntilItsCollectionIsRecorded)
 {
     struct Case {
         const char* caller;
-        QString journal;  // 状态|结果|未入账
+        QString journal;  // 状态|结果|未入账|入账中
         bool handsBackRow; // the hand-back names the row
     };
     const Case cases[] = {
-        {"前台收款", "已完成|B01,00012345；未入账：收款未记录|1", true},
-        {"", "已完成|B01,00012345|0", false},
-        {"结账", "已完成|B01,00012345|0", false},
+        {"前台收款", "已完成|票据簿 B01，票号 00012345|0|1", true},
+        {"", "已完成|票据簿 B01，票号 00012345|0|0", false},
+        {"结账", "已完成|票据簿 B01，票号 00012345|0|0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caller);
@@ -757,33 +775,43 @@ TEST_F(VatRoadsTest, TheCashiersInvoiceIsUnappliedUntilItsCollectionIsRecorded)
         form->Command1->click();
         form->Command2->click();
         EXPECT_EQ(form->result(), QDialog::Accepted);
-        EXPECT_EQ(rows("SELECT 状态, 结果, 未入账 FROM 外部请求日志"), QStringList{c.journal});
+        EXPECT_EQ(rows("SELECT 状态, 结果, 未入账, 入账中 FROM 外部请求日志"), QStringList{c.journal});
         const QString ticket = "B01,00012345," + QString::number(id("B01", "00012345"));
         EXPECT_EQ(Ui::tag(slot), c.handsBackRow ? ticket + "," + scalar("SELECT ID FROM 外部请求日志").toString() : QString());
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101) != 0, c.handsBackRow) << "held while its desk records it";
+        EXPECT_TRUE(OutsideRequests::unapplied(db(), "01").isEmpty()) << "its desk is still recording it";
+        exec("UPDATE 外部请求日志 SET 进程标识 = 'gone'"); // the program was killed
+        EXPECT_EQ(OutsideRequests::unapplied(db(), "01").size(), c.handsBackRow ? 1 : 0);
     }
 }
 
-// A file whose program was killed while it waited stays sent: once its wait
-// is surely over it is listed, and settled before the same payment is
+// A file whose program was killed while it waited stays sent: its program
+// gone, it is listed at once, and settled before the same payment is
 // exported again; another payment's file keeps its late answer.
 TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoesAgain)
 {
-    const auto journal = [&](const QString& file, const QList<qint64>& months) {
+    monthsAndAnEmptyJournal();
+    Seed::add(db(), Seed::Month{.registration = 8, .amount = 120, .more = {{"ZJ_ID", 301}}});
+    const auto journal = [&](const QString& file, qint64 month, const char* amount) {
         OutsideRequests::Request r;
         r.party = OutsideRequests::Party::VatFile;
         r.office = "01";
-        r.months = months;
+        r.months = {month};
+        r.amount = Decimal::parse(amount).value();
         r.payer = "陈明【粤A1】";
         r.code = file;
-        OutsideRequests::record(db(), r, Clock::now().addSecs(-600));
+        r.waitSeconds = frm增值税发票打印::WaitSeconds + 10;
+        ASSERT_NE(OutsideRequests::record(db(), r, Clock::now().addSecs(-10)).id, 0);
     };
-    journal("88800000055.XML", {301});
-    journal("88800000056.XML", {101});
+    journal("88800000055.XML", 301, "120.00");
+    journal("88800000056.XML", 101, "350.00");
+    exec("UPDATE 外部请求日志 SET 进程标识 = 'gone'"); // the program that sent them was killed
     putFile(QDir(dirs[1]).filePath("88800000055_开票结果.txt"), FakeVatProgram::ResultLine("88800000055", true, "00012343"));
     open();
     form->Payment.months = {101, 102};
+    form->Payment.amount = Decimal::parse("700.00").value();
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts()[0].contains("\r\n88800000055.XML，2024-06-15 09:50:00，陈明【粤A1】，0.00\r\n88800000056.XML，"));
+    EXPECT_TRUE(boxes.texts()[0].contains("\r\n88800000055.XML，2024-06-15 09:59:50，陈明【粤A1】，120.00\r\n88800000056.XML，"));
     boxes.clear();
     boxes.answer(MsgBox::No); // not printed, say the program's records
     fake->script << Answer::printed("00012345");
@@ -794,7 +822,7 @@ TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoes
     form->Command2->click();
     EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 处理人 FROM 外部请求日志 ORDER BY ID"),
               (QStringList{"88800000055.XML|已发送|<null>|<null>", "88800000056.XML|被拒绝|开票软件的记录中未开出|1001",
-                           "88800000057.XML|已完成|B01,00012345；未入账：收款未记录|1001"}));
+                           "88800000057.XML|已完成|票据簿 B01，票号 00012345|1001"}));
 }
 
 // Quitting while the program has the file asks first: the operator may wait
@@ -823,4 +851,59 @@ TEST_F(VatDialogTest, QuittingWhileTheFileWaitsAsksAndLeavesItUnknownOnlyWhenIns
     EXPECT_EQ(boxes.texts(), QStringList({question, question}));
     EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList{"88800000057.XML|未知|等待开票结果时窗口关闭"});
     EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+}
+
+// A file name is written once: the start number a killed program left
+// behind, or a file the program refused, never gives its name to another
+// file; the start number moves past the name used.
+TEST_F(VatDialogTest, AFileNameOnRecordIsNeverWrittenAgain)
+{
+    using OutsideRequests::Event;
+    struct Earlier {
+        const char* file;
+        std::optional<Event> ended; // none: left sent by a program killed during its wait
+    };
+    struct Case {
+        const char* name;
+        QList<Earlier> earlier; // another payment's files, with 起始编号 left at 57
+        QString exported;
+        int start;
+    };
+    const QList<Case> cases{
+        {"left sent by a killed program", {{"88800000057.XML", std::nullopt}}, "88800000058.XML", 59},
+        {"refused by the program", {{"88800000057.XML", Event::AnsweredNot}}, "88800000058.XML", 59},
+        {"two in a row", {{"88800000057.XML", Event::NoAnswer}, {"88800000058.XML", Event::AnsweredNot}}, "88800000059.XML", 60},
+        {"none", {}, "88800000057.XML", 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        exec("UPDATE 票据 SET 开票日期 = NULL WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+        for (const Earlier& e : c.earlier) {
+            OutsideRequests::Request r;
+            r.party = OutsideRequests::Party::VatFile;
+            r.office = "01";
+            r.payer = "李四";
+            r.code = e.file;
+            const qint64 row = OutsideRequests::record(db(), r, Clock::now()).id;
+            ASSERT_NE(row, 0);
+            if (e.ended)
+                OutsideRequests::endAlone(db(), row, {*e.ended, "-", {}, "1001", Clock::now()});
+            else
+                exec("UPDATE 外部请求日志 SET 进程标识 = 'gone' WHERE ID = ?", {row});
+        }
+        reopenOverEmptyDirectories();
+        form->Payment.months = {101, 102};
+        form->Payment.amount = Decimal::parse("700.00").value();
+        boxes.clear();
+        boxes.answer(MsgBox::OK); // the list of files without an outcome, when any
+        fake->script << Answer::printed("00012345");
+        form->Command1->click();
+        EXPECT_EQ(fake->names, QStringList{c.exported});
+        form->Command2->click();
+        EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), "B01,00012345");
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 代码 = ?", {c.exported}).toInt(), 1);
+    }
 }

@@ -144,6 +144,15 @@ TEST_F(OutsideRequestsTest, ARequestIsRefusedBeforeItIsSentAndWritesNothing)
          "所选月份的应收合计为75.05元，与本次金额150.10元不符，本次未发送，请重新选择月份"},
         {"a month gone", [&](Request& r) { r.months = {999}; },
          "月份的应收款已被删除或已转到其他户，本次处理未记录，请重新选择"},
+        {"a VAT file whose name is on record, whatever became of it",
+         [&](Request& r) {
+             r.party = OutsideRequests::Party::VatFile;
+             r.months = {};
+             r.code = "88800000057.XML";
+             const qint64 earlier = sent(r);
+             OutsideRequests::endAlone(db(), earlier, {OutsideRequests::Event::AnsweredNot, "开票失败", {}, "1001", kAt});
+         },
+         "增值税接口文件名88800000057.XML已经用过，本次未导出，请重新导出"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

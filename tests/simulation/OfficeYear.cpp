@@ -337,6 +337,8 @@ WebStore::QrRecord qrRecord(qint64 dj, const QList<Cashier::Receivable>& months,
 // The cashier's check of the ticked months before the payer is charged.
 Outcome scanCheck(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
 {
+    // The check is the ledger's own transition: taken back whatever it says.
+    const Sql::Transaction probe(d.db, Sql::Transaction::Write);
     return WebStore::checkScanMonths(d.db, qrRecord(dj, months, order)) ? Outcome::Refused : Outcome::Done;
 }
 

@@ -93,13 +93,14 @@ TEST_F(LedgerRulesTest, EachFaultBreaksItsRule)
          {"INSERT INTO 微信交易记录 (交易单号, DJ_ID) VALUES ('JY2', 1)", "UPDATE WYZJ SET 交易订单号 = 'JY2' WHERE 交易订单号 = 'JY1'"},
          {Rule::ScanTwice + " | JY1"}},
         {"a payment the service made recorded twice",
-         {"INSERT INTO 外部请求日志 (对方, 发送时间, 状态, 结果) VALUES ('扫码支付', '2024-05-02 10:00:00', '已完成',"
-          " '交易单号 JY1，商户订单号 SHJY1')",
+         {"INSERT INTO 外部请求日志 (对方, 发送时间, 状态, 结果, 交易单号, 商户订单号) VALUES ('扫码支付', '2024-05-02 10:00:00',"
+          " '已完成', '交易单号 JY1，商户订单号 SHJY1', 'JY1', 'SHJY1')",
           "INSERT INTO 微信交易记录 (交易单号, DJ_ID) VALUES ('JY1', 1)"},
          {Rule::PaymentRecordedTwice + " | JY1"}},
         {"a payment refused by the ledger recorded unapplied",
-         {"INSERT INTO 外部请求日志 (对方, 发送时间, 状态, 结果, 未入账) VALUES ('扫码支付', '2024-05-02 10:00:00', '已完成',"
-          " '交易单号 JY9，商户订单号 SHJY9；未入账：202405月份已在其他收费点收款或结账', 1)",
+         {"INSERT INTO 外部请求日志 (对方, 发送时间, 状态, 结果, 未入账, 交易单号, 商户订单号) VALUES ('扫码支付',"
+          " '2024-05-02 10:00:00', '已完成', '交易单号 JY9，商户订单号 SHJY9；未入账：202405月份已在其他收费点收款或结账', 1,"
+          " 'JY9', 'SHJY9')",
           "INSERT INTO 微信交易记录 (交易单号, DJ_ID) VALUES ('JY9', 1)"},
          {}},
         {"a month paid by scan collected in cash",
