@@ -94,6 +94,8 @@ void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceR
 
 Ledger::Result checkScanMonths(const QSqlDatabase& db, const QrRecord& r)
 {
+    // The ledger's own transitions, taken back whatever they say.
+    Sql::Transaction probe(db, Sql::Transaction::Write);
     for (const Ledger::Seen& seen : seenOf(r))
         if (Ledger::Result refused = Ledger::payByScan(db, Ledger::Payer::registration(r.djId), seen,
                                                        QStringLiteral("?"), QStringLiteral("?")))
@@ -274,6 +276,8 @@ OutsideRequests::Request invoiceRequest(const EInvoiceRecord& r, const QList<qin
 
 Ledger::Result checkInvoiceMonths(const QSqlDatabase& db, const EInvoiceRecord& r)
 {
+    // The ledger's own transitions, taken back whatever they say.
+    Sql::Transaction probe(db, Sql::Transaction::Write);
     if (!CashierStore::accountOpen(db, r.c.djId))
         return Ledger::Refusal{0, QString(), Ledger::Why::AccountSettled};
     CashierStore::Collection collected = r.c;

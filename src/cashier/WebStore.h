@@ -37,9 +37,9 @@ Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r);
 
 // ---- the scan as an outside request (the journal, OutsideRequests) ----
 
-// The months of a scan checked as its recording will check them, in the
-// caller's transaction (the journal's check before the request is sent):
-// the first refusal, or none.
+// The months of a scan checked as its recording will check them (the
+// journal's check before the request is sent), taken back whatever they
+// say: the first refusal, or none.
 Ledger::Result checkScanMonths(const QSqlDatabase& db, const QrRecord& r);
 // The journal's request for a scan (the wallet and the code in its code):
 // the amount is what the months were listed at, together.
@@ -128,8 +128,8 @@ struct EInvoiceResult {
 EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r, qint64 requestId = 0,
                                OutsideRequests::Event event = OutsideRequests::Event::Answered, const QString& by = {});
 // The months of an e-invoice's collection checked as its recording will
-// check them, in the caller's transaction (the journal's check before the
-// invoice is asked for).
+// check them (the journal's check before the invoice is asked for), taken
+// back whatever they say.
 Ledger::Result checkInvoiceMonths(const QSqlDatabase& db, const EInvoiceRecord& r);
 // The journal's request for an e-invoice.
 OutsideRequests::Request invoiceRequest(const EInvoiceRecord& r, const QList<qint64>& months, const QString& operatorCode);
