@@ -107,12 +107,7 @@ bool frm停车费收费::ReconcileRequest(const Entry& e)
     const QString by = LoginState.UserCode;
     if (answer == MsgBox::No) {
         OutsideRequests::EndResult ended;
-        if (!Trap([&] {
-                ended = OutsideRequests::endAlone(DbConnection(), e.id,
-                                                  {OutsideRequests::Event::FoundNotMade,
-                                                   QStringLiteral("核对：没有") + (scan ? QStringLiteral("扣款") : QStringLiteral("开具")),
-                                                   {}, by, Clock::now()});
-            }, ReportDescriptionInfo))
+        if (!Trap([&] { ended = WebStore::foundNotMade(DbConnection(), e, by, Clock::now()); }, ReportDescriptionInfo))
             return false;
         if (ended.ended != OutsideRequests::Ended::Moved)
             MsgBox::show(Cashier::RecordedBefore(ended.entry));
@@ -181,15 +176,9 @@ bool frm停车费收费::RecordReconciledInvoice(const Entry& e)
     const QString number = typed(QStringLiteral("请输入该张电子发票的发票号码"));
     if (number.isEmpty())
         return false;
-    const QString outcome = OutsideRequests::unappliedOutcome(WebStore::invoiceOutcome(code, number),
-                                                              OutsideRequests::CollectionNotRecorded);
-    OutsideRequests::Made made;
-    made.invoiceCode = code;
-    made.invoiceNumber = number;
-    OutsideRequests::Ending ending{OutsideRequests::Event::FoundMade, outcome, made, LoginState.UserCode, Clock::now()};
-    ending.unapplied = true;
     OutsideRequests::EndResult ended;
-    if (!Trap([&] { ended = OutsideRequests::endAlone(DbConnection(), e.id, ending); }, ReportDescriptionInfo))
+    if (!Trap([&] { ended = WebStore::foundInvoice(DbConnection(), e.id, code, number, LoginState.UserCode, Clock::now()); },
+              ReportDescriptionInfo))
         return false;
     MsgBox::show(ended.ended == OutsideRequests::Ended::AlreadySo
                      ? Cashier::RecordedBefore(ended.entry)
@@ -221,10 +210,9 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
         if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
             return true;
         bool settled = false;
-        if (!Trap([&] {
-                settled = OutsideRequests::settle(DbConnection(), e.id, OutsideRequests::Settlement::RedLettered,
-                                                  e.madeText() + QStringLiteral("；已红冲"), by, Clock::now());
-            }, ReportDescriptionInfo))
+        if (!Trap([&] { settled = WebStore::settleUnapplied(DbConnection(), e, OutsideRequests::Settlement::RedLettered, by,
+                                                            Clock::now()); },
+                  ReportDescriptionInfo))
             return false;
         if (!settled)
             MsgBox::show(SettledElsewhere(e.id));
@@ -237,10 +225,9 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
         return false;
     if (answer == MsgBox::No) {
         bool settled = false;
-        if (!Trap([&] {
-                settled = OutsideRequests::settle(DbConnection(), e.id, OutsideRequests::Settlement::Refunded,
-                                                  e.madeText() + QStringLiteral("；已退款"), by, Clock::now());
-            }, ReportDescriptionInfo))
+        if (!Trap([&] { settled = WebStore::settleUnapplied(DbConnection(), e, OutsideRequests::Settlement::Refunded, by,
+                                                            Clock::now()); },
+                  ReportDescriptionInfo))
             return false;
         if (!settled)
             MsgBox::show(SettledElsewhere(e.id));

@@ -256,6 +256,37 @@ QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& o
     return out;
 }
 
+OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
+                                        const QDateTime& at)
+{
+    const bool scan = e.request.party == OutsideRequests::Party::QrPayment;
+    return OutsideRequests::endAlone(
+        db, e.id,
+        {OutsideRequests::Event::FoundNotMade,
+         QStringLiteral("核对：没有") + (scan ? QStringLiteral("扣款") : QStringLiteral("开具")), {}, by, at});
+}
+
+OutsideRequests::EndResult foundInvoice(const QSqlDatabase& db, qint64 id, const QString& code, const QString& number,
+                                        const QString& by, const QDateTime& at)
+{
+    OutsideRequests::Made made;
+    made.invoiceCode = code;
+    made.invoiceNumber = number;
+    OutsideRequests::Ending ending{OutsideRequests::Event::FoundMade,
+                                   OutsideRequests::unappliedOutcome(invoiceOutcome(code, number),
+                                                                     OutsideRequests::CollectionNotRecorded),
+                                   made, by, at};
+    ending.unapplied = true;
+    return OutsideRequests::endAlone(db, id, ending);
+}
+
+bool settleUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
+                     const QString& by, const QDateTime& at)
+{
+    return OutsideRequests::settle(db, e.id, how, e.madeText() + QStringLiteral("；") + OutsideRequests::settlementText(how),
+                                   by, at);
+}
+
 QString invoiceOutcome(const QString& code, const QString& number)
 {
     return QStringLiteral("发票代码 ") + code + QStringLiteral("，发票号码 ") + number;

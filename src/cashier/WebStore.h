@@ -85,6 +85,21 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
 // meanwhile (the row no longer unapplied).
 Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
                          const QDateTime& at, QString* settledElsewhere = nullptr);
+// The operator found in the party's records that the request made nothing
+// (no payment, no invoice): refused by the journal's table, or, when an
+// outcome was recorded meanwhile, nothing written and the row as it stands.
+OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
+                                        const QDateTime& at);
+// The operator found the e-invoice issued with this code and number: done
+// and unapplied (its collection was never recorded), or, when an outcome
+// was recorded meanwhile, nothing written.
+OutsideRequests::EndResult foundInvoice(const QSqlDatabase& db, qint64 id, const QString& code, const QString& number,
+                                        const QString& by, const QDateTime& at);
+// A done request left unapplied settled by the operator's finding: an
+// e-invoice red-lettered or a payment refunded. False, nothing written,
+// when it was settled meanwhile.
+bool settleUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
+                     const QString& by, const QDateTime& at);
 // What a scan request's row says was recorded: "交易单号 X，商户订单号 Y".
 QString scanOutcome(const QString& order, const QString& merchantOrder);
 
