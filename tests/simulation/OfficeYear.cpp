@@ -895,6 +895,22 @@ QList<Violation> check(const QSqlDatabase& db)
                 out << Violation{Rule::SettledOpenMonth, QStringLiteral("ownership %1").arg(m.cw), QStringLiteral("month %1").arg(m.id)};
         }
     }
+
+    // A month held by a request without its outcome stays as it was when
+    // the request was journaled: no road and no desk took it meanwhile.
+    {
+        QHash<qint64, const MonthRow*> byId;
+        for (const MonthRow& m : months)
+            byId.insert(m.id, &m);
+        QSqlQuery h = Sql::exec(db, QStringLiteral("SELECT H.对象ID, H.请求ID FROM 外部请求占用 H JOIN 外部请求日志 L ON L.ID = H.请求ID"
+                                                   " WHERE H.类别 = '月份' AND L.入账中 = 0"));
+        while (h.next()) {
+            const MonthRow* m = byId.value(h.value(0).toLongLong());
+            if (!m || m->collected || m->settled || !m->order.isEmpty() || !m->ticket.isEmpty())
+                out << Violation{Rule::HeldMonthTaken, QStringLiteral("month %1").arg(h.value(0).toLongLong()),
+                                 QStringLiteral("request %1").arg(h.value(1).toLongLong())};
+        }
+    }
     return out;
 }
 
@@ -1237,6 +1253,8 @@ private:
             return ownerSettle(d);
         if (d.generation && chance(50))
             return writeGeneration(d);
+        if (!orphans_.isEmpty() && chance(20))
+            return settleOrphan(d);
         switch (pick(20)) {
         case 0:
             act(d, QStringLiteral("refresh garage"), [&] {
@@ -1290,6 +1308,8 @@ private:
         if (months.isEmpty())
             return;
         const QString order = QStringLiteral("JY%1%2").arg(d.name).arg(++orders_, 6, 10, QLatin1Char('0'));
+        if (orders_ % 7 == 0)
+            return killedScan(d, dj, months, order);
         act(d, QStringLiteral("scan registration %1").arg(dj), [&] {
             if (Act::scanCheck(d, dj, months, order) != Outcome::Done)
                 return Outcome::Refused; // not charged
@@ -1312,6 +1332,55 @@ private:
             return out;
         });
         d.listings.remove(dj);
+    }
+
+    // A scan journaled by a desk whose program is then killed during the
+    // wait: its request stays sent, its months held, until a desk settles it.
+    struct Orphan {
+        qint64 id = 0;
+        qint64 dj = 0;
+        QList<Cashier::Receivable> months;
+        QString order;
+    };
+    void killedScan(Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order)
+    {
+        act(d, QStringLiteral("scan-killed registration %1").arg(dj), [&] {
+            const WebStore::QrRecord r = Act::qrRecord(dj, months, order);
+            const qint64 id = OutsideRequests::record(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now(),
+                                                      [&] { return WebStore::checkScanMonths(d.db, r); })
+                                  .id;
+            if (id == 0)
+                return Outcome::Refused;
+            // The program that sent it is gone.
+            Sql::exec(d.db, QStringLiteral("UPDATE 外部请求日志 SET 进程标识 = 'killed' WHERE ID = ?"), {id});
+            orphans_ << Orphan{id, dj, months, order};
+            return Outcome::Done;
+        });
+        d.listings.remove(dj);
+    }
+
+    // The operator settles the first request of a killed program: listed at
+    // once, it is recorded as paid (its order on the months) or not paid.
+    void settleOrphan(Desk& d)
+    {
+        const Orphan o = orphans_.takeFirst();
+        act(d, QStringLiteral("settle-killed registration %1").arg(o.dj), [&] {
+            bool listed = false;
+            for (const OutsideRequests::Entry& e : OutsideRequests::pending(d.db, kOffice, now()))
+                listed = listed || e.id == o.id;
+            if (!listed)
+                pendingViolations_ << Violation{Rule::OrphanNotListed, o.order, QStringLiteral("request %1").arg(o.id)};
+            if (o.id % 2 == 0) {
+                WebStore::foundNotMade(d.db, OutsideRequests::read(d.db, o.id), d.userCode, now());
+                return Outcome::Refused;
+            }
+            const WebStore::ScanRecorded::Kind kind =
+                WebStore::recordScan(d.db, o.id, OutsideRequests::Event::FoundMade, Act::qrRecord(o.dj, o.months, o.order),
+                                     d.userCode, now())
+                    .kind;
+            return kind == WebStore::ScanRecorded::Applied ? Outcome::Done : Outcome::Refused;
+        });
+        d.listings.remove(o.dj);
     }
 
     // The months as they are now, for a finding's detail.
@@ -1602,6 +1671,7 @@ private:
     QList<Violation> pendingViolations_;
     QString month_, lastDesk_, lastAction_;
     int orders_ = 0;
+    QList<Orphan> orphans_; // requests of killed programs, not yet settled
     int spaces_ = 0; // the parkers' spaces so far
     bool waiting_ = false; // a desk waits (a lock held, a write to come) while the other takes a step
     bool quiet_ = false;   // the office's own writes (a damage, a new parker): no step between

@@ -79,6 +79,8 @@ inline const QString DifferenceSum = QStringLiteral("month billed with its diffe
 inline const QString ShareLine = QStringLiteral("shares of a ticket's months differ from its line");
 inline const QString SettledTwice = QStringLiteral("registration settled again after another desk settled it");
 inline const QString ScanChargedRefused = QStringLiteral("scan charged and its recording refused");
+inline const QString HeldMonthTaken = QStringLiteral("month held by a request without its outcome taken meanwhile");
+inline const QString OrphanNotListed = QStringLiteral("request of a program gone not listed at once");
 } // namespace Rule
 
 // The rules over the whole database, read on db.

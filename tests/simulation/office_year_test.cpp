@@ -103,6 +103,10 @@ TEST_F(LedgerRulesTest, EachFaultBreaksItsRule)
           " 'JY9', 'SHJY9')",
           "INSERT INTO 微信交易记录 (交易单号, DJ_ID) VALUES ('JY9', 1)"},
          {}},
+        {"a month held by a request without its outcome, collected meanwhile",
+         {"INSERT INTO 外部请求日志 (ID, 对方, 发送时间, 状态) VALUES (50, '扫码支付', '2024-05-02 10:00:00', '已发送')",
+          "INSERT INTO 外部请求占用 (类别, 对象ID, 请求ID) VALUES ('月份', 1, 50)"},
+         {Rule::HeldMonthTaken + " | month 1"}},
         {"a month paid by scan collected in cash",
          {"UPDATE WYZJ SET 收款方式 = '现金' WHERE 交易订单号 = 'JY1'"},
          {Rule::ScanCollectedOtherwise + " | month 3"}},
@@ -189,7 +193,7 @@ TEST(OfficeYear, TwoDesksThroughAYearKeepTheLedgerSound)
     // The year reached every kind of action, so a sound ledger means something.
     for (const char* kind : {"generate", "collect", "pre-issue", "scan", "record-scan", "prepaid", "discount", "end-fee-row",
                              "classify", "settle-invoice", "settle-voucher", "settle-clear", "owner-classify", "owner-settle", "void", "whitelist",
-                             "register", "generation-list", "generation-write", "red-letter", "busy"})
+                             "register", "generation-list", "generation-write", "red-letter", "busy", "scan-killed", "settle-killed"})
         EXPECT_GT(done.value(kind), 0) << kind;
 }
 
