@@ -68,9 +68,9 @@ QByteArray charsetOf(const QByteArray& contentType)
 // The names that mean GBK (GB 2312 is read as the GBK that contains it).
 bool isGbk(const QByteArray& cs)
 {
-    static const QList<QByteArray> names = {"gbk",        "x-gbk",      "gb2312",   "gb_2312",         "gb_2312-80",
-                                            "csgb2312",   "iso-ir-58",  "chinese",  "csiso58gb231280", "cp936",
-                                            "ms936",      "windows-936"};
+    static const QList<QByteArray> names = {"gbk",       "x-gbk",   "cp936",           "ms936",    "windows-936",
+                                            "gb2312",    "gb_2312", "gb_2312-80",      "csgb2312", "iso-ir-58",
+                                            "chinese",   "csiso58gb231280"};
     return names.contains(cs);
 }
 
