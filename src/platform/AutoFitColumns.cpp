@@ -2,24 +2,22 @@
 #include <QSet>
 #include <QWidget>
 #include <algorithm>
-#include <limits>
 #include <vector>
 
+#include "platform/AdvanceSum.h"
 #include "platform/FlexGrid.h"
 #include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 
 namespace {
 
-// The widest text of a column, measured whole as few times as may be. A
-// text is never wider than its characters side by side (kerning and joining
-// only narrow it), so each text is first estimated as the sum of its
-// characters' advances, each character measured once; the texts are then
-// measured whole, widest estimate first, until no estimate left can beat
-// the widest text measured.
+// The widest text of a column, measured whole as few times as may be: each
+// text is first estimated from above by its characters' advances, then the
+// texts are measured whole, widest estimate first, until no estimate left
+// can beat the widest text measured.
 class WidestText {
 public:
-    explicit WidestText(const QFontMetrics& fm) : fm_(fm), fmF_(fm), advance_(0x10000, -1) {}
+    explicit WidestText(const QFontMetrics& fm) : fm_(fm), fmF_(fm), estimate_(fm) {}
 
     // The width in pixels of the widest text of column col in rows first to
     // last; 0 when none is wider than floorPx pixels.
@@ -27,7 +25,7 @@ public:
     {
         std::vector<std::pair<qreal, int>> candidates; // estimate, row
         for (int r = first; r <= last; ++r) {
-            const qreal w = estimate(grid->TextMatrix(r, col));
+            const qreal w = estimate_(grid->TextMatrix(r, col));
             if (w > floorPx)
                 candidates.emplace_back(w, r);
         }
@@ -52,24 +50,9 @@ public:
     }
 
 private:
-    qreal estimate(const QString& text)
-    {
-        qreal w = 0;
-        for (const QChar ch : text) {
-            // A character of a pair is nothing alone: its text is measured.
-            if (ch.isSurrogate())
-                return std::numeric_limits<qreal>::infinity();
-            qreal& a = advance_[ch.unicode()];
-            if (a < 0)
-                a = fmF_.horizontalAdvance(ch);
-            w += a;
-        }
-        return w;
-    }
-
     const QFontMetrics fm_;
     const QFontMetricsF fmF_;
-    std::vector<qreal> advance_; // by UTF-16 unit; -1 until measured
+    AdvanceSum estimate_;
 };
 
 } // namespace

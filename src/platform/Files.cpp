@@ -1,12 +1,73 @@
 #include "platform/Files.h"
 
 #include <QFile>
+#include <QList>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Files {
+
+namespace {
+
+// Reads into at up to max bytes, until the end of the file: the bytes read,
+// or -1 when reading failed.
+qsizetype readUpTo(int fd, char* at, qsizetype max)
+{
+    qsizetype have = 0;
+    while (have < max) {
+        const ssize_t n = ::read(fd, at + have, size_t(max - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        have += n;
+    }
+    return have;
+}
+
+// The file of the size seen: exactly that much is held, and one byte more
+// is asked, which shows a file that grew meanwhile. What it grew by is read
+// in pieces of a bounded size, as long as the whole stays within maxBytes,
+// and the whole is then put together at its exact size.
+std::optional<QByteArray> readSeen(int fd, qint64 seen, qint64 maxBytes)
+{
+    QByteArray bytes(qsizetype(seen) + 1, Qt::Uninitialized);
+    const qsizetype have = readUpTo(fd, bytes.data(), bytes.size());
+    if (have < 0)
+        return std::nullopt;
+    if (have <= seen) {
+        bytes.resize(have);
+        return bytes;
+    }
+    constexpr qsizetype kPiece = 64 * 1024;
+    QList<QByteArray> grown;
+    qint64 total = have;
+    while (total <= maxBytes) {
+        QByteArray piece(kPiece, Qt::Uninitialized);
+        const qsizetype n = readUpTo(fd, piece.data(), std::min<qint64>(kPiece, maxBytes + 1 - total));
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        piece.resize(n);
+        total += n;
+        grown << std::move(piece);
+    }
+    if (total > maxBytes)
+        return std::nullopt;
+    QByteArray whole(qsizetype(total), Qt::Uninitialized);
+    char* at = std::copy_n(bytes.constData(), have, whole.data());
+    for (const QByteArray& piece : grown)
+        at = std::copy_n(piece.constData(), piece.size(), at);
+    return whole;
+}
+
+} // namespace
 
 std::optional<QByteArray> ReadRegular(const QString& path, qint64 maxBytes)
 {
@@ -21,31 +82,8 @@ std::optional<QByteArray> ReadRegular(const QString& path, qint64 maxBytes)
         return std::nullopt;
     std::optional<QByteArray> out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes) {
-        QByteArray bytes;
-        bytes.resize(qsizetype(st.st_size) + 1);
-        qsizetype have = 0;
-        bool failed = false;
-        // One byte more than the size seen shows a file that grew meanwhile.
-        while (have < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            if (n == 0)
-                break;
-            have += n;
-            if (have == bytes.size() && have <= maxBytes)
-                bytes.resize(std::min<qint64>(maxBytes + 1, qint64(bytes.size()) * 2));
-        }
-        if (!failed && have <= maxBytes) {
-            bytes.resize(have);
-            out = std::move(bytes);
-        }
-    }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes)
+        out = readSeen(fd, st.st_size, maxBytes);
     ::close(fd);
     return out;
 }

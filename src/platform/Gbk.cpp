@@ -56,12 +56,15 @@ std::optional<QString> decodeExactly(const QByteArray& bytes)
 
 bool canEncode(const QString& text)
 {
-    QStringEncoder encoder("GBK");
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     if (!encoder.isValid())
         return false;
     const QByteArray bytes = encoder.encode(text);
-    // A character without bytes of its own comes back as a substitute.
-    return !encoder.hasError() && decode(bytes) == text;
+    // A character without bytes of its own comes back as a substitute; one
+    // whose bytes lie where GBK defines nothing (the euro sign's 80, the
+    // user-defined areas of the private-use characters) would not be read
+    // back: only what reads back exactly is text GBK can hold.
+    return !encoder.hasError() && decodeExactly(bytes) == text;
 }
 
 } // namespace Gbk

@@ -16,7 +16,8 @@ QString decode(const QByteArray& bytes);
 // otherwise unassigned gives nothing, never a substitute or a private-use
 // character. Linear in the bytes.
 std::optional<QString> decodeExactly(const QByteArray& bytes);
-// True when every character of text has its own GBK bytes.
+// True when every character of text has its own GBK bytes and they read
+// back as it: exactly when decodeExactly(encode(text)) gives text.
 bool canEncode(const QString& text);
 
 } // namespace Gbk

@@ -1,11 +1,13 @@
 #include "platform/Http.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QUrl>
 #include <memory>
 
@@ -47,18 +49,51 @@ private:
     qint64 at_ = 0;
 };
 
+// The charset a Content-Type declares, lower case and unquoted; blanks
+// around its "=" are allowed.
 QByteArray charsetOf(const QByteArray& contentType)
 {
-    for (QByteArray part : contentType.split(';')) {
-        part = part.trimmed().toLower();
-        if (part.startsWith("charset=")) {
-            QByteArray cs = part.mid(8).trimmed();
-            if (cs.size() >= 2 && cs.startsWith('"') && cs.endsWith('"'))
-                cs = cs.mid(1, cs.size() - 2);
-            return cs;
-        }
+    for (const QByteArray& part : contentType.split(';')) {
+        const qsizetype eq = part.indexOf('=');
+        if (eq < 0 || part.left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray cs = part.mid(eq + 1).trimmed().toLower();
+        if (cs.size() >= 2 && cs.startsWith('"') && cs.endsWith('"'))
+            cs = cs.mid(1, cs.size() - 2).trimmed();
+        return cs;
     }
     return {};
+}
+
+// The names that mean GBK (GB 2312 is read as the GBK that contains it).
+bool isGbk(const QByteArray& cs)
+{
+    static const QList<QByteArray> names = {"gbk",       "x-gbk",   "cp936",           "ms936",    "windows-936",
+                                            "gb2312",    "gb_2312", "gb_2312-80",      "csgb2312", "iso-ir-58",
+                                            "chinese",   "csiso58gb231280"};
+    return names.contains(cs);
+}
+
+// Bytes in a charset Qt knows, other than GBK and the Unicode ones: only
+// when they read without error, hold no substitute nor a character of a
+// user-defined area, and the text gives the same bytes back (a byte read
+// another way than it is written is not read exactly).
+std::optional<QString> decodedExactly(const QByteArray& cs, const QByteArray& bytes)
+{
+    QStringDecoder decoder(cs.constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    for (const char32_t c : text.toUcs4())
+        if (c == QChar::ReplacementCharacter || QChar::category(c) == QChar::Other_PrivateUse)
+            return std::nullopt;
+    QStringEncoder encoder(cs.constData(), QStringConverter::Flag::Stateless);
+    const QByteArray again = encoder.encode(text);
+    if (encoder.hasError() || again != bytes)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -244,11 +279,23 @@ int timeoutMs()
 std::optional<QString> replyText(const Reply& reply)
 {
     const QByteArray& cs = reply.charset;
-    if (cs == "gbk" || cs == "gb2312" || cs == "gb18030" || cs == "cp936")
+    if (isGbk(cs))
         return Gbk::decodeExactly(reply.body);
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // UTF-8 when none is declared; the charsets Qt reads itself: the Unicode
+    // ones and Latin-1.
+    const std::optional<QStringConverter::Encoding> own =
+        cs.isEmpty() ? QStringConverter::Utf8 : QStringConverter::encodingForName(cs.constData());
+    if (!own)
+        return decodedExactly(cs, reply.body);
+    if (*own == QStringConverter::System)
+        return std::nullopt; // whatever this machine uses: not a charset of the reply
+    QStringDecoder decoder(*own, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(reply.body);
     if (decoder.hasError())
+        return std::nullopt;
+    // Qt's readers of UTF-16 and UTF-32 put a substitute for a unit cut
+    // short, and let a lone half of a pair through, without an error.
+    if (*own != QStringConverter::Utf8 && (text.contains(QChar::ReplacementCharacter) || !text.isValidUtf16()))
         return std::nullopt;
     return text;
 }

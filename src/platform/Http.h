@@ -69,9 +69,10 @@ void setClient(Client* c);
 // 20 seconds when absent or not a positive number.
 int timeoutMs();
 
-// The reply's text: by its declared charset (GBK and its kin), else UTF-8;
-// nothing when its bytes are not exactly that (an invalid or undefined
-// sequence is never replaced).
+// The reply's text in the charset it declares (UTF-8 when it declares
+// none): GBK and the names for it, GB 18030, Latin-1, UTF-16 and every other
+// charset Qt knows; nothing when the charset is unknown or the bytes are not
+// exactly that charset (an invalid or undefined sequence is never replaced).
 std::optional<QString> replyText(const Reply& reply);
 
 // The cashier's post: the body text travels as UTF-8. While it waits, what

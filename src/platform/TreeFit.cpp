@@ -1,30 +1,114 @@
 #include "platform/TreeFit.h"
 
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/AdvanceSum.h"
 
 namespace TreeFit {
 
 namespace {
 
-int widest(const QTreeWidget* tree, const QTreeWidgetItem* item, int depth)
+constexpr qreal kWhole = std::numeric_limits<qreal>::infinity();
+
+// A node's width: the indentation of its level, then its icon and text as
+// the view lays them out. Measured whole only for the nodes that can be the
+// widest: each is first estimated from above by its text's characters'
+// advances and what the view lays around a text beside the same icon (a
+// node's width less its text's, taken once per icon). Nodes whose
+// characters are as wide side by side as alone (digits, ideographs) are
+// estimated exactly, so of many such nodes only one is measured.
+class NodeWidths {
+public:
+    explicit NodeWidths(const QTreeWidget* tree) : tree_(tree), fm_(tree->fontMetrics()), advances_(tree->fontMetrics()) {}
+
+    int measured(const QTreeWidgetItem* item, int depth) const
+    {
+        return indent(depth) + tree_->sizeHintForIndex(tree_->indexFromItem(item, 0)).width();
+    }
+
+    qreal estimate(const QTreeWidgetItem* item, int depth)
+    {
+        // A node of its own font, check box or size, of a picture other than
+        // an icon, or of a text of several lines or of blanks alone (around
+        // which the view may lay less), is measured whole.
+        for (const int role : {Qt::FontRole, Qt::CheckStateRole, Qt::SizeHintRole})
+            if (item->data(0, role).isValid())
+                return kWhole;
+        const QVariant picture = item->data(0, Qt::DecorationRole);
+        if (picture.isValid() && picture.typeId() != QMetaType::QIcon)
+            return kWhole;
+        const QString text = item->text(0);
+        if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
+            return kWhole;
+        const qreal sum = advances_(text);
+        if (sum == kWhole)
+            return kWhole;
+        // The view rounds a text's width up to whole pixels.
+        return indent(depth) + around(item, text, depth) + std::ceil(sum);
+    }
+
+private:
+    int indent(int depth) const { return tree_->indentation() * (depth + (tree_->rootIsDecorated() ? 1 : 0)); }
+
+    // What the view lays around the text (rounded up to whole pixels)
+    // beside the node's icon. Blanks at the end of the text are left out of
+    // its width, as the view's layout leaves them out: were they counted
+    // there, what is around would only come out more.
+    int around(const QTreeWidgetItem* item, const QString& text, int depth)
+    {
+        const qint64 icon = item->icon(0).cacheKey();
+        auto at = around_.constFind(icon);
+        if (at == around_.cend()) {
+            qsizetype end = text.size();
+            while (end > 0 && text.at(end - 1).isSpace())
+                --end;
+            const int textWidth = int(std::ceil(fm_.horizontalAdvance(text.left(end))));
+            at = around_.insert(icon, measured(item, depth) - indent(depth) - textWidth);
+        }
+        return *at;
+    }
+
+    const QTreeWidget* tree_;
+    QFontMetricsF fm_;
+    AdvanceSum advances_;
+    QHash<qint64, int> around_; // by icon
+};
+
+struct Candidate {
+    qreal estimate;
+    const QTreeWidgetItem* item;
+    int depth;
+};
+
+void collect(NodeWidths& widths, const QTreeWidgetItem* item, int depth, std::vector<Candidate>& out)
 {
-    // The indentation of the node's level, then its icon and text as the
-    // view lays them out.
-    int most = tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0)) +
-               tree->sizeHintForIndex(tree->indexFromItem(item, 0)).width();
+    out.push_back({widths.estimate(item, depth), item, depth});
     for (int i = 0; i < item->childCount(); ++i)
-        most = qMax(most, widest(tree, item->child(i), depth + 1));
-    return most;
+        collect(widths, item->child(i), depth + 1, out);
 }
 
 } // namespace
 
 void fitNodes(QTreeWidget* tree)
 {
-    int most = 0;
+    NodeWidths widths(tree);
+    std::vector<Candidate> nodes;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        most = qMax(most, widest(tree, tree->topLevelItem(i), 0));
+        collect(widths, tree->topLevelItem(i), 0, nodes);
+    std::sort(nodes.begin(), nodes.end(), [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
+    int most = 0;
+    for (const Candidate& c : nodes) {
+        if (c.estimate <= most)
+            break;
+        most = qMax(most, widths.measured(c.item, c.depth));
+    }
     // A column sized to its contents measures only the nodes in sight; the
     // least width keeps room for the others.
     tree->header()->setMinimumSectionSize(most);

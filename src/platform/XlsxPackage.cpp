@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <limits>
 #include <QtGui/private/qzipwriter_p.h>
 #include <zlib.h>
@@ -397,8 +398,8 @@ quint32 le16(const QByteArray& b, qsizetype at) { return quint8(b[at]) | quint32
 quint32 le32(const QByteArray& b, qsizetype at) { return le16(b, at) | le16(b, at + 2) << 16; }
 
 // The bytes of one entry, inflated into exactly the size the archive
-// declares for it: a stream that gives more or less, or another checksum,
-// is refused.
+// declares for it (allocated as that size, never more): a stream that gives
+// more or less, or another checksum, is refused.
 QByteArray inflated(const QByteArray& bytes, qsizetype at, quint32 packed, quint32 size, quint32 method, quint32 crc)
 {
     if (at < 0 || at > bytes.size() || packed > quint64(bytes.size() - at))
@@ -407,9 +408,9 @@ QByteArray inflated(const QByteArray& bytes, qsizetype at, quint32 packed, quint
     if (method == 0) {
         if (packed != size)
             unreadable();
-        out = bytes.mid(at, packed);
+        out = QByteArray(bytes.constData() + at, qsizetype(packed));
     } else if (method == 8) {
-        out.resize(qsizetype(size));
+        out = QByteArray(qsizetype(size), Qt::Uninitialized);
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
             unreadable();
@@ -448,27 +449,20 @@ qsizetype endOfDirectory(const QByteArray& bytes)
     unreadable();
 }
 
-} // namespace
+// An entry as the central directory gives it, and where its data lies.
+struct Item {
+    QString name;
+    quint32 method, crc, packed, size, local;
+    qsizetype data = 0;
+};
 
-Entries ReadZip(const QByteArray& bytes)
+// The entries of the central directory, folders left out; their declared
+// sizes are checked before anything is inflated.
+std::vector<Item> directory(const QByteArray& bytes, qsizetype dirAt, qsizetype dirEnd, quint32 count)
 {
-    const qsizetype end = endOfDirectory(bytes);
-    const quint32 count = le16(bytes, end + 10);
-    const quint32 dirSize = le32(bytes, end + 12);
-    const quint32 dirAt = le32(bytes, end + 16);
-    // One disk only, no 64-bit extension.
-    if (le16(bytes, end + 4) != 0 || le16(bytes, end + 6) != 0 || le16(bytes, end + 8) != count ||
-        count > MaxEntries || quint64(dirAt) + dirSize > quint64(end))
-        unreadable();
-
-    struct Item {
-        QString name;
-        quint32 method, crc, packed, size, local;
-    };
     std::vector<Item> items;
     quint64 total = 0;
     qsizetype at = dirAt;
-    const qsizetype dirEnd = qsizetype(dirAt) + dirSize;
     for (quint32 i = 0; i < count; ++i) {
         if (at + 46 > dirEnd || le32(bytes, at) != 0x02014b50)
             unreadable();
@@ -482,7 +476,6 @@ Entries ReadZip(const QByteArray& bytes)
         at = next;
         if (item.name.endsWith(QLatin1Char('/')))
             continue; // a folder
-        // Declared sizes are checked before anything is inflated.
         total += item.size;
         if (item.size > MaxEntryBytes || total > MaxTotalBytes)
             fail(QStringLiteral("工作簿的 %1 超过可以读取的大小").arg(item.name));
@@ -491,18 +484,61 @@ Entries ReadZip(const QByteArray& bytes)
             unreadable();
         items.push_back(std::move(item));
     }
+    return items;
+}
 
-    Entries out;
-    out.reserve(items.size());
-    for (const Item& item : items) {
+// Finds each entry's data behind its local header, before the directory,
+// and refuses entries whose headers or data share a byte: each byte of the
+// archive then belongs to one entry at most.
+void placeData(const QByteArray& bytes, std::vector<Item>& items, qsizetype dirAt)
+{
+    for (Item& item : items) {
         const qsizetype local = item.local;
         if (local + 30 > dirAt || le32(bytes, local) != 0x04034b50)
             unreadable();
-        const qsizetype data = local + 30 + le16(bytes, local + 26) + le16(bytes, local + 28);
-        out.emplace_back(item.name, inflated(bytes, data, item.packed, item.size, item.method, item.crc));
+        item.data = local + 30 + le16(bytes, local + 26) + le16(bytes, local + 28);
+        if (item.data + qsizetype(item.packed) > dirAt)
+            unreadable();
+    }
+    std::vector<const Item*> byPlace;
+    byPlace.reserve(items.size());
+    for (const Item& item : items)
+        byPlace.push_back(&item);
+    std::sort(byPlace.begin(), byPlace.end(), [](const Item* a, const Item* b) { return a->local < b->local; });
+    for (size_t i = 1; i < byPlace.size(); ++i)
+        if (qsizetype(byPlace[i]->local) < byPlace[i - 1]->data + qsizetype(byPlace[i - 1]->packed))
+            unreadable();
+}
+
+} // namespace
+
+Entries ReadZip(const QByteArray& bytes, ReadCounts* counts)
+{
+    if (bytes.size() > MaxFileBytes)
+        fail(QStringLiteral("工作簿超过可以读取的大小"));
+    const qsizetype end = endOfDirectory(bytes);
+    const quint32 count = le16(bytes, end + 10);
+    const quint32 dirSize = le32(bytes, end + 12);
+    const quint32 dirAt = le32(bytes, end + 16);
+    // One disk only, no 64-bit extension.
+    if (le16(bytes, end + 4) != 0 || le16(bytes, end + 6) != 0 || le16(bytes, end + 8) != count ||
+        count > MaxEntries || quint64(dirAt) + dirSize > quint64(end))
+        unreadable();
+    std::vector<Item> items = directory(bytes, dirAt, qsizetype(dirAt) + dirSize, count);
+    placeData(bytes, items, dirAt);
+
+    ReadCounts read;
+    Entries out;
+    out.reserve(items.size());
+    for (const Item& item : items) {
+        out.emplace_back(item.name, inflated(bytes, item.data, item.packed, item.size, item.method, item.crc));
+        read.packed += item.packed;
+        read.held += quint64(out.back().second.capacity());
     }
     if (out.empty())
         unreadable();
+    if (counts)
+        *counts = read;
     return out;
 }
 

@@ -19,10 +19,20 @@ inline constexpr quint32 MaxEntries = 4096;
 inline constexpr quint32 MaxEntryBytes = 100 * 1024 * 1024;
 inline constexpr quint64 MaxTotalBytes = 300 * 1024 * 1024;
 
+// What a read took: the packed bytes given to inflate, and the bytes the
+// entries read hold.
+struct ReadCounts {
+    quint64 packed = 0;
+    quint64 held = 0;
+};
+
 // Raises AppError (1004) when bytes are no readable zip archive, or it holds
-// more than the limits above; an entry is inflated only into the size it
-// declares and must fill it exactly. Linear in the bytes.
-Entries ReadZip(const QByteArray& bytes);
+// more than the limits above. Each entry's data lies apart from every
+// other's (entries that share or overlap their data are refused), so no
+// byte is inflated twice and the packed bytes read are at most the file; an
+// entry is inflated only into exactly the size it declares, which it must
+// fill, so what the entries hold is what they declare. Linear in the bytes.
+Entries ReadZip(const QByteArray& bytes, ReadCounts* counts = nullptr);
 QByteArray WriteZip(const Entries& entries);
 
 // Puts the only worksheet of the workbook fresh into the workbook existing

@@ -478,6 +478,26 @@ TEST_F(InvoicingSettingsTest, DirectoryPanelReadsChoosesAndWritesTheOfficeFile)
     EXPECT_EQ(own.readAll(), Gbk::encode(base + "/导出\r\n" + base + "/回写\r\n\r\n"));
 }
 
+// A folder whose name GBK would write as bytes it cannot read back (the
+// euro sign's) is refused with its reason: the office's file would
+// otherwise name no directory at all.
+TEST_F(InvoicingSettingsTest, DirectoryPanelRefusesAFolderNameThatWouldReadBackAsNothing)
+{
+    QTemporaryDir work;
+    open();
+    choose("01");
+    clickLabel(1);
+    ASSERT_TRUE(form->Picture2->isVisible());
+    const QStringList names = {"导出", "回写€", "备份", "手动"};
+    for (int i = 0; i < InterfaceDirs::Count; ++i)
+        form->Text2[i]->setText(QDir(work.path()).filePath(names[i]));
+    form->Command5->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"[回写文件目录]含有不能保存的字符，请重新选择"});
+    EXPECT_TRUE(form->Picture2->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(program.filePath("01.Cfg")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(work.path()).filePath("回写€")));
+}
+
 TEST_F(InvoicingSettingsTest, ChoosingAnOfficeClosesThePanels)
 {
     open();

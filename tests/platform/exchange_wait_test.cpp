@@ -63,23 +63,23 @@ TEST(ExchangeWait, TheProgramQuittingAbandonsTheWaitAndEveryWaitAfterIt)
 {
     End first = End::Answered, second = End::Answered;
     bool paused = true;
-    QElapsedTimer clock;
     insideProgram([&] {
-        clock.start();
         QObject owner;
         Exchange::Wait wait(&owner);
-        const StepInWait quit(30, [] { QCoreApplication::exit(0); });
-        // An answer arriving after the quit changes nothing. Disarmed with
-        // the wait's scope, so it cannot reach the wait once it is gone.
-        const StepInWait answer(60, [&] { wait.answer(); });
+        // An answer arriving after the quit changes nothing: it is posted by
+        // the quit itself, so it comes after it whatever the load. Posted to
+        // the owner, it is dropped with it and never reaches a later test.
+        const StepInWait quit(30, [&] {
+            QCoreApplication::exit(0);
+            QMetaObject::invokeMethod(&owner, [&] { wait.answer(); }, Qt::QueuedConnection);
+        });
         first = wait.wait(5000);
         second = Exchange::Wait(&owner).wait(5000);
         paused = Exchange::pause(5000);
     });
     EXPECT_EQ(first, End::Abandoned);
     EXPECT_EQ(second, End::Abandoned);
-    EXPECT_FALSE(paused);
-    EXPECT_LT(clock.elapsed(), 4000) << "no wait ran its deadline";
+    EXPECT_FALSE(paused) << "abandoned, not run to its time";
 
     // The program's next run waits again.
     EXPECT_TRUE(Exchange::pause(10));

@@ -191,7 +191,7 @@ TEST_F(HttpTest, AReplyBeyondTheLimitIsAFailure)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
-TEST_F(HttpTest, TextThatIsNotExactlyItsCharsetIsUndecodable)
+TEST_F(HttpTest, AReplyIsReadExactlyInTheCharsetItDeclaresOrIsUndecodable)
 {
     struct Case {
         const char* name;
@@ -209,6 +209,26 @@ TEST_F(HttpTest, TextThatIsNotExactlyItsCharsetIsUndecodable)
         {"GBK", QByteArray("A\xD6\xD0", 3), "text/plain; charset=GBK", 1, QStringLiteral("A中")},
         {"bytes GBK leaves undefined", QByteArray("0300\xFF\xFF" "1006"), "text/plain; charset=gbk", 1, std::nullopt},
         {"GBK through mode 3", QByteArray("0300\xFF\xFF" "1006"), "application/octet-stream", 3, std::nullopt},
+        // Read in the charset the reply declares.
+        {"declared UTF-8", QByteArray("\xC3\xA9" "7"), "application/json;charset=UTF-8", 1, QStringLiteral("é7")},
+        {"declared Latin-1", QByteArray("\xC3\xA9" "7"), "text/plain; charset=iso-8859-1", 1, QStringLiteral("Ã©7")},
+        {"Latin-1 by another name", QByteArray("\xE9" "7"), "text/plain; charset=latin1", 1, QStringLiteral("é7")},
+        {"Latin-1 declared UTF-8", QByteArray("\xE9" "7"), "text/plain; charset=utf-8", 1, std::nullopt},
+        {"GBK with blanks about the =", QByteArray("A\xD6\xD0", 3), "text/plain; charset = gbk", 1, QStringLiteral("A中")},
+        {"GBK quoted", QByteArray("A\xD6\xD0", 3), "text/plain; charset=\"GBK\"", 1, QStringLiteral("A中")},
+        {"x-gbk", QByteArray("A\xD6\xD0", 3), "text/plain; charset=x-gbk", 1, QStringLiteral("A中")},
+        {"GB 2312 read as GBK", QByteArray("A\xD6\xD0", 3), "text/plain; charset=gb2312", 1, QStringLiteral("A中")},
+        {"UTF-16 with its mark", QByteArray("\xFF\xFE" "A\0" "\x2D\x4E", 6), "text/plain; charset=utf-16", 1,
+         QStringLiteral("A中")},
+        {"UTF-16 cut short", QByteArray("\xFF\xFE" "A\0" "\x2D", 5), "text/plain; charset=utf-16", 1, std::nullopt},
+        {"UTF-16 half a pair", QByteArray("\xFF\xFE" "\x00\xD8" "A\0", 6), "text/plain; charset=utf-16", 1, std::nullopt},
+        {"GB 18030 four bytes", QByteArray("A\x95\x32\x82\x36", 5), "text/plain; charset=gb18030", 1,
+         QStringLiteral("A\U00020000")},
+        {"GB 18030 four bytes declared GBK", QByteArray("A\x95\x32\x82\x36", 5), "text/plain; charset=gbk", 1, std::nullopt},
+        {"GB 18030 cut short", QByteArray("A\x95\x32\x82", 4), "text/plain; charset=gb18030", 1, std::nullopt},
+        {"GB 18030 user-defined area", QByteArray("A\xAA\xA1", 3), "text/plain; charset=gb18030", 1, std::nullopt},
+        {"a charset Qt does not know", QByteArray("A"), "text/plain; charset=x-unknown-9", 1, std::nullopt},
+        {"the machine's own", QByteArray("A"), "text/plain; charset=locale", 1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,139 @@
+// A tree is made as wide as its widest node, whatever texts make a
+// character-by-character estimate wrong (kerning, pairs of UTF-16 units,
+// combining marks, blanks at the end), with icons or without, its own font
+// or check box, at any level: the same width as measuring every node.
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/TreeFit.h"
+#include "platform/TreeIcons.h"
+
+namespace {
+
+// The widest node measured node by node, as the view lays each out.
+int everyNodeMeasured(const QTreeWidget& tree)
+{
+    int most = 0;
+    const std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+        most = qMax(most, tree.indentation() * (depth + (tree.rootIsDecorated() ? 1 : 0)) +
+                              tree.sizeHintForIndex(tree.indexFromItem(item, 0)).width());
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        walk(tree.topLevelItem(i), 0);
+    return most;
+}
+
+} // namespace
+
+TEST(TreeFit, TheTreeIsAsWideAsItsWidestNodeMeasuredWhole)
+{
+    const QStringList texts{QStringLiteral("AVAVAVAVAV"), QStringLiteral("WWWW"), QStringLiteral("Te Ty To Yo"),
+                            QStringLiteral("\U0001F697\U0001F697\U0001F697"), QStringLiteral("e\u0301e\u0301e\u0301e\u0301"),
+                            QStringLiteral("12 【粤A12345】  "), QStringLiteral("   "), QString(), QStringLiteral("ffi ffl fi"),
+                            QStringLiteral("一号地下车库 东区"), QStringLiteral("两行\n文字文字文字文字文字文字")};
+    // Each text in turn made long, so the widest node moves round the texts
+    // and the ways a node is shown.
+    for (int widest = 0; widest < texts.size(); ++widest) {
+        SCOPED_TRACE(widest);
+        QTreeWidget tree;
+        tree.setHeaderHidden(true);
+        tree.setColumnCount(1);
+        auto* garage = new QTreeWidgetItem(&tree, {QStringLiteral("1 一号车库")});
+        garage->setIcon(0, TreeIcons::closed());
+        auto* bare = new QTreeWidgetItem(&tree, {QStringLiteral("无图标")});
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString text = i == widest ? texts[i].repeated(4) : texts[i];
+            auto* node = new QTreeWidgetItem(i % 2 ? garage : bare, {text});
+            if (i % 3 == 0)
+                node->setIcon(0, TreeIcons::file());
+            if (i == 5) {
+                QFont bold = tree.font();
+                bold.setBold(true);
+                node->setFont(0, bold);
+            }
+            if (i == 8)
+                node->setCheckState(0, Qt::Checked);
+            if (i == 9)
+                new QTreeWidgetItem(node, {texts[i]});
+        }
+        TreeFit::fitNodes(&tree);
+        EXPECT_EQ(tree.header()->minimumSectionSize(), everyNodeMeasured(tree));
+        EXPECT_GE(tree.header()->sectionSize(0), everyNodeMeasured(tree));
+    }
+}
+
+namespace {
+
+// A node at a level, with an icon or none, under a chain of narrow parents.
+struct Shape {
+    QString text;
+    int depth;
+    bool icon;
+};
+
+QTreeWidgetItem* place(QTreeWidget& tree, const Shape& s)
+{
+    QTreeWidgetItem* parent = nullptr;
+    for (int d = 0; d < s.depth; ++d)
+        parent = parent ? new QTreeWidgetItem(parent, {QStringLiteral("a")}) : new QTreeWidgetItem(&tree, {QStringLiteral("a")});
+    auto* node = parent ? new QTreeWidgetItem(parent, {s.text}) : new QTreeWidgetItem(&tree, {s.text});
+    if (s.icon)
+        node->setIcon(0, TreeIcons::file());
+    return node;
+}
+
+} // namespace
+
+// A node that is the widest by a pixel or two, beside one whose text kerns
+// (its characters side by side run ahead of it) and of another level or
+// icon, is found whichever of the two comes first.
+TEST(TreeFit, ANodeWiderByAPixelThanOneWhoseTextKernsIsFound)
+{
+    QList<Shape> kerned, plain;
+    for (int depth = 0; depth < 3; ++depth)
+        for (const bool icon : {false, true}) {
+            for (int n = 1; n <= 12; ++n) {
+                kerned.append({QStringLiteral("AV").repeated(n), depth, icon});
+                kerned.append({QStringLiteral("Te").repeated(n), depth, icon});
+            }
+            for (int n = 1; n <= 25; ++n) {
+                plain.append({QStringLiteral("0").repeated(n), depth, icon});
+                plain.append({QStringLiteral("W").repeated(n), depth, icon});
+                plain.append({QStringLiteral("车").repeated(n), depth, icon});
+            }
+        }
+    const auto widthOf = [](const Shape& s) {
+        QTreeWidget alone;
+        place(alone, s);
+        return everyNodeMeasured(alone);
+    };
+    QList<int> plainWidths;
+    for (const Shape& x : plain)
+        plainWidths << widthOf(x);
+    int pairs = 0;
+    for (const Shape& y : kerned) {
+        const int narrower = widthOf(y);
+        for (const int by : {1, 2}) {
+            const qsizetype at = plainWidths.indexOf(narrower + by);
+            if (at < 0)
+                continue;
+            for (const bool kernedFirst : {true, false}) {
+                SCOPED_TRACE((y.text + " " + plain[at].text).toStdString());
+                QTreeWidget tree;
+                tree.setHeaderHidden(true);
+                place(tree, kernedFirst ? y : plain[at]);
+                place(tree, kernedFirst ? plain[at] : y);
+                TreeFit::fitNodes(&tree);
+                EXPECT_EQ(tree.header()->minimumSectionSize(), narrower + by);
+            }
+            ++pairs;
+        }
+    }
+    EXPECT_GT(pairs, 20) << "the texts make such pairs";
+}
