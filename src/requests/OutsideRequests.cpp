@@ -104,6 +104,21 @@ QList<Entry> entries(const QSqlDatabase& db, const QString& where, const QVarian
     return out;
 }
 
+// What is asked, as the journal's columns.
+Sql::Columns requestColumns(const Request& r)
+{
+    return {{QStringLiteral("对方"), partyText(r.party)},
+            {QStringLiteral("管理处代号"), Sql::code(r.office)},
+            {QStringLiteral("DJ_ID"), idOrNull(r.registrationId)},
+            {QStringLiteral("CW_ID"), idOrNull(r.periodId)},
+            {QStringLiteral("付款人"), Sql::nullIfEmpty(r.payer)},
+            {QStringLiteral("月份"), Sql::nullIfEmpty(idsText(r.months))},
+            {QStringLiteral("票据"), Sql::nullIfEmpty(idsText(r.tickets))},
+            {QStringLiteral("金额"), r.amount.toString(2)},
+            {QStringLiteral("代码"), Sql::nullIfEmpty(r.code)},
+            {QStringLiteral("操作员"), Sql::nullIfEmpty(Sql::code(r.operatorCode))}};
+}
+
 Sql::Columns madeColumns(const Made& m)
 {
     return {{QStringLiteral("交易单号"), Sql::nullIfEmpty(m.order)},
@@ -367,23 +382,14 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
             return {0, NotSent{refused, refused->text()}};
     }
     const Run run = thisRun();
-    const qint64 id = Sql::insertRow(db, kTable,
-                                     {{QStringLiteral("对方"), partyText(r.party)},
-                                      {QStringLiteral("管理处代号"), Sql::code(r.office)},
-                                      {QStringLiteral("DJ_ID"), idOrNull(r.registrationId)},
-                                      {QStringLiteral("CW_ID"), idOrNull(r.periodId)},
-                                      {QStringLiteral("付款人"), Sql::nullIfEmpty(r.payer)},
-                                      {QStringLiteral("月份"), Sql::nullIfEmpty(idsText(r.months))},
-                                      {QStringLiteral("票据"), Sql::nullIfEmpty(idsText(r.tickets))},
-                                      {QStringLiteral("金额"), r.amount.toString(2)},
-                                      {QStringLiteral("代码"), Sql::nullIfEmpty(r.code)},
-                                      {QStringLiteral("操作员"), Sql::nullIfEmpty(Sql::code(r.operatorCode))},
-                                      {QStringLiteral("发送时间"), at},
-                                      {QStringLiteral("状态"), stateText(State::Sent)},
-                                      {QStringLiteral("主机"), run.host},
-                                      {QStringLiteral("进程号"), run.pid},
-                                      {QStringLiteral("进程标识"), Sql::nullIfEmpty(run.token)},
-                                      {QStringLiteral("到期时间"), at.addSecs(r.waitSeconds)}});
+    Sql::Columns columns = requestColumns(r);
+    columns += {{QStringLiteral("发送时间"), at},
+                {QStringLiteral("状态"), stateText(State::Sent)},
+                {QStringLiteral("主机"), run.host},
+                {QStringLiteral("进程号"), run.pid},
+                {QStringLiteral("进程标识"), Sql::nullIfEmpty(run.token)},
+                {QStringLiteral("到期时间"), at.addSecs(r.waitSeconds)}};
+    const qint64 id = Sql::insertRow(db, kTable, columns);
     hold(db, kMonth, r.months, id);
     hold(db, kTicket, r.tickets, id);
     tx.commit();
@@ -435,27 +441,16 @@ bool sameNumbers(const Made& a, const Made& b)
 // done and unapplied, holding nothing.
 EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& ending)
 {
-    Request r = first.request;
-    const qint64 id = Sql::insertRow(db, kTable,
-                                     {{QStringLiteral("对方"), partyText(r.party)},
-                                      {QStringLiteral("管理处代号"), Sql::code(r.office)},
-                                      {QStringLiteral("DJ_ID"), idOrNull(r.registrationId)},
-                                      {QStringLiteral("CW_ID"), idOrNull(r.periodId)},
-                                      {QStringLiteral("付款人"), Sql::nullIfEmpty(r.payer)},
-                                      {QStringLiteral("月份"), Sql::nullIfEmpty(idsText(r.months))},
-                                      {QStringLiteral("票据"), Sql::nullIfEmpty(idsText(r.tickets))},
-                                      {QStringLiteral("金额"), r.amount.toString(2)},
-                                      {QStringLiteral("代码"), Sql::nullIfEmpty(r.code)},
-                                      {QStringLiteral("操作员"), Sql::nullIfEmpty(Sql::code(r.operatorCode))},
-                                      {QStringLiteral("发送时间"), first.sentAt},
-                                      {QStringLiteral("状态"), stateText(State::Done)},
-                                      {QStringLiteral("结果"), unappliedOutcome(ending.outcome,
-                                                                               QStringLiteral("与先前登记的结果不同"))},
-                                      {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
-                                      {QStringLiteral("处理时间"), ending.at},
-                                      {QStringLiteral("未入账"), 1},
-                                      {QStringLiteral("上一请求ID"), first.id}});
-    Sql::updateRow(db, kTable, madeColumns(ending.made), QStringLiteral("ID = ?"), {id});
+    Sql::Columns columns = requestColumns(first.request);
+    columns += {{QStringLiteral("发送时间"), first.sentAt},
+                {QStringLiteral("状态"), stateText(State::Done)},
+                {QStringLiteral("结果"), unappliedOutcome(ending.outcome, QStringLiteral("与先前登记的结果不同"))},
+                {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
+                {QStringLiteral("处理时间"), ending.at},
+                {QStringLiteral("未入账"), 1},
+                {QStringLiteral("上一请求ID"), first.id}};
+    columns += madeColumns(ending.made);
+    const qint64 id = Sql::insertRow(db, kTable, columns);
     return {Ended::Kept, read(db, id), true};
 }
 
