@@ -61,10 +61,7 @@ frm开票项目设置::frm开票项目设置(QWidget* parent) : QDialog(parent)
 
     // Enter in a box is the box's own key (the cell editor moves on with it),
     // never a press of some default button; only a focused button takes it.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    Ui::noDefaultButton(this);
 
     // Signals.
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frm开票项目设置::Combo1_Click);
