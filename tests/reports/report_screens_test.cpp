@@ -106,6 +106,16 @@ protected:
         w.Combo4->setCurrentIndex(0);
     }
 
+    // The detail report's worked-out period: garage 1 of office 01, every fee
+    // item, 2024-07-01 to 2024-09-03.
+    void chooseEveryItemInTheSummer(frm车位收款明细统计& w)
+    {
+        chooseOfficeAndGarages(w, {"1"});
+        w.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        w.DTPicker1->setDate(QDate(2024, 7, 1));
+        w.DTPicker2->setDate(QDate(2024, 9, 3));
+    }
+
     // Exports the report shown into the workbook file: the export dialog
     // takes the report's period as its subtitle and its title as the title
     // and the sheet's name, and the workbook starts with both.
@@ -389,10 +399,7 @@ TEST_F(ReportScreensTest, DetailReportWorkedOutByHand)
 {
     frm车位收款明细统计 w;
     ShowLoaded(w);
-    chooseOfficeAndGarages(w, {"1"});
-    w.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    w.DTPicker1->setDate(QDate(2024, 7, 1));
-    w.DTPicker2->setDate(QDate(2024, 9, 3));
+    chooseEveryItemInTheSummer(w);
     w.Command5->click();
 
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -483,10 +490,7 @@ TEST_F(ReportScreensTest, DetailReportExportsWithItsSubtitleAndTitle)
     RecordingDesktop desktop;
     frm车位收款明细统计 w;
     ShowLoaded(w);
-    chooseOfficeAndGarages(w, {"1"});
-    w.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    w.DTPicker1->setDate(QDate(2024, 7, 1));
-    w.DTPicker2->setDate(QDate(2024, 9, 3));
+    chooseEveryItemInTheSummer(w);
     w.Command5->click();
     exportsWith(w, w.GridMX, dir.filePath("detail.xlsx"), "时段:2024年07月01日至2024年09月03日", "车位实收明细表");
 }
