@@ -146,12 +146,11 @@ QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& o
 
 QList<Cashier::Receivable> latestPaidMonth(const QSqlDatabase& db, qint64 djId)
 {
-    QSqlQuery q = Sql::exec(db,
-                            kReceivableColumns +
-                                QStringLiteral(" WHERE WYZJ.DJ_ID = ? AND WYZJ.ZJ_CNY IN ("
-                                               "SELECT MAX(ZJ_CNY) FROM WYZJ WHERE DJ_ID = ? AND ZJ_SKRQ IS NOT NULL)"
-                                               " ORDER BY WYZJ.ZJ_ID"),
-                            {djId, djId});
+    const QString through = Ledger::paidThrough(db, Ledger::Payer::registration(djId));
+    if (through.isEmpty())
+        return {};
+    QSqlQuery q = Sql::exec(db, kReceivableColumns + QStringLiteral(" WHERE WYZJ.DJ_ID = ? AND WYZJ.ZJ_CNY = ? ORDER BY WYZJ.ZJ_ID"),
+                            {djId, through});
     return readReceivables(q);
 }
 

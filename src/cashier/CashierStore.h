@@ -54,9 +54,9 @@ QList<Registration> registrations(const QSqlDatabase& db, const QString& office,
 // Every active fee item with the office's tax settings, by class and code.
 QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& office);
 
-// The receivables of the latest month in which the registration has a paid
-// row (every row of that month), in the database's order; none when nothing
-// was ever paid.
+// The receivables of the month the registration is paid through
+// (Ledger::paidThrough), every row of that month, in the database's order;
+// none when nothing was ever paid.
 QList<Cashier::Receivable> latestPaidMonth(const QSqlDatabase& db, qint64 djId);
 // Every receivable of the registration of one fee item, by month: what
 // the whitelist end date is read from.

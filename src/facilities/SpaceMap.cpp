@@ -55,6 +55,15 @@ int spaceNumber(const QString& text)
     return int(v);
 }
 
+QStringList names(const QList<SpaceRow>& rows)
+{
+    QStringList out;
+    out.reserve(rows.size());
+    for (const SpaceRow& r : rows)
+        out << r.name;
+    return out;
+}
+
 Plan place(const QList<SpaceRow>& rows, const Geometry& g, bool byName)
 {
     Plan plan;

@@ -61,6 +61,8 @@ struct SpaceRow {
     QString name;    // 车位名称, "" for Null
     QVariant colour; // 颜色 of its category; Null when none matches
 };
+// The names the spaces show in name mode, in the order of the rows.
+QStringList names(const QList<SpaceRow>& rows);
 
 // An entry of the space array: the space on cell k (number k + 1), or ID 0
 // and empty texts when that number has no space.

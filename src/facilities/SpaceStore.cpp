@@ -92,20 +92,24 @@ Copied copy(const QSqlDatabase& db, const Ownership::Fields& fields, const Owner
 
 QList<OwnerSettlement::Month> ownerReceivables(const QSqlDatabase& db, qint64 periodId)
 {
+    // The months with their state first, then their item's name and receipt date.
     QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT WYZJ.ZJ_ID, SETUPSFXM.XM, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq"
-                                           " FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH"
-                                           " WHERE WYZJ.CW_ID = ? ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
+                            QStringLiteral("SELECT ") + Ledger::monthColumns() +
+                                QStringLiteral(", SETUPSFXM.XM, WYZJ.ZJ_SKRQ"
+                                               " FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH"
+                                               " WHERE WYZJ.CW_ID = ? ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
                             {periodId});
+    constexpr int kItem = Ledger::kMonthColumnCount, kReceived = kItem + 1;
     QList<OwnerSettlement::Month> out;
     while (q.next()) {
+        const Ledger::Month read = Ledger::monthAt(q);
         OwnerSettlement::Month m;
-        m.zjId = q.value(0).toLongLong();
-        m.item = Sql::text(q, 1);
-        m.month = Sql::text(q, 2);
-        m.amount = q.value(3).isNull() ? Decimal() : Decimal::fromSql(q.value(3)).rounded(2);
-        m.received = Vb::ShortDate(q.value(4));
-        m.settled = !Sql::text(q, 5).isEmpty();
+        m.zjId = read.id;
+        m.item = Sql::text(q, kItem);
+        m.month = read.month;
+        m.amount = read.amount.rounded(2);
+        m.received = Vb::ShortDate(q.value(kReceived));
+        m.settled = read.settled();
         out << m;
     }
     return out;

@@ -36,6 +36,7 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
@@ -337,7 +338,9 @@ void CW车位设置::LoadGarageMap()
     // Read the spaces before drawing, so a failing read leaves no half map.
     const QList<SpaceMap::SpaceRow> rows = SpaceStore::spaces(db, office, garage);
     const double mapWidth = Twips::fromPx(MSFlexGrid1->width());
-    const int cell = SpaceMap::cellWidthFor(Check4->isChecked() ? WidestName(rows) : 0, mapWidth);
+    // In name mode the cells widen to the widest name.
+    const int cell = SpaceMap::cellWidthFor(
+        Check4->isChecked() ? WidestTextTwips(SpaceMap::names(rows), QFontMetrics(MSFlexGrid1->font())) : 0, mapWidth);
     const SpaceMap::Geometry geometry = SpaceMap::layout(capacity, mapWidth, cell);
     const SpaceMap::Plan plan = SpaceMap::place(rows, geometry, Check4->isChecked());
     DrawMap(geometry, plan);
@@ -349,15 +352,6 @@ void CW车位设置::LoadGarageMap()
     hourglass.reset();
     if (!plan.skipped.isEmpty())
         MsgBox::show(SpaceMap::skippedMessage(plan.skipped), MsgBox::OKOnly, MsgBox::Information);
-}
-
-double CW车位设置::WidestName(const QList<SpaceMap::SpaceRow>& rows) const
-{
-    const QFontMetrics fm(MSFlexGrid1->font());
-    int widest = 0;
-    for (const SpaceMap::SpaceRow& r : rows)
-        widest = std::max(widest, fm.horizontalAdvance(r.name));
-    return Twips::fromPx(widest);
 }
 
 void CW车位设置::DrawMap(const SpaceMap::Geometry& geometry, const SpaceMap::Plan& plan)

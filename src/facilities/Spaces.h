@@ -132,9 +132,6 @@ private:
     // trimmed) and the chosen garage's code; empty when none is chosen.
     QString OfficeCode() const;
     QString GarageCode() const;
-    // The widest name of the spaces in the map's font, in twips: in name
-    // mode the cells widen to it.
-    double WidestName(const QList<SpaceMap::SpaceRow>& rows) const;
     // The map of the garage: its cells numbered up to the capacity, the
     // spaces placed in their categories' colours; the first cell current.
     void DrawMap(const SpaceMap::Geometry& geometry, const SpaceMap::Plan& plan);

@@ -4,27 +4,30 @@
 // tax-control program, its VAT rate, its taxable account from the finance
 // account tree), saved per office and copied to other offices; and the
 // office's interface-file numbering and its four interface directories.
+// The screen holds the office choice and the grid with its cell editor; its
+// five panels are classes of their own (InvoicingSettings*Panel.h) that
+// report their buttons by signal, and the screen reads and writes through
+// InvoicingStore and InterfaceDirs.
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
-#include "invoicing/InterfaceDirs.h"
 #include "invoicing/InvoicingRules.h"
 #include "invoicing/InvoicingStore.h"
 
-class DirList;
-class DriveList;
+class ApplyToOfficesPanel;
+class FileNumberingPanel;
 class FlexGrid;
+class FolderChooserPanel;
+class InterfaceDirsPanel;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-class CloseBox;
+class TaxAccountPanel;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
@@ -48,44 +51,12 @@ public:
     QPushButton* Command1;             // 保存
     QPushButton* Command2;             // 退出
 
-    // The apply panel.
-    QFrame* Picture1;
-    QListWidget* List1;
-    QPushButton* Command4;             // 应用
-    CloseBox* Image1;
-
-    // The account panel.
-    QFrame* Picture5;
-    QTreeWidget* TreeView1;
-    QLineEdit* Text6;
-    QPushButton* Command11;            // 确定
-    CloseBox* Image5;
-
-    // The directory panel.
-    QFrame* Picture2;
-    std::array<QLineEdit*, InterfaceDirs::Count> Text2{};
-    std::array<QPushButton*, InterfaceDirs::Count> Command6{};
-    QPushButton* Command5;             // 保存
-    CloseBox* Image2;
-
-    // The directory chooser; its Tag holds the row chosen for.
-    QFrame* Picture3;
-    QLabel* Label1_7;                  // its title: the row's label
-    DriveList* Drive1;
-    DirList* Dir1;
-    QLineEdit* Text3;                  // the chosen path
-    QPushButton* Command9;             // 新建文件夹
-    QLineEdit* Text4;                  // the new folder's name
-    QPushButton* Command7;             // 确定
-    QPushButton* Command8;             // 取消
-    CloseBox* Image3;
-
-    // The numbering panel.
-    QFrame* Picture4;
-    std::array<QLineEdit*, 2> Text5{}; // 0 编号字, 1 起始编号
-    QLabel* Label1_11;                 // the explanation
-    QPushButton* Command10;            // 确定
-    CloseBox* Image4;
+    // The panels laid over the grid, each under its own name.
+    ApplyToOfficesPanel* Picture1;     // 应用到其他项目
+    TaxAccountPanel* Picture5;         // 应税科目选择
+    InterfaceDirsPanel* Picture2;      // 接口文件目录设置
+    FolderChooserPanel* Picture3;      // the directory chooser
+    FileNumberingPanel* Picture4;      // 接口文件编号设置
 
     // The office chosen, "" while none.
     QString OfficeCode() const;
@@ -98,7 +69,6 @@ private: // event handlers
     void MSFlexGrid1_Scroll();
     void Text1_KeyPress(int& keyAscii);
     void Command3_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
     void Command11_Click();
     void Command1_Click();
     void Command4_Click();
@@ -106,27 +76,15 @@ private: // event handlers
     void Label2_Click(int index);
     void Label2_MouseDown(int index);
     void Label2_MouseUp(int index);
-    void Image1_Click();
-    void Text5_Change();
-    void Text5_KeyPress(int index, int& keyAscii);
+    void ApplyPanelClosed();
     void Command10_Click();
     void Command6_Click(int index);
-    void Drive1_Change();
-    void Dir1_Change();
-    void Command9_Click();
-    void Text4_KeyPress(int& keyAscii);
     void Command7_Click();
-    void Command8_Click();
     void Command5_Click();
 
 private:
     void BuildTopBar();
     void BuildGrid();
-    void BuildApplyPanel();
-    void BuildAccountPanel();
-    void BuildDirectoryPanel();
-    void BuildDirectoryChooser();
-    void BuildNumberingPanel();
     void HookLabelButtons();
     void 科目列表();
     void 载入项目();
@@ -135,11 +93,8 @@ private:
     void HidePanels();
     void OpenDirectoryPanel();
     QString OfficeName() const;
-    InterfaceDirs::Dirs BoxDirs() const;
     // Each item's own taxable account as the grid first showed it.
     QStringList itemAccounts_;
     // The office's rows as last read, to write over only what is unchanged.
     QList<InvoicingStore::Mapping> read_;
-    // The folder the chooser made last, until it is named.
-    QString newFolder_;
 };

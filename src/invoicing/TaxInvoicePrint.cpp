@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/DialogKeys.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
@@ -109,10 +110,7 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     BuildBookChoice();
     BuildFailurePanel();
 
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    Ui::noDefaultButton(this);
     for (int k = 0; k < 5; ++k)
         connect(Option1[k], &QRadioButton::clicked, this, [this, k] { Option1_Click(k); });
     connect(Combo2, &QComboBox::currentIndexChanged, this, &frm税控发票打印::Combo2_Click);

@@ -15,6 +15,7 @@
 #include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/DialogKeys.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
@@ -86,10 +87,7 @@ frm税控发票退票处理::frm税控发票退票处理(QWidget* parent) : QDia
     Frame2->setEnabled(false);
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("取消"), 5760, 4740, 1800, 420);
 
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    Ui::noDefaultButton(this);
     connect(Combo1, &QComboBox::activated, this, &frm税控发票退票处理::Combo1_Click);
     connect(Command1, &QPushButton::clicked, this, &frm税控发票退票处理::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frm税控发票退票处理::Command2_Click);

@@ -630,6 +630,15 @@ Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& sou
     });
 }
 
+QString paidThrough(const QSqlDatabase& db, const Payer& payer)
+{
+    return Sql::scalar(db,
+                       QStringLiteral("SELECT MAX(ZJ_CNY) FROM WYZJ WHERE ") + payerColumn(payer) + QStringLiteral(" = ?") +
+                           filled("ZJ_SKRQ"),
+                       {payer.id})
+        .toString();
+}
+
 Result unplanned(const QSqlDatabase& db, const Payer& payer, const QSet<qint64>& planned)
 {
     QSqlQuery q = Sql::exec(db,

@@ -222,6 +222,11 @@ struct Difference {
 Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& source, const Difference& d,
                      qint64* madeId = nullptr);
 
+// The latest month ("YYYYMM") the payer has paid: the last of its months
+// with a receipt date, of any fee item, settled since or not; empty when
+// none is paid. What "paid through" means wherever a screen shows or sends it.
+QString paidThrough(const QSqlDatabase& db, const Payer& payer);
+
 // The first month of the payer that is neither settled nor among planned
 // (an open month the settlement did not see); empty when there is none.
 Result unplanned(const QSqlDatabase& db, const Payer& payer, const QSet<qint64>& planned);

@@ -64,6 +64,14 @@ void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFont
         grid->setColWidth(col, w);
 }
 
+double WidestTextTwips(const QStringList& texts, const QFontMetrics& fm)
+{
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, fm.horizontalAdvance(text));
+    return Twips::fromPx(widest);
+}
+
 void WidenColumnsToText(FlexGrid* grid, const QFontMetrics& fm, const QList<int>& columns, int firstRow, int lastRow,
                         int marginTwips)
 {

@@ -27,4 +27,12 @@ void dialogKeys(QDialog* dialog)
     });
 }
 
+void noDefaultButton(QWidget* window)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
 } // namespace Ui

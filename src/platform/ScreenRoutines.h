@@ -1,6 +1,7 @@
 #pragma once
 // Small routines on widgets that screens of every subsystem share.
 #include <QList>
+#include <QStringList>
 #include <functional>
 
 class FlexGrid;
@@ -22,6 +23,10 @@ void AutoFitColumns(FlexGrid* grid, QWidget* form);
 // Widens the grid's column to the text's width in fm plus 90 twips where it
 // is narrower; a column is never narrowed.
 void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFontMetrics& fm);
+
+// The width in twips of the widest of the texts in fm (0 for none): the room
+// a map's cells take to show each its name.
+double WidestTextTwips(const QStringList& texts, const QFontMetrics& fm);
 
 // Widens each of the columns to the widest of its texts in rows firstRow to
 // lastRow (-1: the grid's last row), measured in fm, plus marginTwips, where

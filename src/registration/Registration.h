@@ -187,8 +187,6 @@ private:
     // is not 0 and the gateway accepts, and shows the outcome. False when the
     // window was closed meanwhile.
     bool SendWhitelist(const WhitelistMessage& message, qint32 registrationId);
-    // The width of the widest of names in the map's font, in twips.
-    double WidestName(const QStringList& names) const;
     // Draws a worked-out map into the grid: its cells' texts, sizes and the
     // colours of the legend, with the counts below the legend.
     void DrawMap(const RegistrationMap::MapPlan& plan);

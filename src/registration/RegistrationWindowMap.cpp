@@ -18,6 +18,7 @@
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "registration/RegistrationEntry.h"
@@ -47,7 +48,7 @@ void CW定期车位登记::LoadGrid()
     in.previousColumns = MSFlexGrid2->Cols();
     in.showNames = Check2->isChecked();
     if (in.showNames)
-        in.widestNameTwips = WidestName(spaceNames(in.spaces));
+        in.widestNameTwips = WidestTextTwips(spaceNames(in.spaces), QFontMetrics(MSFlexGrid2->font()));
 
     const MapPlan plan = planMap(in);
     Text5->setText(plan.cellWidthText);
@@ -64,15 +65,6 @@ void CW定期车位登记::LoadGrid()
 
     DrawMap(plan);
     MSFlexGrid2->show();
-}
-
-double CW定期车位登记::WidestName(const QStringList& names) const
-{
-    const QFontMetrics fm(MSFlexGrid2->font());
-    int widest = 0;
-    for (const QString& name : names)
-        widest = std::max(widest, fm.horizontalAdvance(name));
-    return Twips::fromPx(widest);
 }
 
 void CW定期车位登记::DrawMap(const MapPlan& plan)

@@ -6,12 +6,6 @@
 
 namespace VehicleGroupStore {
 
-QVariant latestPaidMonth(const QSqlDatabase& db, qint32 registrationId)
-{
-    return Sql::scalar(db, QStringLiteral("SELECT MAX(ZJ_CNY) FROM WYZJ WHERE DJ_ID = ? AND ZJ_SKRQ IS NOT NULL"),
-                       {registrationId});
-}
-
 QList<Plate> activePlates(const QSqlDatabase& db, qint32 registrationId)
 {
     QSqlQuery q = Sql::exec(

@@ -2,7 +2,7 @@
 // What the group vehicles of a registration read and write (车辆分组信息),
 // without widgets: the active plates, a save of the group panel's changes in
 // one transaction, the plates the parking cloud has not yet accepted and
-// their marks, and the latest paid month their end is taken from.
+// their marks.
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -11,10 +11,6 @@
 #include <QVariant>
 
 namespace VehicleGroupStore {
-
-// The latest month ("YYYYMM") with a paid receivable of the registration
-// (WYZJ rows with ZJ_SKRQ set, over all fee items); Null when none is paid.
-QVariant latestPaidMonth(const QSqlDatabase& db, qint32 registrationId);
 
 // An active group plate as stored.
 struct Plate {

@@ -1,6 +1,7 @@
 #include "registration/VehicleGroups.h"
 
 #include "common/Months.h"
+#include "ledger/LedgerMonths.h"
 
 namespace VehicleGroups {
 
@@ -14,8 +15,8 @@ QString monthEnd(const QString& month)
 
 QString 获取截止时间(const QSqlDatabase& db, qint32 registrationId)
 {
-    const QVariant latest = VehicleGroupStore::latestPaidMonth(db, registrationId);
-    return latest.isNull() ? QString() : monthEnd(latest.toString());
+    const QString latest = Ledger::paidThrough(db, Ledger::Payer::registration(registrationId));
+    return latest.isEmpty() ? QString() : monthEnd(latest);
 }
 
 VehicleGroupStore::SavePlan planSave(const QList<GridRow>& rows)

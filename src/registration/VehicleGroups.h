@@ -29,9 +29,8 @@ namespace VehicleGroups {
 // (from the calendar); empty for any other text.
 QString monthEnd(const QString& month);
 
-// The paid-until end of a registration: the end of its latest month with a
-// paid receivable (WYZJ rows with ZJ_SKRQ set, over all fee items); empty when
-// no month is paid.
+// The paid-until end of a registration: the end of the month it is paid
+// through (Ledger::paidThrough); empty when no month is paid.
 QString 获取截止时间(const QSqlDatabase& db, qint32 registrationId);
 
 // A row of the group panel's grid: the stored row's ID as text (empty for a

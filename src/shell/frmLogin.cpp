@@ -12,6 +12,7 @@
 
 #include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/DialogKeys.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
@@ -54,12 +55,10 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 
     cmdOK = Ui::make<QPushButton>(this, QStringLiteral("cmdOK"), QStringLiteral("登录"), 2130, 1860, 746, 300);
     cmdCancel = Ui::make<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"), 3060, 1860, 746, 300);
-    for (QPushButton* b : {cmdOK, cmdCancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        // Neither is the default button, but Enter on the focused one presses it.
+    // Neither is the default button, but Enter on the focused one presses it.
+    Ui::noDefaultButton(this);
+    for (QPushButton* b : {cmdOK, cmdCancel})
         b->installEventFilter(this);
-    }
 
     Label1 = Ui::label(this, QStringLiteral("Label1"), {}, 4260, 600, 750, 300);
     Colours::setForeColor(Label1, Colours::Blue);

@@ -86,10 +86,7 @@ frmToExcel::frmToExcel() : QDialog(nullptr)
 
     // No default button: Enter in a box presses nothing; Enter on a
     // focused button presses that button (keyPressEvent).
-    for (QPushButton* b : {Command1, Command2, Command3}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    Ui::noDefaultButton(this);
 
     connect(Grid1, &FlexGrid::Click, this, &frmToExcel::Grid1_Click);
     connect(Grid1, &FlexGrid::DblClick, this, &frmToExcel::Grid1_DblClick);

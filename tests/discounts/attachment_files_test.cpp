@@ -33,7 +33,17 @@ protected:
         return scalar("SELECT MAX(ID) FROM 停车费优惠签报记录附件").toLongLong();
     }
     QString folder() const { return runtime.path() + "/Bersala/" + FolderName; }
+    // A file of the operator's own, in a folder of the test's.
+    QString localFile(const QString& name, const QByteArray& content = {})
+    {
+        const QString path = files.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(content);
+        return path;
+    }
     QTemporaryDir runtime;
+    QTemporaryDir files;
     RecordingDesktop desktop;
 };
 
@@ -90,14 +100,8 @@ TEST_F(AttachmentFilesTest, HostileNamesAndProgramsAreRefused)
 
 TEST_F(AttachmentFilesTest, APendingFileIsOpenedWhereItIsUnlessItIsAProgram)
 {
-    QTemporaryDir files;
-    const QString doc = files.filePath("说明.txt");
-    const QString script = files.filePath("说明");
-    for (const QString& p : {doc, script}) {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    }
+    const QString doc = localFile("说明.txt", "x");
+    const QString script = localFile("说明", "x");
     EXPECT_EQ(OpenLocal(doc).outcome, Opened::Yes);
     EXPECT_EQ(OpenLocal(script).outcome, Opened::Refused);
     QFile::setPermissions(doc, QFile::permissions(doc) | QFileDevice::ExeOwner);
@@ -113,11 +117,7 @@ TEST_F(AttachmentFilesTest, AFileNoProgramOpensIsNamedWithItsPlace)
     const OpenResult stored = OpenStored(db(), store("合同.pdf", "x"));
     EXPECT_EQ(stored.outcome, Opened::NoProgram);
     EXPECT_EQ(Message(stored), "没有可以打开该文件的程序，文件保存在：" + QDir::toNativeSeparators(folder() + "/合同.pdf"));
-    QTemporaryDir files;
-    const QString doc = files.filePath("说明.txt");
-    QFile f(doc);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString doc = localFile("说明.txt");
     const OpenResult local = OpenLocal(doc);
     EXPECT_EQ(local.outcome, Opened::NoProgram);
     EXPECT_EQ(Message(local), "没有可以打开该文件的程序，文件保存在：" + QDir::toNativeSeparators(doc));
@@ -125,11 +125,7 @@ TEST_F(AttachmentFilesTest, AFileNoProgramOpensIsNamedWithItsPlace)
 
 TEST_F(AttachmentFilesTest, ReadingAFileWholeOrNaming)
 {
-    QTemporaryDir files;
-    const QString empty = files.filePath("empty.txt");
-    QFile f(empty);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString empty = localFile("empty.txt");
     const ReadResult ok = ReadWhole(empty);
     EXPECT_TRUE(ok.ok);
     EXPECT_TRUE(ok.content.isEmpty());

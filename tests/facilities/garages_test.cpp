@@ -93,6 +93,14 @@ protected:
         return out;
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
+    // The edit boxes as the operator reads them: code, name, capacity,
+    // number prefix, fee item, standard, approval (√ when ticked), note.
+    QString editBoxes() const
+    {
+        return QStringList{form->Text3->text(), form->Text1->text(), form->Text4->text(), form->Text5->text(),
+                           form->Text6->text(), form->Text7->text(), form->Check1->isChecked() ? "√" : "", form->Text2->text()}
+            .join('|');
+    }
     void fill(const QString& code, const QString& name, const QString& capacity, const QString& prefix = {},
               const QString& item = {}, const QString& standard = {}, bool approval = false, const QString& note = {})
     {
@@ -194,14 +202,7 @@ TEST_F(GaragesTest, ChoosingAnOfficeListsItsGaragesInTextOrder)
     EXPECT_EQ(grid->RowData(3).toLongLong(), g11);
     EXPECT_EQ(grid->RowData(4).toLongLong(), g2);
     // Code, name, capacity, description and item are emptied; the rest stays.
-    EXPECT_EQ(form->Text3->text(), "");
-    EXPECT_EQ(form->Text1->text(), "");
-    EXPECT_EQ(form->Text4->text(), "");
-    EXPECT_EQ(form->Text2->text(), "");
-    EXPECT_EQ(form->Text6->text(), "");
-    EXPECT_EQ(form->Text5->text(), "P");
-    EXPECT_EQ(form->Text7->text(), "9");
-    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_EQ(editBoxes(), "|||P||9|√|");
     EXPECT_TRUE(inNewEntryMode());
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(focused(), form->Text3);
@@ -257,14 +258,7 @@ TEST_F(GaragesTest, GridClickShowsTheGarageForEditing)
     form->Command3->click();
     clickRow(1);
     EXPECT_EQ(grid->Row(), 1);
-    EXPECT_EQ(form->Text3->text(), "1");
-    EXPECT_EQ(form->Text1->text(), "一号库");
-    EXPECT_EQ(form->Text4->text(), "40");
-    EXPECT_EQ(form->Text5->text(), "A");
-    EXPECT_EQ(form->Text6->text(), "0501 月租停车费");
-    EXPECT_EQ(form->Text7->text(), "300");
-    EXPECT_EQ(form->Text2->text(), "地下");
-    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_EQ(editBoxes(), "1|一号库|40|A|0501 月租停车费|300|√|地下");
     EXPECT_TRUE(form->List1->isHidden());
     EXPECT_TRUE(inEditMode());
     EXPECT_EQ(focused(), form->Text1);
@@ -285,11 +279,7 @@ TEST_F(GaragesTest, AddButtonSwitchesModesAndEmptiesTheNewGaragesBoxes)
     form->Command2->click();
     EXPECT_TRUE(inNewEntryMode());
     EXPECT_EQ(focused(), form->Text3);
-    for (QLineEdit* emptied : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5})
-        EXPECT_EQ(emptied->text(), "") << emptied->objectName().toStdString();
-    EXPECT_EQ(form->Text6->text(), "0501 月租停车费");
-    EXPECT_EQ(form->Text7->text(), "300");
-    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_EQ(editBoxes(), "||||0501 月租停车费|300|√|") << "the new garage's boxes, item, standard and approval kept";
 
     form->Command2->click(); // 取消新增 shows the current row again
     EXPECT_TRUE(inEditMode());
@@ -569,11 +559,7 @@ TEST_F(GaragesTest, DeletingTheOnlyGarageReturnsToNewEntry)
     EXPECT_EQ(grid->Rows(), 1);
     EXPECT_TRUE(inNewEntryMode());
     EXPECT_EQ(focused(), form->Text3);
-    for (QLineEdit* emptied : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5})
-        EXPECT_EQ(emptied->text(), "") << emptied->objectName().toStdString();
-    EXPECT_EQ(form->Text6->text(), "0501 月租停车费");
-    EXPECT_EQ(form->Text7->text(), "300");
-    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_EQ(editBoxes(), "||||0501 月租停车费|300|√|") << "the new garage's boxes, item, standard and approval kept";
 }
 
 TEST_F(GaragesTest, DeletingAnotherGarageRenumbersAndShowsTheNextOne)

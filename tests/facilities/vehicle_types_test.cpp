@@ -325,42 +325,36 @@ TEST_F(VehicleTypesTest, RenameLeavesOtherTypesXianTing)
     EXPECT_EQ(rows("SELECT 限停 FROM 车型 WHERE ID = ?", {a}), QStringList{"轿车,"});
 }
 
-TEST_F(VehicleTypesTest, EmptyNameIsRefused)
+// An empty name, or one with "," (which separates the names in 限停: "a,b"
+// would be stored as "a,b," and read back as the types "a" and "b"), is
+// refused whether a type is modified or added.
+TEST_F(VehicleTypesTest, EmptyNameOrNameWithListSeparatorIsRefused)
 {
+    struct Case {
+        const char* typed;
+        const char* message;
+        MsgBox::Icon icon;
+    };
+    const Case cases[] = {
+        {"", "请输入车型和种类", MsgBox::NoIcon},
+        {"a,b", "车型不能包含“,”，请修改！", MsgBox::Information},
+    };
     addType("轿车", kMotor, "轿车,", "蓝色");
-    CW车型设置& f = open();
-    for (bool adding : {false, true}) {
-        if (adding)
-            f.Command1->click();
-        boxes.clear();
-        f.Text1->clear();
-        f.Command3->click();
-        ASSERT_EQ(boxes.boxes.size(), 1);
-        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("请输入车型和种类"));
-        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Bersala"));
-        EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
-    }
-    EXPECT_EQ(rows("SELECT 车型, 限停 FROM 车型"), QStringList{"轿车|轿车,"});
-    EXPECT_TRUE(audit().isEmpty());
-}
-
-// "," separates the names in 限停: "a,b" would be stored as "a,b," and read
-// back as the types "a" and "b".
-TEST_F(VehicleTypesTest, NameWithListSeparatorIsRefused)
-{
-    addType("轿车", kMotor, "轿车,", "蓝色");
-    CW车型设置& f = open();
-    for (bool adding : {false, true}) {
-        if (adding)
-            f.Command1->click();
-        boxes.clear();
-        f.Text1->setText("a,b");
-        f.Command3->click();
-        ASSERT_EQ(boxes.boxes.size(), 1) << (adding ? "adding" : "modifying");
-        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("车型不能包含“,”，请修改！"));
-        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Bersala"));
-        EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Information);
-        EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
+    for (const Case& c : cases) {
+        CW车型设置& f = open();
+        for (bool adding : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (adding ? " adding" : " modifying"));
+            if (adding)
+                f.Command1->click();
+            boxes.clear();
+            f.Text1->setText(QString::fromUtf8(c.typed));
+            f.Command3->click();
+            ASSERT_EQ(boxes.boxes.size(), 1);
+            EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Bersala"));
+            EXPECT_EQ(boxes.boxes[0].icon, c.icon);
+            EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::OKOnly);
+        }
     }
     EXPECT_EQ(rows("SELECT 车型, 限停 FROM 车型"), QStringList{"轿车|轿车,"});
     EXPECT_EQ(types(), QStringList{"轿车"});

@@ -16,6 +16,11 @@
 
 #include "cashier/Cashier.h"
 #include "invoicing/InvoicingSettings.h"
+#include "invoicing/InvoicingSettingsAccountPanel.h"
+#include "invoicing/InvoicingSettingsApplyPanel.h"
+#include "invoicing/InvoicingSettingsDirsPanel.h"
+#include "invoicing/InvoicingSettingsFolderPanel.h"
+#include "invoicing/InvoicingSettingsNumberingPanel.h"
 #include "invoicing/InvoicingStore.h"
 #include "platform/DirectoryLists.h"
 #include "platform/FlexGrid.h"
@@ -134,8 +139,8 @@ TEST_F(InvoicingSettingsTest, GridListsActiveItemsAndTheOfficeValuesOnly)
     choose("01");
     const QString id = scalar("SELECT ID FROM 税控盘收费项目设置 WHERE 管理处 = '01'").toString();
     EXPECT_EQ(cells(2), "2|0501 月租停车费||2221 应交税费|304|停车服务费|6|" + id);
-    EXPECT_EQ(form->List1->count(), 1);
-    EXPECT_EQ(form->List1->item(0)->text(), "03 东区 商场");
+    EXPECT_EQ(form->Picture1->List1->count(), 1);
+    EXPECT_EQ(form->Picture1->List1->item(0)->text(), "03 东区 商场");
 
     // Another office: its values only; an account it lacks falls back to the item's own.
     choose("03");
@@ -152,12 +157,12 @@ TEST_F(InvoicingSettingsTest, AccountTreeKeepsTheOrphanAtTheTop)
 {
     open();
     QStringList top;
-    for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i)
-        top << form->TreeView1->topLevelItem(i)->text(0);
+    for (int i = 0; i < form->Picture5->TreeView1->topLevelItemCount(); ++i)
+        top << form->Picture5->TreeView1->topLevelItem(i)->text(0);
     EXPECT_EQ(top, (QStringList{"2221 应交税费", "7001 孤儿"}));
-    ASSERT_EQ(form->TreeView1->topLevelItem(0)->childCount(), 1);
-    EXPECT_EQ(form->TreeView1->topLevelItem(0)->child(0)->text(0), "222101 销项税额");
-    EXPECT_FALSE(form->TreeView1->topLevelItem(0)->isExpanded());
+    ASSERT_EQ(form->Picture5->TreeView1->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(form->Picture5->TreeView1->topLevelItem(0)->child(0)->text(0), "222101 销项税额");
+    EXPECT_FALSE(form->Picture5->TreeView1->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(InvoicingSettingsTest, EditorFiltersKeysMovesOnEnterAndOffersTheItemName)
@@ -192,10 +197,10 @@ TEST_F(InvoicingSettingsTest, EditorFiltersKeysMovesOnEnterAndOffersTheItemName)
     ASSERT_TRUE(form->Command3->isVisible());
     form->Command3->click();
     EXPECT_TRUE(form->Picture5->isVisible());
-    QTreeWidgetItem* node = form->TreeView1->topLevelItem(0)->child(0);
-    form->TreeView1->itemClicked(node, 0);
-    EXPECT_EQ(form->Text6->text(), "222101 销项税额");
-    form->Command11->click();
+    QTreeWidgetItem* node = form->Picture5->TreeView1->topLevelItem(0)->child(0);
+    form->Picture5->TreeView1->itemClicked(node, 0);
+    EXPECT_EQ(form->Picture5->Text6->text(), "222101 销项税额");
+    form->Picture5->Command11->click();
     EXPECT_EQ(grid()->TextMatrix(2, Col::ColAccount), "222101 销项税额");
     EXPECT_EQ(grid()->Col(), int(Col::ColSKDH));
     EXPECT_FALSE(form->Picture5->isVisible());
@@ -284,19 +289,19 @@ TEST_F(InvoicingSettingsTest, ApplyReplacesTheChosenOfficesRowsWithTheStoredOnes
     clickLabel(0);
     EXPECT_TRUE(form->Picture1->isVisible());
     EXPECT_FALSE(grid()->isEnabled());
-    form->Command4->click();
+    form->Picture1->Command4->click();
     EXPECT_EQ(boxes.texts(), QStringList{"您没有选择要应用的项目，请选择项目后再应用"});
 
     // No: nothing happens.
-    form->List1->item(0)->setSelected(true);
-    form->List1->item(1)->setSelected(true);
+    form->Picture1->List1->item(0)->setSelected(true);
+    form->Picture1->List1->item(1)->setSelected(true);
     boxes.clear();
     boxes.answer(MsgBox::No);
-    form->Command4->click();
+    form->Picture1->Command4->click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 税控盘收费项目设置 WHERE 管理处 = '02'").toInt(), 1);
 
     boxes.answer(MsgBox::Yes);
-    form->Command4->click();
+    form->Picture1->Command4->click();
     EXPECT_EQ(boxes.texts().last(), "应用到其他项目完成！");
     EXPECT_EQ(boxes.boxes[0].text, "一旦应用到所选项目，将会覆盖所选项目原有设置\r\n是否要继续应用？");
     EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
@@ -308,15 +313,29 @@ TEST_F(InvoicingSettingsTest, ApplyReplacesTheChosenOfficesRowsWithTheStoredOnes
             << office;
 }
 
+// The apply panel tells the screen it closed: its close box gives the grid back.
+TEST_F(InvoicingSettingsTest, ClosingTheApplyPanelGivesTheGridBack)
+{
+    open();
+    choose("01");
+    clickLabel(0);
+    ASSERT_TRUE(form->Picture1->isVisible());
+    EXPECT_FALSE(grid()->isEnabled());
+    QTest::mouseClick(form->Picture1->Image1, Qt::LeftButton);
+    EXPECT_FALSE(form->Picture1->isVisible());
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
 TEST_F(InvoicingSettingsTest, ApplyFromAnOfficeWithoutRowsWritesNothing)
 {
     exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率) VALUES ('03', '0502', '2', '旧', 2)");
     open();
     choose("01");
     clickLabel(0);
-    form->List1->item(0)->setSelected(true);
+    form->Picture1->List1->item(0)->setSelected(true);
     boxes.answer(MsgBox::Yes);
-    form->Command4->click();
+    form->Picture1->Command4->click();
     EXPECT_EQ(boxes.texts().last(), "应用到其他项目完成！");
     EXPECT_EQ(rows("SELECT 管理处, DH FROM 税控盘收费项目设置"), QStringList{"03|0502"});
 }
@@ -339,10 +358,10 @@ TEST_F(InvoicingSettingsTest, FailedApplyLeavesTheTargetsAsTheyWere)
     open();
     choose("01");
     clickLabel(0);
-    form->List1->item(0)->setSelected(true);
-    form->List1->item(1)->setSelected(true);
+    form->Picture1->List1->item(0)->setSelected(true);
+    form->Picture1->List1->item(1)->setSelected(true);
     boxes.answer(MsgBox::Yes);
-    form->Command4->click();
+    form->Picture1->Command4->click();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[1].contains("refused")) << boxes.texts()[1].toStdString();
     EXPECT_EQ(rows("SELECT 管理处, DH, SKDH FROM 税控盘收费项目设置 WHERE 管理处 <> '01' ORDER BY 管理处"),
@@ -357,14 +376,14 @@ TEST_F(InvoicingSettingsTest, NumberingPanelShowsDefaultsAndRefusesAsATable)
     choose("01");
     clickLabel(2);
     ASSERT_TRUE(form->Picture4->isVisible());
-    EXPECT_EQ(form->Text5[0]->text(), "888");
-    EXPECT_EQ(form->Text5[1]->text(), "1");
-    EXPECT_EQ(form->Label1_11->text(), "【说明】导出文件的编号将从88800000001开始");
+    EXPECT_EQ(form->Picture4->Text5[0]->text(), "888");
+    EXPECT_EQ(form->Picture4->Text5[1]->text(), "1");
+    EXPECT_EQ(form->Picture4->Label1_11->text(), "【说明】导出文件的编号将从88800000001开始");
 
     // Keys: no 0 first, digits only, three characters at most.
-    form->Text5[0]->clear();
-    type(form->Text5[0], "0a1023");
-    EXPECT_EQ(form->Text5[0]->text(), "102");
+    form->Picture4->Text5[0]->clear();
+    type(form->Picture4->Text5[0], "0a1023");
+    EXPECT_EQ(form->Picture4->Text5[0]->text(), "102");
 
     const struct {
         const char* prefix;
@@ -381,18 +400,18 @@ TEST_F(InvoicingSettingsTest, NumberingPanelShowsDefaultsAndRefusesAsATable)
     };
     for (const auto& s : steps) {
         clickLabel(2);
-        form->Text5[0]->setText(QString::fromUtf8(s.prefix));
-        form->Text5[1]->setText(QString::fromUtf8(s.start));
+        form->Picture4->Text5[0]->setText(QString::fromUtf8(s.prefix));
+        form->Picture4->Text5[1]->setText(QString::fromUtf8(s.start));
         boxes.clear();
-        form->Command10->click();
+        form->Picture4->Command10->click();
         EXPECT_EQ(boxes.texts(), *s.message ? QStringList{QString::fromUtf8(s.message)} : QStringList{}) << s.prefix;
         EXPECT_EQ(form->Picture4->isVisible(), *s.message != 0) << s.prefix;
         EXPECT_EQ(rows("SELECT 编号字, 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'"), QStringList{QString::fromUtf8(s.stored)})
             << s.prefix;
     }
     clickLabel(2);
-    EXPECT_EQ(form->Text5[0]->text(), "889");
-    EXPECT_EQ(form->Label1_11->text(), "【说明】导出文件的编号将从88900000001开始");
+    EXPECT_EQ(form->Picture4->Text5[0]->text(), "889");
+    EXPECT_EQ(form->Picture4->Label1_11->text(), "【说明】导出文件的编号将从88900000001开始");
 }
 
 TEST_F(InvoicingSettingsTest, DirectoryPanelReadsChoosesAndWritesTheOfficeFile)
@@ -410,48 +429,48 @@ TEST_F(InvoicingSettingsTest, DirectoryPanelReadsChoosesAndWritesTheOfficeFile)
     choose("01");
     clickLabel(1);
     ASSERT_TRUE(form->Picture2->isVisible());
-    EXPECT_EQ(form->Text2[0]->text(), base + "/导出");
-    EXPECT_EQ(form->Text2[1]->text(), base + "/回写");
-    EXPECT_EQ(form->Text2[2]->text(), "");
+    EXPECT_EQ(form->Picture2->Text2[0]->text(), base + "/导出");
+    EXPECT_EQ(form->Picture2->Text2[1]->text(), base + "/回写");
+    EXPECT_EQ(form->Picture2->Text2[2]->text(), "");
 
     // The chooser for the backup row, on the folder that holds the others.
-    form->Text2[2]->setText(base);
-    form->Command6[2]->click();
+    form->Picture2->Text2[2]->setText(base);
+    form->Picture2->Command6[2]->click();
     ASSERT_TRUE(form->Picture3->isVisible());
-    EXPECT_EQ(form->Label1_7->text(), "备份文件目录");
-    EXPECT_EQ(form->Text3->text(), base);
-    form->Command9->click();
+    EXPECT_EQ(form->Picture3->Label1_7->text(), "备份文件目录");
+    EXPECT_EQ(form->Picture3->Text3->text(), base);
+    form->Picture3->Command9->click();
     EXPECT_TRUE(QFileInfo(base + "/新建文件夹2").isDir());
-    ASSERT_TRUE(form->Text4->isVisible());
-    EXPECT_EQ(form->Text4->selectedText(), "新建文件夹2");
-    form->Text4->setText("备份");
-    QTest::keyClick(form->Text4, Qt::Key_Return);
-    EXPECT_FALSE(form->Text4->isVisible());
+    ASSERT_TRUE(form->Picture3->Text4->isVisible());
+    EXPECT_EQ(form->Picture3->Text4->selectedText(), "新建文件夹2");
+    form->Picture3->Text4->setText("备份");
+    QTest::keyClick(form->Picture3->Text4, Qt::Key_Return);
+    EXPECT_FALSE(form->Picture3->Text4->isVisible());
     EXPECT_TRUE(QFileInfo(base + "/备份").isDir());
     EXPECT_FALSE(QFileInfo(base + "/新建文件夹2").exists());
-    form->Dir1->setPath(base + "/备份");
-    EXPECT_EQ(form->Text3->text(), base + "/备份");
-    form->Command7->click();
+    form->Picture3->Dir1->setPath(base + "/备份");
+    EXPECT_EQ(form->Picture3->Text3->text(), base + "/备份");
+    form->Picture3->Command7->click();
     EXPECT_FALSE(form->Picture3->isVisible());
-    EXPECT_EQ(form->Text2[2]->text(), base + "/备份");
+    EXPECT_EQ(form->Picture2->Text2[2]->text(), base + "/备份");
 
     // The write-back row may not take the export directory.
-    form->Command6[1]->click();
-    form->Dir1->setPath(base);
+    form->Picture2->Command6[1]->click();
+    form->Picture3->Dir1->setPath(base);
     QDir().mkpath(base + "/导出");
-    form->Dir1->setPath(base + "/导出");
-    form->Command7->click();
+    form->Picture3->Dir1->setPath(base + "/导出");
+    form->Picture3->Command7->click();
     EXPECT_EQ(boxes.texts(), QStringList{"不能与其他两个目录中任何目录相同，请重新选择"});
     EXPECT_TRUE(form->Picture3->isVisible());
-    form->Command8->click();
+    form->Picture3->Command8->click();
 
     // Saving: the manual directory is missing first, then written and created.
     boxes.clear();
-    form->Command5->click();
+    form->Picture2->Command5->click();
     EXPECT_EQ(boxes.texts(), QStringList{"[手动导出目录]不能为空，请选择目录"});
-    form->Text2[3]->setText(base + "/手动/深处");
+    form->Picture2->Text2[3]->setText(base + "/手动/深处");
     boxes.clear();
-    form->Command5->click();
+    form->Picture2->Command5->click();
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_FALSE(form->Picture2->isVisible());
     QFile f(program.filePath("01.Cfg"));
@@ -464,14 +483,14 @@ TEST_F(InvoicingSettingsTest, DirectoryPanelReadsChoosesAndWritesTheOfficeFile)
     choose("03");
     clickLabel(1);
     // It takes over the older file as it stands; 01's own file is not its.
-    EXPECT_EQ(form->Text2[0]->text(), base + "/导出");
-    EXPECT_EQ(form->Text2[2]->text(), "");
-    form->Text2[0]->setText(program.path());
-    form->Text2[1]->setText(base + "/x");
-    form->Text2[2]->setText(base + "/y");
-    form->Text2[3]->setText(base + "/z");
+    EXPECT_EQ(form->Picture2->Text2[0]->text(), base + "/导出");
+    EXPECT_EQ(form->Picture2->Text2[2]->text(), "");
+    form->Picture2->Text2[0]->setText(program.path());
+    form->Picture2->Text2[1]->setText(base + "/x");
+    form->Picture2->Text2[2]->setText(base + "/y");
+    form->Picture2->Text2[3]->setText(base + "/z");
     boxes.clear();
-    form->Command5->click();
+    form->Picture2->Command5->click();
     EXPECT_EQ(boxes.texts(), QStringList{"[导出文件目录]不能是程序或数据所在的目录，请重新选择"});
     QFile own(program.filePath("03.Cfg"));
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));

@@ -293,6 +293,34 @@ TEST_F(FlexGridTest, TitleRowStaysInPlaceWhileTheDataScrolls)
     EXPECT_EQ(click.count(), 2);
 }
 
+// The top row and row visibility, a hundred rows under one fixed row.
+TEST_F(FlexGridTest, SettingTheTopRowScrollsItUnderTheFixedRows)
+{
+    fill(100, 3);
+    EXPECT_EQ(grid->TopRow(), 1);
+    EXPECT_TRUE(grid->RowIsVisible(1));
+    EXPECT_FALSE(grid->RowIsVisible(60));
+    grid->setTopRow(50);
+    EXPECT_EQ(grid->TopRow(), 50);
+    EXPECT_TRUE(grid->RowIsVisible(50));
+    EXPECT_FALSE(grid->RowIsVisible(49)) << "hidden under the fixed row";
+    EXPECT_TRUE(grid->RowIsVisible(0)) << "fixed rows are always shown";
+    grid->setTopRow(100);
+    EXPECT_GT(grid->TopRow(), 50) << "as far as the scroll range allows";
+    EXPECT_TRUE(grid->RowIsVisible(100));
+    grid->setTopRow(1);
+    EXPECT_EQ(grid->TopRow(), 1);
+}
+
+TEST_F(FlexGridTest, ATopRowOutsideTheGridIsASubscriptError)
+{
+    fill(100, 3);
+    for (int row : {-1, 101}) {
+        EXPECT_THROW(grid->setTopRow(row), AppError);
+        EXPECT_THROW(grid->RowIsVisible(row), AppError);
+    }
+}
+
 TEST_F(FlexGridTest, CellGeometryIsInTwipsFromTheGridCorner)
 {
     fill(5, 4);

@@ -105,6 +105,21 @@ protected:
         form->Text2[1]->setText(to);
     }
     void generate() { form->Command1[0]->click(); }
+    // The first office's residents (本小区业户).
+    void chooseResidents()
+    {
+        form->Combo1->setCurrentIndex(0);
+        form->Combo3->setCurrentText("本小区业户");
+    }
+    // Every resident of both garages ticked, January to June.
+    void tickEveryResidentForTheFirstHalf()
+    {
+        chooseResidents();
+        months("202401", "202406");
+        tickGarage(0);
+        tickGarage(1);
+        form->Check2->click();
+    }
     QStringList ledger() { return rows("SELECT DJ_ID, CW_ID, ZJ_CNY, ZJ_LX, ZJ_JE, CZY_ID FROM WYZJ ORDER BY ZJ_ID"); }
     QPointer<CW表单生成> form;
 };
@@ -152,8 +167,7 @@ TEST_F(ReceivableWindowTest, AnOfficeBringsItsOwnerTypesAndGarages)
 
 TEST_F(ReceivableWindowTest, CandidatesPerOwnerType)
 {
-    form->Combo1->setCurrentIndex(0);
-    form->Combo3->setCurrentText("本小区业户");
+    chooseResidents();
     tickGarage(0);
     // Cancelled in the from-month (June): not listed; cancelled in July: listed.
     // Registrations without a space first, then by space number as a number.
@@ -197,8 +211,7 @@ TEST_F(ReceivableWindowTest, CandidatesPerOwnerType)
 
 TEST_F(ReceivableWindowTest, MonthBoxesAreCheckedAtTheRebuild)
 {
-    form->Combo1->setCurrentIndex(0);
-    form->Combo3->setCurrentText("本小区业户");
+    chooseResidents();
     tickGarage(0);
     ASSERT_EQ(grid().size(), 2);
 
@@ -237,8 +250,7 @@ TEST_F(ReceivableWindowTest, SelectAllGaragesWithAnEmptyMonthWarnsOncePerGarage)
 
 TEST_F(ReceivableWindowTest, TicksByClickAndSelectAll)
 {
-    form->Combo1->setCurrentIndex(0);
-    form->Combo3->setCurrentText("本小区业户");
+    chooseResidents();
     form->Check1->click();
     ASSERT_EQ(grid().size(), 3);
     EXPECT_EQ(form->List1->item(1)->checkState(), Qt::Checked);
@@ -258,8 +270,7 @@ TEST_F(ReceivableWindowTest, TicksByClickAndSelectAll)
 
 TEST_F(ReceivableWindowTest, GenerationWritesTheTickedPayersMissingMonths)
 {
-    form->Combo1->setCurrentIndex(0);
-    form->Combo3->setCurrentText("本小区业户");
+    chooseResidents();
     months("202405", "202407");
     tickGarage(0);
     ASSERT_EQ(grid().size(), 3);
@@ -308,8 +319,7 @@ TEST_F(ReceivableWindowTest, GenerationWritesTheTickedPayersMissingMonths)
 TEST_F(ReceivableWindowTest, ASettledRegistrationIsNeverBilled)
 {
     exec("UPDATE 车位申请登记表 SET 结账日期 = '2024-05-31' WHERE 登记ID = 1");
-    form->Combo1->setCurrentIndex(0);
-    form->Combo3->setCurrentText("本小区业户");
+    chooseResidents();
     months("202406", "202408");
     tickGarage(0);
     tickGarage(1);
@@ -325,8 +335,7 @@ TEST_F(ReceivableWindowTest, ASettledRegistrationIsNeverBilled)
 
 TEST_F(ReceivableWindowTest, MonthBoxesAreCheckedAtGeneration)
 {
-    form->Combo1->setCurrentIndex(0);
-    form->Combo3->setCurrentText("本小区业户");
+    chooseResidents();
     tickGarage(0);
     form->Check2->click();
     for (const char* bad : {"20246", "202413", "202400", "2024.6", "abcdef"}) {
@@ -347,12 +356,7 @@ TEST_F(ReceivableWindowTest, MonthBoxesAreCheckedAtGeneration)
 
 TEST_F(ReceivableWindowTest, APayerThatFailsHalfWayLeavesNothingAndTheRunGoesOn)
 {
-    form->Combo1->setCurrentIndex(0);
-    form->Combo3->setCurrentText("本小区业户");
-    months("202401", "202406");
-    tickGarage(0);
-    tickGarage(1);
-    form->Check2->click();
+    tickEveryResidentForTheFirstHalf();
     ASSERT_EQ(grid().size(), 4);
     // 韩梅 has no amount; 陈明 fails at May, after March and April went in;
     // 林芳 (January to May) and 马超 (May and June) go in.
@@ -372,12 +376,7 @@ TEST_F(ReceivableWindowTest, APayerThatFailsHalfWayLeavesNothingAndTheRunGoesOn)
 
 TEST_F(ReceivableWindowTest, APayersMessageWaitsWithNothingLockedAndThePayersBeforeItCommitted)
 {
-    form->Combo1->setCurrentIndex(0);
-    form->Combo3->setCurrentText("本小区业户");
-    months("202401", "202406");
-    tickGarage(0);
-    tickGarage(1);
-    form->Check2->click();
+    tickEveryResidentForTheFirstHalf();
     ASSERT_EQ(grid().size(), 4);
     exec("UPDATE 车位收费项目表 SET 实收金额 = NULL WHERE 登记ID = 3");
     // A second desk on the same file, while the operator reads the message.

@@ -332,52 +332,46 @@ QList<MapCell> clickCells()
     return {MapCell{}, free, reg, nonFixed};
 }
 
-TEST(RegistrationMapTest, ClickOnARegisteredSpaceShowsItsRegistration)
+// What the popup and the entry panel are given, one line a part.
+QStringList shown(const ClickResult& r)
 {
-    const ClickResult r = cellClick("004", 2, clickCells(), CellState::Registered, QDate(2025, 1, 2));
-    EXPECT_EQ(r.kind, ClickResult::Shown);
-    EXPECT_EQ(r.text2, "车位编号:004\r\n车位名称:P-4\r\n车牌号:粤B22222\r\n登记日期:2024/3/5\r\n姓名:张三\r\n地址:1栋101\r\n车型:越野车");
-    EXPECT_EQ(r.text1, QStringList({"T9", "粤B22222", "张三", "13800000000", "440101199001011234", "1栋101", "2024/3/5", "备",
-                                    "004", "李四", "P-4"}));
-    EXPECT_EQ(r.text1_2Tag, "K01") << "ZL_ID empty: the customer code";
-    EXPECT_EQ(r.text1_5Tag, "42");
-    EXPECT_EQ(r.combo1Text, "越野车");
-    EXPECT_EQ(r.combo1Tag, "小型轿车");
-    EXPECT_EQ(r.combo3Text, "本小区业户");
-    EXPECT_EQ(r.text2Tag, "7");
-    EXPECT_EQ(r.command6Caption, "注销/查看");
-    EXPECT_FALSE(r.enableCommand6);
+    return {QStringLiteral("kind=%1").arg(int(r.kind)), "Text2=" + r.text2, "Text2.Tag=" + r.text2Tag,
+            "Text1=" + r.text1.join('|'), "Text1(2).Tag=" + r.text1_2Tag, "Text1(5).Tag=" + r.text1_5Tag,
+            "Combo1=" + r.combo1Text, "Combo1.Tag=" + r.combo1Tag, "Combo3=" + r.combo3Text,
+            "Command6=" + r.command6Caption + (r.enableCommand6 ? " on" : " off")};
 }
 
-TEST(RegistrationMapTest, ClickOnAFreeSpacePreparesANewRegistration)
+// A click on a space with a registration shows it (its own or without a
+// fixed space); one on a free space prepares a new registration for today.
+TEST(RegistrationMapTest, ClicksThatShowTheRegistrationOrPrepareANewOne)
 {
-    const ClickResult r = cellClick("003", 1, clickCells(), CellState::Free, QDate(2025, 1, 2));
-    EXPECT_EQ(r.kind, ClickResult::Shown);
-    EXPECT_EQ(r.text2, "车位编号:003\r\n车位名称:P-3\r\n还未登记过");
-    EXPECT_EQ(r.text1, QStringList({"", "", "", "", "", "", "2025/01/02", "", "003", "", "P-3"}));
-    EXPECT_EQ(r.text1_2Tag, "");
-    EXPECT_EQ(r.text1_5Tag, "");
-    EXPECT_EQ(r.combo1Text, "越野车");
-    EXPECT_EQ(r.combo1Tag, "越野车");
-    EXPECT_EQ(r.combo3Text, "");
-    EXPECT_EQ(r.text2Tag, "");
-    EXPECT_EQ(r.command6Caption, "登记");
-    EXPECT_TRUE(r.enableCommand6);
-}
-
-TEST(RegistrationMapTest, ClickOnANonFixedCellShowsItsRegistration)
-{
-    const ClickResult r = cellClick("9", 3, clickCells(), CellState::NonFixed, QDate(2025, 1, 2));
-    EXPECT_EQ(r.kind, ClickResult::Shown);
-    EXPECT_EQ(r.text2, "车位编号: <非固定车位>\r\n车牌号:粤B22222\r\n登记日期:2024/3/5\r\n姓名:张三\r\n地址:1栋101\r\n车型:越野车");
-    EXPECT_EQ(r.text1[8], "<非固定车位>");
-    EXPECT_EQ(r.text1[10], "");
-    EXPECT_EQ(r.text1[9], "李四");
-    EXPECT_EQ(r.text1_2Tag, "55");
-    EXPECT_EQ(r.combo1Tag, "");
-    EXPECT_EQ(r.text2Tag, "9");
-    EXPECT_EQ(r.command6Caption, "注销/查看");
-    EXPECT_TRUE(r.enableCommand6);
+    struct Case {
+        const char* name;
+        const char* text; // the cell's
+        int index;
+        CellState state;
+        QStringList shown;
+    };
+    const QString registered = "粤B22222|张三|13800000000|440101199001011234|1栋101|2024/3/5|备";
+    const Case cases[] = {
+        {"a registered space", "004", 2, CellState::Registered,
+         {"kind=3",
+          "Text2=车位编号:004\r\n车位名称:P-4\r\n车牌号:粤B22222\r\n登记日期:2024/3/5\r\n姓名:张三\r\n地址:1栋101\r\n车型:越野车",
+          "Text2.Tag=7", "Text1=T9|" + registered + "|004|李四|P-4",
+          "Text1(2).Tag=K01", // ZL_ID empty: the customer code
+          "Text1(5).Tag=42", "Combo1=越野车", "Combo1.Tag=小型轿车", "Combo3=本小区业户", "Command6=注销/查看 off"}},
+        {"a free space", "003", 1, CellState::Free,
+         {"kind=3", "Text2=车位编号:003\r\n车位名称:P-3\r\n还未登记过", "Text2.Tag=",
+          "Text1=||||||2025/01/02||003||P-3", "Text1(2).Tag=", "Text1(5).Tag=", "Combo1=越野车", "Combo1.Tag=越野车",
+          "Combo3=", "Command6=登记 on"}},
+        {"a registration without a fixed space", "9", 3, CellState::NonFixed,
+         {"kind=3",
+          "Text2=车位编号: <非固定车位>\r\n车牌号:粤B22222\r\n登记日期:2024/3/5\r\n姓名:张三\r\n地址:1栋101\r\n车型:越野车",
+          "Text2.Tag=9", "Text1=T9|" + registered + "|<非固定车位>|李四|", "Text1(2).Tag=55", "Text1(5).Tag=42",
+          "Combo1=越野车", "Combo1.Tag=", "Combo3=本小区业户", "Command6=注销/查看 on"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(cellClick(c.text, c.index, clickCells(), c.state, QDate(2025, 1, 2))), c.shown) << c.name;
 }
 
 TEST(RegistrationMapTest, ClicksThatShowNothing)

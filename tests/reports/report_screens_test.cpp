@@ -96,6 +96,49 @@ protected:
         }
     }
 
+    // The status report's worked-out period: garage 1 of office 01, the
+    // third quarter of 2024, the first fee item.
+    void chooseTheThirdQuarter(frm车位应收帐款收款情况& w)
+    {
+        chooseOfficeAndGarages(w, {"1"});
+        w.DTPicker1->setDate(QDate(2024, 1, 1));
+        w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
+        w.Combo4->setCurrentIndex(0);
+    }
+
+    // The detail report's worked-out period: garage 1 of office 01, every fee
+    // item, 2024-07-01 to 2024-09-03.
+    void chooseEveryItemInTheSummer(frm车位收款明细统计& w)
+    {
+        chooseOfficeAndGarages(w, {"1"});
+        w.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        w.DTPicker1->setDate(QDate(2024, 7, 1));
+        w.DTPicker2->setDate(QDate(2024, 9, 3));
+    }
+
+    // Exports the report shown into the workbook file: the export dialog
+    // takes the report's period as its subtitle and its title as the title
+    // and the sheet's name, and the workbook starts with both.
+    template <class Screen>
+    void exportsWith(Screen& w, const FlexGrid* shown, const QString& file, const QString& subtitle, const QString& title)
+    {
+        w.Command2->click();
+        frmToExcel* d = frmToExcel::Loaded();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Tag, subtitle);
+        EXPECT_EQ(d->Text1[1]->text(), title);
+        EXPECT_EQ(d->Text1[2]->text(), title);
+        EXPECT_EQ(d->SourceGrid(), shown);
+        d->Text1[0]->setText(file);
+        d->Command2->click();
+        XlsxReader book(file);
+        ASSERT_TRUE(book.ok()) << book.error().toStdString();
+        const XlsxSheetInfo sheet = book.sheet(title);
+        EXPECT_EQ(sheet.cell("A1").text, title);
+        EXPECT_EQ(sheet.cell("A2").text, subtitle);
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+    }
+
     static QString gridRow(FlexGrid* g, int r)
     {
         QStringList cells;
@@ -171,10 +214,7 @@ TEST_F(ReportScreensTest, StatusReportOfAQuarterWorkedOutByHand)
     ASSERT_EQ(w.Combo4->count(), 2);
     EXPECT_EQ(w.Combo4->itemText(0), "0501 月租停车费");
     EXPECT_EQ(w.DTPicker1->date(), Clock::today());
-    chooseOfficeAndGarages(w, {"1"});
-    w.DTPicker1->setDate(QDate(2024, 1, 1));
-    w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
-    w.Combo4->setCurrentIndex(0);
+    chooseTheThirdQuarter(w);
     w.Command5->click();
 
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -256,10 +296,7 @@ TEST_F(ReportScreensTest, StatusReportHoldsASecondRunAndTheCloseWhileItYields)
 {
     frm车位应收帐款收款情况 w;
     ShowLoaded(w);
-    chooseOfficeAndGarages(w, {"1"});
-    w.DTPicker1->setDate(QDate(2024, 1, 1));
-    w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
-    w.Combo4->setCurrentIndex(0);
+    chooseTheThirdQuarter(w);
     // Runs at the run's first yield, before the owners' pass.
     bool ran = false, running = false, hourglass = false, closed = true, buttonsOn = true;
     const StepInWait inWait(0, [&] {
@@ -288,10 +325,7 @@ TEST_F(ReportScreensTest, StatusReportFailureKeepsTheRowsReadAndSaysSo)
 {
     frm车位应收帐款收款情况 w;
     ShowLoaded(w);
-    chooseOfficeAndGarages(w, {"1"});
-    w.DTPicker1->setDate(QDate(2024, 1, 1));
-    w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
-    w.Combo4->setCurrentIndex(0);
+    chooseTheThirdQuarter(w);
     exec("DROP TABLE 车位产权"); // the third pass fails
     w.Command5->click();
     ASSERT_EQ(boxes.boxes.size(), 1);
@@ -322,27 +356,9 @@ TEST_F(ReportScreensTest, StatusReportExportsWithItsSubtitleAndTitle)
     RecordingDesktop desktop;
     frm车位应收帐款收款情况 w;
     ShowLoaded(w);
-    chooseOfficeAndGarages(w, {"1"});
-    w.DTPicker1->setDate(QDate(2024, 1, 1));
-    w.Combo3->setCurrentIndex(w.Combo3->findText("第三季度"));
-    w.Combo4->setCurrentIndex(0);
+    chooseTheThirdQuarter(w);
     w.Command5->click();
-    w.Command2->click();
-    frmToExcel* d = frmToExcel::Loaded();
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->Tag, "时段:2024年第三季度");
-    EXPECT_EQ(d->Text1[1]->text(), "停车应收帐款收款情况");
-    EXPECT_EQ(d->Text1[2]->text(), "停车应收帐款收款情况");
-    EXPECT_EQ(d->SourceGrid(), w.Grid1);
-    const QString file = dir.filePath("status.xlsx");
-    d->Text1[0]->setText(file);
-    d->Command2->click();
-    XlsxReader book(file);
-    ASSERT_TRUE(book.ok()) << book.error().toStdString();
-    const XlsxSheetInfo sheet = book.sheet("停车应收帐款收款情况");
-    EXPECT_EQ(sheet.cell("A1").text, "停车应收帐款收款情况");
-    EXPECT_EQ(sheet.cell("A2").text, "时段:2024年第三季度");
-    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+    exportsWith(w, w.Grid1, dir.filePath("status.xlsx"), "时段:2024年第三季度", "停车应收帐款收款情况");
 }
 
 // ---- the detail report ----
@@ -383,10 +399,7 @@ TEST_F(ReportScreensTest, DetailReportWorkedOutByHand)
 {
     frm车位收款明细统计 w;
     ShowLoaded(w);
-    chooseOfficeAndGarages(w, {"1"});
-    w.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    w.DTPicker1->setDate(QDate(2024, 7, 1));
-    w.DTPicker2->setDate(QDate(2024, 9, 3));
+    chooseEveryItemInTheSummer(w);
     w.Command5->click();
 
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -477,26 +490,9 @@ TEST_F(ReportScreensTest, DetailReportExportsWithItsSubtitleAndTitle)
     RecordingDesktop desktop;
     frm车位收款明细统计 w;
     ShowLoaded(w);
-    chooseOfficeAndGarages(w, {"1"});
-    w.TreeView2->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    w.DTPicker1->setDate(QDate(2024, 7, 1));
-    w.DTPicker2->setDate(QDate(2024, 9, 3));
+    chooseEveryItemInTheSummer(w);
     w.Command5->click();
-    w.Command2->click();
-    frmToExcel* d = frmToExcel::Loaded();
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->Tag, "时段:2024年07月01日至2024年09月03日");
-    EXPECT_EQ(d->Text1[1]->text(), "车位实收明细表");
-    EXPECT_EQ(d->Text1[2]->text(), "车位实收明细表");
-    const QString file = dir.filePath("detail.xlsx");
-    d->Text1[0]->setText(file);
-    d->Command2->click();
-    XlsxReader book(file);
-    ASSERT_TRUE(book.ok()) << book.error().toStdString();
-    const XlsxSheetInfo sheet = book.sheet("车位实收明细表");
-    EXPECT_EQ(sheet.cell("A1").text, "车位实收明细表");
-    EXPECT_EQ(sheet.cell("A2").text, "时段:2024年07月01日至2024年09月03日");
-    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+    exportsWith(w, w.GridMX, dir.filePath("detail.xlsx"), "时段:2024年07月01日至2024年09月03日", "车位实收明细表");
 }
 
 } // namespace

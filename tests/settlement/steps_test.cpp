@@ -131,6 +131,21 @@ protected:
         s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
         return s;
     }
+    // The clearing at the fixture's settlement that keeps every month of the
+    // registration as it stands.
+    SettlementStepsStore::Clearing keepingEveryMonth()
+    {
+        SettlementStepsStore::Clearing c;
+        c.registrationId = qint32(li);
+        c.plan.keep = {zj("202312")};
+        for (const char* m : {"202403", "202404", "202405", "202406", "202407", "202408"})
+            c.plan.keep << zj(m);
+        c.plan.keep << zj("202405", "0601");
+        c.settlementDate = QDate(2024, 6, 20);
+        c.today = QDate(2024, 6, 15);
+        c.userCode = "1002";
+        return c;
+    }
     // Classifies at the settlement and adjustment dates of the fixture.
     void classify(CW结帐* s, const QDate& settle = QDate(2024, 6, 20), const QDate& adjust = QDate(2024, 7, 1))
     {
@@ -715,15 +730,7 @@ TEST_F(SettlementStepsTest, ARegistrationSettledElsewhereAfterTheListingIsNotSet
 // registration being unsettled, then refuses.
 TEST_F(SettlementStepsTest, ARegistrationSettledBetweenTheReadAndTheStampIsRefused)
 {
-    SettlementStepsStore::Clearing c;
-    c.registrationId = qint32(li);
-    c.plan.keep = {zj("202312")};
-    for (const char* m : {"202403", "202404", "202405", "202406", "202407", "202408"})
-        c.plan.keep << zj(m);
-    c.plan.keep << zj("202405", "0601");
-    c.settlementDate = QDate(2024, 6, 20);
-    c.today = QDate(2024, 6, 15);
-    c.userCode = "1002";
+    const SettlementStepsStore::Clearing c = keepingEveryMonth();
     BetweenStatements other("UPDATE 车位申请登记表", [&] {
         exec("UPDATE 车位申请登记表 SET 结账日期 = '2024-06-18' WHERE 登记ID = ?", {li});
     });
@@ -736,15 +743,7 @@ TEST_F(SettlementStepsTest, ARegistrationSettledBetweenTheReadAndTheStampIsRefus
 // clearing looks again once the registration is stamped, and refuses.
 TEST_F(SettlementStepsTest, AMonthBilledWhileTheClearingRunsIsRefused)
 {
-    SettlementStepsStore::Clearing c;
-    c.registrationId = qint32(li);
-    c.plan.keep = {zj("202312")};
-    for (const char* m : {"202403", "202404", "202405", "202406", "202407", "202408"})
-        c.plan.keep << zj(m);
-    c.plan.keep << zj("202405", "0601");
-    c.settlementDate = QDate(2024, 6, 20);
-    c.today = QDate(2024, 6, 15);
-    c.userCode = "1002";
+    const SettlementStepsStore::Clearing c = keepingEveryMonth();
     const QStringList before = rows("SELECT 登记ID, 结账日期 FROM 车位申请登记表");
     BetweenStatements other("UPDATE 车位申请登记表", [&] { receivable("202409", "150"); });
     EXPECT_EQ(SettlementStepsStore::clear(db(), c), SettlementStepsStore::Outcome::LedgerChanged);
