@@ -509,8 +509,8 @@ TEST_F(InvoicingSettingsTest, DirectoryPanelRefusesAFolderNameThatWouldReadBackA
     ASSERT_TRUE(form->Picture2->isVisible());
     const QStringList names = {"导出", "回写€", "备份", "手动"};
     for (int i = 0; i < InterfaceDirs::Count; ++i)
-        form->Text2[i]->setText(QDir(work.path()).filePath(names[i]));
-    form->Command5->click();
+        form->Picture2->Text2[i]->setText(QDir(work.path()).filePath(names[i]));
+    form->Picture2->Command5->click();
     EXPECT_EQ(boxes.texts(), QStringList{"[回写文件目录]含有不能保存的字符，请重新选择"});
     EXPECT_TRUE(form->Picture2->isVisible());
     EXPECT_FALSE(QFileInfo::exists(program.filePath("01.Cfg")));
