@@ -22,12 +22,14 @@
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/DialogKeys.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "shell/Connection.h"
@@ -101,10 +103,7 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* 
 
     // Enter belongs to the number box (location); it never presses a
     // button of the dialog as well.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    Ui::noDefaultButton(this);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo1_Click);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo2_Click);
@@ -185,13 +184,8 @@ void frm增值税发票打印::Form_Load()
 void frm增值税发票打印::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QFontMetrics fm(MSFlexGrid1->font());
-    const int margin = 2 * (MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1);
-    int widest = 0;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        widest = qMax(widest, fm.horizontalAdvance(MSFlexGrid1->TextMatrix(r, 1).trimmed()) + margin);
-    if (widest > MSFlexGrid1->columnWidth(1))
-        MSFlexGrid1->setColWidth(1, int(Twips::fromPx(widest)) + Twips::PerPixel);
+    // The lines' item names show whole.
+    WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()), {1}, 1);
     // The office's files whose outcome is not known, once.
     if (!listed_) {
         listed_ = true;
