@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 
 #include "invoicing/TaxStore.h"
-#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -32,9 +31,7 @@ void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to
         return;
     bool ended = false;
     if (Trap([&] {
-            ended = OutsideRequests::endAlone(DbConnection(), requestId,
-                                              {OutsideRequests::answerTo(to), outcome, {}, LoginState.UserCode, Clock::now()})
-                        .ended == OutsideRequests::Ended::Moved;
+            ended = TaxStore::endRun(DbConnection(), requestId, to, outcome, LoginState.UserCode, Clock::now());
         }, ReportNumberBlank) &&
         ended)
         seen = to;

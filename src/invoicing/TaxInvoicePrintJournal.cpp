@@ -49,7 +49,7 @@ bool frm税控发票打印::JournalPrint()
     OutsideRequests::Request request = RequestOfScreen();
     request.waitSeconds = TaxSteps::kSurelyOverSecs;
     OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
+    if (!Trap([&] { recorded = TaxStore::journalRun(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
         return false;
     if (recorded.refused) {
         MsgBox::show(recorded.refused->text);
@@ -64,8 +64,7 @@ void frm税控发票打印::LeftUnanswered(qint64 requestId, const QString& user
 {
     // Nothing is shown: the window is gone or the program quits.
     try {
-        OutsideRequests::endAlone(DbConnection(), requestId,
-                                  {OutsideRequests::Event::NoAnswer, QStringLiteral("打印时窗口关闭"), {}, userCode, Clock::now()});
+        TaxStore::endRun(DbConnection(), requestId, State::Unknown, QStringLiteral("打印时窗口关闭"), userCode, Clock::now());
     } catch (const std::exception&) {
         // The row stays sent: listed as unknown once its run is surely over.
     }

@@ -152,8 +152,8 @@ void frm税控发票退票处理::Command1_Click()
     if (!self) {
         // The window is gone: the program may have printed the red letter.
         try {
-            OutsideRequests::endAlone(DbConnection(), requestId,
-                                      {OutsideRequests::Event::NoAnswer, QStringLiteral("退票时窗口关闭"), {}, userCode, Clock::now()});
+            TaxStore::endRun(DbConnection(), requestId, TaxStore::State::Unknown, QStringLiteral("退票时窗口关闭"), userCode,
+                             Clock::now());
         } catch (const std::exception&) {
         }
         return;
@@ -243,7 +243,7 @@ bool frm税控发票退票处理::JournalRefund()
     req.operatorCode = LoginState.UserCode;
     req.waitSeconds = TaxSteps::kSurelyOverSecs;
     OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
+    if (!Trap([&] { recorded = TaxStore::journalRun(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
         return false;
     if (recorded.refused) {
         MsgBox::show(recorded.refused->text);

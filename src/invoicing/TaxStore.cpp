@@ -108,4 +108,16 @@ bool SameInvoice(const Request& a, const Request& b)
     return a.payer == b.payer;
 }
 
+OutsideRequests::Recorded journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at)
+{
+    return OutsideRequests::record(db, run, at);
+}
+
+bool endRun(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
+            const QDateTime& at)
+{
+    return OutsideRequests::endAlone(db, id, {OutsideRequests::answerTo(to), outcome, {}, by, at}).ended ==
+           OutsideRequests::Ended::Moved;
+}
+
 } // namespace TaxStore

@@ -63,4 +63,14 @@ using State = OutsideRequests::State;
 // amount, or, where either names no registration, the same payer and amount.
 bool SameInvoice(const Request& a, const Request& b);
 
+// Journals a print or refund as sent at `at`, before its steps begin: the
+// tickets it concerns held, in a write of its own (the journal's record()).
+OutsideRequests::Recorded journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at);
+// The end of a journaled run: done (the operator found it printed), refused
+// (the program could not be worked, or it was found not printed) or unknown
+// (a run without an outcome, a window gone during the steps), by the
+// journal's table. True when the row took it. A write of its own.
+bool endRun(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
+            const QDateTime& at);
+
 } // namespace TaxStore

@@ -180,6 +180,14 @@ bool IsExchangeFile(const QString& fileName)
            fileName.endsWith(QStringLiteral("_开票结果.txt"), Qt::CaseInsensitive);
 }
 
+QString AnsweredFile(const QString& resultFileName)
+{
+    const QString suffix = ResultFileName({});
+    if (!resultFileName.endsWith(suffix, Qt::CaseInsensitive) || resultFileName.size() == suffix.size())
+        return {};
+    return InterfaceFileName(resultFileName.chopped(suffix.size()));
+}
+
 bool IsAnswerFile(const QString& fileName) { return fileName.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive); }
 
 bool IsDigits(const QString& text)
@@ -232,6 +240,13 @@ QString LateResultText(const QString& file, const QString& number)
 {
     return QStringLiteral("增值税开票软件已回写上次导出的接口文件") + file + QStringLiteral("的开票结果：已开出发票") + number +
            QStringLiteral("。\r\n不再导出新的接口文件，请定位并完成这张发票");
+}
+
+QString LateUnappliedText(const QString& file, const QString& number, bool refusedBefore)
+{
+    return QStringLiteral("增值税开票软件已回写接口文件") + file + QStringLiteral("的开票结果：已开出发票") + number +
+           (refusedBefore ? QStringLiteral("，该发票此前已登记为未开出") : QStringLiteral("，其收款未记录")) +
+           QStringLiteral("，已记为未入账，请在停车费收费中核对作废");
 }
 
 QString UnknownQuestion(const QString& file)

@@ -60,6 +60,9 @@ QByteArray InterfaceFile(const Invoice& invoice);
 
 inline QString InterfaceFileName(const QString& number) { return number + QStringLiteral(".XML"); }
 inline QString ResultFileName(const QString& number) { return number + QStringLiteral("_开票结果.txt"); }
+// The interface file a result file answers ("88800000057_开票结果.txt" in any
+// letter case: "88800000057.XML"); "" for any other file.
+QString AnsweredFile(const QString& resultFileName);
 // True for the files this exchange writes or reads: "*.XML" and
 // "*_开票结果.txt", in any letter case. Only these are ever cleared.
 bool IsExchangeFile(const QString& fileName);
@@ -118,6 +121,10 @@ QString UnknownText(int seconds);
 // operator says what the program's records show.
 QString LateResultText(const QString& file, const QString& number);
 QString UnknownQuestion(const QString& file);
+// A late result of a file recorded as made and unapplied: the operator found
+// it not printed (refusedBefore), or it belongs to another payment whose
+// collection was never recorded with it. Voided in the cashier's window.
+QString LateUnappliedText(const QString& file, const QString& number, bool refusedBefore);
 
 } // namespace Vat
 

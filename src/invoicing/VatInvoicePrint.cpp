@@ -350,7 +350,7 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     OutsideRequests::Request request = RequestOfScreen(Vat::InterfaceFileName(fileNumber_));
     request.waitSeconds = WaitSeconds + 10;
     OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), request, Clock::now(), CheckMonths); }, ReportNumberBlank))
+    if (!Trap([&] { recorded = VatStore::journalFile(DbConnection(), request, Clock::now(), CheckMonths); }, ReportNumberBlank))
         return false;
     if (recorded.refused) {
         MsgBox::show(recorded.refused->text);
@@ -371,7 +371,10 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 void frm增值税发票打印::Command1_Click()
 {
     const auto e = PrepareExport(false);
-    if (!e || !SettleEarlierExport(*e))
+    if (!e)
+        return;
+    TakeLateResults(e->dirs[1].trimmed(), true);
+    if (!SettleEarlierExport(*e))
         return;
     SetExportButtons(false);
     Command3->setEnabled(false);
@@ -391,6 +394,7 @@ void frm增值税发票打印::Command1_Click()
     const std::optional<bool> answered = WaitForResult(writeBack);
     if (!answered)
         return;
+    TakeLateResults(writeBack, false);
     if (*answered) {
         解析回写文件();
         return;
@@ -475,7 +479,10 @@ void frm增值税发票打印::Command5_Click() { ManualExport(); }
 void frm增值税发票打印::ManualExport()
 {
     const auto e = PrepareExport(true);
-    if (!e || !SettleEarlierExport(*e))
+    if (!e)
+        return;
+    TakeLateResults(e->dirs[1].trimmed(), true);
+    if (!SettleEarlierExport(*e))
         return;
     const QString dir = e->dirs[3].trimmed();
     QString error = program_->makeDirectory(dir);

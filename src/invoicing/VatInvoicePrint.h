@@ -154,6 +154,12 @@ private:
     // finding in the program's records); false when nothing is to be
     // exported now. The late answers of other payments' files are kept.
     bool SettleEarlierExport(const Export& e);
+    // The program's late results, still in the write-back directory, of the
+    // office's files refused or whose outcome is not known: each printed one
+    // is recorded as made and unapplied (listed for the cashier to void) and
+    // the operator told; a failed one is refused. Before an export, the
+    // unknown files of this payment are left to SettleEarlierExport.
+    void TakeLateResults(const QString& writeBack, bool beforeExport);
     // The earlier file becomes the one located and completed.
     void Adopt(const VatStore::Entry& row, const QString& fileNumber, const Export& e);
     // The file answered ends (from the state seen) as to.

@@ -3,6 +3,7 @@
 // done once its ticket is completed), no answer leaves it unknown. Before a
 // new export, an earlier file of the same payment whose outcome is unknown is
 // settled first, so that one payment never gets two invoices.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,9 +51,7 @@ void frm增值税发票打印::EndRequest(State to, const QString& outcome)
         return;
     bool ended = false;
     if (Trap([&] {
-            ended = OutsideRequests::endAlone(DbConnection(), answered_.requestId,
-                                              {OutsideRequests::answerTo(to), outcome, {}, LoginState.UserCode, Clock::now()})
-                        .ended == OutsideRequests::Ended::Moved;
+            ended = VatStore::endFile(DbConnection(), answered_.requestId, to, outcome, LoginState.UserCode, Clock::now());
         }, ReportNumberBlank) &&
         ended)
         answered_.seen = to;
@@ -71,12 +70,8 @@ void frm增值税发票打印::LeftUnanswered(const Unanswered& left)
 {
     // Nothing is shown: the window is gone or the program quits.
     try {
-        const QSqlDatabase db = DbConnection();
-        if (left.requestId != 0)
-            OutsideRequests::endAlone(db, left.requestId,
-                                      {OutsideRequests::Event::NoAnswer, QStringLiteral("等待开票结果时窗口关闭"), {},
-                                       left.userCode, Clock::now()});
-        VatStore::passFileNumber(db, left.office, left.start);
+        VatStore::leaveUnknown(DbConnection(), left.requestId, left.office, left.start,
+                               QStringLiteral("等待开票结果时窗口关闭"), left.userCode, Clock::now());
     } catch (const std::exception&) {
         // The row stays sent: listed as unknown once its wait is surely over.
     }
@@ -159,6 +154,47 @@ bool frm增值税发票打印::SettleEarlierExport(const Export& e)
     }
     answered_ = {};
     return true;
+}
+
+void frm增值税发票打印::TakeLateResults(const QString& writeBack, bool beforeExport)
+{
+    const QString office = OfficeCode();
+    if (writeBack.isEmpty() || office.isEmpty())
+        return;
+    QStringList files;
+    for (const QString& name : program_->answerFiles(writeBack))
+        if (const QString file = Vat::AnsweredFile(name); !file.isEmpty())
+            files << file;
+    QList<VatStore::Entry> rows;
+    if (files.isEmpty() ||
+        !Trap([&] { rows = VatStore::filesAwaitingResult(DbConnection(), office, files, Clock::now()); }, ReportNumberBlank))
+        return;
+    const VatStore::Request mine = RequestOfScreen({});
+    const QString type = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
+    QStringList told;
+    for (const VatStore::Entry& row : rows) {
+        if (beforeExport && row.state != State::Refused && VatStore::SamePayment(row.request, mine))
+            continue;
+        const auto bytes = program_->read(writeBack, Vat::ResultFileName(FileNumberOf(row.request.code)));
+        if (!Whole(bytes))
+            continue;
+        const Vat::Result result = Vat::ParseResult(*bytes);
+        QString book;
+        if (result.kind == Vat::Result::Printed && BooksOf) {
+            QStringList books;
+            if (!Trap([&] { books = VatStore::locate(DbConnection(), result.number, BooksOf(type)); }, ReportNumberBlank))
+                return;
+            book = books.value(0);
+        }
+        OutsideRequests::EndResult ended;
+        if (!Trap([&] { ended = VatStore::recordLateResult(DbConnection(), row, result, book, LoginState.UserCode,
+                                                           Clock::now()); }, ReportNumberBlank))
+            return;
+        if (ended.ended == OutsideRequests::Ended::Moved && result.kind == Vat::Result::Printed)
+            told << Vat::LateUnappliedText(row.request.code, result.number, row.state == State::Refused);
+    }
+    if (!told.isEmpty())
+        MsgBox::show(told.join(QStringLiteral("\r\n")));
 }
 
 void frm增值税发票打印::Adopt(const VatStore::Entry& row, const QString& fileNumber, const Export& e)

@@ -79,6 +79,63 @@ QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
     return out;
 }
 
+OutsideRequests::Recorded journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
+                                      const OutsideRequests::Check& check)
+{
+    return OutsideRequests::record(db, file, at, check);
+}
+
+bool endFile(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
+             const QDateTime& at)
+{
+    return OutsideRequests::endAlone(db, id, {OutsideRequests::answerTo(to), outcome, {}, by, at}).ended ==
+           OutsideRequests::Ended::Moved;
+}
+
+void leaveUnknown(const QSqlDatabase& db, qint64 id, const QString& office, qint32 startRead, const QString& outcome,
+                  const QString& by, const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    if (id != 0)
+        OutsideRequests::end(db, id, {OutsideRequests::Event::NoAnswer, outcome, {}, by, at});
+    raiseStart(db, office, startRead);
+    tx.commit();
+}
+
+QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files,
+                                 const QDateTime& now)
+{
+    QList<Entry> out;
+    for (const QString& file : files) {
+        const qint64 id =
+            Sql::scalar(db, QStringLiteral("SELECT ID FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ? AND 代码 = ?"),
+                        {OutsideRequests::partyText(OutsideRequests::Party::VatFile), Sql::code(office), file})
+                .toLongLong();
+        if (id == 0)
+            continue;
+        Entry e = OutsideRequests::read(db, id);
+        if (e.state == State::Refused || e.open(now))
+            out << std::move(e);
+    }
+    return out;
+}
+
+OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
+                                            const QString& book, const QString& by, const QDateTime& at)
+{
+    OutsideRequests::Ending ending{OutsideRequests::Event::AnsweredNot, QStringLiteral("开票软件回写：开票失败"), {}, by, at};
+    if (result.kind == Vat::Result::Printed) {
+        ending.event = OutsideRequests::Event::Answered;
+        ending.made.book = book;
+        ending.made.number = result.number;
+        ending.unapplied = true;
+        ending.outcome = OutsideRequests::unappliedOutcome(
+            QStringLiteral("票据簿 ") + book + QStringLiteral("，票号 ") + result.number,
+            file.state == State::Refused ? QStringLiteral("此前已登记为未开出") : OutsideRequests::CollectionNotRecorded);
+    }
+    return OutsideRequests::endAlone(db, file.id, ending);
+}
+
 void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);

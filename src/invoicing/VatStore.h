@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "invoicing/VatExchange.h"
 #include "requests/OutsideRequests.h"
 #include "ledger/TicketStock.h"
 
@@ -68,6 +69,40 @@ bool SamePayment(const Request& a, const Request& b);
 // The names of the office's interface files on record in the journal,
 // whatever became of them: none is written again.
 QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office);
+
+// Journals an interface file as sent at `at`, before it is handed over: its
+// months checked by `check` and held, in a write of its own (the journal's
+// record()). The file's name is refused when it is on record for the office.
+OutsideRequests::Recorded journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
+                                      const OutsideRequests::Check& check);
+
+// The program's answer to the file `id`: it was not printed (to Refused) or
+// its outcome is not known (to Unknown), by the journal's table. True when
+// the row took it. A write of its own.
+bool endFile(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
+             const QDateTime& at);
+
+// A file whose wait ended without an answer (the dialog closed, the program
+// quits): its row, when it has one, is left unknown, and the office's start
+// number moves past startRead. Throws AppError on a database failure.
+void leaveUnknown(const QSqlDatabase& db, qint64 id, const QString& office, qint32 startRead, const QString& outcome,
+                  const QString& by, const QDateTime& at);
+
+// The office's files among `files` (interface file names) whose result the
+// program may still write: refused ones, and those whose outcome is not known
+// at now (unknown, or sent with their wait surely over or program gone).
+QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files,
+                                 const QDateTime& now);
+
+// The program's late result of such a file, recorded. Printed: the file is
+// done with the invoice's number in book and unapplied (after "not printed"
+// the journal's table makes it so; a file not known to be printed never had
+// its collection recorded with it), so it is listed for the cashier to void.
+// Failed: a file not yet refused is refused. Ended::Moved when the row took
+// it. Throws AppError (ErrNo::InvalidUse) when the number is on record for
+// another file.
+OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
+                                            const QString& book, const QString& by, const QDateTime& at);
 
 // A file exported under the start number startRead went without an answer:
 // the office's 起始编号 moves past it (left alone when another desk moved

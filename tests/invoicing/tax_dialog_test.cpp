@@ -10,13 +10,21 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
 #include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
@@ -508,3 +516,108 @@ TEST_F(TaxDialogTest, TheStandInProgramOpensClearOfTheMenus)
 }
 
 } // namespace
+
+// ---- a desk killed during the run ----
+
+// Run as a child process by the test below: a desk of its own on the
+// database TOLVANE_CHILD_DB prints the invoice through the fake window
+// driver and, asked whether it printed, says "waiting" and waits.
+TEST(TaxDeskChild, DISABLED_PrintsAndWaits)
+{
+    const QString path = qEnvironmentVariable("TOLVANE_CHILD_DB");
+    if (path.isEmpty())
+        GTEST_SKIP();
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
+    Settings::put("DBConfig", "Svr", QString());
+    Settings::put("DBConfig", "DBname", path);
+    ASSERT_TRUE(ConnectDatabase());
+    LoginState.UserCode = "1001";
+    LoginState.UserName = "张丽";
+    LoginState.DeptCode = "D01";
+    LoginState.PostCode = "P01";
+    FakeWindowDriver driver;
+    ScriptedMsgBox boxes;
+    boxes.onShow = [](const RecordedBox&) {
+        std::fputs("waiting\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    };
+    frm税控发票打印 d;
+    d.Form_Load();
+    TaxPrintHandOff h;
+    h.payer = "张三【粤A12345】";
+    h.lines.append({"停车费", "0501", "12.5", "3", "37.50"});
+    h.total = Decimal::parse("37.50").value();
+    h.office = "01";
+    d.SetHandOff(h);
+    d.Combo2->setCurrentIndex(d.Combo2->findText("B001 税控发票"));
+    d.show();
+    d.Command1_Click();
+    ADD_FAILURE() << "the desk was to be killed during its run";
+}
+
+// A desk killed (-9) while its print waits for the operator's word leaves
+// the row sent: its program gone, the print is listed as soon as the dialog
+// opens, its ticket is refused to any other print until it is settled, and
+// settled it lets the ticket go.
+TEST_F(TaxDialogTest, ADeskKilledDuringTheRunLeavesItsPrintForTheOperator)
+{
+    QProcess desk;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TOLVANE_CHILD_DB", dbPath());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    desk.setProcessEnvironment(env);
+    desk.setReadChannel(QProcess::StandardOutput);
+    desk.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=TaxDeskChild.DISABLED_PrintsAndWaits"});
+    ASSERT_TRUE(desk.waitForStarted());
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        said += desk.readAllStandardOutput();
+        return said.contains("waiting\n") || desk.state() == QProcess::NotRunning;
+    }, 120000));
+    ASSERT_TRUE(said.contains("waiting\n")) << said.toStdString();
+    desk.kill();
+    ASSERT_TRUE(desk.waitForFinished());
+    EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(rows("SELECT 对方, 状态 FROM 外部请求日志"), QStringList{"税控发票|已发送"});
+    const QString killed = scalar("SELECT ID FROM 外部请求日志").toString();
+    EXPECT_EQ(rows("SELECT 请求ID, 对象ID FROM 外部请求占用"), QStringList{killed + "|76"});
+
+    // Its program is gone: listed as soon as the dialog opens.
+    frm税控发票打印 d;
+    d.Form_Load();
+    TaxPrintHandOff other = handOff();
+    other.payer = "李四【粤B1】";
+    other.total = Decimal::parse("50.00").value();
+    other.office = "01";
+    d.SetHandOff(other);
+    d.Combo2->setCurrentIndex(d.Combo2->findText("B001 税控发票"));
+    d.show();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("以下税控发票的打印或退票结果未知")) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("税控发票，B001 00012344，")) << boxes.texts()[0].toStdString();
+    // Another invoice on the same ticket is refused before any step.
+    boxes.clear();
+    d.Command1_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"所选票据有一笔外部请求尚无结果，本次未发送，请先核对并登记其结果"});
+    EXPECT_TRUE(driver.log.isEmpty());
+
+    // The same invoice again: the operator finds it not printed, and it is
+    // printed now on the ticket let go.
+    frm税控发票打印 again;
+    again.Form_Load();
+    TaxPrintHandOff same = handOff();
+    same.office = "01";
+    again.SetHandOff(same);
+    again.Combo2->setCurrentIndex(again.Combo2->findText("B001 税控发票"));
+    boxes.clear();
+    boxes.answer(MsgBox::No);  // not printed, say the program's records
+    boxes.answer(MsgBox::Yes); // printed now
+    again.Command1_Click();
+    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"被拒绝|税控软件的记录中未开出", "已完成|B001,00012345,77"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
+}

@@ -7,14 +7,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "cashier/CashierStore.h"
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
 #include "requests/OutsideRequests.h"
+#include "ledger/LedgerMonths.h"
 #include "platform/Clock.h"
 #include "platform/ExchangeWait.h"
 #include "platform/ProgramEnd.h"
@@ -22,6 +26,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/TextsFit.h"
@@ -787,7 +793,8 @@ TEST_F(VatRoadsTest, TheCashiersInvoiceIsHeldUntilItsCollectionIsRecorded)
 
 // A file whose program was killed while it waited stays sent: its program
 // gone, it is listed at once, and settled before the same payment is
-// exported again; another payment's file keeps its late answer.
+// exported again; another payment's file with a late answer is recorded as
+// printed and unapplied, for the cashier to void.
 TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoesAgain)
 {
     monthsAndAnEmptyJournal();
@@ -813,15 +820,19 @@ TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoes
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].contains("\r\n88800000055.XML，2024-06-15 09:59:50，陈明【粤A1】，120.00\r\n88800000056.XML，"));
     boxes.clear();
+    boxes.answer(MsgBox::OK); // another payment's file was printed: told
     boxes.answer(MsgBox::No); // not printed, say the program's records
     fake->script << Answer::printed("00012345");
     form->Command1->click();
-    EXPECT_TRUE(boxes.texts().value(0).startsWith("上次导出的接口文件88800000056.XML的开票结果未知，")) << boxes.texts().join("|").toStdString();
+    ASSERT_GE(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts()[0], "增值税开票软件已回写接口文件88800000055.XML的开票结果：已开出发票00012343，"
+                                "其收款未记录，已记为未入账，请在停车费收费中核对作废");
+    EXPECT_TRUE(boxes.texts()[1].startsWith("上次导出的接口文件88800000056.XML的开票结果未知，"));
     EXPECT_EQ(fake->names, QStringList{"88800000057.XML"});
-    EXPECT_TRUE(QFile::exists(QDir(dirs[1]).filePath("88800000055_开票结果.txt"))) << "another payment's late answer stays";
     form->Command2->click();
     EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 处理人 FROM 外部请求日志 ORDER BY ID"),
-              (QStringList{"88800000055.XML|已发送|<null>|<null>", "88800000056.XML|被拒绝|开票软件的记录中未开出|1001",
+              (QStringList{"88800000055.XML|已完成|票据簿 B01，票号 00012343；未入账：收款未记录|1001",
+                           "88800000056.XML|被拒绝|开票软件的记录中未开出|1001",
                            "88800000057.XML|已完成|票据簿 B01，票号 00012345|1001"}));
 }
 
@@ -906,4 +917,191 @@ TEST_F(VatDialogTest, AFileNameOnRecordIsNeverWrittenAgain)
         EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 代码 = ?", {c.exported}).toInt(), 1);
     }
+}
+
+// The program prints a file after all: the operator had found it not
+// printed, or it is another payment's file whose outcome was not known. Its
+// late result, read before the next export or when the next file's wait
+// ends, is recorded as made and unapplied (the cashier lists it to void) and
+// the operator told; a late failure refuses what was not refused yet. The
+// next file goes out all the same.
+TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
+{
+    using OutsideRequests::Event;
+    const QString refusedThenPrinted = "增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012343，"
+                                       "该发票此前已登记为未开出，已记为未入账，请在停车费收费中核对作废";
+    const QString otherPrinted = "增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012343，"
+                                 "其收款未记录，已记为未入账，请在停车费收费中核对作废";
+    struct Case {
+        const char* name;
+        qint64 month;        // the earlier file's month: 101 this payment's, 301 another's
+        Event ended;         // how the earlier file ended
+        bool printed;        // its late result
+        bool duringTheWait;  // the result comes while the next file waits (and ends that wait)
+        QString journal;     // the earlier file's 状态|结果|未入账|票据簿|票据号 after
+        QString told;        // the first message, "" for none
+    };
+    const QList<Case> cases{
+        {"not printed, says the operator; printed before the next export", 101, Event::AnsweredNot, true, false,
+         "已完成|票据簿 B01，票号 00012343；未入账：此前已登记为未开出|1|B01|00012343", refusedThenPrinted},
+        {"not printed, says the operator; printed during the next file's wait", 101, Event::AnsweredNot, true, true,
+         "已完成|票据簿 B01，票号 00012343；未入账：此前已登记为未开出|1|B01|00012343", refusedThenPrinted},
+        {"refused, and a late failure", 101, Event::AnsweredNot, false, false,
+         "被拒绝|开票软件的记录中未开出|0|<null>|<null>", ""},
+        {"another payment's unknown file, printed", 301, Event::NoAnswer, true, false,
+         "已完成|票据簿 B01，票号 00012343；未入账：收款未记录|1|B01|00012343", otherPrinted},
+        {"another payment's unknown file, printed during the wait", 301, Event::NoAnswer, true, true,
+         "已完成|票据簿 B01，票号 00012343；未入账：收款未记录|1|B01|00012343", otherPrinted},
+        {"another payment's unknown file, failed", 301, Event::NoAnswer, false, false,
+         "被拒绝|开票软件回写：开票失败|0|<null>|<null>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAfresh();
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
+             " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+        Seed::add(db(), Seed::Month{.registration = 8, .amount = 120, .more = {{"ZJ_ID", 301}}});
+        OutsideRequests::Request r;
+        r.party = OutsideRequests::Party::VatFile;
+        r.office = "01";
+        r.months = {c.month};
+        r.amount = Decimal::parse(c.month == 301 ? "120.00" : "350.00").value();
+        r.payer = "陈明【粤A1】";
+        r.code = "88800000056.XML";
+        r.waitSeconds = frm增值税发票打印::WaitSeconds + 10;
+        const qint64 earlier = OutsideRequests::record(db(), r, Clock::now().addSecs(-600)).id;
+        ASSERT_NE(earlier, 0);
+        const QString outcome = c.ended == Event::NoAnswer ? "开票软件没有回写开票结果" : "开票软件的记录中未开出";
+        OutsideRequests::endAlone(db(), earlier, {c.ended, outcome, {}, "1001", Clock::now().addSecs(-500)});
+        const auto writeResult = [&] {
+            putFile(QDir(dirs[1]).filePath("88800000056_开票结果.txt"),
+                    FakeVatProgram::ResultLine("88800000056", c.printed, "00012343"));
+        };
+        boxes.clear();
+        if (!c.duringTheWait)
+            writeResult();
+        fake->script << (c.duringTheWait ? Answer::nothing() : Answer::printed("00012345"));
+        {
+            const StepInWait comes(50, [&] {
+                if (c.duringTheWait)
+                    writeResult();
+            });
+            form->Command1->click();
+        }
+        EXPECT_EQ(fake->names, QStringList{"88800000057.XML"}) << "the next file goes out";
+        EXPECT_EQ(boxes.texts().filter("增值税开票软件已回写"), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        EXPECT_EQ(rows("SELECT 状态, 结果, 未入账, 票据簿, 票据号 FROM 外部请求日志 WHERE ID = ?", {earlier}),
+                  QStringList{c.journal});
+        const QList<OutsideRequests::Entry> listed = OutsideRequests::unapplied(db(), "01");
+        EXPECT_EQ(!listed.isEmpty() && listed[0].id == earlier, c.printed) << "listed for the cashier to void";
+        if (form->Command2->isEnabled())
+            form->Command2->click();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 票据号 = '00012343'").toInt(), c.printed ? 1 : 0);
+        // "已作废" in the cashier's window voids the number in its book.
+        EXPECT_EQ(CashierStore::voidUnappliedPrint(db(), earlier, "1001", Clock::now()), c.printed);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012343' AND 作废日期 IS NOT NULL")
+                      .toInt(),
+                  c.printed ? 1 : 0);
+    }
+}
+
+// ---- a desk killed during the wait ----
+
+// Run as a child process by the test below: a desk of its own on the
+// database TOLVANE_CHILD_DB, over the program folder TOLVANE_CHILD_PROGRAM,
+// exports the payment's file and waits for a program that never answers.
+TEST(VatDeskChild, DISABLED_ExportsAndWaits)
+{
+    const QString path = qEnvironmentVariable("TOLVANE_CHILD_DB");
+    if (path.isEmpty())
+        GTEST_SKIP();
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
+    Settings::put("DBConfig", "Svr", QString());
+    Settings::put("DBConfig", "DBname", path);
+    ASSERT_TRUE(ConnectDatabase());
+    LoginState.UserCode = "1001";
+    LoginState.UserName = "张丽";
+    LoginState.DeptCode = "D01";
+    LoginState.PostCode = "P01";
+    SetProgramFolder(qEnvironmentVariable("TOLVANE_CHILD_PROGRAM"));
+    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0, 0))); // the wait never runs out
+    frm增值税发票打印 form; // the program is reached through the file system: nobody answers
+    form.BooksOf = [](const QString&) { return QStringList{"B01", "B02"}; };
+    form.Form_Load();
+    Ui::setTag(form.MSFlexGrid2, "01 东区 住宅");
+    form.MSFlexGrid1->setRows(2);
+    const QStringList line{"停车服务费", "202405-06", "月", "2", "283.018868", "566.04", "0.06", "33.96", "3040502020200000000"};
+    for (int col = 0; col < 9; ++col)
+        form.MSFlexGrid1->setTextMatrix(1, col, line[col]);
+    form.MSFlexGrid2->setTextMatrix(1, 1, "陈明【粤A1】");
+    Ui::setTag(&form, "前台收款");
+    form.Payment.registrationId = 7;
+    form.Payment.months = {101, 102};
+    form.Payment.amount = Decimal::parse("700.00").value();
+    form.show();
+    form.Command1->click();
+    ADD_FAILURE() << "the desk was to be killed during its wait";
+}
+
+// A desk killed (-9) while its file waits leaves the row sent: its program
+// gone, the file is listed at once when the dialog opens, its months are
+// refused to every other road until it is settled, and the retry never
+// writes its name again.
+TEST_F(VatRoadsTest, ADeskKilledDuringTheWaitLeavesItsFileForTheOperator)
+{
+    monthsAndAnEmptyJournal();
+    exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+    QProcess desk;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TOLVANE_CHILD_DB", dbPath());
+    env.insert("TOLVANE_CHILD_PROGRAM", program.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    desk.setProcessEnvironment(env);
+    desk.setProcessChannelMode(QProcess::ForwardedChannels);
+    desk.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=VatDeskChild.DISABLED_ExportsAndWaits"});
+    ASSERT_TRUE(desk.waitForStarted());
+    // The file is handed over: the desk waits for the program.
+    const QString exported = QDir(dirs[0]).filePath("88800000057.XML");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(exported) || desk.state() == QProcess::NotRunning; }, 120000));
+    ASSERT_TRUE(QFile::exists(exported));
+    desk.kill();
+    ASSERT_TRUE(desk.waitForFinished());
+    EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(rows("SELECT 代码, 状态 FROM 外部请求日志"), QStringList{"88800000057.XML|已发送"});
+
+    // Until it is settled its months are held: cash is refused for them.
+    const qint64 killed = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), killed);
+    Ledger::Collection cash;
+    cash.receiptDate = QDate(2024, 6, 15);
+    cash.method = "现金";
+    const Ledger::Result refused = Ledger::collect(db(), Ledger::Payer::registration(7), {101, std::nullopt}, cash);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->why, Ledger::Why::Held);
+
+    // Its program is gone: listed as soon as the dialog opens, with no wait
+    // for its time-out.
+    QFile::remove(exported);
+    boxes.clear();
+    open();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains("\r\n88800000057.XML，2024-06-15 10:00:00，陈明【粤A1】，700.00"))
+        << boxes.texts()[0].toStdString();
+    // Settled: not printed, say the program's records; the payment goes
+    // again under a name of its own.
+    Ui::setTag(form, QString());
+    form->Payment.registrationId = 7;
+    form->Payment.months = {101, 102};
+    form->Payment.amount = Decimal::parse("700.00").value();
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    fake->script << Answer::printed("00012345");
+    form->Command1->click();
+    EXPECT_EQ(fake->names, QStringList{"88800000058.XML"});
+    form->Command2->click();
+    EXPECT_EQ(rows("SELECT 代码, 状态 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"88800000057.XML|被拒绝", "88800000058.XML|已完成"}));
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), 0) << "settled, the months are free again";
 }
