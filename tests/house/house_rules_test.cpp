@@ -272,6 +272,22 @@ TEST(HouseRules, OnlyTheRequestsOwnerWritesTheJournal)
                                  << listed(found);
 }
 
+// A dialog says what to send and shows what came of it: the end of a
+// request (its outcome, how an unapplied one was settled) is written by the
+// store beside it, through the journal's one owner.
+TEST(HouseRules, NoScreenEndsAnOutsideRequestItself)
+{
+    const QStringList screens = screenFiles();
+    ASSERT_TRUE(screens.contains(QStringLiteral("src/cashier/CashierWindowOutside.cpp")));
+    const QRegularExpression ending = pattern(QStringLiteral(R"(\bOutsideRequests::(?:end|endAlone|settle|stopRecording)\s*\()"));
+    QStringList found;
+    for (const Source& s : sources())
+        if (screens.contains(s.path))
+            found << matches(s, ending);
+    EXPECT_TRUE(found.isEmpty()) << "requests ended in a screen file (end it in the store beside the screen):\n"
+                                 << listed(found);
+}
+
 // A screen reads its controls, calls a store or a rule and writes its
 // controls: its SQL and its transactions live in the store beside it.
 TEST(HouseRules, ScreenFilesHoldNoSqlTextAndOpenNoTransaction)
