@@ -306,6 +306,8 @@ void frm税控发票打印::Command1_Click()
         else
             EndJournaledRun(requestId_, seen_, TaxStore::State::Done, host.misprint);
         SetButtons(true);
+        // The mark says what went wrong, beside the box that told it.
+        ErrorLabel->setText(host.unknown ? QStringLiteral("出现错误！未能读取发票号码") : QStringLiteral("出现错误！号码不在所选票据簿"));
         ErrorLabel->show();
         return;
     case TaxSteps::End::Failed:

@@ -157,12 +157,15 @@ TEST_F(TaxDialogTest, CaptureFailureRestoresTheButtonsAndShowsTheError)
     struct Case {
         QString clipboard;
         QString message;
+        QString mark;
     };
     for (const Case& c : QList<Case>{{"", "未能获取税控机上的发票号码，这张发票是否已经打印未知。\r\n"
-                                          "请先在税控软件的记录中查看这张发票是否已经开出，再决定是否重新按[打印发票]按钮"},
+                                          "请先在税控软件的记录中查看这张发票是否已经开出，再决定是否重新按[打印发票]按钮",
+                                      "出现错误！未能读取发票号码"},
                                      {"00012345\r\n", "税控机上的发票号码与数据库内发票号码不匹配！\r\n可能选择票据簿有无，请重新选择票据簿"
                                                         "\r\n\r\n税控机已打印出发票00012345，已在票据簿B001中按打印错误作废，"
-                                                        "请将这张发票收起作废"}}) {
+                                                        "请将这张发票收起作废",
+                                      "出现错误！号码不在所选票据簿"}}) {
         freshJournal();
         driver.clipboardAfterCopy = {c.clipboard};
         boxes.clear();
@@ -173,6 +176,8 @@ TEST_F(TaxDialogTest, CaptureFailureRestoresTheButtonsAndShowsTheError)
         EXPECT_TRUE(d.Command1->isEnabled());
         EXPECT_TRUE(d.Command2->isEnabled());
         EXPECT_FALSE(d.ErrorLabel->isHidden());
+        EXPECT_EQ(d.ErrorLabel->text(), c.mark);
+        EXPECT_LE(d.ErrorLabel->fontMetrics().horizontalAdvance(c.mark), d.ErrorLabel->width()) << "shown whole";
         EXPECT_TRUE(d.HandBack().isEmpty());
     }
 }
