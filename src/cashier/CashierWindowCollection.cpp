@@ -161,13 +161,8 @@ void frm停车费收费::RecordWithoutPrinting()
             LoadTicketNumbers();
         return;
     }
-    if (result.outcome == CashierStore::Recorded::MonthTaken) {
-        MsgBox::show(QStringLiteral("所选月份已在其他收费点收款，本次收款未记录，请重新选择"), MsgBox::OKOnly,
-                     MsgBox::Information);
-        ClearLines();
-        RelistSelected();
-        return;
-    }
+    // A month refused says which and why: collected meanwhile, or held by
+    // an outside request whose outcome is not known, named.
     if (result.outcome != CashierStore::Recorded::Done) {
         MsgBox::show(RefusalText(result), MsgBox::OKOnly, MsgBox::Information);
         ClearLines();

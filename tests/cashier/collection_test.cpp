@@ -24,6 +24,7 @@
 #include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "requests/OutsideRequests.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
@@ -507,10 +508,35 @@ TEST_F(CollectionTest, ATicketOrAMonthTakenAtAnotherDeskIsRefused)
     boxes.clear();
     boxes.answer(MsgBox::Yes);
     form->Picture4->Command12->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "所选月份已在其他收费点收款，本次收款未记录，请重新选择"}));
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "202406月份已在其他收费点收款或结账，本次处理未记录，请重新选择"}));
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406") << "listed again";
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
+}
+
+// Another desk's scan of June, its outcome not known yet: the collection is
+// refused with the request named and where its outcome is recorded.
+TEST_F(CollectionTest, AMonthHeldByAnOutsideRequestMeanwhileIsRefusedNamingTheRequest)
+{
+    start();
+    inHand("B01 增值税普通发票");
+    OutsideRequests::Request scan;
+    scan.office = "01";
+    scan.registrationId = dj;
+    scan.payer = "陈明";
+    scan.months = {scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202406'").toLongLong()};
+    scan.amount = Decimal::fromInt(300);
+    scan.code = "20123456";
+    scan.operatorCode = "1002";
+    scan.waitSeconds = 21;
+    ASSERT_FALSE(OutsideRequests::record(db(), scan, Clock::now()).refused.has_value());
+    const QStringList before = everything();
+    boxes.answer(MsgBox::Yes);
+    form->Picture4->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？",
+                                          "202406月份有一笔外部请求尚无结果（扫码支付，金额 300.00，发送于 2024-06-15 10:00:00），"
+                                          "本次处理未记录，请先在[停车费收费]中核对并登记其结果"}));
+    EXPECT_EQ(everything(), before);
 }
 
 TEST_F(CollectionTest, AMonthRepricedOrAnAccountClosedMeanwhileIsRefusedAndListedAgain)

@@ -60,7 +60,9 @@ ScriptedHttpServer::Answer WebServices::Pay(const ScriptedHttpServer::Request& r
     paid.jysj = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     paid.ssje = money;
     paid.openid = request.field("type") == "2" ? QStringLiteral("2088demo") : QStringLiteral("o_demo");
-    last = QStringLiteral("paid ") + money + QStringLiteral(", order ") + paid.jyddh;
+    // The operator who settles a payment whose answer never came types
+    // all three from here.
+    last = QStringLiteral("paid %1, order %2, merchant order %3, paid at %4").arg(money, paid.jyddh, paid.shddh, paid.jysj);
     return Paced(WebReplies::qrPaid(paid), code.startsWith(LateCodePrefix), code.startsWith(SilentCodePrefix));
 }
 
