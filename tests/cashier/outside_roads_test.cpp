@@ -4,6 +4,7 @@
 // or retried after a time-out. What the party made is recorded once or left
 // unknown for the operator; nothing is made twice for one request.
 #include "cashier/WebWindowTest.h"
+#include "support/ChildDesk.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -267,19 +268,12 @@ INSTANTIATE_TEST_SUITE_P(Roads, OutsideRoadTest, ::testing::Values(Road::Scan, R
 // database TOLVANE_CHILD_DB asks the party named there and waits for it.
 TEST(OutsideRoadChild, DISABLED_AsksAndWaits)
 {
-    const QString path = qEnvironmentVariable("TOLVANE_CHILD_DB");
+    const QString path = ChildDesk::database();
     if (path.isEmpty())
         GTEST_SKIP();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
-    Settings::put("DBConfig", "Svr", QString());
-    Settings::put("DBConfig", "DBname", path);
+    ASSERT_TRUE(ChildDesk::open(dir, path));
     Settings::put("Tolvane", "WebServiceTimeoutMs", "600000");
-    ASSERT_TRUE(ConnectDatabase());
-    LoginState.UserCode = "1001";
-    LoginState.UserName = "张丽";
-    LoginState.DeptCode = "D01";
-    LoginState.PostCode = "P01";
     Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
     frm停车费收费 form;
     form.show();

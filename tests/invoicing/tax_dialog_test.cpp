@@ -26,6 +26,7 @@
 #include "platform/Settings.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "support/ChildDesk.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
 #include "support/FakeWindowDriver.h"
@@ -529,18 +530,11 @@ TEST_F(TaxDialogTest, TheStandInProgramOpensClearOfTheMenus)
 // driver and, asked whether it printed, says "waiting" and waits.
 TEST(TaxDeskChild, DISABLED_PrintsAndWaits)
 {
-    const QString path = qEnvironmentVariable("TOLVANE_CHILD_DB");
+    const QString path = ChildDesk::database();
     if (path.isEmpty())
         GTEST_SKIP();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
-    Settings::put("DBConfig", "Svr", QString());
-    Settings::put("DBConfig", "DBname", path);
-    ASSERT_TRUE(ConnectDatabase());
-    LoginState.UserCode = "1001";
-    LoginState.UserName = "张丽";
-    LoginState.DeptCode = "D01";
-    LoginState.PostCode = "P01";
+    ASSERT_TRUE(ChildDesk::open(dir, path));
     FakeWindowDriver driver;
     ScriptedMsgBox boxes;
     boxes.onShow = [](const RecordedBox&) {

@@ -29,6 +29,7 @@
 #include "platform/Settings.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "support/ChildDesk.h"
 #include "support/DbFixture.h"
 #include "support/TextsFit.h"
 #include "support/FakeVatProgram.h"
@@ -1012,18 +1013,11 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
 // exports the payment's file and waits for a program that never answers.
 TEST(VatDeskChild, DISABLED_ExportsAndWaits)
 {
-    const QString path = qEnvironmentVariable("TOLVANE_CHILD_DB");
+    const QString path = ChildDesk::database();
     if (path.isEmpty())
         GTEST_SKIP();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
-    Settings::put("DBConfig", "Svr", QString());
-    Settings::put("DBConfig", "DBname", path);
-    ASSERT_TRUE(ConnectDatabase());
-    LoginState.UserCode = "1001";
-    LoginState.UserName = "张丽";
-    LoginState.DeptCode = "D01";
-    LoginState.PostCode = "P01";
+    ASSERT_TRUE(ChildDesk::open(dir, path));
     SetProgramFolder(qEnvironmentVariable("TOLVANE_CHILD_PROGRAM"));
     Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0, 0))); // the wait never runs out
     frm增值税发票打印 form; // the program is reached through the file system: nobody answers
