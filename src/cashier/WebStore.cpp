@@ -250,7 +250,9 @@ QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& o
             continue;
         if (out.isEmpty() || out.last().order != m.order)
             out << UncollectedScan{m.order, Sql::text(q, Ledger::kMonthColumnCount), m.registrationId, {}, {}};
-        out.last().months << m.month.trimmed();
+        // A month billing several items is named once.
+        if (!out.last().months.contains(m.month.trimmed()))
+            out.last().months << m.month.trimmed();
         out.last().amount = out.last().amount + m.amount;
     }
     return out;

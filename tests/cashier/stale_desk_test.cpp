@@ -324,3 +324,20 @@ TEST_F(ScanLifeTest, APaymentIsAppliedOnlyToMonthsThatBillWhatItPaid)
 }
 
 } // namespace
+
+namespace {
+
+// A scan that paid a month of two items and was never collected is listed
+// with that month named once, and the amount of both.
+TEST_F(StaleDeskTest, AnUncollectedScanNamesEachMonthOnce)
+{
+    const qint64 other = Seed::add(db(), Seed::Month{.registration = dj, .month = "202405", .item = "0502", .amount = 20});
+    exec("UPDATE WYZJ SET 交易订单号 = 'J7', 商户订单号 = 'M7' WHERE ZJ_ID IN (?, ?)", {may, other});
+    const QList<WebStore::UncollectedScan> listed = WebStore::uncollectedScans(db(), "01");
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].order, "J7");
+    EXPECT_EQ(listed[0].months, QStringList{"202405"});
+    EXPECT_EQ(listed[0].amount, Decimal::fromInt(120));
+}
+
+} // namespace
