@@ -56,6 +56,20 @@ QString SettledElsewhere(qint64 id)
     return QStringLiteral("该请求已在其他收费点登记了结果：") + how + QStringLiteral("，本次未记录");
 }
 
+// The operator's finding that an unapplied request was refunded or
+// red-lettered, recorded; what another desk recorded meanwhile is said.
+// False when the database failed.
+bool SettleAs(const Entry& e, OutsideRequests::Settlement how)
+{
+    bool settled = false;
+    if (!Trap([&] { settled = WebStore::settleUnapplied(DbConnection(), e, how, LoginState.UserCode, Clock::now()); },
+              ReportDescriptionInfo))
+        return false;
+    if (!settled)
+        MsgBox::show(SettledElsewhere(e.id));
+    return true;
+}
+
 } // namespace
 
 void frm停车费收费::核对外部请求()
@@ -209,14 +223,7 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
                                  QStringLiteral("。该发票是否已做红冲处理？\n[是] 已红冲；[否] 以后再处理");
         if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
             return true;
-        bool settled = false;
-        if (!Trap([&] { settled = WebStore::settleUnapplied(DbConnection(), e, OutsideRequests::Settlement::RedLettered, by,
-                                                            Clock::now()); },
-                  ReportDescriptionInfo))
-            return false;
-        if (!settled)
-            MsgBox::show(SettledElsewhere(e.id));
-        return true;
+        return SettleAs(e, OutsideRequests::Settlement::RedLettered);
     }
     const QString question = QStringLiteral("扫码支付已扣款但未入账：") + describe(e) + QStringLiteral("。") +
                              kChoice.arg(QStringLiteral("按原月份入账"), QStringLiteral("已向付款人退款")).mid(1);
@@ -224,14 +231,7 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
     if (answer == MsgBox::Cancel)
         return false;
     if (answer == MsgBox::No) {
-        bool settled = false;
-        if (!Trap([&] { settled = WebStore::settleUnapplied(DbConnection(), e, OutsideRequests::Settlement::Refunded, by,
-                                                            Clock::now()); },
-                  ReportDescriptionInfo))
-            return false;
-        if (!settled)
-            MsgBox::show(SettledElsewhere(e.id));
-        return true;
+        return SettleAs(e, OutsideRequests::Settlement::Refunded);
     }
     Ledger::Result refused;
     QString elsewhere;

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
-#include <QStyle>
 
 #include "invoicing/InvoicingStore.h"
 #include "invoicing/VatProgram.h"
