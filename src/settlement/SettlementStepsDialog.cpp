@@ -257,11 +257,8 @@ QList<TicketStock::Line> TicketLinesOf(const QList<Settlement::SheetLine>& lines
 
 } // namespace
 
-bool frm结账步骤::保存票据信息()
+SettlementStepsStore::InvoiceRecording frm结账步骤::RecordingOf(const Settlement::IssuedTicket& ticket) const
 {
-    const Settlement::IssuedTicket ticket{Settlement::BookCodeOfEntry(screen_->Combo4->currentText()),
-                                          screen_->Combo5->currentText(),
-                                          screen_->Combo5->currentData().toLongLong()};
     SettlementStepsStore::InvoiceRecording r;
     r.issue = IssueOf(screen_, ticket);
     r.lines = TicketLinesOf(SheetLines());
@@ -271,6 +268,15 @@ bool frm结账步骤::保存票据信息()
     r.today = Clock::today();
     r.released = Released();
     r.userCode = LoginState.UserCode;
+    return r;
+}
+
+bool frm结账步骤::保存票据信息()
+{
+    const Settlement::IssuedTicket ticket{Settlement::BookCodeOfEntry(screen_->Combo4->currentText()),
+                                          screen_->Combo5->currentText(),
+                                          screen_->Combo5->currentData().toLongLong()};
+    const SettlementStepsStore::InvoiceRecording r = RecordingOf(ticket);
     auto outcome = SettlementStepsStore::Outcome::Done;
     {
         WaitCursor wait;
@@ -303,15 +309,7 @@ bool frm结账步骤::票据打印()
 
 bool frm结账步骤::票据最终处理()
 {
-    SettlementStepsStore::InvoiceRecording r;
-    r.issue = IssueOf(screen_, IssuedTicket);
-    r.lines = TicketLinesOf(SheetLines());
-    r.registrationId = screen_->ListedRegistration();
-    r.collectedMonths = Untied(Settlement::补收);
-    r.listed = ListedAmounts();
-    r.today = Clock::today();
-    r.released = Released();
-    r.userCode = LoginState.UserCode;
+    const SettlementStepsStore::InvoiceRecording r = RecordingOf(IssuedTicket);
     auto outcome = SettlementStepsStore::Outcome::Done;
     bool recorded = false;
     {

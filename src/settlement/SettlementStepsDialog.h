@@ -60,6 +60,8 @@ private:
     QList<SettlementStepsStore::InvoiceRecording::Released> Released() const;
     void TellReleased(const QList<SettlementStepsStore::InvoiceRecording::Released>& released);
     QHash<qint64, Decimal> ListedAmounts() const;
+    // The recording of an invoice issued on ticket for the listed sheet.
+    SettlementStepsStore::InvoiceRecording RecordingOf(const Settlement::IssuedTicket& ticket) const;
     // Shows why a step was refused (after its transaction has ended).
     bool Refused(int outcome);
 

@@ -297,6 +297,17 @@ RefundHandOff refundHandOff()
 {
     return {"打印内容有误", "37.50", "00012345", "B001 税控发票", 77};
 }
+
+// The refund dialog on 00012345, with its code typed and the negative
+// invoices' book N001 chosen.
+void StartRefundOnTheNegativeBook(frm税控发票退票处理& r)
+{
+    r.Form_Load();
+    r.SetHandOff(refundHandOff());
+    r.Text2->setText("044001");
+    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+    emit r.Combo1->activated(r.Combo1->currentIndex());
+}
 } // namespace
 
 TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
@@ -348,11 +359,7 @@ TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
 TEST_F(TaxDialogTest, ARefundedNumberIssuedElsewhereMeanwhileIsNotVoided)
 {
     frm税控发票退票处理 r;
-    r.Form_Load();
-    r.SetHandOff(refundHandOff());
-    r.Text2->setText("044001");
-    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
-    emit r.Combo1->activated(r.Combo1->currentIndex());
+    StartRefundOnTheNegativeBook(r);
     driver.clipboardAfterCopy = {"00000010"};
     boxes.answer(MsgBox::Yes);
     r.Command1_Click();
@@ -373,11 +380,7 @@ TEST_F(TaxDialogTest, ARefundedNumberIssuedElsewhereMeanwhileIsNotVoided)
 TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
 {
     frm税控发票退票处理 r;
-    r.Form_Load();
-    r.SetHandOff(refundHandOff());
-    r.Text2->setText("044001");
-    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
-    emit r.Combo1->activated(r.Combo1->currentIndex());
+    StartRefundOnTheNegativeBook(r);
     driver.clipboardAfterCopy = {""};
     r.Command1_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"未能获取税控机上的发票号码，请重新按[打印发票]按钮"});
