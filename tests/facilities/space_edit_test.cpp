@@ -35,9 +35,7 @@ protected:
     void SetUp() override
     {
         SpaceScreenTest::SetUp();
-        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
-        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
-        exec("INSERT INTO 车型 (车型) VALUES ('小型轿车'), ('越野车')");
+        addWestOfficeAndTypes();
         exec("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES ('业主产权', ?, 1)", {Green});
         Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10});
         SpecialAuditRight = true;

@@ -37,9 +37,7 @@ protected:
     void SetUp() override
     {
         SpaceScreenTest::SetUp();
-        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
-        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
-        exec("INSERT INTO 车型 (车型) VALUES ('小型轿车'), ('越野车')");
+        addWestOfficeAndTypes();
         exec("INSERT INTO 车位产权类别 (类别, 颜色, 显示) VALUES ('业主产权', ?, 1), ('人防车位', ?, 0)", {Green, Blue});
         Seed::add(db(), Seed::Garage{.name = "一号车库", .capacity = 10, .prefix = "A"});
         Seed::add(db(), Seed::Garage{.code = "2", .name = "二号车库", .capacity = 5});

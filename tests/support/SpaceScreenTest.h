@@ -33,6 +33,14 @@ protected:
         DbTest::TearDown();
     }
 
+    // A second office (02 西区管理处 of department D02), a second fee item
+    // (0502 临时停车费) and two vehicle types.
+    void addWestOfficeAndTypes()
+    {
+        Seed::add(db(), Seed::Office{.code = "02", .name = "西区管理处", .dept = "D02"});
+        Seed::add(db(), Seed::FeeItem{.code = "0502", .name = "临时停车费"});
+        exec("INSERT INTO 车型 (车型) VALUES ('小型轿车'), ('越野车')");
+    }
     // Opens and loads the screen, its map mapHeight twips high.
     void openScreen(double mapHeight)
     {
