@@ -227,7 +227,7 @@ void frm停车费收费::Form_Load()
     Combo1->setCurrentIndex(0);
     车主列表();
     收费人员刷新();
-    核对外部请求();
+    requests_.reconcileOffice(officeCode());
 }
 
 void frm停车费收费::Command3_Click() { Unload(); }

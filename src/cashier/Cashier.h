@@ -21,6 +21,7 @@
 #include "cashier/EInvoicing.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebServices.h"
+#include "cashier/RequestReconciliation.h"
 #include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
 #include "requests/OutsideRequests.h"
@@ -252,22 +253,9 @@ private:
     WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet) const;
     void ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply);
     // Requests to outside parties without a known outcome, or made and not
-    // applied (CashierWindowOutside): settled by the operator from the
-    // party's records. Each returns false when the operator put it off.
-    void 核对外部请求();
-    bool ReconcileRequest(const OutsideRequests::Entry& e);
-    bool RecordReconciledScan(const OutsideRequests::Entry& e);
-    bool RecordReconciledInvoice(const OutsideRequests::Entry& e);
-    bool SettleUnapplied(const OutsideRequests::Entry& e);
-    // The office's scans that paid months and whose collection was never
-    // recorded, listed for the operator.
-    void ListUncollectedScans(const QString& office);
-    // The request journaled with its months held, before it is sent: its
-    // ID; 0 when the journal refused it (a month taken, re-priced, held by
-    // another request, or an amount other than the months bill), the
-    // operator told (or the holding request settled here, when it can be)
-    // and a new collection started.
-    qint64 JournalRequest(const OutsideRequests::Request& r, const OutsideRequests::Check& check);
+    // applied, settled by the operator as an office is opened; and the
+    // journal every request of the window goes through before it is sent.
+    Cashier::RequestReconciliation requests_{[this] { StartNewCollection(); }};
     // The collection started again from the months as they stand: the
     // scan panel closed, the scan state and the lines cleared, the months
     // listed again.

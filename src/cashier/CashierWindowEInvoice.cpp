@@ -54,7 +54,7 @@ bool frm停车费收费::IssueEInvoice()
     OutsideRequests::Request journaled = WebStore::invoiceRequest(record, months, LoginState.UserCode);
     journaled.waitSeconds = Http::timeoutMs() / 1000 + 1;
     const qint64 requestId =
-        JournalRequest(journaled, [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); });
+        requests_.journal(journaled, [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); });
     if (requestId == 0)
         return false;
     const std::optional<Cashier::EInvoiceOutcome> outcome = AskForEInvoice(request, record, requestId);

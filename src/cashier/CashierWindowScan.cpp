@@ -108,7 +108,7 @@ void frm停车费收费::PayByQrCode()
     request.waitSeconds = Http::timeoutMs() / 1000 + 1;
     // The months checked as the recording will check them, and taken for
     // this request, before the money is asked for.
-    const qint64 requestId = JournalRequest(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
+    const qint64 requestId = requests_.journal(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
     if (requestId == 0)
         return;
 
