@@ -31,23 +31,13 @@ using Cashier::RowState;
 
 using namespace CashierWindow;
 
-// ---- the web services: QR payment and the electronic invoice ----
+// ---- the QR-payment service ----
 
 void frm停车费收费::获取扫码支付接口设置()
 {
     QrPayEndpoint.clear();
     Trap([&] { QrPayEndpoint = SystemSettings::value(DbConnection(), QStringLiteral("扫码支付接口URL")).value_or(QString()).trimmed(); },
          ReportDescriptionInfo);
-}
-
-void frm停车费收费::获取电子发票接口设置()
-{
-    EInvoiceEndpoint.clear();
-    Trap([&] { EInvoiceEndpoint = SystemSettings::value(DbConnection(), QStringLiteral("电子发票接口URL")).value_or(QString()).trimmed(); },
-         ReportDescriptionInfo);
-    if (EInvoiceEndpoint.isEmpty())
-        return;
-    Picture4->OfferEInvoice();
 }
 
 void frm停车费收费::LockForPayment(bool locked)
