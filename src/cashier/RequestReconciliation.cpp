@@ -33,11 +33,13 @@ QString describe(const Entry& e)
     return d;
 }
 
-// An answer typed into an input box; empty when cancelled or left empty.
-QString typed(const QString& prompt)
+// An answer typed into an input box, whose field shows answerLength
+// characters whole (0: as wide as the box makes it); empty when cancelled
+// or left empty.
+QString typed(const QString& prompt, int answerLength = 0)
 {
     bool ok = false;
-    const QString text = MsgBox::inputBox(prompt, QString(), QString(), &ok).trimmed();
+    const QString text = MsgBox::inputBox(prompt, QString(), QString(), &ok, answerLength).trimmed();
     return ok ? text : QString();
 }
 
@@ -142,10 +144,10 @@ bool RequestReconciliation::recordScan(const Entry& e)
     payment.商户订单号 = e.made.merchantOrder;
     payment.交易时间 = e.made.paidAt.isValid() ? Sql::dateTimeText(e.made.paidAt) : QString();
     if (payment.交易单号.isEmpty() || payment.商户订单号.isEmpty() || payment.交易时间.isEmpty()) {
-        payment.交易单号 = typed(QStringLiteral("请输入该笔支付的交易单号"));
+        payment.交易单号 = typed(QStringLiteral("请输入该笔支付的交易单号"), OrderNumberLength);
         if (payment.交易单号.isEmpty())
             return false;
-        payment.商户订单号 = typed(QStringLiteral("请输入该笔支付的商户订单号"));
+        payment.商户订单号 = typed(QStringLiteral("请输入该笔支付的商户订单号"), OrderNumberLength);
         if (payment.商户订单号.isEmpty())
             return false;
         const QString paidAt = typed(QStringLiteral("请输入该笔支付的支付时间（如 2024-06-15 10:01:02）"));

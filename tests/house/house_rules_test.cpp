@@ -333,7 +333,7 @@ TEST(HouseRules, NoMessageBoxOutsideTheSeam)
     const QHash<QString, QSet<QString>> allowed = {
         {QStringLiteral("src/platform/MsgBox.cpp"),
          {QStringLiteral("QMessageBox"), QStringLiteral("QInputDialog"), QStringLiteral("QFileDialog")}},
-        {QStringLiteral("src/platform/MsgBox.h"), {QStringLiteral("QMessageBox")}},
+        {QStringLiteral("src/platform/MsgBox.h"), {QStringLiteral("QMessageBox"), QStringLiteral("QInputDialog")}},
         {QStringLiteral("src/platform/ChineseLocale.h"), {QStringLiteral("QFileDialog")}},
         {QStringLiteral("src/platform/ChineseLocale.cpp"), {QStringLiteral("QFileDialog")}},
     };
