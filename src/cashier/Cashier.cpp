@@ -221,13 +221,14 @@ void frm停车费收费::Form_Load()
     MSFlexGrid1->setColAlignment(RAmount, FlexGrid::RightCenter);
 
     获取扫码支付接口设置();
-    获取电子发票接口设置();
+    if (eInvoice_.readEndpoint())
+        Picture4->OfferEInvoice();
     LoadPaymentMethods();
     票据类型列表();
     Combo1->setCurrentIndex(0);
     车主列表();
     收费人员刷新();
-    核对外部请求();
+    requests_.reconcileOffice(officeCode());
 }
 
 void frm停车费收费::Command3_Click() { Unload(); }

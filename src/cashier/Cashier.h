@@ -18,9 +18,11 @@
 #include "cashier/CashierStore.h"
 #include "cashier/CollectionPanel.h"
 #include "cashier/CollectionSheet.h"
+#include "cashier/EInvoiceRoad.h"
 #include "cashier/EInvoicing.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebServices.h"
+#include "cashier/RequestReconciliation.h"
 #include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
 #include "requests/OutsideRequests.h"
@@ -87,10 +89,9 @@ public:
 
     // The QR-payment panel over the whole window.
     QrPaymentPanel* Picture2;
-    // The service addresses ("扫码支付接口URL", "电子发票接口URL"), read as
-    // the window opens; empty when not set.
+    // The QR-payment service's address ("扫码支付接口URL"), read as the
+    // window opens; empty when not set.
     QString QrPayEndpoint;
-    QString EInvoiceEndpoint;
     // True from a wallet payment taken by scan until its collection is
     // recorded: the ticks, the method and the registration stay as paid.
     bool PaidOnline() const { return paidOnline_; }
@@ -138,7 +139,6 @@ public:
     void 停车场接口信息(qint64 garageId);
     void OpenWhitelistPanel();
     void 获取扫码支付接口设置();
-    void 获取电子发票接口设置();
     void PayByQrCode();
     bool IssueEInvoice();
     // The ticket-type entries of the panel's Combo4, by position.
@@ -212,13 +212,8 @@ private:
     // nothing when they do not match.
     std::optional<Cashier::Pairing> PairTicked();
     CashierStore::Collection CollectionOfScreen(const Cashier::Pairing& pairing) const;
-    Cashier::EInvoiceRequest EInvoiceRequestOfScreen() const;
-    // Sends the e-invoice request journaled as requestId and waits for the
-    // answer, which is recorded; nothing when the wait was left (the window
-    // closing, the program quitting).
-    std::optional<Cashier::EInvoiceOutcome> AskForEInvoice(const Cashier::EInvoiceRequest& request,
-                                                           const WebStore::EInvoiceRecord& record, qint64 requestId);
-    WebStore::EInvoiceRecord EInvoiceRecordOfScreen(const Cashier::Pairing& pairing) const;
+    // The electronic invoice of the paired months as the screen shows it.
+    Cashier::EInvoiceRoad::Screen EInvoiceOfScreen(const Cashier::Pairing& pairing) const;
     // The VAT dialog as the collection panel shows the ticket: its type,
     // the office, the lines, the buyer and the totals.
     void FillVatDialog(frm增值税发票打印& dialog) const;
@@ -252,22 +247,11 @@ private:
     WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet) const;
     void ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply);
     // Requests to outside parties without a known outcome, or made and not
-    // applied (CashierWindowOutside): settled by the operator from the
-    // party's records. Each returns false when the operator put it off.
-    void 核对外部请求();
-    bool ReconcileRequest(const OutsideRequests::Entry& e);
-    bool RecordReconciledScan(const OutsideRequests::Entry& e);
-    bool RecordReconciledInvoice(const OutsideRequests::Entry& e);
-    bool SettleUnapplied(const OutsideRequests::Entry& e);
-    // The office's scans that paid months and whose collection was never
-    // recorded, listed for the operator.
-    void ListUncollectedScans(const QString& office);
-    // The request journaled with its months held, before it is sent: its
-    // ID; 0 when the journal refused it (a month taken, re-priced, held by
-    // another request, or an amount other than the months bill), the
-    // operator told (or the holding request settled here, when it can be)
-    // and a new collection started.
-    qint64 JournalRequest(const OutsideRequests::Request& r, const OutsideRequests::Check& check);
+    // applied, settled by the operator as an office is opened; and the
+    // journal every request of the window goes through before it is sent.
+    Cashier::RequestReconciliation requests_{[this] { StartNewCollection(); }};
+    // The electronic invoice.
+    Cashier::EInvoiceRoad eInvoice_{this, requests_};
     // The collection started again from the months as they stand: the
     // scan panel closed, the scan state and the lines cleared, the months
     // listed again.

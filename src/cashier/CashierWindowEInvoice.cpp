@@ -1,33 +1,19 @@
-// The cashier window's electronic invoice.
+// The cashier window's electronic invoice: the screen's collection handed
+// to the e-invoice road as a plain value, and its outcome shown.
 #include "cashier/Cashier.h"
 
-#include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
-#include "common/Months.h"
-#include "common/Sql.h"
-#include "platform/Clock.h"
 #include "platform/Errors.h"
-#include "platform/FlexGrid.h"
-#include "platform/Http.h"
 #include "platform/MsgBox.h"
-#include "shell/Connection.h"
-#include "cashier/CashierWindowLook.h"
-#include "cashier/EInvoicing.h"
-#include "cashier/WebStore.h"
-#include "requests/OutsideRequests.h"
-#include "platform/ExchangeWait.h"
-#include "shell/LoginState.h"
+#include "cashier/EInvoiceRoad.h"
 
 using Cashier::RowState;
 
-using namespace CashierWindow;
-
 bool frm停车费收费::IssueEInvoice()
 {
-    if (exchanging_ || EInvoiceEndpoint.isEmpty())
+    if (exchanging_ || !eInvoice_.offered())
         return false;
     // The months must pair with the lines before the service is asked.
     QList<Cashier::TickedMonth> ticked;
@@ -44,20 +30,15 @@ bool frm停车费收费::IssueEInvoice()
     if (sheet_.lines.count() == 0 || !shown_)
         return false;
 
-    const Cashier::EInvoiceRequest request = EInvoiceRequestOfScreen();
-    const WebStore::EInvoiceRecord record = EInvoiceRecordOfScreen(pairing);
-    QList<qint64> months;
+    Cashier::EInvoiceRoad::Screen screen = EInvoiceOfScreen(pairing);
     for (const Cashier::TickedMonth& t : ticked)
-        months << t.zjId;
-    // Before the invoice is asked for: the months checked as the recording
-    // will check them, and taken for this request.
-    OutsideRequests::Request journaled = WebStore::invoiceRequest(record, months, LoginState.UserCode);
-    journaled.waitSeconds = Http::timeoutMs() / 1000 + 1;
-    const qint64 requestId =
-        JournalRequest(journaled, [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); });
-    if (requestId == 0)
-        return false;
-    const std::optional<Cashier::EInvoiceOutcome> outcome = AskForEInvoice(request, record, requestId);
+        screen.months << t.zjId;
+    // While the service answers, the button and the months stay as they are.
+    const std::optional<Cashier::EInvoiceOutcome> outcome = eInvoice_.issue(screen, [this](bool held) {
+        exchanging_ = held;
+        Picture4->Command12->setEnabled(!held);
+        LockForPayment(held || paidOnline_);
+    });
     if (!outcome)
         return false;
 
@@ -76,61 +57,17 @@ bool frm停车费收费::IssueEInvoice()
     return true;
 }
 
-std::optional<Cashier::EInvoiceOutcome> frm停车费收费::AskForEInvoice(const Cashier::EInvoiceRequest& request,
-                                                                   const WebStore::EInvoiceRecord& record,
-                                                                   qint64 requestId)
+Cashier::EInvoiceRoad::Screen frm停车费收费::EInvoiceOfScreen(const Cashier::Pairing& pairing) const
 {
-    const QString by = LoginState.UserCode;
-
-    // While the service answers, the button and the months stay as they are.
-    exchanging_ = true;
-    Picture4->Command12->setEnabled(false);
-    LockForPayment(true);
-    const QPointer<frm停车费收费> alive(this);
-    // An answer after the wait ended is recorded against the request, once,
-    // whether this window is still there or not.
-    const Http::LateAnswer late = [requestId, record, by](const Http::Reply& reply) {
-        Cashier::EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::Event::Answered,
-                                  by);
-    };
-    Http::PostResult post;
-    {
-        const Exchange::InFlight inFlight(this, QStringLiteral("电子发票"));
-        post = Http::HttpPost(EInvoiceEndpoint, Cashier::EInvoiceBody(request), 1, this,
-                              QStringLiteral("正在等待电子发票服务答复"), late);
-    }
-    const Cashier::EInvoiceOutcome outcome =
-        Cashier::EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);
-    if (post.abandoned() || !alive)
-        return std::nullopt;
-    exchanging_ = false;
-    Picture4->Command12->setEnabled(true);
-    LockForPayment(paidOnline_);
-    return outcome;
-}
-
-Cashier::EInvoiceRequest frm停车费收费::EInvoiceRequestOfScreen() const
-{
-    Cashier::EInvoiceRequest request = Picture4->EnteredEInvoiceRequest();
-    request.lines = sheet_.lines.lines;
-    return request;
-}
-
-WebStore::EInvoiceRecord frm停车费收费::EInvoiceRecordOfScreen(const Cashier::Pairing& pairing) const
-{
-    WebStore::EInvoiceRecord record;
-    // The screen's collection, received and issued today; the remark goes
-    // with the invoice request, not with the collection.
-    record.c = CollectionOfScreen(pairing);
-    CashierStore::Collection& c = record.c;
-    c.preIssue = false;
-    c.receiptDate = c.issueDate = c.today;
-    c.remark.clear();
-    QStringList types;
+    Cashier::EInvoiceRoad::Screen screen;
+    screen.collection = CollectionOfScreen(pairing);
+    screen.request = Picture4->EnteredEInvoiceRequest();
+    screen.request.lines = sheet_.lines.lines;
     for (const Cashier::TicketEntry& e : typeEntries_)
-        types << e.text();
-    record.bookType = Cashier::EInvoiceBookType(types);
-    record.zhId = Cashier::AccountOfRow(shown_ ? shown_->r.ZH_ID : QString());
-    record.contract = Cashier::ContractOfRow(shown_ ? shown_->r.客户编号 : QString());
-    return record;
+        screen.ticketTypes << e.text();
+    if (shown_) {
+        screen.account = shown_->r.ZH_ID;
+        screen.contract = shown_->r.客户编号;
+    }
+    return screen;
 }

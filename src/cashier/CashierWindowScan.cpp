@@ -31,23 +31,13 @@ using Cashier::RowState;
 
 using namespace CashierWindow;
 
-// ---- the web services: QR payment and the electronic invoice ----
+// ---- the QR-payment service ----
 
 void frm停车费收费::获取扫码支付接口设置()
 {
     QrPayEndpoint.clear();
     Trap([&] { QrPayEndpoint = SystemSettings::value(DbConnection(), QStringLiteral("扫码支付接口URL")).value_or(QString()).trimmed(); },
          ReportDescriptionInfo);
-}
-
-void frm停车费收费::获取电子发票接口设置()
-{
-    EInvoiceEndpoint.clear();
-    Trap([&] { EInvoiceEndpoint = SystemSettings::value(DbConnection(), QStringLiteral("电子发票接口URL")).value_or(QString()).trimmed(); },
-         ReportDescriptionInfo);
-    if (EInvoiceEndpoint.isEmpty())
-        return;
-    Picture4->OfferEInvoice();
 }
 
 void frm停车费收费::LockForPayment(bool locked)
@@ -108,7 +98,7 @@ void frm停车费收费::PayByQrCode()
     request.waitSeconds = Http::timeoutMs() / 1000 + 1;
     // The months checked as the recording will check them, and taken for
     // this request, before the money is asked for.
-    const qint64 requestId = JournalRequest(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
+    const qint64 requestId = requests_.journal(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
     if (requestId == 0)
         return;
 

@@ -32,6 +32,9 @@ QString NormalisedReply(const QString& reply);
 // top-level text member "msg") when it gave some, else the reply as above.
 QString RefusalReplyText(const QString& reply);
 
+// The longest 交易单号 or 商户订单号 the service gives, in characters.
+inline constexpr int OrderNumberLength = 32;
+
 struct QrPayment {
     QString 交易单号; // jyddh
     QString 商户订单号; // shddh

@@ -4,11 +4,14 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStyle>
 
 #include "platform/ChineseLocale.h"
+#include "platform/ScreenRoutines.h"
+#include "platform/Twips.h"
 
 namespace MsgBox {
 namespace {
@@ -73,9 +76,13 @@ public:
     {
         return fileName(caption, dir, filter, QFileDialog::AcceptOpen, QFileDialog::AnyFile);
     }
-    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok,
+                     int answerLength) override
     {
-        return QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, ok);
+        QInputDialog box(QApplication::activeWindow());
+        prepareInput(box, prompt, title, defaultText, answerLength);
+        *ok = box.exec() == QDialog::Accepted;
+        return *ok ? box.textValue() : QString();
     }
 };
 
@@ -85,6 +92,34 @@ Backend* g_backend = &g_qt;
 QString orAppTitle(const QString& t) { return t.isEmpty() ? AppTitle : t; }
 
 } // namespace
+
+int answerRoom(const QFontMetrics& fm, int length)
+{
+    QStringList runs;
+    for (const QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+        runs << QString(length, c);
+    return Twips::toPx(WidestTextTwips(runs, fm));
+}
+
+void prepareInput(QInputDialog& box, const QString& prompt, const QString& title, const QString& defaultText,
+                  int answerLength)
+{
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(defaultText);
+    if (answerLength <= 0)
+        return;
+    auto* field = box.findChild<QLineEdit*>();
+    if (!field)
+        return;
+    // The field's frame and margins beside its text: what its own size
+    // hint adds to the 17 average characters it is sized for.
+    const QFontMetrics fm(field->font());
+    const int frame = field->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+    field->setMinimumWidth(answerRoom(fm, answerLength) + frame);
+}
 
 int titleRoom(const QWidget* box, const QString& title)
 {
@@ -138,10 +173,10 @@ QString anyFileName(const QString& caption, const QString& dir, const QString& f
     return g_backend->anyFileName(caption, dir, filter);
 }
 
-QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok)
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok, int answerLength)
 {
     bool dummy = false;
-    return g_backend->inputBox(prompt, orAppTitle(title), defaultText, ok ? ok : &dummy);
+    return g_backend->inputBox(prompt, orAppTitle(title), defaultText, ok ? ok : &dummy, answerLength);
 }
 
 void setBackend(Backend* b) { g_backend = b ? b : &g_qt; }

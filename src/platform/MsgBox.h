@@ -3,6 +3,8 @@
 // backend shows Qt dialogs; tests install a scripted backend.
 #include <QString>
 
+class QFontMetrics;
+class QInputDialog;
 class QMessageBox;
 class QWidget;
 
@@ -28,7 +30,9 @@ public:
     {
         return openFileName(caption, dir, filter);
     }
-    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) = 0;
+    // answerLength: the longest answer expected, in characters (0: any).
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok,
+                             int answerLength) = 0;
 };
 
 // An empty title shows the application title.
@@ -36,11 +40,23 @@ Result show(const QString& text, Buttons buttons = OKOnly, Icon icon = NoIcon, c
 QString openFileName(const QString& caption, const QString& dir, const QString& filter);
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
 QString anyFileName(const QString& caption, const QString& dir, const QString& filter);
-QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(), bool* ok = nullptr);
+// An answer of up to answerLength letters and digits (an order or an invoice
+// number) shows whole in the box's field while it is typed; 0 leaves the
+// field as wide as the box makes it.
+QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
+                 bool* ok = nullptr, int answerLength = 0);
 
 // The real box of show(), ready to be shown: text, title, icon, buttons (the
 // first the default), and at least as wide as its title needs.
 void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, const QString& title);
+// The real input box of inputBox(), ready to be shown: prompt, title, the
+// default text, and a field wide enough for answerLength letters or digits
+// in the box's font.
+void prepareInput(QInputDialog& box, const QString& prompt, const QString& title, const QString& defaultText,
+                  int answerLength);
+// The width in pixels a text of length letters or digits may take in fm:
+// as many of the widest of them.
+int answerRoom(const QFontMetrics& fm, int length);
 // The width a box's title bar needs for that title: the title in the box's
 // font, the window's icon and its buttons.
 int titleRoom(const QWidget* box, const QString& title);

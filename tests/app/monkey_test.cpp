@@ -54,7 +54,7 @@ public:
     }
     QString openFileName(const QString& caption, const QString&, const QString&) override { return check(caption), QString(); }
     QString saveFileName(const QString& caption, const QString&, const QString&) override { return check(caption), QString(); }
-    QString inputBox(const QString& prompt, const QString&, const QString& defaultText, bool* ok) override
+    QString inputBox(const QString& prompt, const QString&, const QString& defaultText, bool* ok, int) override
     {
         check(prompt);
         *ok = random_.bounded(2) == 0;

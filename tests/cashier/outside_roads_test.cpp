@@ -171,6 +171,15 @@ TEST_P(OutsideRoadTest, ASecondAnswerAfterTheOutcomeWasRecordedChangesNothing)
     // The operator finds it made in the party's records and records it.
     reopen({MsgBox::Yes}, typedNumbers());
     EXPECT_EQ(journal(), QStringList({"已完成"}));
+    // An order number is typed into a field that shows the longest the
+    // service gives whole.
+    QStringList asked;
+    for (const RecordedBox& b : boxes.boxes)
+        if (b.text.startsWith("请输入"))
+            asked << b.text + " " + QString::number(b.answerLength);
+    EXPECT_EQ(asked, scanRoad() ? QStringList({"请输入该笔支付的交易单号 32", "请输入该笔支付的商户订单号 32",
+                                               "请输入该笔支付的支付时间（如 2024-06-15 10:01:02） 0"})
+                                : QStringList({"请输入该张电子发票的发票代码 0", "请输入该张电子发票的发票号码 0"}));
     const QStringList recorded = written() + rows("SELECT * FROM 外部请求日志");
     // Then the party's own answer comes.
     answerLate(Answer::ok(made()));

@@ -2,6 +2,7 @@
 // bytes sent against hand-written bodies, and what each reply means.
 #include <gtest/gtest.h>
 
+#include "cashier/EInvoiceRoad.h"
 #include "cashier/EInvoicing.h"
 #include "cashier/WebServices.h"
 #include "support/WebReplies.h"
@@ -287,6 +288,36 @@ TEST(EInvoice, TheRegistrationRowReadForTheRecord)
             EXPECT_EQ(contract.toString(), c.customer.toString());
         }
     }
+}
+
+// The collection recorded with an invoice is the screen's, received and
+// issued the day it is issued and never pre-issued, whatever the panel
+// shows; its remark goes with the invoice request, not on the ticket.
+TEST(EInvoice, TheScreensCollectionIsRecordedAsIssuedToday)
+{
+    EInvoiceRoad::Screen screen;
+    CashierStore::Collection& c = screen.collection;
+    c.today = QDate(2024, 6, 15);
+    c.receiptDate = QDate(2024, 6, 1);
+    c.issueDate = QDate(2024, 7, 1);
+    c.preIssue = true;
+    c.remark = QStringLiteral("六月两期");
+    c.payer = QStringLiteral("陈明");
+    c.total = Decimal::fromInt(600);
+    screen.ticketTypes = {QStringLiteral("01 收据"), QStringLiteral("05 电子发票")};
+    screen.account = QStringLiteral("42");
+    screen.contract = QStringLiteral("'C0017'");
+
+    const WebStore::EInvoiceRecord record = EInvoiceRoad::recordOf(screen);
+    EXPECT_FALSE(record.c.preIssue);
+    EXPECT_EQ(record.c.receiptDate, c.today);
+    EXPECT_EQ(record.c.issueDate, c.today);
+    EXPECT_TRUE(record.c.remark.isEmpty());
+    EXPECT_EQ(record.c.payer, c.payer);
+    EXPECT_EQ(record.c.total, c.total);
+    EXPECT_EQ(record.bookType, QStringLiteral("05"));
+    EXPECT_EQ(record.zhId.toLongLong(), 42);
+    EXPECT_EQ(record.contract.toString(), QStringLiteral("C0017"));
 }
 
 TEST(EInvoice, TheBookTypeIsTheFirstElectronicOne)

@@ -186,7 +186,9 @@ QSet<QString> screenClasses()
 }
 
 // A screen file declares a window, dialog or panel of a subsystem or
-// defines its members; the kit's own (platform) are not screens.
+// defines its members, or speaks to the operator through the seam's boxes
+// (a screen's part in a class of its own); the kit's own (platform) are not
+// screens.
 QStringList screenFiles()
 {
     QStringList names;
@@ -195,10 +197,12 @@ QStringList screenFiles()
     const QString any = QStringLiteral("(?:") + names.join(QLatin1Char('|')) + QLatin1Char(')');
     const QRegularExpression declared = pattern(QStringLiteral(R"(\bclass\s+%1(?!\w)[^;{]*\{)").arg(any));
     const QRegularExpression defined = pattern(QStringLiteral(R"((?m)^[^\s#].*?(?<!\w)%1::~?\w+\s*\()").arg(any));
+    const QRegularExpression asks = pattern(QStringLiteral(R"(\bMsgBox::(?:show|inputBox|openFileName|saveFileName|anyFileName)\s*\()"));
     QStringList files;
     for (const Source& s : sources())
         if (s.folder != QLatin1String("platform") && s.folder != QLatin1String("common") &&
-            s.folder != QLatin1String("ledger") && (declared.match(s.code).hasMatch() || defined.match(s.code).hasMatch()))
+            s.folder != QLatin1String("ledger") &&
+            (declared.match(s.code).hasMatch() || defined.match(s.code).hasMatch() || asks.match(s.code).hasMatch()))
             files << s.path;
     return files;
 }
@@ -278,7 +282,7 @@ TEST(HouseRules, OnlyTheRequestsOwnerWritesTheJournal)
 TEST(HouseRules, NoScreenEndsAnOutsideRequestItself)
 {
     const QStringList screens = screenFiles();
-    ASSERT_TRUE(screens.contains(QStringLiteral("src/cashier/CashierWindowOutside.cpp")));
+    ASSERT_TRUE(screens.contains(QStringLiteral("src/cashier/RequestReconciliation.cpp")));
     const QRegularExpression ending = pattern(QStringLiteral(R"(\bOutsideRequests::(?:end|endAlone|settle|stopRecording)\s*\()"));
     QStringList found;
     for (const Source& s : sources())
@@ -329,7 +333,7 @@ TEST(HouseRules, NoMessageBoxOutsideTheSeam)
     const QHash<QString, QSet<QString>> allowed = {
         {QStringLiteral("src/platform/MsgBox.cpp"),
          {QStringLiteral("QMessageBox"), QStringLiteral("QInputDialog"), QStringLiteral("QFileDialog")}},
-        {QStringLiteral("src/platform/MsgBox.h"), {QStringLiteral("QMessageBox")}},
+        {QStringLiteral("src/platform/MsgBox.h"), {QStringLiteral("QMessageBox"), QStringLiteral("QInputDialog")}},
         {QStringLiteral("src/platform/ChineseLocale.h"), {QStringLiteral("QFileDialog")}},
         {QStringLiteral("src/platform/ChineseLocale.cpp"), {QStringLiteral("QFileDialog")}},
     };

@@ -50,7 +50,7 @@ MsgBox::Result ScriptedMsgBox::show(const QString& text, MsgBox::Buttons buttons
 {
     checkNoTransaction(text);
     ExpectMessageBoxFits(text, buttons, icon, title);
-    RecordedBox box{text, title, icon, buttons};
+    RecordedBox box{text, title, icon, buttons, 0};
     boxes << box;
     if (onShow) {
         auto f = std::move(onShow);
@@ -84,10 +84,10 @@ QString ScriptedMsgBox::saveFileName(const QString& caption, const QString&, con
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-QString ScriptedMsgBox::inputBox(const QString& prompt, const QString& title, const QString&, bool* ok)
+QString ScriptedMsgBox::inputBox(const QString& prompt, const QString& title, const QString&, bool* ok, int answerLength)
 {
     checkNoTransaction(prompt);
-    boxes << RecordedBox{prompt, title, MsgBox::NoIcon, MsgBox::OKCancel};
+    boxes << RecordedBox{prompt, title, MsgBox::NoIcon, MsgBox::OKCancel, answerLength};
     if (inputs.isEmpty()) {
         ADD_FAILURE() << "unscripted input box: \"" << prompt.toStdString() << "\" titled \"" << title.toStdString() << '"';
         *ok = false;

@@ -15,6 +15,8 @@ struct RecordedBox {
     QString title;
     MsgBox::Icon icon;
     MsgBox::Buttons buttons;
+    // Of an input box: the longest answer it is asked to show whole.
+    int answerLength;
 };
 
 class ScriptedMsgBox final : public MsgBox::Backend {
@@ -42,7 +44,8 @@ public:
     MsgBox::Result show(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title) override;
     QString openFileName(const QString&, const QString&, const QString&) override;
     QString saveFileName(const QString&, const QString&, const QString&) override;
-    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok,
+                     int answerLength) override;
 
 private:
     bool installed_ = true;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QAbstractSpinBox>
@@ -334,4 +335,24 @@ void ExpectMessageBoxFits(const QString& text, MsgBox::Buttons buttons, MsgBox::
     const int needed = QFontMetrics(box.font()).horizontalAdvance(title) + 4 * bar;
     EXPECT_GE(qMin(box.width(), box.layout()->totalMinimumSize().width()), needed)
         << "the title \"" << title.toStdString() << "\" cut on the box \"" << text.toStdString() << '"';
+}
+
+void ExpectInputBoxShowsWhole(const QString& answer, int answerLength)
+{
+    QInputDialog box;
+    MsgBox::prepareInput(box, QStringLiteral("请输入该笔支付的交易单号"), MsgBox::AppTitle, QString(), answerLength);
+    // Laid out at the size it takes as it is shown (shown to nobody here).
+    box.adjustSize();
+    auto* field = box.findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    // Typed to the end: the field scrolls (as it paints) only when the text
+    // does not fit; unscrolled, its left edge is still at the first character.
+    field->setText(answer);
+    field->end(false);
+    field->grab();
+    const QRect inside = field->contentsRect();
+    EXPECT_EQ(field->cursorPositionAt(QPoint(inside.left() + 1, inside.center().y())), 0)
+        << "the answer \"" << answer.toStdString() << "\" scrolls in a field " << field->width() << " px wide";
+    EXPECT_LE(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().right(), inside.right())
+        << "the end of \"" << answer.toStdString() << "\" hidden";
 }

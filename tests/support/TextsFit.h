@@ -23,3 +23,8 @@ void ExpectGridCellsFit(FlexGrid* grid, const std::string& context);
 // title in the box's font beside the window's icon and buttons, which a
 // title bar needs besides the text.
 void ExpectMessageBoxFits(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title);
+
+// An input box as the program shows it, asked for answers of answerLength
+// characters, shows the answer whole in its field as it is typed: the text
+// does not scroll.
+void ExpectInputBoxShowsWhole(const QString& answer, int answerLength);

@@ -1,19 +1,16 @@
-// The cashier window's requests to outside parties whose outcome is not
-// known (a time-out, a close, a program that ended during the wait) or that
-// were made and could not be applied: listed as the window opens, each
-// settled by what the party's own records show.
-#include "cashier/Cashier.h"
+// The cashier's requests to outside parties settled by the operator; see
+// RequestReconciliation.h.
+#include "cashier/RequestReconciliation.h"
 
-#include <QLineEdit>
+#include <QDateTime>
 
+#include "cashier/CashierStore.h"
 #include "cashier/ScanPayment.h"
-#include "cashier/QrPaymentPanel.h"
+#include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
 #include "common/Sql.h"
-#include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
-#include "platform/Http.h"
 #include "platform/MsgBox.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -36,11 +33,13 @@ QString describe(const Entry& e)
     return d;
 }
 
-// An answer typed into an input box; empty when cancelled or left empty.
-QString typed(const QString& prompt)
+// An answer typed into an input box, whose field shows answerLength
+// characters whole (0: as wide as the box makes it); empty when cancelled
+// or left empty.
+QString typed(const QString& prompt, int answerLength = 0)
 {
     bool ok = false;
-    const QString text = MsgBox::inputBox(prompt, QString(), QString(), &ok).trimmed();
+    const QString text = MsgBox::inputBox(prompt, QString(), QString(), &ok, answerLength).trimmed();
     return ok ? text : QString();
 }
 
@@ -72,9 +71,15 @@ bool SettleAs(const Entry& e, OutsideRequests::Settlement how)
 
 } // namespace
 
-void frm停车费收费::核对外部请求()
+namespace Cashier {
+
+RequestReconciliation::RequestReconciliation(std::function<void()> startNewCollection)
+    : startNewCollection_(std::move(startNewCollection))
 {
-    const QString office = officeCode();
+}
+
+void RequestReconciliation::reconcileOffice(const QString& office)
+{
     if (office.isEmpty())
         return;
     QList<Entry> pending, unapplied;
@@ -84,16 +89,16 @@ void frm停车费收费::核对外部请求()
         }, ReportDescriptionInfo))
         return;
     for (const Entry& e : pending)
-        if (!ReconcileRequest(e))
+        if (!reconcile(e))
             return;
     for (const Entry& e : unapplied)
         if (e.request.party == Party::QrPayment || e.request.party == Party::EInvoice || e.request.party == Party::VatFile)
-            if (!SettleUnapplied(e))
+            if (!settleUnapplied(e))
                 return;
-    ListUncollectedScans(office);
+    listUncollectedScans(office);
 }
 
-void frm停车费收费::ListUncollectedScans(const QString& office)
+void RequestReconciliation::listUncollectedScans(const QString& office)
 {
     QList<WebStore::UncollectedScan> scans;
     if (!Trap([&] { scans = WebStore::uncollectedScans(DbConnection(), office); }, ReportDescriptionInfo) || scans.isEmpty())
@@ -105,7 +110,7 @@ void frm停车费收费::ListUncollectedScans(const QString& office)
     MsgBox::show(text);
 }
 
-bool frm停车费收费::ReconcileRequest(const Entry& e)
+bool RequestReconciliation::reconcile(const Entry& e)
 {
     const bool scan = e.request.party == Party::QrPayment;
     const QString question =
@@ -124,13 +129,13 @@ bool frm停车费收费::ReconcileRequest(const Entry& e)
         if (!Trap([&] { ended = WebStore::foundNotMade(DbConnection(), e, by, Clock::now()); }, ReportDescriptionInfo))
             return false;
         if (ended.ended != OutsideRequests::Ended::Moved)
-            MsgBox::show(Cashier::RecordedBefore(ended.entry));
+            MsgBox::show(RecordedBefore(ended.entry));
         return true;
     }
-    return scan ? RecordReconciledScan(e) : RecordReconciledInvoice(e);
+    return scan ? recordScan(e) : recordInvoice(e);
 }
 
-bool frm停车费收费::RecordReconciledScan(const Entry& e)
+bool RequestReconciliation::recordScan(const Entry& e)
 {
     // The numbers the service gave, when they came and could not be
     // recorded; else the operator's, all three of them.
@@ -139,10 +144,10 @@ bool frm停车费收费::RecordReconciledScan(const Entry& e)
     payment.商户订单号 = e.made.merchantOrder;
     payment.交易时间 = e.made.paidAt.isValid() ? Sql::dateTimeText(e.made.paidAt) : QString();
     if (payment.交易单号.isEmpty() || payment.商户订单号.isEmpty() || payment.交易时间.isEmpty()) {
-        payment.交易单号 = typed(QStringLiteral("请输入该笔支付的交易单号"));
+        payment.交易单号 = typed(QStringLiteral("请输入该笔支付的交易单号"), OrderNumberLength);
         if (payment.交易单号.isEmpty())
             return false;
-        payment.商户订单号 = typed(QStringLiteral("请输入该笔支付的商户订单号"));
+        payment.商户订单号 = typed(QStringLiteral("请输入该笔支付的商户订单号"), OrderNumberLength);
         if (payment.商户订单号.isEmpty())
             return false;
         const QString paidAt = typed(QStringLiteral("请输入该笔支付的支付时间（如 2024-06-15 10:01:02）"));
@@ -177,12 +182,12 @@ bool frm停车费收费::RecordReconciledScan(const Entry& e)
         MsgBox::show(QStringLiteral("已登记该笔扫码支付（") + numbers + QStringLiteral("），但") +
                      (written.refusal ? written.refusal->text() : written.failure) + QStringLiteral("：该笔款项记为未入账"));
         break;
-    case WebStore::ScanRecorded::Ended: MsgBox::show(Cashier::RecordedBefore(written.recorded)); break;
+    case WebStore::ScanRecorded::Ended: MsgBox::show(RecordedBefore(written.recorded)); break;
     }
     return true;
 }
 
-bool frm停车费收费::RecordReconciledInvoice(const Entry& e)
+bool RequestReconciliation::recordInvoice(const Entry& e)
 {
     const QString code = typed(QStringLiteral("请输入该张电子发票的发票代码"));
     if (code.isEmpty())
@@ -195,13 +200,13 @@ bool frm停车费收费::RecordReconciledInvoice(const Entry& e)
               ReportDescriptionInfo))
         return false;
     MsgBox::show(ended.ended == OutsideRequests::Ended::AlreadySo
-                     ? Cashier::RecordedBefore(ended.entry)
+                     ? RecordedBefore(ended.entry)
                      : QStringLiteral("已登记该张电子发票（发票代码 ") + code + QStringLiteral("，发票号码 ") + number +
                            QStringLiteral("），其收款未记录：请把该发票做红冲处理，所选月份仍未收款，可另行收款开票"));
     return true;
 }
 
-bool frm停车费收费::SettleUnapplied(const Entry& e)
+bool RequestReconciliation::settleUnapplied(const Entry& e)
 {
     const bool scan = e.request.party == Party::QrPayment;
     const QString by = LoginState.UserCode;
@@ -244,7 +249,7 @@ bool frm停车费收费::SettleUnapplied(const Entry& e)
     return true;
 }
 
-qint64 frm停车费收费::JournalRequest(const OutsideRequests::Request& r, const OutsideRequests::Check& check)
+qint64 RequestReconciliation::journal(const OutsideRequests::Request& r, const OutsideRequests::Check& check)
 {
     OutsideRequests::Recorded recorded;
     if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), r, Clock::now(), check); }, ReportDescriptionInfo))
@@ -260,12 +265,14 @@ qint64 frm停车费收费::JournalRequest(const OutsideRequests::Request& r, con
         Trap([&] { holder = OutsideRequests::read(DbConnection(), refusal->request); }, ReportDescriptionInfo);
         const bool ours = holder.request.party == Party::QrPayment || holder.request.party == Party::EInvoice;
         if (ours && holder.open(Clock::now())) {
-            if (ReconcileRequest(holder))
-                StartNewCollection();
+            if (reconcile(holder))
+                startNewCollection_();
             return 0;
         }
     }
     MsgBox::show(recorded.refused->text);
-    StartNewCollection();
+    startNewCollection_();
     return 0;
 }
+
+} // namespace Cashier

@@ -1,0 +1,81 @@
+// The cashier's electronic invoice; see EInvoiceRoad.h.
+#include "cashier/EInvoiceRoad.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "cashier/RequestReconciliation.h"
+#include "requests/OutsideRequests.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
+#include "platform/Http.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/SystemSettings.h"
+
+namespace Cashier {
+
+EInvoiceRoad::EInvoiceRoad(QWidget* window, RequestReconciliation& requests) : window_(window), requests_(requests) {}
+
+bool EInvoiceRoad::readEndpoint()
+{
+    endpoint_.clear();
+    Trap([&] { endpoint_ = SystemSettings::value(DbConnection(), QStringLiteral("电子发票接口URL")).value_or(QString()).trimmed(); },
+         ReportDescriptionInfo);
+    return offered();
+}
+
+WebStore::EInvoiceRecord EInvoiceRoad::recordOf(const Screen& screen)
+{
+    WebStore::EInvoiceRecord record;
+    record.c = screen.collection;
+    CashierStore::Collection& c = record.c;
+    c.preIssue = false;
+    c.receiptDate = c.issueDate = c.today;
+    c.remark.clear();
+    record.bookType = EInvoiceBookType(screen.ticketTypes);
+    record.zhId = AccountOfRow(screen.account);
+    record.contract = ContractOfRow(screen.contract);
+    return record;
+}
+
+std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const std::function<void(bool held)>& hold)
+{
+    const WebStore::EInvoiceRecord record = recordOf(screen);
+    const QString by = LoginState.UserCode;
+    // Before the invoice is asked for: the months checked as the recording
+    // will check them, and taken for this request.
+    OutsideRequests::Request journaled = WebStore::invoiceRequest(record, screen.months, by);
+    journaled.waitSeconds = Http::timeoutMs() / 1000 + 1;
+    const qint64 requestId =
+        requests_.journal(journaled, [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); });
+    if (requestId == 0)
+        return std::nullopt;
+
+    // While the service answers, the window holds the months as they are.
+    // It may close during the wait, and this with it: from here on only
+    // what is on the stack is used.
+    hold(true);
+    const QPointer<QWidget> alive(window_);
+    const QString endpoint = endpoint_;
+    // An answer after the wait ended is recorded against the request, once,
+    // whether the window is still there or not.
+    const Http::LateAnswer late = [requestId, record, by](const Http::Reply& reply) {
+        EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);
+    };
+    Http::PostResult post;
+    {
+        const Exchange::InFlight inFlight(alive, QStringLiteral("电子发票"));
+        post = Http::HttpPost(endpoint, EInvoiceBody(screen.request), 1, alive, QStringLiteral("正在等待电子发票服务答复"),
+                              late);
+    }
+    const EInvoiceOutcome outcome =
+        EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);
+    if (post.abandoned() || !alive)
+        return std::nullopt;
+    hold(false);
+    return outcome;
+}
+
+} // namespace Cashier

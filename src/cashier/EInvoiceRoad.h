@@ -1,0 +1,70 @@
+#pragma once
+// The cashier's electronic invoice: the service's address read as the
+// window opens; an invoice of the screen's collection journaled, asked of
+// the service and recorded with its collection. What it needs of the
+// window comes as a plain value (EInvoiceRoad::Screen); what the operator
+// is told comes back in the outcome, except a request the journal refuses,
+// which RequestReconciliation::journal tells.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "cashier/CashierStore.h"
+#include "cashier/EInvoicing.h"
+#include "cashier/WebServices.h"
+#include "cashier/WebStore.h"
+
+class QWidget;
+
+namespace Cashier {
+
+class RequestReconciliation;
+
+class EInvoiceRoad {
+public:
+    // The invoice as the screen holds it.
+    struct Screen {
+        // The collection of the paired months, as the printed road takes it.
+        CashierStore::Collection collection;
+        // The panel's buyer, staff, totals, remark and contacts, with the
+        // sheet's lines.
+        EInvoiceRequest request;
+        // The texts of the panel's ticket types, in order.
+        QStringList ticketTypes;
+        // The shown registration's account and contract, as listed.
+        QString account, contract;
+        // The ticked months (ZJ_ID).
+        QList<qint64> months;
+    };
+
+    // window: the cashier window, which waits for the service and may close
+    // during the wait; requests: the journal's way in.
+    EInvoiceRoad(QWidget* window, RequestReconciliation& requests);
+    EInvoiceRoad(const EInvoiceRoad&) = delete;
+    EInvoiceRoad& operator=(const EInvoiceRoad&) = delete;
+
+    // Reads the service's address ("电子发票接口URL"); true when one is set.
+    bool readEndpoint();
+    // The service is set: an invoice may be asked for.
+    bool offered() const { return !endpoint_.isEmpty(); }
+
+    // The collection recorded with the invoice: received and issued today,
+    // never pre-issued, its remark going with the request instead; the
+    // e-invoice book type and the registration's account and contract.
+    static WebStore::EInvoiceRecord recordOf(const Screen& screen);
+
+    // The invoice journaled, asked for and its answer recorded. hold(true)
+    // as the wait starts, hold(false) as it ends with the window still
+    // there. Nothing when the journal refused the request or the wait was
+    // left (the window closing, the program quitting).
+    std::optional<EInvoiceOutcome> issue(const Screen& screen, const std::function<void(bool held)>& hold);
+
+private:
+    QWidget* window_;
+    RequestReconciliation& requests_;
+    QString endpoint_;
+};
+
+} // namespace Cashier
