@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include "invoicing/InvoicingSettings.h"
 #include "invoicing/VatInvoicePrint.h"

@@ -9,7 +9,6 @@
 // The months and lines live in a CollectionSheet (widget-free); the grids
 // show it. The reads are CashierStore's.
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -31,7 +30,6 @@
 class CloseBox;
 class FlexGrid;
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include "common/Months.h"
 #include "platform/Errors.h"

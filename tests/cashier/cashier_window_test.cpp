@@ -14,6 +14,7 @@
 #include "cashier/Cashier.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
+#include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
@@ -365,18 +366,32 @@ TEST_F(CashierWindowTest, InvoicingSettingsRestampOnlyTheCodes)
     EXPECT_EQ(g->TextMatrix(1, 7), "8.49");
 }
 
-TEST_F(CashierWindowTest, ExpandingAGarageChangesItsPicture)
+TEST_F(CashierWindowTest, TheNodesCarryTheirKeyPositionAndPictureAndAGarageOpenedShowsItOpen)
 {
-    garage("01", "1", "一号车库");
-    registration("1", "1", "粤A1", "陈明");
+    const qint64 garageId = garage("01", "1", "一号车库");
+    const qint64 first = registration("1", "1", "粤A1", "陈明");
+    const qint64 second = registration("1", "2", "粤A2", "李华");
     open();
     QTreeWidgetItem* g = form->registrationTree()->TreeView1->topLevelItem(0);
-    EXPECT_EQ(g->data(0, RegistrationTreePanel::PictureRole).toInt(), 3);
+    using Panel = RegistrationTreePanel;
+    const auto look = [](QTreeWidgetItem* node) {
+        return QStringList{node->data(0, Panel::KeyRole).toString(), node->data(0, Panel::TagRole).toString(),
+                           node->data(0, Panel::PictureRole).toString()};
+    };
+    const auto icon = [](QTreeWidgetItem* node) { return node->icon(0).cacheKey(); };
+    EXPECT_EQ(look(g), QStringList({"C1,01", QString::number(garageId), "3"}));
+    EXPECT_EQ(icon(g), TreeIcons::closed().cacheKey());
     g->setExpanded(true);
-    EXPECT_EQ(g->data(0, RegistrationTreePanel::PictureRole).toInt(), 4);
+    EXPECT_EQ(look(g), QStringList({"C1,01", QString::number(garageId), "4"}));
+    EXPECT_EQ(icon(g), TreeIcons::open().cacheKey());
     g->setExpanded(false);
-    EXPECT_EQ(g->data(0, RegistrationTreePanel::PictureRole).toInt(), 3);
-    EXPECT_EQ(g->child(0)->data(0, RegistrationTreePanel::PictureRole).toInt(), 5);
+    EXPECT_EQ(look(g), QStringList({"C1,01", QString::number(garageId), "3"}));
+    EXPECT_EQ(icon(g), TreeIcons::closed().cacheKey());
+    // A registration's node: its ID, its position in the list and its picture.
+    EXPECT_EQ(look(g->child(0)), QStringList({"D" + QString::number(first), "1", "5"}));
+    EXPECT_EQ(look(g->child(1)), QStringList({"D" + QString::number(second), "2", "5"}));
+    EXPECT_EQ(icon(g->child(1)), TreeIcons::file().cacheKey());
+    EXPECT_EQ(form->registrationTree()->nodeOf(2), g->child(1));
 }
 
 // Every caption shows whole at the window's font: labels, buttons, check
