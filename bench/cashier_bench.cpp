@@ -174,7 +174,7 @@ static void CashierWindowOpensOnTheOffice(benchmark::State& state)
     for (auto _ : state) {
         frm停车费收费 form;
         form.Form_Load();
-        listed = form.LoadedRegistrations.size();
+        listed = form.registrationTree()->LoadedRegistrations.size();
     }
     CloseDbConnection();
     expect(state, listed, kLong, "registrations");
@@ -207,10 +207,10 @@ static void CashierWindowListsTenYearsOfMonths(benchmark::State& state)
     LoginState.DeptCode = "D01";
     frm停车费收费 form;
     form.Form_Load();
-    QTreeWidgetItem* node = form.nodeOf(int(form.LoadedRegistrations.size()));
+    QTreeWidgetItem* node = form.registrationTree()->nodeOf(int(form.registrationTree()->LoadedRegistrations.size()));
     qsizetype listed = 0;
     for (auto _ : state) {
-        emit form.TreeView1->itemClicked(node, 0);
+        emit form.registrationTree()->TreeView1->itemClicked(node, 0);
         listed = form.sheet().rows.size();
     }
     CloseDbConnection();

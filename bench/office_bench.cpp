@@ -1203,12 +1203,12 @@ static void Cashier_CollectCashNoPrint(benchmark::State& state)
     static int next = 1; // position of the next registration in the tree
     std::vector<double> steps, bares, records;
     for (auto _ : state) {
-        QTreeWidgetItem* node = w->nodeOf(next);
-        const qint64 bareDj = w->LoadedRegistrations.value(next).登记ID; // the next one's
+        QTreeWidgetItem* node = w->registrationTree()->nodeOf(next);
+        const qint64 bareDj = w->registrationTree()->LoadedRegistrations.value(next).登记ID; // the next one's
         next += 2;
         if (!node)
             qFatal("no registration at %d", next - 2);
-        emit w->TreeView1->itemClicked(node, 0);
+        emit w->registrationTree()->TreeView1->itemClicked(node, 0);
         w->Command2->click();
         const int type = w->Picture4->Combo4->findText(QStringLiteral("01 增值税普通发票"));
         w->Picture4->Combo4->setCurrentIndex(type);

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include "invoicing/InvoicingSettings.h"
 #include "invoicing/VatInvoicePrint.h"
@@ -42,23 +41,6 @@ const QString frm停车费收费::PaidMark = QStringLiteral("■");
 
 using namespace CashierWindow;
 
-int FindRegistration(const QList<CashierStore::Registration>& list, const QString& field, const QString& text, int start)
-{
-    const auto value = [&field](const CashierStore::Registration& r) -> const QString& {
-        if (field == QStringLiteral("车主姓名"))
-            return r.车主姓名;
-        if (field == QStringLiteral("联系电话"))
-            return r.联系电话;
-        if (field == QStringLiteral("地址"))
-            return r.地址;
-        return r.牌照号;
-    };
-    for (int i = qMax(1, start); i <= list.size(); ++i)
-        if (value(list[i - 1]) == text)
-            return i;
-    return 0;
-}
-
 frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
 {
     setObjectName(QStringLiteral("frm停车费收费"));
@@ -68,11 +50,13 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     电子发票处理 = [this] { return IssueEInvoice(); };
     ShowVatDialog = [](frm增值税发票打印& dialog) { dialog.exec(); };
 
-    BuildTreeColumn();
+    tree_ = new RegistrationTreePanel(this);
+    Frame1[1] = tree_->Frame1_1;
+    Text1[0] = tree_->Text1_0;
+    Label1[2] = tree_->Label1_2;
     BuildListing();
     BuildPrepaidFrame();
     BuildCollectionFrame();
-    BuildSearchPanel();
     Picture4 = new CollectionPanel(this);
     Text1[1] = Picture4->Text1_1;
     Text1[2] = Picture4->Text1_2;
@@ -83,14 +67,8 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Picture2 = new QrPaymentPanel(this);
     AnchorToEdges();
 
-    connect(Combo9, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo9_Click);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, &frm停车费收费::TreeView1_Collapse);
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, &frm停车费收费::TreeView1_Expand);
-    connect(Command6, &QPushButton::clicked, this, &frm停车费收费::Command6_Click);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &frm停车费收费::Combo1_Click);
-    connect(Command1, &QPushButton::clicked, this, &frm停车费收费::Command1_Click);
-    connect(Command7, &QPushButton::clicked, this, &frm停车费收费::Command7_Click);
+    connect(tree_, &RegistrationTreePanel::OfficeChanged, this, &frm停车费收费::收费项目设置刷新);
+    connect(tree_, &RegistrationTreePanel::NodeChosen, this, &frm停车费收费::TreeView1_NodeClick);
     connect(Command3, &QPushButton::clicked, this, &frm停车费收费::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &frm停车费收费::Command2_Click);
     connect(Picture4, &CollectionPanel::SettingsClicked, this, &frm停车费收费::Command22_Click);
@@ -113,19 +91,6 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     // scan box's own key handling (the window may close during it).
     connect(Picture2, &QrPaymentPanel::CodeEntered, this, &frm停车费收费::PayByQrCode, Qt::QueuedConnection);
     OnKeyPress(Text4, [this](int& keyAscii) { keyAscii = NumericKeyFilter(keyAscii, Text4); });
-}
-
-// The tree column.
-void frm停车费收费::BuildTreeColumn()
-{
-    Ui::label(this, {}, QStringLiteral("项目（楼盘）"), 60, 90, 1500);
-    Combo9 = Ui::make<QComboBox>(this, QStringLiteral("Combo9"), {}, 60, 420, 2520, 330);
-    Command6 = Ui::make<QPushButton>(this, QStringLiteral("Command6"), QStringLiteral("检索"), 2640, 405, 780, 360);
-    TreeView1 = Ui::make<QTreeWidget>(this, QStringLiteral("TreeView1"), {}, 60, 840, 3360, 9180);
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    // Long owner names scroll sideways instead of being cut.
-    TreeView1->setTextElideMode(Qt::ElideNone);
 }
 
 // The registration row.
@@ -173,29 +138,10 @@ void frm停车费收费::BuildCollectionFrame()
     Command3 = Ui::make<QPushButton>(Frame1[2], QStringLiteral("Command3"), QStringLiteral("退出"), 10680, 465, 1800, 480);
 }
 
-// The search panel, in front of the tree while shown.
-void frm停车费收费::BuildSearchPanel()
-{
-    Frame1[1] = Ui::make<QGroupBox>(this, Ui::indexed(QStringLiteral("Frame1"), 1), QStringLiteral("检索"), 120, 1080, 3240, 2160);
-    Frame1[1]->setAutoFillBackground(true);
-    Ui::label(Frame1[1], {}, QStringLiteral("检索方式"), 120, 360, 960);
-    Combo1 = Ui::make<QComboBox>(Frame1[1], QStringLiteral("Combo1"), {}, 1140, 330, 1980, 330);
-    Combo1->addItems({QStringLiteral("车牌号"), QStringLiteral("车主姓名"), QStringLiteral("联系电话"), QStringLiteral("地址")});
-    Combo1->setCurrentIndex(-1);
-    Label1[2] = Ui::label(Frame1[1], Ui::indexed(QStringLiteral("Label1"), 2), {}, 120, 840, 960);
-    Text1[0] = Ui::make<QLineEdit>(Frame1[1], Ui::indexed(QStringLiteral("Text1"), 0), {}, 1140, 810, 1980, 345);
-    Command1 = Ui::make<QPushButton>(Frame1[1], QStringLiteral("Command1"), QStringLiteral("检索"), 540, 1440, 1140, 420);
-    Command7 = Ui::make<QPushButton>(Frame1[1], QStringLiteral("Command7"), QStringLiteral("关闭"), 1860, 1440, 1140, 420);
-    Ui::setTag(Command1, QStringLiteral("0"));
-    Frame1[1]->hide();
-    Ui::markPanel(Frame1[1]);
-}
-
-// The tree and the frames follow the window's edges; the collection
+// The frames follow the window's edges; the collection
 // panel stays in the middle.
 void frm停车费收费::AnchorToEdges()
 {
-    Ui::anchor(TreeView1, Ui::Bottom, 0, 60);
     Ui::anchor(Frame1[0], Ui::Right, 60);
     Ui::anchor(MSFlexGrid2, Ui::Right, 90);
     Ui::anchor(MSFlexGrid1, Ui::Right | Ui::Bottom, 60, 2880);
@@ -225,8 +171,8 @@ void frm停车费收费::Form_Load()
         Picture4->OfferEInvoice();
     LoadPaymentMethods();
     票据类型列表();
-    Combo1->setCurrentIndex(0);
-    车主列表();
+    tree_->Combo1->setCurrentIndex(0);
+    tree_->车主列表();
     收费人员刷新();
     requests_.reconcileOffice(officeCode());
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The cashier screen 停车费收费: the operator picks an office of the own
 // department, finds a periodic registration in the tree of the office's
-// garages (or by the search on plate, owner, telephone or address), and the
-// screen lists its receivable months, ticks the due ones onto the invoice
-// lines and opens the collection panel with 开始收款.
+// garages (or by the search on plate, owner, telephone or address: the tree
+// column is a panel of its own, RegistrationTreePanel), and the screen lists
+// its receivable months, ticks the due ones onto the invoice lines and opens
+// the collection panel with 开始收款.
 //
 // The months and lines live in a CollectionSheet (widget-free); the grids
 // show it. The reads are CashierStore's.
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -20,6 +20,7 @@
 #include "cashier/CollectionSheet.h"
 #include "cashier/EInvoiceRoad.h"
 #include "cashier/EInvoicing.h"
+#include "cashier/RegistrationTreePanel.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebServices.h"
 #include "cashier/RequestReconciliation.h"
@@ -31,7 +32,6 @@
 class CloseBox;
 class FlexGrid;
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
@@ -40,16 +40,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QrPaymentPanel;
-class QTreeWidget;
-class QTreeWidgetItem;
 class WhitelistPanel;
 class frm增值税发票打印;
-
-// The registration search over the loaded registrations: the first position
-// from start on (1-based; 0 counts as 1) whose field equals text exactly;
-// 0 when none. Fields: "车牌号", "车主姓名", "联系电话", "地址".
-int FindRegistration(const QList<CashierStore::Registration>& list, const QString& field, const QString& text,
-                     int start);
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
@@ -58,21 +50,17 @@ public:
     explicit frm停车费收费(QWidget* parent = nullptr);
     void Form_Load() override;
 
-    // Tree column.
-    QComboBox* Combo9;       // office: "GYD_DH GYD_Name"
-    QPushButton* Command6;   // "检索": opens the search panel
-    QTreeWidget* TreeView1;  // garages and their registrations
-    // 0 登记信息, 1 检索 (search panel), 2 收费信息, 3 预缴期选择.
+    // The tree column: the office (Combo9), the tree (TreeView1) and the
+    // search panel.
+    RegistrationTreePanel* registrationTree() const { return tree_; }
+    // 0 登记信息, 1 检索 (the tree column's search panel), 2 收费信息, 3 预缴期选择.
     std::array<QGroupBox*, 4> Frame1{};
-    QComboBox* Combo1;       // search field
-    // 0 the search text; 1 合计, 2 合计收入, 3 合计税额 of the invoice lines
-    // (Picture4->Text1_1 to Text1_3).
+    // 0 the search text (the tree column's Text1_0); 1 合计, 2 合计收入,
+    // 3 合计税额 of the invoice lines (Picture4->Text1_1 to Text1_3).
     std::array<QLineEdit*, 4> Text1{};
-    QPushButton* Command1;   // "检索" / "下一个"; its Tag is the search position
-    QPushButton* Command7;   // "关闭"
-    // Labels the screen changes: 2 the search field, 5 the prepaid bills,
-    // 11 the paid-through month, 18 and 19 book and number
-    // (Picture4->Label1_18, Label1_19).
+    // Labels the screen changes: 2 the search field (the tree column's
+    // Label1_2), 5 the prepaid bills, 11 the paid-through month, 18 and 19
+    // book and number (Picture4->Label1_18, Label1_19).
     std::array<QLabel*, 20> Label1{};
     FlexGrid* MSFlexGrid2;   // the registration row
     FlexGrid* MSFlexGrid1;   // receivable months
@@ -102,10 +90,6 @@ public:
     // garage; the panel opens by itself after a collection when it is set.
     QString GarageInterfaceNote;
 
-    // The registrations in the tree, position i at index i - 1.
-    QList<CashierStore::Registration> LoadedRegistrations;
-    // Per garage node: its monthly fee item and its ParkID / ProjectID.
-    QHash<QTreeWidgetItem*, CashierStore::Garage> Garages;
     const Cashier::CollectionSheet& sheet() const { return sheet_; }
 
     // Shows the invoicing settings dialog modally; tests put their own here.
@@ -121,7 +105,6 @@ public:
     std::function<void(frm增值税发票打印&)> ShowVatDialog;
 
     // Named procedures of the screen.
-    void 车主列表();
     void 收费人员刷新();
     void LoadPaymentMethods();
     // The collection panel as the window opened it, the remembered ticket
@@ -143,14 +126,6 @@ public:
     bool IssueEInvoice();
     // The ticket-type entries of the panel's Combo4, by position.
     const QList<Cashier::TicketEntry>& ticketEntries() const { return typeEntries_; }
-    // The registration node of a loaded position; nullptr when none.
-    QTreeWidgetItem* nodeOf(int position) const;
-
-    // Picture numbers of the tree's nodes (item data role PictureRole).
-    enum Picture { GarageClosed = 3, GarageOpen = 4, RegistrationPicture = 5 };
-    static constexpr int KeyRole = 0x0100;     // Qt::UserRole: "C…" or "D…"
-    static constexpr int TagRole = 0x0101;     // garage ID or list position
-    static constexpr int PictureRole = 0x0102;
 
     // Receivables-grid columns.
     enum RCol { RNo = 0, RState, ROffice, RGarage, RSpace, RItem, RMonth, RAmount, RPaid, RAccount, RCode, RCount };
@@ -162,14 +137,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private: // event handlers
-    void Combo9_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void TreeView1_Collapse(QTreeWidgetItem* node);
-    void TreeView1_Expand(QTreeWidgetItem* node);
-    void Command6_Click();
-    void Combo1_Click();
-    void Command1_Click();
-    void Command7_Click();
+    // A node of the tree chosen (clicked or found): the registration shown
+    // with its months, or nothing shown for a garage node.
+    void TreeView1_NodeClick(const RegistrationTreePanel::Choice& choice);
     void Command3_Click();
     // Months a scan paid and no collection recorded, found at listing: they
     // alone are ticked, the method is the scan's wallet and the collection
@@ -190,15 +160,12 @@ private: // event handlers
     void Command16_Click();
 
 private: // building the window, in layout order
-    void BuildTreeColumn();
     void BuildListing();
     void BuildPrepaidFrame();
     void BuildCollectionFrame();
-    void BuildSearchPanel();
     void AnchorToEdges();
 
 private:
-    void 登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter);
     void ApplyWalletRule();
     void ShowRefusals(const QStringList& messages);
     void ShowReceivables();
@@ -242,7 +209,7 @@ private:
         QString office, garage;
     };
     std::optional<ShownRegistration> shown_;
-    QHash<int, QTreeWidgetItem*> nodes_; // by list position
+    RegistrationTreePanel* tree_ = nullptr;
     void 支付成功(const Cashier::QrPayment& payment);
     WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet) const;
     void ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply);

@@ -93,7 +93,7 @@ QList<Registration> registrations(const QSqlDatabase& db, const QString& office,
                             {Sql::code(garage), Sql::code(office)});
     QList<Registration> out;
     while (q.next()) {
-        Registration r;
+        Registration& r = out.emplaceBack();
         r.登记ID = q.value(0).toLongLong();
         r.管理处 = Sql::text(q, 1);
         r.车库编号 = Sql::text(q, 2);
@@ -111,7 +111,6 @@ QList<Registration> registrations(const QSqlDatabase& db, const QString& office,
         r.ZH_ID = sqlNumber(q.value(14));
         r.客户编号 = sqlQuoted(q.value(15));
         r.ZL_ID = sqlNumber(q.value(16));
-        out << r;
     }
     return out;
 }

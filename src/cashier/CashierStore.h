@@ -200,3 +200,6 @@ Ledger::Result 处理WYZJ数据(const QSqlDatabase& db, const Collection& c, con
 bool voidUnappliedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at);
 
 } // namespace CashierStore
+
+// A list of thousands of registrations grows by moving them, not copying.
+Q_DECLARE_TYPEINFO(CashierStore::Registration, Q_RELOCATABLE_TYPE);

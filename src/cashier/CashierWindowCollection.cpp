@@ -308,7 +308,7 @@ bool frm停车费收费::PrintCashierInvoice()
 void frm停车费收费::FillVatDialog(frm增值税发票打印& dialog) const
 {
     dialog.Label1[0]->setText(QStringLiteral("发票类型：") + Picture4->Combo4->currentText());
-    Ui::setTag(dialog.MSFlexGrid2, Combo9->currentText());
+    Ui::setTag(dialog.MSFlexGrid2, tree_->Combo9->currentText());
     const FlexGrid* lines = Picture4->MSFlexGrid3;
     dialog.MSFlexGrid1->setRows(lines->Rows());
     const int from[] = {LItem, LSummary, LUnit, LQty, LNetPrice, LNetAmount, LRate, LTax, LSKDH};

@@ -1,15 +1,12 @@
-// The cashier window's listing: offices, the tree of garages and registrations,
-// the receivable months, the search panel and the prepaid months.
+// The cashier window's listing: the registration chosen in the tree column,
+// its receivable months and the prepaid months.
 #include "cashier/Cashier.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include "common/Months.h"
 #include "ledger/LedgerTexts.h"
@@ -18,11 +15,8 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
-#include "platform/TreeFit.h"
-#include "platform/TreeIcons.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
-#include "shell/Offices.h"
 #include "cashier/CashierWindowLook.h"
 #include "cashier/WebStore.h"
 #include "cashier/WhitelistPanel.h"
@@ -31,84 +25,9 @@ using Cashier::RowState;
 
 using namespace CashierWindow;
 
-QString frm停车费收费::officeCode() const { return Offices::code(Combo9); }
+QString frm停车费收费::officeCode() const { return tree_->officeCode(); }
 
-void frm停车费收费::车主列表()
-{
-    LoadedRegistrations.clear();
-    // The offices of the operator's own department, whatever the post may see elsewhere.
-    Offices::fill(Combo9, Offices::Rule::OwnDepartment);
-    if (Combo9->count() == 1)
-        Combo9->setCurrentIndex(0);
-}
-
-void frm停车费收费::Combo9_Click()
-{
-    if (Combo9->currentIndex() < 0)
-        return;
-    const QString office = officeCode();
-    const QList<CashierStore::Garage> garages = CashierStore::garages(DbConnection(), office);
-    // A large office fills its tree in one repaint.
-    TreeView1->setUpdatesEnabled(false);
-    const auto repaint = qScopeGuard([this] { TreeView1->setUpdatesEnabled(true); });
-    TreeView1->clear();
-    LoadedRegistrations.clear();
-    Garages.clear();
-    nodes_.clear();
-    int counter = 0;
-    for (const CashierStore::Garage& g : garages) {
-        auto* node = new QTreeWidgetItem(TreeView1, {g.code + QLatin1Char(' ') + g.name});
-        node->setData(0, KeyRole, QStringLiteral("C") + g.code + QLatin1Char(',') + office);
-        node->setData(0, TagRole, g.id);
-        node->setData(0, PictureRole, int(GarageClosed));
-        node->setIcon(0, TreeIcons::closed());
-        Garages.insert(node, g);
-        登记信息列表(office, g.code, node, counter);
-    }
-    TreeFit::fitNodes(TreeView1);
-    收费项目设置刷新();
-}
-
-void frm停车费收费::登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode, int& counter)
-{
-    const QList<CashierStore::Registration> list = CashierStore::registrations(DbConnection(), office, garage);
-    QList<QTreeWidgetItem*> nodes;
-    nodes.reserve(list.size());
-    for (const CashierStore::Registration& r : list) {
-        ++counter;
-        LoadedRegistrations.append(r);
-        auto* node = new QTreeWidgetItem({r.车位编号 + QStringLiteral(" 【") + r.牌照号 + QStringLiteral("】  ") + r.车主姓名});
-        node->setData(0, KeyRole, QStringLiteral("D") + QString::number(r.登记ID));
-        node->setData(0, TagRole, counter);
-        node->setData(0, PictureRole, int(RegistrationPicture));
-        node->setIcon(0, TreeIcons::file());
-        nodes_.insert(counter, node);
-        nodes << node;
-    }
-    // One insertion per garage, not one per registration.
-    garageNode->addChildren(nodes);
-}
-
-QTreeWidgetItem* frm停车费收费::nodeOf(int position) const { return nodes_.value(position); }
-
-void frm停车费收费::TreeView1_Collapse(QTreeWidgetItem* node)
-{
-    if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
-        node->setData(0, PictureRole, int(GarageClosed));
-        node->setIcon(0, TreeIcons::closed());
-    }
-}
-
-void frm停车费收费::TreeView1_Expand(QTreeWidgetItem* node)
-{
-    if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('C'))) {
-        node->setData(0, PictureRole, int(GarageOpen));
-        node->setIcon(0, TreeIcons::open());
-    }
-}
-
-
-void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
+void frm停车费收费::TreeView1_NodeClick(const RegistrationTreePanel::Choice& choice)
 {
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
@@ -128,23 +47,19 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
     // No period is chosen now, so no bill is missing for one.
     Command2->setEnabled(true);
     shownGarage_.reset();
-    if (!node || !node->data(0, KeyRole).toString().startsWith(QLatin1Char('D')))
+    if (!choice.registration)
         return;
 
-    const int position = node->data(0, TagRole).toInt();
-    if (position < 1 || position > LoadedRegistrations.size())
-        return;
-    const CashierStore::Registration& r = LoadedRegistrations[position - 1];
+    const CashierStore::Registration& r = *choice.registration;
     // Another parker starts from the panel's defaults; a paid scan keeps its own.
     if (r.登记ID != shownParker_ && !paidOnline_)
         ResetCollectionChoices();
     shownParker_ = r.登记ID;
-    QTreeWidgetItem* garageNode = node->parent();
-    const QString garageText = garageNode ? garageNode->text(0) : QString();
+    const QString& garageText = choice.garageText;
     const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期, r.地址, r.联系电话,
-                               Combo9->currentText(), garageText, r.车位编号, r.备注, r.ZH_ID, r.ZL_ID, r.客户编号,
+                               choice.office, garageText, r.车位编号, r.备注, r.ZH_ID, r.ZL_ID, r.客户编号,
                                QString::number(r.登记ID)};
-    shown_ = ShownRegistration{r, Combo9->currentText(), garageText};
+    shown_ = ShownRegistration{r, choice.office, garageText};
     MSFlexGrid2->setRows(2);
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid2->setTextMatrix(1, c, cells[c]);
@@ -155,9 +70,8 @@ void frm停车费收费::TreeView1_NodeClick(QTreeWidgetItem* node)
 
     // The registration keeps its garage while it is shown, whatever the
     // tree shows meanwhile (another office's).
-    if (const auto it = Garages.constFind(garageNode); it != Garages.cend())
-        shownGarage_ = *it;
-    应收列表(r.登记ID, Combo9->currentText(), garageText, r.车位编号);
+    shownGarage_ = choice.garage;
+    应收列表(r.登记ID, choice.office, garageText, r.车位编号);
 
     const CashierStore::Garage* g = selectedGarage();
     Trap([&] { 停车场接口信息(g ? g->id : 0); }, ReportDescriptionInfo);
@@ -172,7 +86,7 @@ const CashierStore::Garage* frm停车费收费::selectedGarage() const
 void frm停车费收费::收费项目设置刷新()
 {
     sheet_.taxes = {Cashier::FeeItemTax{}};
-    if (Combo9->currentIndex() < 0)
+    if (tree_->Combo9->currentIndex() < 0)
         return;
     const QList<Cashier::FeeItemTax> taxes = CashierStore::feeItemTaxes(DbConnection(), officeCode());
     if (!taxes.isEmpty())
@@ -247,49 +161,6 @@ QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
     LockForPayment(true);
     return order;
 }
-
-void frm停车费收费::Command6_Click()
-{
-    // Below the first node shown: the panel's caption must not lie over it.
-    if (QTreeWidgetItem* first = TreeView1->itemAt(QPoint(1, 1))) {
-        const QRect row = TreeView1->visualItemRect(first);
-        const int below = TreeView1->viewport()->mapTo(this, row.bottomLeft()).y() + 1;
-        Frame1[1]->move(Frame1[1]->x(), qMax(Twips::toPx(1080), below));
-    }
-    Frame1[1]->show();
-    Frame1[1]->raise();
-    Ui::setTag(Command1, QStringLiteral("0"));
-}
-
-void frm停车费收费::Combo1_Click()
-{
-    Ui::setTag(Command1, QStringLiteral("0"));
-    Command1->setText(QStringLiteral("检索"));
-    Label1[2]->setText(Combo1->currentText());
-}
-
-void frm停车费收费::Command1_Click()
-{
-    const int start = Ui::tag(Command1).toInt();
-    const int hit = FindRegistration(LoadedRegistrations, Combo1->currentText(), Text1[0]->text(), start);
-    if (hit == 0) {
-        Ui::setTag(Command1, QStringLiteral("0"));
-        Command1->setText(QStringLiteral("检索"));
-        MsgBox::show(QStringLiteral("没有匹配的登记信息"));
-        return;
-    }
-    Ui::setTag(Command1, QString::number(hit + 1));
-    Command1->setText(QStringLiteral("下一个"));
-    QTreeWidgetItem* node = nodeOf(hit);
-    if (!node)
-        return;
-    TreeView1->setCurrentItem(node);
-    TreeView1->scrollToItem(node);
-    TreeView1_NodeClick(node);
-}
-
-void frm停车费收费::Command7_Click() { Frame1[1]->hide(); }
-
 
 // ---- prepaid months ----
 

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include "common/Months.h"
 #include "platform/Errors.h"
@@ -42,8 +41,8 @@ void frm停车费收费::获取扫码支付接口设置()
 
 void frm停车费收费::LockForPayment(bool locked)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Combo9, TreeView1, Command6, Frame1[3]})
-        w->setEnabled(!locked);
+    tree_->LockForPayment(locked);
+    Frame1[3]->setEnabled(!locked);
     Picture4->LockForPayment(locked, paidOnline_);
 }
 

@@ -239,8 +239,12 @@ QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& o
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT ") + Ledger::monthColumns() +
-                                QStringLiteral(", R.车主姓名 FROM WYZJ JOIN 车位申请登记表 R ON R.登记ID = WYZJ.DJ_ID"
-                                               " WHERE WYZJ.交易订单号 IS NOT NULL AND WYZJ.交易订单号 <> '' AND WYZJ.ZJ_SKRQ IS NULL"
+                                // From the few months a scan paid and nobody collected (their own
+                                // index) to their registrations: joined the other way, the embedded
+                                // database walks every unpaid month of the office.
+                                QStringLiteral(", R.车主姓名 FROM WYZJ CROSS JOIN 车位申请登记表 R"
+                                               " WHERE R.登记ID = WYZJ.DJ_ID"
+                                               " AND WYZJ.交易订单号 IS NOT NULL AND WYZJ.交易订单号 <> '' AND WYZJ.ZJ_SKRQ IS NULL"
                                                " AND R.管理处 = ? ORDER BY WYZJ.交易订单号, WYZJ.ZJ_CNY"),
                             {Sql::code(office)});
     QList<UncollectedScan> out;

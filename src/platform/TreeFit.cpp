@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -87,6 +89,29 @@ struct Candidate {
     int depth;
 };
 
+// Shows the whole text of a cut node where the mouse rests on it.
+class CutNodeTips : public QObject {
+public:
+    explicit CutNodeTips(QTreeView* tree) : QObject(tree), tree_(tree) { tree->viewport()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const auto* help = static_cast<const QHelpEvent*>(event);
+        const QModelIndex index = tree_->indexAt(help->pos());
+        if (!index.isValid() || !isCut(tree_, index))
+            return false;
+        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), tree_->viewport(),
+                           tree_->visualRect(index));
+        return true;
+    }
+
+private:
+    QTreeView* tree_;
+};
+
 void collect(NodeWidths& widths, const QTreeWidgetItem* item, int depth, std::vector<Candidate>& out)
 {
     out.push_back({widths.estimate(item, depth), item, depth});
@@ -115,5 +140,13 @@ void fitNodes(QTreeWidget* tree)
     if (tree->header()->sectionSize(0) < most)
         tree->header()->resizeSection(0, most);
 }
+
+bool isCut(const QTreeView* tree, const QModelIndex& index)
+{
+    const QRect rect = tree->visualRect(index);
+    return rect.left() < 0 || rect.left() + tree->sizeHintForIndex(index).width() > tree->viewport()->width();
+}
+
+void tipCutNodes(QTreeView* tree) { new CutNodeTips(tree); }
 
 } // namespace TreeFit

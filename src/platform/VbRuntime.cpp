@@ -215,10 +215,53 @@ QDate ToDate(const QString& text)
     return d;
 }
 
+namespace {
+
+// The stored form of a date, "yyyy-MM-dd" exactly, read by hand: a list of
+// thousands of rows reads one on each. Invalid QDate for any other text.
+QDate StoredDate(const QString& text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return {};
+    int n[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int part = 0; part < 3; ++part)
+        for (int i = from[part]; i < to[part]; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            n[part] = n[part] * 10 + (c - u'0');
+        }
+    return QDate(n[0], n[1], n[2]);
+}
+
+// "yyyy/M/d" of a valid date, as QDate::toString writes it.
+QString SlashedDate(QDate d)
+{
+    char16_t out[10];
+    int n = 0;
+    const auto put = [&out, &n](int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i)
+            out[n + i] = char16_t(u'0' + value % 10), value /= 10;
+        n += digits;
+    };
+    put(d.year(), 4);
+    out[n++] = u'/';
+    put(d.month(), d.month() < 10 ? 1 : 2);
+    out[n++] = u'/';
+    put(d.day(), d.day() < 10 ? 1 : 2);
+    return QString(reinterpret_cast<const QChar*>(out), n);
+}
+
+} // namespace
+
 QString ShortDate(const QVariant& value)
 {
     if (value.isNull())
         return {};
+    if (value.typeId() == QMetaType::QString)
+        if (const QDate stored = StoredDate(value.toString()); stored.isValid())
+            return SlashedDate(stored);
     QDate d;
     if (value.typeId() == QMetaType::QDate)
         d = value.toDate();

@@ -72,13 +72,13 @@ TEST_F(DemoTextsTest, TheCashiersSearchPanelLeavesTheFirstNodeInSight)
 {
     auto* cashier = dynamic_cast<frm停车费收费*>(open("停车费收费"));
     ASSERT_TRUE(cashier);
-    QTreeWidget* tree = cashier->TreeView1;
+    QTreeWidget* tree = cashier->registrationTree()->TreeView1;
     ASSERT_GT(tree->topLevelItemCount(), 0);
     for (bool expanded : {false, true}) {
         SCOPED_TRACE(expanded ? "expanded" : "closed");
         tree->topLevelItem(0)->setExpanded(expanded);
         tree->doItemsLayout();
-        cashier->Command6->click();
+        cashier->registrationTree()->Command6->click();
         ASSERT_TRUE(cashier->Frame1[1]->isVisible());
         QTreeWidgetItem* first = tree->itemAt(QPoint(1, 1));
         ASSERT_TRUE(first);
@@ -86,7 +86,7 @@ TEST_F(DemoTextsTest, TheCashiersSearchPanelLeavesTheFirstNodeInSight)
         EXPECT_GT(cashier->Frame1[1]->y(), tree->viewport()->mapTo(cashier, row.bottomLeft()).y());
         ExpectTextsFit(cashier, "search panel");
         ExpectTextsFit(cashier->Frame1[1], "search panel alone");
-        cashier->Command7->click();
+        cashier->registrationTree()->Command7->click();
     }
 }
 

@@ -89,9 +89,9 @@ protected:
         form = new frm停车费收费;
         form->show();
         form->Form_Load();
-        QTreeWidgetItem* node = form->nodeOf(1);
+        QTreeWidgetItem* node = form->registrationTree()->nodeOf(1);
         ASSERT_NE(node, nullptr);
-        form->TreeView1->itemClicked(node, 0);
+        form->registrationTree()->TreeView1->itemClicked(node, 0);
         form->Command2->click();
         ASSERT_TRUE(form->Picture4->isVisible());
     }

@@ -14,6 +14,7 @@
 #include "cashier/Cashier.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
+#include "platform/TreeIcons.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
@@ -94,12 +95,12 @@ protected:
     }
     QTreeWidgetItem* nodeOfPlate(const QString& plate) const
     {
-        for (int i = 1; i <= form->LoadedRegistrations.size(); ++i)
-            if (form->LoadedRegistrations[i - 1].牌照号 == plate)
-                return form->nodeOf(i);
+        for (int i = 1; i <= form->registrationTree()->LoadedRegistrations.size(); ++i)
+            if (form->registrationTree()->LoadedRegistrations[i - 1].牌照号 == plate)
+                return form->registrationTree()->nodeOf(i);
         return nullptr;
     }
-    void click(const QString& plate) { form->TreeView1->itemClicked(nodeOfPlate(plate), 0); }
+    void click(const QString& plate) { form->registrationTree()->TreeView1->itemClicked(nodeOfPlate(plate), 0); }
     // Column c of every receivable row, joined by ",".
     QString receivableColumn(int c) const
     {
@@ -126,15 +127,15 @@ TEST_F(CashierWindowTest, ASingleOfficeFillsTheTreeInSpaceOrder)
     registration("1", "2", "粤A2", "二号");
     registration("1", "3", "粤A3", "已退", "138", "2024-05-01");
     open();
-    EXPECT_EQ(form->Combo9->currentText(), "01 东区管理处");
-    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 2);
-    QTreeWidgetItem* g1 = form->TreeView1->topLevelItem(0);
+    EXPECT_EQ(form->registrationTree()->Combo9->currentText(), "01 东区管理处");
+    ASSERT_EQ(form->registrationTree()->TreeView1->topLevelItemCount(), 2);
+    QTreeWidgetItem* g1 = form->registrationTree()->TreeView1->topLevelItem(0);
     EXPECT_EQ(g1->text(0), "1 一号车库");
-    EXPECT_EQ(g1->data(0, frm停车费收费::KeyRole).toString(), "C1,01");
+    EXPECT_EQ(g1->data(0, RegistrationTreePanel::KeyRole).toString(), "C1,01");
     EXPECT_EQ(nodeTexts(g1), QStringList({" 【粤A00】  无位", "2 【粤A2】  二号", "9 【粤A9】  九号", "10 【粤A10】  十号",
                                           "100 【粤A100】  百号"}));
-    EXPECT_EQ(form->TreeView1->topLevelItem(1)->childCount(), 0);
-    EXPECT_EQ(form->LoadedRegistrations.size(), 5);
+    EXPECT_EQ(form->registrationTree()->TreeView1->topLevelItem(1)->childCount(), 0);
+    EXPECT_EQ(form->registrationTree()->LoadedRegistrations.size(), 5);
     // The operator's own name is chosen in both staff lists, the first of his posts.
     EXPECT_EQ(form->Picture4->Combo6->count(), 3);
     EXPECT_EQ(form->Picture4->Combo6->currentIndex(), 1);
@@ -147,11 +148,11 @@ TEST_F(CashierWindowTest, TwoOfficesWaitForAChoice)
     office("03", "南区管理处", "D01");
     garage("01", "1", "一号车库");
     open();
-    EXPECT_EQ(form->Combo9->count(), 2);
-    EXPECT_EQ(form->Combo9->currentIndex(), -1);
-    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
-    form->Combo9->setCurrentIndex(0);
-    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(form->registrationTree()->Combo9->count(), 2);
+    EXPECT_EQ(form->registrationTree()->Combo9->currentIndex(), -1);
+    EXPECT_EQ(form->registrationTree()->TreeView1->topLevelItemCount(), 0);
+    form->registrationTree()->Combo9->setCurrentIndex(0);
+    EXPECT_EQ(form->registrationTree()->TreeView1->topLevelItemCount(), 1);
 }
 
 TEST_F(CashierWindowTest, TheLastCashMethodIsChosen)
@@ -174,39 +175,39 @@ TEST_F(CashierWindowTest, SearchFindsExactValuesOneAfterAnother)
     registration("1", "3", "粤A3", "陈明", "138");
     registration("1", "4", "粤A4", "陈明", "136", "2024-01-01");
     open();
-    form->Command6->click();
+    form->registrationTree()->Command6->click();
     EXPECT_TRUE(form->Frame1[1]->isVisible());
     EXPECT_EQ(form->Label1[2]->text(), "车牌号");
 
     form->Text1[0]->setText("粤a2");
-    form->Command1->click();
+    form->registrationTree()->Command1->click();
     form->Text1[0]->setText("粤A2 ");
-    form->Command1->click();
+    form->registrationTree()->Command1->click();
     EXPECT_EQ(boxes.texts(), QStringList({"没有匹配的登记信息", "没有匹配的登记信息"}));
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");
     boxes.clear();
 
-    form->Combo1->setCurrentIndex(1);
+    form->registrationTree()->Combo1->setCurrentIndex(1);
     EXPECT_EQ(form->Label1[2]->text(), "车主姓名");
     form->Text1[0]->setText("陈明");
-    form->Command1->click();
-    EXPECT_EQ(form->Command1->text(), "下一个");
+    form->registrationTree()->Command1->click();
+    EXPECT_EQ(form->registrationTree()->Command1->text(), "下一个");
     EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
-    EXPECT_EQ(form->TreeView1->currentItem(), nodeOfPlate("粤A1"));
-    form->Command1->click();
+    EXPECT_EQ(form->registrationTree()->TreeView1->currentItem(), nodeOfPlate("粤A1"));
+    form->registrationTree()->Command1->click();
     EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A3");
     // The cancelled registration is not found: the end of the list.
-    form->Command1->click();
+    form->registrationTree()->Command1->click();
     EXPECT_EQ(boxes.texts(), QStringList{"没有匹配的登记信息"});
-    EXPECT_EQ(form->Command1->text(), "检索");
-    form->Command1->click();
+    EXPECT_EQ(form->registrationTree()->Command1->text(), "检索");
+    form->registrationTree()->Command1->click();
     EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
     // Choosing a field starts again at the first registration.
-    form->Combo1->setCurrentIndex(2);
-    form->Combo1->setCurrentIndex(1);
-    form->Command1->click();
+    form->registrationTree()->Combo1->setCurrentIndex(2);
+    form->registrationTree()->Combo1->setCurrentIndex(1);
+    form->registrationTree()->Command1->click();
     EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
-    form->Command7->click();
+    form->registrationTree()->Command7->click();
     EXPECT_FALSE(form->Frame1[1]->isVisible());
 }
 
@@ -333,7 +334,7 @@ TEST_F(CashierWindowTest, AGarageNodeClearsTheScreenButThePayer)
     open();
     click("粤A1");
     form->Picture4->Text5[1]->setText("91440000");
-    form->TreeView1->itemClicked(form->TreeView1->topLevelItem(0), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->TreeView1->topLevelItem(0), 0);
     EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(form->MSFlexGrid2->Rows(), 1);
     EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
@@ -365,18 +366,32 @@ TEST_F(CashierWindowTest, InvoicingSettingsRestampOnlyTheCodes)
     EXPECT_EQ(g->TextMatrix(1, 7), "8.49");
 }
 
-TEST_F(CashierWindowTest, ExpandingAGarageChangesItsPicture)
+TEST_F(CashierWindowTest, TheNodesCarryTheirKeyPositionAndPictureAndAGarageOpenedShowsItOpen)
 {
-    garage("01", "1", "一号车库");
-    registration("1", "1", "粤A1", "陈明");
+    const qint64 garageId = garage("01", "1", "一号车库");
+    const qint64 first = registration("1", "1", "粤A1", "陈明");
+    const qint64 second = registration("1", "2", "粤A2", "李华");
     open();
-    QTreeWidgetItem* g = form->TreeView1->topLevelItem(0);
-    EXPECT_EQ(g->data(0, frm停车费收费::PictureRole).toInt(), 3);
+    QTreeWidgetItem* g = form->registrationTree()->TreeView1->topLevelItem(0);
+    using Panel = RegistrationTreePanel;
+    const auto look = [](QTreeWidgetItem* node) {
+        return QStringList{node->data(0, Panel::KeyRole).toString(), node->data(0, Panel::TagRole).toString(),
+                           node->data(0, Panel::PictureRole).toString()};
+    };
+    const auto icon = [](QTreeWidgetItem* node) { return node->icon(0).cacheKey(); };
+    EXPECT_EQ(look(g), QStringList({"C1,01", QString::number(garageId), "3"}));
+    EXPECT_EQ(icon(g), TreeIcons::closed().cacheKey());
     g->setExpanded(true);
-    EXPECT_EQ(g->data(0, frm停车费收费::PictureRole).toInt(), 4);
+    EXPECT_EQ(look(g), QStringList({"C1,01", QString::number(garageId), "4"}));
+    EXPECT_EQ(icon(g), TreeIcons::open().cacheKey());
     g->setExpanded(false);
-    EXPECT_EQ(g->data(0, frm停车费收费::PictureRole).toInt(), 3);
-    EXPECT_EQ(g->child(0)->data(0, frm停车费收费::PictureRole).toInt(), 5);
+    EXPECT_EQ(look(g), QStringList({"C1,01", QString::number(garageId), "3"}));
+    EXPECT_EQ(icon(g), TreeIcons::closed().cacheKey());
+    // A registration's node: its ID, its position in the list and its picture.
+    EXPECT_EQ(look(g->child(0)), QStringList({"D" + QString::number(first), "1", "5"}));
+    EXPECT_EQ(look(g->child(1)), QStringList({"D" + QString::number(second), "2", "5"}));
+    EXPECT_EQ(icon(g->child(1)), TreeIcons::file().cacheKey());
+    EXPECT_EQ(form->registrationTree()->nodeOf(2), g->child(1));
 }
 
 // Every caption shows whole at the window's font: labels, buttons, check

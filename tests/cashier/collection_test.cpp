@@ -107,9 +107,9 @@ protected:
     void start()
     {
         open();
-        QTreeWidgetItem* node = form->nodeOf(1);
+        QTreeWidgetItem* node = form->registrationTree()->nodeOf(1);
         ASSERT_NE(node, nullptr);
-        form->TreeView1->itemClicked(node, 0);
+        form->registrationTree()->TreeView1->itemClicked(node, 0);
         form->Command2->click();
         ASSERT_TRUE(form->Picture4->isVisible());
     }
@@ -291,7 +291,7 @@ protected:
         form->Picture4->Command12->click();
         ASSERT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
         boxes.clear();
-        form->TreeView1->itemClicked(form->nodeOf(1), 0);
+        form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     }
     QStringList ticket(const QString& number)
     {
@@ -355,7 +355,7 @@ TEST_F(PreIssuedCollectionTest, APreIssuedTicketIsCollectedWholeAndOnceAndNeverP
 
     // A pre-issue of months pre-issued already is refused.
     boxes.clear();
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     startCash();
     form->Picture4->Check2->setChecked(true);
     form->Picture4->Command12->click();
@@ -720,7 +720,7 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     receivable("202411", "2024-11-01");
     receivable("202501"); // December is missing
     open();
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_EQ(form->Label1[5]->text(), "无需生成账单");
     form->Option1[0]->setChecked(true); // three months: December to February
     EXPECT_EQ(form->Label1[5]->text(), "需生成2份账单");
@@ -728,7 +728,7 @@ TEST_F(CollectionTest, PrepaidMonthsAcrossTheYearEndWithAGap)
     EXPECT_FALSE(form->Command2->isEnabled());
     EXPECT_EQ(form->Text2->text(), "300.00") << "January, the one month that exists";
     // Choosing the registration again chooses no period: 开始收款 is free again.
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_TRUE(form->Command2->isEnabled());
     EXPECT_FALSE(form->Option1[0]->isChecked());
     form->Option1[0]->setChecked(true);
@@ -757,7 +757,7 @@ TEST_F(CollectionTest, AYearAheadShowsEveryMonthOfItsLine)
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01'");
     receivable("202411", "2024-11-01");
     open();
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     form->Option1[2]->setChecked(true);
     form->Command4->click();
     const QString months = form->Picture4->MSFlexGrid3->TextMatrix(1, 1);
@@ -769,7 +769,7 @@ TEST_F(CollectionTest, AYearAheadShowsEveryMonthOfItsLine)
 TEST_F(CollectionTest, AMonthCountTooLargeForAnyPeriodChoosesNone)
 {
     open();
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     const QString label = form->Label1[5]->text();
     form->Text4->setText("99999999999999999");
     form->Option1[3]->setChecked(true);
@@ -782,7 +782,7 @@ TEST_F(CollectionTest, TheWhitelistPanelSendsTheNewEnd)
 {
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01' WHERE ZJ_CNY = '202405'");
     open();
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_EQ(form->GarageInterfaceNote, "云停车场");
     ASSERT_TRUE(form->Command11->isEnabled());
     form->Command11->click();
@@ -859,7 +859,7 @@ TEST_F(CollectionTest, TheWhitelistEndIsTheLatestPaidMonthOfTheGarageItemInTheLe
     // unpaid) and the open months, none of which is a paid monthly fee.
     Seed::add(db(), Seed::Month{.registration = dj, .month = "202405", .item = "0502", .amount = 20, .received = "2024-05-06"});
     open();
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     form->Command11->click();
     ASSERT_TRUE(form->Picture3->isVisible());
     EXPECT_EQ(form->Picture3->Text8[5]->text(), "2024-04-30 23:59:59");
@@ -877,7 +877,7 @@ TEST_F(CollectionTest, AGarageWithoutAParkNumber)
 {
     exec("DELETE FROM 车库接口设置");
     open();
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_FALSE(form->Command11->isEnabled());
     EXPECT_EQ(form->GarageInterfaceNote, "");
     form->Command11->setEnabled(true);
@@ -894,13 +894,13 @@ TEST_F(CollectionTest, TheShownRegistrationKeepsItsGarageWhenAnotherOfficeIsChos
     exec("INSERT INTO 车库接口设置 (车库ID, 系统, 服务器, 数据库) VALUES (?, 'Quorvel', 'K9', 'P99')", {west});
     Seed::add(db(), Seed::Registration{.office = "02", .garage = "1", .plate = "粤B9"});
     open();
-    form->Combo9->setCurrentIndex(form->Combo9->findText("01 东区管理处"));
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->Combo9->setCurrentIndex(form->registrationTree()->Combo9->findText("01 东区管理处"));
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     ASSERT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
 
     // The other office's tree replaces the first; the registration shown
     // stays, and its whitelist goes to its own garage's park.
-    form->Combo9->setCurrentIndex(form->Combo9->findText("02 西区管理处"));
+    form->registrationTree()->Combo9->setCurrentIndex(form->registrationTree()->Combo9->findText("02 西区管理处"));
     ASSERT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "粤A1");
     form->Command11->click();
     ASSERT_TRUE(form->Picture3->isVisible()) << boxes.texts().join(";").toStdString();
@@ -936,12 +936,12 @@ TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
     form->Picture4->Text6[1]->setText("a@b.cn");
 
     // The same parker again keeps what was chosen.
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_TRUE(form->Picture4->Check6->isChecked());
     EXPECT_EQ(form->Picture4->Combo3->currentText(), "微信");
 
-    ASSERT_NE(form->nodeOf(2), nullptr);
-    form->TreeView1->itemClicked(form->nodeOf(2), 0);
+    ASSERT_NE(form->registrationTree()->nodeOf(2), nullptr);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(2), 0);
     EXPECT_FALSE(form->Picture4->Check6->isChecked());
     EXPECT_FALSE(form->Picture4->Combo5->isEnabled());
     EXPECT_FALSE(form->Picture4->Combo8->isEnabled());
@@ -956,7 +956,7 @@ TEST_F(CollectionTest, AnotherParkerStartsFromThePanelsDefaults)
     // 电子发票 chosen for one parker is not the next one's either.
     form->Picture4->Option2[0]->setChecked(true);
     EXPECT_FALSE(form->Picture4->Check6->isEnabled());
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_TRUE(form->Picture4->Option2[1]->isChecked());
     EXPECT_TRUE(form->Picture4->Check6->isEnabled());
     EXPECT_TRUE(form->Picture4->Check2->isEnabled());
@@ -970,7 +970,7 @@ TEST_F(CollectionTest, ATicketOfANegativeTotalIsRefused)
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-01' WHERE ZJ_CNY IN ('202405', '202406')");
     Seed::add(db(), Seed::Month{.registration = dj, .month = "202406", .amount = -100, .difference = "2024-06-10"});
     open();
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_EQ(form->Text2->text(), "-100.00");
     const QStringList before = everything();
     form->Command2->click();
@@ -994,9 +994,9 @@ TEST_F(CollectionTest, AnotherParkerStartsWithNoBookOrNumberInHand)
     ASSERT_EQ(form->Picture4->Combo8->currentText(), "00000101");
     form->Picture4->Check6->setChecked(false);
     EXPECT_EQ(form->Picture4->Combo8->currentText(), "00000101") << "greyed, kept for the same parker";
-    QTreeWidgetItem* other = form->nodeOf(2);
+    QTreeWidgetItem* other = form->registrationTree()->nodeOf(2);
     ASSERT_NE(other, nullptr);
-    form->TreeView1->itemClicked(other, 0);
+    form->registrationTree()->TreeView1->itemClicked(other, 0);
     EXPECT_EQ(form->Picture4->Combo5->currentText(), "");
     EXPECT_EQ(form->Picture4->Combo8->count(), 0);
     EXPECT_FALSE(form->Picture4->Combo8->isEnabled());

@@ -287,7 +287,7 @@ TEST(OutsideRoadChild, DISABLED_AsksAndWaits)
     frm停车费收费 form;
     form.show();
     form.Form_Load();
-    form.TreeView1->itemClicked(form.nodeOf(1), 0);
+    form.registrationTree()->TreeView1->itemClicked(form.registrationTree()->nodeOf(1), 0);
     form.Command2->click();
     if (qEnvironmentVariable("TOLVANE_CHILD_ROAD") == QLatin1String("scan")) {
         form.Picture4->Combo3->setCurrentIndex(form.Picture4->Combo3->findText("微信"));

@@ -96,7 +96,7 @@ protected:
     void collectPrinted(const std::function<void(frm增值税发票打印&)>& meanwhile = {})
     {
         reopen();
-        form->TreeView1->itemClicked(form->nodeOf(1), 0);
+        form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
         form->Command2->click();
         ASSERT_TRUE(form->Picture4->isVisible());
         form->ShowVatDialog = [&](frm增值税发票打印& d) {
@@ -233,7 +233,7 @@ TEST_F(PrintedUnappliedTest, TheHandBackNamesTheRowTheRecordingSettles)
                   OutsideRequests::Ended::Moved);
         const QStringList journalBefore = rows("SELECT * FROM 外部请求日志");
         reopen();
-        form->TreeView1->itemClicked(form->nodeOf(1), 0);
+        form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
         form->Command2->click();
         const QString ticket = "B01,00000102," + scalar("SELECT ID FROM 票据 WHERE 票据编号 = '00000102'").toString();
         const QString handBack = c.row.isEmpty() ? ticket : ticket + "," + (c.row == "ROW" ? QString::number(row) : c.row);

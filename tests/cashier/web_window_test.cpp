@@ -55,7 +55,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
 
     // The months, the method and the registration stay as paid.
     EXPECT_FALSE(form->Picture4->Combo3->isEnabled());
-    EXPECT_FALSE(form->TreeView1->isEnabled());
+    EXPECT_FALSE(form->registrationTree()->TreeView1->isEnabled());
     form->MSFlexGrid1->setRow(2);
     form->MSFlexGrid1->Click();
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(2, frm停车费收费::RState), frm停车费收费::TickedMark);
@@ -69,7 +69,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_EQ(boxes.texts(), QStringList());
     EXPECT_EQ(rows("SELECT 收款方式 FROM 票据"), QStringList({"支付宝"}));
     EXPECT_TRUE(form->Picture4->Combo3->isEnabled());
-    EXPECT_TRUE(form->TreeView1->isEnabled());
+    EXPECT_TRUE(form->registrationTree()->TreeView1->isEnabled());
     EXPECT_FALSE(form->PaidOnline());
 }
 
@@ -576,7 +576,7 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
                                           "交易单号 J4200001，付款人 陈明，月份 202405、202406，金额 600.00"}));
     boxes.clear();
     // Listed again: the paid months alone are ticked, by the scan's wallet.
-    form->TreeView1->itemClicked(form->nodeOf(1), 0);
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），本次收款按该笔扫码支付记录，请按[收款确定及发票处理]按钮，完成票据处理"}));
     EXPECT_TRUE(form->PaidOnline());
     EXPECT_EQ(form->Picture4->Combo3->currentText(), "微信");

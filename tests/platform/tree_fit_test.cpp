@@ -4,7 +4,11 @@
 // or check box, at any level: the same width as measuring every node.
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -136,4 +140,47 @@ TEST(TreeFit, ANodeWiderByAPixelThanOneWhoseTextKernsIsFound)
         }
     }
     EXPECT_GT(pairs, 20) << "the texts make such pairs";
+}
+
+// A tree narrower than its widest node scrolls sideways; a node that shows
+// only in part (beyond the right edge, or scrolled past the left one) shows
+// its whole text as a tip where the mouse rests on it.
+TEST(TreeFit, ANodeCutAtTheTreesEdgeShowsItsWholeTextAsATip)
+{
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    tree.setTextElideMode(Qt::ElideNone);
+    auto* garage = new QTreeWidgetItem(&tree, {QStringLiteral("1 车库")});
+    auto* owner = new QTreeWidgetItem(garage, {QStringLiteral("12 【粤A12345】  ") + QStringLiteral("长名").repeated(30)});
+    auto* space = new QTreeWidgetItem(garage, {QStringLiteral("13")});
+    garage->setExpanded(true);
+    TreeFit::fitNodes(&tree);
+    TreeFit::tipCutNodes(&tree);
+    tree.resize(200, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QScrollBar* sideways = tree.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the long name makes the tree scroll";
+
+    const struct {
+        bool scrolled;
+        QTreeWidgetItem* node;
+        bool cut;
+    } cases[] = {
+        {false, garage, false}, {false, space, false}, {false, owner, true},
+        {true, garage, true},   {true, space, true},   {true, owner, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node->text(0).left(12).toStdString() + (c.scrolled ? " scrolled" : ""));
+        sideways->setValue(c.scrolled ? sideways->maximum() : 0);
+        EXPECT_EQ(TreeFit::isCut(&tree, tree.indexFromItem(c.node)), c.cut);
+    }
+
+    sideways->setValue(0);
+    const QPoint at = tree.visualItemRect(owner).center();
+    QHelpEvent rest(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree.viewport(), &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), owner->text(0));
+    QToolTip::hideText();
 }
