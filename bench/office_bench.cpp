@@ -365,7 +365,7 @@ public:
     }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString inputBox(const QString&, const QString&, const QString&, bool* ok) override
+    QString inputBox(const QString&, const QString&, const QString&, bool* ok, int) override
     {
         if (ok)
             *ok = false;
