@@ -84,6 +84,9 @@ void TicketLocationPanel::ClearBooks(const QString& typeEntry)
         Combo2->clear();
     }
     List1->clear();
+    // The ticket shown as located is located no more.
+    if (!Ui::tag(Text1).isEmpty())
+        Label1_5->setText(kLocated);
     Ui::setTag(Text1, QString());
     locatedNumber_.clear();
     Command2->setEnabled(false);
@@ -196,6 +199,7 @@ void TicketLocationPanel::LoadNumbersToVerify()
         Ui::setTag(Text1, QString::number(free.last().id));
         free.removeLast();
     }
+    ShowLocated();
     for (const VatStore::FreeTicket& t : free) {
         auto* item = new QListWidgetItem(t.number, List1);
         item->setData(Qt::UserRole, t.id);
@@ -206,6 +210,14 @@ void TicketLocationPanel::LoadNumbersToVerify()
         Command4->setEnabled(true);
         MsgBox::show(QStringLiteral("请核对票据入库单编号"));
     }
+}
+
+void TicketLocationPanel::ShowLocated()
+{
+    QString located = kLocated;
+    if (!Ui::tag(Text1).isEmpty())
+        located += QStringLiteral("票据簿 ") + Combo2->currentText() + QStringLiteral("，票号 ") + Text1->text();
+    Label1_5->setText(located);
 }
 
 void TicketLocationPanel::Command4_Click()

@@ -57,7 +57,7 @@ public:
     QLabel* Label1_4 = nullptr;     // "Label1(4)": 票据
     QLineEdit* Text1 = nullptr;     // invoice number; its Tag the located ticket's ID
     QPushButton* Command9 = nullptr; // 核对
-    QLabel* Label1_5 = nullptr;     // "Label1(5)": the location's status
+    QLabel* Label1_5 = nullptr;     // "Label1(5)": the location's status, the ticket located
     QLabel* Label1_7 = nullptr;     // "Label1(7)": the batch note
     QLabel* Label1_8 = nullptr;     // "Label1(8)": 票据入库单
     QComboBox* Combo2 = nullptr;    // books
@@ -88,6 +88,9 @@ private: // event handlers
 private:
     void 票据定位();
     void LoadNumbersToVerify();
+    // The status line after the caption: the book and number of the ticket
+    // located, nothing when none is.
+    void ShowLocated();
 
     QString typeEntry_;     // the ticket type whose books are listed
     QString locatedNumber_; // the number of the last successful location

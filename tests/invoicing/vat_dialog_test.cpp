@@ -289,6 +289,64 @@ TEST_F(VatDialogTest, TheProgramsAnswers)
     EXPECT_EQ(Ui::tag(slot), "");
 }
 
+// The status line names the ticket located, in the book chosen, until a
+// location finds nothing; before any, it says what the operator is to do.
+TEST_F(VatDialogTest, TheStatusLineNamesTheTicketLocated)
+{
+    const QString none = "自动定位票据为：";
+    enum class Road { Printed, Manual, NoResultFile };
+    struct Step {
+        QString typed; // a number typed and located; "" for none
+        int book;      // then the book chosen; -1 for the one location chose
+        QString shown;
+    };
+    struct Case {
+        const char* name;
+        Road road;
+        QString opened; // the status line as the panel opens
+        QList<Step> steps;
+    };
+    const QList<Case> cases{
+        {"printed", Road::Printed, none + "票据簿 B01，票号 00012345",
+         {{"", 1, none + "票据簿 B02，票号 00012345"},
+          {"00012344", -1, none},
+          {"00012300", -1, none + "票据簿 B02，票号 00012300"}}},
+        {"manual", Road::Manual, "请定位票据", {{"00012346", -1, none + "票据簿 B01，票号 00012346"}}},
+        {"no result file", Road::NoResultFile, "请手动定位票据编号",
+         {{"1x", -1, "请手动定位票据编号"}, {"00012346", -1, none + "票据簿 B01，票号 00012346"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        reopenOverEmptyDirectories();
+        switch (c.road) {
+        case Road::Printed:
+            fake->script << Answer::printed("00012345");
+            form->Command1->click();
+            break;
+        case Road::Manual:
+            form->Command5->click();
+            break;
+        case Road::NoResultFile:
+            fake->script << Answer::foreignText();
+            form->Command1->click();
+            break;
+        }
+        ASSERT_TRUE(form->Picture1->isVisible());
+        EXPECT_EQ(form->Label1[5]->text(), c.opened);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.typed.toStdString());
+            if (!step.typed.isEmpty()) {
+                form->Picture1->Text1->setText(step.typed);
+                form->Picture1->Command9->click();
+            }
+            if (step.book >= 0)
+                form->Picture1->Combo2->setCurrentIndex(step.book);
+            EXPECT_EQ(form->Label1[5]->text(), step.shown);
+        }
+    }
+}
+
 TEST_F(VatDialogTest, AResultFileNamedInAnotherLetterCase)
 {
     open();
