@@ -140,8 +140,9 @@ private:
     bool SettleEarlierExport(const Export& e);
     // The program's late results, still in the write-back directory, of the
     // office's files refused or whose outcome is not known: each printed one
-    // is recorded as made and unapplied (listed for the cashier to void) and
-    // the operator told; a failed one is refused. Before an export, the
+    // is recorded as made and unapplied (listed for the cashier to void), its
+    // number taken off the free tickets of its book, and the operator told;
+    // a failed one is refused. Before an export, the
     // unknown files of this payment are left to SettleEarlierExport.
     void TakeLateResults(const QString& writeBack, bool beforeExport);
     // The earlier file becomes the one located and completed.

@@ -172,15 +172,12 @@ void frm增值税发票打印::TakeLateResults(const QString& writeBack, bool be
         if (!Whole(bytes))
             continue;
         const Vat::Result result = Vat::ParseResult(*bytes);
-        QString book;
-        if (result.kind == Vat::Result::Printed && BooksOf) {
-            QStringList books;
-            if (!Trap([&] { books = VatStore::locate(DbConnection(), result.number, BooksOf(type)); }, ReportNumberBlank))
-                return;
-            book = books.value(0);
-        }
+        // The books of the type, where the printed number is looked for.
+        QStringList books;
+        if (result.kind == Vat::Result::Printed && BooksOf && !Trap([&] { books = BooksOf(type); }, ReportNumberBlank))
+            return;
         OutsideRequests::EndResult ended;
-        if (!Trap([&] { ended = VatStore::recordLateResult(DbConnection(), row, result, book, LoginState.UserCode,
+        if (!Trap([&] { ended = VatStore::recordLateResult(DbConnection(), row, result, books, LoginState.UserCode,
                                                            Clock::now()); }, ReportNumberBlank))
             return;
         if (ended.ended == OutsideRequests::Ended::Moved && result.kind == Vat::Result::Printed)

@@ -1049,6 +1049,10 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
             form->Command1->click();
         }
         EXPECT_EQ(fake->names, QStringList{"88800000057.XML"}) << "the next file goes out";
+        if (!c.duringTheWait) {
+            EXPECT_EQ(items(form->Picture1->List1).contains("00012343"), !c.printed)
+                << "the next file's location offers a printed number as a misprint";
+        }
         EXPECT_EQ(boxes.texts().filter("增值税开票软件已回写"), c.told.isEmpty() ? QStringList() : QStringList{c.told});
         EXPECT_EQ(rows("SELECT 状态, 结果, 未入账, 票据簿, 票据号 FROM 外部请求日志 WHERE ID = ?", {earlier}),
                   QStringList{c.journal});
