@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "common/Months.h"
+#include "invoicing/VatStore.h"
 #include "ledger/LedgerMonths.h"
 #include "ledger/LedgerTexts.h"
 #include "requests/OutsideRequests.h"
@@ -487,15 +488,13 @@ bool voidUnappliedPrint(const QSqlDatabase& db, qint64 requestId, const QString&
     if (e.state != OutsideRequests::State::Done || e.settlement != OutsideRequests::Settlement::None ||
         (!e.unapplied && !e.recording))
         return false;
-    // The printed number is voided in its book, never offered again.
-    if (!e.made.number.isEmpty()) {
-        QList<qint64> ids;
-        for (const TicketStock::FreeNumber& f : TicketStock::freeNumbersOf(db, e.made.book, e.made.number))
-            if (f.number == e.made.number)
-                ids << f.id;
-        if (ids.isEmpty() || !TicketStock::voidFree(db, e.made.book, ids, at.date(), by, QStringLiteral("打印后未收款")))
-            return false;
-    }
+    // The printed number is voided in its book, never offered again: now,
+    // or already (a late result took it off the free tickets as it was
+    // recorded, or it was voided as spoiled).
+    if (!e.made.number.isEmpty() &&
+        !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, VatStore::PrintedNotCollected) &&
+        !TicketStock::isVoided(db, e.made.book, e.made.number))
+        return false;
     if (!OutsideRequests::settle(db, requestId, OutsideRequests::Settlement::Voided, e.madeText() + QStringLiteral("；已作废"),
                                  by, at))
         return false;

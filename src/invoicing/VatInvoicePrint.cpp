@@ -5,16 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
 
 #include "invoicing/InvoicingStore.h"
+#include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "invoicing/VatProgram.h"
 #include "invoicing/VatStore.h"
 #include "requests/OutsideRequests.h"
@@ -26,11 +25,9 @@
 #include "platform/ExchangeWait.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
-#include "platform/Panel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
-#include "platform/WaitCursor.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 
@@ -40,8 +37,6 @@ const QString kCaption = QStringLiteral("增值税发票打印");
 const QString kTypeFile = QStringLiteral("ZPDYPJLX.INI");
 const QString kVersionFile = QStringLiteral("商品编码版本号.BBH");
 const QString kCallerCashier = QStringLiteral("前台收款");
-const QString kLocateFailed = QStringLiteral("票据定位失败，请核对票据的编号是否正确");
-constexpr int kEnter = 13;
 constexpr int kPollMs = 250;
 
 QString programFile(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
@@ -67,9 +62,9 @@ bool writeProgramFile(const QString& name, const QByteArray& bytes)
 
 } // namespace
 
-QLabel* frm增值税发票打印::Label1At(QWidget* parent, int i, const QString& caption, double l, double t, double w)
+QLabel* frm增值税发票打印::Label1At(int i, const QString& caption, double l, double t, double w)
 {
-    Label1[i] = Ui::label(parent, Ui::indexed(QStringLiteral("Label1"), i), caption, l, t, w);
+    Label1[i] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), i), caption, l, t, w);
     return Label1[i];
 }
 
@@ -85,69 +80,42 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* 
     setModal(true);
     Twips::resize(this, 10200, 9180);
 
-    Label1At(this, 0, QStringLiteral("增票类型"), 120, 165, 5160);
+    Label1At(0, QStringLiteral("增票类型"), 120, 165, 5160);
     Combo1 = Ui::make<QComboBox>(this, QStringLiteral("Combo1"), {}, 5400, 120, 4680, 360);
-    Label1At(this, 1, QStringLiteral("发票项目明细"), 120, 600, 3000);
+    Label1At(1, QStringLiteral("发票项目明细"), 120, 600, 3000);
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 120, 900, 9960, 2400);
-    Label1At(this, 2, QStringLiteral("合计："), 120, 3420, 9960);
+    Label1At(2, QStringLiteral("合计："), 120, 3420, 9960);
     MSFlexGrid2 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid2"), {}, 120, 3840, 6360, 2040);
-    Label1At(this, 10, QStringLiteral("商品编码版本号"), 6600, 3885, 1560);
+    Label1At(10, QStringLiteral("商品编码版本号"), 6600, 3885, 1560);
     Text2 = Ui::make<QLineEdit>(this, QStringLiteral("Text2"), QStringLiteral("10.0"), 8220, 3840, 900, 330);
     Command8 = Ui::make<QPushButton>(this, QStringLiteral("Command8"), QStringLiteral("保存"), 9180, 3825, 900, 360);
     Command1 = Ui::make<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("批量导出文件"), 6600, 4440, 1680, 420);
     Command5 = Ui::make<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("手动导出文件"), 8400, 4440, 1680, 420);
     Command3 = Ui::make<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("取消打印"), 6600, 5040, 3480, 420);
 
-    BuildLocationPanel();
+    Picture1 = new TicketLocationPanel(this);
+    Label1[3] = Picture1->Label1_3;
+    Label1[4] = Picture1->Label1_4;
+    Label1[5] = Picture1->Label1_5;
+    Label1[6] = Picture1->Label1_6;
+    Label1[7] = Picture1->Label1_7;
+    Label1[8] = Picture1->Label1_8;
 
     // Enter belongs to the number box (location); it never presses a
     // button of the dialog as well.
     Ui::noDefaultButton(this);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo1_Click);
-    connect(Combo2, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo2_Click);
     connect(Command8, &QPushButton::clicked, this, &frm增值税发票打印::Command8_Click);
     connect(Command1, &QPushButton::clicked, this, &frm增值税发票打印::Command1_Click);
     connect(Command5, &QPushButton::clicked, this, &frm增值税发票打印::Command5_Click);
     connect(Command3, &QPushButton::clicked, this, &frm增值税发票打印::Command3_Click);
-    connect(Command6, &QPushButton::clicked, this, &frm增值税发票打印::Command6_Click);
-    connect(Command7, &QPushButton::clicked, this, &frm增值税发票打印::Command7_Click);
-    connect(Command9, &QPushButton::clicked, this, &frm增值税发票打印::Command9_Click);
-    connect(Command4, &QPushButton::clicked, this, &frm增值税发票打印::Command4_Click);
-    connect(Command2, &QPushButton::clicked, this, &frm增值税发票打印::Command2_Click);
-    connect(Text1, &QLineEdit::returnPressed, this, [this] { Text1_KeyPress(kEnter); });
-    connect(Text1, &QLineEdit::textChanged, this, &frm增值税发票打印::Text1_Change);
+    connect(Picture1, &TicketLocationPanel::BooksWanted, this, &frm增值税发票打印::LoadVatTicketBooks);
+    connect(Picture1, &TicketLocationPanel::CompleteClicked, this, &frm增值税发票打印::Command2_Click);
+    connect(Picture1, &TicketLocationPanel::ExportFailedClicked, this, &frm增值税发票打印::Command7_Click);
 }
 
 frm增值税发票打印::~frm增值税发票打印() = default;
-
-void frm增值税发票打印::BuildLocationPanel()
-{
-    // The outcome panel: the printed invoice located in its book, the
-    // numbers to void, the print or the export confirmed.
-    Picture1 = Ui::panel(this, QStringLiteral("Picture1"), 120, 6000, 9960, 3060, Ui::PanelBorder::Raised);
-    Label1At(Picture1, 3, QStringLiteral("自动定位票据为："), 120, 90, 9720);
-    Label1[3]->setWordWrap(true);
-    Twips::place(Label1[3], 120, 60, 9720, 480);
-    Label1At(Picture1, 4, QStringLiteral("票据"), 120, 660, 600);
-    Text1 = Ui::make<QLineEdit>(Picture1, QStringLiteral("Text1"), {}, 720, 615, 1980, 330);
-    Command9 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command9"), QStringLiteral("核对"), 2760, 600, 900, 360);
-    Label1At(Picture1, 5, QStringLiteral("自动定位票据为："), 3780, 660, 6060);
-    Label1At(Picture1, 7, QStringLiteral("如果未能自动定位您可以输入票据编号。"), 120, 1080, 6000);
-    Label1At(Picture1, 8, QStringLiteral("票据入库单"), 120, 1530, 1200);
-    Combo2 = Ui::make<QComboBox>(Picture1, QStringLiteral("Combo2"), {}, 1320, 1485, 2400, 360);
-    Label1At(Picture1, 6, QStringLiteral("可能是废票处理"), 3900, 1530, 1680);
-    List1 = Ui::make<QListWidget>(Picture1, QStringLiteral("List1"), {}, 5640, 1485, 2460, 1440);
-    List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    Command4 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command4"), QStringLiteral("标志为废票"), 8220, 1485, 1620, 420);
-    Command4->setEnabled(false);
-    Command2 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command2"), QStringLiteral("打印完成"), 120, 2460, 1560, 420);
-    Command2->setEnabled(false);
-    Command6 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command6"), QStringLiteral("导出成功"), 1800, 2460, 1440, 420);
-    Command7 = Ui::make<QPushButton>(Picture1, QStringLiteral("Command7"), QStringLiteral("导出失败"), 3360, 2460, 1440, 420);
-    Command6->hide();
-    Command7->hide();
-}
 
 void frm增值税发票打印::Form_Load()
 {
@@ -453,10 +421,7 @@ void frm增值税发票打印::解析回写文件()
         // Located by hand, the ticket answers this file still.
         EndRequest(VatStore::State::Unknown, QStringLiteral("未找到开票结果文件"));
         MsgBox::show(QStringLiteral("未找到") + QDir::toNativeSeparators(QDir(writeBack).filePath(name)) + QStringLiteral("文件"));
-        Text1->clear();
-        Label1[5]->setText(QStringLiteral("请手动定位票据编号"));
-        Picture1->show();
-        Picture1->raise();
+        Picture1->OpenForHandLocation();
         return;
     }
     const Vat::Result result = Vat::ParseResult(*bytes);
@@ -466,11 +431,7 @@ void frm增值税发票打印::解析回写文件()
         SetExportButtons(true);
         return;
     }
-    Text1->setText(result.number);
-    // The panel is in front before location speaks.
-    Picture1->show();
-    Picture1->raise();
-    票据定位();
+    Picture1->Locate(result.number);
 }
 
 void frm增值税发票打印::Command5_Click() { ManualExport(); }
@@ -493,21 +454,14 @@ void frm增值税发票打印::ManualExport()
     }
     SetExportButtons(false);
     Command3->setEnabled(false);
-    Command2->setEnabled(false);
+    Picture1->Command2->setEnabled(false);
     if (!建立接口文件(true, *e)) {
         SetExportButtons(true);
         Command3->setEnabled(true);
         return;
     }
-    Label1[7]->hide();
-    Label1[5]->setText(QStringLiteral("请定位票据"));
-    Command6->show();
-    Command7->show();
-    Picture1->show();
-    Picture1->raise();
+    Picture1->OpenForManualExport();
 }
-
-void frm增值税发票打印::Command6_Click() { MsgBox::show(QStringLiteral("请输入票据编号，输入完成后请按回车键")); }
 
 void frm增值税发票打印::Command7_Click()
 {
@@ -543,140 +497,31 @@ void frm增值税发票打印::closeEvent(QCloseEvent* event)
 
 void frm增值税发票打印::LoadVatTicketBooks()
 {
-    {
-        const QSignalBlocker quiet(Combo2);
-        Combo2->clear();
-    }
-    List1->clear();
-    Ui::setTag(Text1, QString());
-    locatedNumber_.clear();
-    Command2->setEnabled(false);
+    Picture1->ClearBooks(Combo1->currentText());
     if (Combo1->currentIndex() < 0 || !BooksOf)
         return;
     const QString type = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
     QStringList books;
     if (!Trap([&] { books = BooksOf(type); }, ReportNumberBlank))
         return;
-    const QSignalBlocker quiet(Combo2);
-    Combo2->addItems(books);
-    Combo2->setCurrentIndex(-1);
-}
-
-void frm增值税发票打印::Text1_KeyPress(int keyAscii)
-{
-    if (keyAscii == kEnter)
-        票据定位();
-}
-
-void frm增值税发票打印::Command9_Click() { 票据定位(); }
-
-void frm增值税发票打印::Text1_Change()
-{
-    // A number changed since its location is not the one located.
-    if (Text1->text() != locatedNumber_)
-        Command2->setEnabled(false);
-}
-
-void frm增值税发票打印::票据定位()
-{
-    if (Combo2->count() == 0) {
-        MsgBox::show(QStringLiteral("没有领用过 ") + Combo1->currentText() + QStringLiteral(" 票据"));
-        return;
-    }
-    const QString number = Text1->text();
-    QStringList books;
-    for (int i = 0; i < Combo2->count(); ++i)
-        books << Combo2->itemText(i);
-    QStringList found;
-    if (Vat::IsDigits(number) && !Trap([&] { found = VatStore::locate(DbConnection(), number, books); }, ReportNumberBlank))
-        return;
-    {
-        const QSignalBlocker quiet(Combo2);
-        Combo2->clear();
-        Combo2->addItems(found);
-        Combo2->setCurrentIndex(-1);
-    }
-    if (found.isEmpty()) {
-        MsgBox::show(kLocateFailed);
-        LoadVatTicketBooks();
-        return;
-    }
-    locatedNumber_ = number;
-    Combo2->setCurrentIndex(0);
-}
-
-void frm增值税发票打印::Combo2_Click()
-{
-    if (Combo2->currentIndex() >= 0)
-        LoadNumbersToVerify();
-}
-
-void frm增值税发票打印::LoadNumbersToVerify()
-{
-    QList<VatStore::FreeTicket> free;
-    {
-        WaitCursor hourglass;
-        if (!Trap([&] { free = VatStore::numbersToVerify(DbConnection(), Combo2->currentText(), Text1->text()); },
-                  ReportDescription))
-            return;
-    }
-    List1->clear();
-    Ui::setTag(Text1, QString());
-    // The last entry is the located ticket itself, when it is still free.
-    if (!free.isEmpty() && free.last().number == Text1->text()) {
-        Ui::setTag(Text1, QString::number(free.last().id));
-        free.removeLast();
-    }
-    for (const VatStore::FreeTicket& t : free) {
-        auto* item = new QListWidgetItem(t.number, List1);
-        item->setData(Qt::UserRole, t.id);
-    }
-    Command2->setEnabled(!Ui::tag(Text1).isEmpty() && Text1->text() == locatedNumber_);
-    Command4->setEnabled(false);
-    if (List1->count() > 0) {
-        Command4->setEnabled(true);
-        MsgBox::show(QStringLiteral("请核对票据入库单编号"));
-    }
-}
-
-void frm增值税发票打印::Command4_Click()
-{
-    QList<qint64> ids;
-    for (int i = 0; i < List1->count(); ++i)
-        if (List1->item(i)->isSelected())
-            ids << List1->item(i)->data(Qt::UserRole).toLongLong();
-    if (ids.isEmpty()) {
-        MsgBox::show(QStringLiteral("您没有选择任何要标志为作废的票据"));
-        return;
-    }
-    bool done = false;
-    if (!Trap([&] { done = VatStore::voidTickets(DbConnection(), Combo2->currentText(), ids, Clock::now(), LoginState.UserCode); },
-              ReportNumberBlank))
-        return;
-    if (!done) {
-        MsgBox::show(QStringLiteral("所选票据已被其他收费点使用或作废，本次未作废任何票据，请重新核对"));
-        LoadNumbersToVerify();
-        return;
-    }
-    LoadNumbersToVerify();
-    MsgBox::show(QStringLiteral("作废处理完成"));
+    Picture1->ListBooks(books);
 }
 
 void frm增值税发票打印::Command2_Click()
 {
-    const QString id = Ui::tag(Text1);
-    if (Combo2->currentIndex() < 0 || id.isEmpty() || fileNumber_.isEmpty() || Text1->text() != locatedNumber_) {
+    const std::optional<TicketLocationPanel::Located> located = Picture1->LocatedTicket();
+    if (!located || fileNumber_.isEmpty()) {
         MsgBox::show(QStringLiteral("请定位票据"));
         return;
     }
-    const QString book = Combo2->currentText();
-    const QString number = Text1->text();
+    const QString& book = located->book;
+    const QString& number = located->number;
     VatStore::Completion done = VatStore::Completion::TicketTaken;
     const std::optional<qint32> startRead = adopted_ ? std::nullopt : std::optional<qint32>(numbering_.start);
     // The cashier records the collection after the dialog: until then the
     // file's row says the invoice is not yet recorded.
     const bool cashier = Ui::tag(this) == kCallerCashier;
-    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, id.toLongLong(),
+    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, located->id,
                                               answered_, LoginState.UserCode, Clock::now(), cashier); },
               ReportNumberBlank))
         return;
@@ -692,7 +537,7 @@ void frm增值税发票打印::Command2_Click()
     }
     if (cashier && HandBackSlot) {
         // The file's row goes with the ticket, for the recording to settle.
-        QString handBack = book + QLatin1Char(',') + number + QLatin1Char(',') + id;
+        QString handBack = book + QLatin1Char(',') + number + QLatin1Char(',') + QString::number(located->id);
         if (answered_.requestId != 0)
             handBack += QLatin1Char(',') + QString::number(answered_.requestId);
         Ui::setTag(HandBackSlot, handBack);

@@ -28,11 +28,10 @@
 
 class FlexGrid;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
+class TicketLocationPanel;
 class VatProgram;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
@@ -48,7 +47,7 @@ public:
 
     // Label1(0) type, (1) 发票项目明细, (2) totals, (3) export mode and file,
     // (4) 票据, (5) location status, (6) 可能是废票处理, (7) batch note,
-    // (8) 票据入库单, (10) 商品编码版本号.
+    // (8) 票据入库单, (10) 商品编码版本号; (3) to (8) on Picture1.
     std::array<QLabel*, 11> Label1{};
     QComboBox* Combo1;        // VAT ticket types "代号 类型"
     FlexGrid* MSFlexGrid1;    // invoice lines; the ninth column the goods code
@@ -58,15 +57,9 @@ public:
     QPushButton* Command1;    // 批量导出文件
     QPushButton* Command5;    // 手动导出文件
     QPushButton* Command3;    // 取消打印
-    QFrame* Picture1;         // ticket location
-    QLineEdit* Text1;         // invoice number; its Tag the located ticket's ID
-    QPushButton* Command9;    // 核对
-    QComboBox* Combo2;        // books
-    QListWidget* List1;       // free numbers below the located one
-    QPushButton* Command4;    // 标志为废票
-    QPushButton* Command2;    // 打印完成
-    QPushButton* Command6;    // 导出成功
-    QPushButton* Command7;    // 导出失败
+    // The ticket location: the printed number, its books, the spoiled
+    // numbers, 打印完成 and the manual export's answers; Label1(3) to (8).
+    TicketLocationPanel* Picture1;
 
     // The hand-back slot of the caller (its Tag receives TicketHandBack).
     QObject* HandBackSlot = nullptr;
@@ -93,8 +86,6 @@ public:
 
     void 票据类型列表();
     void LoadVatTicketBooks();
-    void 票据定位();
-    void LoadNumbersToVerify();
 
     static constexpr int WaitSeconds = 90;
 
@@ -107,23 +98,16 @@ protected:
 
 private: // event handlers
     void Combo1_Click();
-    void Combo2_Click();
     void Command8_Click();
     void Command1_Click();
     void Command5_Click();
     void Command3_Click();
-    void Command6_Click();
-    void Command7_Click();
-    void Command9_Click();
-    void Command4_Click();
-    void Command2_Click();
-    void Text1_KeyPress(int keyAscii);
-    void Text1_Change();
+    void Command7_Click(); // Picture1's 导出失败
+    void Command2_Click(); // Picture1's 打印完成
 
 private:
     // The caption Label1(i), placed in twips.
-    QLabel* Label1At(QWidget* parent, int i, const QString& caption, double l, double t, double w);
-    void BuildLocationPanel();
+    QLabel* Label1At(int i, const QString& caption, double l, double t, double w);
     struct Export {
         InterfaceDirs::Dirs dirs;
         Vat::Numbering numbering;
@@ -156,8 +140,9 @@ private:
     bool SettleEarlierExport(const Export& e);
     // The program's late results, still in the write-back directory, of the
     // office's files refused or whose outcome is not known: each printed one
-    // is recorded as made and unapplied (listed for the cashier to void) and
-    // the operator told; a failed one is refused. Before an export, the
+    // is recorded as made and unapplied (listed for the cashier to void), its
+    // number taken off the free tickets of its book, and the operator told;
+    // a failed one is refused. Before an export, the
     // unknown files of this payment are left to SettleEarlierExport.
     void TakeLateResults(const QString& writeBack, bool beforeExport);
     // The earlier file becomes the one located and completed.
@@ -181,7 +166,6 @@ private:
     Vat::Numbering numbering_;
     QString fileNumber_;
     QString interfaceFile_;
-    QString locatedNumber_; // the number of the last successful location
     VatStore::Answered answered_; // the journal row of the file located for
     bool adopted_ = false;        // the located invoice answers an earlier export
     QSet<QString> keep_;          // result files of other payments' unknown files

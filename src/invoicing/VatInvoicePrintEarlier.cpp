@@ -4,11 +4,10 @@
 // new export, an earlier file of the same payment whose outcome is unknown is
 // settled first, so that one payment never gets two invoices.
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "invoicing/VatInvoicePrint.h"
+#include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "invoicing/VatProgram.h"
 #include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
@@ -130,19 +129,13 @@ bool frm增值税发票打印::SettleEarlierExport(const Export& e)
             }
             Adopt(row, fileNumber, e);
             MsgBox::show(Vat::LateResultText(Vat::InterfaceFileName(fileNumber), result.number));
-            Text1->setText(result.number);
-            Picture1->show();
-            Picture1->raise();
-            票据定位();
+            Picture1->Locate(result.number);
             return false;
         }
         switch (MsgBox::show(Vat::UnknownQuestion(Vat::InterfaceFileName(fileNumber)), MsgBox::YesNoCancel)) {
         case MsgBox::Yes:
             Adopt(row, fileNumber, e);
-            Text1->clear();
-            Label1[5]->setText(QStringLiteral("请手动定位票据编号"));
-            Picture1->show();
-            Picture1->raise();
+            Picture1->OpenForHandLocation();
             return false;
         case MsgBox::No:
             EndRequest(State::Refused, QStringLiteral("开票软件的记录中未开出"));
@@ -179,15 +172,12 @@ void frm增值税发票打印::TakeLateResults(const QString& writeBack, bool be
         if (!Whole(bytes))
             continue;
         const Vat::Result result = Vat::ParseResult(*bytes);
-        QString book;
-        if (result.kind == Vat::Result::Printed && BooksOf) {
-            QStringList books;
-            if (!Trap([&] { books = VatStore::locate(DbConnection(), result.number, BooksOf(type)); }, ReportNumberBlank))
-                return;
-            book = books.value(0);
-        }
+        // The books of the type, where the printed number is looked for.
+        QStringList books;
+        if (result.kind == Vat::Result::Printed && BooksOf && !Trap([&] { books = BooksOf(type); }, ReportNumberBlank))
+            return;
         OutsideRequests::EndResult ended;
-        if (!Trap([&] { ended = VatStore::recordLateResult(DbConnection(), row, result, book, LoginState.UserCode,
+        if (!Trap([&] { ended = VatStore::recordLateResult(DbConnection(), row, result, books, LoginState.UserCode,
                                                            Clock::now()); }, ReportNumberBlank))
             return;
         if (ended.ended == OutsideRequests::Ended::Moved && result.kind == Vat::Result::Printed)

@@ -120,11 +120,26 @@ QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, 
     return out;
 }
 
-OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
-                                            const QString& book, const QString& by, const QDateTime& at)
+namespace {
+
+// The book a printed number belongs to among books: the first that holds it
+// free, else the first that holds it at all; "" when none does.
+QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books)
 {
+    const QStringList free = TicketStock::booksHoldingFree(db, number, books);
+    return free.isEmpty() ? TicketStock::booksHolding(db, number, books).value(0) : free.first();
+}
+
+} // namespace
+
+OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
+                                            const QStringList& books, const QString& by, const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
     OutsideRequests::Ending ending{OutsideRequests::Event::AnsweredNot, QStringLiteral("开票软件回写：开票失败"), {}, by, at};
-    if (result.kind == Vat::Result::Printed) {
+    const bool printed = result.kind == Vat::Result::Printed;
+    if (printed) {
+        const QString book = bookOfPrinted(db, result.number, books);
         ending.event = OutsideRequests::Event::Answered;
         ending.made.book = book;
         ending.made.number = result.number;
@@ -133,7 +148,13 @@ OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry&
             QStringLiteral("票据簿 ") + book + QStringLiteral("，票号 ") + result.number,
             file.state == State::Refused ? QStringLiteral("此前已登记为未开出") : OutsideRequests::CollectionNotRecorded);
     }
-    return OutsideRequests::endAlone(db, file.id, ending);
+    const OutsideRequests::EndResult ended = OutsideRequests::end(db, file.id, ending);
+    // The printed number is spent: it leaves the free tickets of its book (a
+    // number no longer free there stays as it is).
+    if (printed && ended.ended != OutsideRequests::Ended::AlreadySo && !ending.made.book.isEmpty())
+        TicketStock::voidFreeNumber(db, ending.made.book, result.number, at.date(), by, PrintedNotCollected);
+    tx.commit();
+    return ended;
 }
 
 void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead)

@@ -95,14 +95,20 @@ QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, 
                                  const QDateTime& now);
 
 // The program's late result of such a file, recorded. Printed: the file is
-// done with the invoice's number in book and unapplied (after "not printed"
-// the journal's table makes it so; a file not known to be printed never had
-// its collection recorded with it), so it is listed for the cashier to void.
-// Failed: a file not yet refused is refused. Ended::Moved when the row took
-// it. Throws AppError (ErrNo::InvalidUse) when the number is on record for
-// another file.
+// done with the invoice's number and unapplied (after "not printed" the
+// journal's table makes it so; a file not known to be printed never had its
+// collection recorded with it), so it is listed for the cashier to void. Its
+// book is the first of books (the ticket type's) that holds the number free,
+// else the first that holds it at all, else none; a number its book holds
+// free is voided there ("打印后未收款") in the same transaction, so no
+// location offers it again. Failed: a file not yet refused is refused.
+// Ended::Moved when the row took it. Throws AppError (ErrNo::InvalidUse)
+// when the number is on record for another file.
 OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
-                                            const QString& book, const QString& by, const QDateTime& at);
+                                            const QStringList& books, const QString& by, const QDateTime& at);
+
+// Why a printed invoice that was never collected is voided in its book.
+inline const QString PrintedNotCollected = QStringLiteral("打印后未收款");
 
 // A file exported under the start number startRead went without an answer:
 // the office's 起始编号 moves past it (left alone when another desk moved

@@ -117,7 +117,11 @@ QList<FreeNumber> freeNumbersUpTo(const QSqlDatabase& db, const QString& book, c
     return freeWhere(db, book, QStringLiteral(" AND 票据编号 <= ?"), {number}, QStringLiteral("票据编号"));
 }
 
-QStringList booksHoldingFree(const QSqlDatabase& db, const QString& number, const QStringList& books)
+namespace {
+
+// The books among books whose ticket of number meets a further condition, by book code.
+QStringList booksWhereNumber(const QSqlDatabase& db, const QString& number, const QStringList& books,
+                             const QString& condition)
 {
     if (books.isEmpty())
         return {};
@@ -129,13 +133,25 @@ QStringList booksHoldingFree(const QSqlDatabase& db, const QString& number, cons
     }
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT 入库单编号 FROM 票据 WHERE 票据编号 = ? AND 入库单编号 IN (") +
-                                marks.join(QLatin1Char(',')) + QStringLiteral(") AND") + kFree +
-                                QStringLiteral(" AND 核销日期 IS NULL ORDER BY 入库单编号"),
+                                marks.join(QLatin1Char(',')) + QStringLiteral(")") + condition +
+                                QStringLiteral(" ORDER BY 入库单编号"),
                             values);
     QStringList out;
     while (q.next())
         out << Sql::text(q, 0);
     return out;
+}
+
+} // namespace
+
+QStringList booksHoldingFree(const QSqlDatabase& db, const QString& number, const QStringList& books)
+{
+    return booksWhereNumber(db, number, books, QStringLiteral(" AND") + kFree + QStringLiteral(" AND 核销日期 IS NULL"));
+}
+
+QStringList booksHolding(const QSqlDatabase& db, const QString& number, const QStringList& books)
+{
+    return booksWhereNumber(db, number, books, {});
 }
 
 bool isFree(const QSqlDatabase& db, qint64 id, const QString& book, const QString& number)
@@ -144,6 +160,13 @@ bool isFree(const QSqlDatabase& db, qint64 id, const QString& book, const QStrin
                        QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND") + kFree +
                            QStringLiteral(" AND 核销日期 IS NULL"),
                        {id, Sql::code(book), number});
+}
+
+bool isVoided(const QSqlDatabase& db, const QString& book, const QString& number)
+{
+    return Sql::exists(db,
+                       QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND 作废日期 IS NOT NULL"),
+                       {Sql::code(book), number});
 }
 
 bool issue(const QSqlDatabase& db, const Issue& t)
@@ -277,6 +300,16 @@ bool voidFree(const QSqlDatabase& db, const QString& book, const QList<qint64>& 
             return false;
     tx.commit();
     return true;
+}
+
+bool voidFreeNumber(const QSqlDatabase& db, const QString& book, const QString& number, const QVariant& when,
+                    const QString& userCode, const QString& reason)
+{
+    return Sql::updateRow(db, QStringLiteral("票据"),
+                          {{QStringLiteral("作废日期"), when},
+                           {QStringLiteral("作废原因"), reason},
+                           {QStringLiteral("作废人"), userCode}},
+                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kFree, {Sql::code(book), number}) > 0;
 }
 
 RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider)

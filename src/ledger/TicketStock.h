@@ -68,8 +68,13 @@ QList<FreeNumber> freeNumbersUpTo(const QSqlDatabase& db, const QString& book, c
 // The books among books that hold number as a free ticket not written off,
 // by book code.
 QStringList booksHoldingFree(const QSqlDatabase& db, const QString& number, const QStringList& books);
+// The books among books that hold number whatever its state (free, issued,
+// voided or written off), by book code.
+QStringList booksHolding(const QSqlDatabase& db, const QString& number, const QStringList& books);
 // True while the ticket id is that free number of that book, not written off.
 bool isFree(const QSqlDatabase& db, qint64 id, const QString& book, const QString& number);
+// True when the book's ticket of that number is voided.
+bool isVoided(const QSqlDatabase& db, const QString& book, const QString& number);
 
 // The issue of a ticket: the columns its 票据 row gets.
 struct Issue {
@@ -153,6 +158,12 @@ qint64 recordIssued(const QSqlDatabase& db, const QString& book, const QString& 
 // is no longer free.
 bool voidFree(const QSqlDatabase& db, const QString& book, const QList<qint64>& ids, const QVariant& when,
               const QString& userCode, const QString& reason);
+
+// Voids the book's free ticket of that number (作废原因 reason, 作废日期
+// when, 作废人 the operator), inside the caller's transaction; false, nothing
+// written, when the book does not hold that number free.
+bool voidFreeNumber(const QSqlDatabase& db, const QString& book, const QString& number, const QVariant& when,
+                    const QString& userCode, const QString& reason);
 
 // A red-letter refund: the refunded ticket and a free negative ticket are
 // both voided "退票红冲", each with its explanatory line.

@@ -18,6 +18,7 @@
 #include "cashier/Cashier.h"
 #include "cashier/WhitelistPanel.h"
 #include "invoicing/VatInvoicePrint.h"
+#include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
@@ -615,7 +616,7 @@ TEST_F(CollectionTest, ThePaperRoadRecordsTheTicketTheDialogHandsBack)
         for (int r = 1; r <= 5; ++r)
             handOff << d.MSFlexGrid2->TextMatrix(r, 1);
         EXPECT_EQ(d.Combo1->currentText(), "01 增值税普通发票");
-        EXPECT_EQ(items(d.Combo2), QStringList({"B01", "B02"})) << "the saved type's books, by the cashier's rule";
+        EXPECT_EQ(items(d.Picture1->Combo2), QStringList({"B01", "B02"})) << "the saved type's books, by the cashier's rule";
         EXPECT_EQ(d.HandBackSlot, form->Picture4->Command16);
         EXPECT_EQ(Ui::tag(form->Picture4->Command16), "") << "emptied before the dialog shows";
         EXPECT_EQ(d.Payment.registrationId, dj) << "the payment is journaled with the file";

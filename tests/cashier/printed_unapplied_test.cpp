@@ -14,6 +14,7 @@
 #include "cashier/CollectionPanel.h"
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
+#include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -103,7 +104,7 @@ protected:
             d.show();
             fake->script << Answer::printed("00000102");
             d.Command1->click();
-            d.Command2->click();
+            d.Picture1->Command2->click();
             if (meanwhile)
                 meanwhile(d);
         };

@@ -17,6 +17,7 @@
 #include "cashier/CashierStore.h"
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
+#include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "requests/OutsideRequests.h"
 #include "ledger/LedgerMonths.h"
 #include "platform/Clock.h"
@@ -198,7 +199,7 @@ TEST_F(VatDialogTest, BatchExportLocatesVoidsAndCompletes)
     putFile(QDir(dirs[1]).filePath("88800000056.XML"), "x");
     open();
     EXPECT_EQ(form->Combo1->currentText(), "01 增值税普通发票") << "the saved type, nothing asked";
-    EXPECT_EQ(items(form->Combo2), QStringList({"B01", "B02"}));
+    EXPECT_EQ(items(form->Picture1->Combo2), QStringList({"B01", "B02"}));
     EXPECT_EQ(form->Text2->text(), "10.0");
     fake->script << Answer::printed("00012345");
 
@@ -209,13 +210,13 @@ TEST_F(VatDialogTest, BatchExportLocatesVoidsAndCompletes)
     EXPECT_EQ(QDir(dirs[1]).entryList(QDir::Files),
               QStringList({"88800000057_开票结果.txt", "keep.dat", "old.TXT"}));
     EXPECT_EQ(form->Label1[3]->text(), "自动导入，导入文件：" + QDir::toNativeSeparators(QDir(dirs[0]).filePath("88800000057.XML")));
-    EXPECT_EQ(form->Text1->text(), "00012345");
-    EXPECT_EQ(items(form->Combo2), QStringList({"B01", "B02"})) << "free in both books";
-    EXPECT_EQ(form->Combo2->currentText(), "B01");
-    EXPECT_EQ(Ui::tag(form->Text1), QString::number(id("B01", "00012345")));
-    EXPECT_EQ(items(form->List1), QStringList({"00012340", "00012343"}));
-    EXPECT_TRUE(form->Command4->isEnabled());
-    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_EQ(form->Picture1->Text1->text(), "00012345");
+    EXPECT_EQ(items(form->Picture1->Combo2), QStringList({"B01", "B02"})) << "free in both books";
+    EXPECT_EQ(form->Picture1->Combo2->currentText(), "B01");
+    EXPECT_EQ(Ui::tag(form->Picture1->Text1), QString::number(id("B01", "00012345")));
+    EXPECT_EQ(items(form->Picture1->List1), QStringList({"00012340", "00012343"}));
+    EXPECT_TRUE(form->Picture1->Command4->isEnabled());
+    EXPECT_TRUE(form->Picture1->Command2->isEnabled());
     EXPECT_FALSE(form->Command1->isEnabled());
     EXPECT_FALSE(form->Command5->isEnabled());
     EXPECT_FALSE(form->Command3->isEnabled());
@@ -223,24 +224,24 @@ TEST_F(VatDialogTest, BatchExportLocatesVoidsAndCompletes)
     EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
 
     // The other book lists its own numbers.
-    form->Combo2->setCurrentIndex(1);
-    EXPECT_EQ(items(form->List1), QStringList({"00000777", "00012300"}));
-    EXPECT_EQ(Ui::tag(form->Text1), QString::number(id("B02", "00012345")));
-    form->Combo2->setCurrentIndex(0);
+    form->Picture1->Combo2->setCurrentIndex(1);
+    EXPECT_EQ(items(form->Picture1->List1), QStringList({"00000777", "00012300"}));
+    EXPECT_EQ(Ui::tag(form->Picture1->Text1), QString::number(id("B02", "00012345")));
+    form->Picture1->Combo2->setCurrentIndex(0);
 
     // Voiding without a choice, then two numbers in one go.
     boxes.clear();
-    form->Command4->click();
-    form->List1->item(0)->setSelected(true);
-    form->List1->item(1)->setSelected(true);
-    form->Command4->click();
+    form->Picture1->Command4->click();
+    form->Picture1->List1->item(0)->setSelected(true);
+    form->Picture1->List1->item(1)->setSelected(true);
+    form->Picture1->Command4->click();
     EXPECT_EQ(boxes.texts(), QStringList({"您没有选择任何要标志为作废的票据", "作废处理完成"}));
     EXPECT_EQ(rows("SELECT 票据编号, 作废日期, 作废原因, 作废人 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"),
               QStringList({"00012340|2024-06-15 10:00:00|打印错误|1001", "00012343|2024-06-15 10:00:00|打印错误|1001"}));
-    EXPECT_EQ(items(form->List1), QStringList());
-    EXPECT_FALSE(form->Command4->isEnabled());
+    EXPECT_EQ(items(form->Picture1->List1), QStringList());
+    EXPECT_FALSE(form->Picture1->Command4->isEnabled());
 
-    form->Command2->click();
+    form->Picture1->Command2->click();
     EXPECT_EQ(Ui::tag(slot), "B01,00012345," + QString::number(id("B01", "00012345")) + "," +
                                  scalar("SELECT ID FROM 外部请求日志").toString());
     EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
@@ -269,23 +270,81 @@ TEST_F(VatDialogTest, TheProgramsAnswers)
     EXPECT_EQ(boxes.texts(), QStringList({"未找到" + QDir::toNativeSeparators(QDir(dirs[1]).filePath("88800000058_开票结果.txt")) + "文件"}));
     EXPECT_EQ(form->Label1[5]->text(), "请手动定位票据编号");
     EXPECT_TRUE(form->Picture1->isVisible());
-    EXPECT_EQ(form->Text1->text(), "");
-    EXPECT_FALSE(form->Command2->isEnabled());
+    EXPECT_EQ(form->Picture1->Text1->text(), "");
+    EXPECT_FALSE(form->Picture1->Command2->isEnabled());
     EXPECT_TRUE(QFile::exists(QDir(dirs[1]).filePath("日志.TXT"))) << "not this exchange's file";
 
     // Typed by hand: Enter locates.
     boxes.clear();
-    form->Text1->setText("00012346");
+    form->Picture1->Text1->setText("00012346");
     form->activateWindow();
-    form->Text1->setFocus();
-    QTest::keyClick(form->Text1, Qt::Key_Return);
-    EXPECT_EQ(items(form->Combo2), QStringList({"B01"}));
-    EXPECT_TRUE(form->Command2->isEnabled());
+    form->Picture1->Text1->setFocus();
+    QTest::keyClick(form->Picture1->Text1, Qt::Key_Return);
+    EXPECT_EQ(items(form->Picture1->Combo2), QStringList({"B01"}));
+    EXPECT_TRUE(form->Picture1->Command2->isEnabled());
     EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
     // Enter again locates again and presses nothing else.
-    QTest::keyClick(form->Text1, Qt::Key_Return);
+    QTest::keyClick(form->Picture1->Text1, Qt::Key_Return);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(Ui::tag(slot), "");
+}
+
+// The status line names the ticket located, in the book chosen, until a
+// location finds nothing; before any, it says what the operator is to do.
+TEST_F(VatDialogTest, TheStatusLineNamesTheTicketLocated)
+{
+    const QString none = "自动定位票据为：";
+    enum class Road { Printed, Manual, NoResultFile };
+    struct Step {
+        QString typed; // a number typed and located; "" for none
+        int book;      // then the book chosen; -1 for the one location chose
+        QString shown;
+    };
+    struct Case {
+        const char* name;
+        Road road;
+        QString opened; // the status line as the panel opens
+        QList<Step> steps;
+    };
+    const QList<Case> cases{
+        {"printed", Road::Printed, none + "票据簿 B01，票号 00012345",
+         {{"", 1, none + "票据簿 B02，票号 00012345"},
+          {"00012344", -1, none},
+          {"00012300", -1, none + "票据簿 B02，票号 00012300"}}},
+        {"manual", Road::Manual, "请定位票据", {{"00012346", -1, none + "票据簿 B01，票号 00012346"}}},
+        {"no result file", Road::NoResultFile, "请手动定位票据编号",
+         {{"1x", -1, "请手动定位票据编号"}, {"00012346", -1, none + "票据簿 B01，票号 00012346"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        reopenOverEmptyDirectories();
+        switch (c.road) {
+        case Road::Printed:
+            fake->script << Answer::printed("00012345");
+            form->Command1->click();
+            break;
+        case Road::Manual:
+            form->Command5->click();
+            break;
+        case Road::NoResultFile:
+            fake->script << Answer::foreignText();
+            form->Command1->click();
+            break;
+        }
+        ASSERT_TRUE(form->Picture1->isVisible());
+        EXPECT_EQ(form->Label1[5]->text(), c.opened);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.typed.toStdString());
+            if (!step.typed.isEmpty()) {
+                form->Picture1->Text1->setText(step.typed);
+                form->Picture1->Command9->click();
+            }
+            if (step.book >= 0)
+                form->Picture1->Combo2->setCurrentIndex(step.book);
+            EXPECT_EQ(form->Label1[5]->text(), step.shown);
+        }
+    }
 }
 
 TEST_F(VatDialogTest, AResultFileNamedInAnotherLetterCase)
@@ -293,9 +352,9 @@ TEST_F(VatDialogTest, AResultFileNamedInAnotherLetterCase)
     open();
     fake->script << Answer::printedOtherCase("00012346");
     form->Command1->click();
-    EXPECT_EQ(form->Text1->text(), "00012346");
-    EXPECT_EQ(form->Combo2->currentText(), "B01");
-    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_EQ(form->Picture1->Text1->text(), "00012346");
+    EXPECT_EQ(form->Picture1->Combo2->currentText(), "B01");
+    EXPECT_TRUE(form->Picture1->Command2->isEnabled());
 }
 
 TEST_F(VatDialogTest, AResultWrittenInTwoStepsIsReadOnceWhole)
@@ -312,9 +371,9 @@ TEST_F(VatDialogTest, AResultWrittenInTwoStepsIsReadOnceWhole)
     form->Command1->click();
     EXPECT_TRUE(firstStepSeen) << "the wait went on over a half-written line";
     EXPECT_TRUE(shown.startsWith("正在等待增值税开票软件回写开票结果，还剩 9")) << shown.toStdString();
-    EXPECT_EQ(form->Text1->text(), "00012345");
+    EXPECT_EQ(form->Picture1->Text1->text(), "00012345");
     EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
-    EXPECT_TRUE(form->Command2->isEnabled());
+    EXPECT_TRUE(form->Picture1->Command2->isEnabled());
     EXPECT_EQ(form->findChild<QWidget*>("ExchangeNotice"), nullptr);
 }
 
@@ -375,13 +434,13 @@ TEST_F(VatDialogTest, NoAnswerWithin90SecondsIsUnknownAndSettledBeforeAnyNewExpo
         fake->script << Answer::printed("00012346");
         form->Command1->click();
         if (c.late == Late::None && c.finding == MsgBox::Yes) {
-            form->Text1->setText("00012345");
-            form->Command9->click();
+            form->Picture1->Text1->setText("00012345");
+            form->Picture1->Command9->click();
         }
         EXPECT_EQ(boxes.texts(), c.told);
         EXPECT_EQ(fake->names, c.exported);
-        if (form->Command2->isEnabled())
-            form->Command2->click();
+        if (form->Picture1->Command2->isEnabled())
+            form->Picture1->Command2->click();
         EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), c.handedBack);
         EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
     }
@@ -405,7 +464,7 @@ TEST_F(VatDialogTest, WhileWaitingTheDialogHoldsAndStillPaints)
     form->Command1->click();
     EXPECT_TRUE(checked);
     EXPECT_FALSE(form->Waiting());
-    EXPECT_EQ(form->Text1->text(), "00012345");
+    EXPECT_EQ(form->Picture1->Text1->text(), "00012345");
 }
 
 TEST_F(VatDialogTest, RefusalsComeBeforeAnyDirectoryIsTouched)
@@ -483,33 +542,33 @@ TEST_F(VatDialogTest, ManualExportAndItsAnswers)
     EXPECT_TRUE(QDir(dirs[0]).isEmpty()) << "the program does not see a manual export";
     EXPECT_EQ(form->Label1[3]->text(), "手动导入，导入文件：" + QDir::toNativeSeparators(QDir(dirs[3]).filePath("88800000057.XML")));
     EXPECT_FALSE(form->Label1[7]->isVisible());
-    EXPECT_TRUE(form->Command7->isVisible());
+    EXPECT_TRUE(form->Picture1->Command7->isVisible());
     EXPECT_FALSE(form->Command1->isEnabled());
-    EXPECT_FALSE(form->Command2->isEnabled());
-    form->Command6->click();
+    EXPECT_FALSE(form->Picture1->Command2->isEnabled());
+    form->Picture1->Command6->click();
     EXPECT_EQ(boxes.texts(), QStringList({"请输入票据编号，输入完成后请按回车键"}));
 
     // A number that is not digits, one that is not free, then the right one.
     boxes.clear();
-    form->Text1->setText("0001234'");
-    form->Command9->click();
-    form->Text1->setText("00012344");
-    form->Command9->click();
+    form->Picture1->Text1->setText("0001234'");
+    form->Picture1->Command9->click();
+    form->Picture1->Text1->setText("00012344");
+    form->Picture1->Command9->click();
     EXPECT_EQ(boxes.texts(), QStringList({"票据定位失败，请核对票据的编号是否正确", "票据定位失败，请核对票据的编号是否正确"}));
-    EXPECT_EQ(items(form->Combo2), QStringList({"B01", "B02"})) << "all books again";
-    EXPECT_FALSE(form->Command2->isEnabled());
+    EXPECT_EQ(items(form->Picture1->Combo2), QStringList({"B01", "B02"})) << "all books again";
+    EXPECT_FALSE(form->Picture1->Command2->isEnabled());
     boxes.clear();
-    form->Text1->setText("00012346");
-    form->Command9->click();
-    EXPECT_TRUE(form->Command2->isEnabled());
+    form->Picture1->Text1->setText("00012346");
+    form->Picture1->Command9->click();
+    EXPECT_TRUE(form->Picture1->Command2->isEnabled());
     // A second location searches only the books found the first time.
-    form->Text1->setText("00012300");
-    EXPECT_FALSE(form->Command2->isEnabled()) << "a changed number is not the one located";
-    form->Command9->click();
+    form->Picture1->Text1->setText("00012300");
+    EXPECT_FALSE(form->Picture1->Command2->isEnabled()) << "a changed number is not the one located";
+    form->Picture1->Command9->click();
     EXPECT_EQ(boxes.texts().last(), "票据定位失败，请核对票据的编号是否正确");
-    form->Command9->click();
-    EXPECT_EQ(items(form->Combo2), QStringList({"B02"}));
-    form->Command2->click();
+    form->Picture1->Command9->click();
+    EXPECT_EQ(items(form->Picture1->Combo2), QStringList({"B02"}));
+    form->Picture1->Command2->click();
     EXPECT_EQ(Ui::tag(slot), "B02,00012300," + QString::number(id("B02", "00012300")) + "," +
                                  scalar("SELECT ID FROM 外部请求日志").toString());
 }
@@ -519,28 +578,28 @@ TEST_F(VatDialogTest, CompletionAndVoidingCheckTheTicketsStillFree)
     open();
     fake->script << Answer::printed("00012345");
     form->Command1->click();
-    ASSERT_TRUE(form->Command2->isEnabled());
+    ASSERT_TRUE(form->Picture1->Command2->isEnabled());
 
     // Another desk voids 00012343 meanwhile: the void of both is refused whole.
     exec("UPDATE 票据 SET 作废日期 = '2024-06-15' WHERE 票据编号 = '00012343'");
     boxes.clear();
-    form->List1->item(0)->setSelected(true);
-    form->List1->item(1)->setSelected(true);
-    form->Command4->click();
+    form->Picture1->List1->item(0)->setSelected(true);
+    form->Picture1->List1->item(1)->setSelected(true);
+    form->Picture1->Command4->click();
     EXPECT_EQ(boxes.texts(), QStringList({"所选票据已被其他收费点使用或作废，本次未作废任何票据，请重新核对",
                                           "请核对票据入库单编号"}));
     EXPECT_TRUE(scalar("SELECT 作废日期 FROM 票据 WHERE 票据编号 = '00012340'").isNull());
-    EXPECT_EQ(items(form->List1), QStringList({"00012340"}));
+    EXPECT_EQ(items(form->Picture1->List1), QStringList({"00012340"}));
 
     // Another desk issues the located ticket: completion refuses it.
     exec("UPDATE 票据 SET 开票日期 = '2024-06-15' WHERE 入库单编号 = 'B01' AND 票据编号 = '00012345'");
     boxes.clear();
-    form->Command2->click();
+    form->Picture1->Command2->click();
     EXPECT_EQ(boxes.texts(), QStringList({"票据00012345已被使用，请另选票据"}));
     EXPECT_EQ(Ui::tag(slot), "");
     EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 57);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->Command2->isEnabled()) << "until a new location";
+    EXPECT_FALSE(form->Picture1->Command2->isEnabled()) << "until a new location";
 }
 
 TEST_F(VatDialogTest, AFailureInTheMiddleOfVoidingWritesNothing)
@@ -551,9 +610,9 @@ TEST_F(VatDialogTest, AFailureInTheMiddleOfVoidingWritesNothing)
     exec("CREATE TRIGGER fail_second AFTER UPDATE OF 作废日期 ON 票据 WHEN NEW.票据编号 = '00012343'"
          " BEGIN SELECT RAISE(ABORT, 'forced'); END");
     boxes.clear();
-    form->List1->item(0)->setSelected(true);
-    form->List1->item(1)->setSelected(true);
-    form->Command4->click();
+    form->Picture1->List1->item(0)->setSelected(true);
+    form->Picture1->List1->item(1)->setSelected(true);
+    form->Picture1->Command4->click();
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_TRUE(boxes.texts()[0].contains("forced"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL").toInt(), 0);
@@ -566,7 +625,7 @@ TEST_F(VatDialogTest, TheTypeChoiceAndTheGoodsVersion)
     open();
     EXPECT_EQ(form->Combo1->currentIndex(), -1) << "nothing saved, nothing chosen";
     EXPECT_EQ(items(form->Combo1), QStringList({"01 增值税普通发票", "02 增值税专用发票"}));
-    EXPECT_EQ(items(form->Combo2), QStringList());
+    EXPECT_EQ(items(form->Picture1->Combo2), QStringList());
     EXPECT_EQ(form->Text2->text(), "33.0");
     const QString ask = "您选择了02 增值税专用发票这个票据类型，为增票的票据类型，是否要保存这个选择？\r\n"
                         "(保存这个选择后，以后每次进入这个窗体时就不必选择了)\r\n\r\n[是] 保存     [否] 不保存";
@@ -582,7 +641,7 @@ TEST_F(VatDialogTest, TheTypeChoiceAndTheGoodsVersion)
     EXPECT_EQ(boxes.texts()[0], ask);
     EXPECT_EQ(fileBytes(program.filePath("ZPDYPJLX.INI")), Gbk::encode("01 增值税普通发票\r\n"));
     EXPECT_EQ(booksAsked.last(), "01");
-    EXPECT_EQ(items(form->Combo2), QStringList({"B01", "B02"}));
+    EXPECT_EQ(items(form->Picture1->Combo2), QStringList({"B01", "B02"}));
 
     boxes.clear();
     form->Text2->setText("  ");
@@ -596,8 +655,8 @@ TEST_F(VatDialogTest, TheTypeChoiceAndTheGoodsVersion)
     boxes.answer(MsgBox::No);
     form->Combo1->setCurrentIndex(1);
     boxes.clear();
-    form->Text1->setText("1");
-    form->Command9->click();
+    form->Picture1->Text1->setText("1");
+    form->Picture1->Command9->click();
     EXPECT_EQ(boxes.texts().last(), "没有领用过 02 增值税专用发票 票据");
 }
 
@@ -673,7 +732,7 @@ protected:
                                                                 "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出")
             << "listed on opening";
         form->Command1->click();
-        form->Command2->click();
+        form->Picture1->Command2->click();
         return exported;
     }
 };
@@ -719,7 +778,7 @@ TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
             fake->secondStepMs = 0;
             fake->script << (c.road == Road::InTime ? Answer::printed("00012345") : Answer::printedTwice("00012345"));
             form->Command1->click();
-            form->Command2->click();
+            form->Picture1->Command2->click();
             if (c.road == Road::SecondAnswer) {
                 EXPECT_TRUE(eventually([&] { return fake->resultsWritten == 2; }));
             }
@@ -741,8 +800,8 @@ TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
                 boxes.answer(MsgBox::Cancel);
             fake->script << Answer::printed("00012346");
             form->Command1->click();
-            if (form->Command2->isEnabled())
-                form->Command2->click();
+            if (form->Picture1->Command2->isEnabled())
+                form->Picture1->Command2->click();
             break;
         }
         case Road::ClosedDuringTheWait:
@@ -780,7 +839,7 @@ TEST_F(VatRoadsTest, TheCashiersInvoiceIsHeldUntilItsCollectionIsRecorded)
         Ui::setTag(form, QString::fromUtf8(c.caller));
         fake->script << Answer::printed("00012345");
         form->Command1->click();
-        form->Command2->click();
+        form->Picture1->Command2->click();
         EXPECT_EQ(form->result(), QDialog::Accepted);
         EXPECT_EQ(rows("SELECT 状态, 结果, 未入账, 入账中 FROM 外部请求日志"), QStringList{c.journal});
         const QString ticket = "B01,00012345," + QString::number(id("B01", "00012345"));
@@ -830,7 +889,7 @@ TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoes
                                 "其收款未记录，已记为未入账，请在停车费收费中核对作废");
     EXPECT_TRUE(boxes.texts()[1].startsWith("上次导出的接口文件88800000056.XML的开票结果未知，"));
     EXPECT_EQ(fake->names, QStringList{"88800000057.XML"});
-    form->Command2->click();
+    form->Picture1->Command2->click();
     EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 处理人 FROM 外部请求日志 ORDER BY ID"),
               (QStringList{"88800000055.XML|已完成|票据簿 B01，票号 00012343；未入账：收款未记录|1001",
                            "88800000056.XML|被拒绝|开票软件的记录中未开出|1001",
@@ -913,7 +972,7 @@ TEST_F(VatDialogTest, AFileNameOnRecordIsNeverWrittenAgain)
         fake->script << Answer::printed("00012345");
         form->Command1->click();
         EXPECT_EQ(fake->names, QStringList{c.exported});
-        form->Command2->click();
+        form->Picture1->Command2->click();
         EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), "B01,00012345");
         EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), c.start);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 代码 = ?", {c.exported}).toInt(), 1);
@@ -990,13 +1049,17 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
             form->Command1->click();
         }
         EXPECT_EQ(fake->names, QStringList{"88800000057.XML"}) << "the next file goes out";
+        if (!c.duringTheWait) {
+            EXPECT_EQ(items(form->Picture1->List1).contains("00012343"), !c.printed)
+                << "the next file's location offers a printed number as a misprint";
+        }
         EXPECT_EQ(boxes.texts().filter("增值税开票软件已回写"), c.told.isEmpty() ? QStringList() : QStringList{c.told});
         EXPECT_EQ(rows("SELECT 状态, 结果, 未入账, 票据簿, 票据号 FROM 外部请求日志 WHERE ID = ?", {earlier}),
                   QStringList{c.journal});
         const QList<OutsideRequests::Entry> listed = OutsideRequests::unapplied(db(), "01");
         EXPECT_EQ(!listed.isEmpty() && listed[0].id == earlier, c.printed) << "listed for the cashier to void";
-        if (form->Command2->isEnabled())
-            form->Command2->click();
+        if (form->Picture1->Command2->isEnabled())
+            form->Picture1->Command2->click();
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 票据号 = '00012343'").toInt(), c.printed ? 1 : 0);
         // "已作废" in the cashier's window voids the number in its book.
         EXPECT_EQ(CashierStore::voidUnappliedPrint(db(), earlier, "1001", Clock::now()), c.printed);
@@ -1094,7 +1157,7 @@ TEST_F(VatRoadsTest, ADeskKilledDuringTheWaitLeavesItsFileForTheOperator)
     fake->script << Answer::printed("00012345");
     form->Command1->click();
     EXPECT_EQ(fake->names, QStringList{"88800000058.XML"});
-    form->Command2->click();
+    form->Picture1->Command2->click();
     EXPECT_EQ(rows("SELECT 代码, 状态 FROM 外部请求日志 ORDER BY ID"),
               (QStringList{"88800000057.XML|被拒绝", "88800000058.XML|已完成"}));
     EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), 0) << "settled, the months are free again";

@@ -1,0 +1,110 @@
+// The VAT program's late result of a file recorded as not printed: the
+// number is recorded on the file's row with the book that holds it, taken
+// off the free tickets in the same write, and "已作废" in the cashier's
+// window then finds it voided in that book.
+#include <gtest/gtest.h>
+
+#include "cashier/CashierStore.h"
+#include "invoicing/VatStore.h"
+#include "platform/Errors.h"
+#include "requests/OutsideRequests.h"
+#include "support/DbFixture.h"
+#include "support/QtPrint.h"
+#include "support/Seed.h"
+
+namespace {
+
+const QDateTime kAt(QDate(2024, 6, 15), QTime(10, 0));
+
+// Office 01's file 88800000056.XML, found not printed by the operator.
+class VatLateResultTest : public DbTest {
+protected:
+    OutsideRequests::Entry RefusedFile()
+    {
+        OutsideRequests::Request r;
+        r.party = OutsideRequests::Party::VatFile;
+        r.office = "01";
+        r.payer = "陈明【粤A1】";
+        r.code = "88800000056.XML";
+        const qint64 id = OutsideRequests::record(db(), r, kAt.addSecs(-600)).id;
+        EXPECT_NE(id, 0);
+        OutsideRequests::endAlone(db(), id, {OutsideRequests::Event::AnsweredNot, "开票软件的记录中未开出", {}, "1001",
+                                             kAt.addSecs(-500)});
+        return OutsideRequests::read(db(), id);
+    }
+    // Every ticket: book|number|开票日期|作废原因|作废人.
+    QStringList Tickets()
+    {
+        return rows("SELECT 入库单编号, 票据编号, 开票日期, 作废原因, 作废人 FROM 票据 ORDER BY 入库单编号, 票据编号");
+    }
+};
+
+TEST_F(VatLateResultTest, ThePrintedNumberIsRecordedWithItsBookAndLeavesTheFreeTickets)
+{
+    const Seed::Ticket freeB01{.book = "B01", .number = "00012343"};
+    const Seed::Ticket spoiledB01{.book = "B01", .number = "00012343", .voidedOn = "2024-06-14",
+                                  .more = {{"作废原因", "打印错误"}, {"作废人", "1002"}}};
+    const Seed::Ticket issuedB01{.book = "B01", .number = "00012343", .issuedOn = "2024-06-14"};
+    const Seed::Ticket freeB02{.book = "B02", .number = "00012343"};
+    const Seed::Ticket freeB09{.book = "B09", .number = "00012343"};
+    const QString spoiled = "B01|00012343|<null>|打印错误|1002";
+    const QString issued = "B01|00012343|2024-06-14|<null>|<null>";
+    struct Case {
+        const char* name;
+        QList<Seed::Ticket> tickets;
+        bool printed;        // the late result
+        QString journal;     // 状态|票据簿|票据号 after it is recorded
+        QStringList after;   // the tickets after it is recorded
+        bool voided;         // "已作废" in the cashier's window settles it
+        QStringList settled; // the tickets after "已作废"
+    };
+    const QList<Case> cases{
+        {"free in its book", {freeB01}, true, "已完成|B01|00012343", {"B01|00012343|<null>|打印后未收款|1001"}, true,
+         {"B01|00012343|<null>|打印后未收款|1001"}},
+        {"free in the second book, spoiled in the first", {spoiledB01, freeB02}, true, "已完成|B02|00012343",
+         {spoiled, "B02|00012343|<null>|打印后未收款|1001"}, true, {spoiled, "B02|00012343|<null>|打印后未收款|1001"}},
+        {"voided as spoiled before the result came", {spoiledB01}, true, "已完成|B01|00012343", {spoiled}, true, {spoiled}},
+        {"issued on another collection", {issuedB01}, true, "已完成|B01|00012343", {issued}, false, {issued}},
+        {"only in a book not of the type", {freeB09}, true, "已完成|<null>|00012343", {"B09|00012343|<null>|<null>|<null>"},
+         false, {"B09|00012343|<null>|<null>|<null>"}},
+        {"in no book", {}, true, "已完成|<null>|00012343", {}, false, {}},
+        {"a late failure", {freeB01}, false, "被拒绝|<null>|<null>", {"B01|00012343|<null>|<null>|<null>"}, false,
+         {"B01|00012343|<null>|<null>|<null>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 票据");
+        exec("DELETE FROM 外部请求日志");
+        for (const Seed::Ticket& t : c.tickets)
+            Seed::add(db(), t);
+        const OutsideRequests::Entry file = RefusedFile();
+        const Vat::Result result{c.printed ? Vat::Result::Printed : Vat::Result::Failed, c.printed ? "00012343" : ""};
+
+        VatStore::recordLateResult(db(), file, result, {"B01", "B02"}, "1001", kAt);
+        EXPECT_EQ(rows("SELECT 状态, 票据簿, 票据号 FROM 外部请求日志 WHERE ID = ?", {file.id}), QStringList{c.journal});
+        EXPECT_EQ(Tickets(), c.after);
+        EXPECT_EQ(TicketStock::booksHoldingFree(db(), "00012343", {"B01", "B02"}).isEmpty(), c.printed)
+            << "no location offers a printed number";
+
+        EXPECT_EQ(CashierStore::voidUnappliedPrint(db(), file.id, "1003", kAt.addSecs(60)), c.voided);
+        EXPECT_EQ(Tickets(), c.settled);
+        EXPECT_EQ(scalar("SELECT 了结 FROM 外部请求日志 WHERE ID = ?", {file.id}).toString(), c.voided ? "已作废" : "");
+    }
+}
+
+// The number leaves the free tickets in the write that records it: when
+// that void fails, the file stays as it was.
+TEST_F(VatLateResultTest, AFailedVoidRecordsNothing)
+{
+    Seed::add(db(), Seed::Ticket{.book = "B01", .number = "00012343"});
+    const OutsideRequests::Entry file = RefusedFile();
+    exec("CREATE TRIGGER no_void BEFORE UPDATE OF 作废日期 ON 票据 BEGIN SELECT RAISE(ABORT, 'forced'); END");
+    const QStringList before = rows("SELECT * FROM 外部请求日志");
+    const Vat::Result printed{Vat::Result::Printed, "00012343"};
+    const QStringList books{"B01"};
+    EXPECT_THROW(VatStore::recordLateResult(db(), file, printed, books, "1001", kAt), AppError);
+    EXPECT_EQ(rows("SELECT * FROM 外部请求日志"), before);
+    EXPECT_EQ(Tickets(), QStringList{"B01|00012343|<null>|<null>|<null>"});
+}
+
+} // namespace
