@@ -343,6 +343,8 @@ TEST_F(VatDialogTest, TheStatusLineNamesTheTicketLocated)
             if (step.book >= 0)
                 form->Picture1->Combo2->setCurrentIndex(step.book);
             EXPECT_EQ(form->Label1[5]->text(), step.shown);
+            EXPECT_LE(form->Label1[5]->fontMetrics().horizontalAdvance(step.shown), form->Label1[5]->width())
+                << "shown whole";
         }
     }
 }
