@@ -65,6 +65,10 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Label1[19] = Picture4->Label1_19;
     Picture3 = new WhitelistPanel(this);
     Picture2 = new QrPaymentPanel(this);
+    scan_ = std::make_unique<Cashier::ScanRoad>(
+        this, Picture2, requests_,
+        Cashier::ScanRoad::Reports{[this](bool locked) { LockForPayment(locked); },
+                                   [this] { Picture4->OfferOnlineRoad(false); }, [this] { StartNewCollection(); }});
     AnchorToEdges();
 
     connect(tree_, &RegistrationTreePanel::OfficeChanged, this, &frm停车费收费::收费项目设置刷新);
@@ -166,7 +170,7 @@ void frm停车费收费::Form_Load()
     MSFlexGrid1->setColAlignment(RState, FlexGrid::CenterCenter);
     MSFlexGrid1->setColAlignment(RAmount, FlexGrid::RightCenter);
 
-    获取扫码支付接口设置();
+    scan_->readEndpoint();
     if (eInvoice_.readEndpoint())
         Picture4->OfferEInvoice();
     LoadPaymentMethods();
@@ -183,13 +187,13 @@ void frm停车费收费::closeEvent(QCloseEvent* e)
 {
     // A payment or an invoice asked for and not yet answered: closing
     // leaves its outcome unknown, so the operator is asked first.
-    if (exchanging_ && !Exchange::mayLeave(this)) {
+    if (exchanging() && !Exchange::mayLeave(this)) {
         e->ignore();
         return;
     }
     // A scan paid and not yet recorded is money taken for months still
     // shown unpaid: the operator decides.
-    if (paidOnline_ &&
+    if (scan_->paid() &&
         MsgBox::show(LedgerTexts::CloseWithPaidScan, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes) {
         e->ignore();
         return;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "cashier/CashierStore.h"
@@ -24,7 +25,7 @@
 #include "cashier/Tickets.h"
 #include "cashier/WebServices.h"
 #include "cashier/RequestReconciliation.h"
-#include "cashier/ScanPayment.h"
+#include "cashier/ScanRoad.h"
 #include "cashier/WebStore.h"
 #include "requests/OutsideRequests.h"
 #include "shell/ChildForm.h"
@@ -77,12 +78,10 @@ public:
 
     // The QR-payment panel over the whole window.
     QrPaymentPanel* Picture2;
-    // The QR-payment service's address ("扫码支付接口URL"), read as the
-    // window opens; empty when not set.
-    QString QrPayEndpoint;
-    // True from a wallet payment taken by scan until its collection is
-    // recorded: the ticks, the method and the registration stay as paid.
-    bool PaidOnline() const { return paidOnline_; }
+    // The QR payment by scan: a wallet payment taken holds the ticks, the
+    // method and the registration as paid until its collection is recorded.
+    Cashier::ScanRoad& scanRoad() { return *scan_; }
+    const Cashier::ScanRoad& scanRoad() const { return *scan_; }
 
     // The whitelist panel "白名单同步处理".
     WhitelistPanel* Picture3;
@@ -121,7 +120,7 @@ public:
     QString 有效截止日期() const;
     void 停车场接口信息(qint64 garageId);
     void OpenWhitelistPanel();
-    void 获取扫码支付接口设置();
+    // The code scanned in the QR-payment panel paid for the ticked months.
     void PayByQrCode();
     bool IssueEInvoice();
     // The ticket-type entries of the panel's Combo4, by position.
@@ -143,7 +142,8 @@ private: // event handlers
     void Command3_Click();
     // Months a scan paid and no collection recorded, found at listing: they
     // alone are ticked, the method is the scan's wallet and the collection
-    // records that scan. Returns its order number; empty when there is none.
+    // records that scan (ScanRoad::resume). Returns its order number; empty
+    // when there is none.
     QString ResumePaidScan(const QSqlDatabase& db);
     // The text of a collection refused by the ledger or the registration.
     static QString RefusalText(const CashierStore::RecordResult& r);
@@ -210,9 +210,6 @@ private:
     };
     std::optional<ShownRegistration> shown_;
     RegistrationTreePanel* tree_ = nullptr;
-    void 支付成功(const Cashier::QrPayment& payment);
-    WebStore::QrRecord ScanRecordOfScreen(const QString& office, int wallet) const;
-    void ScanAnsweredOnScreen(const Cashier::ScanOutcome& outcome, const QString& reply);
     // Requests to outside parties without a known outcome, or made and not
     // applied, settled by the operator as an office is opened; and the
     // journal every request of the window goes through before it is sent.
@@ -223,9 +220,14 @@ private:
     // scan panel closed, the scan state and the lines cleared, the months
     // listed again.
     void StartNewCollection();
+    // The tree, the prepaid period and the collection panel locked while a
+    // payment is asked for or held.
     void LockForPayment(bool locked);
+    // A collection recorded: a paid scan it recorded is done with.
     void CollectionRecorded();
-    bool paidOnline_ = false;
-    QString scanOrder_; // 交易单号 of the scan that paid the ticked months
-    bool exchanging_ = false; // a web service's answer is awaited
+    // The QR payment by scan, on the panel Picture2 (made with it).
+    std::unique_ptr<Cashier::ScanRoad> scan_;
+    bool eInvoiceWaiting_ = false; // the e-invoice service's answer is awaited
+    // A web service's answer is awaited (a scan's or an invoice's).
+    bool exchanging() const { return eInvoiceWaiting_ || scan_->waiting(); }
 };

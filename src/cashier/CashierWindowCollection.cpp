@@ -78,7 +78,7 @@ void frm停车费收费::ApplyWalletRule()
     const QString method = Picture4->Combo3->currentText();
     const bool wallet = method.contains(QStringLiteral("支付宝")) || method.contains(QStringLiteral("微信"));
     // A payment taken by scan is recorded with the collection button.
-    const bool online = wallet && !QrPayEndpoint.isEmpty() && !paidOnline_;
+    const bool online = wallet && scan_->offered() && !scan_->paid();
     Picture4->OfferOnlineRoad(online);
 }
 
@@ -239,8 +239,8 @@ CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::P
             if (row.r.preIssued())
                 c.ownTicket << Ledger::OnOwnTicket{{row.r.zjId, row.r.amount}, {row.r.ticketBook, row.r.ticket}};
         }
-    if (paidOnline_)
-        c.scanOrder = scanOrder_;
+    if (scan_->paid())
+        c.scanOrder = scan_->order();
     return c;
 }
 
@@ -376,12 +376,9 @@ void frm停车费收费::RelistSelected()
 
 void frm停车费收费::StartNewCollection()
 {
-    Picture2->hide();
-    if (paidOnline_) {
-        paidOnline_ = false;
-        scanOrder_.clear();
+    scan_->close();
+    if (scan_->release())
         LockForPayment(false);
-    }
     ClearLines();
     RelistSelected();
 }

@@ -13,7 +13,7 @@ using Cashier::RowState;
 
 bool frm停车费收费::IssueEInvoice()
 {
-    if (exchanging_ || !eInvoice_.offered())
+    if (exchanging() || !eInvoice_.offered())
         return false;
     // The months must pair with the lines before the service is asked.
     QList<Cashier::TickedMonth> ticked;
@@ -35,9 +35,9 @@ bool frm停车费收费::IssueEInvoice()
         screen.months << t.zjId;
     // While the service answers, the button and the months stay as they are.
     const std::optional<Cashier::EInvoiceOutcome> outcome = eInvoice_.issue(screen, [this](bool held) {
-        exchanging_ = held;
+        eInvoiceWaiting_ = held;
         Picture4->Command12->setEnabled(!held);
-        LockForPayment(held || paidOnline_);
+        LockForPayment(held || scan_->paid());
     });
     if (!outcome)
         return false;

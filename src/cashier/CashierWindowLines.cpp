@@ -43,7 +43,7 @@ void frm停车费收费::ShowRefusals(const QStringList& messages)
 void frm停车费收费::MSFlexGrid1_Click()
 {
     // The months a scan paid (or is paying) stay as they are.
-    if (paidOnline_ || exchanging_)
+    if (scan_->paid() || exchanging())
         return;
     Picture4->hide();
     if (MSFlexGrid1->Rows() <= 1 || sheet_.rows.isEmpty())

@@ -52,7 +52,7 @@ void frm停车费收费::TreeView1_NodeClick(const RegistrationTreePanel::Choice
 
     const CashierStore::Registration& r = *choice.registration;
     // Another parker starts from the panel's defaults; a paid scan keeps its own.
-    if (r.登记ID != shownParker_ && !paidOnline_)
+    if (r.登记ID != shownParker_ && !scan_->paid())
         ResetCollectionChoices();
     shownParker_ = r.登记ID;
     const QString& garageText = choice.garageText;
@@ -136,28 +136,10 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
 
 QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
 {
-    if (paidOnline_)
-        return QString();
-    QString order;
-    for (const Cashier::ReceivableRow& row : sheet_.rows)
-        if (row.state != RowState::Paid && !row.r.scanOrder.isEmpty()) {
-            order = row.r.scanOrder;
-            break;
-        }
+    const QString order = scan_->resume(sheet_);
     if (order.isEmpty())
-        return QString();
-    // The months that scan paid, and only they, are ticked; the method is
-    // its wallet, and the collection records the scan without a new charge.
-    for (int i = 0; i < sheet_.rows.size(); ++i) {
-        const Cashier::ReceivableRow& row = sheet_.rows[i];
-        if (row.state == RowState::Paid || row.state == RowState::None)
-            continue;
-        if ((row.state == RowState::Ticked) != (row.r.scanOrder == order))
-            sheet_.toggle(i, false);
-    }
+        return order;
     Picture4->ChooseMethodHolding(WebStore::walletOf(db, order));
-    paidOnline_ = true;
-    scanOrder_ = order;
     LockForPayment(true);
     return order;
 }

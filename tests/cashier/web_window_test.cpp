@@ -70,7 +70,7 @@ TEST_F(WebWindowTest, APaidScanRecordsTheTransactionAndLocksTheMonthsUntilTheCol
     EXPECT_EQ(rows("SELECT 收款方式 FROM 票据"), QStringList({"支付宝"}));
     EXPECT_TRUE(form->Picture4->Combo3->isEnabled());
     EXPECT_TRUE(form->registrationTree()->TreeView1->isEnabled());
-    EXPECT_FALSE(form->PaidOnline());
+    EXPECT_FALSE(form->scanRoad().paid());
 }
 
 TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
@@ -105,7 +105,10 @@ TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
              qr.script({Answer::silence()});
          },
          {"服务器在2秒内没有答复", unknown}, "123", false, "未知"},
-        {"a refused connection", [&](auto* f) { f->QrPayEndpoint = ScriptedHttpServer::refusingUrl(); }, {"*", noServer}, "123",
+        {"a refused connection", [&](auto* f) {
+             exec("UPDATE 系统设置表 SET 值 = ? WHERE 名称 = '扫码支付接口URL'", {ScriptedHttpServer::refusingUrl()});
+             f->scanRoad().readEndpoint();
+         }, {"*", noServer}, "123",
          false, "被拒绝"},
     };
     for (const Case& c : cases) {
@@ -135,6 +138,7 @@ TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
         qr.script({});
         exec("DELETE FROM 外部请求日志");
         exec("DELETE FROM 外部请求占用");
+        exec("UPDATE 系统设置表 SET 值 = ? WHERE 名称 = '扫码支付接口URL'", {qr.url("/pay")});
         timeOutAfter(60000);
     }
 }
@@ -224,7 +228,7 @@ TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecorde
     ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
     EXPECT_TRUE(qr.received.isEmpty());
-    EXPECT_FALSE(form->PaidOnline());
+    EXPECT_FALSE(form->scanRoad().paid());
     EXPECT_EQ(written(), before);
     exec("DROP TRIGGER 断开");
     boxes.clear();
@@ -242,7 +246,7 @@ TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecorde
     EXPECT_EQ(written(), before);
     EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList({"未知|交易单号 J4200001，商户订单号 S20240615；记录失败"}));
     // Not taken as paid: a collection of a scan needs the order on its months.
-    EXPECT_FALSE(form->PaidOnline());
+    EXPECT_FALSE(form->scanRoad().paid());
     EXPECT_FALSE(form->Picture4->Command12->isEnabled());
 
     // Opened again with the database whole, the payment is recorded by its
@@ -423,7 +427,7 @@ TEST_F(WebWindowTest, MonthsTakenBeforeTheRequestAreRefusedBeforeAnythingIsAsked
     EXPECT_EQ(boxes.texts(), QStringList({taken}));
     EXPECT_EQ(written(), before);
     EXPECT_TRUE(qr.received.isEmpty());
-    EXPECT_FALSE(form->PaidOnline());
+    EXPECT_FALSE(form->scanRoad().paid());
 
     // An e-invoice.
     delete form;
@@ -467,7 +471,7 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
         EXPECT_EQ(payments().size(), 1);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
         EXPECT_EQ(rows("SELECT 对方, 状态, 未入账 FROM 外部请求日志"), QStringList({"扫码支付|已完成|1"}));
-        EXPECT_FALSE(form->PaidOnline());
+        EXPECT_FALSE(form->scanRoad().paid());
 
         // Opened again: the payment is listed as unapplied; refunded, it
         // is listed no more.
@@ -527,7 +531,7 @@ TEST_F(WebWindowTest, APaidScanNotYetRecordedIsNeitherPreIssuedNorLeftWithoutAWo
     form->Picture4->Command16->click();
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("28123456");
-    ASSERT_TRUE(form->PaidOnline());
+    ASSERT_TRUE(form->scanRoad().paid());
     EXPECT_FALSE(form->Picture4->Check2->isEnabled()) << "months paid by scan are collected, never pre-issued";
     EXPECT_FALSE(form->Picture4->Check2->isChecked());
 
@@ -542,7 +546,7 @@ TEST_F(WebWindowTest, APaidScanNotYetRecordedIsNeitherPreIssuedNorLeftWithoutAWo
     EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Question);
     ASSERT_FALSE(watched.isNull());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->PaidOnline());
+    EXPECT_TRUE(form->scanRoad().paid());
 
     boxes.answer(MsgBox::Yes);
     form->Command3->click();
@@ -559,7 +563,7 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
     form->Picture4->Command16->click();
     qr.script({Answer::ok(kPaidReply.toUtf8())});
     scan("28123456");
-    ASSERT_TRUE(form->PaidOnline());
+    ASSERT_TRUE(form->scanRoad().paid());
     boxes.answer(MsgBox::Yes);
     QPointer<frm停车费收费> closed(form);
     form->Command3->click();
@@ -578,7 +582,7 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
     // Listed again: the paid months alone are ticked, by the scan's wallet.
     form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），本次收款按该笔扫码支付记录，请按[收款确定及发票处理]按钮，完成票据处理"}));
-    EXPECT_TRUE(form->PaidOnline());
+    EXPECT_TRUE(form->scanRoad().paid());
     EXPECT_EQ(form->Picture4->Combo3->currentText(), "微信");
     EXPECT_FALSE(form->Picture4->Command16->isEnabled()) << "no second charge";
     EXPECT_EQ(form->Text2->text(), "600.00");
@@ -594,7 +598,7 @@ TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWith
     EXPECT_EQ(stamps(), QStringList({"202404|<null>|<null>|2024-04-03", "202405|J4200001|S20240615|2024-06-15",
                                      "202406|J4200001|S20240615|2024-06-15", "202407|<null>|<null>|<null>"}));
     EXPECT_EQ(rows("SELECT DISTINCT 收款方式 FROM WYZJ WHERE ZJ_SKRQ = '2024-06-15'"), QStringList({"微信"}));
-    EXPECT_FALSE(form->PaidOnline());
+    EXPECT_FALSE(form->scanRoad().paid());
     // Recorded: no longer listed.
     delete form;
     boxes.clear();

@@ -1,0 +1,206 @@
+// The cashier's QR payment by scan; see ScanRoad.h.
+#include "cashier/ScanRoad.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "cashier/QrPaymentPanel.h"
+#include "cashier/RequestReconciliation.h"
+#include "cashier/WebServices.h"
+#include "requests/OutsideRequests.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
+#include "platform/Http.h"
+#include "platform/MsgBox.h"
+#include "shell/Connection.h"
+#include "shell/LoginState.h"
+#include "shell/SystemSettings.h"
+
+namespace Cashier {
+
+ScanRoad::ScanRoad(QWidget* window, QrPaymentPanel* panel, RequestReconciliation& requests, Reports reports)
+    : window_(window), panel_(panel), requests_(requests), reports_(std::move(reports))
+{
+}
+
+void ScanRoad::readEndpoint()
+{
+    endpoint_.clear();
+    Trap([&] { endpoint_ = SystemSettings::value(DbConnection(), QStringLiteral("扫码支付接口URL")).value_or(QString()).trimmed(); },
+         ReportDescriptionInfo);
+}
+
+void ScanRoad::open(bool preIssuedTicked, const QString& amount)
+{
+    // A pre-issued month is collected on its own ticket: a scan pays only
+    // the months of a new one.
+    if (preIssuedTicked) {
+        MsgBox::show(QStringLiteral("所选月份已预开票据，不能扫码支付，请选择其他收款方式"), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
+    panel_->Open(amount);
+}
+
+WebStore::QrRecord ScanRoad::recordOf(const Screen& screen, int wallet)
+{
+    WebStore::QrRecord record;
+    record.officeCode = screen.office;
+    record.wallet = WalletName(wallet);
+    record.djId = screen.djId;
+    for (const ReceivableRow& row : screen.rows)
+        if (row.state == RowState::Ticked) {
+            record.months << row.r.zjId;
+            record.listed.insert(row.r.zjId, row.r.amount);
+        }
+    return record;
+}
+
+void ScanRoad::pay(const Screen& screen)
+{
+    if (screen.otherWait || waiting_ || paid_)
+        return;
+    const int wallet = WalletOf(screen.method);
+    if (wallet == 0 || endpoint_.isEmpty()) {
+        MsgBox::show(QStringLiteral("请先选择微信或支付宝收款方式"));
+        return;
+    }
+    const QString code = panel_->Code().trimmed();
+    if (!ScannedCodeValid(code)) {
+        MsgBox::show(QStringLiteral("条码无效，请重新扫码"));
+        panel_->ScanAgain();
+        return;
+    }
+    WebStore::QrRecord record = recordOf(screen, wallet);
+    // The amount asked is what the ticked months bill, as the journal takes
+    // them; a panel showing another amount is from another collection.
+    const QString money = WebStore::listedTotal(record).toString(2);
+    record.payment.金额 = WebStore::listedTotal(record);
+    if (record.months.isEmpty() || Decimal::parse(panel_->Amount().trimmed()) != record.payment.金额) {
+        MsgBox::show(QStringLiteral("所选月份已变动，请重新开始收款"));
+        reports_.newCollection();
+        return;
+    }
+    OutsideRequests::Request request = WebStore::scanRequest(record, code, screen.payer, LoginState.UserCode);
+    request.waitSeconds = Http::timeoutMs() / 1000 + 1;
+    // The months checked as the recording will check them, and taken for
+    // this request, before the money is asked for.
+    const qint64 requestId = requests_.journal(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
+    if (requestId == 0)
+        return;
+
+    // While the service answers, the scan box and the months stay as they
+    // are. The window may close during the wait, and this with it: from
+    // here on only what is on the stack is used until it is known alive.
+    waiting_ = true;
+    panel_->HoldCode(true);
+    reports_.lock(true);
+    const QPointer<QWidget> alive(window_);
+    const QString endpoint = endpoint_;
+    const QString by = LoginState.UserCode;
+    // An answer after the wait ended is recorded against the request, once,
+    // whether the window is still there or not.
+    const Http::LateAnswer late = [requestId, record, money, by](const Http::Reply& reply) {
+        ScanAnswered(DbConnection(), requestId, OutsideRequests::Event::Answered, reply, record, money, by, Clock::now());
+    };
+    Http::PostResult post;
+    {
+        const Exchange::InFlight inFlight(alive, QStringLiteral("扫码支付"));
+        post = Http::HttpPost(endpoint, QrPayBody(wallet, money, code, screen.office), 1, alive,
+                              QStringLiteral("正在等待扫码支付服务答复"), late);
+    }
+    const ScanOutcome outcome =
+        ScanAnswered(DbConnection(), requestId, OutsideRequests::Event::Answered, post.reply, record, money, by, Clock::now());
+    if (post.abandoned() || !alive)
+        return;
+    waiting_ = false;
+    panel_->HoldCode(false);
+    reports_.lock(false);
+    answered(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
+}
+
+void ScanRoad::answered(const ScanOutcome& outcome, const QString& reply)
+{
+    if (outcome.error)
+        ReportDescriptionInfo(*outcome.error);
+    switch (outcome.kind) {
+    case ScanOutcome::Recorded:
+        panel_->ShowReply(NormalisedReply(reply));
+        taken(outcome.reply.payment);
+        return;
+    case ScanOutcome::Unapplied:
+    case ScanOutcome::Ended:
+        panel_->hide();
+        MsgBox::show(outcome.message);
+        reports_.newCollection();
+        return;
+    case ScanOutcome::NotRecorded:
+        panel_->hide();
+        MsgBox::show(outcome.message);
+        return;
+    case ScanOutcome::Refused:
+    case ScanOutcome::Unknown:
+        break;
+    }
+    // A refusal shows the service's own words; the raw reply stays in the tip.
+    if (outcome.reply.kind == QrOutcome::Refused || outcome.reply.kind == QrOutcome::BadCode) {
+        panel_->ShowRefusal(RefusalReplyText(reply), NormalisedReply(reply));
+    } else if (outcome.reply.kind != QrOutcome::NoReply && outcome.reply.kind != QrOutcome::OtherCode) {
+        panel_->ShowReply(NormalisedReply(reply));
+    }
+    if (!outcome.message.isEmpty())
+        MsgBox::show(outcome.message);
+    if (outcome.reply.kind == QrOutcome::BadCode)
+        panel_->ScanAgain();
+}
+
+void ScanRoad::taken(const QrPayment& payment)
+{
+    // The money is taken and on the months: they and the method stay as
+    // paid until the collection is recorded, which records this scan.
+    paid_ = true;
+    order_ = payment.交易单号;
+    reports_.lock(true);
+    panel_->hide();
+    reports_.paid();
+    MsgBox::show(QStringLiteral("支付成功，请按[收款确定及发票处理]按钮，完成票据处理"));
+}
+
+QString ScanRoad::resume(CollectionSheet& sheet)
+{
+    if (paid_)
+        return QString();
+    QString order;
+    for (const ReceivableRow& row : sheet.rows)
+        if (row.state != RowState::Paid && !row.r.scanOrder.isEmpty()) {
+            order = row.r.scanOrder;
+            break;
+        }
+    if (order.isEmpty())
+        return QString();
+    // The months that scan paid, and only they, are ticked; the collection
+    // records the scan without a new charge.
+    for (int i = 0; i < sheet.rows.size(); ++i) {
+        const ReceivableRow& row = sheet.rows[i];
+        if (row.state == RowState::Paid || row.state == RowState::None)
+            continue;
+        if ((row.state == RowState::Ticked) != (row.r.scanOrder == order))
+            sheet.toggle(i, false);
+    }
+    paid_ = true;
+    order_ = order;
+    return order;
+}
+
+bool ScanRoad::release()
+{
+    if (!paid_)
+        return false;
+    paid_ = false;
+    order_.clear();
+    return true;
+}
+
+void ScanRoad::close() { panel_->hide(); }
+
+} // namespace Cashier

@@ -1,0 +1,105 @@
+#pragma once
+// The cashier's QR payment by scan: the service's address read as the
+// window opens; the panel opened for the ticked months, the scanned code
+// journaled, asked of the service and its answer recorded; a payment taken
+// holds the months, the method and the registration until their collection
+// is recorded (which records the scan) or a new collection is started. A
+// paid scan left unrecorded is resumed when its months are listed again.
+//
+// What it needs of the window comes as a plain value (ScanRoad::Screen);
+// the QR-payment panel is the window's, driven here. It reports back by
+// the window's callbacks: the controls locked or given back, the payment
+// taken, a new collection needed.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "cashier/CollectionSheet.h"
+#include "cashier/ScanPayment.h"
+#include "cashier/WebStore.h"
+#include "common/Decimal.h"
+
+class QWidget;
+class QrPaymentPanel;
+
+namespace Cashier {
+
+class RequestReconciliation;
+
+class ScanRoad {
+public:
+    // The collection as the screen holds it.
+    struct Screen {
+        QString method;    // the panel's payment method
+        QString office;    // the office's code
+        qint64 djId = 0;   // the registration shown; 0 for none
+        QList<ReceivableRow> rows; // the months listed, with their ticks
+        QString payer;     // the panel's 交款人
+        bool otherWait = false; // another service's answer is awaited
+    };
+    // What the road tells the window.
+    struct Reports {
+        // The tree, the prepaid period and the collection panel locked
+        // (true) or given back.
+        std::function<void(bool locked)> lock;
+        // The money is taken: the online road is no longer offered.
+        std::function<void()> paid;
+        // The months changed or the request ended: the collection starts
+        // again from the months as they stand.
+        std::function<void()> newCollection;
+    };
+
+    // window: the cashier window, which waits for the service and may close
+    // during the wait; panel: its QR-payment panel; requests: the journal's
+    // way in.
+    ScanRoad(QWidget* window, QrPaymentPanel* panel, RequestReconciliation& requests, Reports reports);
+    ScanRoad(const ScanRoad&) = delete;
+    ScanRoad& operator=(const ScanRoad&) = delete;
+
+    // Reads the service's address ("扫码支付接口URL"); empty when not set.
+    void readEndpoint();
+    // The service is set: a wallet method may be paid by scan.
+    bool offered() const { return !endpoint_.isEmpty(); }
+    // A wallet payment taken by scan whose collection is not yet recorded.
+    bool paid() const { return paid_; }
+    // The 交易单号 of that payment; empty when none.
+    const QString& order() const { return order_; }
+    // The service's answer is awaited.
+    bool waiting() const { return waiting_; }
+
+    // The panel opened for the amount of the ticked months; refused when
+    // a ticked month is pre-issued (it is collected on its own ticket).
+    void open(bool preIssuedTicked, const QString& amount);
+    // The code scanned in the panel paid: checked, journaled, asked for and
+    // its answer recorded and shown. The window may close during the wait.
+    void pay(const Screen& screen);
+    // The payment record of the ticked months of the screen, by wallet.
+    static WebStore::QrRecord recordOf(const Screen& screen, int wallet);
+
+    // Months a scan paid and no collection recorded, found at listing: they
+    // alone are ticked on the sheet and the payment is held as taken by
+    // that scan. Returns its order number; empty when there is none, or a
+    // payment is held already.
+    QString resume(CollectionSheet& sheet);
+    // The payment held is done with (its collection recorded, or a new one
+    // started): true when one was held.
+    bool release();
+    // The panel closed.
+    void close();
+
+private:
+    void answered(const ScanOutcome& outcome, const QString& reply);
+    void taken(const QrPayment& payment);
+
+    QWidget* window_;
+    QrPaymentPanel* panel_;
+    RequestReconciliation& requests_;
+    Reports reports_;
+    QString endpoint_;
+    bool paid_ = false;
+    QString order_;
+    bool waiting_ = false;
+};
+
+} // namespace Cashier
