@@ -35,6 +35,8 @@ using namespace CashierWindow;
 
 void frm停车费收费::Command2_Click()
 {
+    if (exchanging())
+        return;
     const Decimal total = Decimal::val(Text2->text());
     if (total.isZero()) {
         MsgBox::show(QStringLiteral("请选择要收费的记录"));

@@ -13,6 +13,9 @@ void frm停车费收费::LockForPayment(bool locked)
     tree_->LockForPayment(locked);
     Frame1[3]->setEnabled(!locked);
     Picture4->LockForPayment(locked, scan_->paid());
+    // While a service's answer is awaited the collection panel stays open
+    // as it is (开始收款 opens nothing anew meanwhile).
+    Picture4->Image4->setEnabled(!exchanging());
 }
 
 void frm停车费收费::CollectionRecorded()

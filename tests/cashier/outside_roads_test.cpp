@@ -219,6 +219,23 @@ TEST_P(OutsideRoadTest, AWindowClosedDuringTheWaitAsksAndLeftAnywayItsAnswerIsSt
     EXPECT_EQ(journal(), QStringList({"已完成"}));
 }
 
+TEST_P(OutsideRoadTest, TheCollectionPanelStaysOpenWhileTheAnswerIsAwaited)
+{
+    start();
+    bool heldOpen = false;
+    party().next = [&](const ScriptedHttpServer::Request&) {
+        form->Picture4->Image4->click();
+        form->Command2->click();
+        heldOpen = form->Picture4->isVisible() && !form->Picture4->Image4->isEnabled();
+        return Answer::ok(made());
+    };
+    ask();
+    EXPECT_TRUE(heldOpen);
+    EXPECT_TRUE(form->Picture4->Image4->isEnabled()) << "free again once answered";
+    EXPECT_EQ(paymentsOrInvoices(), 1);
+    EXPECT_EQ(monthsOnIt(), 2);
+}
+
 TEST_P(OutsideRoadTest, ARetryAfterATimeOutSettlesTheFirstRequestBeforeASecondIsSent)
 {
     timeOut();
