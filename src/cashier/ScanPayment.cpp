@@ -20,7 +20,7 @@ QString reasonOf(const Ledger::Refusal& r)
     const QString m = r.month.trimmed();
     switch (r.why) {
     case Ledger::Why::Gone: return QStringLiteral("%1月份的应收款已被删除或已转到其他户").arg(m);
-    case Ledger::Why::Taken: return QStringLiteral("%1月份已在其他收费点收款或结账").arg(m);
+    case Ledger::Why::Taken: return QStringLiteral("%1月份已在此期间收款或结账").arg(m);
     case Ledger::Why::Repriced: return QStringLiteral("%1月份的应收金额已变动").arg(m);
     case Ledger::Why::PaidByScan: return QStringLiteral("%1月份已由另一笔扫码支付").arg(m);
     case Ledger::Why::PreIssued: return QStringLiteral("%1月份已预开票据").arg(m);

@@ -8,7 +8,7 @@
 namespace LedgerTexts {
 
 inline const QString MonthGone = QStringLiteral("%1月份的应收款已被删除或已转到其他户，本次处理未记录，请重新选择");
-inline const QString MonthTaken = QStringLiteral("%1月份已在其他收费点收款或结账，本次处理未记录，请重新选择");
+inline const QString MonthTaken = QStringLiteral("%1月份已在此期间收款或结账，本次处理未记录，请重新选择");
 inline const QString MonthRepriced = QStringLiteral("%1月份的应收金额已变动，本次收款未记录，请重新选择");
 inline const QString MonthPaidByScan = QStringLiteral("%1月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录");
 inline const QString MonthNotPaid = QStringLiteral("%1月份尚未收款，不能退款");

@@ -369,7 +369,7 @@ TEST_F(PreIssuedCollectionTest, APreIssuedTicketIsCollectedWholeAndOnceAndNeverP
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-14', 收款方式 = '微信' WHERE ZJ_CNY = '202405'");
     const QStringList taken = everything();
     form->Picture4->Command12->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"202405月份已在其他收费点收款或结账，本次处理未记录，请重新选择"}));
+    EXPECT_EQ(boxes.texts(), QStringList({"202405月份已在此期间收款或结账，本次处理未记录，请重新选择"}));
     EXPECT_EQ(everything(), taken);
 }
 
@@ -509,7 +509,7 @@ TEST_F(CollectionTest, ATicketOrAMonthTakenAtAnotherDeskIsRefused)
     boxes.clear();
     boxes.answer(MsgBox::Yes);
     form->Picture4->Command12->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "202406月份已在其他收费点收款或结账，本次处理未记录，请重新选择"}));
+    EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？", "202406月份已在此期间收款或结账，本次处理未记录，请重新选择"}));
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406") << "listed again";
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);

@@ -418,7 +418,7 @@ TEST_F(WebWindowTest, AnInvoiceIsKeptWhenTheDatabaseFailsOnItsMonthsOrAsItsNumbe
 
 TEST_F(WebWindowTest, MonthsTakenBeforeTheRequestAreRefusedBeforeAnythingIsAsked)
 {
-    const QString taken = "202406月份已在其他收费点收款或结账，本次处理未记录，请重新选择";
+    const QString taken = "202406月份已在此期间收款或结账，本次处理未记录，请重新选择";
     // A scan: the payer is not charged.
     openScanPanel();
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
@@ -452,7 +452,7 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
         const char* meanwhile; // at another desk, while the party holds the request
         QString why;
     } changes[] = {
-        {"collected", "UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'", "202406月份已在其他收费点收款或结账"},
+        {"collected", "UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'", "202406月份已在此期间收款或结账"},
         {"re-priced", "UPDATE WYZJ SET ZJ_JE = 320 WHERE ZJ_CNY = '202406'", "202406月份的应收金额已变动"},
     };
     for (const auto& c : changes) {

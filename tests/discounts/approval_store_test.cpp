@@ -372,7 +372,7 @@ TEST_F(ApplyTest, AMonthPaidByScanOrSettledFromTheStartMonthRefusesTheWholeAppli
         {"paid by scan", "UPDATE WYZJ SET 交易订单号 = 'T1' WHERE ZJ_CNY = '202406'",
          "202406月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录"},
         {"settled", "UPDATE WYZJ SET ZJ_Jzrq = '2026-05-01' WHERE ZJ_CNY = '202406'",
-         "202406月份已在其他收费点收款或结账，本次处理未记录，请重新选择"},
+         "202406月份已在此期间收款或结账，本次处理未记录，请重新选择"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

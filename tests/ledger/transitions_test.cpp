@@ -350,7 +350,7 @@ TEST_F(LedgerTransitionsTest, AMonthCollectedBetweenTheReadAndTheDeleteIsRefused
     ASSERT_TRUE(other.acted());
     ASSERT_TRUE(r.has_value()) << "reported deleted";
     EXPECT_EQ(r->why, Why::Taken);
-    EXPECT_EQ(r->text(), "202405月份已在其他收费点收款或结账，本次处理未记录，请重新选择");
+    EXPECT_EQ(r->text(), "202405月份已在此期间收款或结账，本次处理未记录，请重新选择");
 }
 
 // On the server another desk can re-price a month between a collection's

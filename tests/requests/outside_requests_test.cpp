@@ -175,7 +175,7 @@ TEST_F(OutsideRequestsTest, ARequestIsRefusedBeforeItIsSentAndWritesNothing)
         return Ledger::Refusal{may, "202405", Ledger::Why::Taken};
     });
     ASSERT_TRUE(rec.refused.has_value());
-    EXPECT_EQ(rec.refused->text, "202405月份已在其他收费点收款或结账，本次处理未记录，请重新选择");
+    EXPECT_EQ(rec.refused->text, "202405月份已在此期间收款或结账，本次处理未记录，请重新选择");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 0);
     EXPECT_TRUE(holds().isEmpty());
     EXPECT_TRUE(scalar("SELECT 交易订单号 FROM WYZJ WHERE ZJ_ID = ?", {may}).isNull());

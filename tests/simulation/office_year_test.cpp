@@ -99,7 +99,7 @@ TEST_F(LedgerRulesTest, EachFaultBreaksItsRule)
          {Rule::PaymentRecordedTwice + " | JY1"}},
         {"a payment refused by the ledger recorded unapplied",
          {"INSERT INTO 外部请求日志 (对方, 发送时间, 状态, 结果, 未入账, 交易单号, 商户订单号) VALUES ('扫码支付',"
-          " '2024-05-02 10:00:00', '已完成', '交易单号 JY9，商户订单号 SHJY9；未入账：202405月份已在其他收费点收款或结账', 1,"
+          " '2024-05-02 10:00:00', '已完成', '交易单号 JY9，商户订单号 SHJY9；未入账：202405月份已在此期间收款或结账', 1,"
           " 'JY9', 'SHJY9')",
           "INSERT INTO 微信交易记录 (交易单号, DJ_ID) VALUES ('JY9', 1)"},
          {}},
