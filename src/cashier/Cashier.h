@@ -198,15 +198,16 @@ private:
 
     Cashier::CollectionSheet sheet_;
     QList<Cashier::TicketEntry> typeEntries_;
-    // The garage of the registration shown; none before one is chosen.
-    std::optional<CashierStore::Garage> shownGarage_;
     qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
     // The registration shown in MSFlexGrid2, as listed, with the office and
     // garage it was listed under; none before one is chosen. Everything the
     // window does for the shown parker reads it here, never from the grid.
+    // It keeps its garage while it is shown, whatever the tree shows
+    // meanwhile (another office's).
     struct ShownRegistration {
         CashierStore::Registration r;
         QString office, garage;
+        std::optional<CashierStore::Garage> garageRow; // its link and fee item; none when not kept
     };
     std::optional<ShownRegistration> shown_;
     RegistrationTreePanel* tree_ = nullptr;

@@ -46,7 +46,6 @@ void frm停车费收费::TreeView1_NodeClick(const RegistrationTreePanel::Choice
     Label1[5]->setText(QStringLiteral("无需生成账单"));
     // No period is chosen now, so no bill is missing for one.
     Command2->setEnabled(true);
-    shownGarage_.reset();
     if (!choice.registration)
         return;
 
@@ -59,7 +58,7 @@ void frm停车费收费::TreeView1_NodeClick(const RegistrationTreePanel::Choice
     const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期, r.地址, r.联系电话,
                                choice.office, garageText, r.车位编号, r.备注, r.ZH_ID, r.ZL_ID, r.客户编号,
                                QString::number(r.登记ID)};
-    shown_ = ShownRegistration{r, choice.office, garageText};
+    shown_ = ShownRegistration{r, choice.office, garageText, choice.garage};
     MSFlexGrid2->setRows(2);
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid2->setTextMatrix(1, c, cells[c]);
@@ -68,9 +67,6 @@ void frm停车费收费::TreeView1_NodeClick(const RegistrationTreePanel::Choice
     MSFlexGrid2->setCol(0);
     MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
 
-    // The registration keeps its garage while it is shown, whatever the
-    // tree shows meanwhile (another office's).
-    shownGarage_ = choice.garage;
     应收列表(r.登记ID, choice.office, garageText, r.车位编号);
 
     const CashierStore::Garage* g = selectedGarage();
@@ -80,7 +76,7 @@ void frm停车费收费::TreeView1_NodeClick(const RegistrationTreePanel::Choice
 
 const CashierStore::Garage* frm停车费收费::selectedGarage() const
 {
-    return shownGarage_ ? &*shownGarage_ : nullptr;
+    return shown_ && shown_->garageRow ? &*shown_->garageRow : nullptr;
 }
 
 void frm停车费收费::收费项目设置刷新()

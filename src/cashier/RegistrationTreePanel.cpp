@@ -76,6 +76,14 @@ bool isGarage(const QTreeWidgetItem* node)
     return node->data(0, RegistrationTreePanel::KeyRole).toString().startsWith(QLatin1Char('C'));
 }
 
+// A garage node's picture and icon, open or closed.
+void showGarage(QTreeWidgetItem* node, bool open)
+{
+    node->setData(0, RegistrationTreePanel::PictureRole,
+                  int(open ? RegistrationTreePanel::GarageOpen : RegistrationTreePanel::GarageClosed));
+    node->setIcon(0, open ? TreeIcons::open() : TreeIcons::closed());
+}
+
 } // namespace
 
 RegistrationTreePanel::RegistrationTreePanel(QWidget* window) : QWidget(window)
@@ -160,8 +168,7 @@ void RegistrationTreePanel::Combo9_Click()
             auto* node = new QTreeWidgetItem(TreeView1, {g.code + QLatin1Char(' ') + g.name});
             node->setData(0, KeyRole, QStringLiteral("C") + g.code + QLatin1Char(',') + office);
             node->setData(0, TagRole, g.id);
-            node->setData(0, PictureRole, int(GarageClosed));
-            node->setIcon(0, TreeIcons::closed());
+            showGarage(node, false);
             Garages.insert(node, g);
             登记信息列表(office, g.code, node, counter);
         }
@@ -191,18 +198,14 @@ QTreeWidgetItem* RegistrationTreePanel::nodeOf(int position) const { return node
 
 void RegistrationTreePanel::TreeView1_Collapse(QTreeWidgetItem* node)
 {
-    if (isGarage(node)) {
-        node->setData(0, PictureRole, int(GarageClosed));
-        node->setIcon(0, TreeIcons::closed());
-    }
+    if (isGarage(node))
+        showGarage(node, false);
 }
 
 void RegistrationTreePanel::TreeView1_Expand(QTreeWidgetItem* node)
 {
-    if (isGarage(node)) {
-        node->setData(0, PictureRole, int(GarageOpen));
-        node->setIcon(0, TreeIcons::open());
-    }
+    if (isGarage(node))
+        showGarage(node, true);
 }
 
 void RegistrationTreePanel::TreeView1_NodeClick(QTreeWidgetItem* node)

@@ -74,8 +74,8 @@ void ScanRoad::pay(const Screen& screen)
     WebStore::QrRecord record = recordOf(screen, wallet);
     // The amount asked is what the ticked months bill, as the journal takes
     // them; a panel showing another amount is from another collection.
-    const QString money = WebStore::listedTotal(record).toString(2);
     record.payment.金额 = WebStore::listedTotal(record);
+    const QString money = record.payment.金额.toString(2);
     if (record.months.isEmpty() || Decimal::parse(panel_->Amount().trimmed()) != record.payment.金额) {
         MsgBox::show(QStringLiteral("所选月份已变动，请重新开始收款"));
         reports_.newCollection();
