@@ -445,8 +445,7 @@ RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
     // The printed invoice is recorded: its file's row is applied, once.
     if (c.requestId != 0 &&
         !OutsideRequests::settle(db, c.requestId, OutsideRequests::Settlement::Applied,
-                                 QStringLiteral("票据簿 ") + ticket.book + QStringLiteral("，票号 ") + ticket.number +
-                                     QStringLiteral("；已入账"),
+                                 OutsideRequests::ticketText(ticket.book, ticket.number) + QStringLiteral("；已入账"),
                                  c.userCode, c.now)) {
         const OutsideRequests::Entry now = OutsideRequests::read(db, c.requestId);
         RecordResult settled{Recorded::RequestSettled, ticket.book, ticket.number, 0};

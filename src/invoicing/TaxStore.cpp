@@ -90,7 +90,7 @@ Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& toda
         made.number = r.negativeNumber;
         const OutsideRequests::EndResult ended = OutsideRequests::end(
             db, requestId,
-            {OutsideRequests::Event::Answered, QStringLiteral("票据簿 ") + r.negativeBook + QStringLiteral("，票号 ") + r.negativeNumber,
+            {OutsideRequests::Event::Answered, OutsideRequests::ticketText(r.negativeBook, r.negativeNumber),
              made, userCode, now});
         if (ended.ended != OutsideRequests::Ended::Moved)
             return Recorded::NegativeTaken;

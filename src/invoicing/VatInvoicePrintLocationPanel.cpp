@@ -16,6 +16,7 @@
 #include "platform/Panel.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "requests/OutsideRequests.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 
@@ -216,7 +217,7 @@ void TicketLocationPanel::ShowLocated()
 {
     QString located = kLocated;
     if (!Ui::tag(Text1).isEmpty())
-        located += QStringLiteral("票据簿 ") + Combo2->currentText() + QStringLiteral("，票号 ") + Text1->text();
+        located += OutsideRequests::ticketText(Combo2->currentText(), Text1->text());
     Label1_5->setText(located);
 }
 

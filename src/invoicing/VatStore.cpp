@@ -46,7 +46,7 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
         OutsideRequests::Made made;
         made.book = book;
         made.number = number;
-        OutsideRequests::Ending ending{answered.event, QStringLiteral("票据簿 ") + book + QStringLiteral("，票号 ") + number,
+        OutsideRequests::Ending ending{answered.event, OutsideRequests::ticketText(book, number),
                                        made, userCode, now};
         ending.recording = toCollect;
         if (OutsideRequests::end(db, answered.requestId, ending).ended != OutsideRequests::Ended::Moved)
@@ -145,7 +145,7 @@ OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry&
         ending.made.number = result.number;
         ending.unapplied = true;
         ending.outcome = OutsideRequests::unappliedOutcome(
-            QStringLiteral("票据簿 ") + book + QStringLiteral("，票号 ") + result.number,
+            OutsideRequests::ticketText(book, result.number),
             file.state == State::Refused ? QStringLiteral("此前已登记为未开出") : OutsideRequests::CollectionNotRecorded);
     }
     const OutsideRequests::EndResult ended = OutsideRequests::end(db, file.id, ending);

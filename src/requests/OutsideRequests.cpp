@@ -322,6 +322,11 @@ bool Entry::open(const QDateTime& now) const
     return (dueAt.isValid() && dueAt < now) || gone(run);
 }
 
+QString ticketText(const QString& book, const QString& number)
+{
+    return QStringLiteral("票据簿 ") + book + QStringLiteral("，票号 ") + number;
+}
+
 QString Entry::madeText() const
 {
     QStringList parts;
@@ -332,7 +337,7 @@ QString Entry::madeText() const
     if (!made.invoiceNumber.isEmpty())
         parts << QStringLiteral("发票代码 ") + made.invoiceCode + QStringLiteral("，发票号码 ") + made.invoiceNumber;
     if (!made.number.isEmpty())
-        parts << QStringLiteral("票据簿 ") + made.book + QStringLiteral("，票号 ") + made.number;
+        parts << ticketText(made.book, made.number);
     return parts.join(QStringLiteral("，"));
 }
 

@@ -136,6 +136,9 @@ struct Entry {
     QString madeText() const;
 };
 
+// A printed ticket as the operator reads it: "票据簿 B01，票号 00012345".
+QString ticketText(const QString& book, const QString& number);
+
 // The refusal of a request before anything is sent: the ledger's (a month
 // taken, re-priced or held by another request), or an amount that is not
 // what the months bill.
