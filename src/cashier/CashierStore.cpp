@@ -468,11 +468,32 @@ QString unrecordedReason(const RecordResult& r)
     return r.refusal;
 }
 
+// Its desk gives up recording the printed invoice after a failure of the
+// database; one that refuses this too leaves the row recording, listed once
+// this program is gone.
+void leaveUnrecorded(const QSqlDatabase& db, qint64 requestId, const QString& why)
+{
+    try {
+        OutsideRequests::stopRecording(db, requestId, why);
+    } catch (const AppError&) {
+    }
+}
+
 } // namespace
 
 RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
 {
-    const RecordResult out = writeCollection(db, c);
+    RecordResult out;
+    try {
+        out = writeCollection(db, c);
+    } catch (const AppError& e) {
+        // The recording failed on the database (another desk held its lock
+        // past the wait): the printed invoice is unapplied and listed now,
+        // its months free, rather than left recording for nobody.
+        if (c.requestId != 0)
+            leaveUnrecorded(db, c.requestId, e.description());
+        throw;
+    }
     // The refusal, taken back with everything else, is kept on the row that
     // remembers the printed invoice.
     if (c.requestId != 0 && out.outcome != Recorded::Done && out.outcome != Recorded::RequestSettled)

@@ -84,7 +84,7 @@ void RequestReconciliation::reconcileOffice(const QString& office)
         return;
     QList<Entry> pending, unapplied;
     if (!Trap([&] {
-            pending = OutsideRequests::pending(DbConnection(), office, Clock::now(), {Party::QrPayment, Party::EInvoice});
+            pending = OutsideRequests::pending(DbConnection(), office, {Party::QrPayment, Party::EInvoice});
             unapplied = OutsideRequests::unapplied(DbConnection(), office);
         }, ReportDescriptionInfo))
         return;
@@ -264,7 +264,7 @@ qint64 RequestReconciliation::journal(const OutsideRequests::Request& r, const O
         Entry holder;
         Trap([&] { holder = OutsideRequests::read(DbConnection(), refusal->request); }, ReportDescriptionInfo);
         const bool ours = holder.request.party == Party::QrPayment || holder.request.party == Party::EInvoice;
-        if (ours && holder.open(Clock::now())) {
+        if (ours && holder.open(OutsideRequests::serverNow(DbConnection()))) {
             if (reconcile(holder))
                 startNewCollection_();
             return 0;

@@ -1,5 +1,7 @@
 #include "common/Dialect.h"
 
+#include <atomic>
+
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -163,9 +165,11 @@ void sqlLen(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, n);
 }
 
+std::atomic<qint64> g_serverShift{0};
+
 void sqlGetDate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    const QByteArray now = Sql::dateTimeText(QDateTime::currentDateTime()).toUtf8();
+    const QByteArray now = Sql::dateTimeText(QDateTime::currentDateTime().addSecs(g_serverShift.load())).toUtf8();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
@@ -286,6 +290,8 @@ void sumValue(sqlite3_context* ctx) { sumResult(ctx, false); }
 void totalValue(sqlite3_context* ctx) { sumResult(ctx, true); }
 
 } // namespace
+
+void shiftEmbeddedServerClock(qint64 seconds) { g_serverShift.store(seconds); }
 
 void registerFunctions(const QSqlDatabase& db)
 {

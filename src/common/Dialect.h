@@ -80,4 +80,9 @@ void registerFunctions(const QSqlDatabase& db);
 // readers at other desks go on reading during a write. No-op on the server.
 void prepareEmbedded(const QSqlDatabase& db);
 
+// The embedded database's clock (GETDATE()) is the machine's. Tests move it
+// apart from the workstation's (Clock) by these seconds, as a server's clock
+// stands apart from a desk's; 0 again when done.
+void shiftEmbeddedServerClock(qint64 seconds);
+
 } // namespace Dialect

@@ -81,7 +81,7 @@ QList<TaxStore::Entry> frm税控发票打印::UnknownRuns()
 {
     QList<TaxStore::Entry> rows;
     if (!handOff_.office.isEmpty())
-        Trap([&] { rows = OutsideRequests::pending(DbConnection(), handOff_.office, Clock::now(),
+        Trap([&] { rows = OutsideRequests::pending(DbConnection(), handOff_.office,
                                                    {OutsideRequests::Party::TaxPrint, OutsideRequests::Party::TaxRefund}); },
              ReportNumberBlank);
     return rows;

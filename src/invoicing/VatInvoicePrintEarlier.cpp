@@ -90,7 +90,7 @@ QList<VatStore::Entry> frm增值税发票打印::UnknownFiles()
     QList<VatStore::Entry> rows;
     const QString office = OfficeCode();
     if (!office.isEmpty())
-        Trap([&] { rows = OutsideRequests::pending(DbConnection(), office, Clock::now(),
+        Trap([&] { rows = OutsideRequests::pending(DbConnection(), office,
                                                    {OutsideRequests::Party::VatFile}); },
              ReportNumberBlank);
     return rows;
@@ -160,7 +160,7 @@ void frm增值税发票打印::TakeLateResults(const QString& writeBack, bool be
             files << file;
     QList<VatStore::Entry> rows;
     if (files.isEmpty() ||
-        !Trap([&] { rows = VatStore::filesAwaitingResult(DbConnection(), office, files, Clock::now()); }, ReportNumberBlank))
+        !Trap([&] { rows = VatStore::filesAwaitingResult(DbConnection(), office, files); }, ReportNumberBlank))
         return;
     const VatStore::Request mine = RequestOfScreen({});
     const QString type = Combo1->currentText().section(QLatin1Char(' '), 0, 0);

@@ -71,12 +71,7 @@ bool SamePayment(const Request& a, const Request& b)
 
 QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
 {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 代码 FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ?"),
-                            {OutsideRequests::partyText(OutsideRequests::Party::VatFile), Sql::code(office)});
-    QSet<QString> out;
-    while (q.next())
-        out.insert(Sql::textOf(q.value(0)));
-    return out;
+    return OutsideRequests::codesOf(db, OutsideRequests::Party::VatFile, office);
 }
 
 OutsideRequests::Recorded journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
@@ -102,19 +97,14 @@ void leaveUnknown(const QSqlDatabase& db, qint64 id, const QString& office, qint
     tx.commit();
 }
 
-QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files,
-                                 const QDateTime& now)
+QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files)
 {
     QList<Entry> out;
     for (const QString& file : files) {
-        const qint64 id =
-            Sql::scalar(db, QStringLiteral("SELECT ID FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ? AND 代码 = ?"),
-                        {OutsideRequests::partyText(OutsideRequests::Party::VatFile), Sql::code(office), file})
-                .toLongLong();
-        if (id == 0)
+        Entry e = OutsideRequests::byCode(db, OutsideRequests::Party::VatFile, office, file);
+        if (e.id == 0)
             continue;
-        Entry e = OutsideRequests::read(db, id);
-        if (e.state == State::Refused || e.open(now))
+        if (e.state == State::Refused || e.open(OutsideRequests::serverNow(db)))
             out << std::move(e);
     }
     return out;

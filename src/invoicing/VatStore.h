@@ -90,9 +90,8 @@ void leaveUnknown(const QSqlDatabase& db, qint64 id, const QString& office, qint
 
 // The office's files among `files` (interface file names) whose result the
 // program may still write: refused ones, and those whose outcome is not known
-// at now (unknown, or sent with their wait surely over or program gone).
-QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files,
-                                 const QDateTime& now);
+// now (unknown, or sent with their wait surely over or program gone).
+QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files);
 
 // The program's late result of such a file, recorded. Printed: the file is
 // done with the invoice's number and unapplied (after "not printed" the

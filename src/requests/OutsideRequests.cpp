@@ -224,6 +224,25 @@ const QList<Transition>& transitions()
     return table;
 }
 
+const QList<BookTransition>& bookTransitions()
+{
+    using enum Books;
+    static const QList<BookTransition> table = {
+        {Recording, BookEvent::Settle, Settled},
+        {Recording, BookEvent::StopRecording, Unapplied},
+        {Unapplied, BookEvent::Settle, Settled},
+    };
+    return table;
+}
+
+std::optional<BookTransition> nextBooks(Books from, BookEvent event)
+{
+    for (const BookTransition& t : bookTransitions())
+        if (t.from == from && t.event == event)
+            return t;
+    return std::nullopt;
+}
+
 std::optional<Transition> next(State from, Event event)
 {
     for (const Transition& t : transitions())
@@ -313,13 +332,32 @@ bool gone(const Run& run)
     return start.isEmpty() || start != run.token;
 }
 
-bool Entry::open(const QDateTime& now) const
+QDateTime serverNow(const QSqlDatabase& db)
+{
+    const QVariant v = Sql::scalar(db, QStringLiteral("SELECT GETDATE()"));
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return QDateTime::fromString(v.toString().left(19), Sql::DateTimeForm);
+}
+
+bool Entry::open(const QDateTime& serverNow) const
 {
     if (state == State::Unknown)
         return true;
     if (state != State::Sent)
         return false;
-    return (dueAt.isValid() && dueAt < now) || gone(run);
+    return !dueAt.isValid() || dueAt < serverNow || gone(run);
+}
+
+Books Entry::books() const
+{
+    if (state != State::Done)
+        return Books::None;
+    if (settlement != Settlement::None)
+        return Books::Settled;
+    if (recording)
+        return Books::Recording;
+    return unapplied ? Books::Unapplied : Books::Applied;
 }
 
 QString ticketText(const QString& book, const QString& number)
@@ -393,7 +431,7 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
                 {QStringLiteral("主机"), run.host},
                 {QStringLiteral("进程号"), run.pid},
                 {QStringLiteral("进程标识"), Sql::nullIfEmpty(run.token)},
-                {QStringLiteral("到期时间"), at.addSecs(r.waitSeconds)}};
+                {QStringLiteral("到期时间"), serverNow(db).addSecs(r.waitSeconds)}};
     const qint64 id = Sql::insertRow(db, kTable, columns);
     hold(db, kMonth, r.months, id);
     hold(db, kTicket, r.tickets, id);
@@ -461,47 +499,120 @@ EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& en
 
 } // namespace
 
-EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending)
+namespace {
+
+// The guard of a done row in these books, with the done state bound first.
+QString booksGuard(Books b)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const Entry e = read(db, id);
-    if (e.id == 0)
-        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
-    if (made(ending.event) && !ending.made.isEmpty()) {
-        const QString onRecord = madeOnRecord(db, id, ending.made);
-        if (!onRecord.isEmpty())
-            throw AppError(ErrNo::InvalidUse, onRecord);
+    switch (b) {
+    case Books::Recording: return QStringLiteral("状态 = ? AND 入账中 = 1 AND 了结 IS NULL");
+    case Books::Unapplied: return QStringLiteral("状态 = ? AND 入账中 = 0 AND 未入账 = 1 AND 了结 IS NULL");
+    case Books::None:
+    case Books::Applied:
+    case Books::Settled: break;
     }
-    const std::optional<Transition> t = next(e.state, ending.event);
-    if (!t) {
-        // Done already: a made answer naming other numbers is kept apart.
-        if (e.state == State::Done && made(ending.event) && !ending.made.isEmpty() && !sameNumbers(ending.made, e.made) &&
-            !e.made.isEmpty()) {
-            EndResult kept = keepApart(db, e, ending);
-            tx.commit();
-            return kept;
-        }
-        return {Ended::AlreadySo, e, e.unapplied};
-    }
-    const bool unapplied = t->to == State::Done && (t->unapplied || ending.unapplied);
-    Sql::Columns columns = {{QStringLiteral("状态"), stateText(t->to)},
-                            {QStringLiteral("结果"), Sql::nullIfEmpty(ending.outcome)},
-                            {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
-                            {QStringLiteral("处理时间"), ending.at},
-                            {QStringLiteral("未入账"), unapplied ? 1 : 0},
-                            {QStringLiteral("入账中"), t->to == State::Done && !unapplied && ending.recording ? 1 : 0}};
-    if (!ending.made.isEmpty())
-        columns += madeColumns(ending.made);
-    if (Sql::updateRow(db, kTable, columns, QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1)
-        return {Ended::AlreadySo, read(db, id), false};
-    // Leaving sent or unknown for an outcome: the months are free again,
-    // save while its own desk goes on recording them.
-    const bool stillRecording = t->to == State::Done && !unapplied && ending.recording;
-    if (t->to != State::Unknown && !stillRecording)
-        release(db, id);
-    tx.commit();
-    return {Ended::Moved, read(db, id), unapplied};
+    return QStringLiteral("状态 = ? AND 1 = 0");
 }
+
+// The row's move in its books by the table, guarded by the books it was
+// read in; false, and nothing written, when the table or the row says no.
+bool moveBooks(const QSqlDatabase& db, const Entry& e, BookEvent event, const Sql::Columns& columns)
+{
+    const std::optional<BookTransition> t = nextBooks(e.books(), event);
+    if (!t)
+        return false;
+    return Sql::updateRow(db, kTable, columns, QStringLiteral("ID = ? AND ") + booksGuard(t->from),
+                          {e.id, stateText(State::Done)}) == 1;
+}
+
+// The moves of the row tried against the state read, then again against the
+// state now when another desk moved it meanwhile.
+constexpr int kDecisions = 3;
+
+} // namespace
+
+Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a)
+{
+    const Ending& ending = a.ending;
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    for (int decision = 0;; ++decision) {
+        const Entry e = read(db, id);
+        if (e.id == 0)
+            throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
+        if (made(ending.event) && !ending.made.isEmpty()) {
+            const QString onRecord = madeOnRecord(db, id, ending.made);
+            if (!onRecord.isEmpty())
+                throw AppError(ErrNo::InvalidUse, onRecord);
+        }
+        const std::optional<Transition> t = next(e.state, ending.event);
+        if (!t) {
+            // Done already: a made answer naming other numbers is kept apart.
+            if (e.state == State::Done && made(ending.event) && !ending.made.isEmpty() &&
+                !sameNumbers(ending.made, e.made) && !e.made.isEmpty()) {
+                EndResult kept = keepApart(db, e, ending);
+                if (a.keep)
+                    a.keep(kept.entry);
+                tx.commit();
+                return {kept, std::nullopt};
+            }
+            return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt};
+        }
+        const bool done = t->to == State::Done;
+        bool unapplied = done && (t->unapplied || ending.unapplied);
+        const bool recording = done && !unapplied && ending.recording;
+        // The move first, guarded by the state read: once it is written the
+        // row is this desk's until its commit, so what is applied next is
+        // applied to a row no other desk can move.
+        Sql::Columns columns = {{QStringLiteral("状态"), stateText(t->to)},
+                                {QStringLiteral("结果"), Sql::nullIfEmpty(ending.outcome)},
+                                {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
+                                {QStringLiteral("处理时间"), ending.at},
+                                {QStringLiteral("未入账"), unapplied ? 1 : 0},
+                                {QStringLiteral("入账中"), recording ? 1 : 0}};
+        if (!ending.made.isEmpty())
+            columns += madeColumns(ending.made);
+        if (Sql::updateRow(db, kTable, columns, QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1) {
+            if (decision + 1 < kDecisions)
+                continue; // moved meanwhile: decided again against the row now
+            return {{Ended::AlreadySo, read(db, id), false}, std::nullopt};
+        }
+        Entry moved = read(db, id);
+        std::optional<NotApplied> notApplied;
+        if (done && !unapplied && a.apply) {
+            Sql::Transaction applying(db);
+            try {
+                notApplied = a.apply(moved);
+            } catch (const AppError& err) {
+                notApplied = NotApplied{std::nullopt, err.description()};
+            }
+            if (!notApplied) {
+                applying.commit();
+            } else {
+                // Its writes are taken back as `applying` closes; the answer
+                // stands, unapplied, with why.
+                unapplied = true;
+            }
+        }
+        if (notApplied) {
+            Sql::updateRow(db, kTable,
+                           {{QStringLiteral("结果"), unappliedOutcome(ending.outcome, notApplied->why)},
+                            {QStringLiteral("未入账"), 1},
+                            {QStringLiteral("入账中"), 0}},
+                           QStringLiteral("ID = ?"), {id});
+            moved = read(db, id);
+        }
+        if (done && made(ending.event) && a.keep)
+            a.keep(moved);
+        // Leaving sent or unknown for an outcome: the months are free again,
+        // save while its own desk goes on recording them.
+        if (t->to != State::Unknown && !(recording && !notApplied))
+            release(db, id);
+        tx.commit();
+        return {{Ended::Moved, moved, unapplied}, notApplied};
+    }
+}
+
+EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending) { return answer(db, id, Answer{ending, {}, {}}).end; }
 
 EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending)
 {
@@ -515,16 +626,13 @@ bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& ou
             const QDateTime& at)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const int changed = Sql::updateRow(db, kTable,
-                                       {{QStringLiteral("结果"), Sql::nullIfEmpty(outcome)},
-                                        {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(by))},
-                                        {QStringLiteral("处理时间"), at},
-                                        {QStringLiteral("未入账"), 0},
-                                        {QStringLiteral("入账中"), 0},
-                                        {QStringLiteral("了结"), settlementText(how)}},
-                                       QStringLiteral("ID = ? AND 状态 = ? AND (未入账 = 1 OR 入账中 = 1) AND 了结 IS NULL"),
-                                       {id, stateText(State::Done)});
-    if (changed != 1)
+    if (!moveBooks(db, read(db, id), BookEvent::Settle,
+                   {{QStringLiteral("结果"), Sql::nullIfEmpty(outcome)},
+                    {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(by))},
+                    {QStringLiteral("处理时间"), at},
+                    {QStringLiteral("未入账"), 0},
+                    {QStringLiteral("入账中"), 0},
+                    {QStringLiteral("了结"), settlementText(how)}}))
         return false;
     release(db, id);
     tx.commit();
@@ -535,14 +643,10 @@ bool stopRecording(const QSqlDatabase& db, qint64 id, const QString& why)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Entry e = read(db, id);
-    if (e.id == 0 || e.state != State::Done || !e.recording)
-        return false;
-    const int changed = Sql::updateRow(db, kTable,
-                                       {{QStringLiteral("结果"), unappliedOutcome(e.madeText(), why)},
-                                        {QStringLiteral("未入账"), 1},
-                                        {QStringLiteral("入账中"), 0}},
-                                       QStringLiteral("ID = ? AND 入账中 = 1"), {id});
-    if (changed != 1)
+    if (!moveBooks(db, e, BookEvent::StopRecording,
+                   {{QStringLiteral("结果"), unappliedOutcome(e.madeText(), why)},
+                    {QStringLiteral("未入账"), 1},
+                    {QStringLiteral("入账中"), 0}}))
         return false;
     release(db, id);
     tx.commit();
@@ -576,14 +680,32 @@ Entry read(const QSqlDatabase& db, qint64 id)
     return found.isEmpty() ? Entry{} : found.first();
 }
 
-QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& now, const QList<Party>& parties)
+QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QList<Party>& parties)
 {
+    const QDateTime now = serverNow(db);
     QList<Entry> out;
     for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 状态 IN (?, ?)"),
                             {Sql::code(office), stateText(State::Unknown), stateText(State::Sent)}))
         if (e.open(now) && (parties.isEmpty() || parties.contains(e.request.party)))
             out << std::move(e);
     return out;
+}
+
+QSet<QString> codesOf(const QSqlDatabase& db, Party party, const QString& office)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 代码 FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ?"),
+                            {partyText(party), Sql::code(office)});
+    QSet<QString> out;
+    while (q.next())
+        out.insert(Sql::textOf(q.value(0)));
+    return out;
+}
+
+Entry byCode(const QSqlDatabase& db, Party party, const QString& office, const QString& code)
+{
+    const QList<Entry> found = entries(db, QStringLiteral("对方 = ? AND 管理处代号 = ? AND 代码 = ?"),
+                                       {partyText(party), Sql::code(office), code});
+    return found.isEmpty() ? Entry{} : found.first();
 }
 
 qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId)

@@ -22,6 +22,7 @@
 // for and the row's end are written together.
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -68,6 +69,24 @@ std::optional<Transition> next(State from, Event event);
 // refused (AnsweredNot), unknown (NoAnswer).
 Event answerTo(State to);
 
+// What became of what a done request made: applied with its answer, still
+// being recorded by its desk, left unapplied (to be settled), or settled.
+// Not done: None.
+enum class Books { None, Applied, Recording, Unapplied, Settled };
+enum class BookEvent {
+    Settle,        // applied to its months, refunded, voided or red-lettered
+    StopRecording, // its desk could not record it
+};
+// The life after "done", a table as the first: a move not in it changes
+// nothing.
+struct BookTransition {
+    Books from;
+    BookEvent event;
+    Books to;
+};
+const QList<BookTransition>& bookTransitions();
+std::optional<BookTransition> nextBooks(Books from, BookEvent event);
+
 // The texts stored in 对方, 状态 and 了结.
 QString partyText(Party p);
 QString stateText(State s);
@@ -109,6 +128,10 @@ struct Run {
     QString token; // tells this process from a later one of the same number
 };
 Run thisRun();
+// The database's now: the one clock by which every desk decides whether a
+// wait is over (two desks' own clocks may stand minutes apart).
+QDateTime serverNow(const QSqlDatabase& db);
+
 // True when the program is known to be gone: on this machine, no process
 // of that number and start. A program on another machine is never known
 // gone (its wait's end decides).
@@ -119,7 +142,7 @@ struct Entry {
     qint64 id = 0;
     Request request;
     QDateTime sentAt;  // 发送时间
-    QDateTime dueAt;   // 到期时间: its wait is surely over then
+    QDateTime dueAt;   // 到期时间, by the database's clock: its wait is surely over then
     Run run;
     State state = State::Sent;
     QString outcome;   // 结果, what the operator reads
@@ -130,8 +153,11 @@ struct Entry {
     bool recording = false; // 入账中: done, its desk still recording it
     Settlement settlement = Settlement::None;
     qint64 previousId = 0; // 上一请求ID: a second answer kept apart
-    // Unknown, or sent and its wait surely over or its program gone.
-    bool open(const QDateTime& now) const;
+    // Unknown, or sent and its wait surely over at `serverNow` (the
+    // database's clock, never a desk's) or its program gone. A row sent with
+    // no due time (an earlier version's) is open: its program is gone.
+    bool open(const QDateTime& serverNow) const;
+    Books books() const;
     // What the party gave back, as the operator reads it.
     QString madeText() const;
 };
@@ -151,7 +177,8 @@ struct NotSent {
 using Check = std::function<Ledger::Result()>;
 
 // Checks and takes the request's months and tickets and writes the request
-// as sent at `at` by this program, in one write transaction committed before
+// as sent at `at` (the desk's clock, as the operator reads it) by this
+// program, due when its wait is over by the database's clock, in one write transaction committed before
 // it returns; returns its ID, or the refusal and nothing written. `check` is
 // the road's own dry run of the months (its ledger transitions), taken back.
 // The amount stored is what the months bill now: a request with months whose
@@ -198,6 +225,36 @@ std::optional<Transition> nextFor(const QSqlDatabase& db, qint64 id, Event event
 // The request `other` holds these numbers already (empty when none).
 QString madeOnRecord(const QSqlDatabase& db, qint64 id, const Made& made);
 
+// An answer and what it is applied as, for answer().
+struct NotApplied {
+    std::optional<Ledger::Refusal> refusal; // the ledger's, when it refused a month
+    QString why;                             // what the operator reads
+};
+struct Answer {
+    Ending ending;
+    // What the party made, written whenever a made answer is recorded (on
+    // the row or on a row of its own), applied or not: a payment's own
+    // record. May be empty.
+    std::function<void(const Entry& row)> keep;
+    // What was made applied to its months (stamped, its ticket recorded),
+    // for the request row.id: run only when the answer is to be applied; a
+    // NotApplied (or an AppError) takes its writes back and leaves the answer
+    // done and unapplied, with why.
+    std::function<std::optional<NotApplied>(const Entry& row)> apply;
+};
+struct Answered {
+    EndResult end;
+    std::optional<NotApplied> notApplied; // why a made answer was left unapplied
+};
+// The party's answer, applied once: under the journal's write lock, in one
+// transaction with the row's move. When the guarded move finds the row moved
+// meanwhile (another desk recorded "not made" between the read and the
+// write), the answer is decided again against the row as it stands now and
+// what was applied is taken back: a made answer after "not made" is kept,
+// done and unapplied, never dropped. Joins the caller's transaction. Throws
+// AppError as end() does.
+Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a);
+
 // A done row left unapplied (or still recording), now settled: applied to
 // its months, refunded, voided or red-lettered, with the outcome the
 // operator reads. False, and nothing written, when the row is not so.
@@ -218,11 +275,11 @@ inline const QString CollectionNotRecorded = QStringLiteral("收款未记录");
 // The row `id`; an Entry with id 0 when there is none.
 Entry read(const QSqlDatabase& db, qint64 id);
 
-// The office's requests whose outcome is not known at `now`, oldest first:
-// those unknown, and those still sent whose wait is surely over or whose
-// program is gone; only those of the parties named, when any are.
-QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QDateTime& now,
-                     const QList<Party>& parties = {});
+// The office's requests whose outcome is not known now (by the database's
+// clock), oldest first: those unknown, and those still sent whose wait is
+// surely over or whose program is gone; only those of the parties named,
+// when any are.
+QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QList<Party>& parties = {});
 
 // A row in the list of requests without an outcome: "code，sent at，payer，
 // amount".
@@ -231,6 +288,13 @@ QString listLine(const Entry& e);
 // The office's done rows left unapplied, oldest first, with those still
 // recording whose program is gone.
 QList<Entry> unapplied(const QSqlDatabase& db, const QString& office);
+
+// The codes (scanned codes, file names, books and numbers) of the office's
+// requests to that party, whatever became of them.
+QSet<QString> codesOf(const QSqlDatabase& db, Party party, const QString& office);
+// The office's request to that party with that code; an Entry with id 0
+// when there is none.
+Entry byCode(const QSqlDatabase& db, Party party, const QString& office, const QString& code);
 
 // The request holding that month, 0 when none.
 qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId);

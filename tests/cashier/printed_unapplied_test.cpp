@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "cashier/Cashier.h"
 #include "cashier/CollectionPanel.h"
@@ -21,6 +22,8 @@
 #include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "shell/LoginState.h"
+#include "platform/Errors.h"
+#include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
@@ -245,4 +248,22 @@ TEST_F(PrintedUnappliedTest, TheHandBackNamesTheRowTheRecordingSettles)
         EXPECT_EQ(paid(), c.paid);
         EXPECT_EQ(rows("SELECT * FROM 外部请求日志"), journalBefore);
     }
+}
+
+// The recording failing on the database (another desk holding the write lock
+// past the wait) leaves the printed invoice unapplied and listed at once, its
+// months free: never recording for nobody.
+TEST_F(PrintedUnappliedTest, ARecordingThatFailsOnTheDatabaseLeavesItsInvoiceListed)
+{
+    std::optional<BetweenStatements> busy;
+    collectPrinted([&](frm增值税发票打印&) {
+        busy.emplace("UPDATE WYZJ", [] { throw AppError(ErrNo::InvalidUse, QStringLiteral("database is locked")); });
+    });
+    ASSERT_TRUE(busy && busy->acted());
+    busy.reset();
+    EXPECT_EQ(paid(), "") << "nothing of this collection written";
+    EXPECT_EQ(journal(), "已完成|票据簿 B01，票号 00000102；未入账：database is locked|1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its months are free";
+    reopen({MsgBox::No});
+    EXPECT_EQ(boxes.texts(), QStringList{question("；未入账：database is locked")});
 }

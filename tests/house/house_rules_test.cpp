@@ -107,6 +107,19 @@ QRegularExpression pattern(const QString& re, bool caseless = false)
     return QRegularExpression(re, o);
 }
 
+// The first argument of a call, whatever it is: a name, a call without
+// commas of its own (DbConnection()), a member.
+const QString kFirstArgument = QStringLiteral(R"re(\s*(?:[^,()";]|\([^()";]*\))*,\s*)re");
+
+// A write of one of these tables: in SQL text, or through the row helpers.
+QList<QRegularExpression> writesOf(const QString& tables)
+{
+    return {pattern(QStringLiteral(R"(\b(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM|DELETE|REPLACE\s+INTO)\s+\[?(?:%1)\]?(?!\w))").arg(tables), true),
+            pattern(QStringLiteral(R"re(\b(?:insertRow|updateRow)\s*\(%1(?:QStringLiteral\()?"(?:%2)")re").arg(kFirstArgument, tables))};
+}
+const QString kLedgerTables = QStringLiteral("WYZJ|票据开票数据|票据");
+const QString kJournalTables = QStringLiteral("外部请求日志|外部请求占用");
+
 // Every place in the code that matches, as "file:line: the match".
 QStringList matches(const Source& s, const QRegularExpression& re)
 {
@@ -245,10 +258,7 @@ TEST(HouseRules, NoIncludeRunsUpTheFolderOrder)
 // change only through the ledger's guarded transitions.
 TEST(HouseRules, OnlyTheLedgerWritesMonthsAndTickets)
 {
-    const QList<QRegularExpression> writes = {
-        pattern(QStringLiteral(R"(\b(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM|DELETE|REPLACE\s+INTO)\s+\[?(?:WYZJ|票据开票数据|票据)\]?(?!\w))"), true),
-        pattern(QStringLiteral(R"re(\b(?:insertRow|updateRow)\s*\(\s*\w+\s*,\s*(?:QStringLiteral\()?"(?:WYZJ|票据开票数据|票据)")re")),
-    };
+    const QList<QRegularExpression> writes = writesOf(kLedgerTables);
     QStringList found;
     for (const Source& s : sources())
         if (s.folder != QLatin1String("ledger"))
@@ -263,10 +273,7 @@ TEST(HouseRules, OnlyTheLedgerWritesMonthsAndTickets)
 // hold change only through their one owner, src/requests.
 TEST(HouseRules, OnlyTheRequestsOwnerWritesTheJournal)
 {
-    const QList<QRegularExpression> writes = {
-        pattern(QStringLiteral(R"(\b(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM|DELETE|REPLACE\s+INTO)\s+\[?(?:外部请求日志|外部请求占用)\]?(?!\w))"), true),
-        pattern(QStringLiteral(R"re(\b(?:insertRow|updateRow)\s*\(\s*\w+\s*,\s*(?:QStringLiteral\()?"(?:外部请求日志|外部请求占用)")re")),
-    };
+    const QList<QRegularExpression> writes = writesOf(kJournalTables);
     QStringList found;
     for (const Source& s : sources())
         if (s.folder != QLatin1String("requests"))
@@ -274,6 +281,45 @@ TEST(HouseRules, OnlyTheRequestsOwnerWritesTheJournal)
                 found << matches(s, re);
     EXPECT_TRUE(found.isEmpty()) << "the journal of outside requests written outside src/requests (use OutsideRequests):\n"
                                  << listed(found);
+}
+
+// The journal's table is named in SQL text by its owner only: another room
+// asks the journal, and so never reads a request's row by another rule.
+TEST(HouseRules, OnlyTheRequestsOwnerNamesTheJournalsTable)
+{
+    const QRegularExpression named = pattern(QStringLiteral(R"("[^"\n]*外部请求日志[^"\n]*")"));
+    QStringList found;
+    for (const Source& s : sources())
+        if (s.folder != QLatin1String("requests"))
+            found << matches(s, named);
+    EXPECT_TRUE(found.isEmpty()) << "the journal of outside requests read outside src/requests (ask OutsideRequests):\n"
+                                 << listed(found);
+}
+
+// The rules of writes see every way a store writes a row.
+TEST(HouseRules, WritesAreSeenWhateverTheConnectionArgument)
+{
+    struct Case {
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {R"(Sql::updateRow(db, "外部请求日志", c, w, v);)", true},
+        {R"(Sql::updateRow(DbConnection(), "外部请求日志", c, w, v);)", true},
+        {R"(Sql::insertRow(DbConnection(), QStringLiteral("外部请求占用"), c);)", true},
+        {R"(Sql::insertRow(store.db(), "WYZJ", c);)", true},
+        {R"(Sql::updateRow(this->db_, "票据", c, w, v);)", true},
+        {R"(Sql::exec(DbConnection(), "update 外部请求占用 set 请求ID = ?", v);)", true},
+        {R"(Sql::insertRow(db, "票据入库单", c);)", false},
+        {R"(Sql::updateRow(db, "外部请求日志旧", c, w, v);)", false},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        bool seen = false;
+        for (const QRegularExpression& re : writesOf(kLedgerTables + QLatin1Char('|') + kJournalTables))
+            seen = seen || re.match(code).hasMatch();
+        EXPECT_EQ(seen, c.seen) << c.code;
+    }
 }
 
 // A dialog says what to send and shows what came of it: the end of a

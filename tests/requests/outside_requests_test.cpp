@@ -10,6 +10,7 @@
 #include "support/DbFixture.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
+#include "support/ServerClock.h"
 
 namespace {
 
@@ -97,7 +98,10 @@ TEST_F(OutsideRequestsTest, ARequestIsReadBackAsItWasSentWithItsRunAndItsDue)
     EXPECT_EQ(e.id, id);
     EXPECT_EQ(e.state, State::Sent);
     EXPECT_EQ(e.sentAt, kAt);
-    EXPECT_EQ(e.dueAt, kAt.addSecs(30));
+    // Due by the database's clock, whatever the desk's says (kAt).
+    const qint64 dueIn = OutsideRequests::serverNow(db()).secsTo(e.dueAt);
+    EXPECT_GE(dueIn, 28);
+    EXPECT_LE(dueIn, 30);
     EXPECT_EQ(e.request.months, QList<qint64>({may, june}));
     EXPECT_EQ(e.request.tickets, QList<qint64>({5}));
     EXPECT_EQ(e.request.amount, *Decimal::parse(QStringLiteral("150.10")));
@@ -421,13 +425,18 @@ TEST_F(OutsideRequestsTest, APrintedInvoiceIsUnappliedOnlyOnceItsDeskCouldNotRec
 TEST_F(OutsideRequestsTest, PendingAreTheUnknownAndTheSentWhoseWaitIsOverOrWhoseProgramIsGone)
 {
     const auto at = [&](int secs) { return kAt.addSecs(secs); };
+    const auto waiting = [](int secs, Party p = Party::QrPayment) {
+        Request r = bare(p);
+        r.waitSeconds = secs;
+        return r;
+    };
     const qint64 unknown = sent(bare(), at(0));
     OutsideRequests::endAlone(db(), unknown, ending(Event::NoAnswer));
-    const qint64 overdue = sent(bare(), at(0));           // due at +0
-    const qint64 inFlight = sent(bare(), at(100));        // due at +100
-    const qint64 orphaned = sent(bare(), at(100));        // its program killed
+    const qint64 overdue = sent(waiting(0));              // due at once
+    const qint64 inFlight = sent(waiting(100), at(-600)); // due in 100 s, whatever the desk's clock says
+    const qint64 orphaned = sent(waiting(100));           // its program killed
     exec("UPDATE 外部请求日志 SET 进程标识 = 'killed' WHERE ID = ?", {orphaned});
-    const qint64 elsewhere = sent(bare(Party::VatFile), at(100));
+    const qint64 elsewhere = sent(waiting(100, Party::VatFile));
     exec("UPDATE 外部请求日志 SET 主机 = 'desk-2', 进程标识 = 'killed' WHERE ID = ?", {elsewhere});
     const qint64 done = sent(bare(), at(0));
     OutsideRequests::endAlone(db(), done, ending(Event::Answered));
@@ -438,10 +447,11 @@ TEST_F(OutsideRequestsTest, PendingAreTheUnknownAndTheSentWhoseWaitIsOverOrWhose
 
     const auto ids = [&](const QList<Party>& parties) {
         QList<qint64> out;
-        for (const Entry& e : OutsideRequests::pending(db(), QStringLiteral("01 "), at(60), parties))
+        for (const Entry& e : OutsideRequests::pending(db(), QStringLiteral("01 "), parties))
             out << e.id;
         return out;
     };
+    const ServerClockAhead later(60);
     EXPECT_EQ(ids({}), QList<qint64>({unknown, overdue, orphaned})) << "another machine's program is never known gone";
     EXPECT_EQ(ids({Party::VatFile}), QList<qint64>());
     Q_UNUSED(inFlight);

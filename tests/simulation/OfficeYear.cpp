@@ -1366,7 +1366,7 @@ private:
         const Orphan o = orphans_.takeFirst();
         act(d, QStringLiteral("settle-killed registration %1").arg(o.dj), [&] {
             bool listed = false;
-            for (const OutsideRequests::Entry& e : OutsideRequests::pending(d.db, kOffice, now()))
+            for (const OutsideRequests::Entry& e : OutsideRequests::pending(d.db, kOffice))
                 listed = listed || e.id == o.id;
             if (!listed)
                 pendingViolations_ << Violation{Rule::OrphanNotListed, o.order, QStringLiteral("request %1").arg(o.id)};

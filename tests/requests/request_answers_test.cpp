@@ -1,0 +1,315 @@
+// The answer of a party applied once, the life after "done" and the one clock
+// by which desks decide a wait is over.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <gtest/gtest.h>
+
+#include "common/Schema.h"
+#include "common/Sql.h"
+#include "ledger/LedgerMonths.h"
+#include "platform/Errors.h"
+#include "requests/OutsideRequests.h"
+#include "shell/Connection.h"
+#include "support/BetweenStatements.h"
+#include "support/DbFixture.h"
+#include "support/QtPrint.h"
+#include "support/Seed.h"
+#include "support/ServerClock.h"
+
+namespace {
+
+using OutsideRequests::Answer;
+using OutsideRequests::BookEvent;
+using OutsideRequests::Books;
+using OutsideRequests::Ended;
+using OutsideRequests::Ending;
+using OutsideRequests::Entry;
+using OutsideRequests::Event;
+using OutsideRequests::Made;
+using OutsideRequests::NotApplied;
+using OutsideRequests::Party;
+using OutsideRequests::Request;
+using OutsideRequests::Settlement;
+using OutsideRequests::State;
+
+const QDateTime kAt(QDate(2024, 6, 15), QTime(10, 1, 2));
+
+class RequestAnswersTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        may = Seed::add(db(), Seed::Month{.registration = 7, .month = "202405", .amount = "30.00"});
+    }
+
+    qint64 sent(int waitSeconds = 30, const QDateTime& at = kAt)
+    {
+        Request r;
+        r.party = Party::QrPayment;
+        r.office = QStringLiteral("01");
+        r.registrationId = 7;
+        r.payer = QStringLiteral("郭静");
+        r.months = {may};
+        r.amount = *Decimal::parse(QStringLiteral("30.00"));
+        r.code = QStringLiteral("微信 134567890123");
+        r.waitSeconds = waitSeconds;
+        const OutsideRequests::Recorded rec = OutsideRequests::record(db(), r, at);
+        EXPECT_FALSE(rec.refused.has_value()) << (rec.refused ? rec.refused->text.toStdString() : std::string());
+        return rec.id;
+    }
+    static Made order(const QString& o)
+    {
+        Made m;
+        m.order = o;
+        m.merchantOrder = QStringLiteral("M") + o;
+        m.paidAt = kAt;
+        return m;
+    }
+    static Ending ending(Event e, const Made& made = {})
+    {
+        return Ending{e, QStringLiteral("交易单号 ") + made.order, made, QStringLiteral("1001"), kAt.addSecs(20)};
+    }
+    // The scan's answer as the cashier applies it: its payment kept, its
+    // months stamped with its order.
+    Answer paid(const QString& o)
+    {
+        Answer a{ending(Event::Answered, order(o)), {}, {}};
+        a.keep = [this](const Entry& row) { kept << row.made.order; };
+        a.apply = [this, o](const Entry& row) -> std::optional<NotApplied> {
+            const Ledger::ActingFor acting(row.id);
+            if (Ledger::Result r = Ledger::payByScan(db(), Ledger::Payer::registration(7), {may, std::nullopt}, o,
+                                                     QStringLiteral("M") + o))
+                return NotApplied{r, r->text()};
+            return std::nullopt;
+        };
+        return a;
+    }
+    QString orderOnMay() { return scalar("SELECT 交易订单号 FROM WYZJ WHERE ZJ_ID = ?", {may}).toString(); }
+
+    qint64 may = 0;
+    QStringList kept;
+};
+
+TEST_F(RequestAnswersTest, AMadeAnswerIsAppliedWithItsMoveAndKeptOnce)
+{
+    const qint64 id = sent();
+    const OutsideRequests::Answered a = OutsideRequests::answer(db(), id, paid("J1"));
+    EXPECT_EQ(a.end.ended, Ended::Moved);
+    EXPECT_FALSE(a.notApplied.has_value());
+    EXPECT_EQ(a.end.entry.state, State::Done);
+    EXPECT_FALSE(a.end.entry.unapplied);
+    EXPECT_EQ(orderOnMay(), "J1");
+    EXPECT_EQ(kept, QStringList({"J1"}));
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0);
+
+    // The same answer again changes nothing and keeps nothing twice.
+    EXPECT_EQ(OutsideRequests::answer(db(), id, paid("J1")).end.ended, Ended::AlreadySo);
+    EXPECT_EQ(kept, QStringList({"J1"}));
+}
+
+// What cannot be applied is taken back whole; the answer stands, unapplied,
+// and the party's payment is still kept.
+TEST_F(RequestAnswersTest, AnAnswerTheMonthsRefuseIsKeptDoneAndUnappliedWithWhy)
+{
+    const qint64 id = sent();
+    Answer a = paid("J1");
+    const auto apply = a.apply;
+    a.apply = [&](const Entry& row) -> std::optional<NotApplied> {
+        apply(row); // written, then refused: taken back
+        return NotApplied{std::nullopt, QStringLiteral("所选月份的应收合计与支付金额不符")};
+    };
+    const OutsideRequests::Answered r = OutsideRequests::answer(db(), id, a);
+    ASSERT_TRUE(r.notApplied.has_value());
+    EXPECT_TRUE(r.end.entry.unapplied);
+    EXPECT_EQ(r.end.entry.outcome, "交易单号 J1；未入账：所选月份的应收合计与支付金额不符");
+    EXPECT_EQ(orderOnMay(), "") << "the stamp is taken back";
+    EXPECT_EQ(kept, QStringList({"J1"}));
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0) << "its months are free for the operator's settling";
+
+    a.apply = [](const Entry&) -> std::optional<NotApplied> { throw AppError(ErrNo::InvalidUse, QStringLiteral("坏")); };
+    const qint64 second = sent();
+    const OutsideRequests::Answered thrown = OutsideRequests::answer(db(), second, {ending(Event::Answered, order("J2")), {}, a.apply});
+    EXPECT_TRUE(thrown.end.entry.unapplied);
+    EXPECT_EQ(thrown.notApplied->why, "坏");
+}
+
+// On the server another desk may record "not made" between this desk's read
+// of the row and its write: the made answer is decided again against the row
+// as it stands, kept done and unapplied, never taken back.
+TEST_F(RequestAnswersTest, AMadeAnswerMeetingNotMadeBetweenReadAndWriteIsKeptUnapplied)
+{
+    const qint64 id = sent();
+    OutsideRequests::endAlone(db(), id, ending(Event::NoAnswer));
+    BetweenStatements otherDesk("UPDATE 外部请求日志", [&] {
+        Sql::exec(db(), QStringLiteral("UPDATE 外部请求日志 SET 状态 = '被拒绝', 结果 = '核对：没有扣款' WHERE ID = ?"), {id});
+        Sql::exec(db(), QStringLiteral("DELETE FROM 外部请求占用 WHERE 请求ID = ?"), {id});
+    });
+    const OutsideRequests::Answered r = OutsideRequests::answer(db(), id, paid("J1"));
+    ASSERT_TRUE(otherDesk.acted());
+    EXPECT_EQ(r.end.ended, Ended::Moved);
+    const Entry e = OutsideRequests::read(db(), id);
+    EXPECT_EQ(e.state, State::Done);
+    EXPECT_TRUE(e.unapplied) << "made after \"not made\"";
+    EXPECT_EQ(e.made.order, "J1");
+    EXPECT_EQ(orderOnMay(), "") << "not applied over the operator's \"not made\"";
+    EXPECT_EQ(kept, QStringList({"J1"})) << "the payment made has its record";
+    EXPECT_EQ(OutsideRequests::unapplied(db(), "01").size(), 1);
+}
+
+// Every cell of both tables: a move in the table is taken, any other changes
+// nothing.
+TEST_F(RequestAnswersTest, EveryCellOfTheLifeTablesIsTakenOrRefused)
+{
+    const State states[] = {State::Sent, State::Done, State::Refused, State::Unknown};
+    const Event events[] = {Event::Answered, Event::AnsweredNot, Event::NoAnswer, Event::FoundMade, Event::FoundNotMade};
+    int n = 0;
+    for (const State from : states)
+        for (const Event event : events) {
+            SCOPED_TRACE(testing::Message() << OutsideRequests::stateText(from).toStdString() << " × " << int(event));
+            exec("DELETE FROM 外部请求占用");
+            const qint64 id = sent();
+            const QString own = QString::number(++n);
+            if (from != State::Sent) {
+                const Event to = from == State::Done ? Event::Answered
+                                 : from == State::Refused ? Event::AnsweredNot
+                                                         : Event::NoAnswer;
+                OutsideRequests::endAlone(db(), id, ending(to, order(own)));
+            }
+            const Entry before = OutsideRequests::read(db(), id);
+            ASSERT_EQ(before.state, from);
+            const OutsideRequests::EndResult r = OutsideRequests::endAlone(db(), id, ending(event, order(own)));
+            const std::optional<OutsideRequests::Transition> t = OutsideRequests::next(from, event);
+            const Entry after = OutsideRequests::read(db(), id);
+            if (t) {
+                EXPECT_EQ(r.ended, Ended::Moved);
+                EXPECT_EQ(after.state, t->to);
+                EXPECT_EQ(after.unapplied, t->unapplied);
+                EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may) != 0, t->to == State::Unknown);
+            } else {
+                EXPECT_EQ(r.ended, Ended::AlreadySo);
+                EXPECT_EQ(after.state, before.state);
+                EXPECT_EQ(after.outcome, before.outcome);
+            }
+        }
+
+    const Books books[] = {Books::None, Books::Applied, Books::Recording, Books::Unapplied, Books::Settled};
+    const BookEvent bookEvents[] = {BookEvent::Settle, BookEvent::StopRecording};
+    for (const Books from : books)
+        for (const BookEvent event : bookEvents) {
+            SCOPED_TRACE(testing::Message() << int(from) << " × " << int(event));
+            exec("DELETE FROM 外部请求占用");
+            const qint64 id = sent();
+            const QString own = QStringLiteral("B") + QString::number(++n);
+            if (from != Books::None) {
+                Ending done = ending(Event::Answered, order(own));
+                done.recording = from == Books::Recording;
+                done.unapplied = from == Books::Unapplied || from == Books::Settled;
+                OutsideRequests::endAlone(db(), id, done);
+                if (from == Books::Settled) {
+                    ASSERT_TRUE(OutsideRequests::settle(db(), id, Settlement::Refunded, "已退款", "1001", kAt));
+                }
+            }
+            ASSERT_EQ(OutsideRequests::read(db(), id).books(), from);
+            const bool moved = event == BookEvent::Settle
+                                   ? OutsideRequests::settle(db(), id, Settlement::Voided, "已作废", "1001", kAt)
+                                   : OutsideRequests::stopRecording(db(), id, "收款未记录");
+            const std::optional<OutsideRequests::BookTransition> t = OutsideRequests::nextBooks(from, event);
+            EXPECT_EQ(moved, t.has_value());
+            EXPECT_EQ(OutsideRequests::read(db(), id).books(), t ? t->to : from);
+            if (t) {
+                EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0) << "settled or unapplied: its months are free";
+            }
+        }
+}
+
+// Two desks' clocks stand apart; the wait is decided by the database's.
+TEST_F(RequestAnswersTest, AWaitEndsByTheDatabasesClockNeverADesks)
+{
+    // Sent by a desk whose clock is behind, read by one whose clock is ahead:
+    // neither decides it.
+    const qint64 id = sent(20, QDateTime::currentDateTime().addSecs(-300));
+    const auto listed = [&] {
+        for (const Entry& e : OutsideRequests::pending(db(), "01"))
+            if (e.id == id)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(listed()) << "its wait is not over at the database";
+    {
+        const ServerClockAhead later(21);
+        EXPECT_TRUE(listed());
+    }
+    // An earlier version's row, sent with no due time: its program is gone.
+    exec("UPDATE 外部请求日志 SET 到期时间 = NULL, 主机 = NULL, 进程号 = NULL, 进程标识 = NULL WHERE ID = ?", {id});
+    EXPECT_TRUE(listed());
+}
+
+} // namespace
+
+namespace {
+
+// A database an earlier version left: requests sent and never answered (its
+// desk killed during the wait), payments and a tax print recorded before the
+// journal kept their numbers in columns.
+class EarlierJournalTest : public DbTest {
+protected:
+    QString oldPath() const { return dir.path() + "/earlier.db"; }
+    void createAtStep(int step, const QStringList& rows)
+    {
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "earlier-database");
+            old.setDatabaseName(oldPath());
+            ASSERT_TRUE(old.open());
+            Schema::upgradeTo(old, step);
+            for (const QString& sql : rows)
+                Sql::exec(old, sql);
+            old.close();
+        }
+        QSqlDatabase::removeDatabase("earlier-database");
+    }
+};
+
+} // namespace
+
+TEST_F(EarlierJournalTest, RowsLeftSentAreOpenAtOnceAndNumbersRecordedBeforeCountAsOnRecord)
+{
+    createAtStep(92, {
+        "INSERT INTO WYZJ (ZJ_ID, DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE) VALUES (1, 7, '202405', '0501', 30)",
+        "INSERT INTO WYZJ (ZJ_ID, DJ_ID, ZJ_CNY, ZJ_LX, ZJ_JE, 交易订单号) VALUES (2, 7, '202404', '0501', 30, 'J0 ')",
+        "INSERT INTO 外部请求日志 (ID, 对方, 管理处代号, DJ_ID, 月份, 金额, 代码, 发送时间, 状态)"
+        " VALUES (1, '扫码支付', '01', 7, '1', 30, '微信 13', '2024-06-15 10:00:00', '已发送')",
+        "INSERT INTO 外部请求日志 (ID, 对方, 管理处代号, 金额, 代码, 发送时间, 状态, 结果)"
+        " VALUES (2, '税控发票', '01', 30, 'SK2024A 00012345', '2024-06-15 10:05:00', '已完成', 'SK2024A,00012345,77')",
+        "INSERT INTO 微信交易记录 (交易单号, 管理处代号, 实收金额, 日期, DJ_ID, 商户订单号)"
+        " VALUES ('J1', '01', 30, '2024-05-15 09:00:00', 7, 'M1')",
+    });
+    ASSERT_TRUE(OpenDatabase("", "", oldPath(), ""));
+    ASSERT_EQ(Schema::version(db()), Schema::latest());
+
+    // The row left sent holds its month and is listed at once.
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 1), 1);
+    QList<qint64> listed;
+    for (const Entry& e : OutsideRequests::pending(db(), "01"))
+        listed << e.id;
+    EXPECT_EQ(listed, QList<qint64>({1}));
+
+    // The payments recorded before are on record: typed again for the
+    // request left sent, they are refused.
+    for (const QString& o : {QStringLiteral("J1"), QStringLiteral("J0")}) {
+        Made m;
+        m.order = o;
+        try {
+            OutsideRequests::endAlone(db(), 1, Ending{Event::FoundMade, "x", m, "1001", kAt});
+            ADD_FAILURE() << o.toStdString() << " recorded twice";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("交易单号 %1 已登记在另一笔请求上，本次未记录，请核对").arg(o));
+        }
+    }
+    EXPECT_EQ(OutsideRequests::read(db(), 1).state, State::Sent);
+    EXPECT_TRUE(OutsideRequests::unapplied(db(), "01").isEmpty()) << "payments of before were applied";
+
+    // The tax print's ticket is in its columns.
+    const Entry print = OutsideRequests::read(db(), 2);
+    EXPECT_EQ(print.made.book, "SK2024A");
+    EXPECT_EQ(print.made.number, "00012345");
+}
