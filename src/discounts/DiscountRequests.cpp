@@ -3,22 +3,18 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "discounts/DiscountRequestsAttachmentsPanel.h"
 #include "discounts/DiscountRequestsListPanel.h"
-#include "discounts/DiscountRequestsLook.h"
 #include "discounts/DiscountRequestsSheetPanel.h"
 #include "discounts/DiscountStore.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
-#include "platform/FlexGrid.h"
 #include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
@@ -26,7 +22,6 @@
 #include "shell/LoginState.h"
 
 using namespace DiscountRules;
-using namespace DiscountRequestsLook;
 
 frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(parent)
 {
