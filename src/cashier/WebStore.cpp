@@ -137,6 +137,8 @@ OutsideRequests::Request scanRequest(const QrRecord& r, const QString& code, con
     return q;
 }
 
+const QString kMadeAfterNotMade = QStringLiteral("此前已登记为没有扣款");
+
 QString walletOfRequest(const OutsideRequests::Entry& e) { return e.request.code.section(QLatin1Char(' '), 0, 0); }
 
 QString scanOutcome(const QString& order, const QString& merchantOrder)
@@ -156,49 +158,40 @@ OutsideRequests::Made madeOf(const Cashier::QrPayment& p)
 ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, const QrRecord& r,
                         const QString& by, const QDateTime& at)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    OutsideRequests::Entry e;
-    const std::optional<OutsideRequests::Transition> step = OutsideRequests::nextFor(db, requestId, event, &e);
     ScanRecorded out;
     out.outcome = scanOutcome(r.payment.交易单号, r.payment.商户订单号);
-    OutsideRequests::Ending ending{event, out.outcome, madeOf(r.payment), by, at};
-    if (!step) {
-        // Ended already: the same payment changes nothing, another is kept.
-        const OutsideRequests::EndResult kept = OutsideRequests::end(db, requestId, ending);
-        out.kind = kept.ended == OutsideRequests::Ended::Kept ? ScanRecorded::Kept : ScanRecorded::Ended;
-        out.recorded = kept.entry;
-        if (out.kind == ScanRecorded::Kept)
-            tx.commit();
-        return out;
+    // Only at the amounts listed, which together are what was paid.
+    const bool sameAmount = listedTotal(r) == r.payment.金额 && r.listed.size() == r.months.size();
+    OutsideRequests::Answer answer{{event, out.outcome, madeOf(r.payment), by, at}, {}, {}, kMadeAfterNotMade};
+    // Every payment made has its transaction row, applied or not.
+    answer.keep = [&](const OutsideRequests::Entry&) { insertScanRow(db, r); };
+    answer.apply = [&](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
+        if (!sameAmount)
+            return OutsideRequests::NotApplied{std::nullopt, QStringLiteral("所选月份的应收合计与支付金额不符")};
+        const Ledger::ActingFor acting(row.id);
+        if (Ledger::Result refused = stampMonths(db, r.djId, seenOf(r), r.payment.交易单号, r.payment.商户订单号))
+            return OutsideRequests::NotApplied{refused, refused->text()};
+        return std::nullopt;
+    };
+    const OutsideRequests::Answered answered = OutsideRequests::answer(db, requestId, answer);
+    out.recorded = answered.end.entry;
+    switch (answered.end.ended) {
+    case OutsideRequests::Ended::AlreadySo: out.kind = ScanRecorded::Ended; return out;
+    case OutsideRequests::Ended::Kept: out.kind = ScanRecorded::Kept; return out;
+    case OutsideRequests::Ended::Moved: break;
     }
-    insertScanRow(db, r);
-    if (step->unapplied) {
-        out.failure = QStringLiteral("此前已登记为没有扣款");
+    out.outcome = answered.end.entry.outcome;
+    if (answered.notApplied) {
+        out.kind = ScanRecorded::Unapplied;
+        out.refusal = answered.notApplied->refusal;
+        if (!out.refusal)
+            out.failure = answered.notApplied->why;
+    } else if (answered.end.unapplied) {
+        out.kind = ScanRecorded::Unapplied;
+        out.failure = kMadeAfterNotMade;
     } else {
-        // Only at the amounts listed, which together are what was paid.
-        QrRecord listed = r;
-        const bool sameAmount = listedTotal(r) == r.payment.金额 && r.listed.size() == r.months.size();
-        try {
-            const Ledger::ActingFor acting(requestId);
-            if (!sameAmount)
-                out.failure = QStringLiteral("所选月份的应收合计与支付金额不符");
-            else
-                out.refusal = stampMonths(db, r.djId, seenOf(listed), r.payment.交易单号, r.payment.商户订单号);
-        } catch (const AppError& e) {
-            out.failure = e.description();
-        }
+        out.kind = ScanRecorded::Applied;
     }
-    const bool unapplied = out.refusal || !out.failure.isEmpty();
-    out.kind = unapplied ? ScanRecorded::Unapplied : ScanRecorded::Applied;
-    if (unapplied)
-        out.outcome = OutsideRequests::unappliedOutcome(out.outcome, out.refusal ? out.refusal->text() : out.failure);
-    ending.outcome = out.outcome;
-    ending.unapplied = unapplied;
-    const OutsideRequests::EndResult ended = OutsideRequests::end(db, requestId, ending);
-    out.recorded = ended.entry;
-    if (ended.ended != OutsideRequests::Ended::Moved)
-        return ScanRecorded{ScanRecorded::Ended, std::nullopt, {}, {}, ended.entry};
-    tx.commit();
     return out;
 }
 

@@ -563,8 +563,11 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a)
         // The move first, guarded by the state read: once it is written the
         // row is this desk's until its commit, so what is applied next is
         // applied to a row no other desk can move.
+        const QString outcome = done && t->unapplied && !a.afterNotMade.isEmpty()
+                                    ? unappliedOutcome(ending.outcome, a.afterNotMade)
+                                    : ending.outcome;
         Sql::Columns columns = {{QStringLiteral("状态"), stateText(t->to)},
-                                {QStringLiteral("结果"), Sql::nullIfEmpty(ending.outcome)},
+                                {QStringLiteral("结果"), Sql::nullIfEmpty(outcome)},
                                 {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
                                 {QStringLiteral("处理时间"), ending.at},
                                 {QStringLiteral("未入账"), unapplied ? 1 : 0},
@@ -612,7 +615,7 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a)
     }
 }
 
-EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending) { return answer(db, id, Answer{ending, {}, {}}).end; }
+EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending) { return answer(db, id, Answer{ending, {}, {}, {}}).end; }
 
 EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending)
 {

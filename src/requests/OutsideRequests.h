@@ -241,6 +241,9 @@ struct Answer {
     // NotApplied (or an AppError) takes its writes back and leaves the answer
     // done and unapplied, with why.
     std::function<std::optional<NotApplied>(const Entry& row)> apply;
+    // Why a made answer after "not made" is unapplied, in the road's words
+    // ("此前已登记为没有扣款"), added to what the row says was recorded.
+    QString afterNotMade{};
 };
 struct Answered {
     EndResult end;
