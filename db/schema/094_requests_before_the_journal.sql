@@ -24,4 +24,6 @@ UPDATE OR IGNORE 外部请求日志
 SET 票据簿 = rtrim(substr(结果, 1, instr(结果, ',') - 1)),
     票据号 = rtrim(substr(substr(结果, instr(结果, ',') + 1), 1, instr(substr(结果, instr(结果, ',') + 1), ',') - 1))
 WHERE 对方 = '税控发票' AND 状态 = '已完成' AND 票据号 IS NULL
-  AND instr(结果, ',') > 1 AND instr(substr(结果, instr(结果, ',') + 1), ',') > 1;
+  AND instr(结果, ',') > 1 AND instr(substr(结果, instr(结果, ',') + 1), ',') > 1
+  AND substr(substr(结果, instr(结果, ',') + 1), instr(substr(结果, instr(结果, ',') + 1), ',') + 1) <> ''
+  AND substr(substr(结果, instr(结果, ',') + 1), instr(substr(结果, instr(结果, ',') + 1), ',') + 1) NOT GLOB '*[^0-9]*';

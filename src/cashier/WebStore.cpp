@@ -319,82 +319,77 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
                                OutsideRequests::Event event, const QString& by)
 {
     const CashierStore::Collection& c = r.c;
-    Sql::Transaction tx(db, Sql::Transaction::Write);
     EInvoiceResult result;
+    // The ticket is new: a code and number recorded before is refused by
+    // the unique index and takes the whole recording back.
+    const auto recordTicket = [&] {
+        result.ticketId = TicketStock::recordIssued(
+            db, r.code, r.bookType, r.now,
+            {{QStringLiteral("票据编号"), r.number},
+             {QStringLiteral("入库单编号"), r.code},
+             {QStringLiteral("开票部门编号"), Sql::code(c.deptCode)},
+             {QStringLiteral("开票日期"), c.issueDate},
+             {QStringLiteral("付款人"), c.payer},
+             {QStringLiteral("金额"), c.total.toString(2)},
+             {QStringLiteral("预开"), 0},
+             {QStringLiteral("收款日期"), c.receiptDate},
+             {QStringLiteral("开票人"), c.issuer},
+             {QStringLiteral("收款人"), c.collector},
+             {QStringLiteral("收款方式"), c.method},
+             {QStringLiteral("管理处"), Sql::code(c.officeCode)},
+             {QStringLiteral("地址"), Sql::nullIfEmpty(c.address)},
+             {QStringLiteral("DJ_ID"), c.djId},
+             {QStringLiteral("ZH_ID"), r.zhId},
+             {QStringLiteral("合同编号"), r.contract},
+             {QStringLiteral("无需打印票据"), 0},
+             {QStringLiteral("税额"), c.tax.toString(2)},
+             {QStringLiteral("税号"), Sql::nullIfEmpty(c.taxNumber)},
+             {QStringLiteral("账号"), Sql::nullIfEmpty(c.account)},
+             {QStringLiteral("PDFURL"), Sql::nullIfEmpty(r.pdfUrl)},
+             {QStringLiteral("SPURL"), Sql::nullIfEmpty(r.qrUrl)}});
+        // The line's amount is stored as on a printed ticket: its tax counted once.
+        TicketStock::addLines(db, r.code, r.number, result.ticketId, CashierStore::ticketLines(c.lines, false));
+    };
+    if (!requestId) {
+        Sql::Transaction tx(db, Sql::Transaction::Write);
+        recordTicket();
+        collectOnInvoice(db, r, result);
+        if (result.refusal || !result.failure.isEmpty())
+            result.outcome = Written::MonthTaken;
+        tx.commit();
+        return result;
+    }
     OutsideRequests::Made made;
     made.invoiceCode = r.code;
     made.invoiceNumber = r.number;
-    std::optional<OutsideRequests::Transition> step;
-    if (requestId) {
-        OutsideRequests::Entry e;
-        step = OutsideRequests::nextFor(db, requestId, event, &e);
-        if (!step) {
-            // Ended already: the same invoice changes nothing, another is kept.
-            const OutsideRequests::EndResult kept =
-                OutsideRequests::end(db, requestId, {event, invoiceOutcome(r.code, r.number), made, by, r.now});
-            result.ended = true;
-            result.recorded = kept.entry;
-            if (kept.ended == OutsideRequests::Ended::Kept)
-                tx.commit();
-            return result;
-        }
-    }
-    // The ticket is new: a code and number recorded before is refused by
-    // the unique index and takes the whole recording back.
-    result.ticketId = TicketStock::recordIssued(
-        db, r.code, r.bookType, r.now,
-        {{QStringLiteral("票据编号"), r.number},
-         {QStringLiteral("入库单编号"), r.code},
-         {QStringLiteral("开票部门编号"), Sql::code(c.deptCode)},
-         {QStringLiteral("开票日期"), c.issueDate},
-         {QStringLiteral("付款人"), c.payer},
-         {QStringLiteral("金额"), c.total.toString(2)},
-         {QStringLiteral("预开"), 0},
-         {QStringLiteral("收款日期"), c.receiptDate},
-         {QStringLiteral("开票人"), c.issuer},
-         {QStringLiteral("收款人"), c.collector},
-         {QStringLiteral("收款方式"), c.method},
-         {QStringLiteral("管理处"), Sql::code(c.officeCode)},
-         {QStringLiteral("地址"), Sql::nullIfEmpty(c.address)},
-         {QStringLiteral("DJ_ID"), c.djId},
-         {QStringLiteral("ZH_ID"), r.zhId},
-         {QStringLiteral("合同编号"), r.contract},
-         {QStringLiteral("无需打印票据"), 0},
-         {QStringLiteral("税额"), c.tax.toString(2)},
-         {QStringLiteral("税号"), Sql::nullIfEmpty(c.taxNumber)},
-         {QStringLiteral("账号"), Sql::nullIfEmpty(c.account)},
-         {QStringLiteral("PDFURL"), Sql::nullIfEmpty(r.pdfUrl)},
-         {QStringLiteral("SPURL"), Sql::nullIfEmpty(r.qrUrl)}});
-
-    // The line's amount is stored as on a printed ticket: its tax counted once.
-    TicketStock::addLines(db, r.code, r.number, result.ticketId, CashierStore::ticketLines(c.lines, false));
-
-    if (step && step->unapplied) {
-        result.failure = QStringLiteral("此前已登记为没有开具");
-    } else {
-        const Ledger::ActingFor acting(requestId);
+    const QString notIssuedBefore = QStringLiteral("此前已登记为没有开具");
+    OutsideRequests::Answer answer{{event, invoiceOutcome(r.code, r.number), made, by, r.now}, {}, {}, notIssuedBefore};
+    // The invoice issued is recorded whatever becomes of its months.
+    answer.keep = [&](const OutsideRequests::Entry&) { recordTicket(); };
+    answer.apply = [&](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
+        const Ledger::ActingFor acting(row.id);
         collectOnInvoice(db, r, result);
+        if (result.refusal)
+            return OutsideRequests::NotApplied{result.refusal, result.refusal->month.isEmpty() ? LedgerTexts::AccountClosed
+                                                                                                : result.refusal->text()};
+        if (!result.failure.isEmpty())
+            return OutsideRequests::NotApplied{std::nullopt, result.failure};
+        return std::nullopt;
+    };
+    const OutsideRequests::Answered answered = OutsideRequests::answer(db, requestId, answer);
+    if (answered.end.ended != OutsideRequests::Ended::Moved) {
+        // Ended already: the same invoice changes nothing, another is kept.
+        EInvoiceResult already;
+        already.ended = true;
+        already.ticketId = result.ticketId;
+        already.recorded = answered.end.entry;
+        return already;
     }
-    const bool unapplied = result.refusal || !result.failure.isEmpty();
-    if (unapplied)
+    if (answered.end.unapplied) {
         result.outcome = Written::MonthTaken;
-    if (requestId) {
-        QString outcome = invoiceOutcome(r.code, r.number);
-        if (unapplied)
-            outcome = OutsideRequests::unappliedOutcome(outcome, !result.refusal ? result.failure
-                                                                : result.refusal->month.isEmpty() ? LedgerTexts::AccountClosed
-                                                                                                  : result.refusal->text());
-        OutsideRequests::Ending ending{event, outcome, made, by, r.now};
-        ending.unapplied = unapplied;
-        const OutsideRequests::EndResult ended = OutsideRequests::end(db, requestId, ending);
-        if (ended.ended != OutsideRequests::Ended::Moved) {
-            EInvoiceResult already;
-            already.ended = true;
-            already.recorded = ended.entry;
-            return already;
-        }
+        if (!answered.notApplied)
+            result.failure = notIssuedBefore;
     }
-    tx.commit();
     return result;
 }
 

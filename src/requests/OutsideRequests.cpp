@@ -580,6 +580,8 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a)
             return {{Ended::AlreadySo, read(db, id), false}, std::nullopt};
         }
         Entry moved = read(db, id);
+        if (done && made(ending.event) && a.keep)
+            a.keep(moved);
         std::optional<NotApplied> notApplied;
         if (done && !unapplied && a.apply) {
             Sql::Transaction applying(db);
@@ -604,8 +606,6 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a)
                            QStringLiteral("ID = ?"), {id});
             moved = read(db, id);
         }
-        if (done && made(ending.event) && a.keep)
-            a.keep(moved);
         // Leaving sent or unknown for an outcome: the months are free again,
         // save while its own desk goes on recording them.
         if (t->to != State::Unknown && !(recording && !notApplied))

@@ -233,8 +233,8 @@ struct NotApplied {
 struct Answer {
     Ending ending;
     // What the party made, written whenever a made answer is recorded (on
-    // the row or on a row of its own), applied or not: a payment's own
-    // record. May be empty.
+    // the row or on a row of its own), applied or not, before it is applied:
+    // a payment's own record, an invoice's ticket. May be empty.
     std::function<void(const Entry& row)> keep;
     // What was made applied to its months (stamped, its ticket recorded),
     // for the request row.id: run only when the answer is to be applied; a
