@@ -730,10 +730,13 @@ void CW结帐::结账确定()
     }
     refunding = !Picture1[1]->isHidden();
     // A month held by an outside request is not settled until the request
-    // has its outcome: said as the ledger says it, before any step.
+    // has its outcome: said as the ledger says it, before any step. An
+    // earlier print of this invoice is settled in the print dialog.
     const SettlementStepsStore::Clearing clearing = ClearingOfClassification();
+    const qint64 printOf = collecting && !Check4->isChecked() ? clearing.registrationId : 0;
     Ledger::Result held;
-    if (!Trap([&] { held = SettlementStepsStore::firstHeld(DbConnection(), clearing.plan.changed()); }, ReportNumberBlank))
+    if (!Trap([&] { held = SettlementStepsStore::firstHeld(DbConnection(), clearing.plan.changed(), printOf); },
+              ReportNumberBlank))
         return;
     if (held) {
         MsgBox::show(held->text(), MsgBox::OKOnly, MsgBox::Information);

@@ -199,8 +199,11 @@ void frm结账步骤::TellReleased(const QList<SettlementStepsStore::InvoiceReco
 
 bool frm结账步骤::MonthHeld()
 {
+    // An earlier print of this invoice is settled in the print dialog.
+    const qint64 printOf = screen_->Check4->isChecked() ? 0 : clearing_.registrationId;
     Ledger::Result held;
-    if (!Trap([&] { held = SettlementStepsStore::firstHeld(DbConnection(), clearing_.plan.changed()); }, ReportNumberBlank))
+    if (!Trap([&] { held = SettlementStepsStore::firstHeld(DbConnection(), clearing_.plan.changed(), printOf); },
+              ReportNumberBlank))
         return true;
     return Refused(int(held ? SettlementStepsStore::Outcome::Held : SettlementStepsStore::Outcome::Done), held);
 }
@@ -264,7 +267,7 @@ SettlementStepsStore::InvoiceRecording frm结账步骤::RecordingOf(const Settle
     SettlementStepsStore::InvoiceRecording r;
     r.issue = IssueOf(screen_, ticket);
     r.lines = TicketLinesOf(SheetLines());
-    r.registrationId = screen_->ListedRegistration();
+    r.registrationId = clearing_.registrationId;
     r.collectedMonths = Untied(Settlement::补收);
     r.listed = clearing_.listed;
     r.today = Clock::today();
@@ -299,7 +302,7 @@ bool frm结账步骤::票据打印()
 {
     TaxPrintHandOff handOff = Settlement::MakeHandOff(screen_->Text6->text(), SheetLines());
     handOff.office = Offices::code(screen_->Combo1);
-    handOff.registrationId = screen_->ListedRegistration();
+    handOff.registrationId = clearing_.registrationId;
     // The months the invoice collects, held by its print while it runs.
     handOff.months = Untied(Settlement::补收);
     Ui::setTag(Command2, QString());
@@ -355,7 +358,7 @@ bool frm结账步骤::保存报销单()
         r.lines << RefundVoucher::Line{screen_->Text1[i]->text(), screen_->Text3[i]->text(), Ui::tag(screen_->Text1[i]), *amount};
     }
     r.refundedMonths = Untied(Settlement::退款);
-    r.registrationId = screen_->ListedRegistration();
+    r.registrationId = clearing_.registrationId;
     r.budget = screen_->Option1[0]->isChecked();
     r.preparer = screen_->Combo9->currentText();
     r.claimant = screen_->Combo10->currentText();

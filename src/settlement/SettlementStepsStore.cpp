@@ -6,6 +6,7 @@
 
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
+#include "requests/OutsideRequests.h"
 
 namespace SettlementStepsStore {
 
@@ -42,12 +43,18 @@ Outcome refusedBy(const Ledger::Result& refusal, Ledger::Result* held)
 
 } // namespace
 
-Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months)
+Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qint64 printOf)
 {
     for (qint64 id : months) {
         const Ledger::Month m = Ledger::read(db, id);
-        if (m.heldBy)
-            return Ledger::heldRefusal(db, m);
+        if (!m.heldBy)
+            continue;
+        if (printOf != 0) {
+            const OutsideRequests::Entry holder = OutsideRequests::read(db, m.heldBy);
+            if (holder.request.party == OutsideRequests::Party::TaxPrint && holder.request.registrationId == printOf)
+                continue;
+        }
+        return Ledger::heldRefusal(db, m);
     }
     return std::nullopt;
 }

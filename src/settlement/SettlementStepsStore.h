@@ -30,8 +30,10 @@ enum class Outcome {
 };
 
 // The first of the months held by an outside request without its outcome:
-// the ledger's refusal naming the request; none when no month is held.
-Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months);
+// the ledger's refusal naming the request; none when no month is held. A
+// tax-control print for the registration printOf (0: none) does not count:
+// the print dialog settles it before it prints that invoice again.
+Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qint64 printOf = 0);
 
 // The settlement's ticket: its issue, its lines and the ticket written onto
 // collectedMonths (the months it collects that carry no ticket yet) while

@@ -870,6 +870,38 @@ TEST_F(SettlementStepsTest, AMonthHeldJustBeforeThePrintIsRefusedByTheJournalBef
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
 }
 
+// A print of the settlement whose outcome is not known holds its months:
+// it is not refused as another request's, but settled in the print dialog
+// by what the program's records show before the invoice is printed again.
+TEST_F(SettlementStepsTest, AnEarlierPrintOfTheSettlementLeftUnknownIsSettledInThePrintDialog)
+{
+    taxMachine();
+    FakeWindowDriver driver;
+    driver.clipboardAfterCopy = {"", "00012345"}; // the first print brings no number
+    printOnTheMachine();
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        EXPECT_EQ(step(d), "0");
+        EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"});
+        EXPECT_NE(OutsideRequests::holderOfMonth(db(), zj("202404")), 0) << "its months stay held";
+        boxes.clear();
+        boxes.answer(MsgBox::No);  // not printed, say the program's records
+        boxes.answer(MsgBox::Yes); // printed now
+        d->Command1->click();
+        EXPECT_EQ(step(d), "1");
+        d->Command2->setEnabled(true);
+        d->done(QDialog::Rejected);
+    });
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("上次为这张发票的打印")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.texts()[1], "税控发票是否正确打印了？");
+    EXPECT_EQ(rows("SELECT 状态, 票据号 FROM 外部请求日志 ORDER BY ID"), (QStringList{"被拒绝|<null>", "已完成|00012345"}));
+    EXPECT_EQ(ledger("202404", "发票号码"), "00012345");
+}
+
 // A month of the settlement held by another desk's request without its
 // outcome, met at each step: refused as the ledger refuses it, naming the
 // request, never as changed elsewhere; nothing printed, nothing of the step
