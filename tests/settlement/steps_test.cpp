@@ -906,7 +906,7 @@ TEST_F(SettlementStepsTest, AnEarlierPrintOfTheSettlementLeftUnknownIsSettledInT
 // outcome, met at each step: refused as the ledger refuses it, naming the
 // request, never as changed elsewhere; nothing printed, nothing of the step
 // written, nothing journaled for the settlement.
-enum class HeldAt { Confirm, PrintStep, PaperStep, Clearing };
+enum class HeldAt { Confirm, PrintStep, PaperStep, Voucher, Clearing };
 struct HeldCase {
     const char* name;
     HeldAt at;
@@ -936,11 +936,11 @@ TEST_P(HeldMonthSteps, IsRefusedWithTheLedgersTextNamingTheRequest)
             ADD_FAILURE() << "the steps opened";
             return;
         }
-        if (c.at == HeldAt::Clearing) {
+        if (c.at == HeldAt::Voucher || c.at == HeldAt::Clearing)
             d->Command1->click(); // the paper ticket
+        if (c.at == HeldAt::Clearing)
             d->Command1->click(); // the voucher
-            ASSERT_EQ(step(d), "2");
-        }
+        ASSERT_EQ(step(d), c.at == HeldAt::Clearing ? "2" : c.at == HeldAt::Voucher ? "1" : "0");
         const QString at = step(d);
         heldByAnotherDesk({month});
         before = ledgerState();
@@ -958,7 +958,8 @@ TEST_P(HeldMonthSteps, IsRefusedWithTheLedgersTextNamingTheRequest)
     if (!before.isEmpty()) {
         EXPECT_EQ(ledgerState(), before);
     }
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), c.at == HeldAt::Clearing ? 1 : 0);
+    const bool ticketed = c.at == HeldAt::Voucher || c.at == HeldAt::Clearing;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), ticketed ? 1 : 0);
     EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
 }
 
@@ -968,6 +969,7 @@ const HeldCase kHeldCases[] = {
     {"PrintStepDeletedMonth", HeldAt::PrintStep, "202408", false},
     {"PaperStepCollectedMonth", HeldAt::PaperStep, "202404", true},
     {"PaperStepAdjustedMonth", HeldAt::PaperStep, "202406", true},
+    {"VoucherRefundedMonth", HeldAt::Voucher, "202407", true},
     {"ClearingAdjustedMonth", HeldAt::Clearing, "202406", true},
     {"ClearingRefundedMonth", HeldAt::Clearing, "202407", true},
 };
