@@ -2,7 +2,9 @@
 // ticket and a tax-control invoice (the print dialog replaced by a scripted
 // hand-back) through every step, the ledger, ticket rows and stamp; a
 // cancelled dialog; a month collected at another desk after the
-// classification; a ticket taken meanwhile; a failure forced in each step.
+// classification; a ticket taken meanwhile; a failure forced in each step;
+// the tax-control print journaled with its months; a month held by another
+// desk's outside request met at each step.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
