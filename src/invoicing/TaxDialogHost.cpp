@@ -25,13 +25,14 @@ void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db, TicketStock::
     books->setCurrentIndex(-1);
 }
 
-void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to, const QString& outcome)
+void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to, const QString& outcome,
+                     const OutsideRequests::Made& made)
 {
     if (requestId == 0 || seen == to)
         return;
     bool ended = false;
     if (Trap([&] {
-            ended = TaxStore::endRun(DbConnection(), requestId, to, outcome, LoginState.UserCode, Clock::now());
+            ended = TaxStore::endRun(DbConnection(), requestId, to, outcome, LoginState.UserCode, Clock::now(), made);
         }, ReportNumberBlank) &&
         ended)
         seen = to;

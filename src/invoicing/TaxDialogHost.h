@@ -26,9 +26,11 @@ void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps
 void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book);
 
 // Ends a print or refund the dialog journaled (none while requestId is 0)
-// from the state it last saw as to, once; seen follows when the journal
-// took the end. A failure to write is reported, and seen stays.
-void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to, const QString& outcome);
+// from the state it last saw as to, once, with what the program made; seen
+// follows when the journal took the end. A failure to write (the ticket on
+// record for another request among them) is reported, and seen stays.
+void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to, const QString& outcome,
+                     const OutsideRequests::Made& made = {});
 
 class TaxDialogHost : public TaxSteps::Host {
 public:

@@ -42,6 +42,11 @@ struct TaxPrintHandOff {
     // registration (0 when none).
     QString office{};
     qint64 registrationId = 0;
+    // The months it invoices (ZJ_ID), journaled with each print and held
+    // while it runs: a month held by another request, or billing other than
+    // the total, is refused before anything is sent. None for an invoice of
+    // no months.
+    QList<qint64> months{};
 };
 
 // What a confirmed print hands back: "book,number,ID" as text. Empty means

@@ -339,7 +339,8 @@ void frm税控发票打印::ConfirmPrinted()
         }
         const QString entry = Combo2->currentText();
         handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
-        EndJournaledRun(requestId_, seen_, TaxStore::State::Done, handBack_.toText());
+        EndJournaledRun(requestId_, seen_, TaxStore::State::Done, OutsideRequests::ticketText(handBack_.book, handBack_.number),
+                        TaxStore::printedTicket(handBack_.book, handBack_.number));
         accept();
         return;
     }

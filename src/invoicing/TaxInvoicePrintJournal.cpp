@@ -35,6 +35,7 @@ TaxStore::Request frm税控发票打印::RequestOfScreen() const
     r.office = handOff_.office;
     r.registrationId = handOff_.registrationId;
     r.payer = handOff_.payer;
+    r.months = handOff_.months;
     r.amount = handOff_.total;
     const int i = Combo1->currentIndex();
     if (i >= 0)
@@ -134,7 +135,8 @@ bool frm税控发票打印::SettleEarlierPrint()
             }
             const QString entry = Combo2->currentText();
             handBack_ = {bookOf(entry), chosen, Combo1->itemData(i).toLongLong()};
-            EndJournaledRun(requestId_, seen_, State::Done, handBack_.toText());
+            EndJournaledRun(requestId_, seen_, State::Done, OutsideRequests::ticketText(handBack_.book, handBack_.number),
+                            TaxStore::printedTicket(handBack_.book, handBack_.number));
             if (seen_ != State::Done) { // another desk settled it meanwhile
                 handBack_ = {};
                 return false;

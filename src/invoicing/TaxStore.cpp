@@ -114,10 +114,18 @@ OutsideRequests::Recorded journalRun(const QSqlDatabase& db, const Request& run,
 }
 
 bool endRun(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
-            const QDateTime& at)
+            const QDateTime& at, const OutsideRequests::Made& made)
 {
-    return OutsideRequests::endAlone(db, id, {OutsideRequests::answerTo(to), outcome, {}, by, at}).ended ==
+    return OutsideRequests::endAlone(db, id, {OutsideRequests::answerTo(to), outcome, made, by, at}).ended ==
            OutsideRequests::Ended::Moved;
+}
+
+OutsideRequests::Made printedTicket(const QString& book, const QString& number)
+{
+    OutsideRequests::Made made;
+    made.book = book.trimmed();
+    made.number = number.trimmed();
+    return made;
 }
 
 } // namespace TaxStore

@@ -69,8 +69,13 @@ OutsideRequests::Recorded journalRun(const QSqlDatabase& db, const Request& run,
 // The end of a journaled run: done (the operator found it printed), refused
 // (the program could not be worked, or it was found not printed) or unknown
 // (a run without an outcome, a window gone during the steps), by the
-// journal's table. True when the row took it. A write of its own.
+// journal's table, with what the program made (a printed ticket's book and
+// number, each in its column: on record for one request only). True when
+// the row took it. A write of its own; AppError when the ticket is on
+// record for another request (nothing written).
 bool endRun(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
-            const QDateTime& at);
+            const QDateTime& at, const OutsideRequests::Made& made = {});
+// What a print made: the ticket of that book and number.
+OutsideRequests::Made printedTicket(const QString& book, const QString& number);
 
 } // namespace TaxStore

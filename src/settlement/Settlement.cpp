@@ -29,6 +29,7 @@
 #include "platform/WaitCursor.h"
 #include "settlement/SettlementSteps.h"
 #include "settlement/SettlementStepsDialog.h"
+#include "settlement/SettlementStepsStore.h"
 #include "shell/Connection.h"
 #include "shell/Departments.h"
 #include "shell/LoginState.h"
@@ -44,7 +45,8 @@ const QString kFormatLines =
     QStringLiteral("项  目        |摘  要          |单位|数量 |单价   |金额     ||对应科目         |");
 constexpr int kLineRows = Settlement::MaxCollectionLines + 1;
 
-enum RCol { RNo = 0, RItem, RMonth, RAmount, RReceived, RAction, RBlank, RAccount, RCode, RId, RCount };
+// The column without a header names the outside request holding a month.
+enum RCol { RNo = 0, RItem, RMonth, RAmount, RReceived, RAction, RHeld, RAccount, RCode, RId, RCount };
 enum LCol { LItem = 0, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount, LCode, LCount };
 
 // The listed text colour (RGB 200, 100, 120), kept once a listing by space has set it.
@@ -451,7 +453,7 @@ void CW结帐::FillList(bool widen)
                                        r.month.amount.toString(2),
                                        r.receiptDate,
                                        r.month.settled ? Settlement::SettledMark : QString(),
-                                       QString(),
+                                       r.held,
                                        r.month.account,
                                        r.month.itemCode,
                                        QString::number(r.zjId)};
@@ -465,6 +467,10 @@ void CW结帐::FillList(bool widen)
     if (widen)
         WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()),
                            {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount}, 1);
+    // A month held by an outside request names it whole, however listed.
+    for (const SettlementStore::Receivable& r : listed_)
+        if (!r.held.isEmpty())
+            WidenColumnToText(MSFlexGrid1, RHeld, r.held, QFontMetrics(MSFlexGrid1->font()));
 }
 
 void CW结帐::ShowRegistration(const QString& office, const QString& garage, const QString& space, qint32 登记ID)
@@ -666,6 +672,26 @@ bool CW结帐::ReceiptReady()
     return true;
 }
 
+SettlementStepsStore::Clearing CW结帐::ClearingOfClassification() const
+{
+    SettlementStepsStore::Clearing c;
+    QList<qint64> ids;
+    for (const SettlementStore::Receivable& r : listed_)
+        ids << r.zjId;
+    c.plan = Settlement::PlanClearing(classified_.actions, ids);
+    c.registrationId = ListedRegistration();
+    c.receiptDate = DTPicker2->date();
+    c.method = Combo6->currentText();
+    c.collector = LoginState.UserName.trimmed();
+    for (const SettlementStore::Receivable& r : listed_)
+        c.listed.insert(r.zjId, r.month.amount);
+    c.settlementDate = DTPicker1[0]->date();
+    c.adjustmentDate = DTPicker1[1]->date();
+    c.userCode = LoginState.UserCode;
+    c.ticketCollector = Combo8->currentText();
+    return c;
+}
+
 void CW结帐::结账确定()
 {
     // Only a completed classification is carried out.
@@ -703,11 +729,24 @@ void CW结帐::结账确定()
         }
     }
     refunding = !Picture1[1]->isHidden();
+    // A month held by an outside request is not settled until the request
+    // has its outcome: said as the ledger says it, before any step. An
+    // earlier print of this invoice is settled in the print dialog.
+    const SettlementStepsStore::Clearing clearing = ClearingOfClassification();
+    const qint64 printOf = collecting && !Check4->isChecked() ? clearing.registrationId : 0;
+    Ledger::Result held;
+    if (!Trap([&] { held = SettlementStepsStore::firstHeld(DbConnection(), clearing.plan.changed(), printOf); },
+              ReportNumberBlank))
+        return;
+    if (held) {
+        MsgBox::show(held->text(), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
     Command2->setEnabled(false);
 
     bool completed = false;
     {
-        frm结账步骤 steps(this);
+        frm结账步骤 steps(this, clearing);
         steps.Label1[Settlement::PrintInvoice]->setEnabled(collecting);
         steps.Label1[Settlement::RefundVoucher]->setEnabled(refunding);
         if (refunding && !collecting)

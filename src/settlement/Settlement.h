@@ -14,6 +14,7 @@
 #include <array>
 
 #include "ledger/SettlementRules.h"
+#include "settlement/SettlementStepsStore.h"
 #include "settlement/SettlementStore.h"
 #include "shell/ChildForm.h"
 
@@ -132,6 +133,9 @@ private:
     // The receipt's fields a collection needs, in order; false (told) at
     // the first one missing.
     bool ReceiptReady();
+    // The clearing of the classification as listed, with the dates and
+    // receipt fields as they stand: what the steps dialog carries out.
+    SettlementStepsStore::Clearing ClearingOfClassification() const;
     void SetButtons(bool classify, bool confirm);
     void HideMarkers();
     QString OfficeCode() const;

@@ -77,4 +77,12 @@ std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back)
     return IssuedTicket{back.book, back.number, back.ticketId};
 }
 
+QString HeldRemark(const OutsideRequests::Entry& e)
+{
+    if (e.id == 0)
+        return QStringLiteral("外部请求尚无结果");
+    return OutsideRequests::partyText(e.request.party) + QStringLiteral("尚无结果（金额 ") + e.request.amount.toString(2) +
+           QStringLiteral("，发送于 ") + e.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("）");
+}
+
 } // namespace Settlement

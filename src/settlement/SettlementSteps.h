@@ -11,6 +11,7 @@
 #include "common/Decimal.h"
 #include "invoicing/TaxHandOff.h"
 #include "ledger/SettlementRules.h"
+#include "requests/OutsideRequests.h"
 
 namespace Settlement {
 
@@ -33,6 +34,8 @@ struct ClearingPlan {
     QList<qint64> refund;  // 退款
     QList<qint64> keep;    // 不变
     bool empty() const { return collect.isEmpty() && adjust.isEmpty() && remove.isEmpty() && refund.isEmpty(); }
+    // Every month the clearing changes (all but those unchanged).
+    QList<qint64> changed() const { return collect + adjust + remove + refund; }
 };
 // actions and ids run in parallel, one per listed month.
 ClearingPlan PlanClearing(const QStringList& actions, const QList<qint64>& ids);
@@ -70,6 +73,11 @@ TaxPrintHandOff MakeHandOff(const QString& payer, const QList<SheetLine>& lines)
 // The ticket handed back: "book,number,id". Empty text (or no book code)
 // means no invoice was confirmed.
 std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back);
+
+// How the listing names the outside request holding a month without its
+// outcome: "扫码支付尚无结果（金额 30.00，发送于 2024-06-15 10:01:02）";
+// one no longer in the journal only as an outside request.
+QString HeldRemark(const OutsideRequests::Entry& request);
 
 // The texts the steps show.
 inline const QString Done = QStringLiteral("结账处理完成");

@@ -26,8 +26,6 @@
 
 namespace {
 
-// The receivable list: the action column, and the ZJ_ID in the last column.
-constexpr int kActionCol = 5;
 // The collection grid's columns as the invoice reads them.
 enum LineCol { LItem = 0, LSummary = 1, LUnit = 2, LQty = 3, LPrice = 4, LAmount = 5, LAccount = 7, LCode = 8 };
 
@@ -37,7 +35,8 @@ void RedLabel(QLabel* l) { Colours::setForeColorWhileEnabled(l, Colours::Red); }
 
 } // namespace
 
-frm结账步骤::frm结账步骤(CW结帐* screen) : QDialog(screen), screen_(screen)
+frm结账步骤::frm结账步骤(CW结帐* screen, const SettlementStepsStore::Clearing& clearing)
+    : QDialog(screen), screen_(screen), clearing_(clearing)
 {
     setObjectName(QStringLiteral("frm结账步骤"));
     setWindowTitle(QStringLiteral("结账步骤"));
@@ -132,7 +131,7 @@ bool frm结账步骤::RunStep(Settlement::Step step)
     bool done = false;
     switch (step) {
     case Settlement::PrintInvoice:
-        done = screen_->Check4->isChecked() ? 保存票据信息() : 票据打印();
+        done = !MonthHeld() && (screen_->Check4->isChecked() ? 保存票据信息() : 票据打印());
         break;
     case Settlement::RefundVoucher:
         done = 保存报销单();
@@ -198,20 +197,26 @@ void frm结账步骤::TellReleased(const QList<SettlementStepsStore::InvoiceReco
                      MsgBox::OKOnly, MsgBox::Information);
 }
 
-QHash<qint64, Decimal> frm结账步骤::ListedAmounts() const
+bool frm结账步骤::MonthHeld()
 {
-    QHash<qint64, Decimal> out;
-    for (const SettlementStore::Receivable& r : screen_->Listed())
-        out.insert(r.zjId, r.month.amount);
-    return out;
+    // An earlier print of this invoice is settled in the print dialog.
+    const qint64 printOf = screen_->Check4->isChecked() ? 0 : clearing_.registrationId;
+    Ledger::Result held;
+    if (!Trap([&] { held = SettlementStepsStore::firstHeld(DbConnection(), clearing_.plan.changed(), printOf); },
+              ReportNumberBlank))
+        return true;
+    return Refused(int(held ? SettlementStepsStore::Outcome::Held : SettlementStepsStore::Outcome::Done), held);
 }
 
-bool frm结账步骤::Refused(int outcome)
+bool frm结账步骤::Refused(int outcome, const Ledger::Result& held)
 {
     using SettlementStepsStore::Outcome;
     switch (static_cast<Outcome>(outcome)) {
     case Outcome::Done:
         return false;
+    case Outcome::Held:
+        MsgBox::show(held ? held->text() : Settlement::LedgerChanged, MsgBox::OKOnly, MsgBox::Information);
+        break;
     case Outcome::TicketTaken:
         MsgBox::show(Settlement::TicketTaken, MsgBox::OKOnly, MsgBox::Information);
         break;
@@ -262,9 +267,9 @@ SettlementStepsStore::InvoiceRecording frm结账步骤::RecordingOf(const Settle
     SettlementStepsStore::InvoiceRecording r;
     r.issue = IssueOf(screen_, ticket);
     r.lines = TicketLinesOf(SheetLines());
-    r.registrationId = screen_->ListedRegistration();
+    r.registrationId = clearing_.registrationId;
     r.collectedMonths = Untied(Settlement::补收);
-    r.listed = ListedAmounts();
+    r.listed = clearing_.listed;
     r.today = Clock::today();
     r.released = Released();
     r.userCode = LoginState.UserCode;
@@ -278,12 +283,14 @@ bool frm结账步骤::保存票据信息()
                                           screen_->Combo5->currentData().toLongLong()};
     const SettlementStepsStore::InvoiceRecording r = RecordingOf(ticket);
     auto outcome = SettlementStepsStore::Outcome::Done;
+    Ledger::Result held;
     {
         WaitCursor wait;
-        if (!Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) ||
-            Refused(int(outcome)))
+        if (!Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r, &held); }, ReportNumberBlank))
             return false;
     }
+    if (Refused(int(outcome), held))
+        return false;
     TellReleased(r.released);
     IssuedTicket = ticket;
     screen_->Combo5->removeItem(screen_->Combo5->currentIndex());
@@ -295,7 +302,9 @@ bool frm结账步骤::票据打印()
 {
     TaxPrintHandOff handOff = Settlement::MakeHandOff(screen_->Text6->text(), SheetLines());
     handOff.office = Offices::code(screen_->Combo1);
-    handOff.registrationId = screen_->ListedRegistration();
+    handOff.registrationId = clearing_.registrationId;
+    // The months the invoice collects, held by its print while it runs.
+    handOff.months = Untied(Settlement::补收);
     Ui::setTag(Command2, QString());
     const TicketHandBack back = TaxPrint::run(this, handOff);
     Ui::setTag(Command2, back.toText());
@@ -311,12 +320,13 @@ bool frm结账步骤::票据最终处理()
 {
     const SettlementStepsStore::InvoiceRecording r = RecordingOf(IssuedTicket);
     auto outcome = SettlementStepsStore::Outcome::Done;
+    Ledger::Result held;
     bool recorded = false;
     {
         WaitCursor wait;
-        recorded = Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r); }, ReportNumberBlank) &&
-                   !Refused(int(outcome));
+        recorded = Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r, &held); }, ReportNumberBlank);
     }
+    recorded = recorded && !Refused(int(outcome), held);
     if (!recorded) {
         // The printed invoice is not recorded: it is set aside, its number
         // recorded as misprinted while still free; print again (or close).
@@ -348,7 +358,7 @@ bool frm结账步骤::保存报销单()
         r.lines << RefundVoucher::Line{screen_->Text1[i]->text(), screen_->Text3[i]->text(), Ui::tag(screen_->Text1[i]), *amount};
     }
     r.refundedMonths = Untied(Settlement::退款);
-    r.registrationId = screen_->ListedRegistration();
+    r.registrationId = clearing_.registrationId;
     r.budget = screen_->Option1[0]->isChecked();
     r.preparer = screen_->Combo9->currentText();
     r.claimant = screen_->Combo10->currentText();
@@ -372,35 +382,20 @@ bool frm结账步骤::保存报销单()
 
 bool frm结账步骤::清帐处理()
 {
-    SettlementStepsStore::Clearing c;
-    QStringList actions;
-    QList<qint64> ids;
-    const FlexGrid* g = screen_->MSFlexGrid1;
-    for (int r = 1; r < g->Rows(); ++r) {
-        actions << g->TextMatrix(r, kActionCol);
-        ids << g->TextMatrix(r, g->Cols() - 1).toLongLong();
-    }
-    c.plan = Settlement::PlanClearing(actions, ids);
-    c.registrationId = screen_->ListedRegistration();
-    c.receiptDate = screen_->DTPicker2->date();
-    c.method = screen_->Combo6->currentText();
-    c.collector = LoginState.UserName.trimmed();
-    c.listed = ListedAmounts();
-    c.settlementDate = screen_->DTPicker1[0]->date();
-    c.adjustmentDate = screen_->DTPicker1[1]->date();
+    SettlementStepsStore::Clearing c = clearing_;
     c.ticket = IssuedTicket;
     c.today = Clock::today();
     c.now = Clock::now();
-    c.userCode = LoginState.UserCode;
-    c.ticketCollector = screen_->Combo8->currentText();
     auto outcome = SettlementStepsStore::Outcome::Done;
     QList<Ledger::TicketRef> voided;
+    Ledger::Result held;
     {
         WaitCursor wait;
-        if (!Trap([&] { outcome = SettlementStepsStore::clear(DbConnection(), c, &voided); }, ReportNumberBlank) ||
-            Refused(int(outcome)))
+        if (!Trap([&] { outcome = SettlementStepsStore::clear(DbConnection(), c, &voided, &held); }, ReportNumberBlank))
             return false;
     }
+    if (Refused(int(outcome), held))
+        return false;
     completed_ = true;
     for (const Ledger::TicketRef& t : voided)
         MsgBox::show(QStringLiteral("预开票据%1（票据簿%2）所开月份已结账调整，未曾收款，该票据已作废，请收回该票据")

@@ -1,11 +1,13 @@
 #pragma once
-#include <QHash>
 // 结账步骤: the small modal dialog that carries a confirmed settlement out,
 // one step per press of 确定: the invoice (a hand-picked paper ticket or a
 // tax-control invoice), the refund voucher, the ledger clearing with the
 // registration's settlement stamp, and the end. 取消 closes it as long as no
-// step has been done. It reads the settlement screen's fields and lines as
-// each step runs; the plans are Settlement's, the writes the store's.
+// step has been done. The settlement screen hands it the clearing as a
+// value; the invoice and voucher steps read the screen's fields and lines
+// as they run; the plans are Settlement's, the writes the store's. A month
+// held by an outside request without its outcome is refused on every step
+// as the ledger refuses it, naming the request: before anything is printed.
 #include <QDialog>
 #include <array>
 
@@ -18,7 +20,9 @@ class QPushButton;
 
 class frm结账步骤 : public QDialog {
 public:
-    explicit frm结账步骤(CW结帐* screen);
+    // clearing: the classified months' clearing and the receipt fields, as
+    // the screen had them when the settlement was confirmed.
+    frm结账步骤(CW结帐* screen, const SettlementStepsStore::Clearing& clearing);
 
     // Draws the step's label red (the current step); disabled, it is greyed.
     void MakeRed(Settlement::Step step);
@@ -59,13 +63,17 @@ private:
     // The pre-issued tickets the classification released, with their months.
     QList<SettlementStepsStore::InvoiceRecording::Released> Released() const;
     void TellReleased(const QList<SettlementStepsStore::InvoiceRecording::Released>& released);
-    QHash<qint64, Decimal> ListedAmounts() const;
     // The recording of an invoice issued on ticket for the listed sheet.
     SettlementStepsStore::InvoiceRecording RecordingOf(const Settlement::IssuedTicket& ticket) const;
-    // Shows why a step was refused (after its transaction has ended).
-    bool Refused(int outcome);
+    // Shows why a step was refused (after its transaction has ended); held
+    // is the ledger's refusal of a month held.
+    bool Refused(int outcome, const Ledger::Result& held = std::nullopt);
+    // True (told) when a month of the settlement is held by an outside
+    // request without its outcome.
+    bool MonthHeld();
 
     CW结帐* screen_;
+    SettlementStepsStore::Clearing clearing_;
     bool activated_ = false;
     bool completed_ = false;
 };

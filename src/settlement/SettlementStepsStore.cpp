@@ -6,6 +6,7 @@
 
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
+#include "requests/OutsideRequests.h"
 
 namespace SettlementStepsStore {
 
@@ -29,9 +30,36 @@ Ledger::Seen seenOf(const QHash<qint64, Decimal>& listed, qint64 id)
     return {id, listed.contains(id) ? std::optional(listed.value(id)) : std::nullopt};
 }
 
+// The outcome of a month's transition the ledger refused: a month held by
+// an outside request is said as the ledger says it (kept in held).
+Outcome refusedBy(const Ledger::Result& refusal, Ledger::Result* held)
+{
+    if (refusal->why != Ledger::Why::Held)
+        return Outcome::LedgerChanged;
+    if (held)
+        *held = refusal;
+    return Outcome::Held;
+}
+
 } // namespace
 
-Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
+Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qint64 printOf)
+{
+    for (qint64 id : months) {
+        const Ledger::Month m = Ledger::read(db, id);
+        if (!m.heldBy)
+            continue;
+        if (printOf != 0) {
+            const OutsideRequests::Entry holder = OutsideRequests::read(db, m.heldBy);
+            if (holder.request.party == OutsideRequests::Party::TaxPrint && holder.request.registrationId == printOf)
+                continue;
+        }
+        return Ledger::heldRefusal(db, m);
+    }
+    return std::nullopt;
+}
+
+Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Ledger::Payer payer = Ledger::Payer::registration(r.registrationId);
@@ -39,13 +67,14 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r)
         QList<Ledger::Seen> months;
         for (qint64 id : t.months)
             months << seenOf(r.listed, id);
-        if (Ledger::releaseTicket(db, payer, t.ticket, months, r.today, Sql::code(r.userCode), VoidedReleased))
-            return Outcome::LedgerChanged;
+        if (const Ledger::Result refused =
+                Ledger::releaseTicket(db, payer, t.ticket, months, r.today, Sql::code(r.userCode), VoidedReleased))
+            return refusedBy(refused, held);
     }
     for (qint64 id : r.collectedMonths)
-        if (Ledger::preIssue(db, payer, seenOf(r.listed, id), {r.issue.book, r.issue.number}, std::nullopt,
-                             stampOf(r.today)))
-            return Outcome::LedgerChanged;
+        if (const Ledger::Result refused = Ledger::preIssue(db, payer, seenOf(r.listed, id), {r.issue.book, r.issue.number},
+                                                            std::nullopt, stampOf(r.today)))
+            return refusedBy(refused, held);
     TicketStock::addLines(db, r.issue.book, r.issue.number, r.issue.ticketId, r.lines);
     if (!TicketStock::issue(db, r.issue))
         return Outcome::TicketTaken;
@@ -117,7 +146,7 @@ bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, c
     return t.ticketId != 0 && TicketStock::voidFree(db, t.book, {t.ticketId}, today, Sql::code(userCode), VoidedUnrecorded);
 }
 
-Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef>* voided)
+Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef>* voided, Ledger::Result* held)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const QDateTime today = stampOf(c.today);
@@ -143,17 +172,17 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef
     collection.stamp = today;
     const Ledger::SettlementDates dates{c.settlementDate, c.adjustmentDate, today};
     for (qint64 id : p.collect)
-        if (Ledger::collect(db, payer, seenOf(c.listed, id), collection))
-            return Outcome::LedgerChanged;
+        if (const Ledger::Result refused = Ledger::collect(db, payer, seenOf(c.listed, id), collection))
+            return refusedBy(refused, held);
     for (qint64 id : p.adjust)
-        if (Ledger::adjust(db, payer, seenOf(c.listed, id), dates))
-            return Outcome::LedgerChanged;
+        if (const Ledger::Result refused = Ledger::adjust(db, payer, seenOf(c.listed, id), dates))
+            return refusedBy(refused, held);
     for (qint64 id : p.remove)
-        if (Ledger::remove(db, payer, seenOf(c.listed, id)))
-            return Outcome::LedgerChanged;
+        if (const Ledger::Result refused = Ledger::remove(db, payer, seenOf(c.listed, id)))
+            return refusedBy(refused, held);
     for (qint64 id : p.refund)
-        if (Ledger::settleRefund(db, payer, seenOf(c.listed, id), dates, c.today))
-            return Outcome::LedgerChanged;
+        if (const Ledger::Result refused = Ledger::settleRefund(db, payer, seenOf(c.listed, id), dates, c.today))
+            return refusedBy(refused, held);
     QList<Ledger::TicketRef> voids;
     if (!settleTickets(db, tickets, c, voids))
         return Outcome::LedgerChanged;

@@ -4,7 +4,8 @@
 // its lines, tied to the months it collects, and the ledger clearing with the
 // registration's settlement stamp. Every change of a month is guarded by the
 // state (and amount) the classification read; anything found changed writes
-// nothing. Every value is bound.
+// nothing. A month held by an outside request without its outcome is
+// refused as the ledger refuses it, naming the request. Every value is bound.
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -25,7 +26,14 @@ enum class Outcome {
     LedgerChanged,    // a classified month was collected, settled or removed meanwhile, or one was billed
     RegistrationGone, // the registration row is not there any more
     AccountSettled,   // the registration was settled at another desk meanwhile
+    Held,             // a month is held by an outside request without its outcome (the ledger's refusal names it)
 };
+
+// The first of the months held by an outside request without its outcome:
+// the ledger's refusal naming the request; none when no month is held. A
+// tax-control print for the registration printOf (0: none) does not count:
+// the print dialog settles it before it prints that invoice again.
+Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qint64 printOf = 0);
 
 // The settlement's ticket: its issue, its lines and the ticket written onto
 // collectedMonths (the months it collects that carry no ticket yet) while
@@ -50,7 +58,8 @@ struct InvoiceRecording {
 };
 // The reason a pre-issued ticket released at the settlement is voided with.
 inline const QString VoidedReleased = QStringLiteral("结账作废跨期预开票据");
-Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r);
+// held: the ledger's refusal of a month held, when the outcome is Held.
+Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held = nullptr);
 
 // The clearing of a classified settlement and the registration's stamp.
 // Refused (nothing written) when a month of the registration that is not
@@ -76,7 +85,9 @@ struct Clearing {
     QString userCode;
     QString ticketCollector = {}; // 收款人 of a pre-issued ticket whose money is collected
 };
-Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef>* voided = nullptr);
+// held: the ledger's refusal of a month held, when the outcome is Held.
+Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef>* voided = nullptr,
+              Ledger::Result* held = nullptr);
 
 // The reason a pre-issued ticket is voided with at the clearing.
 inline const QString VoidedAtSettlement = QStringLiteral("结账作废预开票据");

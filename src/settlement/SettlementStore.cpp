@@ -1,11 +1,14 @@
 #include "settlement/SettlementStore.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
 #include "platform/Errors.h"
 #include "platform/VbRuntime.h"
+#include "requests/OutsideRequests.h"
+#include "settlement/SettlementSteps.h"
 
 namespace SettlementStore {
 
@@ -40,7 +43,7 @@ const QString kReceivableColumns = QStringLiteral("SELECT ") + Ledger::monthColu
                    " AND 票据.开票日期 IS NOT NULL AND 票据.预开 = 1 AND 票据.收款日期 IS NULL AND 票据.作废日期 IS NULL"
                    " WHERE WYZJ.DJ_ID = ?");
 
-QList<Receivable> readReceivables(QSqlQuery& q)
+QList<Receivable> readReceivables(const QSqlDatabase& db, QSqlQuery& q)
 {
     constexpr int kItem = Ledger::kMonthColumnCount, kAccount = kItem + 1, kItemCode = kItem + 2, kReceived = kItem + 3,
                   kTicketId = kItem + 4;
@@ -67,8 +70,17 @@ QList<Receivable> readReceivables(QSqlQuery& q)
             r.month.ticket = m.ticketBook.trimmed() + QLatin1Char(' ') + m.ticketNumber.trimmed();
             r.month.preIssuedTicket = !q.value(kTicketId).isNull();
         }
+        r.heldBy = m.heldBy;
         out << r;
     }
+    // The requests holding months, named by the journal (few, and once each).
+    QHash<qint64, QString> named;
+    for (Receivable& r : out)
+        if (r.heldBy) {
+            if (!named.contains(r.heldBy))
+                named.insert(r.heldBy, Settlement::HeldRemark(OutsideRequests::read(db, r.heldBy)));
+            r.held = named.value(r.heldBy);
+        }
     return out;
 }
 
@@ -111,7 +123,7 @@ QList<Receivable> receivables(const QSqlDatabase& db, qint32 registrationId)
 {
     QSqlQuery q = Sql::exec(db, kReceivableColumns + QStringLiteral(" ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_ID"),
                             {registrationId});
-    return readReceivables(q);
+    return readReceivables(db, q);
 }
 
 QList<Receivable> receivablesOfFeeItems(const QSqlDatabase& db, qint32 registrationId)
@@ -121,7 +133,7 @@ QList<Receivable> receivablesOfFeeItems(const QSqlDatabase& db, qint32 registrat
                                 QStringLiteral(" AND WYZJ.ZJ_LX IN (SELECT 项目代号 FROM 车位收费项目表 WHERE 登记ID = ?)"
                                                " ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
                             {registrationId, registrationId});
-    return readReceivables(q);
+    return readReceivables(db, q);
 }
 
 std::optional<Found> search(const QSqlDatabase& db, const QString& deptCode, const std::optional<QString>& owner,

@@ -29,6 +29,10 @@ struct Receivable {
     Settlement::ListedMonth month;
     QString receiptDate; // short date text; empty while unpaid
     qint64 zjId = 0;
+    // The outside request holding the month without its outcome (0 for
+    // none), and how the listing names it.
+    qint64 heldBy = 0;
+    QString held = {};
 };
 // Every receivable of the registration whose fee item is known, paid,
 // unpaid and settled alike, by item code, month and amount. A month whose

@@ -22,7 +22,9 @@
 #include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
+#include "ledger/LedgerMonths.h"
 #include "platform/Clock.h"
+#include "requests/OutsideRequests.h"
 #include "platform/Settings.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
@@ -30,6 +32,8 @@
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
 #include "support/FakeWindowDriver.h"
+#include "support/QtPrint.h"
+#include "support/Seed.h"
 
 namespace {
 
@@ -141,6 +145,86 @@ TEST_F(TaxDialogTest, ConfirmedPrintHandsBackTheCapturedNumber)
     EXPECT_EQ(d.HandBack().toText(), "B001,00012345,77");
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+}
+
+// A print for months (the settlement's) is journaled with them and the
+// ticket it takes before the first key is sent, and holds them until it
+// ends; months held by another desk's request, or billing other than the
+// invoice, refuse it before anything is sent, as the journal says it.
+TEST_F(TaxDialogTest, APrintOfMonthsIsJournaledWithThemBeforeAnyKey)
+{
+    QList<qint64> months;
+    for (const char* m : {"202601", "202602", "202603"})
+        months << Seed::add(db(), Seed::Month{.registration = 7, .month = m, .amount = "12.50"});
+    TaxPrintHandOff h = handOff();
+    h.office = "01";
+    h.registrationId = 7;
+    h.months = months;
+    const auto anotherDesksScan = [&] {
+        OutsideRequests::Request r;
+        r.party = OutsideRequests::Party::QrPayment;
+        r.office = "01";
+        r.registrationId = 7;
+        r.months = {months[1]};
+        r.amount = Decimal::parse("12.50").value();
+        r.operatorCode = "1002";
+        r.waitSeconds = 20;
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), QStringLiteral("other-desk"));
+            ASSERT_TRUE(other.open());
+            EXPECT_FALSE(OutsideRequests::record(other, r, Clock::now()).refused.has_value());
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-desk"));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::function<QString()> refusal; // empty: printed
+    };
+    const QList<Case> cases{
+        {"free", {}, {}},
+        {"one held by another desk's scan", anotherDesksScan,
+         [&] { return Ledger::heldRefusal(db(), Ledger::read(db(), months[1])).text(); }},
+        {"re-priced", [&] { exec("UPDATE WYZJ SET ZJ_JE = 20 WHERE ZJ_ID = ?", {months[2]}); },
+         [] { return QStringLiteral("所选月份的应收合计为45.00元，与本次金额37.50元不符，本次未发送，请重新选择月份"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJournal();
+        exec("UPDATE WYZJ SET ZJ_JE = 12.5");
+        boxes.clear();
+        driver.log.clear();
+        driver.clipboardAfterCopy = {"00012344"};
+        frm税控发票打印 d;
+        d.Form_Load();
+        d.SetHandOff(h);
+        d.Combo2->setCurrentIndex(d.Combo2->findText("B001 税控发票"));
+        if (c.meanwhile)
+            c.meanwhile();
+        if (!c.refusal) {
+            // Held by the print while the operator looks at what came out.
+            boxes.answer(MsgBox::Yes);
+            boxes.onShow = [&](const RecordedBox&) {
+                const qint64 print = scalar("SELECT MAX(ID) FROM 外部请求日志").toLongLong();
+                for (qint64 m : months)
+                    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), m), print);
+            };
+        }
+        d.Command1_Click();
+        if (c.refusal) {
+            EXPECT_EQ(boxes.texts(), QStringList{c.refusal()});
+            EXPECT_TRUE(driver.log.isEmpty()) << driver.log.join("; ").toStdString();
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 对方 = '税控发票'").toInt(), 0);
+            EXPECT_TRUE(d.HandBack().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{"税控发票是否正确打印了？"});
+        EXPECT_EQ(rows("SELECT 月份, 票据, 金额, 状态, 结果, 票据簿, 票据号 FROM 外部请求日志"),
+                  QStringList{OutsideRequests::idsText(months) + "|76|37.5|已完成|票据簿 B001，票号 00012344|B001|00012344"});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "done, it holds nothing";
+        EXPECT_EQ(d.HandBack().toText(), "B001,00012344,76");
+    }
 }
 
 TEST_F(TaxDialogTest, NoBookChosenRefusesTheRun)
@@ -619,7 +703,7 @@ TEST_F(TaxDialogTest, ADeskKilledDuringTheRunLeavesItsPrintForTheOperator)
     boxes.answer(MsgBox::No);  // not printed, say the program's records
     boxes.answer(MsgBox::Yes); // printed now
     again.Command1_Click();
-    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志 ORDER BY ID"),
-              (QStringList{"被拒绝|税控软件的记录中未开出", "已完成|B001,00012345,77"}));
+    EXPECT_EQ(rows("SELECT 状态, 结果, 票据簿, 票据号 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"被拒绝|税控软件的记录中未开出|<null>|<null>", "已完成|票据簿 B001，票号 00012345|B001|00012345"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
 }

@@ -179,17 +179,19 @@ TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
     struct Case {
         const char* name;
         Road road;
-        QStringList journal; // 代码|状态|结果
+        QStringList journal; // 代码|状态|结果|票据簿|票据号
         QString handedBack;
         int prints;          // F9 sent to the program
     };
+    // The ticket printed is on record in its columns; 结果 is for the operator.
+    const QString printed = "B001 00012345|已完成|票据簿 B001，票号 00012345|B001|00012345";
     const QList<Case> cases{
-        {"answer in time", Road::InTime, {"B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 1},
-        {"refused", Road::Refused, {"B001 00012345|被拒绝|税控软件未能操作"}, "", 0},
-        {"late answer, then a retry", Road::LateAnswer, {"B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 1},
+        {"answer in time", Road::InTime, {printed}, "B001,00012345,77", 1},
+        {"refused", Road::Refused, {"B001 00012345|被拒绝|税控软件未能操作|<null>|<null>"}, "", 0},
+        {"late answer, then a retry", Road::LateAnswer, {printed}, "B001,00012345,77", 1},
         {"no answer, then a retry", Road::NoAnswer,
-         {"B001 00012345|被拒绝|税控软件的记录中未开出", "B001 00012345|已完成|B001,00012345,77"}, "B001,00012345,77", 2},
-        {"window closed during the run", Road::ClosedDuringTheRun, {"B001 00012345|未知|打印时窗口关闭"}, "", 0},
+         {"B001 00012345|被拒绝|税控软件的记录中未开出|<null>|<null>", printed}, "B001,00012345,77", 2},
+        {"window closed during the run", Road::ClosedDuringTheRun, {"B001 00012345|未知|打印时窗口关闭|<null>|<null>"}, "", 0},
     };
     const QString unknownListed = "以下税控发票的打印或退票结果未知，请在税控软件的记录中核对。为同一张发票再次打印前，将请您确认是否已经开出：";
     for (const Case& c : cases) {
@@ -242,7 +244,7 @@ TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
             break;
         }
         }
-        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志 WHERE 对方 = '税控发票' ORDER BY ID"), c.journal);
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果, 票据簿, 票据号 FROM 外部请求日志 WHERE 对方 = '税控发票' ORDER BY ID"), c.journal);
         EXPECT_EQ(handedBack, c.handedBack);
         EXPECT_EQ(printsSent(driver), c.prints) << "never twice for one invoice";
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 作废日期 IS NOT NULL OR 开票日期 IS NOT NULL").toInt(), 0);

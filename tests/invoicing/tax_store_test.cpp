@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "invoicing/TaxStore.h"
+#include "platform/Errors.h"
 #include "support/DbFixture.h"
 
 namespace {
@@ -136,4 +137,41 @@ TEST_F(TaxStoreTest, TheRefundedTicketIsVoidedOnlyWhileItIsStillFree)
              " WHERE ID = 77");
     }
     EXPECT_EQ(TaxStore::recordRefund(db(), refund(), QDate(2026, 12, 14), "1001"), TaxStore::Recorded::Done);
+}
+
+// The ticket a print made is on record in its columns (票据簿, 票据号), read
+// back as such; 结果 is only what the operator reads. Like an order number or
+// an invoice, it is on record for one request only.
+TEST_F(TaxStoreTest, APrintedTicketIsOnRecordInItsColumnsForOneRequestOnly)
+{
+    const QDateTime at(QDate(2026, 12, 14), QTime(10, 0));
+    const auto journal = [&](qint64 ticket) {
+        TaxStore::Request r;
+        r.party = OutsideRequests::Party::TaxPrint;
+        r.office = "01";
+        r.payer = "张三";
+        r.amount = Decimal::fromFen(3750);
+        r.tickets = {ticket};
+        r.operatorCode = "1001";
+        r.waitSeconds = TaxSteps::kSurelyOverSecs;
+        const OutsideRequests::Recorded recorded = TaxStore::journalRun(db(), r, at);
+        EXPECT_FALSE(recorded.refused.has_value());
+        return recorded.id;
+    };
+    const qint64 first = journal(77);
+    ASSERT_TRUE(TaxStore::endRun(db(), first, TaxStore::State::Done, OutsideRequests::ticketText("B001", "00012345"), "1001",
+                                 at, TaxStore::printedTicket(" B001", "00012345 ")));
+    const TaxStore::Entry done = OutsideRequests::read(db(), first);
+    EXPECT_EQ(done.made.book, "B001");
+    EXPECT_EQ(done.made.number, "00012345");
+    EXPECT_EQ(done.outcome, "票据簿 B001，票号 00012345");
+    EXPECT_EQ(done.madeText(), "票据簿 B001，票号 00012345");
+
+    // Another print naming the same ticket is not recorded as done.
+    const qint64 second = journal(78);
+    EXPECT_THROW(TaxStore::endRun(db(), second, TaxStore::State::Done, OutsideRequests::ticketText("b001", "00012345"),
+                                  "1001", at, TaxStore::printedTicket("b001", "00012345")),
+                 AppError);
+    EXPECT_EQ(rows("SELECT ID, 状态, 票据簿, 票据号 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{QString::number(first) + "|已完成|B001|00012345", QString::number(second) + "|已发送|<null>|<null>"}));
 }

@@ -24,11 +24,13 @@
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "registration/Registration.h"
+#include "requests/OutsideRequests.h"
 #include "settlement/Settlement.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
 #include "support/Seed.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -133,6 +135,23 @@ protected:
         s->Combo2->setCurrentIndex(0); // [2] 二号库, before [10] by the length of the code
         s->Combo3->setCurrentIndex(s->Combo3->findText(space));
     }
+    // A request of party for the months of registration dj, journaled at
+    // the time given and without an outcome: it holds them.
+    qint64 hold(OutsideRequests::Party party, qint64 dj, const QList<qint64>& months, const QDateTime& at)
+    {
+        OutsideRequests::Request r;
+        r.party = party;
+        r.office = "01";
+        r.registrationId = dj;
+        r.months = months;
+        for (qint64 id : months)
+            r.amount += Ledger::read(db(), id).amount;
+        r.operatorCode = "1001";
+        r.waitSeconds = 20;
+        const OutsideRequests::Recorded recorded = OutsideRequests::record(db(), r, at);
+        EXPECT_FALSE(recorded.refused.has_value());
+        return recorded.id;
+    }
     qint64 li = 0, wang = 0;
     QPointer<MDIForm1> main;
 };
@@ -224,6 +243,41 @@ TEST_F(SettlementScreenTest, ChoosingASpaceListsItsLiveRegistration)
     exec("UPDATE 车位申请登记表 SET 注销日期 = '2024-06-01' WHERE 登记ID = ?", {li});
     s->Combo3->setCurrentIndex(0);
     EXPECT_EQ(s->StatusPanel2->text(), "车位尚未登记过");
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// A month held by an outside request without its outcome is listed as held,
+// the request named whole in the column without a header; the grid keeps its
+// columns. Once the request ends the month is listed as any other.
+TEST_F(SettlementScreenTest, AMonthHeldByAnOutsideRequestIsListedNamingTheRequest)
+{
+    const qint64 june = scalar("SELECT ZJ_ID FROM WYZJ WHERE DJ_ID = ? AND ZJ_CNY = '202406'", {li}).toLongLong();
+    const qint64 scan = hold(OutsideRequests::Party::QrPayment, li, {june}, QDateTime(QDate(2024, 6, 15), QTime(9, 58, 7)));
+    CW结帐* s = openByMenu();
+    chooseSpace(s, "9");
+    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果（金额 150.00，发送于 2024-06-15 09:58:07）,,,");
+    EXPECT_EQ(s->MSFlexGrid1->Cols(), 10);
+    EXPECT_EQ(s->MSFlexGrid1->ColWidth(8), 0);
+    EXPECT_EQ(s->MSFlexGrid1->ColWidth(9), 0);
+    ExpectGridCellsFit(s->MSFlexGrid1, "listed by space");
+    s->DTPicker1[0]->setDate(QDate(2024, 6, 20));
+    s->DTPicker1[1]->setDate(QDate(2024, 7, 1));
+    s->Command1->click();
+    EXPECT_EQ(column(s->MSFlexGrid1, 5), "Ok,不变,补收,补收,调整,退款,删除,补收") << "the hold is shown beside the action";
+    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果（金额 150.00，发送于 2024-06-15 09:58:07）,,,");
+
+    // Ended, the month is free again.
+    OutsideRequests::endAlone(db(), scan, {OutsideRequests::Event::AnsweredNot, "没有扣款", {}, "1001", Clock::now()});
+    s->Combo3->setCurrentIndex(-1);
+    chooseSpace(s, "9");
+    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,,,,");
+
+    // Listed by registration, the same.
+    const qint64 may = scalar("SELECT ZJ_ID FROM WYZJ WHERE DJ_ID = ? AND ZJ_LX = '0501'", {wang}).toLongLong();
+    hold(OutsideRequests::Party::EInvoice, wang, {may}, QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    s->应收列表(qint32(wang));
+    EXPECT_EQ(column(s->MSFlexGrid1, 6), "电子发票尚无结果（金额 200.00，发送于 2024-06-15 10:00:00）");
+    ExpectGridCellsFit(s->MSFlexGrid1, "listed by registration");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 

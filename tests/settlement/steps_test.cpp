@@ -2,7 +2,9 @@
 // ticket and a tax-control invoice (the print dialog replaced by a scripted
 // hand-back) through every step, the ledger, ticket rows and stamp; a
 // cancelled dialog; a month collected at another desk after the
-// classification; a ticket taken meanwhile; a failure forced in each step.
+// classification; a ticket taken meanwhile; a failure forced in each step;
+// the tax-control print journaled with its months; a month held by another
+// desk's outside request met at each step.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,13 +28,17 @@
 #include "settlement/Settlement.h"
 #include "settlement/SettlementStepsDialog.h"
 #include "invoicing/TaxHandOff.h"
+#include "invoicing/TaxInvoicePrint.h"
 #include "ledger/LedgerTexts.h"
+#include "requests/OutsideRequests.h"
 #include "settlement/SettlementStepsStore.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
+#include "support/FakeWindowDriver.h"
+#include "support/QtPrint.h"
 #include "support/Seed.h"
 
 namespace {
@@ -178,6 +184,63 @@ protected:
         if (script) {
             EXPECT_TRUE(answer.answered() || !s->Command2->isEnabled() || !boxes.boxes.isEmpty());
         }
+    }
+    // Another desk's scan for these months, journaled on a connection of its
+    // own and never answered: the months are held by it.
+    qint64 heldByAnotherDesk(const QList<qint64>& months)
+    {
+        OutsideRequests::Request r;
+        r.party = OutsideRequests::Party::QrPayment;
+        r.office = "01";
+        r.registrationId = li;
+        r.payer = "3栋201 李四";
+        r.months = months;
+        for (qint64 id : months)
+            r.amount += Ledger::read(db(), id).amount;
+        r.code = "微信 281234567890";
+        r.operatorCode = "1001";
+        r.waitSeconds = 20;
+        qint64 id = 0;
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), QStringLiteral("other-desk"));
+            EXPECT_TRUE(other.open());
+            const OutsideRequests::Recorded recorded = OutsideRequests::record(other, r, Clock::now());
+            EXPECT_FALSE(recorded.refused.has_value());
+            id = recorded.id;
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-desk"));
+        return id;
+    }
+    // The ledger's refusal of a month held, naming the request that holds it.
+    QString heldText(qint64 zjId) { return Ledger::heldRefusal(db(), Ledger::read(db(), zjId)).text(); }
+    // The department's tax-control machine and its book SK1 (00012345 free),
+    // worked through the fake window driver.
+    void taxMachine()
+    {
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('SK1', '01', 1)");
+        exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', 'SK1')");
+        Seed::add(db(), Seed::Ticket{.book = "SK1", .number = "00012345"});
+        exec("INSERT INTO 票据税控机 (ID, 使用单位, 软件名称, 启动后名称) VALUES (1, 'D01', '/opt/skp', '开票')");
+        exec("INSERT INTO SKOperator (SK_ID, OperatorNum, UserNum, Password) VALUES (1, '1002', 'op1', 'pw')");
+        exec("INSERT INTO SKStep (SK_ID, Operate_step, Operate_type, KeyString, Remark) VALUES"
+             " (1, 1, '键盘操作', NULL, '输入金额1'), (1, 2, '键盘操作', NULL, '输入金额2'),"
+             " (1, 3, '键盘操作', '{F9}', NULL), (1, 4, '获取发票编号', NULL, NULL)");
+    }
+    // The print dialog itself, on the book SK1, for the settlement's hand-off;
+    // before it prints, meanwhile runs (another desk acting).
+    void printOnTheMachine(const std::function<void()>& meanwhile = {})
+    {
+        TaxPrint::setRunner([meanwhile](QWidget* parent, const TaxPrintHandOff& h) {
+            frm税控发票打印 d(parent);
+            d.Form_Load();
+            d.SetHandOff(h);
+            d.Combo2->setCurrentIndex(d.Combo2->findText("SK1", Qt::MatchStartsWith));
+            if (meanwhile)
+                meanwhile();
+            d.Command1_Click();
+            return d.HandBack();
+        });
     }
     static QString step(const frm结账步骤* d) { return d->Command1->property("Tag").toString(); }
     static bool red(const QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
@@ -749,6 +812,188 @@ TEST_F(SettlementStepsTest, AMonthBilledWhileTheClearingRunsIsRefused)
     EXPECT_EQ(SettlementStepsStore::clear(db(), c), SettlementStepsStore::Outcome::LedgerChanged);
     EXPECT_TRUE(other.acted());
     EXPECT_EQ(rows("SELECT 登记ID, 结账日期 FROM 车位申请登记表"), before);
+}
+
+// The settlement's tax-control print is journaled with the months it
+// collects and the ticket it takes, before the first key is sent; the
+// ticket it printed is on record in its columns, and the months carry it.
+TEST_F(SettlementStepsTest, TheTaxControlPrintIsJournaledWithItsMonthsAndItsTicketIsOnRecord)
+{
+    taxMachine();
+    FakeWindowDriver driver;
+    printOnTheMachine();
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    const qint64 ticket = scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'SK1'").toLongLong();
+    boxes.answer(MsgBox::Yes); // 税控发票是否正确打印了？
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        EXPECT_EQ(step(d), "1");
+        d->Command2->setEnabled(true);
+        d->done(QDialog::Rejected);
+    });
+    EXPECT_TRUE(driver.log.contains("keys {F9}")) << driver.log.join("; ").toStdString();
+    const QString months = OutsideRequests::idsText({zj("202404"), zj("202405"), zj("202405", "0601")});
+    EXPECT_EQ(rows("SELECT 对方, 月份, 票据, 金额, 状态, 结果, 票据簿, 票据号 FROM 外部请求日志"),
+              QStringList{"税控发票|" + months + "|" + QString::number(ticket) + "|380|已完成|票据簿 SK1，票号 00012345|SK1|00012345"});
+    const OutsideRequests::Entry done = OutsideRequests::read(db(), scalar("SELECT ID FROM 外部请求日志").toLongLong());
+    EXPECT_EQ(done.made.book, "SK1");
+    EXPECT_EQ(done.made.number, "00012345");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "done, it holds nothing";
+    for (const auto& [m, item] : {std::pair{"202404", "0501"}, {"202405", "0501"}, {"202405", "0601"}})
+        EXPECT_EQ(ledger(m, "票据入库单编号", item) + " " + ledger(m, "发票号码", item), "SK1 00012345") << m << item;
+}
+
+// Another desk's request takes a month the print invoices after the steps
+// looked: the journal refuses the print before anything is sent, naming the
+// request; no number is voided, and the step may be tried again.
+TEST_F(SettlementStepsTest, AMonthHeldJustBeforeThePrintIsRefusedByTheJournalBeforeAnyKey)
+{
+    taxMachine();
+    FakeWindowDriver driver;
+    qint64 other = 0;
+    printOnTheMachine([&] { other = heldByAnotherDesk({zj("202405")}); });
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    const QString before = ledgerState();
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        EXPECT_EQ(step(d), "0") << "the dialog stays on the print";
+        EXPECT_TRUE(d->Command2->isEnabled());
+        d->Command2->click();
+    });
+    EXPECT_EQ(boxes.texts(), QStringList{heldText(zj("202405"))});
+    EXPECT_TRUE(boxes.texts().value(0).contains("扫码支付")) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(driver.log.isEmpty()) << driver.log.join("; ").toStdString();
+    EXPECT_EQ(rows("SELECT ID, 对方, 状态 FROM 外部请求日志"), QStringList{QString::number(other) + "|扫码支付|已发送"});
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+}
+
+// A print of the settlement whose outcome is not known holds its months:
+// it is not refused as another request's, but settled in the print dialog
+// by what the program's records show before the invoice is printed again.
+TEST_F(SettlementStepsTest, AnEarlierPrintOfTheSettlementLeftUnknownIsSettledInThePrintDialog)
+{
+    taxMachine();
+    FakeWindowDriver driver;
+    driver.clipboardAfterCopy = {"", "00012345"}; // the first print brings no number
+    printOnTheMachine();
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        EXPECT_EQ(step(d), "0");
+        EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"});
+        EXPECT_NE(OutsideRequests::holderOfMonth(db(), zj("202404")), 0) << "its months stay held";
+        boxes.clear();
+        boxes.answer(MsgBox::No);  // not printed, say the program's records
+        boxes.answer(MsgBox::Yes); // printed now
+        d->Command1->click();
+        EXPECT_EQ(step(d), "1");
+        d->Command2->setEnabled(true);
+        d->done(QDialog::Rejected);
+    });
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("上次为这张发票的打印")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.texts()[1], "税控发票是否正确打印了？");
+    EXPECT_EQ(rows("SELECT 状态, 票据号 FROM 外部请求日志 ORDER BY ID"), (QStringList{"被拒绝|<null>", "已完成|00012345"}));
+    EXPECT_EQ(ledger("202404", "发票号码"), "00012345");
+}
+
+// A month of the settlement held by another desk's request without its
+// outcome, met at each step: refused as the ledger refuses it, naming the
+// request, never as changed elsewhere; nothing printed, nothing of the step
+// written, nothing journaled for the settlement.
+enum class HeldAt { Confirm, PrintStep, PaperStep, Voucher, Clearing };
+struct HeldCase {
+    const char* name;
+    HeldAt at;
+    const char* month; // held
+    bool paper;        // 无需打印票据
+};
+
+class HeldMonthSteps : public SettlementStepsTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldMonthSteps, IsRefusedWithTheLedgersTextNamingTheRequest)
+{
+    const HeldCase& c = GetParam();
+    int prints = 0;
+    TaxPrint::setRunner([&](QWidget*, const TaxPrintHandOff&) {
+        ++prints;
+        return TicketHandBack{};
+    });
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, c.paper);
+    const qint64 month = zj(c.month);
+    if (c.at == HeldAt::Confirm)
+        heldByAnotherDesk({month});
+    QString before;
+    confirm(s, [&](frm结账步骤* d) {
+        if (c.at == HeldAt::Confirm) {
+            ADD_FAILURE() << "the steps opened";
+            return;
+        }
+        if (c.at == HeldAt::Voucher || c.at == HeldAt::Clearing)
+            d->Command1->click(); // the paper ticket
+        if (c.at == HeldAt::Clearing)
+            d->Command1->click(); // the voucher
+        ASSERT_EQ(step(d), c.at == HeldAt::Clearing ? "2" : c.at == HeldAt::Voucher ? "1" : "0");
+        const QString at = step(d);
+        heldByAnotherDesk({month});
+        before = ledgerState();
+        d->Command1->click();
+        EXPECT_EQ(step(d), at) << "the dialog stays on the refused step";
+        EXPECT_FALSE(d->Completed());
+        d->Command2->setEnabled(true);
+        d->done(QDialog::Rejected);
+    });
+    EXPECT_EQ(boxes.texts(), QStringList{heldText(month)});
+    EXPECT_TRUE(boxes.texts().value(0).contains("扫码支付")) << boxes.texts().join("; ").toStdString();
+    EXPECT_FALSE(boxes.texts().contains(Settlement::LedgerChanged));
+    EXPECT_EQ(prints, 0) << "nothing printed";
+    EXPECT_EQ(rows("SELECT 对方, 状态 FROM 外部请求日志"), QStringList{"扫码支付|已发送"}) << "nothing journaled for the settlement";
+    if (!before.isEmpty()) {
+        EXPECT_EQ(ledgerState(), before);
+    }
+    const bool ticketed = c.at == HeldAt::Voucher || c.at == HeldAt::Clearing;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), ticketed ? 1 : 0);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+}
+
+const HeldCase kHeldCases[] = {
+    {"AtConfirm", HeldAt::Confirm, "202406", false},
+    {"PrintStepCollectedMonth", HeldAt::PrintStep, "202404", false},
+    {"PrintStepDeletedMonth", HeldAt::PrintStep, "202408", false},
+    {"PaperStepCollectedMonth", HeldAt::PaperStep, "202404", true},
+    {"PaperStepAdjustedMonth", HeldAt::PaperStep, "202406", true},
+    {"VoucherRefundedMonth", HeldAt::Voucher, "202407", true},
+    {"ClearingAdjustedMonth", HeldAt::Clearing, "202406", true},
+    {"ClearingRefundedMonth", HeldAt::Clearing, "202407", true},
+};
+INSTANTIATE_TEST_SUITE_P(EachStep, HeldMonthSteps, ::testing::ValuesIn(kHeldCases),
+                         [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
+// The store alone, at the clearing: the held month's refusal comes back as
+// the ledger's, and nothing of the clearing stays.
+TEST_F(SettlementStepsTest, TheClearingGivesBackTheLedgersRefusalOfAHeldMonth)
+{
+    SettlementStepsStore::Clearing c = keepingEveryMonth();
+    c.plan.keep.removeAll(zj("202408"));
+    c.plan.remove = {zj("202408")};
+    const qint64 other = heldByAnotherDesk({zj("202408")});
+    const QString before = ledgerState();
+    Ledger::Result held;
+    EXPECT_EQ(SettlementStepsStore::clear(db(), c, nullptr, &held), SettlementStepsStore::Outcome::Held);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->request, other);
+    EXPECT_EQ(held->text(), heldText(zj("202408")));
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
 }
 
 } // namespace
