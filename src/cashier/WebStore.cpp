@@ -1,5 +1,7 @@
 #include "cashier/WebStore.h"
 
+#include "cashier/ScanPayment.h"
+
 #include <QSqlQuery>
 
 #include "common/Sql.h"
@@ -191,7 +193,7 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
     const bool unapplied = out.refusal || !out.failure.isEmpty();
     out.kind = unapplied ? ScanRecorded::Unapplied : ScanRecorded::Applied;
     if (unapplied)
-        out.outcome = OutsideRequests::unappliedOutcome(out.outcome, out.refusal ? out.refusal->text() : out.failure);
+        out.outcome = OutsideRequests::unappliedOutcome(out.outcome, out.refusal ? Cashier::RefusalReason(*out.refusal) : out.failure);
     ending.outcome = out.outcome;
     ending.unapplied = unapplied;
     const OutsideRequests::EndResult ended = OutsideRequests::end(db, requestId, ending);
@@ -389,8 +391,9 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
         QString outcome = invoiceOutcome(r.code, r.number);
         if (unapplied)
             outcome = OutsideRequests::unappliedOutcome(outcome, !result.refusal ? result.failure
-                                                                : result.refusal->month.isEmpty() ? LedgerTexts::AccountClosed
-                                                                                                  : result.refusal->text());
+                                                                : result.refusal->month.isEmpty()
+                                                                    ? QStringLiteral("该车位登记已在其他收费点结账或注销")
+                                                                    : Cashier::RefusalReason(*result.refusal));
         OutsideRequests::Ending ending{event, outcome, made, by, r.now};
         ending.unapplied = unapplied;
         const OutsideRequests::EndResult ended = OutsideRequests::end(db, requestId, ending);
