@@ -165,7 +165,7 @@ bool RequestReconciliation::settle(qint64 id, const QString& month)
     if (!Trap([&] { holder = OutsideRequests::read(DbConnection(), id); }, ReportDescriptionInfo))
         return false;
     if (holder.id == 0)
-        return false;
+        return true; // no such request now: the months are listed as they stand
     const bool ours = holder.request.party == Party::QrPayment || holder.request.party == Party::EInvoice;
     if (ours && holder.open(Clock::now()))
         return reconcile(holder);
