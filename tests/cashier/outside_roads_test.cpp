@@ -622,3 +622,52 @@ TEST_F(HeldMonthTest, PaperInvoicingOfHeldMonthsIsStoppedBeforeThePrintQuestion)
                                           "该请求正在本收费点等待对方答复，至 2024-06-15 10:01:00，请在其结束后再处理"}));
     EXPECT_EQ(printed, 0);
 }
+
+// A payment kept unapplied whose month was collected meanwhile at another
+// desk: that month, paid, still names it; applied, the ledger's refusal is
+// said as a reason, with nothing to choose again; refunded, it holds
+// nothing more.
+TEST_F(HeldMonthTest, AnUnappliedPaymentIsSettledFromAnyOfItsMonths)
+{
+    OutsideRequests::Request r;
+    r.office = "01";
+    r.registrationId = dj;
+    r.payer = "陈明";
+    r.months = {month("202405"), month("202406")};
+    r.amount = Decimal::fromInt(600);
+    r.code = "微信 28123456";
+    r.operatorCode = "1001";
+    r.waitSeconds = 21;
+    const qint64 id = OutsideRequests::record(db(), r, Clock::now()).id;
+    ASSERT_NE(id, 0);
+    OutsideRequests::endAlone(db(), id, {OutsideRequests::Event::FoundNotMade, "没有扣款", {}, "1001", Clock::now()});
+    WebStore::QrRecord paid;
+    paid.officeCode = "01";
+    paid.wallet = "微信";
+    paid.djId = dj;
+    paid.months = r.months;
+    paid.payment = {"J4200001", "S20240615", "2024-06-15 10:01:02", "o_abc", Decimal::fromInt(600)};
+    ASSERT_EQ(WebStore::recordScan(db(), id, OutsideRequests::Event::Answered, paid, "1001", Clock::now()).kind,
+              WebStore::ScanRecorded::Unapplied);
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
+    // Opened with the payment put off.
+    reopen({MsgBox::Cancel});
+    list();
+    const int june = rowOf("202406");
+    ASSERT_GT(june, 0);
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RState), frm停车费收费::PaidMark);
+    EXPECT_TRUE(form->MSFlexGrid1->RowToolTip(june).startsWith("202406月份有一笔扫码支付已扣款但未入账（交易单号 J4200001"));
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RPaid), "扫码支付未入账");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    clickRow(june);
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(boxes.texts()[1], "202406月份已在此期间收款或结账，该笔扫码支付未能按原月份入账，仍为未入账");
+    EXPECT_EQ(rows("SELECT 未入账 FROM 外部请求日志"), QStringList({"1"}));
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    clickRow(rowOf("202405"));
+    EXPECT_EQ(rows("SELECT 未入账, 了结 FROM 外部请求日志"), QStringList({"0|已退款"}));
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RPaid), "");
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RState), frm停车费收费::TickedMark);
+}
