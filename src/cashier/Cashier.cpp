@@ -68,7 +68,9 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     scan_ = std::make_unique<Cashier::ScanRoad>(
         this, Picture2, requests_,
         Cashier::ScanRoad::Reports{[this](bool locked) { LockForPayment(locked); },
-                                   [this] { Picture4->OfferOnlineRoad(false); }, [this] { StartNewCollection(); }});
+                                   [this] { Picture4->OfferOnlineRoad(false); }, [this] { StartNewCollection(); },
+                                   [this](const Cashier::ScanOutcome& o, const WebStore::QrRecord& r) { LateScan(o, r); }});
+    eInvoice_.late = [this](const Cashier::EInvoiceOutcome& o, const WebStore::EInvoiceRecord& r) { LateEInvoice(o, r); };
     AnchorToEdges();
 
     connect(tree_, &RegistrationTreePanel::OfficeChanged, this, &frm停车费收费::收费项目设置刷新);

@@ -9,6 +9,7 @@
 // The months and lines live in a CollectionSheet (widget-free); the grids
 // show it. The reads are CashierStore's.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -147,6 +148,9 @@ private: // event handlers
     QString ResumePaidScan(const QSqlDatabase& db);
     // The text of a collection refused by the ledger or the registration.
     static QString RefusalText(const CashierStore::RecordResult& r);
+    // A collection refused: said (a month held by a request that can be
+    // settled here, settled), the lines emptied and the months listed again.
+    void CollectionRefused(const CashierStore::RecordResult& r);
     void Command2_Click();
     void Command22_Click();
     void Combo3_Click();
@@ -170,11 +174,25 @@ private:
     void ShowRefusals(const QStringList& messages);
     void ShowReceivables();
     void ShowRowState(int row);
+    // The requests holding the listed months (or named by a payment made
+    // for them and not applied) read onto them and kept in holders_.
+    void ReadHolders(const QSqlDatabase& db, QList<Cashier::Receivable>& latest, QList<Cashier::Receivable>& open);
+    // Grid row g of a held month: the request in its 缴费日期 cell and,
+    // whole, in the row's tip.
+    void ShowHolder(int g, const Cashier::ReceivableRow& row);
+    // The requests holding the months listed, by ID.
+    QHash<qint64, OutsideRequests::Entry> holders_;
     // The sheet's lines emptied, and the panel's grid and totals with them.
     void ClearLines();
     QString officeCode() const;
     void RecordWithoutPrinting();
+    // No ticked month is held by an outside request now: true; else the
+    // operator told (or the holding request settled here) and false.
+    bool TickedMonthsFree();
     void RecordOnOwnTickets();
+    // A collection recorded without a print: said, the lines and the total
+    // emptied, the months listed again and the panel closed.
+    void RecordedWithoutPrint();
     // The ticked months paired with the lines; the refusal shown and
     // nothing when they do not match.
     std::optional<Cashier::Pairing> PairTicked();
@@ -224,8 +242,18 @@ private:
     // The tree, the prepaid period and the collection panel locked while a
     // payment is asked for or held.
     void LockForPayment(bool locked);
-    // A collection recorded: a paid scan it recorded is done with.
+    // A collection recorded: a paid scan it recorded is done with, and the
+    // next collection starts from nothing.
     void CollectionRecorded();
+    // An answer that came after its wait ended, recorded: said at once, and
+    // the parker's months listed again as they now stand when shown (a
+    // payment kept unapplied shown as such, an invoice that recorded the
+    // collection closing its panel).
+    void LateScan(const Cashier::ScanOutcome& outcome, const WebStore::QrRecord& record);
+    void LateEInvoice(const Cashier::EInvoiceOutcome& outcome, const WebStore::EInvoiceRecord& record);
+    // The months of registration djId listed again as they stand, when it
+    // is the one shown and no payment is awaited or held.
+    void RelistAfterLateAnswer(qint64 djId);
     // The QR payment by scan, on the panel Picture2 (made with it).
     std::unique_ptr<Cashier::ScanRoad> scan_;
     bool eInvoiceWaiting_ = false; // the e-invoice service's answer is awaited

@@ -1,5 +1,7 @@
 #include "cashier/CashierStore.h"
 
+#include "cashier/ScanPayment.h"
+
 #include <QSet>
 #include <algorithm>
 #include <QSqlQuery>
@@ -47,6 +49,7 @@ QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
             r.scanOrder = m.order;
             r.ticket = m.ticketNumber.trimmed();
             r.ticketBook = m.ticketBook.trimmed();
+            r.heldBy = m.heldBy;
         }
         out << r;
     }
@@ -285,6 +288,7 @@ RecordResult refused(const RecordResult& ticket, const Ledger::Refusal& r)
         out.outcome = Recorded::PaidByScan;
     out.month = r.id;
     out.refusal = r.text();
+    out.ledger = r;
     return out;
 }
 
@@ -462,10 +466,10 @@ RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
 QString unrecordedReason(const RecordResult& r)
 {
     if (r.outcome == Recorded::AccountClosed)
-        return LedgerTexts::AccountClosed;
+        return QStringLiteral("该车位登记已在其他收费点结账或注销");
     if (r.outcome == Recorded::TicketTaken)
         return QStringLiteral("票据") + r.number + QStringLiteral("已被使用");
-    return r.refusal;
+    return r.ledger ? Cashier::RefusalReason(*r.ledger) : r.refusal;
 }
 
 // Its desk gives up recording the printed invoice after a failure of the

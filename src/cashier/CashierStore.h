@@ -152,6 +152,7 @@ struct RecordResult {
     qint64 ticketId = 0;
     qint64 month = 0; // the month refused (ZJ_ID)
     QString refusal{}; // the ledger's text for it
+    std::optional<Ledger::Refusal> ledger{}; // the ledger's refusal itself
 };
 // Records the collection in one transaction: the registration (only while
 // active and unsettled), its months (each only while unpaid, unsettled and

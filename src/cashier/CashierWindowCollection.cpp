@@ -88,7 +88,25 @@ QString frm停车费收费::RefusalText(const CashierStore::RecordResult& r)
 {
     if (r.outcome == CashierStore::Recorded::AccountClosed)
         return LedgerTexts::AccountClosed;
+    if (r.ledger && r.ledger->why == Ledger::Why::Held) {
+        OutsideRequests::Entry holder;
+        Trap([&] { holder = OutsideRequests::read(DbConnection(), r.ledger->request); }, ReportDescriptionInfo);
+        if (holder.id != 0)
+            return Cashier::RequestReconciliation::heldRefusal(r.ledger->month, holder, OutsideRequests::serverNow(DbConnection()));
+    }
     return r.refusal;
+}
+
+void frm停车费收费::CollectionRefused(const CashierStore::RecordResult& r)
+{
+    // A month held by a request of this window that can be settled now is
+    // settled here and then; any other refusal is said.
+    if (r.ledger && r.ledger->why == Ledger::Why::Held)
+        requests_.held(*r.ledger);
+    else
+        MsgBox::show(RefusalText(r), MsgBox::OKOnly, MsgBox::Information);
+    ClearLines();
+    RelistSelected();
 }
 
 // ---- the collection ----
@@ -125,6 +143,10 @@ void frm停车费收费::Command12_Click()
     case Cashier::CollectionRoad::Print:
         break;
     }
+    // A month held by a request cannot be invoiced: said (or that request
+    // settled here) before anything is printed.
+    if (!TickedMonthsFree())
+        return;
     if (MsgBox::show(QStringLiteral("是否要开始打印票据？"), MsgBox::YesNo, MsgBox::Information) != MsgBox::Yes) {
         EndCollection();
         return;
@@ -133,6 +155,24 @@ void frm停车费收费::Command12_Click()
         CollectionRecorded();
         EndCollection();
     }
+}
+
+bool frm停车费收费::TickedMonthsFree()
+{
+    for (const Cashier::ReceivableRow& row : sheet_.rows) {
+        if (row.state != RowState::Ticked)
+            continue;
+        qint64 holder = 0;
+        if (!Trap([&] { holder = OutsideRequests::holderOfMonth(DbConnection(), row.r.zjId); }, ReportDescriptionInfo))
+            return false;
+        if (holder == 0)
+            continue;
+        Ledger::Refusal refusal{row.r.zjId, row.r.month, Ledger::Why::Held, holder};
+        if (requests_.held(refusal))
+            StartNewCollection();
+        return false;
+    }
+    return true;
 }
 
 void frm停车费收费::RecordWithoutPrinting()
@@ -166,9 +206,7 @@ void frm停车费收费::RecordWithoutPrinting()
     // A month refused says which and why: collected meanwhile, or held by
     // an outside request whose outcome is not known, named.
     if (result.outcome != CashierStore::Recorded::Done) {
-        MsgBox::show(RefusalText(result), MsgBox::OKOnly, MsgBox::Information);
-        ClearLines();
-        RelistSelected();
+        CollectionRefused(result);
         return;
     }
 
@@ -178,6 +216,11 @@ void frm停车费收费::RecordWithoutPrinting()
         Picture4->ShowDepartmentBook(result.book);
     else
         Picture4->DropChosenNumber();
+    RecordedWithoutPrint();
+}
+
+void frm停车费收费::RecordedWithoutPrint()
+{
     MsgBox::show(QStringLiteral("收款记录处理完成！"), MsgBox::OKOnly, MsgBox::Information);
     // The lines go, and their totals with them.
     ClearLines();
@@ -194,17 +237,10 @@ void frm停车费收费::RecordOnOwnTickets()
     if (!Trap([&] { result = CashierStore::recordOnOwnTickets(DbConnection(), c); }, ReportDescriptionInfo))
         return;
     if (result.outcome != CashierStore::Recorded::Done) {
-        MsgBox::show(RefusalText(result), MsgBox::OKOnly, MsgBox::Information);
-        ClearLines();
-        RelistSelected();
+        CollectionRefused(result);
         return;
     }
-    MsgBox::show(QStringLiteral("收款记录处理完成！"), MsgBox::OKOnly, MsgBox::Information);
-    ClearLines();
-    Text2->setText(QStringLiteral("0"));
-    RelistSelected();
-    CollectionRecorded();
-    EndCollection();
+    RecordedWithoutPrint();
 }
 
 std::optional<Cashier::Pairing> frm停车费收费::PairTicked()
@@ -349,7 +385,8 @@ bool frm停车费收费::票据最终处理(const PrintedTicket& printed, const 
                      MsgBox::Information);
         return false;
     }
-    if (result.outcome == CashierStore::Recorded::MonthTaken) {
+    const bool held = result.ledger && result.ledger->why == Ledger::Why::Held;
+    if (result.outcome == CashierStore::Recorded::MonthTaken && !held) {
         MsgBox::show(QStringLiteral("所选月份已在其他收费点收款，") + voidHint, MsgBox::OKOnly, MsgBox::Information);
         ClearLines();
         RelistSelected();

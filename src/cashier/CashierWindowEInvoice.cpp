@@ -71,3 +71,40 @@ Cashier::EInvoiceRoad::Screen frm停车费收费::EInvoiceOfScreen(const Cashier
     }
     return screen;
 }
+
+void frm停车费收费::LateEInvoice(const Cashier::EInvoiceOutcome& outcome, const WebStore::EInvoiceRecord& record)
+{
+    QString text;
+    switch (outcome.kind) {
+    case Cashier::EInvoiceOutcome::Recorded:
+        text = QStringLiteral("电子发票的答复迟到：电子发票已开具（") + outcome.issued +
+               QStringLiteral("），该笔收款已记录，所选月份已收款");
+        break;
+    case Cashier::EInvoiceOutcome::MonthTaken:
+    case Cashier::EInvoiceOutcome::NotRecorded:
+        text = QStringLiteral("电子发票的答复迟到：") + outcome.message;
+        break;
+    case Cashier::EInvoiceOutcome::NotIssued:
+    case Cashier::EInvoiceOutcome::Unknown:
+    case Cashier::EInvoiceOutcome::Ended:
+        return;
+    }
+    if (outcome.error)
+        ReportDescriptionInfo(*outcome.error);
+    MsgBox::show(text);
+    if (outcome.kind != Cashier::EInvoiceOutcome::Recorded || exchanging()) {
+        RelistAfterLateAnswer(record.c.djId);
+        return;
+    }
+    // The collection it was asked for is recorded: its panel closes, a scan
+    // it recorded is done with, and the months are listed as they stand.
+    const bool shownParker = shown_ && shown_->r.登记ID == record.c.djId;
+    if (!shownParker)
+        return;
+    if (scan_->paid() && scan_->order() != record.c.scanOrder)
+        return;
+    Picture4->hide();
+    CollectionRecorded();
+    ClearLines();
+    RelistSelected();
+}

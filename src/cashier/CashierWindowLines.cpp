@@ -27,6 +27,7 @@ void frm停车费收费::ShowRowState(int i)
     case RowState::Unticked: mark = UntickedMark; break;
     case RowState::Ticked: mark = TickedMark; colour = kTickedColour; break;
     case RowState::Paid: mark = PaidMark; colour = kPaidColour; break;
+    case RowState::Held: colour = kRed; break;
     case RowState::None: break;
     }
     MSFlexGrid1->setTextMatrix(g, RState, mark);
@@ -49,7 +50,17 @@ void frm停车费收费::MSFlexGrid1_Click()
     if (MSFlexGrid1->Rows() <= 1 || sheet_.rows.isEmpty())
         return;
     const int i = MSFlexGrid1->Row() - 1;
-    if (i < 0 || i >= sheet_.rows.size() || sheet_.rows[i].state == RowState::Paid)
+    if (i < 0 || i >= sheet_.rows.size())
+        return;
+    // A month held by a request (or named by a payment made and not
+    // applied): that request is settled here, or the operator told where;
+    // then the months are listed as they stand.
+    if (const qint64 holder = sheet_.rows[i].r.heldBy) {
+        if (requests_.settle(holder, sheet_.rows[i].r.month))
+            StartNewCollection();
+        return;
+    }
+    if (sheet_.rows[i].state == RowState::Paid)
         return;
     const bool bypass = Picture4->RecordsNoTicket();
     const QStringList refusals = sheet_.toggle(i, bypass);

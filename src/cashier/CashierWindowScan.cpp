@@ -7,6 +7,8 @@
 #include <QLineEdit>
 
 #include "cashier/ScanRoad.h"
+#include "platform/Errors.h"
+#include "platform/MsgBox.h"
 
 void frm停车费收费::LockForPayment(bool locked)
 {
@@ -20,10 +22,44 @@ void frm停车费收费::LockForPayment(bool locked)
 
 void frm停车费收费::CollectionRecorded()
 {
-    if (!scan_->release())
-        return;
-    LockForPayment(false);
+    if (scan_->release())
+        LockForPayment(false);
+    // The next collection starts without this one's remark, on paper.
+    Picture4->ForgetCollection();
     ApplyWalletRule();
+}
+
+void frm停车费收费::RelistAfterLateAnswer(qint64 djId)
+{
+    if (exchanging() || scan_->paid() || !shown_ || shown_->r.登记ID != djId)
+        return;
+    StartNewCollection();
+}
+
+void frm停车费收费::LateScan(const Cashier::ScanOutcome& outcome, const WebStore::QrRecord& record)
+{
+    const QString numbers = WebStore::scanOutcome(outcome.reply.payment.交易单号, outcome.reply.payment.商户订单号);
+    QString text;
+    switch (outcome.kind) {
+    case Cashier::ScanOutcome::Recorded:
+        text = QStringLiteral("扫码支付的答复迟到：支付已成功（") + numbers +
+               QStringLiteral("），已记在所选月份上，请选择其车位，按该笔扫码支付完成收款");
+        break;
+    case Cashier::ScanOutcome::Unapplied:
+    case Cashier::ScanOutcome::NotRecorded:
+        text = QStringLiteral("扫码支付的答复迟到：") + outcome.message;
+        break;
+    case Cashier::ScanOutcome::Refused:
+    case Cashier::ScanOutcome::Unknown:
+    case Cashier::ScanOutcome::Ended:
+        // Nothing new for the operator: the request was left unknown, or
+        // its outcome recorded before.
+        return;
+    }
+    if (outcome.error)
+        ReportDescriptionInfo(*outcome.error);
+    MsgBox::show(text);
+    RelistAfterLateAnswer(record.djId);
 }
 
 void frm停车费收费::Command16_Click() { scan_->open(sheet_.preIssuedTicked(), Text1[1]->text()); }

@@ -422,6 +422,12 @@ void CollectionPanel::ResetChoices()
         t->clear();
 }
 
+void CollectionPanel::ForgetCollection()
+{
+    Text5[4]->clear();
+    Option2[1]->setChecked(true);
+}
+
 void CollectionPanel::OfferOnlineRoad(bool online)
 {
     Command16->setEnabled(online);

@@ -98,6 +98,10 @@ public:
     // no ticket in hand, not pre-issued (unless held), paper, the cash
     // method, and no tax number, account, note, telephone or mail address.
     void ResetChoices();
+    // A collection recorded: what was its own goes (the remark, the choice
+    // of an e-invoice); the ticket in hand, the method and the parker's
+    // details stay for the next.
+    void ForgetCollection();
     // Either the online button (a wallet with the service set) or the
     // collection button may be pressed.
     void OfferOnlineRoad(bool online);

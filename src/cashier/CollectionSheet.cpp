@@ -17,6 +17,10 @@ void CollectionSheet::handleListed(ReceivableRow& row, int currentMonth, QString
         row.state = RowState::Paid;
         return;
     }
+    if (row.r.heldBy != 0) {
+        row.state = RowState::Held;
+        return;
+    }
     if (row.r.month.trimmed().toInt() <= currentMonth) {
         if (row.r.preIssued()) {
             row.state = RowState::Ticked;
@@ -81,7 +85,7 @@ QStringList CollectionSheet::toggle(int i, bool bypassLines)
     if (i < 0 || i >= rows.size())
         return refusals;
     ReceivableRow& row = rows[i];
-    if (row.state == RowState::Paid)
+    if (row.state == RowState::Paid || row.state == RowState::Held)
         return refusals;
     current = 查找当前税率(taxes, row.r.code);
     // A pre-issued month goes on no line.
@@ -138,7 +142,7 @@ int CollectionSheet::applyPeriod(int current, int last)
         const int month = row.r.month.trimmed().toInt();
         if (month <= current)
             continue;
-        if (row.state != RowState::Paid)
+        if (row.state != RowState::Paid && row.state != RowState::Held)
             row.state = month <= last ? RowState::Ticked : RowState::Unticked;
         if (month <= last)
             latest = qMax(latest, month);

@@ -27,13 +27,19 @@ struct Receivable {
     // The ticket an unpaid month was pre-issued on (发票号码, 票据入库单编号);
     // empty for none.
     QString ticket = {}, ticketBook = {};
+    // The outside request holding the month (its outcome not known yet), or
+    // a payment made for it and not applied; 0 for none. Such a month is
+    // taken by no collection until that request is settled.
+    qint64 heldBy = 0;
     // Unpaid with its ticket issued already: collected on that ticket, on
     // no line of a new one.
     bool preIssued() const { return paidDate.isEmpty() && scanOrder.isEmpty() && !ticket.isEmpty(); }
 };
 
-// unticked, ticked, paid; None: the line limit refused it at listing.
-enum class RowState { None, Unticked, Ticked, Paid };
+// unticked, ticked, paid; None: the line limit refused it at listing;
+// Held: unpaid and held by an outside request (Receivable::heldBy), neither
+// ticked nor tickable.
+enum class RowState { None, Unticked, Ticked, Paid, Held };
 
 struct ReceivableRow {
     Receivable r;
@@ -55,7 +61,8 @@ public:
     // receivables already listed. Paid rows are paid; unpaid months up to
     // currentMonth are put on the lines and ticked; later ones unticked. A
     // pre-issued month is ticked and unticked as any other but never goes
-    // on the lines: its ticket stands.
+    // on the lines: its ticket stands. An unpaid month held by an outside
+    // request is held: on no line, whatever its month.
     // Does not empty the lines. Returns the line-limit refusals to show.
     QStringList list(const QList<Receivable>& latestPaid, const QList<Receivable>& open, int currentMonth);
     // "停车费已缴纳到 YYYY-MM" from the latest paid month, or empty.
@@ -64,7 +71,7 @@ public:
     Decimal listingTotal() const { return listingTotal_; }
 
     // A click on row i (0-based): toggles an unticked or ticked month; a paid
-    // row stays. bypassLines: the ticket type records no ticket, the lines
+    // or held row stays. bypassLines: the ticket type records no ticket, the lines
     // stay as they are. Returns the refusals to show.
     QStringList toggle(int i, bool bypassLines);
 

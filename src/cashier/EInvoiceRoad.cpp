@@ -61,14 +61,19 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
     const QString endpoint = endpoint_;
     // An answer after the wait ended is recorded against the request, once,
     // whether the window is still there or not.
-    const Http::LateAnswer late = [requestId, record, by](const Http::Reply& reply) {
-        EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);
+    const auto told = late;
+    const Http::LateAnswer lateAnswer = [requestId, record, by, alive, told](const Http::Reply& reply) {
+        const EInvoiceOutcome outcome =
+            EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);
+        // Said at once while the window is there, from its own loop.
+        if (alive && told)
+            QMetaObject::invokeMethod(alive.data(), [told, outcome, record] { told(outcome, record); }, Qt::QueuedConnection);
     };
     Http::PostResult post;
     {
         const Exchange::InFlight inFlight(alive, QStringLiteral("电子发票"));
         post = Http::HttpPost(endpoint, EInvoiceBody(screen.request), 1, alive, QStringLiteral("正在等待电子发票服务答复"),
-                              late);
+                              lateAnswer);
     }
     const EInvoiceOutcome outcome =
         EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);

@@ -61,6 +61,10 @@ public:
     // left (the window closing, the program quitting).
     std::optional<EInvoiceOutcome> issue(const Screen& screen, const std::function<void(bool held)>& hold);
 
+    // An answer that came after the wait ended was recorded (the window
+    // still there): what it wrote, for the collection `record`.
+    std::function<void(const EInvoiceOutcome& outcome, const WebStore::EInvoiceRecord& record)> late;
+
 private:
     QWidget* window_;
     RequestReconciliation& requests_;

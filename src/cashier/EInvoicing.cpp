@@ -49,6 +49,7 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
     const QString issued = QStringLiteral("电子发票已开具（发票代码 ") + reply.code + QStringLiteral("，发票号码 ") +
                            reply.number + QStringLiteral("），");
     EInvoiceOutcome out;
+    out.issued = WebStore::invoiceOutcome(reply.code, reply.number);
     try {
         const WebStore::EInvoiceResult result = WebStore::保存电子发票信息(db, record, requestId, event, by);
         if (result.ended) {
@@ -61,7 +62,7 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
             out.kind = EInvoiceOutcome::MonthTaken;
             const QString why = !result.refusal ? QStringLiteral("所选月份未能入账（") + result.failure + QStringLiteral("）")
                                 : !result.refusal->month.isEmpty()
-                                    ? result.refusal->text().section(QStringLiteral("，"), 0, 0)
+                                    ? RefusalReason(*result.refusal)
                                     : QStringLiteral("该车位登记已在其他收费点结账或注销");
             out.message = issued + QStringLiteral("但") + why +
                           QStringLiteral("，本次收款未记录：该发票已记为未入账，请把该发票做红冲处理");

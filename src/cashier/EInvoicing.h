@@ -48,6 +48,8 @@ struct EInvoiceOutcome {
     // The database's failure, reported before the message.
     std::optional<AppError> error;
     qint64 ticketId = 0;
+    // The invoice issued, as the operator reads it; empty when none was.
+    QString issued = {};
 };
 
 // 电子发票开具成功处理: the invoice the service issued (reply) recorded as

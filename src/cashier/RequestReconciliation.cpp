@@ -88,14 +88,91 @@ void RequestReconciliation::reconcileOffice(const QString& office)
             unapplied = OutsideRequests::unapplied(DbConnection(), office);
         }, ReportDescriptionInfo))
         return;
+    // Each is asked in turn: [取消] puts off that one alone.
     for (const Entry& e : pending)
-        if (!reconcile(e))
-            return;
+        reconcile(e);
     for (const Entry& e : unapplied)
         if (e.request.party == Party::QrPayment || e.request.party == Party::EInvoice || e.request.party == Party::VatFile)
-            if (!settleUnapplied(e))
-                return;
+            settleUnapplied(e);
     listUncollectedScans(office);
+}
+
+bool RequestReconciliation::holdsMonths(const Entry& e)
+{
+    return e.request.party == Party::QrPayment && e.state == State::Done && e.unapplied &&
+           e.settlement == OutsideRequests::Settlement::None;
+}
+
+namespace {
+
+// The request holding a month, in the office's words, and what to do and
+// where.
+struct Held {
+    QString what, where;
+};
+
+Held heldOf(const Entry& e, const QDateTime& now)
+{
+    const QString party = OutsideRequests::partyText(e.request.party);
+    if (RequestReconciliation::holdsMonths(e))
+        return {party + QStringLiteral("已扣款但未入账（") + e.madeText() + QStringLiteral("，金额 ") +
+                    e.request.amount.toString(2) + QStringLiteral("）"),
+                QStringLiteral("请点击该月份，按原月份入账或登记已退款")};
+    Held h{party + QStringLiteral("尚无结果（金额 ") + e.request.amount.toString(2) + QStringLiteral("，发送于 ") +
+               Sql::dateTimeText(e.sentAt) + QStringLiteral("）"),
+           {}};
+    const bool ours = e.request.party == Party::QrPayment || e.request.party == Party::EInvoice;
+    if (!e.open(now)) {
+        const OutsideRequests::Run me = OutsideRequests::thisRun();
+        const bool here = e.run.host == me.host && e.run.pid == me.pid;
+        const QString desk = here ? QStringLiteral("本收费点")
+                             : e.run.host.isEmpty() ? QStringLiteral("其他收费点")
+                                                    : QStringLiteral("收费点 ") + e.run.host;
+        h.where = QStringLiteral("该请求正在") + desk + QStringLiteral("等待对方答复") +
+                  (e.dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(e.dueAt) : QString()) +
+                  QStringLiteral("，请在其结束后再处理");
+    } else if (ours) {
+        h.where = QStringLiteral("请点击该月份，核对并登记其结果");
+    } else {
+        h.where = QStringLiteral("请先在[") + OutsideRequests::settledIn(e.request.party) +
+                  QStringLiteral("]中核对并登记其结果");
+    }
+    return h;
+}
+
+} // namespace
+
+QString RequestReconciliation::heldText(const QString& month, const Entry& holder, const QDateTime& now)
+{
+    const Held h = heldOf(holder, now);
+    return month.trimmed() + QStringLiteral("月份有一笔") + h.what + QStringLiteral("：") + h.where;
+}
+
+QString RequestReconciliation::heldRefusal(const QString& month, const Entry& holder, const QDateTime& now)
+{
+    const Held h = heldOf(holder, now);
+    return month.trimmed() + QStringLiteral("月份有一笔") + h.what + QStringLiteral("，本次处理未记录：") + h.where;
+}
+
+bool RequestReconciliation::held(const Ledger::Refusal& refusal)
+{
+    return settle(refusal.request, refusal.month);
+}
+
+bool RequestReconciliation::settle(qint64 id, const QString& month)
+{
+    Entry holder;
+    if (!Trap([&] { holder = OutsideRequests::read(DbConnection(), id); }, ReportDescriptionInfo))
+        return false;
+    if (holder.id == 0)
+        return true; // no such request now: the months are listed as they stand
+    const bool ours = holder.request.party == Party::QrPayment || holder.request.party == Party::EInvoice;
+    if (ours && holder.open(OutsideRequests::serverNow(DbConnection())))
+        return reconcile(holder);
+    if (holdsMonths(holder))
+        return settleUnapplied(holder);
+    MsgBox::show(heldRefusal(month, holder, OutsideRequests::serverNow(DbConnection())));
+    return true;
 }
 
 void RequestReconciliation::listUncollectedScans(const QString& office)
@@ -129,7 +206,7 @@ bool RequestReconciliation::reconcile(const Entry& e)
         if (!Trap([&] { ended = WebStore::foundNotMade(DbConnection(), e, by, Clock::now()); }, ReportDescriptionInfo))
             return false;
         if (ended.ended != OutsideRequests::Ended::Moved)
-            MsgBox::show(RecordedBefore(ended.entry));
+            MsgBox::show(RecordedBefore(ended.entry, true));
         return true;
     }
     return scan ? recordScan(e) : recordInvoice(e);
@@ -180,9 +257,9 @@ bool RequestReconciliation::recordScan(const Entry& e)
     case WebStore::ScanRecorded::Unapplied:
     case WebStore::ScanRecorded::Kept:
         MsgBox::show(QStringLiteral("已登记该笔扫码支付（") + numbers + QStringLiteral("），但") +
-                     (written.refusal ? written.refusal->text() : written.failure) + QStringLiteral("：该笔款项记为未入账"));
+                     (written.refusal ? RefusalReason(*written.refusal) : written.failure) + QStringLiteral("：该笔款项记为未入账"));
         break;
-    case WebStore::ScanRecorded::Ended: MsgBox::show(RecordedBefore(written.recorded)); break;
+    case WebStore::ScanRecorded::Ended: MsgBox::show(RecordedBefore(written.recorded, true)); break;
     }
     return true;
 }
@@ -200,7 +277,7 @@ bool RequestReconciliation::recordInvoice(const Entry& e)
               ReportDescriptionInfo))
         return false;
     MsgBox::show(ended.ended == OutsideRequests::Ended::AlreadySo
-                     ? RecordedBefore(ended.entry)
+                     ? RecordedBefore(ended.entry, true)
                      : QStringLiteral("已登记该张电子发票（发票代码 ") + code + QStringLiteral("，发票号码 ") + number +
                            QStringLiteral("），其收款未记录：请把该发票做红冲处理，所选月份仍未收款，可另行收款开票"));
     return true;
@@ -245,7 +322,8 @@ bool RequestReconciliation::settleUnapplied(const Entry& e)
     if (!elsewhere.isEmpty())
         MsgBox::show(SettledElsewhere(e.id));
     else
-        MsgBox::show(refused ? refused->text() : QStringLiteral("该笔扫码支付已按原月份入账"));
+        MsgBox::show(refused ? RefusalReason(*refused) + QStringLiteral("，该笔扫码支付未能按原月份入账，仍为未入账")
+                             : QStringLiteral("该笔扫码支付已按原月份入账"));
     return true;
 }
 
@@ -260,15 +338,10 @@ qint64 RequestReconciliation::journal(const OutsideRequests::Request& r, const O
     if (refusal && refusal->why == Ledger::Why::Held) {
         // One whose outcome can be recorded now (unknown, its wait surely
         // over or its program gone) is settled here and now; one still
-        // waiting at another desk is left to it.
-        Entry holder;
-        Trap([&] { holder = OutsideRequests::read(DbConnection(), refusal->request); }, ReportDescriptionInfo);
-        const bool ours = holder.request.party == Party::QrPayment || holder.request.party == Party::EInvoice;
-        if (ours && holder.open(OutsideRequests::serverNow(DbConnection()))) {
-            if (reconcile(holder))
-                startNewCollection_();
-            return 0;
-        }
+        // waiting at another desk is left to it, and said so.
+        if (held(*refusal))
+            startNewCollection_();
+        return 0;
     }
     MsgBox::show(recorded.refused->text);
     startNewCollection_();

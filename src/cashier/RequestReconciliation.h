@@ -8,6 +8,7 @@
 //
 // Also the one way the cashier journals a request before it is sent: a
 // month held by an open request of its own is settled here and then.
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -23,9 +24,37 @@ public:
     explicit RequestReconciliation(std::function<void()> startNewCollection);
 
     // The office's requests settled in turn, the operator asked for each;
-    // stops at the first the operator puts off. Then the office's scans
-    // that paid months and whose collection was never recorded are listed.
+    // one put off leaves the rest to be asked all the same. Then the
+    // office's scans that paid months and whose collection was never
+    // recorded are listed.
     void reconcileOffice(const QString& office);
+
+    // A month held by the request `holder`, or named by a payment made for
+    // it and not applied, as the operator reads it: the request in the
+    // office's words ("扫码支付尚无结果（金额 …，发送于 …）"), then what to
+    // do and where. A request of this window's parties whose outcome can be
+    // recorded now is settled here, by a click on the month; another
+    // party's in its own screen; one still in its wait waits at its desk,
+    // until its due time.
+    static QString heldText(const QString& month, const OutsideRequests::Entry& holder, const QDateTime& serverNow);
+    // The same as the refusal of a change of that month: nothing recorded.
+    static QString heldRefusal(const QString& month, const OutsideRequests::Entry& holder, const QDateTime& serverNow);
+    // A payment made by scan for these months and not applied to them
+    // (done and unapplied): it holds them at this desk until it is
+    // settled, as a request without its outcome does.
+    static bool holdsMonths(const OutsideRequests::Entry& e);
+
+    // The ledger's refusal of a month held by a request: one of this
+    // window's parties whose outcome can be recorded now is settled here and
+    // then (the operator asked, [取消] putting it off); else the operator is
+    // told what holds it. False when the operator put it off (or the
+    // database failed).
+    bool held(const Ledger::Refusal& refusal);
+    // The request `id` that holds `month` (or names it, made and not
+    // applied) settled as the operator finds it; the operator told what
+    // holds it when it cannot be settled here now. False when the operator
+    // put it off (or the database failed).
+    bool settle(qint64 id, const QString& month);
 
     // The request journaled with its months held, before it is sent: its
     // ID; 0 when the journal refused it (a month taken, re-priced, held by

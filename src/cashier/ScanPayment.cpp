@@ -14,8 +14,9 @@ QString numbersOf(const QrPayment& p)
     return QStringLiteral("交易单号 ") + p.交易单号 + QStringLiteral("，商户订单号 ") + p.商户订单号;
 }
 
-// Why the ledger refused a month, without what the refusal did.
-QString reasonOf(const Ledger::Refusal& r)
+} // namespace
+
+QString RefusalReason(const Ledger::Refusal& r)
 {
     const QString m = r.month.trimmed();
     switch (r.why) {
@@ -25,9 +26,19 @@ QString reasonOf(const Ledger::Refusal& r)
     case Ledger::Why::PaidByScan: return QStringLiteral("%1月份已由另一笔扫码支付").arg(m);
     case Ledger::Why::PreIssued: return QStringLiteral("%1月份已预开票据").arg(m);
     case Ledger::Why::AccountSettled: return QStringLiteral("%1月份所属的帐户已结账").arg(m);
+    case Ledger::Why::Held: {
+        // "扫码支付，金额 30.00，发送于 …": the request in the office's words.
+        const QString party = r.holder.section(QStringLiteral("，"), 0, 0);
+        if (party.isEmpty())
+            return r.text();
+        return QStringLiteral("%1月份有一笔").arg(m) + party + QStringLiteral("尚无结果（") +
+               r.holder.section(QStringLiteral("，"), 1) + QStringLiteral("）");
+    }
     default: return r.text();
     }
 }
+
+namespace {
 
 ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, WebStore::QrRecord record,
                        const QrOutcome& read, const QString& by, const QDateTime& at)
@@ -46,9 +57,9 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests
         case WebStore::ScanRecorded::Unapplied:
             out.kind = ScanOutcome::Unapplied;
             out.message = QStringLiteral("支付已成功（") + numbers + QStringLiteral("），但") +
-                          (written.refusal ? reasonOf(*written.refusal)
+                          (written.refusal ? RefusalReason(*written.refusal)
                                            : QStringLiteral("所选月份未能入账（") + written.failure + QStringLiteral("）")) +
-                          QStringLiteral("，该笔款项已记为未入账，请核对后在停车费收费中重新入账或退款");
+                          QStringLiteral("，该笔款项已记为未入账：") + SettleUnappliedHere;
             return out;
         case WebStore::ScanRecorded::Ended:
             out.kind = ScanOutcome::Ended;
@@ -57,7 +68,7 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests
         case WebStore::ScanRecorded::Kept:
             out.kind = ScanOutcome::Unapplied;
             out.message = QStringLiteral("支付已成功（") + numbers +
-                          QStringLiteral("），但该请求此前登记的是另一笔结果，该笔款项已记为未入账，请核对后在停车费收费中重新入账或退款");
+                          QStringLiteral("），但该请求此前登记的是另一笔结果，该笔款项已记为未入账：") + SettleUnappliedHere;
             return out;
         }
     } catch (const AppError& e) {
@@ -74,7 +85,7 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests
         // Left sent: it comes back as unknown all the same.
     }
     out.message = QStringLiteral("支付已成功，但交易记录未能保存（") + numbers +
-                  QStringLiteral("），该笔支付已列为结果待核对，请记下单号，重新打开停车费收费时按单号登记");
+                  QStringLiteral("），该笔支付已列为结果待核对：请记下单号，在该车位的月份列表中点击其月份，按单号登记");
     return out;
 }
 
@@ -142,7 +153,7 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideReques
     return out;
 }
 
-QString RecordedBefore(const OutsideRequests::Entry& e)
+QString RecordedBefore(const OutsideRequests::Entry& e, bool operatorFinding)
 {
     const bool here = e.run.host == OutsideRequests::thisRun().host && e.run.pid == OutsideRequests::thisRun().pid;
     QString what = OutsideRequests::stateText(e.state);
@@ -152,7 +163,8 @@ QString RecordedBefore(const OutsideRequests::Entry& e)
         what = e.state == State::Done ? QStringLiteral("已开具") : e.state == State::Refused ? QStringLiteral("没有开具") : what;
     const QString numbers = e.madeText();
     return (here ? QStringLiteral("该请求已由本机登记了结果：") : QStringLiteral("该请求已由其他收费点登记了结果：")) + what +
-           (numbers.isEmpty() ? QString() : QStringLiteral("，") + numbers) + QStringLiteral("，本次未重复记录，请核对");
+           (numbers.isEmpty() ? QString() : QStringLiteral("，") + numbers) +
+           (operatorFinding ? QStringLiteral("，本次登记未记录，请核对") : QStringLiteral("，请核对"));
 }
 
 } // namespace Cashier

@@ -47,7 +47,14 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideReques
                          const QDateTime& at);
 
 // What the operator is told of a request whose outcome was recorded before
-// (by this desk, or by another): what it was, with the numbers.
-QString RecordedBefore(const OutsideRequests::Entry& e);
+// (by this desk, or by another): what it was, with the numbers; with
+// operatorFinding, that what the operator found was not recorded.
+QString RecordedBefore(const OutsideRequests::Entry& e, bool operatorFinding = false);
+// Why the ledger refused a month, without what the refusal did nor a
+// choice to make again.
+QString RefusalReason(const Ledger::Refusal& r);
+// Where a payment made and not applied is settled at the cashier.
+inline const QString SettleUnappliedHere =
+    QStringLiteral("请核对后在该车位的月份列表中点击其月份，按原月份入账或登记已退款");
 
 } // namespace Cashier

@@ -100,8 +100,13 @@ void ScanRoad::pay(const Screen& screen)
     const QString by = LoginState.UserCode;
     // An answer after the wait ended is recorded against the request, once,
     // whether the window is still there or not.
-    const Http::LateAnswer late = [requestId, record, money, by](const Http::Reply& reply) {
-        ScanAnswered(DbConnection(), requestId, OutsideRequests::Event::Answered, reply, record, money, by, Clock::now());
+    const auto told = reports_.late;
+    const Http::LateAnswer late = [requestId, record, money, by, alive, told](const Http::Reply& reply) {
+        const ScanOutcome outcome =
+            ScanAnswered(DbConnection(), requestId, OutsideRequests::Event::Answered, reply, record, money, by, Clock::now());
+        // Said at once while the window is there, from its own loop.
+        if (alive && told)
+            QMetaObject::invokeMethod(alive.data(), [told, outcome, record] { told(outcome, record); }, Qt::QueuedConnection);
     };
     Http::PostResult post;
     {
@@ -172,17 +177,22 @@ QString ScanRoad::resume(CollectionSheet& sheet)
         return QString();
     QString order;
     for (const ReceivableRow& row : sheet.rows)
-        if (row.state != RowState::Paid && !row.r.scanOrder.isEmpty()) {
+        if (row.state != RowState::Paid && row.state != RowState::Held && !row.r.scanOrder.isEmpty()) {
             order = row.r.scanOrder;
             break;
         }
     if (order.isEmpty())
         return QString();
+    // A month of that scan held by a request (an invoice asked for it, its
+    // outcome not known): its collection waits for that outcome.
+    for (const ReceivableRow& row : sheet.rows)
+        if (row.state == RowState::Held && row.r.scanOrder == order)
+            return QString();
     // The months that scan paid, and only they, are ticked; the collection
     // records the scan without a new charge.
     for (int i = 0; i < sheet.rows.size(); ++i) {
         const ReceivableRow& row = sheet.rows[i];
-        if (row.state == RowState::Paid || row.state == RowState::None)
+        if (row.state == RowState::Paid || row.state == RowState::None || row.state == RowState::Held)
             continue;
         if ((row.state == RowState::Ticked) != (row.r.scanOrder == order))
             sheet.toggle(i, false);

@@ -48,6 +48,9 @@ public:
         // The months changed or the request ended: the collection starts
         // again from the months as they stand.
         std::function<void()> newCollection;
+        // An answer that came after the wait ended was recorded (the
+        // window still there): what it wrote, for the payment `record`.
+        std::function<void(const ScanOutcome& outcome, const WebStore::QrRecord& record)> late;
     };
 
     // window: the cashier window, which waits for the service and may close

@@ -1,5 +1,7 @@
 #include "cashier/WebStore.h"
 
+#include "cashier/ScanPayment.h"
+
 #include <QSqlQuery>
 
 #include "common/Sql.h"
@@ -170,7 +172,7 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
             return OutsideRequests::NotApplied{std::nullopt, QStringLiteral("所选月份的应收合计与支付金额不符")};
         const Ledger::ActingFor acting(row.id);
         if (Ledger::Result refused = stampMonths(db, r.djId, seenOf(r), r.payment.交易单号, r.payment.商户订单号))
-            return OutsideRequests::NotApplied{refused, refused->text()};
+            return OutsideRequests::NotApplied{refused, Cashier::RefusalReason(*refused)};
         return std::nullopt;
     };
     const OutsideRequests::Answered answered = OutsideRequests::answer(db, requestId, answer);
@@ -370,8 +372,9 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
         const Ledger::ActingFor acting(row.id);
         collectOnInvoice(db, r, result);
         if (result.refusal)
-            return OutsideRequests::NotApplied{result.refusal, result.refusal->month.isEmpty() ? LedgerTexts::AccountClosed
-                                                                                                : result.refusal->text()};
+            return OutsideRequests::NotApplied{result.refusal, result.refusal->month.isEmpty()
+                                                                   ? QStringLiteral("该车位登记已在其他收费点结账或注销")
+                                                                   : Cashier::RefusalReason(*result.refusal)};
         if (!result.failure.isEmpty())
             return OutsideRequests::NotApplied{std::nullopt, result.failure};
         return std::nullopt;

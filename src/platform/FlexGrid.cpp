@@ -33,6 +33,7 @@ class FlexGridModel : public QAbstractTableModel {
 public:
     struct RowRec {
         QVariant data;
+        QString tip;          // the row's tip, shown over any of its cells
         int heightTwips = -1; // -1: the default height
         bool merge = false;
     };
@@ -72,6 +73,8 @@ public:
             if (!style_.empty() && (style_[at(r, c)].has & HasFore))
                 return QBrush(QColor::fromRgba(style_[at(r, c)].fore));
             return QVariant();
+        case Qt::ToolTipRole:
+            return rowRecs_[size_t(r)].tip.isEmpty() ? QVariant() : QVariant(rowRecs_[size_t(r)].tip);
         default:
             return QVariant();
         }
@@ -613,6 +616,18 @@ void FlexGrid::setRowData(int row, const QVariant& data)
 {
     checkRow(row);
     model_->rowRec(row).data = data;
+}
+
+QString FlexGrid::RowToolTip(int row) const
+{
+    checkRow(row);
+    return model_->rowRec(row).tip;
+}
+
+void FlexGrid::setRowToolTip(int row, const QString& tip)
+{
+    checkRow(row);
+    model_->rowRec(row).tip = tip;
 }
 
 int FlexGrid::ColWidth(int col) const

@@ -46,6 +46,9 @@ public:
 
     QVariant RowData(int row) const;
     void setRowData(int row, const QVariant& data);
+    // A row's tip, shown whole over any of its cells; empty for none.
+    QString RowToolTip(int row) const;
+    void setRowToolTip(int row, const QString& tip);
 
     // Column width in twips; 0 hides the column.
     int ColWidth(int col) const;

@@ -23,6 +23,7 @@ QString States(const CollectionSheet& s)
         case RowState::Unticked: out += 'o'; break;
         case RowState::Ticked: out += 'v'; break;
         case RowState::Paid: out += 'p'; break;
+        case RowState::Held: out += 'h'; break;
         }
     }
     return out;
@@ -100,6 +101,28 @@ TEST(CollectionSheetTest, TheLineLimitLeavesAMonthInNoStateAtListing)
     EXPECT_EQ(s.listingTotal().toString(2), "600.00");
     EXPECT_EQ(s.tickedTotal().toString(2), "600.00");
     // A month in no state stops no collection.
+    EXPECT_EQ(CollectionSheet::StartRefusal(s.tickedTotal(), s.rows), "");
+}
+
+// A month held by an outside request is on no line and takes no tick,
+// whatever its month or the period chosen.
+TEST(CollectionSheetTest, AHeldMonthIsNeitherTickedNorTickable)
+{
+    CollectionSheet s = Sheet();
+    Receivable may = R(2, "202405", "300");
+    may.heldBy = 7;
+    Receivable august = R(5, "202408", "300");
+    august.heldBy = 8;
+    s.list({}, {may, R(3, "202406", "300"), R(4, "202407", "300"), august}, 202406);
+    EXPECT_EQ(States(s), "hvoh");
+    EXPECT_EQ(s.listingTotal().toString(2), "300.00");
+    ASSERT_EQ(s.lines.count(), 1);
+    EXPECT_EQ(s.lines.lines[0].摘要, "202406");
+    EXPECT_TRUE(s.toggle(0, false).isEmpty());
+    EXPECT_TRUE(s.toggle(3, true).isEmpty());
+    EXPECT_EQ(States(s), "hvoh");
+    s.applyPeriod(202406, 202408);
+    EXPECT_EQ(States(s), "hvvh");
     EXPECT_EQ(CollectionSheet::StartRefusal(s.tickedTotal(), s.rows), "");
 }
 

@@ -535,8 +535,8 @@ TEST_F(CollectionTest, AMonthHeldByAnOutsideRequestMeanwhileIsRefusedNamingTheRe
     boxes.answer(MsgBox::Yes);
     form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？",
-                                          "202406月份有一笔外部请求尚无结果（扫码支付，金额 300.00，发送于 2024-06-15 10:00:00），"
-                                          "本次处理未记录，请先在[停车费收费]中核对并登记其结果"}));
+                                          "202406月份有一笔扫码支付尚无结果（金额 300.00，发送于 2024-06-15 10:00:00），"
+                                          "本次处理未记录：该请求正在本收费点等待对方答复，至 2024-06-15 10:00:21，请在其结束后再处理"}));
     EXPECT_EQ(everything(), before);
 }
 

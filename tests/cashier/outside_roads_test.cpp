@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "invoicing/VatInvoicePrint.h"
+#include "requests/OutsideRequests.h"
 #include "shell/Connection.h"
 
 // ---- each request to an outside party, whatever becomes of its answer ----
@@ -363,4 +365,309 @@ TEST_P(OutsideRoadTest, ADeskKilledDuringTheWaitLeavesItsRequestForTheOperator)
         EXPECT_EQ(monthsOnIt(), 2);
     }
     EXPECT_EQ(party().received.size(), 1);
+}
+
+// ---- what holds a month, said and settled at the cashier ----
+
+namespace {
+
+class HeldMonthTest : public WebWindowTest {
+protected:
+    void TearDown() override
+    {
+        qr.dropHeld();
+        invoice.dropHeld();
+        EXPECT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+        WebWindowTest::TearDown();
+    }
+    QStringList journal() { return rows("SELECT 状态 FROM 外部请求日志 ORDER BY ID"); }
+    void reopen(const QList<MsgBox::Result>& answers)
+    {
+        delete form;
+        form = nullptr;
+        boxes.clear();
+        for (MsgBox::Result r : answers)
+            boxes.answer(r);
+        form = new frm停车费收费;
+        form->show();
+        form->Form_Load();
+    }
+    qint64 month(const char* m) { return scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = ?", {QString(m)}).toLongLong(); }
+    // A request of this desk's program for one month, sent now.
+    qint64 request(OutsideRequests::Party party, const char* m, int waitSeconds)
+    {
+        OutsideRequests::Request r;
+        r.party = party;
+        r.office = "01";
+        r.registrationId = dj;
+        r.payer = "陈明";
+        r.months = {month(m)};
+        r.amount = Decimal::fromInt(300);
+        r.code = party == OutsideRequests::Party::QrPayment ? "微信 20123456" : QString();
+        r.operatorCode = "1002";
+        r.waitSeconds = waitSeconds;
+        const OutsideRequests::Recorded rec = OutsideRequests::record(db(), r, Clock::now());
+        EXPECT_FALSE(rec.refused.has_value());
+        return rec.id;
+    }
+    void waitForBoxes(int n)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() >= n; }, 60000)) << boxes.texts().join("\n").toStdString();
+    }
+    int rowOf(const char* m)
+    {
+        for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
+            if (form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RMonth) == m)
+                return r;
+        return -1;
+    }
+    void clickRow(int r)
+    {
+        form->MSFlexGrid1->setRow(r);
+        form->MSFlexGrid1->Click();
+    }
+    void list() { form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0); }
+};
+
+} // namespace
+
+// A month held by a request is shown held, the request named whole in the
+// row's tip, on no line and in no total; a click says what holds it and
+// where (here: still in its wait on this desk, until when).
+TEST_F(HeldMonthTest, AHeldMonthIsShownHeldAndNamed)
+{
+    request(OutsideRequests::Party::QrPayment, "202406", 21);
+    start();
+    const int june = rowOf("202406");
+    ASSERT_GT(june, 0);
+    const QString held = "202406月份有一笔扫码支付尚无结果（金额 300.00，发送于 2024-06-15 10:00:00）";
+    const QString where = "该请求正在本收费点等待对方答复，至 2024-06-15 10:00:21，请在其结束后再处理";
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RPaid), "扫码支付尚无结果");
+    EXPECT_EQ(form->MSFlexGrid1->RowToolTip(june), held + "：" + where);
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RState), "");
+    EXPECT_EQ(form->Text2->text(), "300.00") << "May alone";
+    EXPECT_EQ(form->Text1[1]->text(), "300.00");
+    EXPECT_EQ(form->MSFlexGrid1->RowToolTip(rowOf("202405")), "");
+    boxes.clear();
+    clickRow(june);
+    EXPECT_EQ(boxes.texts(), QStringList({held + "，本次处理未记录：" + where}));
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RState), "") << "not ticked";
+    EXPECT_EQ(form->Text2->text(), "300.00");
+}
+
+// Every open request of the desk is asked in turn as the cashier opens:
+// [取消] puts off only that one; an e-invoice past its due time is among them.
+TEST_F(HeldMonthTest, EachOpenRequestIsAskedInTurnAndCancelSkipsOnlyThatOne)
+{
+    const qint64 scan = request(OutsideRequests::Party::QrPayment, "202405", 21);
+    OutsideRequests::endAlone(db(), scan, {OutsideRequests::Event::NoAnswer, "超时", {}, "1001", Clock::now()});
+    request(OutsideRequests::Party::EInvoice, "202406", 21);
+    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 5)));
+    reopen({MsgBox::Cancel, MsgBox::Cancel});
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付结果未知：付款人 陈明，金额 300.00，发送于 2024-06-15 10:00:00。"));
+    EXPECT_TRUE(boxes.texts()[1].startsWith("电子发票开具结果未知：付款人 陈明，金额 300.00，发送于 2024-06-15 10:00:00。"));
+    // The second settled though the first is put off.
+    reopen({MsgBox::Cancel, MsgBox::No});
+    EXPECT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(journal(), QStringList({"未知", "被拒绝"}));
+}
+
+// "Paid" after the operator recorded "没有扣款": said at once, the months
+// shown as paid and not applied, offered for no new scan or cash, and
+// settled by a click on them.
+TEST_F(HeldMonthTest, APaymentAfterNotPaidIsSaidAtOnceAndItsMonthsAreTakenByNothingElse)
+{
+    qr.script({Answer::held()});
+    timeOutAfter(1500);
+    start();
+    method("微信");
+    form->Picture4->Command16->click();
+    scan("123");
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    // Scanned again: the first request comes first; not paid, say the
+    // service's records.
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    scan("123");
+    EXPECT_EQ(journal(), QStringList({"被拒绝"}));
+    EXPECT_EQ(qr.received.size(), 1);
+    boxes.clear();
+    ASSERT_TRUE(qr.release(Answer::ok(kPaidReply.toUtf8())));
+    waitForBoxes(1);
+    EXPECT_EQ(boxes.texts(), QStringList({"扫码支付的答复迟到：支付已成功（交易单号 J4200001，商户订单号 S20240615），但所选月份未能入账"
+                                          "（此前已登记为没有扣款），该笔款项已记为未入账：请核对后在该车位的月份列表中点击其月份，"
+                                          "按原月份入账或登记已退款"}));
+    EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList({"已完成|1"}));
+    // Listed again: May and June are the payment's, ticked by nothing.
+    for (const char* m : {"202405", "202406"}) {
+        SCOPED_TRACE(m);
+        const int r = rowOf(m);
+        ASSERT_GT(r, 0);
+        EXPECT_EQ(form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RPaid), "扫码支付未入账");
+        EXPECT_EQ(form->MSFlexGrid1->RowToolTip(r),
+                  QString(m) + "月份有一笔扫码支付已扣款但未入账（交易单号 J4200001，商户订单号 S20240615，金额 600.00）："
+                               "请点击该月份，按原月份入账或登记已退款");
+        EXPECT_EQ(form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RState), "");
+    }
+    EXPECT_EQ(form->Text2->text(), "0.00");
+    boxes.clear();
+    form->Command2->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"请选择要收费的记录"}));
+    // A click on May settles the payment: on its months.
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    clickRow(rowOf("202405"));
+    ASSERT_GE(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付已扣款但未入账：付款人 陈明【粤A1】，金额 600.00")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.texts()[1], "该笔扫码支付已按原月份入账");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 = 'J4200001'").toInt(), 2);
+    EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
+    EXPECT_EQ(qr.received.size(), 1);
+}
+
+// An e-invoice answered after its wait, recording the whole collection:
+// its panel closes and the operator is told what was recorded.
+TEST_F(HeldMonthTest, ALateEInvoiceThatRecordsTheCollectionClosesItsPanel)
+{
+    timeOutAfter(1500);
+    invoice.script({Answer::held()});
+    start();
+    form->Picture4->Option2[0]->setChecked(true);
+    form->Picture4->Command12->click();
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    ASSERT_TRUE(form->Picture4->isVisible());
+    boxes.clear();
+    ASSERT_TRUE(invoice.release(Answer::ok(kIssuedReply)));
+    waitForBoxes(1);
+    EXPECT_EQ(boxes.texts(), QStringList({"电子发票的答复迟到：电子发票已开具（发票代码 044001900111，发票号码 00876543），"
+                                          "该笔收款已记录，所选月份已收款"}));
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 1);
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406");
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
+    EXPECT_FALSE(form->Picture4->Option2[0]->isChecked()) << "the next collection starts from nothing";
+}
+
+// A parker whose months a scan paid while an e-invoice for them has no
+// outcome: nothing is locked, the operator is told what to settle and
+// where, and settling it lets the scan's collection go on.
+TEST_F(HeldMonthTest, AScanPaidWithAnEInvoiceUnknownLocksNothing)
+{
+    start();
+    method("微信");
+    form->Picture4->Command16->click();
+    qr.script({Answer::ok(kPaidReply.toUtf8())});
+    scan("123");
+    ASSERT_TRUE(form->scanRoad().paid());
+    timeOutAfter(1500);
+    invoice.script({Answer::held()});
+    form->Picture4->Option2[0]->setChecked(true);
+    form->Picture4->Command12->click();
+    ASSERT_EQ(journal(), QStringList({"已完成", "未知"}));
+    invoice.dropHeld();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+
+    // Opened again, the e-invoice put off.
+    reopen({MsgBox::Cancel});
+    boxes.clear();
+    list();
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已扫码支付（交易单号 J4200001），其收款须待下列请求有结果后记录：202405月份有一笔"
+                                          "电子发票尚无结果（金额 600.00，发送于 2024-06-15 10:00:00）：请点击该月份，核对并登记其结果"}));
+    EXPECT_FALSE(form->scanRoad().paid());
+    EXPECT_TRUE(form->registrationTree()->TreeView1->isEnabled());
+    EXPECT_TRUE(form->registrationTree()->Combo9->isEnabled());
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RPaid), "电子发票尚无结果");
+
+    // Settled here: not issued. The scan's collection goes on.
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    clickRow(rowOf("202405"));
+    ASSERT_GE(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(journal(), QStringList({"已完成", "被拒绝"}));
+    EXPECT_TRUE(form->scanRoad().paid());
+    EXPECT_EQ(form->Text2->text(), "600.00");
+}
+
+// Paper invoicing for months an e-invoice without its outcome holds is
+// stopped at 收款确定及发票处理, before anything is printed.
+TEST_F(HeldMonthTest, PaperInvoicingOfHeldMonthsIsStoppedBeforeThePrintQuestion)
+{
+    timeOutAfter(1500);
+    invoice.script({Answer::held()});
+    start();
+    int printed = 0;
+    form->ShowVatDialog = [&](frm增值税发票打印&) { ++printed; };
+    form->Picture4->Option2[0]->setChecked(true);
+    form->Picture4->Command12->click();
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    invoice.dropHeld();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+    boxes.clear();
+    boxes.answer(MsgBox::Cancel);
+    form->Picture4->Option2[1]->setChecked(true);
+    form->Picture4->Command12->click();
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00。"));
+    EXPECT_EQ(printed, 0);
+
+    // Another desk's request, still in its wait: said, with until when.
+    exec("DELETE FROM 外部请求占用");
+    exec("DELETE FROM 外部请求日志");
+    request(OutsideRequests::Party::EInvoice, "202405", 60);
+    boxes.clear();
+    form->Picture4->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"202405月份有一笔电子发票尚无结果（金额 300.00，发送于 2024-06-15 10:00:00），本次处理未记录："
+                                          "该请求正在本收费点等待对方答复，至 2024-06-15 10:01:00，请在其结束后再处理"}));
+    EXPECT_EQ(printed, 0);
+}
+
+// A payment kept unapplied whose month was collected meanwhile at another
+// desk: that month, paid, still names it; applied, the ledger's refusal is
+// said as a reason, with nothing to choose again; refunded, it holds
+// nothing more.
+TEST_F(HeldMonthTest, AnUnappliedPaymentIsSettledFromAnyOfItsMonths)
+{
+    OutsideRequests::Request r;
+    r.office = "01";
+    r.registrationId = dj;
+    r.payer = "陈明";
+    r.months = {month("202405"), month("202406")};
+    r.amount = Decimal::fromInt(600);
+    r.code = "微信 28123456";
+    r.operatorCode = "1001";
+    r.waitSeconds = 21;
+    const qint64 id = OutsideRequests::record(db(), r, Clock::now()).id;
+    ASSERT_NE(id, 0);
+    OutsideRequests::endAlone(db(), id, {OutsideRequests::Event::FoundNotMade, "没有扣款", {}, "1001", Clock::now()});
+    WebStore::QrRecord paid;
+    paid.officeCode = "01";
+    paid.wallet = "微信";
+    paid.djId = dj;
+    paid.months = r.months;
+    paid.payment = {"J4200001", "S20240615", "2024-06-15 10:01:02", "o_abc", Decimal::fromInt(600)};
+    ASSERT_EQ(WebStore::recordScan(db(), id, OutsideRequests::Event::Answered, paid, "1001", Clock::now()).kind,
+              WebStore::ScanRecorded::Unapplied);
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
+    // Opened with the payment put off.
+    reopen({MsgBox::Cancel});
+    list();
+    const int june = rowOf("202406");
+    ASSERT_GT(june, 0);
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RState), frm停车费收费::PaidMark);
+    EXPECT_TRUE(form->MSFlexGrid1->RowToolTip(june).startsWith("202406月份有一笔扫码支付已扣款但未入账（交易单号 J4200001"));
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RPaid), "扫码支付未入账");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    clickRow(june);
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(boxes.texts()[1], "202406月份已在此期间收款或结账，该笔扫码支付未能按原月份入账，仍为未入账");
+    EXPECT_EQ(rows("SELECT 未入账 FROM 外部请求日志"), QStringList({"1"}));
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    clickRow(rowOf("202405"));
+    EXPECT_EQ(rows("SELECT 未入账, 了结 FROM 外部请求日志"), QStringList({"0|已退款"}));
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RPaid), "");
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RState), frm停车费收费::TickedMark);
 }

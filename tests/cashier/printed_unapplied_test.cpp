@@ -154,7 +154,7 @@ TEST_F(PrintedUnappliedTest, ARefusedCollectionLeavesItsInvoiceListedUntilVoided
     EXPECT_EQ(paid(), "202406|<null>") << "nothing of this collection written";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 0);
     // The ledger's refusal replaces "收款未记录".
-    const QString reason = "；未入账：202406月份已在此期间收款或结账，本次处理未记录，请重新选择";
+    const QString reason = "；未入账：202406月份已在此期间收款或结账";
     EXPECT_EQ(journal(), "已完成|票据簿 B01，票号 00000102" + reason + "|1");
 
     // Put off, it comes back; 是 settles it once.

@@ -241,8 +241,8 @@ TEST_F(WebWindowTest, APaymentWhoseRecordingFailedIsKeptWithItsNumbersAndRecorde
     scan("123");
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains("线路故障"));
-    EXPECT_EQ(boxes.texts()[1], "支付已成功，但交易记录未能保存（交易单号 J4200001，商户订单号 S20240615），该笔支付已列为结果待核对，"
-                                "请记下单号，重新打开停车费收费时按单号登记");
+    EXPECT_EQ(boxes.texts()[1], "支付已成功，但交易记录未能保存（交易单号 J4200001，商户订单号 S20240615），该笔支付已列为结果待核对：请记下单号，"
+                                "在该车位的月份列表中点击其月份，按单号登记");
     EXPECT_EQ(written(), before);
     EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList({"未知|交易单号 J4200001，商户订单号 S20240615；记录失败"}));
     // Not taken as paid: a collection of a scan needs the order on its months.
@@ -467,7 +467,7 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
         scan("123");
         const QStringList changed = rows("SELECT * FROM WYZJ");
         EXPECT_EQ(boxes.texts(), QStringList({"支付已成功（交易单号 J4200001，商户订单号 S20240615），但" + c.why +
-                                              "，该笔款项已记为未入账，请核对后在停车费收费中重新入账或退款"}));
+                                              "，该笔款项已记为未入账：请核对后在该车位的月份列表中点击其月份，按原月份入账或登记已退款"}));
         EXPECT_EQ(payments().size(), 1);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
         EXPECT_EQ(rows("SELECT 对方, 状态, 未入账 FROM 外部请求日志"), QStringList({"扫码支付|已完成|1"}));
@@ -507,8 +507,7 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
         EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 金额 FROM 票据"), QStringList({"044001900111|00876543|600"}));
         EXPECT_EQ(rows("SELECT * FROM WYZJ"), changed) << "no month collected on it";
         EXPECT_EQ(rows("SELECT 对方, 状态, 结果, 未入账 FROM 外部请求日志"),
-                  QStringList({"电子发票|已完成|发票代码 044001900111，发票号码 00876543；未入账：" + c.why + "，" +
-                                   (QString(c.name) == "collected" ? "本次处理未记录，请重新选择" : "本次收款未记录，请重新选择") + "|1"}));
+                  QStringList({"电子发票|已完成|发票代码 044001900111，发票号码 00876543；未入账：" + c.why + "|1"}));
         delete form;
         form = nullptr;
         invoice.next = nullptr;
@@ -659,4 +658,49 @@ TEST_F(WebWindowTest, AScanIsSentOnlyForTheAmountItsMonthsBill)
     ASSERT_EQ(qr.received.size(), 1);
     EXPECT_EQ(qr.received[0].field("money"), "600.00");
     EXPECT_EQ(rows("SELECT 金额, 月份 IS NOT NULL FROM 外部请求日志"), QStringList({"600|1"}));
+}
+
+// A new collection starts from nothing: the remark and the e-invoice choice
+// of the one recorded are gone from the next panel, for the same parker or
+// another.
+TEST_F(WebWindowTest, TheNextCollectionStartsWithoutTheRemarkOrTheEInvoiceChoice)
+{
+    const qint64 other = Seed::add(db(), Seed::Registration{.garage = "1", .space = "002", .plate = "粤A2", .owner = "林芳",
+                                                            .registeredOn = "2024-01-05"});
+    Seed::add(db(), Seed::Month{.registration = other, .month = "202406", .amount = 300});
+    const struct {
+        const char* name;
+        std::function<void()> next; // the next collection's months chosen
+    } cases[] = {
+        {"the same parker", [&] {
+             form->MSFlexGrid1->setRow(2);
+             form->MSFlexGrid1->Click();
+         }},
+        {"another parker", [&] {
+             form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(2), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE WYZJ SET ZJ_SKRQ = NULL, 发票号码 = NULL, 票据入库单编号 = NULL WHERE ZJ_CNY IN ('202405', '202406')");
+        exec("DELETE FROM 票据开票数据");
+        exec("DELETE FROM 票据");
+        exec("DELETE FROM 外部请求日志");
+        start();
+        form->Picture4->Text5[4]->setText("续租三个月");
+        form->Picture4->Option2[0]->setChecked(true);
+        invoice.script({Answer::ok(kIssuedReply)});
+        form->Picture4->Command12->click();
+        ASSERT_EQ(rows("SELECT ID FROM 票据").size(), 1) << boxes.texts().join("\n").toStdString();
+        ASSERT_FALSE(form->Picture4->isVisible());
+        boxes.clear();
+        c.next();
+        form->Command2->click();
+        ASSERT_TRUE(form->Picture4->isVisible()) << boxes.texts().join("\n").toStdString();
+        EXPECT_EQ(form->Picture4->Text5[4]->text(), "");
+        EXPECT_FALSE(form->Picture4->Option2[0]->isChecked());
+        EXPECT_TRUE(form->Picture4->Option2[1]->isChecked());
+        delete form;
+        form = nullptr;
+    }
 }
