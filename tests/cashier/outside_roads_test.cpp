@@ -5,6 +5,7 @@
 // unknown for the operator; nothing is made twice for one request.
 #include "cashier/WebWindowTest.h"
 #include "support/ChildDesk.h"
+#include "support/ServerClock.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -441,7 +442,9 @@ TEST_F(HeldMonthTest, AHeldMonthIsShownHeldAndNamed)
     const int june = rowOf("202406");
     ASSERT_GT(june, 0);
     const QString held = "202406月份有一笔扫码支付尚无结果（金额 300.00，发送于 2024-06-15 10:00:00）";
-    const QString where = "该请求正在本收费点等待对方答复，至 2024-06-15 10:00:21，请在其结束后再处理";
+    // Due by the database's clock, whatever the desk's says.
+    const QString where = "该请求正在本收费点等待对方答复，至 " + scalar("SELECT 到期时间 FROM 外部请求日志").toString() +
+                          "，请在其结束后再处理";
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RPaid), "扫码支付尚无结果");
     EXPECT_EQ(form->MSFlexGrid1->RowToolTip(june), held + "：" + where);
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RState), "");
@@ -462,7 +465,7 @@ TEST_F(HeldMonthTest, EachOpenRequestIsAskedInTurnAndCancelSkipsOnlyThatOne)
     const qint64 scan = request(OutsideRequests::Party::QrPayment, "202405", 21);
     OutsideRequests::endAlone(db(), scan, {OutsideRequests::Event::NoAnswer, "超时", {}, "1001", Clock::now()});
     request(OutsideRequests::Party::EInvoice, "202406", 21);
-    Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 5)));
+    const ServerClockAhead later(300); // its wait is over by the database's clock
     reopen({MsgBox::Cancel, MsgBox::Cancel});
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付结果未知：付款人 陈明，金额 300.00，发送于 2024-06-15 10:00:00。"));
@@ -619,7 +622,8 @@ TEST_F(HeldMonthTest, PaperInvoicingOfHeldMonthsIsStoppedBeforeThePrintQuestion)
     boxes.clear();
     form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"202405月份有一笔电子发票尚无结果（金额 300.00，发送于 2024-06-15 10:00:00），本次处理未记录："
-                                          "该请求正在本收费点等待对方答复，至 2024-06-15 10:01:00，请在其结束后再处理"}));
+                                          "该请求正在本收费点等待对方答复，至 " +
+                                              scalar("SELECT 到期时间 FROM 外部请求日志").toString() + "，请在其结束后再处理"}));
     EXPECT_EQ(printed, 0);
 }
 
