@@ -96,6 +96,78 @@ std::optional<QString> decodedExactly(const QByteArray& cs, const QByteArray& by
     return text;
 }
 
+// UTF-16 and UTF-32 read strictly: only whole units (a body shorter than
+// one unit, or with a part of one left over, is not that charset), every
+// pair of halves whole, no unit beyond U+10FFFF nor a half of a pair where
+// a character is. A charset that names its order is read in it (a leading
+// mark in that order is dropped, one in the other order refused); one
+// that does not lets a leading mark decide it, and with none it is
+// big-endian.
+std::optional<QString> unicodeExactly(QStringConverter::Encoding encoding, const QByteArray& bytes)
+{
+    enum class Order { Unnamed, Little, Big };
+    int unit = 2;
+    Order named = Order::Unnamed;
+    switch (encoding) {
+    case QStringConverter::Utf16: break;
+    case QStringConverter::Utf16LE: named = Order::Little; break;
+    case QStringConverter::Utf16BE: named = Order::Big; break;
+    case QStringConverter::Utf32: unit = 4; break;
+    case QStringConverter::Utf32LE: unit = 4; named = Order::Little; break;
+    case QStringConverter::Utf32BE: unit = 4; named = Order::Big; break;
+    default: return std::nullopt;
+    }
+    const qsizetype size = bytes.size();
+    if (size % unit != 0)
+        return std::nullopt;
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const auto unitAt = [&](qsizetype at, bool little) -> char32_t {
+        char32_t value = 0;
+        for (int i = 0; i < unit; ++i)
+            value = (value << 8) | b[at + (little ? unit - 1 - i : i)];
+        return value;
+    };
+    qsizetype at = 0;
+    bool little = named == Order::Little;
+    if (size >= unit) {
+        const char32_t asBig = unitAt(0, false);
+        const char32_t asLittle = unitAt(0, true);
+        if (named == Order::Unnamed) {
+            if (asBig == 0xFEFF || asLittle == 0xFEFF) {
+                little = asLittle == 0xFEFF;
+                at = unit;
+            }
+        } else {
+            const char32_t first = little ? asLittle : asBig;
+            if (first == 0xFEFF)
+                at = unit;
+            else if (first == 0xFFFE)
+                return std::nullopt; // a mark in the other order
+        }
+    }
+    QString text;
+    text.reserve((size - at) / unit);
+    for (; at < size; at += unit) {
+        const char32_t c = unitAt(at, little);
+        if (unit == 4) {
+            if (c > 0x10FFFF || QChar::isSurrogate(c))
+                return std::nullopt;
+            text.append(QChar::fromUcs4(c));
+        } else if (QChar::isHighSurrogate(c)) {
+            if (at + unit >= size || !QChar::isLowSurrogate(unitAt(at + unit, little)))
+                return std::nullopt;
+            text.append(QChar(char16_t(c)));
+            at += unit;
+            text.append(QChar(char16_t(unitAt(at, little))));
+        } else if (QChar::isLowSurrogate(c)) {
+            return std::nullopt;
+        } else {
+            text.append(QChar(char16_t(c)));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 namespace {
@@ -289,13 +361,11 @@ std::optional<QString> replyText(const Reply& reply)
         return decodedExactly(cs, reply.body);
     if (*own == QStringConverter::System)
         return std::nullopt; // whatever this machine uses: not a charset of the reply
+    if (*own != QStringConverter::Utf8 && *own != QStringConverter::Latin1)
+        return unicodeExactly(*own, reply.body);
     QStringDecoder decoder(*own, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(reply.body);
     if (decoder.hasError())
-        return std::nullopt;
-    // Qt's readers of UTF-16 and UTF-32 put a substitute for a unit cut
-    // short, and let a lone half of a pair through, without an error.
-    if (*own != QStringConverter::Utf8 && (text.contains(QChar::ReplacementCharacter) || !text.isValidUtf16()))
         return std::nullopt;
     return text;
 }

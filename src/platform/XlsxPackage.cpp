@@ -456,8 +456,13 @@ struct Item {
     qsizetype data = 0;
 };
 
+// What an entry's name may hold once read: a unit of text for each of its
+// bytes at most.
+quint64 nameHeld(qsizetype nameLength) { return quint64(nameLength) * sizeof(QChar); }
+
 // The entries of the central directory, folders left out; their declared
-// sizes are checked before anything is inflated.
+// sizes, and what their names hold, are checked before anything is
+// inflated.
 std::vector<Item> directory(const QByteArray& bytes, qsizetype dirAt, qsizetype dirEnd, quint32 count)
 {
     std::vector<Item> items;
@@ -472,12 +477,14 @@ std::vector<Item> directory(const QByteArray& bytes, qsizetype dirAt, qsizetype 
         const qsizetype next = at + 46 + nameLength + le16(bytes, at + 30) + le16(bytes, at + 32);
         if (next > dirEnd || (flags & 1) != 0)
             unreadable(); // cut short or encrypted
-        item.name = QString::fromUtf8(bytes.constData() + at + 46, nameLength);
+        const char* name = bytes.constData() + at + 46;
         at = next;
-        if (item.name.endsWith(QLatin1Char('/')))
+        if (nameLength > 0 && name[nameLength - 1] == '/')
             continue; // a folder
-        total += item.size;
-        if (item.size > MaxEntryBytes || total > MaxTotalBytes)
+        const quint64 held = item.size + nameHeld(nameLength);
+        total += held;
+        item.name = QString::fromUtf8(name, nameLength);
+        if (held > MaxEntryBytes || total > MaxTotalBytes)
             fail(QStringLiteral("工作簿的 %1 超过可以读取的大小").arg(item.name));
         // Deflate makes at most about a thousand bytes of one.
         if (item.packed > quint64(bytes.size()) || quint64(item.size) > quint64(item.packed) * 1032 + 64)
@@ -533,7 +540,7 @@ Entries ReadZip(const QByteArray& bytes, ReadCounts* counts)
     for (const Item& item : items) {
         out.emplace_back(item.name, inflated(bytes, item.data, item.packed, item.size, item.method, item.crc));
         read.packed += item.packed;
-        read.held += quint64(out.back().second.capacity());
+        read.held += quint64(out.back().first.capacity()) * sizeof(QChar) + quint64(out.back().second.capacity());
     }
     if (out.empty())
         unreadable();

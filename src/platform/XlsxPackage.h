@@ -13,14 +13,15 @@ namespace Xlsx::Package {
 using Entries = std::vector<std::pair<QString, QByteArray>>;
 
 // The most a workbook that is read may hold: the file, its entries, the
-// declared size of one entry and of all of them.
+// declared size of one entry and of all of them, each entry's name counted
+// with it (as the text it is read into: two bytes for each of its bytes).
 inline constexpr qint64 MaxFileBytes = 100 * 1024 * 1024;
 inline constexpr quint32 MaxEntries = 4096;
 inline constexpr quint32 MaxEntryBytes = 100 * 1024 * 1024;
 inline constexpr quint64 MaxTotalBytes = 300 * 1024 * 1024;
 
 // What a read took: the packed bytes given to inflate, and the bytes the
-// entries read hold.
+// entries read hold, their names and their data.
 struct ReadCounts {
     quint64 packed = 0;
     quint64 held = 0;

@@ -179,9 +179,10 @@ private:
     RegistrationMap::GarageLink CurrentGarage() const;
     // The entry boxes with the chosen office and garage.
     Registering::RegistrationEntry CurrentEntry() const;
-    // The checks before storing or modifying: a refusal is shown and the
-    // focus put on its box. True when every check passed.
-    bool PassesEntryChecks(const QSqlDatabase& db, const Registering::RegistrationEntry& e);
+    // Runs act on the entry boxes (CurrentEntry) once they pass the checks
+    // before storing or modifying, its errors trapped and shown with their
+    // number; a refusal is shown and the focus put on its box.
+    void OnCheckedEntry(const std::function<void(const QSqlDatabase&, const Registering::RegistrationEntry&)>& act);
     // Sends one message with the whole window held (nothing in it can change
     // what the end of the exchange writes); marks registrationId sent when it
     // is not 0 and the gateway accepts, and shows the outcome. False when the

@@ -194,59 +194,59 @@ RegistrationEntry CW定期车位登记::CurrentEntry() const
     return e;
 }
 
-bool CW定期车位登记::PassesEntryChecks(const QSqlDatabase& db, const RegistrationEntry& e)
+void CW定期车位登记::OnCheckedEntry(const std::function<void(const QSqlDatabase&, const RegistrationEntry&)>& act)
 {
-    const auto refusal = check(e, [&db](const QString& type) { return RegistrationStore::limitOf(db, type); });
-    if (!refusal)
-        return true;
-    MsgBox::show(refusal->message);
-    Picture3->FocusOn(refusal->focus);
-    return false;
+    Trap(
+        [&] {
+            const QSqlDatabase db = DbConnection();
+            const RegistrationEntry e = CurrentEntry();
+            const auto refusal = check(e, [&db](const QString& type) { return RegistrationStore::limitOf(db, type); });
+            if (!refusal) {
+                act(db, e);
+                return;
+            }
+            MsgBox::show(refusal->message);
+            Picture3->FocusOn(refusal->focus);
+        },
+        ReportNumberBlank);
 }
 
 bool CW定期车位登记::登记处理()
 {
     bool stored = false;
-    Trap(
-        [&] {
-            const QSqlDatabase db = DbConnection();
-            const RegistrationEntry e = CurrentEntry();
+    OnCheckedEntry([&](const QSqlDatabase& db, const RegistrationEntry& e) {
+        if (MsgBox::show(confirmation(e), MsgBox::YesNo) != MsgBox::Yes)
+            return;
 
-            if (!PassesEntryChecks(db, e))
-                return;
-            if (MsgBox::show(confirmation(e), MsgBox::YesNo) != MsgBox::Yes)
-                return;
+        const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
+        const FlexGrid* feeGrid = Picture3->Frame2->MSFlexGrid3;
+        const int feeRow = feeGrid->Row();
+        std::optional<FirstFeeItem> fee;
+        if (!feeGrid->TextMatrix(feeRow, 1).isEmpty())
+            fee = FirstFeeItem{feeGrid->TextMatrix(feeRow, 3), feeGrid->TextMatrix(feeRow, 2)};
+        const StoreResult result = RegistrationStore::add(db, row, fee, Clock::today());
+        if (result.spaceTaken) {
+            MsgBox::show(SpaceTakenMessage);
+            return;
+        }
 
-            const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
-            const FlexGrid* feeGrid = Picture3->Frame2->MSFlexGrid3;
-            const int feeRow = feeGrid->Row();
-            std::optional<FirstFeeItem> fee;
-            if (!feeGrid->TextMatrix(feeRow, 1).isEmpty())
-                fee = FirstFeeItem{feeGrid->TextMatrix(feeRow, 3), feeGrid->TextMatrix(feeRow, 2)};
-            const StoreResult result = RegistrationStore::add(db, row, fee, Clock::today());
-            if (result.spaceTaken) {
-                MsgBox::show(SpaceTakenMessage);
-                return;
-            }
+        // The new registration is the one shown from here on.
+        Picture1->Text2->setPlainText(summary(e, row));
+        setTag(Picture1->Text2, QString::number(result.id));
 
-            // The new registration is the one shown from here on.
-            Picture1->Text2->setPlainText(summary(e, row));
-            setTag(Picture1->Text2, QString::number(result.id));
+        PlaceOnMap(e.fixed(), row, result.id);
 
-            PlaceOnMap(e.fixed(), row, result.id);
-
-            Command1[0]->setText(QStringLiteral("修改"));
-            Command1[3]->show();
-            Picture3->Frame2->setEnabled(true);
-            Picture1->Command6->setText(QStringLiteral("注销/查看"));
-            if (fee)
-                FeeRowSaved(feeRow, result.feeItemId);
-            else
-                SaveFeeItemRow(); // asks for the fee item
-            Picture3->Text1[1]->setReadOnly(true);
-            stored = true;
-        },
-        ReportNumberBlank);
+        Command1[0]->setText(QStringLiteral("修改"));
+        Command1[3]->show();
+        Picture3->Frame2->setEnabled(true);
+        Picture1->Command6->setText(QStringLiteral("注销/查看"));
+        if (fee)
+            FeeRowSaved(feeRow, result.feeItemId);
+        else
+            SaveFeeItemRow(); // asks for the fee item
+        Picture3->Text1[1]->setReadOnly(true);
+        stored = true;
+    });
     return stored;
 }
 
@@ -285,26 +285,20 @@ void CW定期车位登记::PlaceOnMap(bool fixed, const RegistrationRow& row, qi
 
 void CW定期车位登记::修改处理()
 {
-    Trap(
-        [&] {
-            const QSqlDatabase db = DbConnection();
-            const RegistrationEntry e = CurrentEntry();
-            if (!PassesEntryChecks(db, e))
-                return;
-            if (MsgBox::show(RegistrationCommands::modifyConfirmation(e.车位编号), MsgBox::YesNo, MsgBox::Exclamation,
-                             QStringLiteral("提醒"))
-                != MsgBox::Yes)
-                return;
-            const qint32 id = Picture1->RegistrationId();
-            const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
-            if (!RegistrationStore::modify(db, id, row)) {
-                MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
-                return;
-            }
-            Picture1->Text2->setPlainText(summary(e, row));
-            RecordOnCell(MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col(), row, id);
-        },
-        ReportNumberBlank);
+    OnCheckedEntry([&](const QSqlDatabase& db, const RegistrationEntry& e) {
+        if (MsgBox::show(RegistrationCommands::modifyConfirmation(e.车位编号), MsgBox::YesNo, MsgBox::Exclamation,
+                         QStringLiteral("提醒"))
+            != MsgBox::Yes)
+            return;
+        const qint32 id = Picture1->RegistrationId();
+        const RegistrationRow row = planRow(e, LoginState.UserCode, Clock::now());
+        if (!RegistrationStore::modify(db, id, row)) {
+            MsgBox::show(RegistrationCommands::AlreadyCancelledMessage);
+            return;
+        }
+        Picture1->Text2->setPlainText(summary(e, row));
+        RecordOnCell(MSFlexGrid2->Row() * MSFlexGrid2->Cols() + MSFlexGrid2->Col(), row, id);
+    });
 }
 
 bool CW定期车位登记::CancelRefused(const RegistrationCommands::CancelResult& result)

@@ -412,17 +412,26 @@ void MDIForm1::注销_Click()
         WindowActivator::current().activateByTitle(SuiteTitle);
         return;
     }
+    // While the login dialog is open nobody is working here: the status
+    // line names no operator until one has logged in again.
+    operator_->clear();
     auto* login = new frmLogin(this);
     login->Label2->hide();
     login->List1->hide();
     login->Tag = QStringLiteral("切换");
     login->txtPassword->clear();
     login->Form_Load();
-    if (login->exec() == QDialog::Accepted) {
+    // Cancel ends the program, and this window may be gone by the time the
+    // dialog returns.
+    const QPointer<MDIForm1> self(this);
+    const bool accepted = login->exec() == QDialog::Accepted;
+    if (!self)
+        return;
+    if (accepted) {
         权限设置();
         LoadSpecialAuditRight();
-        ShowOperator();
     }
+    ShowOperator();
 }
 
 void MDIForm1::退出_Click() { ProgramEnd::end(); }

@@ -235,37 +235,31 @@ WhitelistMessage WhitelistMessage::groupAdd(const QString& plate, const QVariant
     return m;
 }
 
-WhitelistMessage WhitelistMessage::groupUpdate(const QString& plate, const QVariant& paidUntil,
-                                               const WhitelistGarage& garage)
+WhitelistMessage WhitelistMessage::keyEnding(WhitelistKind kind, const QString& plate, const WhitelistGarage& garage,
+                                             const QVariant& endDate, const QString& typeId)
 {
-    WhitelistMessage m(WhitelistKind::GroupUpdate);
+    WhitelistMessage m(kind);
     m.put(QStringLiteral("PlateID"), plate);
     m.putGarage(garage);
-    m.putStamp(QStringLiteral("EndDate"), paidUntil);
-    m.put(QStringLiteral("TypeID"), QStringLiteral("2"));
+    m.putStamp(QStringLiteral("EndDate"), endDate);
+    m.put(QStringLiteral("TypeID"), typeId);
     m.put(QStringLiteral("KeyType"), QStringLiteral("2"));
     return m;
 }
 
+WhitelistMessage WhitelistMessage::groupUpdate(const QString& plate, const QVariant& paidUntil,
+                                               const WhitelistGarage& garage)
+{
+    return keyEnding(WhitelistKind::GroupUpdate, plate, garage, paidUntil, QStringLiteral("2"));
+}
+
 WhitelistMessage WhitelistMessage::groupEnd(const QString& plate, const WhitelistGarage& garage, const QDateTime& now)
 {
-    WhitelistMessage m(WhitelistKind::GroupEnd);
-    m.put(QStringLiteral("PlateID"), plate);
-    m.putGarage(garage);
-    m.putStamp(QStringLiteral("EndDate"), now.addDays(-1));
-    m.put(QStringLiteral("TypeID"), QStringLiteral("2"));
-    m.put(QStringLiteral("KeyType"), QStringLiteral("2"));
-    return m;
+    return keyEnding(WhitelistKind::GroupEnd, plate, garage, now.addDays(-1), QStringLiteral("2"));
 }
 
 WhitelistMessage WhitelistMessage::cashierExtension(const QString& plate, const WhitelistGarage& garage,
                                                     const QVariant& endDate)
 {
-    WhitelistMessage m(WhitelistKind::CashierExtension);
-    m.put(QStringLiteral("PlateID"), plate);
-    m.putGarage(garage);
-    m.putStamp(QStringLiteral("EndDate"), endDate);
-    m.put(QStringLiteral("TypeID"), QStringLiteral("1"));
-    m.put(QStringLiteral("KeyType"), QStringLiteral("2"));
-    return m;
+    return keyEnding(WhitelistKind::CashierExtension, plate, garage, endDate, QStringLiteral("1"));
 }

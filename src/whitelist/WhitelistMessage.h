@@ -156,6 +156,10 @@ private:
     void putOptional(const QString& key, const QString& value);
     void putStamp(const QString& key, const QVariant& source);
     void putGarage(const WhitelistGarage& garage);
+    // A plate's key moved to end at endDate (KeyType 2); typeId tells a
+    // group vehicle (2) from a monthly parker's (1).
+    static WhitelistMessage keyEnding(WhitelistKind kind, const QString& plate, const WhitelistGarage& garage,
+                                      const QVariant& endDate, const QString& typeId);
 
     WhitelistKind kind_;
     QList<Pair> pairs_;

@@ -85,7 +85,17 @@ public:
         bytes_ += name + packed;
         return at;
     }
-    void record(const Record& r) { records_ << r; }
+    void record(const Record& r)
+    {
+        records_ << r;
+        declared_ << quint32(r.data.size());
+    }
+    // A record that only declares its sizes: its data is nowhere.
+    void declaring(const QByteArray& name, quint32 size, quint32 packed)
+    {
+        records_ << Record{name, 0, 8, {}, packed};
+        declared_ << size;
+    }
     // The local entries laid so far.
     const QByteArray& laid() const { return bytes_; }
     // An entry written the usual way: its local entry and its record.
@@ -98,13 +108,14 @@ public:
     QByteArray bytes() const
     {
         QByteArray central;
-        for (const Record& r : records_) {
+        for (qsizetype i = 0; i < records_.size(); ++i) {
+            const Record& r = records_[i];
             add32(central, 0x02014b50);
             for (quint32 v : {20u, 20u, 0u, r.method, 0u, 0u})
                 add16(central, v);
             add32(central, crcOf(r.data));
             add32(central, r.packed);
-            add32(central, quint32(r.data.size()));
+            add32(central, declared_[i]);
             for (quint32 v : {quint32(r.name.size()), 0u, 0u, 0u, 0u})
                 add16(central, v);
             add32(central, 0);
@@ -124,6 +135,7 @@ public:
 private:
     QByteArray bytes_;
     QList<Record> records_;
+    QList<quint32> declared_;
 };
 
 // The entries read and what the read took; nothing when refused (1004).
@@ -199,19 +211,21 @@ TEST(ZipReading, EachPackedByteIsReadOnceAndEntriesHoldWhatTheyDeclare)
         qsizetype held;
     };
     const QList<Case> cases = {
+        // The names are held too, two bytes for each of their letters.
         {"entries side by side", [](Crafted& a) {
              a.entry("[Content_Types].xml", "<Types/>");
              a.entry("xl/worksheets/sheet1.xml", kSheet);
-         }, 8 + kSheet.size()},
-        {"an entry of millions of bytes", [&](Crafted& a) { a.entry("xl/big.xml", big); }, big.size()},
+         }, 2 * 19 + 8 + 2 * 24 + kSheet.size()},
+        {"an entry of millions of bytes", [&](Crafted& a) { a.entry("xl/big.xml", big); }, 2 * 10 + big.size()},
         {"a long run of empty stored blocks", [](Crafted& a) {
              const QByteArray packed = storedBlocks(kSheet, 200'000);
              a.record({"a.xml", a.local("a.xml", 8, packed), 8, kSheet, quint32(packed.size())});
-         }, kSheet.size()},
+         }, 2 * 5 + kSheet.size()},
         {"a stored entry and an empty one", [](Crafted& a) {
              a.record({"a.xml", a.local("a.xml", 0, kSheet), 0, kSheet, quint32(kSheet.size())});
              a.record({"empty.xml", a.local("empty.xml", 0, {}), 0, {}, 0});
-         }, kSheet.size()},
+         }, 2 * 5 + kSheet.size() + 2 * 9},
+        {"an entry of a long name", [](Crafted& a) { a.entry(QByteArray(60'000, 'n'), kSheet); }, 2 * 60'000 + kSheet.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,9 +236,56 @@ TEST(ZipReading, EachPackedByteIsReadOnceAndEntriesHoldWhatTheyDeclare)
         ASSERT_TRUE(got);
         const auto& [entries, counts] = *got;
         EXPECT_LT(counts.packed, quint64(bytes.size())) << "no packed byte read twice";
-        EXPECT_EQ(counts.held, quint64(c.held)) << "exactly the declared sizes held";
+        EXPECT_EQ(counts.held, quint64(c.held)) << "exactly the declared sizes and the names held";
         for (const auto& [name, data] : entries)
             EXPECT_EQ(data.capacity(), data.size()) << name.toStdString();
+    }
+}
+
+TEST(ZipReading, EntryNamesCountAgainstTheCapsWithTheData)
+{
+    using Xlsx::Package::MaxEntryBytes;
+    using Xlsx::Package::MaxTotalBytes;
+    static_assert(MaxTotalBytes == 3 * quint64(MaxEntryBytes));
+    const QByteArray longName(60'000, 'n');
+    struct Case {
+        const char* name;
+        QList<std::pair<QByteArray, quint32>> records; // name and declared size
+        bool tooLarge;
+    };
+    // "a.xml" is held as ten bytes.
+    const QList<Case> cases = {
+        {"an entry as large as it may be with its name", {{"a.xml", MaxEntryBytes - 10}}, false},
+        {"a byte more", {{"a.xml", MaxEntryBytes - 9}}, true},
+        {"a long name with the data", {{longName, MaxEntryBytes - 120'000}}, false},
+        {"a byte more to a long name", {{longName, MaxEntryBytes - 119'999}}, true},
+        {"entries as large as they may be together",
+         {{"a.xml", MaxEntryBytes - 10}, {"b.xml", MaxEntryBytes - 10}, {"c.xml", MaxEntryBytes - 10}}, false},
+        {"and one more name of an empty entry",
+         {{"a.xml", MaxEntryBytes - 10}, {"b.xml", MaxEntryBytes - 10}, {"c.xml", MaxEntryBytes - 10}, {"d", 0}}, true},
+        {"long names of empty entries beside them",
+         {{"a.xml", MaxEntryBytes - 10}, {"b.xml", MaxEntryBytes - 10}, {"c.xml", MaxEntryBytes - 120'010},
+          {longName, 0}, {longName, 0}}, true},
+        {"a folder's name is not held",
+         {{"a.xml", MaxEntryBytes - 10}, {"b.xml", MaxEntryBytes - 10}, {"c.xml", MaxEntryBytes - 10}, {"xl/", 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Packed bytes enough for what each record declares, all of them
+        // one stored entry: what is not refused for its size is refused as
+        // no workbook, before anything is inflated.
+        Crafted a;
+        const QByteArray packed(110'000, 'p');
+        a.local("p", 0, packed);
+        for (const auto& [name, size] : c.records)
+            a.declaring(name, size, quint32(packed.size()));
+        try {
+            Xlsx::Package::ReadZip(a.bytes());
+            ADD_FAILURE() << "read";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description().contains(QStringLiteral("超过可以读取的大小")), c.tooLarge)
+                << e.description().left(80).toStdString();
+        }
     }
 }
 

@@ -574,6 +574,66 @@ TEST_F(MainWindowTest, TheStatusLineShowsTheOperatorAndThePost)
     EXPECT_EQ(status->text(), "操作员：王强（1002）    岗位：东区管理处 东区主管");
 }
 
+// 注销 leaves the operator at once: while the login dialog waits for the
+// next one, nothing on the status line names the one who left.
+TEST_F(MainWindowTest, TheStatusLineNamesNobodyWhileTheReLoginIsOpen)
+{
+    grant("G_A", "P01", "设置", 1);
+    grant("G_A", "P01", "车库设置", 1);
+    MDIForm1::RegisterScreen("车库设置", [] { return new Probe; });
+    loginAs("1001", "D01", "P01");
+    LoginState.UserName = "张丽";
+    LoginState.DeptName = "东区管理处";
+    LoginState.PostName = "东区收费员";
+    open();
+    main->OpenScreen("车库设置");
+    main->statusBar()->showMessage("已收款 120.00");
+    auto* status = main->findChild<QLabel*>("OperatorStatus");
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(status->text().contains("张丽"));
+
+    QStringList whileOpen;
+    bool open = false;
+    const DialogAnswer<frmLogin> reLogin([&](frmLogin* dlg) {
+        open = dlg->isVisible();
+        whileOpen << main->statusBar()->currentMessage();
+        for (const QLabel* label : main->statusBar()->findChildren<QLabel*>())
+            if (label->isVisible())
+                whileOpen << label->text();
+        dlg->TxtUser->setText("1002");
+        dlg->txtPassword->setText("1234");
+        dlg->cmdOK->click();
+    });
+    menuEntry("退出系统", "注销")->trigger();
+    ASSERT_TRUE(reLogin.answered());
+    EXPECT_TRUE(open);
+    for (const QString& text : whileOpen) {
+        EXPECT_FALSE(text.contains("张丽")) << text.toStdString();
+        EXPECT_FALSE(text.contains("1001")) << text.toStdString();
+        EXPECT_FALSE(text.contains("东区收费员")) << text.toStdString();
+    }
+    EXPECT_EQ(status->text(), "操作员：王强（1002）    岗位：东区管理处 东区主管");
+}
+
+// Cancel on the re-login asks the program to end; should it go on, the
+// operator who stayed logged in is named again.
+TEST_F(MainWindowTest, TheStatusLineNamesTheOperatorAgainWhenTheReLoginIsCancelled)
+{
+    loginAs("1001", "D01", "P01");
+    LoginState.UserName = "张丽";
+    open();
+    QString whileOpen = "(not read)";
+    const DialogAnswer<frmLogin> cancel([&](frmLogin* dlg) {
+        whileOpen = main->findChild<QLabel*>("OperatorStatus")->text();
+        dlg->cmdCancel->click();
+    });
+    menuEntry("退出系统", "注销")->trigger();
+    ASSERT_TRUE(cancel.answered());
+    EXPECT_TRUE(programEnded);
+    EXPECT_EQ(whileOpen, "");
+    EXPECT_EQ(main->findChild<QLabel*>("OperatorStatus")->text(), "操作员：张丽（1001）");
+}
+
 // On a small display a screen larger than the room left scrolls into sight,
 // and a screen of one size opens centred and normal even over a maximised one.
 TEST_F(MainWindowTest, LargeScreensScrollAndFixedSizeScreensOpenCentredAndNormal)
