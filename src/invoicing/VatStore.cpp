@@ -71,12 +71,8 @@ bool SamePayment(const Request& a, const Request& b)
 
 QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
 {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 代码 FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ?"),
-                            {OutsideRequests::partyText(OutsideRequests::Party::VatFile), Sql::code(office)});
-    QSet<QString> out;
-    while (q.next())
-        out.insert(Sql::textOf(q.value(0)));
-    return out;
+    const QStringList codes = OutsideRequests::codesOf(db, OutsideRequests::Party::VatFile, office);
+    return QSet<QString>(codes.begin(), codes.end());
 }
 
 OutsideRequests::Recorded journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
@@ -107,13 +103,9 @@ QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, 
 {
     QList<Entry> out;
     for (const QString& file : files) {
-        const qint64 id =
-            Sql::scalar(db, QStringLiteral("SELECT ID FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ? AND 代码 = ?"),
-                        {OutsideRequests::partyText(OutsideRequests::Party::VatFile), Sql::code(office), file})
-                .toLongLong();
-        if (id == 0)
+        Entry e = OutsideRequests::byCode(db, OutsideRequests::Party::VatFile, office, file);
+        if (e.id == 0)
             continue;
-        Entry e = OutsideRequests::read(db, id);
         if (e.state == State::Refused || e.open(now))
             out << std::move(e);
     }

@@ -593,3 +593,25 @@ qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId)
 }
 
 } // namespace OutsideRequests
+
+// ---- Requests found by their code (the VAT dialog's interface files) ----
+namespace OutsideRequests {
+
+QStringList codesOf(const QSqlDatabase& db, Party party, const QString& office)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 代码 FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ?"),
+                            {partyText(party), Sql::code(office)});
+    QStringList out;
+    while (q.next())
+        out << Sql::textOf(q.value(0));
+    return out;
+}
+
+Entry byCode(const QSqlDatabase& db, Party party, const QString& office, const QString& code)
+{
+    const QList<Entry> found =
+        entries(db, QStringLiteral("对方 = ? AND 管理处代号 = ? AND 代码 = ?"), {partyText(party), Sql::code(office), code});
+    return found.isEmpty() ? Entry{} : found.first();
+}
+
+} // namespace OutsideRequests

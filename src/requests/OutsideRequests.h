@@ -240,3 +240,14 @@ QString idsText(const QList<qint64>& ids);
 QList<qint64> idsOf(const QString& text);
 
 } // namespace OutsideRequests
+
+// ---- Requests found by their code (the VAT dialog's interface files) ----
+namespace OutsideRequests {
+
+// The codes of the office's requests to party, whatever became of them.
+QStringList codesOf(const QSqlDatabase& db, Party party, const QString& office);
+// The office's request to party under that code; an Entry with id 0 when
+// there is none.
+Entry byCode(const QSqlDatabase& db, Party party, const QString& office, const QString& code);
+
+} // namespace OutsideRequests
