@@ -111,7 +111,7 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* 
     connect(Command1, &QPushButton::clicked, this, &frm增值税发票打印::Command1_Click);
     connect(Command5, &QPushButton::clicked, this, &frm增值税发票打印::Command5_Click);
     connect(Command3, &QPushButton::clicked, this, &frm增值税发票打印::Command3_Click);
-    connect(Picture1, &TicketLocationPanel::BooksWanted, this, &frm增值税发票打印::LoadVatTicketBooks);
+    connect(Picture1, &TicketLocationPanel::BooksWanted, this, &frm增值税发票打印::LocationFailed);
     connect(Picture1, &TicketLocationPanel::CompleteClicked, this, &frm增值税发票打印::Command2_Click);
     connect(Picture1, &TicketLocationPanel::ExportFailedClicked, this, &frm增值税发票打印::Command7_Click);
     look_ = new QTimer(this);
@@ -317,6 +317,7 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
 bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
     adopted_ = false;
+    printed_.clear();
     dirs_ = e.dirs;
     numbering_ = e.numbering;
     // A name on record is never written again, whatever became of its file
@@ -504,7 +505,17 @@ void frm增值税发票打印::解析回写文件()
         SetExportButtons(true);
         return;
     }
+    printed_ = result.number;
     Picture1->Locate(result.number);
+}
+
+void frm增值税发票打印::LocationFailed()
+{
+    LoadVatTicketBooks();
+    // The operator types the number again, or cancels: never a dialog with
+    // no way on.
+    if (!waiting_)
+        Command3->setEnabled(true);
 }
 
 void frm增值税发票打印::Command5_Click() { ManualExport(); }

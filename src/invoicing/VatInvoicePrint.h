@@ -114,6 +114,7 @@ private: // event handlers
     void Command3_Click();
     void Command7_Click(); // Picture1's 导出失败
     void Command2_Click(); // Picture1's 打印完成
+    void LocationFailed(); // Picture1 found no free ticket of the number
 
 private:
     // The caption Label1(i), placed in twips.
@@ -203,6 +204,7 @@ private:
     QString interfaceFile_;
     VatStore::Answered answered_; // the journal row of the file located for
     bool adopted_ = false;        // the located invoice answers an earlier export
+    QString printed_;             // the number the program's result printed
     QSet<QString> keep_;          // result files of other payments' unknown files
     bool listed_ = false;
     bool waiting_ = false;

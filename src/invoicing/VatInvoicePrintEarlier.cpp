@@ -109,7 +109,11 @@ void frm增值税发票打印::EndRequest(State to, const QString& outcome)
 
 void frm增值税发票打印::LeaveUnknown()
 {
-    EndRequest(State::Unknown, QStringLiteral("开票软件没有回写开票结果"));
+    // Cancelled with the program's print read and not located: the file is
+    // settled by that result before the payment goes again.
+    EndRequest(State::Unknown, printed_.isEmpty() ? QStringLiteral("开票软件没有回写开票结果")
+                                                  : QStringLiteral("开票软件回写已开出发票") + printed_ +
+                                                        QStringLiteral("，未定位即取消打印"));
     // A later export must not take this file's name: its late answer would
     // be read as the answer to another invoice.
     if (!adopted_)
@@ -368,6 +372,7 @@ void frm增值税发票打印::Adopt(const VatStore::Entry& row, const QString& 
     answered_ = {row.id, row.state};
     fileNumber_ = fileNumber;
     adopted_ = true;
+    printed_.clear();
     SetExportButtons(false);
     Command3->setEnabled(true);
 }

@@ -1449,3 +1449,22 @@ TEST_F(VatRoadsTest, ACloseDuringTheWaitAsksAndLeavesTheFileUnknown)
         form = nullptr;
     }
 }
+
+// The program printed a number that no book of the type holds free: the
+// operator types it again, or cancels; cancelled, the file is left unknown
+// with the number printed, and settled by its result before the payment
+// goes again.
+TEST_F(VatRoadsTest, APrintNotLocatedStillOffersAWayOn)
+{
+    OpenAfresh();
+    fake->script << Answer::printed("00099999");
+    boxes.clear();
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"票据定位失败，请核对票据的编号是否正确"});
+    EXPECT_FALSE(form->Command1->isEnabled());
+    EXPECT_FALSE(form->Command5->isEnabled());
+    EXPECT_TRUE(form->Command3->isEnabled()) << "cancel is offered";
+    form->Command3->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"未知|开票软件回写已开出发票00099999，未定位即取消打印"});
+}
