@@ -164,8 +164,8 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
         listed_ = true;
         const QPointer<frm增值税发票打印> self(this);
         writeBack_ = OfficeWriteBack();
-        if (!writeBack_.isEmpty() && WriteBackChanged(writeBack_) && !TakeLateResults(writeBack_))
-            lookedAt_.clear();
+        if (!writeBack_.isEmpty() && WriteBackChanged(writeBack_))
+            TakeLateResults(writeBack_);
         if (!self)
             return;
         ListUnknownFiles();
@@ -364,8 +364,7 @@ void frm增值税发票打印::Command1_Click()
     const QString writeBack = e->dirs[1].trimmed();
     writeBack_ = writeBack;
     lookedAt_.clear();
-    if (!TakeLateResults(writeBack))
-        return;
+    TakeLateResults(writeBack);
     if (!SettleEarlierExport(*e))
         return;
     SetExportButtons(false);
@@ -437,8 +436,8 @@ std::optional<bool> frm增值税发票打印::WaitForResult(const QString& write
             if (start.secsTo(Clock::now()) > WaitSeconds)
                 break;
             // Other files' late results are taken as they come.
-            if (WriteBackChanged(writeBack) && !TakeLateResults(writeBack, true))
-                lookedAt_.clear();
+            if (WriteBackChanged(writeBack))
+                TakeLateResults(writeBack, true);
             if (!self || inFlight.letGo() || !Exchange::pause(kPollMs, this) || !self) {
                 leftWait = true;
                 break;
@@ -527,8 +526,7 @@ void frm增值税发票打印::ManualExport()
         return;
     writeBack_ = e->dirs[1].trimmed();
     lookedAt_.clear();
-    if (!TakeLateResults(writeBack_))
-        return;
+    TakeLateResults(writeBack_);
     if (!SettleEarlierExport(*e))
         return;
     const QString dir = e->dirs[3].trimmed();

@@ -163,8 +163,8 @@ private:
     // at once; a failed one is refused. The unknown files of this payment
     // (all of them while the payment is not known) are left to be settled by
     // SettleEarlierExport or TakeOwnLateResult. quiet: a database failure is
-    // not shown (the next look tries again). False after a failure.
-    bool TakeLateResults(const QString& writeBack, bool quiet = false);
+    // not shown (the directory's next change or the next export tries again).
+    void TakeLateResults(const QString& writeBack, bool quiet = false);
     // While nothing is exported or located: the late result of this
     // payment's file whose outcome is not known (the file last exported
     // included) is taken as SettleEarlierExport takes it, a print located at

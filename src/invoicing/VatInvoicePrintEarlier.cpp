@@ -225,11 +225,11 @@ bool frm增值税发票打印::SettleEarlierExport(const Export& e)
     return true;
 }
 
-bool frm增值税发票打印::TakeLateResults(const QString& writeBack, bool quiet)
+void frm增值税发票打印::TakeLateResults(const QString& writeBack, bool quiet)
 {
     const QString office = OfficeCode();
     if (writeBack.isEmpty() || office.isEmpty())
-        return true;
+        return;
     const auto trap = [quiet](const std::function<void()>& work) {
         if (!quiet)
             return Trap(work, ReportNumberBlank);
@@ -245,14 +245,12 @@ bool frm增值税发票打印::TakeLateResults(const QString& writeBack, bool qu
         if (const QString file = Vat::AnsweredFile(name); !file.isEmpty())
             files << file;
     QList<VatStore::Entry> rows;
-    if (files.isEmpty())
-        return true;
-    if (!trap([&] { rows = VatStore::filesAwaitingResult(DbConnection(), office, files, Clock::now()); }))
-        return false;
+    if (files.isEmpty() ||
+        !trap([&] { rows = VatStore::filesAwaitingResult(DbConnection(), office, files, Clock::now()); }))
+        return;
     const VatStore::Request mine = RequestOfScreen({});
     const QString type = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
     QStringList told;
-    bool ok = true;
     for (const VatStore::Entry& row : rows) {
         // This payment's file whose outcome is not known is settled as the
         // operator's next export settles it, never taken for another's.
@@ -265,22 +263,17 @@ bool frm增值税发票打印::TakeLateResults(const QString& writeBack, bool qu
         const Vat::Result result = Vat::ParseResult(*bytes);
         // The books of the type, where the printed number is looked for.
         QStringList books;
-        if (result.kind == Vat::Result::Printed && BooksOf && !trap([&] { books = BooksOf(type); })) {
-            ok = false;
+        if (result.kind == Vat::Result::Printed && BooksOf && !trap([&] { books = BooksOf(type); }))
             break;
-        }
         OutsideRequests::EndResult ended;
         if (!trap([&] { ended = VatStore::recordLateResult(DbConnection(), row, result, books, LoginState.UserCode,
-                                                           Clock::now()); })) {
-            ok = false;
+                                                           Clock::now()); }))
             break;
-        }
         if (ended.ended == OutsideRequests::Ended::Moved && result.kind == Vat::Result::Printed)
             told << Vat::LateUnappliedText(row.request.code, result.number, row.state == State::Refused);
     }
     if (!told.isEmpty())
         MsgBox::show(told.join(QStringLiteral("\r\n")));
-    return ok;
 }
 
 bool frm增值税发票打印::TakeOwnLateResult(const QString& writeBack)
@@ -328,14 +321,11 @@ void frm增值税发票打印::LookAtWriteBack()
         return;
     const QPointer<frm增值税发票打印> self(this);
     looking_ = true;
-    bool ok = TakeLateResults(writeBack_, true);
-    if (self && ok && Command1->isEnabled())
+    TakeLateResults(writeBack_, true);
+    if (self && Command1->isEnabled())
         TakeOwnLateResult(writeBack_);
-    if (!self)
-        return;
-    looking_ = false;
-    if (!ok)
-        lookedAt_.clear();
+    if (self)
+        looking_ = false;
 }
 
 bool frm增值税发票打印::WriteBackChanged(const QString& dir)
