@@ -68,7 +68,9 @@ private:
                 VatStore::recordLateResult(DbConnection(), rows.first(), Vat::ParseResult(*bytes), books_, by_,
                                            Clock::now());
         } catch (const std::exception&) {
-            return; // the next look tries again
+            // The next look tries again, less often each time.
+            timer_.setInterval(qMin(timer_.interval() * 2, 60000));
+            return;
         }
         timer_.stop();
         deleteLater();
