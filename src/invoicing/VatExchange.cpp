@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <cmath>
 #include <limits>
 
 #include "platform/Gbk.h"
@@ -190,6 +189,14 @@ QString AnsweredFile(const QString& resultFileName)
 
 bool IsAnswerFile(const QString& fileName) { return fileName.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive); }
 
+bool EndsWaitFor(const QString& answerFile, const QString& fileNumber)
+{
+    if (!IsAnswerFile(answerFile))
+        return false;
+    const QString answered = AnsweredFile(answerFile);
+    return answered.isEmpty() || answered.compare(InterfaceFileName(fileNumber), Qt::CaseInsensitive) == 0;
+}
+
 bool IsDigits(const QString& text)
 {
     if (text.isEmpty())
@@ -198,6 +205,21 @@ bool IsDigits(const QString& text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+std::optional<bool> Flag(const QString& piece)
+{
+    // An exact integer: a sign at most, then ASCII digits only; never read
+    // through a double, where "nan" and "inf" are numbers and not zero.
+    QStringView digits = QStringView(piece).trimmed();
+    if (!digits.isEmpty() && (digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-')))
+        digits = digits.mid(1);
+    if (!IsDigits(digits.toString()))
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c != QLatin1Char('0'))
+            return true;
+    return false;
 }
 
 Result ParseResult(const QByteArray& fileBytes)
@@ -210,9 +232,8 @@ Result ParseResult(const QByteArray& fileBytes)
     if (parts.size() < 3)
         return {};
     const QStringList pieces = parts[2].split(QStringLiteral("，"));
-    bool ok = false;
-    const double flag = pieces[0].trimmed().toDouble(&ok);
-    if (!ok || flag == 0 || pieces.size() < 3)
+    const std::optional<bool> flag = Flag(pieces[0]);
+    if (!flag || !*flag || pieces.size() < 3)
         return {};
     const QString number = pieces[2].trimmed();
     if (!IsDigits(number))
@@ -257,6 +278,14 @@ QString UnknownQuestion(const QString& file)
                           "[是] 已开出，按开票软件中的发票号码定位这张发票\r\n"
                           "[否] 未开出，重新导出\r\n"
                           "[取消] 暂不导出");
+}
+
+QString NoResultFileText(const QString& resultFile)
+{
+    return QStringLiteral("未找到") + resultFile +
+           QStringLiteral("文件，这张发票是否已经开出未知。\r\n"
+                          "请先在开票软件的记录中查看：已开出的输入它的发票号码定位，不要再打印一张；"
+                          "未开出的可重新导出，或取消打印");
 }
 
 QString NoConfigText(const QString& path)

@@ -70,6 +70,13 @@ bool IsExchangeFile(const QString& fileName);
 // appearing in the write-back directory ends the wait.
 bool IsAnswerFile(const QString& fileName);
 
+// True when an answer file that came during the wait for the interface
+// file fileNumber ends that wait: its own result file (in any letter case),
+// or a ".TXT" that is no result file (the program's own note). The result
+// file of another interface file is that file's late answer and never ends
+// this one's wait.
+bool EndsWaitFor(const QString& answerFile, const QString& fileNumber);
+
 // Watching the write-back directory after a batch export. The wait is over
 // once an answer file has come and, when the result file is there, once it
 // is whole: its first line ended by CR LF and its size unchanged between
@@ -77,8 +84,9 @@ bool IsAnswerFile(const QString& fileName);
 // being written is waited for, to the same deadline.
 class AnswerWatch {
 public:
-    // come: the answer files that came since the export; result: the bytes
-    // of the result file now, nothing when there is none.
+    // come: the answer files that came since the export and end its wait
+    // (EndsWaitFor); result: the bytes of the result file now, nothing when
+    // there is none.
     bool over(const QSet<QString>& come, const std::optional<QByteArray>& result);
 
 private:
@@ -92,9 +100,13 @@ struct Result {
 };
 // The first line split at each "：", its third part split at each "，": a
 // first piece of value 0 is a failure, otherwise the third piece is the
-// invoice number. A line without those pieces, a first piece that is not a
-// number or a number that is not all digits reads as a failure.
+// invoice number. A line without those pieces, a first piece that is not an
+// exact integer (Flag) or a number that is not all digits reads as a failure.
 Result ParseResult(const QByteArray& fileBytes);
+// The result's flag: true for an integer other than 0, false for 0, nothing
+// for any piece that is not an exact integer (blanks around it aside, a sign
+// at most, then ASCII digits: "1.0", "1e0", "nan" and "inf" are not).
+std::optional<bool> Flag(const QString& piece);
 
 // True when text is one or more ASCII digits.
 bool IsDigits(const QString& text);
@@ -121,6 +133,9 @@ QString UnknownText(int seconds);
 // operator says what the program's records show.
 QString LateResultText(const QString& file, const QString& number);
 QString UnknownQuestion(const QString& file);
+// A ".TXT" ended the wait but the result file resultFile is not there: what
+// the operator does now.
+QString NoResultFileText(const QString& resultFile);
 // A late result of a file recorded as made and unapplied: the operator found
 // it not printed (refusedBefore), or it belongs to another payment whose
 // collection was never recorded with it. Voided in the cashier's window.

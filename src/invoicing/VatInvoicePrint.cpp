@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "invoicing/InvoicingStore.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
@@ -110,9 +111,12 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* 
     connect(Command1, &QPushButton::clicked, this, &frm增值税发票打印::Command1_Click);
     connect(Command5, &QPushButton::clicked, this, &frm增值税发票打印::Command5_Click);
     connect(Command3, &QPushButton::clicked, this, &frm增值税发票打印::Command3_Click);
-    connect(Picture1, &TicketLocationPanel::BooksWanted, this, &frm增值税发票打印::LoadVatTicketBooks);
+    connect(Picture1, &TicketLocationPanel::BooksWanted, this, &frm增值税发票打印::LocationFailed);
     connect(Picture1, &TicketLocationPanel::CompleteClicked, this, &frm增值税发票打印::Command2_Click);
     connect(Picture1, &TicketLocationPanel::ExportFailedClicked, this, &frm增值税发票打印::Command7_Click);
+    look_ = new QTimer(this);
+    look_->setInterval(LookMs);
+    connect(look_, &QTimer::timeout, this, &frm增值税发票打印::LookAtWriteBack);
 }
 
 frm增值税发票打印::~frm增值税发票打印() = default;
@@ -153,10 +157,24 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // The lines' item names show whole.
     WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()), {1}, 1);
-    // The office's files whose outcome is not known, once.
+    // On opening, once: the late results lying in the write-back directory,
+    // then the office's files whose outcome is still not known; from then on
+    // the directory is looked at while the dialog is open.
     if (!listed_) {
         listed_ = true;
+        const QPointer<frm增值税发票打印> self(this);
+        writeBack_ = OfficeWriteBack();
+        if (!writeBack_.isEmpty() && WriteBackChanged(writeBack_))
+            TakeLateResults(writeBack_);
+        if (!self)
+            return;
         ListUnknownFiles();
+        if (!self)
+            return;
+        if (!writeBack_.isEmpty() && Command1->isEnabled())
+            TakeOwnLateResult(writeBack_);
+        if (self)
+            look_->start();
     }
 }
 
@@ -299,6 +317,7 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
 bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
     adopted_ = false;
+    printed_.clear();
     dirs_ = e.dirs;
     numbering_ = e.numbering;
     // A name on record is never written again, whatever became of its file
@@ -331,7 +350,9 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
         return false;
     }
     interfaceFile_ = QDir::toNativeSeparators(path);
-    Label1[3]->setText((manual ? QStringLiteral("手动导入，导入文件：") : QStringLiteral("自动导入，导入文件：")) + interfaceFile_);
+    // The operator reads the file's name, not where this machine keeps it.
+    Label1[3]->setText((manual ? QStringLiteral("手动导入，导入文件：") : QStringLiteral("自动导入，导入文件：")) +
+                       Vat::InterfaceFileName(fileNumber_));
     return true;
 }
 
@@ -340,12 +361,14 @@ void frm增值税发票打印::Command1_Click()
     const auto e = PrepareExport(false);
     if (!e)
         return;
-    TakeLateResults(e->dirs[1].trimmed(), true);
+    const QString writeBack = e->dirs[1].trimmed();
+    writeBack_ = writeBack;
+    lookedAt_.clear();
+    TakeLateResults(writeBack);
     if (!SettleEarlierExport(*e))
         return;
     SetExportButtons(false);
     Command3->setEnabled(false);
-    const QString writeBack = e->dirs[1].trimmed();
     QString error = program_->clearExchangeFiles(writeBack, keep_);
     if (error.isEmpty() && !建立接口文件(false, *e))
         error = QStringLiteral("-");
@@ -361,7 +384,10 @@ void frm增值税发票打印::Command1_Click()
     const std::optional<bool> answered = WaitForResult(writeBack);
     if (!answered)
         return;
-    TakeLateResults(writeBack, false);
+    const QPointer<frm增值税发票打印> self(this);
+    TakeLateResults(writeBack);
+    if (!self)
+        return;
     if (*answered) {
         解析回写文件();
         return;
@@ -377,39 +403,83 @@ void frm增值税发票打印::Command1_Click()
 std::optional<bool> frm增值税发票打印::WaitForResult(const QString& writeBack)
 {
     // The program answers with a file in the write-back directory; a file
-    // that lay there before the export is not its answer, and a result file
-    // is read only once it is whole.
+    // that lay there before the export is not its answer, nor is another
+    // file's result (that file's late answer, taken as it comes), and a
+    // result file is read only once it is whole.
     const QSet<QString> before = program_->answerFiles(writeBack);
     const QString resultName = Vat::ResultFileName(fileNumber_);
     const QDateTime now = Clock::now();
     const QDateTime start = now.addMSecs(-now.time().msec()).addSecs(now.time().msec() >= 500 ? 1 : 0);
     // What a wait left without its window needs, the window gone.
-    const Unanswered left{answered_.requestId, OfficeCode(), numbering_.start, LoginState.UserCode};
+    const Unanswered left = WaitLeft(writeBack);
+    const QPointer<frm增值税发票打印> self(this);
     waiting_ = true;
     bool answered = false;
+    bool leftWait = false;
+    QList<QPointer<QWidget>> putOff;
     {
         const Exchange::Notice notice(this, QStringLiteral("正在等待增值税开票软件回写开票结果"), (WaitSeconds + 1) * 1000);
-        // Logging off or quitting meanwhile asks first.
+        // Closing the dialog or a window under it, logging off or quitting
+        // meanwhile asks first.
         const Exchange::InFlight inFlight(this, QStringLiteral("增值税发票"));
+        const Exchange::ParentCloses parents(this);
         Vat::AnswerWatch watch;
         for (;;) {
-            const QSet<QString> come = program_->answerFiles(writeBack) - before;
+            QSet<QString> come;
+            for (const QString& name : program_->answerFiles(writeBack) - before)
+                if (Vat::EndsWaitFor(name, fileNumber_))
+                    come.insert(name);
             if (watch.over(come, come.isEmpty() ? std::nullopt : program_->read(writeBack, resultName))) {
                 answered = true;
                 break;
             }
             if (start.secsTo(Clock::now()) > WaitSeconds)
                 break;
-            if (!Exchange::pause(kPollMs, this)) {
-                // The dialog is gone or the program quits: the program may
-                // print it yet.
-                LeftUnanswered(left);
-                return std::nullopt;
+            // Other files' late results are taken as they come.
+            if (WriteBackChanged(writeBack))
+                TakeLateResults(writeBack, true);
+            if (!self || inFlight.letGo() || !Exchange::pause(kPollMs, this) || !self) {
+                leftWait = true;
+                break;
             }
         }
+        putOff = parents.putOff();
+    }
+    if (leftWait) {
+        // The dialog is gone, closed or the program quits: the program may
+        // print it yet, and its late result is still recorded.
+        LeftUnanswered(left);
+        if (self) {
+            waiting_ = false;
+            answered_.seen = VatStore::State::Unknown;
+            closesPutOff_ += putOff;
+            QDialog::reject();
+            if (!inExec_)
+                CloseWhatWasPutOff();
+        }
+        return std::nullopt;
     }
     waiting_ = false;
     return answered;
+}
+
+void frm增值税发票打印::CloseWhatWasPutOff()
+{
+    const QList<QPointer<QWidget>> windows = std::exchange(closesPutOff_, {});
+    Exchange::closeWindows(windows);
+}
+
+int frm增值税发票打印::exec()
+{
+    inExec_ = true;
+    const QPointer<frm增值税发票打印> self(this);
+    const int r = QDialog::exec();
+    if (!self)
+        return r;
+    inExec_ = false;
+    // The run has ended: the windows under it may close now.
+    CloseWhatWasPutOff();
+    return r;
 }
 
 void frm增值税发票打印::解析回写文件()
@@ -418,10 +488,13 @@ void frm增值税发票打印::解析回写文件()
     const QString name = Vat::ResultFileName(fileNumber_);
     const auto bytes = program_->read(writeBack, name);
     if (!bytes) {
-        // Located by hand, the ticket answers this file still.
+        // Located by hand, the ticket answers this file still; exported
+        // again, the file is settled first; cancelled, it stays unknown.
         EndRequest(VatStore::State::Unknown, QStringLiteral("未找到开票结果文件"));
-        MsgBox::show(QStringLiteral("未找到") + QDir::toNativeSeparators(QDir(writeBack).filePath(name)) + QStringLiteral("文件"));
         Picture1->OpenForHandLocation();
+        SetExportButtons(true);
+        Command3->setEnabled(true);
+        MsgBox::show(Vat::NoResultFileText(name));
         return;
     }
     const Vat::Result result = Vat::ParseResult(*bytes);
@@ -431,7 +504,17 @@ void frm增值税发票打印::解析回写文件()
         SetExportButtons(true);
         return;
     }
+    printed_ = result.number;
     Picture1->Locate(result.number);
+}
+
+void frm增值税发票打印::LocationFailed()
+{
+    LoadVatTicketBooks();
+    // The operator types the number again, or cancels: never a dialog with
+    // no way on.
+    if (!waiting_)
+        Command3->setEnabled(true);
 }
 
 void frm增值税发票打印::Command5_Click() { ManualExport(); }
@@ -441,7 +524,9 @@ void frm增值税发票打印::ManualExport()
     const auto e = PrepareExport(true);
     if (!e)
         return;
-    TakeLateResults(e->dirs[1].trimmed(), true);
+    writeBack_ = e->dirs[1].trimmed();
+    lookedAt_.clear();
+    TakeLateResults(writeBack_);
     if (!SettleEarlierExport(*e))
         return;
     const QString dir = e->dirs[3].trimmed();
@@ -479,18 +564,21 @@ void frm增值税发票打印::Command3_Click() { reject(); }
 
 void frm增值税发票打印::reject()
 {
-    // The wait for the program ends by itself; nothing closes the dialog
-    // under it.
+    // Esc does not end the wait for the program; the close box asks.
     if (!waiting_)
         QDialog::reject();
 }
 
 void frm增值税发票打印::closeEvent(QCloseEvent* event)
 {
-    if (waiting_)
-        event->ignore();
-    else
+    if (!waiting_) {
         QDialog::closeEvent(event);
+        return;
+    }
+    // The file's outcome belongs to the program: the operator is asked, and
+    // insisting ends the wait, which leaves it unknown and closes the dialog.
+    event->ignore();
+    Exchange::mayLeave(this);
 }
 
 // ---- location, voiding, completion ----

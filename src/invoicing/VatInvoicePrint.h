@@ -14,6 +14,8 @@
 // switch "前台收款" as the dialog's Tag and the slot, clears the slot and
 // shows the dialog; an empty slot afterwards means the operator cancelled.
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QSet>
 #include <QStringList>
@@ -31,6 +33,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class TicketLocationPanel;
 class VatProgram;
 
@@ -83,11 +86,18 @@ public:
     QString InterfaceFilePath() const { return interfaceFile_; }
     // True while the batch export waits for the program's answer.
     bool Waiting() const { return waiting_; }
+    // While the dialog is open, the write-back directory is looked at this
+    // often for the program's late results (and on every turn of a wait).
+    static constexpr int LookMs = 1000;
 
     void 票据类型列表();
     void LoadVatTicketBooks();
 
     static constexpr int WaitSeconds = 90;
+
+    // Runs the dialog; a close of a window under it that the operator
+    // insisted on during a wait is carried out once the run has ended.
+    int exec() override;
 
 protected:
     void reject() override;
@@ -104,6 +114,7 @@ private: // event handlers
     void Command3_Click();
     void Command7_Click(); // Picture1's 导出失败
     void Command2_Click(); // Picture1's 打印完成
+    void LocationFailed(); // Picture1 found no free ticket of the number
 
 private:
     // The caption Label1(i), placed in twips.
@@ -116,8 +127,10 @@ private:
     std::optional<Export> PrepareExport(bool manual);
     bool 建立接口文件(bool manual, const Export& e);
     // Waits for the program's result of the file exported: true when it
-    // came, false after the deadline; none when the dialog is gone or the
-    // program quits meanwhile (the export is then left unknown).
+    // came, false after the deadline; none when the wait was left (the
+    // dialog or a window under it closed, the program quits): the export is
+    // then left unknown, its late result still recorded, and the dialog
+    // closes.
     std::optional<bool> WaitForResult(const QString& writeBack);
     void 解析回写文件();
     void ManualExport();
@@ -125,14 +138,19 @@ private:
     // ---- the journal of the files (VatInvoicePrintEarlier.cpp) ----
     // The export waited for went without an answer: its outcome is unknown.
     void LeaveUnknown();
-    // What a wait needs to leave its file unknown once the dialog is gone.
+    // What a wait needs to leave its file unknown once the dialog is gone,
+    // and to record the program's late result of it while the program runs.
     struct Unanswered {
         qint64 requestId;
         QString office;
         qint32 start;
         QString userCode;
+        QString writeBack;
+        QString file;       // the interface file's name
+        QStringList books;  // the books of the ticket type chosen
     };
     static void LeftUnanswered(const Unanswered& left);
+    Unanswered WaitLeft(const QString& writeBack) const;
     // Before a new export: an earlier file of the same payment whose outcome
     // is unknown is settled first (its late result read, or the operator's
     // finding in the program's records); false when nothing is to be
@@ -141,12 +159,30 @@ private:
     // The program's late results, still in the write-back directory, of the
     // office's files refused or whose outcome is not known: each printed one
     // is recorded as made and unapplied (listed for the cashier to void), its
-    // number taken off the free tickets of its book, and the operator told;
-    // a failed one is refused. Before an export, the
-    // unknown files of this payment are left to SettleEarlierExport.
-    void TakeLateResults(const QString& writeBack, bool beforeExport);
+    // number taken off the free tickets of its book, and the operator told
+    // at once; a failed one is refused. The unknown files of this payment
+    // (all of them while the payment is not known) are left to be settled by
+    // SettleEarlierExport or TakeOwnLateResult. quiet: a database failure is
+    // not shown (the directory's next change or the next export tries again).
+    void TakeLateResults(const QString& writeBack, bool quiet = false);
+    // While nothing is exported or located: the late result of this
+    // payment's file whose outcome is not known (the file last exported
+    // included) is taken as SettleEarlierExport takes it, a print located at
+    // once. True when a print is now being located.
+    bool TakeOwnLateResult(const QString& writeBack);
+    // The write-back directory as the timer looks at it: the late results
+    // of files, when they changed since the last look.
+    void LookAtWriteBack();
+    // True when the result files in dir changed since the last look.
+    bool WriteBackChanged(const QString& dir);
+    // The write-back directory of the office's configuration, "" without one.
+    QString OfficeWriteBack() const;
+    // True when the caller named the payment (its months or its amount).
+    bool PaymentKnown() const;
+    // The closes put off during a wait, carried out now.
+    void CloseWhatWasPutOff();
     // The earlier file becomes the one located and completed.
-    void Adopt(const VatStore::Entry& row, const QString& fileNumber, const Export& e);
+    void Adopt(const VatStore::Entry& row, const QString& fileNumber);
     // The file answered ends (from the state seen) as to.
     void EndRequest(VatStore::State to, const QString& outcome);
     // The request of a file of this invoice.
@@ -168,7 +204,14 @@ private:
     QString interfaceFile_;
     VatStore::Answered answered_; // the journal row of the file located for
     bool adopted_ = false;        // the located invoice answers an earlier export
+    QString printed_;             // the number the program's result printed
     QSet<QString> keep_;          // result files of other payments' unknown files
     bool listed_ = false;
     bool waiting_ = false;
+    QTimer* look_ = nullptr;      // the write-back directory looked at while open
+    QString writeBack_;           // the directory looked at
+    QString lookedAt_;            // its result files at the last look
+    bool looking_ = false;
+    bool inExec_ = false;
+    QList<QPointer<QWidget>> closesPutOff_; // windows under it closed during a wait
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -214,6 +215,44 @@ bool mayLeave(const QObject* window)
         if (asked.contains(f))
             f->letGo_ = true;
     return true;
+}
+
+class ParentCloses::Filter : public QObject {
+public:
+    explicit Filter(QWidget* dialog) : dialog_(dialog)
+    {
+        for (QWidget* w = dialog->parentWidget(); w; w = w->parentWidget())
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWidgetType() || !dialog_)
+            return false;
+        // The dialog's run stands on this window: whatever the answer, it
+        // does not close under it now.
+        event->ignore();
+        if (!mayLeave(dialog_))
+            return true;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!putOff_.contains(w))
+            putOff_ << w;
+        return true;
+    }
+    QPointer<QWidget> dialog_;
+    QList<QPointer<QWidget>> putOff_;
+};
+
+ParentCloses::ParentCloses(QWidget* dialog) : filter_(std::make_unique<Filter>(dialog)) {}
+
+ParentCloses::~ParentCloses() = default;
+
+QList<QPointer<QWidget>> ParentCloses::putOff() const { return filter_->putOff_; }
+
+void closeWindows(const QList<QPointer<QWidget>>& windows)
+{
+    for (const QPointer<QWidget>& w : windows)
+        if (w)
+            w->close();
 }
 
 struct DatabaseBusy::Shown {

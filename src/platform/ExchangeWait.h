@@ -20,6 +20,7 @@
 // small panel at the foot of the waiting window, and the hourglass (a
 // Notice); an exchange made of many short waits (a run of steps, a file
 // watched) puts one Notice around them all.
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
@@ -28,6 +29,7 @@
 class QEventLoop;
 class QObject;
 class QTimer;
+class QWidget;
 
 namespace Exchange {
 
@@ -128,6 +130,30 @@ private:
 bool mayLeave(const QObject* window = nullptr);
 // The question mayLeave asks about a request: what it is.
 QString LeaveQuestion(const QString& what);
+
+// A request in flight in a modal dialog: the windows under the dialog (its
+// parent, that one's window, the main window) stand below the dialog's run
+// and cannot go while it runs, and their own close handlers may not know of
+// the request. While this lives, closing one of them asks the close question
+// about the requests in flight in the dialog (mayLeave): refused, nothing
+// closes; insisted on, those requests are let go and that close is put off,
+// for the dialog to carry out once its run has ended (closeWindows).
+class ParentCloses {
+public:
+    explicit ParentCloses(QWidget* dialog);
+    ~ParentCloses();
+    ParentCloses(const ParentCloses&) = delete;
+    ParentCloses& operator=(const ParentCloses&) = delete;
+
+    // The windows whose close was put off, in the order they were closed.
+    QList<QPointer<QWidget>> putOff() const;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+};
+// Closes each window of the list that is still there (closes put off).
+void closeWindows(const QList<QPointer<QWidget>>& windows);
 
 // The wait of a statement for a database another desk holds: the database
 // layer calls step() again and again while the lock is held. Meanwhile the

@@ -5,6 +5,7 @@
 // cashier opens, for the operator to say the invoice was voided.
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -19,12 +20,14 @@
 #include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/ExchangeWait.h"
 #include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "shell/LoginState.h"
 #include "platform/Errors.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
+#include "support/DialogAnswer.h"
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
 
@@ -266,4 +269,40 @@ TEST_F(PrintedUnappliedTest, ARecordingThatFailsOnTheDatabaseLeavesItsInvoiceLis
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its months are free";
     reopen({MsgBox::No});
     EXPECT_EQ(boxes.texts(), QStringList{question("；未入账：database is locked")});
+}
+
+// Closing the cashier's window while the dialog's file waits for the VAT
+// program asks the close question; [否] waits on; insisted on, the file is
+// left unknown, the dialog closes as a cancel and the window after it.
+TEST_F(PrintedUnappliedTest, ClosingTheWindowDuringTheFilesWaitAsksFirst)
+{
+    reopen();
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
+    form->Command2->click();
+    ASSERT_TRUE(form->Picture4->isVisible());
+    const QPointer<frm停车费收费> window(form);
+    fake->script << Answer::nothing();
+    std::optional<StepInWait> first, second;
+    bool waitedOn = false;
+    const DialogAnswer<frm增值税发票打印> exports([&](frm增值税发票打印* d) {
+        first.emplace(50, [&, d] {
+            form->close();
+            waitedOn = d->Waiting() && form->isVisible();
+        });
+        second.emplace(100, [&] { form->close(); });
+        d->Command1->click();
+    });
+    boxes.clear();
+    boxes.answer(MsgBox::Yes); // 是否要开始打印票据？
+    boxes.answer(MsgBox::No);  // wait for the answer
+    boxes.answer(MsgBox::Yes); // then insist
+    form->Picture4->Command12->click();
+    EXPECT_TRUE(exports.answered());
+    EXPECT_TRUE(waitedOn);
+    const QString question = Exchange::LeaveQuestion("增值税发票");
+    EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", question, question}));
+    EXPECT_EQ(journal(), "未知|等待开票结果时窗口关闭|0");
+    EXPECT_EQ(paid(), "") << "nothing recorded";
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(form->isVisible()) << "closed once the dialog's run has ended";
 }

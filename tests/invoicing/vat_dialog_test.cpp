@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "cashier/CashierStore.h"
+#include "common/Sql.h"
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
@@ -115,8 +116,9 @@ protected:
     {
         return scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toLongLong();
     }
-    // The dialog as the cashier fills it: two lines, the buyer, the totals.
-    void open()
+    // The dialog as the cashier fills it: two lines, the buyer, the totals;
+    // beforeShown then fills what else the caller gives.
+    void open(const std::function<void(frm增值税发票打印&)>& beforeShown = {})
     {
         fake = new FakeVatProgram(dirs[0], dirs[1]);
         form = new frm增值税发票打印;
@@ -141,6 +143,8 @@ protected:
         Ui::setTag(form, "前台收款");
         slot = new QObject;
         form->HandBackSlot = slot;
+        if (beforeShown)
+            beforeShown(*form);
         form->show();
     }
     QString resultFile() const { return QDir(dirs[1]).filePath("88800000057_开票结果.txt"); }
@@ -209,7 +213,7 @@ TEST_F(VatDialogTest, BatchExportLocatesVoidsAndCompletes)
     EXPECT_EQ(fake->files[0], fileBytes(QStringLiteral(TOLVANE_INVOICING_DATA "/88800000057.XML"))) << "byte for byte";
     EXPECT_EQ(QDir(dirs[1]).entryList(QDir::Files),
               QStringList({"88800000057_开票结果.txt", "keep.dat", "old.TXT"}));
-    EXPECT_EQ(form->Label1[3]->text(), "自动导入，导入文件：" + QDir::toNativeSeparators(QDir(dirs[0]).filePath("88800000057.XML")));
+    EXPECT_EQ(form->Label1[3]->text(), "自动导入，导入文件：88800000057.XML") << "the file's name, not this machine's path";
     EXPECT_EQ(form->Picture1->Text1->text(), "00012345");
     EXPECT_EQ(items(form->Picture1->Combo2), QStringList({"B01", "B02"})) << "free in both books";
     EXPECT_EQ(form->Picture1->Combo2->currentText(), "B01");
@@ -262,16 +266,22 @@ TEST_F(VatDialogTest, TheProgramsAnswers)
     EXPECT_FALSE(form->Picture1->isVisible());
 
     // A foreign .TXT ends the wait: the result file is missing. The refused
-    // file's name is not written again.
+    // file's name is not written again. The operator is told what to do,
+    // by the file's name: locate it, export again or cancel.
     boxes.clear();
     fake->script << Answer::foreignText();
     form->Command1->click();
     EXPECT_EQ(fake->names, QStringList({"88800000057.XML", "88800000058.XML"}));
-    EXPECT_EQ(boxes.texts(), QStringList({"未找到" + QDir::toNativeSeparators(QDir(dirs[1]).filePath("88800000058_开票结果.txt")) + "文件"}));
+    EXPECT_EQ(boxes.texts(), QStringList({"未找到88800000058_开票结果.txt文件，这张发票是否已经开出未知。\r\n"
+                                          "请先在开票软件的记录中查看：已开出的输入它的发票号码定位，不要再打印一张；"
+                                          "未开出的可重新导出，或取消打印"}));
     EXPECT_EQ(form->Label1[5]->text(), "请手动定位票据编号");
     EXPECT_TRUE(form->Picture1->isVisible());
     EXPECT_EQ(form->Picture1->Text1->text(), "");
     EXPECT_FALSE(form->Picture1->Command2->isEnabled());
+    EXPECT_TRUE(form->Command1->isEnabled());
+    EXPECT_TRUE(form->Command5->isEnabled());
+    EXPECT_TRUE(form->Command3->isEnabled());
     EXPECT_TRUE(QFile::exists(QDir(dirs[1]).filePath("日志.TXT"))) << "not this exchange's file";
 
     // Typed by hand: Enter locates.
@@ -454,17 +464,19 @@ TEST_F(VatDialogTest, WhileWaitingTheDialogHoldsAndStillPaints)
     fake->script << Answer::printed("00012345");
     fake->delayMs = 300;
     bool checked = false;
+    boxes.answer(MsgBox::No); // go on waiting
     const StepInWait inWait(100, [&] {
         EXPECT_TRUE(form->Waiting());
         EXPECT_FALSE(form->Command1->isEnabled());
         EXPECT_FALSE(form->Command5->isEnabled());
         EXPECT_FALSE(form->Command3->isEnabled());
-        form->close(); // the close box does nothing meanwhile
+        form->close(); // the close box asks meanwhile
         EXPECT_TRUE(form->isVisible());
         checked = true;
     });
     form->Command1->click();
     EXPECT_TRUE(checked);
+    EXPECT_EQ(boxes.texts().value(0), Exchange::LeaveQuestion("增值税发票"));
     EXPECT_FALSE(form->Waiting());
     EXPECT_EQ(form->Picture1->Text1->text(), "00012345");
 }
@@ -542,7 +554,7 @@ TEST_F(VatDialogTest, ManualExportAndItsAnswers)
     EXPECT_EQ(fileBytes(QDir(dirs[3]).filePath("88800000057.XML")),
               fileBytes(QStringLiteral(TOLVANE_INVOICING_DATA "/88800000057.XML")));
     EXPECT_TRUE(QDir(dirs[0]).isEmpty()) << "the program does not see a manual export";
-    EXPECT_EQ(form->Label1[3]->text(), "手动导入，导入文件：" + QDir::toNativeSeparators(QDir(dirs[3]).filePath("88800000057.XML")));
+    EXPECT_EQ(form->Label1[3]->text(), "手动导入，导入文件：88800000057.XML");
     EXPECT_FALSE(form->Label1[7]->isVisible());
     EXPECT_TRUE(form->Picture1->Command7->isVisible());
     EXPECT_FALSE(form->Command1->isEnabled());
@@ -1043,6 +1055,13 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
         if (!c.duringTheWait)
             writeResult();
         fake->script << (c.duringTheWait ? Answer::nothing() : Answer::printed("00012345"));
+        // During the wait the earlier file's result is that file's, told at
+        // once; the file waited for waits on, for its own answer.
+        if (c.duringTheWait)
+            boxes.onShow = [&](const RecordedBox&) {
+                EXPECT_TRUE(form->Waiting());
+                putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
+            };
         {
             const StepInWait comes(50, [&] {
                 if (c.duringTheWait)
@@ -1050,7 +1069,9 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
             });
             form->Command1->click();
         }
+        boxes.onShow = nullptr;
         EXPECT_EQ(fake->names, QStringList{"88800000057.XML"}) << "the next file goes out";
+        EXPECT_EQ(form->Picture1->Text1->text(), "00012345") << "the file's own answer located";
         if (!c.duringTheWait) {
             EXPECT_EQ(items(form->Picture1->List1).contains("00012343"), !c.printed)
                 << "the next file's location offers a printed number as a misprint";
@@ -1163,4 +1184,287 @@ TEST_F(VatRoadsTest, ADeskKilledDuringTheWaitLeavesItsFileForTheOperator)
     EXPECT_EQ(rows("SELECT 代码, 状态 FROM 外部请求日志 ORDER BY ID"),
               (QStringList{"88800000057.XML|被拒绝", "88800000058.XML|已完成"}));
     EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), 0) << "settled, the months are free again";
+}
+
+namespace {
+
+// The fixture's payment: the months 101 and 102, 700.00.
+void ThePayment(frm增值税发票打印& dialog)
+{
+    dialog.Payment.registrationId = 7;
+    dialog.Payment.months = {101, 102};
+    dialog.Payment.amount = Decimal::parse("700.00").value();
+}
+
+// The journal row of an interface file of office 01 sent ten minutes ago
+// by a program since killed; for the fixture's payment (month 101) or
+// another's (month 301), left as the operator ended it (none: sent).
+qint64 EarlierFile(const QSqlDatabase& db, const QString& file, qint64 month,
+                   std::optional<OutsideRequests::Event> ended = std::nullopt)
+{
+    OutsideRequests::Request r;
+    r.party = OutsideRequests::Party::VatFile;
+    r.office = "01";
+    r.months = {month};
+    r.amount = Decimal::parse(month == 301 ? "120.00" : "350.00").value();
+    r.payer = "陈明【粤A1】";
+    r.code = file;
+    r.waitSeconds = frm增值税发票打印::WaitSeconds + 10;
+    const qint64 id = OutsideRequests::record(db, r, Clock::now().addSecs(-600)).id;
+    EXPECT_NE(id, 0);
+    if (ended)
+        OutsideRequests::endAlone(db, id, {*ended, "开票软件的记录中未开出", {}, "1001", Clock::now().addSecs(-500)});
+    else
+        Sql::exec(db, "UPDATE 外部请求日志 SET 进程标识 = 'gone' WHERE ID = ?", {id});
+    return id;
+}
+
+} // namespace
+
+// A file exported earlier whose outcome was not known is found not printed
+// ([否]) and the payment's file goes again. The earlier file's late print,
+// coming during the new file's wait, is that file's: told at once, it never
+// ends the new file's wait, which goes on to its own answer or its own
+// deadline.
+TEST_F(VatRoadsTest, EachFilesWaitIsItsOwn)
+{
+    const QString told = "增值税开票软件已回写接口文件88800000057.XML的开票结果：已开出发票00012343，"
+                         "该发票此前已登记为未开出，已记为未入账，请在停车费收费中核对作废";
+    struct Case {
+        const char* name;
+        bool ownAnswer;       // the new file's own answer comes; else its deadline passes
+        QStringList after;    // the boxes after the late print is told
+        QStringList journal;  // 代码|状态|未入账 at the end
+    };
+    const QList<Case> cases{
+        {"its own answer comes", true, {"请核对票据入库单编号"}, {"88800000057.XML|已完成|1", "88800000058.XML|已完成|0"}},
+        {"its own deadline passes", false, {Vat::UnknownText(90)}, {"88800000057.XML|已完成|1", "88800000058.XML|未知|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAfresh();
+        EarlierFile(db(), "88800000057.XML", 101); // left sent by a program killed during its wait
+        exec("UPDATE 设置管理处 SET 起始编号 = 58 WHERE GYD_DH = '01'");
+        boxes.clear();
+        boxes.answer(MsgBox::No); // not printed, say the program's records
+        fake->script << Answer::nothing();
+        QStringList whileWaiting;
+        const StepInWait latePrint(50, [&] {
+            boxes.onShow = [&](const RecordedBox& box) {
+                whileWaiting << rows("SELECT 状态 FROM 外部请求日志 WHERE 代码 = '88800000058.XML'").value(0);
+                EXPECT_EQ(box.text, told);
+                if (c.ownAnswer)
+                    putFile(QDir(dirs[1]).filePath("88800000058_开票结果.txt"),
+                            FakeVatProgram::ResultLine("88800000058", true, "00012345"));
+                else
+                    Clock::set(Clock::now().addSecs(91));
+            };
+            putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012343"));
+        });
+        form->Command1->click();
+        boxes.onShow = nullptr;
+        EXPECT_EQ(fake->names, QStringList{"88800000058.XML"});
+        EXPECT_EQ(whileWaiting, QStringList{"已发送"}) << "told while the new file still waits";
+        ASSERT_EQ(boxes.texts().size(), 2 + c.after.size());
+        EXPECT_TRUE(boxes.texts()[0].startsWith("上次导出的接口文件88800000057.XML的开票结果未知"));
+        EXPECT_EQ(boxes.texts().mid(1), QStringList{told} + c.after);
+        if (form->Picture1->Command2->isEnabled())
+            form->Picture1->Command2->click();
+        EXPECT_EQ(rows("SELECT 代码, 状态, 未入账 FROM 外部请求日志 ORDER BY ID"), c.journal);
+        EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), c.ownAnswer ? "B01,00012345" : "");
+    }
+}
+
+// While the dialog is open its write-back directory is looked at: a result
+// that comes after the wait it belonged to is taken without any export.
+TEST_F(VatRoadsTest, ALateResultIsTakenWhileTheDialogIsOpen)
+{
+    const QString located = "增值税开票软件已回写上次导出的接口文件88800000057.XML的开票结果：已开出发票00012345。\r\n"
+                            "不再导出新的接口文件，请定位并完成这张发票";
+    const QString refusedThenPrinted = "增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012345，"
+                                       "该发票此前已登记为未开出，已记为未入账，请在停车费收费中核对作废";
+    enum class Road { TimedOut, FoundNotPrinted };
+    struct Case {
+        const char* name;
+        Road road;
+        bool printed;     // the late result
+        QString told;     // the first box it brings
+        QString journal;  // the late file's 代码|状态|未入账 once the dialog is completed or left
+        bool exportsOn;   // 批量导出文件 offered after it
+    };
+    const QList<Case> cases{
+        {"the file waited for, printed after its deadline", Road::TimedOut, true, located, "88800000057.XML|已完成|0", false},
+        {"the file waited for, failed after its deadline", Road::TimedOut, false, "批量导出失败", "88800000057.XML|被拒绝|0",
+         true},
+        {"a file found not printed, printed after", Road::FoundNotPrinted, true, refusedThenPrinted,
+         "88800000056.XML|已完成|1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAfresh();
+        boxes.clear();
+        QString file = "88800000057";
+        if (c.road == Road::TimedOut) {
+            const StepInWait runsOut(50, [at = Clock::now().addSecs(91)] { Clock::set(at); });
+            form->Command1->click();
+            ASSERT_EQ(boxes.texts(), QStringList{Vat::UnknownText(90)});
+        } else {
+            file = "88800000056";
+            EarlierFile(db(), file + ".XML", 101, OutsideRequests::Event::AnsweredNot);
+        }
+        boxes.clear();
+        putFile(QDir(dirs[1]).filePath(file + "_开票结果.txt"), FakeVatProgram::ResultLine(file, c.printed, "00012345"));
+        ASSERT_TRUE(eventually([&] { return !boxes.texts().isEmpty(); })) << "taken with no export";
+        EXPECT_EQ(boxes.texts()[0], c.told);
+        EXPECT_EQ(form->Command1->isEnabled(), c.exportsOn);
+        EXPECT_TRUE(form->Command3->isEnabled()) << "a way on: cancel";
+        EXPECT_EQ(form->Picture1->Command2->isEnabled(), c.road == Road::TimedOut && c.printed);
+        if (form->Picture1->Command2->isEnabled())
+            form->Picture1->Command2->click();
+        else
+            form->Command3->click();
+        EXPECT_EQ(rows("SELECT 代码, 状态, 未入账 FROM 外部请求日志 WHERE 代码 = ?", {file + ".XML"}), QStringList{c.journal});
+        EXPECT_EQ(fake->names, QStringList(c.road == Road::TimedOut ? QStringList{"88800000057.XML"} : QStringList{}));
+    }
+}
+
+// Opening the dialog takes the late results lying in the write-back
+// directory: a print after "not printed" is told at once; this payment's
+// file whose outcome is not known, printed, is located at once.
+TEST_F(VatRoadsTest, ALateResultIsTakenAsTheDialogOpens)
+{
+    const QString list = "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。为同一笔收款再次导出前，"
+                         "将先读取其开票结果或请您确认是否已经开出：\r\n88800000056.XML，";
+    struct Case {
+        const char* name;
+        std::optional<OutsideRequests::Event> ended; // how the earlier file ended (none: sent, its program gone)
+        QStringList told;                            // the boxes as it opens (each the start of its text)
+        bool located;                                // its number located at once
+        QString journal;                             // 状态|未入账 once the dialog is completed or left
+    };
+    const QList<Case> cases{
+        {"found not printed", OutsideRequests::Event::AnsweredNot,
+         {"增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012343，该发票此前已登记为未开出"}, false,
+         "已完成|1"},
+        {"not known", std::nullopt,
+         {list, "增值税开票软件已回写上次导出的接口文件88800000056.XML的开票结果：已开出发票00012343。"}, true, "已完成|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
+             " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+        EarlierFile(db(), "88800000056.XML", 101, c.ended);
+        for (const QString& d : dirs)
+            for (const QString& f : QDir(d).entryList(QDir::Files))
+                QFile::remove(QDir(d).filePath(f));
+        putFile(QDir(dirs[1]).filePath("88800000056_开票结果.txt"),
+                FakeVatProgram::ResultLine("88800000056", true, "00012343"));
+        delete fake;
+        delete form;
+        delete slot;
+        form = nullptr;
+        boxes.clear();
+        open(ThePayment);
+        ASSERT_EQ(boxes.texts().size(), c.told.size() + (c.located ? 1 : 0)) << boxes.texts().join("\n").toStdString();
+        for (int i = 0; i < c.told.size(); ++i)
+            EXPECT_TRUE(boxes.texts()[i].startsWith(c.told[i])) << boxes.texts()[i].toStdString();
+        EXPECT_EQ(form->Picture1->Text1->text(), c.located ? "00012343" : "");
+        EXPECT_EQ(form->Command1->isEnabled(), !c.located);
+        if (form->Picture1->Command2->isEnabled())
+            form->Picture1->Command2->click();
+        else
+            form->Command3->click();
+        EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{c.journal});
+        EXPECT_TRUE(fake->names.isEmpty());
+    }
+}
+
+// During the wait, closing the dialog, the window under it or the main
+// window asks the close question: [否] waits on; [是] leaves the file
+// unknown, closes the dialog and then that window, and the program's late
+// result is still recorded.
+TEST_F(VatRoadsTest, ACloseDuringTheWaitAsksAndLeavesTheFileUnknown)
+{
+    enum class Closed { Dialog, Cashier, MainWindow };
+    struct Case {
+        const char* name;
+        Closed closed;
+        bool modal; // the dialog run as the cashier runs it
+    };
+    const Case cases[] = {
+        {"the dialog's close box", Closed::Dialog, false},
+        {"the cashier's", Closed::Cashier, false},
+        {"the main window's", Closed::MainWindow, false},
+        {"the cashier's, the dialog run modal", Closed::Cashier, true},
+        {"the main window's, the dialog run modal", Closed::MainWindow, true},
+    };
+    const QString question = Exchange::LeaveQuestion("增值税发票");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAfresh();
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
+             " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+        auto* main = new QWidget;
+        auto* cashier = new QWidget(main);
+        form->setParent(cashier, form->windowFlags());
+        main->show();
+        form->show();
+        QWidget* closing = c.closed == Closed::Dialog ? static_cast<QWidget*>(form)
+                         : c.closed == Closed::Cashier ? cashier
+                                                       : main;
+        fake->script << Answer::nothing();
+        boxes.clear();
+        boxes.answer(MsgBox::No);  // wait for the answer
+        boxes.answer(MsgBox::Yes); // then insist
+        bool waitedOn = false;
+        const StepInWait first(50, [&] {
+            closing->close();
+            waitedOn = form->Waiting() && closing->isVisible();
+        });
+        const StepInWait second(100, [&] {
+            closing->close();
+            EXPECT_TRUE(closing->isVisible()) << "not under the dialog's run";
+        });
+        if (c.modal) {
+            const StepInWait exports(0, [&] { form->Command1->click(); });
+            EXPECT_EQ(form->exec(), QDialog::Rejected);
+        } else {
+            form->Command1->click();
+        }
+        EXPECT_TRUE(second.ran());
+        EXPECT_TRUE(waitedOn) << "[否] waits on";
+        EXPECT_EQ(boxes.texts(), QStringList({question, question}));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(closing->isVisible()) << "closed once the dialog's run has ended";
+        EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"),
+                  QStringList{"88800000057.XML|未知|等待开票结果时窗口关闭"});
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+        // The program prints it after all: recorded while the program runs.
+        putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
+        EXPECT_TRUE(eventually([&] { return scalar("SELECT 状态 FROM 外部请求日志").toString() == "已完成"; }));
+        EXPECT_EQ(rows("SELECT 结果, 未入账, 票据簿, 票据号 FROM 外部请求日志"),
+                  QStringList{"票据簿 B01，票号 00012345；未入账：收款未记录|1|B01|00012345"});
+        delete main;
+        form = nullptr;
+    }
+}
+
+// The program printed a number that no book of the type holds free: the
+// operator types it again, or cancels; cancelled, the file is left unknown
+// with the number printed, and settled by its result before the payment
+// goes again.
+TEST_F(VatRoadsTest, APrintNotLocatedStillOffersAWayOn)
+{
+    OpenAfresh();
+    fake->script << Answer::printed("00099999");
+    boxes.clear();
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"票据定位失败，请核对票据的编号是否正确"});
+    EXPECT_FALSE(form->Command1->isEnabled());
+    EXPECT_FALSE(form->Command5->isEnabled());
+    EXPECT_TRUE(form->Command3->isEnabled()) << "cancel is offered";
+    form->Command3->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"未知|开票软件回写已开出发票00099999，未定位即取消打印"});
 }

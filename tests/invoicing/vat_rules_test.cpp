@@ -169,6 +169,27 @@ TEST(VatRules, TheResultLine)
         {"a：b：1，x，0451'; DROP", Vat::Result::Failed, ""}, // a number that is not all digits
         {"a:b:1,x,04512345", Vat::Result::Failed, ""},     // half-width separators
         {"", Vat::Result::Failed, ""},
+        // Only an exact integer is a flag: what a double would read as a
+        // number other than 0 is not one.
+        {"a：b：nan，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：NaN，x，04512345", Vat::Result::Failed, ""},
+        {"a：b： -nan ，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：inf，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：+INF，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：-Infinity，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：1.0，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：1e0，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：0x1，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：１，x，04512345", Vat::Result::Failed, ""},  // a full-width digit
+        {"a：b：，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：-，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：1 1，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：-0，x，04512345", Vat::Result::Failed, ""},
+        {"a：b：000，x，04512345", Vat::Result::Failed, ""},
+        {"a：b： 1 ，x，04512345", Vat::Result::Printed, "04512345"},
+        {"a：b：+1，x，04512345", Vat::Result::Printed, "04512345"},
+        {"a：b：-1，x，04512345", Vat::Result::Printed, "04512345"},
+        {"a：b：99999999999999999999，x，04512345", Vat::Result::Printed, "04512345"},
     };
     for (const Case& c : cases) {
         const Vat::Result r = Vat::ParseResult(Gbk::encode(QString::fromUtf8(c.line)));

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -199,5 +200,44 @@ TEST(ExchangeWait, ARequestInFlightIsLeftOnlyWhenTheOperatorInsistsAndOnlyForIts
         EXPECT_EQ(boxes.texts().size(), 2);
     }
     EXPECT_TRUE(Exchange::mayLeave(nullptr));
+    EXPECT_EQ(boxes.texts().size(), 2);
+}
+
+// A dialog with a request in flight above its windows: closing a window
+// under it asks; refused, it stays; insisted on, the close is put off (the
+// dialog's run stands on it) and carried out once the dialog says so. A
+// window beside it is not asked about, and once the guard is gone nothing
+// is held.
+TEST(ExchangeWait, ClosingAWindowUnderADialogWithARequestInFlightAsksAndIsPutOff)
+{
+    ScriptedMsgBox boxes;
+    QWidget main, other;
+    auto* window = new QWidget(&main);
+    QWidget dialog(window, Qt::Dialog);
+    main.show();
+    other.show();
+    QList<QPointer<QWidget>> putOff;
+    {
+        const Exchange::InFlight file(&dialog, "增值税发票");
+        const Exchange::ParentCloses parents(&dialog);
+        other.close();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << "not under the dialog";
+        EXPECT_FALSE(other.isVisible());
+
+        boxes.answer(MsgBox::No);
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(file.letGo());
+        boxes.answer(MsgBox::Yes);
+        EXPECT_FALSE(main.close());
+        EXPECT_TRUE(main.isVisible()) << "put off while the dialog runs";
+        EXPECT_TRUE(file.letGo());
+        EXPECT_FALSE(window->close()) << "let go already: put off without asking";
+        EXPECT_EQ(boxes.texts(), QStringList(2, Exchange::LeaveQuestion("增值税发票")));
+        putOff = parents.putOff();
+    }
+    EXPECT_EQ(putOff, (QList<QPointer<QWidget>>{&main, window}));
+    Exchange::closeWindows(putOff);
+    EXPECT_FALSE(main.isVisible());
     EXPECT_EQ(boxes.texts().size(), 2);
 }
