@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "common/Dialect.h"
 #include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
@@ -172,6 +173,7 @@ TEST_F(TaxDialogTest, APrintOfMonthsIsJournaledWithThemBeforeAnyKey)
         {
             QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), QStringLiteral("other-desk"));
             ASSERT_TRUE(other.open());
+            Dialect::registerFunctions(other); // as every desk's connection
             EXPECT_FALSE(OutsideRequests::record(other, r, Clock::now()).refused.has_value());
             other.close();
         }

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
 #include "requests/OutsideRequests.h"
@@ -235,6 +236,7 @@ TEST_F(OutsideRequestsTest, TwoDesksCannotBothHoldAMonth)
 {
     QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), QStringLiteral("other-desk"));
     ASSERT_TRUE(other.open());
+    Dialect::registerFunctions(other); // as every desk's connection
     {
         const OutsideRequests::Recorded mine = OutsideRequests::record(db(), payment(), kAt);
         ASSERT_FALSE(mine.refused.has_value());

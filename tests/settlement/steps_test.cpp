@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "common/Dialect.h"
 #include "app/screens.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
@@ -204,6 +205,7 @@ protected:
         {
             QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), QStringLiteral("other-desk"));
             EXPECT_TRUE(other.open());
+            Dialect::registerFunctions(other); // as every desk's connection
             const OutsideRequests::Recorded recorded = OutsideRequests::record(other, r, Clock::now());
             EXPECT_FALSE(recorded.refused.has_value());
             id = recorded.id;
