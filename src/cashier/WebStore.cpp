@@ -58,13 +58,15 @@ void insertScanRow(const QSqlDatabase& db, const QrRecord& r)
 }
 
 // The order numbers on every month, or the first refusal and none of them
-// (a savepoint of the caller's transaction).
+// (a savepoint of the caller's transaction); acting: the request whose
+// answer this is, which takes its own held months.
 Ledger::Result stampMonths(const QSqlDatabase& db, qint64 djId, const QList<Ledger::Seen>& months,
-                           const QString& order, const QString& merchantOrder)
+                           const QString& order, const QString& merchantOrder, qint64 acting = 0)
 {
     Sql::Transaction months_(db);
     for (const Ledger::Seen& seen : months)
-        if (Ledger::Result refused = Ledger::payByScan(db, Ledger::Payer::registration(djId), seen, order, merchantOrder))
+        if (Ledger::Result refused =
+                Ledger::payByScan(db, Ledger::Payer::registration(djId).actingFor(acting), seen, order, merchantOrder))
             return refused;
     months_.commit();
     return std::nullopt;
@@ -72,12 +74,14 @@ Ledger::Result stampMonths(const QSqlDatabase& db, qint64 djId, const QList<Ledg
 
 // The months collected on the invoice (an e-invoice is never pre-issued),
 // in a savepoint: refused, or failing, the invoice stays recorded for no
-// month and result says why.
-void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceResult& result)
+// month and result says why. The request whose answer this is takes its
+// own held months.
+void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceResult& result, qint64 requestId)
 {
     Sql::Transaction months(db);
     CashierStore::Collection collected = r.c;
     collected.preIssue = false;
+    collected.requestId = requestId;
     try {
         if (!CashierStore::accountOpen(db, r.c.djId))
             result.refusal = Ledger::Refusal{0, QString(), Ledger::Why::AccountSettled};
@@ -179,11 +183,10 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
         QrRecord listed = r;
         const bool sameAmount = listedTotal(r) == r.payment.金额 && r.listed.size() == r.months.size();
         try {
-            const Ledger::ActingFor acting(requestId);
             if (!sameAmount)
                 out.failure = QStringLiteral("所选月份的应收合计与支付金额不符");
             else
-                out.refusal = stampMonths(db, r.djId, seenOf(listed), r.payment.交易单号, r.payment.商户订单号);
+                out.refusal = stampMonths(db, r.djId, seenOf(listed), r.payment.交易单号, r.payment.商户订单号, requestId);
         } catch (const AppError& e) {
             out.failure = e.description();
         }
@@ -379,8 +382,7 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
     if (step && step->unapplied) {
         result.failure = QStringLiteral("此前已登记为没有开具");
     } else {
-        const Ledger::ActingFor acting(requestId);
-        collectOnInvoice(db, r, result);
+        collectOnInvoice(db, r, result, requestId);
     }
     const bool unapplied = result.refusal || !result.failure.isEmpty();
     if (unapplied)
