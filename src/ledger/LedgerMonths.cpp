@@ -2,7 +2,7 @@
 
 #include <QHash>
 #include <QSqlError>
-#include <map>
+#include <list>
 #include <memory>
 #include <QStringList>
 
@@ -192,23 +192,44 @@ Result write(const QSqlDatabase& db, const Month& m, const Payer& payer, const S
     return written(db, m, payer, columns, [&]() -> QSqlQuery& { return q; });
 }
 
-// The same guarded writes on many months: each form of the statement is
-// prepared once and run again with the next month's values.
+// The same guarded writes on many months: each form of the statement (the
+// state it leaves and the columns it writes) is prepared once and run again
+// with the next month's values.
 class Writes {
 public:
     explicit Writes(const QSqlDatabase& db) : db_(db) {}
     Result write(const Month& m, const Payer& payer, const Sql::Columns& columns)
     {
-        const QString sql = updateSql(db_, m, payer, columns);
-        auto it = statements_.find(sql);
-        if (it == statements_.end())
-            it = statements_.emplace(sql, std::make_unique<Sql::Statement>(db_, sql)).first;
-        return written(db_, m, payer, columns, [&]() -> QSqlQuery& { return it->second->run(updateValues(m, payer, columns)); });
+        Form* form = nullptr;
+        for (Form& f : forms_)
+            if (f.state == m.state && f.kind == payer.kind && sameNames(f.columns, columns))
+                form = &f;
+        if (!form) {
+            forms_.push_back({m.state, payer.kind, columns,
+                              std::make_unique<Sql::Statement>(db_, updateSql(db_, m, payer, columns))});
+            form = &forms_.back();
+        }
+        return written(db_, m, payer, columns, [&]() -> QSqlQuery& { return form->statement->run(updateValues(m, payer, columns)); });
     }
 
 private:
+    struct Form {
+        State state;
+        Payer::Kind kind;
+        Sql::Columns columns; // their names
+        std::unique_ptr<Sql::Statement> statement;
+    };
+    static bool sameNames(const Sql::Columns& a, const Sql::Columns& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].first != b[i].first)
+                return false;
+        return true;
+    }
     QSqlDatabase db_;
-    std::map<QString, std::unique_ptr<Sql::Statement>> statements_;
+    std::list<Form> forms_;
 };
 
 Sql::Columns ticketColumns(const TicketRef& t)
