@@ -168,12 +168,10 @@ Result sameAmount(const Month& m, const QVariant& now)
     return std::nullopt;
 }
 
-// Checks the guarded update that run runs: one row changed, and, unless it
+// Checks the guarded update q has run: one row changed, and, unless it
 // wrote the amount, still billing what was read.
-template <class Run>
-Result written(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns, Run&& run)
+Result written(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns, QSqlQuery& q)
 {
-    QSqlQuery& q = run();
     if (writesAmount(columns))
         return changedOne(db, m, payer, q.numRowsAffected());
     const bool changed = q.next();
@@ -189,7 +187,7 @@ Result written(const QSqlDatabase& db, const Month& m, const Payer& payer, const
 Result write(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns)
 {
     QSqlQuery q = Sql::exec(db, updateSql(db, m, payer, columns), updateValues(m, payer, columns));
-    return written(db, m, payer, columns, [&]() -> QSqlQuery& { return q; });
+    return written(db, m, payer, columns, q);
 }
 
 // The same guarded writes on many months: each form of the statement (the
@@ -209,7 +207,7 @@ public:
                               std::make_unique<Sql::Statement>(db_, updateSql(db_, m, payer, columns))});
             form = &forms_.back();
         }
-        return written(db_, m, payer, columns, [&]() -> QSqlQuery& { return form->statement->run(updateValues(m, payer, columns)); });
+        return written(db_, m, payer, columns, form->statement->run(updateValues(m, payer, columns)));
     }
 
 private:
