@@ -1,7 +1,8 @@
 // Receivable generation for 5,000 registrations with two fee items each over
 // twelve months (120,000 rows), beside a plain insert of the same rows
 // through the same connection in one transaction: the yardstick for what
-// the guards, the per-payer commits and the fee-item reads cost. Both run
+// the guards, the per-payer savepoints, the batches' commits and the
+// fee-item reads cost. Both run
 // on a database readied as the program readies it (write-ahead journal,
 // synchronous = NORMAL); "vs plain" is generation's rate over the plain
 // insert's, measured in the same run.
@@ -18,6 +19,7 @@
 #include "common/Months.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "platform/ProgressPace.h"
 #include "registration/Receivables.h"
 
 namespace {
@@ -64,13 +66,19 @@ void finish(QSqlDatabase& db)
 }
 
 // As the window runs it: per payer its active fee items, its existing rows
-// for the range in one read, and its missing months in a transaction of
-// their own, committed before the next payer. Returns the rows written.
+// for the range in one read, and its missing months under a savepoint of
+// their own; the payers are committed in batches, at every showing of the
+// progress (ten times a second), and once at the end. Returns the rows
+// written.
 qint64 generateAll(const QSqlDatabase& db)
 {
     qint64 rows = 0;
     Receivables::ReceivableWriter writer(db, "1001", QDateTime::currentDateTime());
+    ProgressPace pace(100);
     for (int id = 1; id <= kPayers; ++id) {
+        if (pace.due())
+            writer.commitBatch();
+        writer.beginBatch();
         Receivables::Payer p;
         p.id = id;
         p.start = QDate(2023, 6, 1);
@@ -79,6 +87,7 @@ qint64 generateAll(const QSqlDatabase& db)
         p.items = writer.activeFeeItems(id);
         rows += writer.generate(p, kFirst, kLast);
     }
+    writer.commitBatch();
     return rows;
 }
 

@@ -329,7 +329,7 @@ Ledger::Result onOwnTickets(const QSqlDatabase& db, const Collection& c)
 {
     if (c.ownTicket.isEmpty())
         return std::nullopt;
-    const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
+    const Ledger::Payer payer = Ledger::Payer::registration(c.djId).actingFor(c.requestId);
     if (c.preIssue) {
         const Ledger::Month m = Ledger::read(db, c.ownTicket.first().seen.id);
         return Ledger::Refusal{m.id, m.month, Ledger::Why::PreIssued};
@@ -354,7 +354,7 @@ Ledger::Result 处理WYZJ数据(const QSqlDatabase& db, const Collection& c, con
 {
     if (Ledger::Result r = onOwnTickets(db, c))
         return r;
-    const Ledger::Payer payer = Ledger::Payer::registration(c.djId);
+    const Ledger::Payer payer = Ledger::Payer::registration(c.djId).actingFor(c.requestId);
     if (c.preIssue) {
         for (const auto& [zjId, share] : c.months)
             if (Ledger::Result r = Ledger::preIssue(db, payer, Ledger::Seen{zjId, c.listed.value(zjId, share)}, ticket, share,
@@ -415,7 +415,6 @@ RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
 
     // The months, each only while it is as the cashier listed it (held by
     // the printed invoice's request, when there is one, for this recording).
-    const Ledger::ActingFor acting(c.requestId);
     if (const Ledger::Result r = 处理WYZJ数据(db, c, {ticket.book, ticket.number}))
         return refused(ticket, *r);
 

@@ -60,13 +60,15 @@ void insertScanRow(const QSqlDatabase& db, const QrRecord& r)
 }
 
 // The order numbers on every month, or the first refusal and none of them
-// (a savepoint of the caller's transaction).
+// (a savepoint of the caller's transaction); acting: the request whose
+// answer this is, which takes its own held months.
 Ledger::Result stampMonths(const QSqlDatabase& db, qint64 djId, const QList<Ledger::Seen>& months,
-                           const QString& order, const QString& merchantOrder)
+                           const QString& order, const QString& merchantOrder, qint64 acting = 0)
 {
     Sql::Transaction months_(db);
     for (const Ledger::Seen& seen : months)
-        if (Ledger::Result refused = Ledger::payByScan(db, Ledger::Payer::registration(djId), seen, order, merchantOrder))
+        if (Ledger::Result refused =
+                Ledger::payByScan(db, Ledger::Payer::registration(djId).actingFor(acting), seen, order, merchantOrder))
             return refused;
     months_.commit();
     return std::nullopt;
@@ -74,12 +76,14 @@ Ledger::Result stampMonths(const QSqlDatabase& db, qint64 djId, const QList<Ledg
 
 // The months collected on the invoice (an e-invoice is never pre-issued),
 // in a savepoint: refused, or failing, the invoice stays recorded for no
-// month and result says why.
-void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceResult& result)
+// month and result says why. The request whose answer this is takes its
+// own held months.
+void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceResult& result, qint64 requestId)
 {
     Sql::Transaction months(db);
     CashierStore::Collection collected = r.c;
     collected.preIssue = false;
+    collected.requestId = requestId;
     try {
         if (!CashierStore::accountOpen(db, r.c.djId))
             result.refusal = Ledger::Refusal{0, QString(), Ledger::Why::AccountSettled};
@@ -170,8 +174,7 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
     answer.apply = [&](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
         if (!sameAmount)
             return OutsideRequests::NotApplied{std::nullopt, QStringLiteral("所选月份的应收合计与支付金额不符")};
-        const Ledger::ActingFor acting(row.id);
-        if (Ledger::Result refused = stampMonths(db, r.djId, seenOf(r), r.payment.交易单号, r.payment.商户订单号))
+        if (Ledger::Result refused = stampMonths(db, r.djId, seenOf(r), r.payment.交易单号, r.payment.商户订单号, row.id))
             return OutsideRequests::NotApplied{refused, Cashier::RefusalReason(*refused)};
         return std::nullopt;
     };
@@ -355,7 +358,7 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
     if (!requestId) {
         Sql::Transaction tx(db, Sql::Transaction::Write);
         recordTicket();
-        collectOnInvoice(db, r, result);
+        collectOnInvoice(db, r, result, 0);
         if (result.refusal || !result.failure.isEmpty())
             result.outcome = Written::MonthTaken;
         tx.commit();
@@ -369,8 +372,7 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
     // The invoice issued is recorded whatever becomes of its months.
     answer.keep = [&](const OutsideRequests::Entry&) { recordTicket(); };
     answer.apply = [&](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
-        const Ledger::ActingFor acting(row.id);
-        collectOnInvoice(db, r, result);
+        collectOnInvoice(db, r, result, row.id);
         if (result.refusal)
             return OutsideRequests::NotApplied{result.refusal, result.refusal->month.isEmpty()
                                                                    ? QStringLiteral("该车位登记已在其他收费点结账或注销")

@@ -81,7 +81,7 @@ Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& toda
                       qint64 requestId, const QString& userCode, const QDateTime& now)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const Recorded done = TicketStock::redLetter(db, r, today, voider);
+    const Recorded done = TicketStock::redLetter(db, r, today, voider, requestId);
     if (done != Recorded::Done)
         return done;
     if (requestId != 0) {

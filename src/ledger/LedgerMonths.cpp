@@ -2,7 +2,7 @@
 
 #include <QHash>
 #include <QSqlError>
-#include <map>
+#include <list>
 #include <memory>
 #include <QStringList>
 
@@ -57,10 +57,14 @@ QVariantList guardValues(const Month& m)
 
 QString payerColumn(const Payer& p) { return p.kind == Payer::Registration ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID"); }
 
+// The guard every write of a month carries beside its state: no request but
+// the acting one (bound, 0 for none) holds it.
+const QString kNotHeld = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = '月份'"
+                                        " AND 对象ID = WYZJ.ZJ_ID AND 请求ID <> ?)");
+
 Refusal refusal(const Month& m, qint64 id, Why why) { return Refusal{id, m.month, why}; }
 
-// The request recording what its party did, whose own held months it takes.
-qint64 g_acting = 0;
+HolderWords g_words = nullptr;
 
 // True once the registration or the ownership period carries its
 // settlement date.
@@ -79,7 +83,7 @@ Result check(const Month& m, const Payer& payer, const Seen& seen, std::initiali
     const qint64 owner = payer.kind == Payer::Registration ? m.registrationId : m.periodId;
     if (m.state == State::Gone || owner != payer.id)
         return refusal(m, seen.id, Why::Gone);
-    if (m.heldBy && m.heldBy != g_acting) {
+    if (m.heldBy && m.heldBy != payer.acting) {
         Refusal held = refusal(m, seen.id, Why::Held);
         held.request = m.heldBy;
         return held;
@@ -97,14 +101,29 @@ Result check(const Month& m, const Payer& payer, const Seen& seen, std::initiali
     return std::nullopt;
 }
 
-// The guarded update of these columns on a month in its state read.
-QString updateSql(const Month& m, const Payer& payer, const Sql::Columns& columns)
+bool writesAmount(const Sql::Columns& columns)
+{
+    for (const auto& [name, value] : columns)
+        if (name == QStringLiteral("ZJ_JE"))
+            return true;
+    return false;
+}
+
+// The guarded update of these columns on a month in its state read. One
+// that leaves the amount as it is gives back the amount of the row it
+// changed (nothing when it changed none), so the amount is checked in the
+// same statement, without a read after it.
+QString updateSql(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns)
 {
     QStringList sets;
     for (const auto& [name, value] : columns)
         sets << name + QStringLiteral(" = ?");
-    return QStringLiteral("UPDATE WYZJ SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ZJ_ID = ? AND ") +
-           payerColumn(payer) + QStringLiteral(" = ?") + guardOf(m.state);
+    const bool embedded = Dialect::kindOf(db) == Dialect::Sqlite;
+    const bool amount = !writesAmount(columns);
+    return QStringLiteral("UPDATE WYZJ SET ") + sets.join(QStringLiteral(", ")) +
+           (amount && !embedded ? QStringLiteral(" OUTPUT INSERTED.ZJ_JE") : QString()) + QStringLiteral(" WHERE ZJ_ID = ? AND ") +
+           payerColumn(payer) + QStringLiteral(" = ?") + guardOf(m.state) + kNotHeld +
+           (amount && embedded ? QStringLiteral(" RETURNING ZJ_JE") : QString());
 }
 
 QVariantList updateValues(const Month& m, const Payer& payer, const Sql::Columns& columns)
@@ -114,30 +133,34 @@ QVariantList updateValues(const Month& m, const Payer& payer, const Sql::Columns
         values << value;
     values << m.id << payer.id;
     values += guardValues(m);
+    values << payer.acting;
     return values;
 }
 
-Result changedOne(const Month& m, int changed)
+// A guarded write that changed no row: the month is read again and refused
+// for what it is now (held by another request, gone, moved on).
+Result missed(const QSqlDatabase& db, const Month& was, const Payer& payer)
+{
+    const Month now = read(db, was.id);
+    Result refused = check(now, payer, Seen{was.id, std::nullopt}, {was.state});
+    if (!refused)
+        refused = refusal(was, was.id, Why::Taken);
+    if (refused->month.isEmpty())
+        refused->month = was.month;
+    return refused;
+}
+
+Result changedOne(const QSqlDatabase& db, const Month& m, const Payer& payer, int changed)
 {
     if (changed != 1)
-        return refusal(m, m.id, Why::Taken);
+        return missed(db, m, payer);
     return std::nullopt;
 }
 
-bool writesAmount(const Sql::Columns& columns)
-{
-    for (const auto& [name, value] : columns)
-        if (name == QStringLiteral("ZJ_JE"))
-            return true;
-    return false;
-}
-
-const QString kAmountOf = QStringLiteral("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?");
-
 // After the guarded write: the month still bills the amount read. The amount
 // is no part of the write's guard (amounts are compared as Decimal, never in
-// SQL), so it is read again once the row is written and held by this desk:
-// a month another desk re-priced between the read and the write is refused.
+// SQL), so the write gives back the amount of the row as it wrote it: a
+// month another desk re-priced between the read and the write is refused.
 Result sameAmount(const Month& m, const QVariant& now)
 {
     if (Decimal::fromSql(now) != m.amount)
@@ -145,42 +168,66 @@ Result sameAmount(const Month& m, const QVariant& now)
     return std::nullopt;
 }
 
+// Checks the guarded update q has run: one row changed, and, unless it
+// wrote the amount, still billing what was read.
+Result written(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns, QSqlQuery& q)
+{
+    if (writesAmount(columns))
+        return changedOne(db, m, payer, q.numRowsAffected());
+    const bool changed = q.next();
+    const QVariant now = changed ? q.value(0) : QVariant();
+    q.finish();
+    if (!changed)
+        return missed(db, m, payer);
+    return sameAmount(m, now);
+}
+
 // Writes columns onto the month, guarded by the payer and the state read;
 // one row must change, still billing what was read.
 Result write(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns)
 {
-    if (Result refused = changedOne(m, Sql::exec(db, updateSql(m, payer, columns), updateValues(m, payer, columns)).numRowsAffected()))
-        return refused;
-    return writesAmount(columns) ? std::nullopt : sameAmount(m, Sql::scalar(db, kAmountOf, {m.id}));
+    QSqlQuery q = Sql::exec(db, updateSql(db, m, payer, columns), updateValues(m, payer, columns));
+    return written(db, m, payer, columns, q);
 }
 
-// The same guarded writes on many months: each form of the statement is
-// prepared once and run again with the next month's values.
+// The same guarded writes on many months: each form of the statement (the
+// state it leaves and the columns it writes) is prepared once and run again
+// with the next month's values.
 class Writes {
 public:
     explicit Writes(const QSqlDatabase& db) : db_(db) {}
     Result write(const Month& m, const Payer& payer, const Sql::Columns& columns)
     {
-        const QString sql = updateSql(m, payer, columns);
-        auto it = statements_.find(sql);
-        if (it == statements_.end())
-            it = statements_.emplace(sql, std::make_unique<Sql::Statement>(db_, sql)).first;
-        if (Result refused = changedOne(m, it->second->run(updateValues(m, payer, columns)).numRowsAffected()))
-            return refused;
-        if (writesAmount(columns))
-            return std::nullopt;
-        if (!amountOf_)
-            amountOf_ = std::make_unique<Sql::Statement>(db_, kAmountOf);
-        QSqlQuery& q = amountOf_->run({m.id});
-        const QVariant now = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return sameAmount(m, now);
+        Form* form = nullptr;
+        for (Form& f : forms_)
+            if (f.state == m.state && f.kind == payer.kind && sameNames(f.columns, columns))
+                form = &f;
+        if (!form) {
+            forms_.push_back({m.state, payer.kind, columns,
+                              std::make_unique<Sql::Statement>(db_, updateSql(db_, m, payer, columns))});
+            form = &forms_.back();
+        }
+        return written(db_, m, payer, columns, form->statement->run(updateValues(m, payer, columns)));
     }
 
 private:
+    struct Form {
+        State state;
+        Payer::Kind kind;
+        Sql::Columns columns; // their names
+        std::unique_ptr<Sql::Statement> statement;
+    };
+    static bool sameNames(const Sql::Columns& a, const Sql::Columns& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].first != b[i].first)
+                return false;
+        return true;
+    }
     QSqlDatabase db_;
-    std::map<QString, std::unique_ptr<Sql::Statement>> statements_;
-    std::unique_ptr<Sql::Statement> amountOf_;
+    std::list<Form> forms_;
 };
 
 Sql::Columns ticketColumns(const TicketRef& t)
@@ -250,24 +297,24 @@ Month monthAt(const QSqlQuery& q, int first)
     return m;
 }
 
-Refusal heldRefusal(const QSqlDatabase& db, const Month& m)
+void wordHoldersBy(HolderWords words) { g_words = words; }
+
+namespace {
+
+// A Held refusal in the operator's words.
+Refusal worded(const QSqlDatabase& db, Refusal r)
 {
-    Refusal r{m.id, m.month, Why::Held, m.heldBy, {}, {}};
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 对方, 金额, 发送时间 FROM 外部请求日志 WHERE ID = ?"), {m.heldBy});
-    if (q.next()) {
-        const QString party = q.value(0).toString();
-        r.holder = party + QStringLiteral("，金额 ") + Decimal::fromSql(q.value(1)).toString(2) + QStringLiteral("，发送于 ") +
-                   q.value(2).toString();
-        r.settleIn = party == QStringLiteral("增值税发票")   ? QStringLiteral("增值税发票打印")
-                     : party == QStringLiteral("税控发票")   ? QStringLiteral("税控发票打印")
-                     : party == QStringLiteral("税控退票")   ? QStringLiteral("税控发票退票处理")
-                                                             : QStringLiteral("停车费收费");
-    }
+    if (r.why == Why::Held && g_words)
+        g_words(db, r);
     return r;
 }
 
-ActingFor::ActingFor(qint64 requestId) : previous_(g_acting) { g_acting = requestId; }
-ActingFor::~ActingFor() { g_acting = previous_; }
+} // namespace
+
+Refusal heldRefusal(const QSqlDatabase& db, const Month& m)
+{
+    return worded(db, Refusal{m.id, m.month, Why::Held, m.heldBy, {}, {}});
+}
 
 namespace {
 
@@ -315,6 +362,22 @@ Month read(const QSqlDatabase& db, qint64 zjId)
     return monthOf(q);
 }
 
+Result unchangedSince(const QSqlDatabase& db, const Month& was, qint64 holder)
+{
+    const Month now = read(db, was.id);
+    Result refused;
+    if (now.state == State::Gone || now.registrationId != was.registrationId || now.periodId != was.periodId)
+        refused = refusal(was, was.id, Why::Gone);
+    else if (now.heldBy != holder)
+        refused = Refusal{was.id, was.month, Why::Held, now.heldBy};
+    else if (now.state != was.state || now.ticketNumber != was.ticketNumber || now.ticketBook != was.ticketBook ||
+             now.order != was.order || now.voucher != was.voucher)
+        refused = refusal(was, was.id, now.state == State::PaidByScan ? Why::PaidByScan : Why::Taken);
+    else if (now.amount != was.amount)
+        refused = refusal(was, was.id, Why::Repriced);
+    return refused ? Result(worded(db, *refused)) : std::nullopt;
+}
+
 namespace {
 
 // Each transition: its own write transaction, or a savepoint of the
@@ -326,8 +389,8 @@ Result transition(const QSqlDatabase& db, F&& f)
     Result refused = f();
     if (!refused)
         tx.commit();
-    else if (refused->why == Why::Held)
-        refused = heldRefusal(db, read(db, refused->id));
+    else
+        refused = worded(db, *refused);
     return refused;
 }
 
@@ -486,7 +549,7 @@ Result collectPreIssued(const QSqlDatabase& db, const Payer& payer, const QList<
             for (const Month& m : on)
                 if (!collected.contains(m.id) && m.state == State::PreIssued)
                     return refusal(m, m.id, Why::TicketShared);
-            if (!TicketStock::receive(db, t.book, t.number, {c.receiptDate, ticketCollector, c.method})) {
+            if (!TicketStock::receive(db, t.book, t.number, {c.receiptDate, ticketCollector, c.method}, payer.acting)) {
                 const Month first = on.isEmpty() ? Month{} : on.first();
                 return refusal(first, first.id, Why::Taken);
             }
@@ -520,7 +583,8 @@ Result releaseTicket(const QSqlDatabase& db, const Payer& payer, const TicketRef
         for (const Month& m : left)
             if (!released.contains(m.id))
                 return refusal(m, m.id, Why::TicketShared);
-        if (months.isEmpty() || !TicketStock::voidPreIssued(db, ticket.book, ticket.number, when, userCode, reason)) {
+        if (months.isEmpty() ||
+            !TicketStock::voidPreIssued(db, ticket.book, ticket.number, when, userCode, reason, payer.acting)) {
             const Month first = months.isEmpty() ? Month{} : read(db, months.first().id);
             return refusal(first, first.id, Why::Taken);
         }
@@ -562,12 +626,13 @@ Result remove(const QSqlDatabase& db, const Payer& payer, const Seen& seen)
         if (!refused) {
             QVariantList where{m.id, payer.id};
             where += guardValues(m);
-            if (Sql::exec(db,
-                          QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ") + payerColumn(payer) +
-                              QStringLiteral(" = ?") + guardOf(m.state),
-                          where)
-                    .numRowsAffected() != 1)
-                refused = refusal(m, seen.id, Why::Taken);
+            where << payer.acting;
+            refused = changedOne(db, m, payer,
+                                 Sql::exec(db,
+                                           QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ") + payerColumn(payer) +
+                                               QStringLiteral(" = ?") + guardOf(m.state) + kNotHeld,
+                                           where)
+                                     .numRowsAffected());
         }
         return refused;
     });
@@ -600,29 +665,29 @@ Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& sou
         if (!refused && accountSettled(db, payer))
             refused = refusal(m, source.id, Why::AccountSettled);
         if (!refused) {
-            // The new row copies the source's payer, month and item; empty
-            // texts are written as Null.
-            QSqlQuery q = Sql::exec(db,
-                                    QStringLiteral("SELECT ZH_ID, ZJ_CNY, ZJ_LX, FWXZ_DH, 备注, DJ_ID, CW_ID, 客户编号"
-                                                   " FROM WYZJ WHERE ZJ_ID = ?"),
-                                    {source.id});
-            q.next();
-            const auto keep = [&](int i) {
-                const QVariant v = q.value(i);
-                return v.isNull() || v.toString().isEmpty() ? Sql::null() : v;
-            };
-            const Sql::Columns row{{QStringLiteral("ZH_ID"), keep(0)},
-                                   {QStringLiteral("ZJ_CNY"), Sql::text(q, 1)},
-                                   {QStringLiteral("ZJ_JE"), d.amount.toSql()},
-                                   {QStringLiteral("ZJ_LX"), Sql::text(q, 2)},
-                                   {QStringLiteral("ZJ_BDRQ"), d.made},
-                                   {QStringLiteral("FWXZ_DH"), keep(3)},
-                                   {QStringLiteral("备注"), keep(4)},
-                                   {QStringLiteral("DJ_ID"), keep(5)},
-                                   {QStringLiteral("CW_ID"), keep(6)},
-                                   {QStringLiteral("客户编号"), keep(7)}};
-            q.finish();
-            const qint64 id = Sql::insertRow(db, QStringLiteral("WYZJ"), row, QStringLiteral("ZJ_ID"));
+            // The new row copies the source's payer, month and item (empty
+            // texts written as Null), only while the source is still as read
+            // and held by no other request.
+            QVariantList values{d.amount.toSql(), d.made, m.id, payer.id};
+            values += guardValues(m);
+            values << payer.acting;
+            QSqlQuery q = Sql::exec(
+                db,
+                Dialect::insertReturningId(
+                    db,
+                    QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_LX, ZJ_BDRQ, FWXZ_DH, 备注, DJ_ID, CW_ID, 客户编号)"
+                                   " SELECT ZH_ID, ZJ_CNY, ?, ZJ_LX, ?, NULLIF(FWXZ_DH, ''), NULLIF(备注, ''), DJ_ID, CW_ID,"
+                                   " NULLIF(客户编号, '') FROM WYZJ WHERE ZJ_ID = ? AND ") +
+                        payerColumn(payer) + QStringLiteral(" = ?") + guardOf(m.state) + kNotHeld,
+                    QStringLiteral("ZJ_ID")),
+                values);
+            qint64 id = 0;
+            if (Dialect::kindOf(db) == Dialect::Sqlite)
+                id = q.numRowsAffected() == 1 ? q.lastInsertId().toLongLong() : 0;
+            else if (q.next())
+                id = q.value(0).toLongLong();
+            if (id == 0)
+                return missed(db, m, payer);
             if (madeId)
                 *madeId = id;
         }

@@ -54,18 +54,6 @@ struct Month {
 // The month with that ZJ_ID (state Gone when there is none), read under the
 // write lock on the server.
 Month read(const QSqlDatabase& db, qint64 zjId);
-// While an outside request records what its party did, the months it holds
-// are its own to take: the scope names it (one at a time).
-class ActingFor {
-public:
-    explicit ActingFor(qint64 requestId);
-    ~ActingFor();
-    ActingFor(const ActingFor&) = delete;
-    ActingFor& operator=(const ActingFor&) = delete;
-
-private:
-    qint64 previous_;
-};
 
 // The state the columns stand for.
 State stateOf(const QVariant& received, const QVariant& settled, const QVariant& ticket, const QVariant& order,
@@ -79,11 +67,22 @@ constexpr int kMonthColumnCount = 12;
 Month monthAt(const QSqlQuery& q, int first = 0);
 
 // Whose months: a registration's (DJ_ID) or an ownership period's (CW_ID).
+// acting: the outside request recording what its party did, whose own held
+// months (and tickets) it takes; 0 for none. A month or ticket held by any
+// other request is refused (Why::Held), in the same statement as its state.
 struct Payer {
     enum Kind { Registration, Period } kind = Registration;
     qint64 id = 0;
+    qint64 acting = 0;
     static Payer registration(qint64 id) { return {Registration, id}; }
     static Payer period(qint64 id) { return {Period, id}; }
+    // The same payer, for the request requestId (Payer::registration(7).actingFor(41)).
+    Payer actingFor(qint64 requestId) const
+    {
+        Payer p = *this;
+        p.acting = requestId;
+        return p;
+    }
 };
 
 // A month as the caller saw it: its id and, where it was listed with one,
@@ -110,7 +109,8 @@ struct Refusal {
     qint64 id = 0;
     QString month; // ZJ_CNY of the month refused
     Why why = Why::Taken;
-    // Held: the request holding it, what it is and where it is settled.
+    // Held: the request holding it; what it is and where it is settled, in
+    // the words of the journal of outside requests (see wordHoldersBy).
     qint64 request = 0;
     QString holder{};   // "扫码支付，金额 30.00，发送于 2024-06-15 10:01:02"
     QString settleIn{}; // the screen where its outcome is recorded
@@ -121,6 +121,17 @@ struct Refusal {
 using Result = std::optional<Refusal>;
 // The refusal of a month held by an outside request, naming the request.
 Refusal heldRefusal(const QSqlDatabase& db, const Month& m);
+// The ledger knows a hold by its request's ID only; the journal of outside
+// requests, which alone reads its rows, fills in holder and settleIn of a
+// Held refusal (its owner installs its wording once, when the program
+// loads). Every Held refusal the ledger returns has been worded so.
+using HolderWords = void (*)(const QSqlDatabase& db, Refusal& held);
+void wordHoldersBy(HolderWords words);
+
+// The month as read before (was), now held by the request holder: still in
+// the state, of the payer and at the amount read. The refusal of one gone,
+// moved on, re-priced or held by another request since.
+Result unchangedSince(const QSqlDatabase& db, const Month& was, qint64 holder);
 
 
 struct TicketRef {

@@ -53,6 +53,11 @@ QList<FreeNumber> readFree(QSqlQuery& q)
 
 const QString kFree = QStringLiteral(" 开票日期 IS NULL AND 作废日期 IS NULL");
 
+// The guard every write of a ticket carries beside its state: no request
+// but the acting one (bound, 0 for none) holds it.
+const QString kNotHeld = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = '票据'"
+                                        " AND 对象ID = 票据.ID AND 请求ID <> ?)");
+
 } // namespace
 
 QList<TicketType> ticketTypes(const QSqlDatabase& db)
@@ -169,6 +174,19 @@ bool isVoided(const QSqlDatabase& db, const QString& book, const QString& number
                        {Sql::code(book), number});
 }
 
+Ticket read(const QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT ID, 入库单编号, 票据编号, 开票日期, 作废日期, 收款日期, 核销日期, 预开,"
+                                           " (SELECT 请求ID FROM 外部请求占用 WHERE 类别 = '票据' AND 对象ID = 票据.ID)"
+                                           " FROM 票据 WHERE ID = ?"),
+                            {id});
+    if (!q.next())
+        return {};
+    return Ticket{q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2), Sql::text(q, 3), Sql::text(q, 4),
+                  Sql::text(q, 5), Sql::text(q, 6), q.value(7).toInt(), q.value(8).toLongLong()};
+}
+
 bool issue(const QSqlDatabase& db, const Issue& t)
 {
     Sql::Columns c{{QStringLiteral("开票部门编号"), Sql::code(t.deptCode)},
@@ -186,8 +204,8 @@ bool issue(const QSqlDatabase& db, const Issue& t)
                           {QStringLiteral("收款方式"), t.method}};
     }
     return Sql::updateRow(db, QStringLiteral("票据"), c,
-                          QStringLiteral("ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND") + kFree,
-                          {t.ticketId, Sql::code(t.book), t.number}) == 1;
+                          QStringLiteral("ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND") + kFree + kNotHeld,
+                          {t.ticketId, Sql::code(t.book), t.number, t.acting}) == 1;
 }
 
 namespace {
@@ -196,14 +214,15 @@ const QString kPreIssued =
     QStringLiteral(" 开票日期 IS NOT NULL AND 预开 = 1 AND 收款日期 IS NULL AND 作废日期 IS NULL");
 } // namespace
 
-bool receive(const QSqlDatabase& db, const QString& book, const QString& number, const Receipt& r)
+bool receive(const QSqlDatabase& db, const QString& book, const QString& number, const Receipt& r, qint64 acting)
 {
     return Sql::updateRow(db, QStringLiteral("票据"),
                           {{QStringLiteral("收款日期"), r.receiptDate},
                            {QStringLiteral("预开"), 0},
                            {QStringLiteral("收款人"), r.collector},
                            {QStringLiteral("收款方式"), r.method}},
-                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued, {Sql::code(book), number}) == 1;
+                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued + kNotHeld,
+                          {Sql::code(book), number, acting}) == 1;
 }
 
 bool isPreIssued(const QSqlDatabase& db, const QString& book, const QString& number)
@@ -213,30 +232,36 @@ bool isPreIssued(const QSqlDatabase& db, const QString& book, const QString& num
 }
 
 bool voidPreIssued(const QSqlDatabase& db, const QString& book, const QString& number, const QDate& when,
-                   const QString& userCode, const QString& reason)
+                   const QString& userCode, const QString& reason, qint64 acting)
 {
     return Sql::updateRow(db, QStringLiteral("票据"),
                           {{QStringLiteral("作废日期"), when},
                            {QStringLiteral("作废原因"), reason},
                            {QStringLiteral("作废人"), userCode}},
-                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued, {Sql::code(book), number}) == 1;
+                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued + kNotHeld,
+                          {Sql::code(book), number, acting}) == 1;
 }
 
-void addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
-              const QList<Line>& lines)
+bool addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
+              const QList<Line>& lines, qint64 acting)
 {
+    // Each line only while no other request holds its ticket.
     Sql::Statement insert(db, QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价,"
                                              " 金额, 科目代号, 收费项目代号, 税率, 税额, 应税科目, 不含税单价, 不含税金额, 非日常)"
-                                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+                                             " SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0 WHERE NOT EXISTS"
+                                             " (SELECT 1 FROM 外部请求占用 WHERE 类别 = '票据' AND 对象ID = ? AND 请求ID <> ?)"));
     const auto number_ = [](const QString& cell) {
         const std::optional<Decimal> d = Decimal::parse(cell);
         return d ? QVariant(d->toPlain()) : Sql::null();
     };
     for (const Line& l : lines)
-        insert.run({number, Sql::code(book), ticketId, Sql::nullIfEmpty(l.项目), Sql::nullIfEmpty(l.摘要),
-                    Sql::nullIfEmpty(l.单位), number_(l.数量), number_(l.单价), number_(l.金额), Sql::nullIfEmpty(l.科目代号),
-                    Sql::nullIfEmpty(l.收费项目代号), number_(l.税率), number_(l.税额), Sql::nullIfEmpty(l.应税科目),
-                    number_(l.不含税单价), number_(l.不含税金额)});
+        if (insert.run({number, Sql::code(book), ticketId, Sql::nullIfEmpty(l.项目), Sql::nullIfEmpty(l.摘要),
+                        Sql::nullIfEmpty(l.单位), number_(l.数量), number_(l.单价), number_(l.金额), Sql::nullIfEmpty(l.科目代号),
+                        Sql::nullIfEmpty(l.收费项目代号), number_(l.税率), number_(l.税额), Sql::nullIfEmpty(l.应税科目),
+                        number_(l.不含税单价), number_(l.不含税金额), ticketId, acting})
+                .numRowsAffected() != 1)
+            return false;
+    return true;
 }
 
 QString CustomNumberText(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
@@ -290,35 +315,36 @@ qint64 recordIssued(const QSqlDatabase& db, const QString& book, const QString& 
 }
 
 bool voidFree(const QSqlDatabase& db, const QString& book, const QList<qint64>& ids, const QVariant& when,
-              const QString& userCode, const QString& reason)
+              const QString& userCode, const QString& reason, qint64 acting)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     Sql::Statement u(db, QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ?"
-                                        " WHERE ID = ? AND 入库单编号 = ? AND") + kFree);
+                                        " WHERE ID = ? AND 入库单编号 = ? AND") + kFree + kNotHeld);
     for (qint64 id : ids)
-        if (u.run({when, reason, userCode, id, Sql::code(book)}).numRowsAffected() != 1)
+        if (u.run({when, reason, userCode, id, Sql::code(book), acting}).numRowsAffected() != 1)
             return false;
     tx.commit();
     return true;
 }
 
 bool voidFreeNumber(const QSqlDatabase& db, const QString& book, const QString& number, const QVariant& when,
-                    const QString& userCode, const QString& reason)
+                    const QString& userCode, const QString& reason, qint64 acting)
 {
     return Sql::updateRow(db, QStringLiteral("票据"),
                           {{QStringLiteral("作废日期"), when},
                            {QStringLiteral("作废原因"), reason},
                            {QStringLiteral("作废人"), userCode}},
-                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kFree, {Sql::code(book), number}) > 0;
+                          QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kFree + kNotHeld,
+                          {Sql::code(book), number, acting}) > 0;
 }
 
-RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider)
+RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider, qint64 acting)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const QString voidSql = QStringLiteral("UPDATE 票据 SET 作废原因 = '退票红冲', 作废日期 = ?, 作废人 = ?"
                                            " WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?");
-    if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree,
-                  {today, voider, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
+    if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree + kNotHeld,
+                  {today, voider, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber, acting})
             .numRowsAffected() != 1)
         return Sql::exists(db, QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?"),
                            {r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
@@ -328,8 +354,8 @@ RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& t
                                            " VALUES (?, ?, ?, ?, ?)");
     Sql::exec(db, lineSql, {r.refundedNumber, Sql::code(r.refundedBook), r.refundedId,
                             r.reason + QStringLiteral(" 作废"), r.total.toSql()});
-    if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree,
-                  {today, voider, r.negativeId, Sql::code(r.negativeBook), r.negativeNumber})
+    if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree + kNotHeld,
+                  {today, voider, r.negativeId, Sql::code(r.negativeBook), r.negativeNumber, acting})
             .numRowsAffected() != 1)
         return RedLettered::NegativeTaken;
     Sql::exec(db, lineSql, {r.negativeNumber, Sql::code(r.negativeBook), r.negativeId,

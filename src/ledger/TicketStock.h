@@ -5,7 +5,8 @@
 // from are those drawn by it (and by each department whose books it shares)
 // that are neither written off nor returned; a free number is neither issued
 // nor voided. Every write is guarded by the state its caller read and checks
-// the rows it changed. Every value is bound.
+// the rows it changed, and, in the same statement, by no outside request but
+// the acting one (0 for none) holding the ticket. Every value is bound.
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -76,6 +77,18 @@ bool isFree(const QSqlDatabase& db, qint64 id, const QString& book, const QStrin
 // True when the book's ticket of that number is voided.
 bool isVoided(const QSqlDatabase& db, const QString& book, const QString& number);
 
+// A ticket as it stands: its book and number, what happened to it and the
+// outside request holding it. id 0 when there is none.
+struct Ticket {
+    qint64 id = 0;
+    QString book, number;
+    QString issued, voided, received, writtenOff; // 开票日期, 作废日期, 收款日期, 核销日期 as stored
+    int preIssued = 0;                            // 预开
+    qint64 heldBy = 0;                            // 外部请求占用, 0 for none
+    bool operator==(const Ticket&) const = default;
+};
+Ticket read(const QSqlDatabase& db, qint64 id);
+
 // The issue of a ticket: the columns its 票据 row gets.
 struct Issue {
     qint64 ticketId = 0; // 票据.ID
@@ -94,6 +107,7 @@ struct Issue {
     bool preIssue = false;
     // Further columns of the row (税号, 地址, 管理处, DJ_ID, …).
     Sql::Columns more;
+    qint64 acting = 0; // the request whose own held ticket it is
 };
 // Writes the issue onto the ticket's row only while that number of that
 // book is still free (neither issued nor voided), inside the caller's
@@ -110,14 +124,14 @@ struct Receipt {
     QString collector; // 收款人
     QString method;    // 收款方式
 };
-bool receive(const QSqlDatabase& db, const QString& book, const QString& number, const Receipt& r);
+bool receive(const QSqlDatabase& db, const QString& book, const QString& number, const Receipt& r, qint64 acting = 0);
 // True while the ticket is issued before its money and not voided.
 bool isPreIssued(const QSqlDatabase& db, const QString& book, const QString& number);
 // Voids a ticket issued before its money that no money ever came for
 // (作废原因 reason, 作废日期 when, 作废人 the operator), inside the
 // caller's transaction. False when it is no longer so: nothing written.
 bool voidPreIssued(const QSqlDatabase& db, const QString& book, const QString& number, const QDate& when,
-                   const QString& userCode, const QString& reason);
+                   const QString& userCode, const QString& reason, qint64 acting = 0);
 
 // A line printed on a ticket (票据开票数据), cells as shown; an empty cell
 // is stored as Null.
@@ -126,9 +140,11 @@ struct Line {
     QString 税率{}, 税额{}, 应税科目{}, 不含税单价{}, 不含税金额{};
 };
 // Adds the lines of a ticket (非日常 0), in order, inside the caller's
-// transaction; lines already stored for the ticket stay.
-void addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
-              const QList<Line>& lines);
+// transaction; lines already stored for the ticket stay. False, no line
+// written, while another request holds the ticket (its issue is then
+// refused as well).
+bool addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
+              const QList<Line>& lines, qint64 acting = 0);
 
 // A department's own numbering: the eight-digit text of n ("00000003"; nine
 // or more digits stay whole), and the first number from maxSerial + 1 (1
@@ -157,13 +173,13 @@ qint64 recordIssued(const QSqlDatabase& db, const QString& book, const QString& 
 // the operator) in one transaction; false, nothing written, when one of them
 // is no longer free.
 bool voidFree(const QSqlDatabase& db, const QString& book, const QList<qint64>& ids, const QVariant& when,
-              const QString& userCode, const QString& reason);
+              const QString& userCode, const QString& reason, qint64 acting = 0);
 
 // Voids the book's free ticket of that number (作废原因 reason, 作废日期
 // when, 作废人 the operator), inside the caller's transaction; false, nothing
 // written, when the book does not hold that number free.
 bool voidFreeNumber(const QSqlDatabase& db, const QString& book, const QString& number, const QVariant& when,
-                    const QString& userCode, const QString& reason);
+                    const QString& userCode, const QString& reason, qint64 acting = 0);
 
 // A red-letter refund: the refunded ticket and a free negative ticket are
 // both voided "退票红冲", each with its explanatory line.
@@ -178,8 +194,8 @@ struct RedLetter {
 enum class RedLettered {
     Done,
     RefundedGone,  // the refunded ticket is no longer that row of that book
-    NegativeTaken, // the negative ticket is no longer free
-    RefundedTaken  // the refunded ticket was issued or voided since it was seen free
+    NegativeTaken, // the negative ticket is no longer free, or another request holds it
+    RefundedTaken  // the refunded ticket was issued or voided since it was seen free, or another request holds it
 };
 // One transaction: each void must hit exactly its one row, else nothing is
 // written. The refunded ticket is the invoice just printed on a number the
@@ -187,6 +203,7 @@ enum class RedLettered {
 // is voided only while it is still free, so that a number another desk
 // issued or voided meanwhile is never voided under that desk. voider is
 // stored as 作废人 of both.
-RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider);
+RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider,
+                      qint64 acting = 0);
 
 } // namespace TicketStock

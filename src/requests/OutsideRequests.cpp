@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include "common/Sql.h"
+#include "ledger/TicketStock.h"
 #include "platform/Errors.h"
 
 namespace OutsideRequests {
@@ -147,11 +148,15 @@ QString startOf(qint64 pid)
     return fields.size() > 19 ? QString::fromLatin1(fields.at(19)) : QString();
 }
 
+// Takes each month or ticket for the request while no other request holds
+// it; one held meanwhile is left to its holder (the months and tickets are
+// read again once held, and the request is then refused).
 void hold(const QSqlDatabase& db, const QString& kind, const QList<qint64>& ids, qint64 requestId)
 {
-    Sql::Statement insert(db, QStringLiteral("INSERT INTO 外部请求占用 (类别, 对象ID, 请求ID) VALUES (?, ?, ?)"));
+    Sql::Statement insert(db, QStringLiteral("INSERT INTO 外部请求占用 (类别, 对象ID, 请求ID) SELECT ?, ?, ?"
+                                             " WHERE NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?)"));
     for (const qint64 id : ids)
-        insert.run({kind, id, requestId});
+        insert.run({kind, id, requestId, kind, id});
 }
 
 // The ticket held by another request, 0 when none.
@@ -171,9 +176,9 @@ void release(const QSqlDatabase& db, qint64 requestId)
     Sql::exec(db, QStringLiteral("DELETE FROM 外部请求占用 WHERE 请求ID = ?"), {requestId});
 }
 
-// The months as listed: what they bill now (each read under the lock); the
-// ledger's refusal of one gone or held.
-std::optional<NotSent> monthsBill(const QSqlDatabase& db, const Request& r, Decimal* billed)
+// The months as listed: what they bill now (each read under the lock, and
+// kept in read); the ledger's refusal of one gone or held.
+std::optional<NotSent> monthsBill(const QSqlDatabase& db, const Request& r, Decimal* billed, QList<Ledger::Month>* read)
 {
     for (const qint64 zjId : r.months) {
         const Ledger::Month m = Ledger::read(db, zjId);
@@ -182,13 +187,36 @@ std::optional<NotSent> monthsBill(const QSqlDatabase& db, const Request& r, Deci
         if (m.heldBy)
             return NotSent{Ledger::heldRefusal(db, m), {}};
         *billed = *billed + m.amount;
+        *read << m;
     }
     return std::nullopt;
 }
 
 const QString kAmountDiffers = QStringLiteral("所选月份的应收合计为%1元，与本次金额%2元不符，本次未发送，请重新选择月份");
 const QString kTicketHeld = QStringLiteral("所选票据有一笔外部请求尚无结果，本次未发送，请先核对并登记其结果");
+const QString kTicketMoved = QStringLiteral("所选票据已在此期间开出或作废，本次未发送");
 const QString kFileNameUsed = QStringLiteral("增值税接口文件名%1已经用过，本次未导出，请重新导出");
+
+// Once held for the request, the months and tickets as read before: the
+// ledger's refusal of a month gone, moved on, re-priced or held by another
+// request since, or the refusal of a ticket issued, voided or held since.
+std::optional<NotSent> movedSince(const QSqlDatabase& db, const QList<Ledger::Month>& months,
+                                  const QList<TicketStock::Ticket>& tickets, qint64 requestId)
+{
+    for (const Ledger::Month& m : months)
+        if (Ledger::Result refused = Ledger::unchangedSince(db, m, requestId))
+            return NotSent{refused, refused->text()};
+    for (const TicketStock::Ticket& t : tickets) {
+        if (ticketHolder(db, {t.id}) != requestId)
+            return NotSent{std::nullopt, kTicketHeld};
+        TicketStock::Ticket now = TicketStock::read(db, t.id);
+        now.id = t.id; // read as 0 when there is no such ticket, before as now
+        now.heldBy = t.heldBy;
+        if (now != t)
+            return NotSent{std::nullopt, kTicketMoved};
+    }
+    return std::nullopt;
+}
 
 // A VAT interface file's name is written once: a program that reads the
 // file again, or an answer that comes late, would otherwise be taken for
@@ -406,10 +434,15 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
     if (Sql::Transaction::depth(db.connectionName()) > 0)
         throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求必须在发送前单独记录"));
     // The check, the amount and the hold under one write lock: no other desk
-    // takes a month between them.
+    // takes a month between them. On the server another desk may still write
+    // between these statements: the hold is taken only where no other
+    // request holds, and the months and tickets are read again once held,
+    // so that one collected, settled, deleted, re-priced, issued or voided
+    // meanwhile refuses the request and nothing of it is written.
     Sql::Transaction tx(db, Sql::Transaction::Write);
     Decimal billed;
-    if (std::optional<NotSent> refused = monthsBill(db, r, &billed)) {
+    QList<Ledger::Month> months;
+    if (std::optional<NotSent> refused = monthsBill(db, r, &billed, &months)) {
         refused->text = refused->refusal->text();
         return {0, refused};
     }
@@ -417,6 +450,11 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
         return {0, NotSent{std::nullopt, kAmountDiffers.arg(billed.toString(2), r.amount.toString(2))}};
     if (ticketHolder(db, r.tickets))
         return {0, NotSent{std::nullopt, kTicketHeld}};
+    QList<TicketStock::Ticket> tickets;
+    for (const qint64 t : r.tickets) {
+        tickets << TicketStock::read(db, t);
+        tickets.last().id = t;
+    }
     if (fileNameUsed(db, r))
         return {0, NotSent{std::nullopt, kFileNameUsed.arg(r.code)}};
     if (check) {
@@ -435,6 +473,8 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
     const qint64 id = Sql::insertRow(db, kTable, columns);
     hold(db, kMonth, r.months, id);
     hold(db, kTicket, r.tickets, id);
+    if (std::optional<NotSent> moved = movedSince(db, months, tickets, id))
+        return {0, moved};
     tx.commit();
     return {id, std::nullopt};
 }
@@ -716,5 +756,31 @@ qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId)
     return Sql::scalar(db, QStringLiteral("SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?"), {kMonth, zjId})
         .toLongLong();
 }
+
+} // namespace OutsideRequests
+
+// ---- A held month named for the operator ----
+//
+// The ledger knows a hold by its request's ID; what the request is and where
+// its outcome is recorded are the journal's to say.
+
+namespace OutsideRequests {
+
+void word(const QSqlDatabase& db, Ledger::Refusal& held)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 对方, 金额, 发送时间 FROM 外部请求日志 WHERE ID = ?"), {held.request});
+    if (!q.next())
+        return;
+    const QString party = Sql::text(q, 0);
+    held.holder = party + QStringLiteral("，金额 ") + Decimal::fromSql(q.value(1)).toString(2) + QStringLiteral("，发送于 ") +
+                  Sql::text(q, 2);
+    held.settleIn = settledIn(partyOf(party));
+}
+
+namespace {
+// Every Held refusal of the ledger is worded here, once the program (or a
+// test program) has this file.
+[[maybe_unused]] const bool kWordsHolders = (Ledger::wordHoldersBy(&word), true);
+} // namespace
 
 } // namespace OutsideRequests

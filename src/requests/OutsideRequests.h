@@ -307,3 +307,15 @@ QString idsText(const QList<qint64>& ids);
 QList<qint64> idsOf(const QString& text);
 
 } // namespace OutsideRequests
+
+// ---- A held month named for the operator ----
+
+namespace OutsideRequests {
+
+// Fills in what the request holding a month is and where its outcome is
+// recorded (holder, settleIn of a Held refusal naming it in request):
+// "扫码支付，金额 30.00，发送于 2024-06-15 10:01:02", "停车费收费". The ledger's
+// own Held refusals come worded so already.
+void word(const QSqlDatabase& db, Ledger::Refusal& held);
+
+} // namespace OutsideRequests

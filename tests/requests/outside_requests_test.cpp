@@ -220,10 +220,7 @@ TEST_F(OutsideRequestsTest, TheLedgerRefusesAHeldMonthOnEveryRoadAndTheRequestIt
     EXPECT_EQ(rows("SELECT * FROM WYZJ").join('\n'), before);
 
     // The request recording what its party did takes its own months.
-    {
-        const Ledger::ActingFor acting(id);
-        EXPECT_FALSE(Ledger::payByScan(db(), reg, seen, "J1", "M1").has_value());
-    }
+    EXPECT_FALSE(Ledger::payByScan(db(), reg.actingFor(id), seen, "J1", "M1").has_value());
     // Once it has ended, the months are free.
     OutsideRequests::endAlone(db(), id, ending(Event::AnsweredNot));
     EXPECT_TRUE(holds().isEmpty());

@@ -76,9 +76,8 @@ protected:
         Answer a{ending(Event::Answered, order(o)), {}, {}};
         a.keep = [this](const Entry& row) { kept << row.made.order; };
         a.apply = [this, o](const Entry& row) -> std::optional<NotApplied> {
-            const Ledger::ActingFor acting(row.id);
-            if (Ledger::Result r = Ledger::payByScan(db(), Ledger::Payer::registration(7), {may, std::nullopt}, o,
-                                                     QStringLiteral("M") + o))
+            if (Ledger::Result r = Ledger::payByScan(db(), Ledger::Payer::registration(7).actingFor(row.id),
+                                                     {may, std::nullopt}, o, QStringLiteral("M") + o))
                 return NotApplied{r, r->text()};
             return std::nullopt;
         };
