@@ -348,13 +348,17 @@ enum class Pace { InTime, Late, Never, Twice };
 
 // The payment taken through the journal, recorded on the months, or
 // recorded unapplied when the ledger refuses them.
-WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order, Pace pace)
+// sent: false when the journal refused the request before anything was
+// sent (the other desk took a month meanwhile): nobody was charged.
+WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order,
+                                  Pace pace, bool* sent)
 {
     const WebStore::QrRecord r = qrRecord(dj, months, order);
     using OutsideRequests::State;
     const qint64 id = OutsideRequests::record(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now(),
                                               [&] { return WebStore::checkScanMonths(d.db, r); })
                           .id;
+    *sent = id != 0;
     if (id == 0)
         return WebStore::ScanRecorded::Ended; // refused before anything was sent
     if (pace == Pace::Late || pace == Pace::Never)
@@ -1318,12 +1322,15 @@ private:
             // (recorded unapplied).
             const int interleaved = result_.interleaved;
             WebStore::ScanRecorded::Kind kind = WebStore::ScanRecorded::Ended;
+            bool sent = true;
             try {
-                kind = Act::scan(d, dj, months, order, Act::Pace(orders_ % 4));
+                kind = Act::scan(d, dj, months, order, Act::Pace(orders_ % 4), &sent);
             } catch (const AppError& e) {
                 pendingViolations_ << Violation{Rule::ScanChargedRefused, order, e.description()};
                 throw;
             }
+            if (!sent)
+                return Outcome::Refused; // not charged
             const Outcome out = kind == WebStore::ScanRecorded::Applied ? Outcome::Done : Outcome::Refused;
             if (out == Outcome::Done)
                 d.scan = PendingScan{dj, order, months};
