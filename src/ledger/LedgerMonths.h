@@ -112,8 +112,8 @@ struct Refusal {
     // Held: the request holding it; what it is and where it is settled, in
     // the words of the journal of outside requests (see wordHoldersBy).
     qint64 request = 0;
-    QString holder{};   // "扫码支付，金额 30.00，发送于 2024-06-15 10:01:02"
-    QString settleIn{}; // the screen where its outcome is recorded
+    QString holder{};   // "扫码支付尚无结果（金额 30.00，发送于 2024-06-15 10:01:02）"
+    QString settleIn{}; // what to do and where: "请先在[停车费收费]中核对并登记其结果"
     // The operator's text: the month and why.
     QString text() const;
 };

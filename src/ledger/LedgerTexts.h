@@ -18,9 +18,8 @@ inline const QString MonthAccountSettled = QStringLiteral("%1月份所属的帐�
 inline const QString MonthTicketShared =
     QStringLiteral("%1月份与所选月份同在一张预开票据上，须一并收款，本次处理未记录");
 // A month held by an outside request without its outcome (%2 what it is,
-// %3 the screen where its outcome is recorded).
-inline const QString MonthHeld =
-    QStringLiteral("%1月份有一笔外部请求尚无结果（%2），本次处理未记录，请先在[%3]中核对并登记其结果");
+// in the office's words, %3 what to do and where).
+inline const QString MonthHeld = QStringLiteral("%1月份有一笔%2，本次处理未记录，%3");
 inline const QString MonthOutsidePlan = QStringLiteral("%1月份的应收款是结账分类后新增的，本次结账未处理，请重新分类后再结账");
 
 // A collection for a registration settled or cancelled at another desk.

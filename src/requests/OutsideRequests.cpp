@@ -766,15 +766,38 @@ qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId)
 
 namespace OutsideRequests {
 
+namespace {
+
+// The desk a request was sent from, as the operator reads it.
+QString deskOf(const Run& run)
+{
+    const Run me = thisRun();
+    if (run.host == me.host && run.pid == me.pid && run.token == me.token)
+        return QStringLiteral("本收费点");
+    return run.host.isEmpty() ? QStringLiteral("其他收费点") : QStringLiteral("收费点 ") + run.host;
+}
+
+} // namespace
+
 void word(const QSqlDatabase& db, Ledger::Refusal& held)
 {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 对方, 金额, 发送时间 FROM 外部请求日志 WHERE ID = ?"), {held.request});
-    if (!q.next())
+    const Entry e = read(db, held.request);
+    if (e.id == 0)
         return;
-    const QString party = Sql::text(q, 0);
-    held.holder = party + QStringLiteral("，金额 ") + Decimal::fromSql(q.value(1)).toString(2) + QStringLiteral("，发送于 ") +
-                  Sql::text(q, 2);
-    held.settleIn = settledIn(partyOf(party));
+    const QString party = partyText(e.request.party);
+    const QString sent = QStringLiteral("（金额 ") + e.request.amount.toString(2) + QStringLiteral("，发送于 ") +
+                         Sql::dateTimeText(e.sentAt) + QStringLiteral("）");
+    const bool recording = e.state == State::Done;
+    held.holder = party + (recording ? QStringLiteral("已完成，尚未入账") : QStringLiteral("尚无结果")) + sent;
+    if (recording && !gone(e.run))
+        held.settleIn = QStringLiteral("该请求正在") + deskOf(e.run) + QStringLiteral("入账，请在其结束后再处理");
+    else if (!recording && !e.open(serverNow(db)))
+        // Still in its wait at its desk: nobody settles it meanwhile.
+        held.settleIn = QStringLiteral("该请求正在") + deskOf(e.run) + QStringLiteral("等待对方答复") +
+                        (e.dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(e.dueAt) : QString()) +
+                        QStringLiteral("，请在其结束后再处理");
+    else
+        held.settleIn = QStringLiteral("请先在[") + settledIn(e.request.party) + QStringLiteral("]中核对并登记其结果");
 }
 
 namespace {

@@ -86,7 +86,7 @@ TEST_F(RecordRaceTest, AMonthTakenBetweenTheReadAndTheHoldRefusesTheRequest)
         {"re-priced", [&] { exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {may}); },
          "202405月份的应收金额已变动，本次收款未记录，请重新选择"},
         {"held by another request", [&] { heldByAnother("月份", may); },
-         "202405月份有一笔外部请求尚无结果（电子发票，金额 75.05，发送于 2024-06-15 10:00:00），本次处理未记录，"
+         "202405月份有一笔电子发票尚无结果（金额 75.05，发送于 2024-06-15 10:00:00），本次处理未记录，"
          "请先在[停车费收费]中核对并登记其结果"},
     };
     for (const Case& c : cases) {

@@ -85,6 +85,7 @@ protected:
         c.collector = QStringLiteral("王强");
         return c;
     }
+    QString dueOf(qint64 id) { return scalar("SELECT 到期时间 FROM 外部请求日志 WHERE ID = ?", {id}).toString(); }
     QStringList holds() { return rows("SELECT 类别, 对象ID, 请求ID FROM 外部请求占用 ORDER BY 类别, 对象ID"); }
 
     qint64 may = 0, june = 0;
@@ -142,9 +143,10 @@ TEST_F(OutsideRequestsTest, ARequestIsRefusedBeforeItIsSentAndWritesNothing)
         QString text;
     };
     const QList<Case> cases{
+        // Still in its wait at this desk: nobody is sent to settle it.
         {"held by another request", [](Request&) {},
-         "202405月份有一笔外部请求尚无结果（扫码支付，金额 150.10，发送于 2024-06-15 10:01:02），本次处理未记录，"
-         "请先在[停车费收费]中核对并登记其结果"},
+         "202405月份有一笔扫码支付尚无结果（金额 150.10，发送于 2024-06-15 10:01:02），本次处理未记录，"
+         "该请求正在本收费点等待对方答复，至 " + dueOf(first) + "，请在其结束后再处理"},
         {"another amount", [&](Request& r) { r.months = {may}; exec("DELETE FROM 外部请求占用"); },
          "所选月份的应收合计为75.05元，与本次金额150.10元不符，本次未发送，请重新选择月份"},
         {"a month gone", [&](Request& r) { r.months = {999}; },
@@ -193,6 +195,7 @@ TEST_F(OutsideRequestsTest, TheLedgerRefusesAHeldMonthOnEveryRoadAndTheRequestIt
     Request vat = payment();
     vat.party = Party::VatFile;
     const qint64 id = sent(vat);
+    OutsideRequests::endAlone(db(), id, ending(Event::NoAnswer)); // its outcome to be recorded
     const auto reg = Ledger::Payer::registration(7);
     const Ledger::Seen seen{may, Decimal::parse(QStringLiteral("75.05"))};
     const QString before = rows("SELECT * FROM WYZJ").join('\n');
@@ -214,7 +217,7 @@ TEST_F(OutsideRequestsTest, TheLedgerRefusesAHeldMonthOnEveryRoadAndTheRequestIt
         ASSERT_TRUE(refused.has_value());
         EXPECT_EQ(refused->why, Ledger::Why::Held);
         EXPECT_EQ(refused->request, id);
-        EXPECT_EQ(refused->text(), "202405月份有一笔外部请求尚无结果（增值税发票，金额 150.10，发送于 2024-06-15 10:01:02），"
+        EXPECT_EQ(refused->text(), "202405月份有一笔增值税发票尚无结果（金额 150.10，发送于 2024-06-15 10:01:02），"
                                    "本次处理未记录，请先在[增值税发票打印]中核对并登记其结果");
     }
     EXPECT_EQ(rows("SELECT * FROM WYZJ").join('\n'), before);
