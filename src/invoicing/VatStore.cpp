@@ -138,11 +138,14 @@ OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry&
             OutsideRequests::ticketText(book, result.number),
             file.state == State::Refused ? QStringLiteral("此前已登记为未开出") : OutsideRequests::CollectionNotRecorded);
     }
-    const OutsideRequests::EndResult ended = OutsideRequests::end(db, file.id, ending);
+    OutsideRequests::Answer answer{ending, {}, {}, {}};
     // The printed number is spent: it leaves the free tickets of its book (a
-    // number no longer free there stays as it is).
-    if (printed && ended.ended != OutsideRequests::Ended::AlreadySo && !ending.made.book.isEmpty())
-        TicketStock::voidFreeNumber(db, ending.made.book, result.number, at.date(), by, PrintedNotCollected);
+    // number no longer free there stays as it is), with the answer recorded.
+    if (printed && !ending.made.book.isEmpty())
+        answer.keep = [&](const Entry&) {
+            TicketStock::voidFreeNumber(db, ending.made.book, result.number, at.date(), by, PrintedNotCollected, file.id);
+        };
+    const OutsideRequests::EndResult ended = OutsideRequests::answer(db, file.id, answer).end;
     tx.commit();
     return ended;
 }

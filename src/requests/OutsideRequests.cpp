@@ -498,17 +498,6 @@ QString madeOnRecord(const QSqlDatabase& db, qint64 id, const Made& made)
     return {};
 }
 
-std::optional<Transition> nextFor(const QSqlDatabase& db, qint64 id, Event event, Entry* now)
-{
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const Entry e = read(db, id);
-    if (now)
-        *now = e;
-    if (e.id == 0)
-        return std::nullopt;
-    return next(e.state, event);
-}
-
 namespace {
 
 bool made(Event event) { return event == Event::Answered || event == Event::FoundMade; }

@@ -220,8 +220,6 @@ struct Ending {
 EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending);
 // end() in a write transaction of its own.
 EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending);
-// What end() would do, in the caller's transaction: the transition, or none.
-std::optional<Transition> nextFor(const QSqlDatabase& db, qint64 id, Event event, Entry* now = nullptr);
 // The request `other` holds these numbers already (empty when none).
 QString madeOnRecord(const QSqlDatabase& db, qint64 id, const Made& made);
 
