@@ -10,6 +10,7 @@
 
 #include "common/Months.h"
 #include "ledger/LedgerTexts.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Errors.h"
@@ -171,10 +172,12 @@ void frm停车费收费::ShowHolder(int g, const Cashier::ReceivableRow& row)
         return;
     }
     const OutsideRequests::Entry& e = holders_[row.r.heldBy];
-    if (row.r.paidDate.isEmpty())
-        MSFlexGrid1->setTextMatrix(g, RPaid, OutsideRequests::partyText(e.request.party) +
-                                                 (Cashier::RequestReconciliation::holdsMonths(e) ? QStringLiteral("未入账")
-                                                                                                 : QStringLiteral("尚无结果")));
+    if (row.r.paidDate.isEmpty()) {
+        const QString held = OutsideRequests::partyText(e.request.party) +
+                             (Cashier::RequestReconciliation::holdsMonths(e) ? QStringLiteral("未入账") : QStringLiteral("尚无结果"));
+        MSFlexGrid1->setTextMatrix(g, RPaid, held);
+        WidenColumnToText(MSFlexGrid1, RPaid, held, QFontMetrics(MSFlexGrid1->font())); // shown whole
+    }
     MSFlexGrid1->setRowToolTip(g, Cashier::RequestReconciliation::heldText(row.r.month, e, OutsideRequests::serverNow(DbConnection())));
 }
 

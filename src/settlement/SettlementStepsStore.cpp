@@ -47,6 +47,10 @@ Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qi
 {
     for (qint64 id : months) {
         const Ledger::Month m = Ledger::read(db, id);
+        // Paid by a scan whose collection is not recorded yet: only that
+        // collection takes it, and no step may write before it is refused.
+        if (m.state == Ledger::State::PaidByScan && !m.heldBy)
+            return Ledger::Refusal{id, m.month, Ledger::Why::PaidByScan};
         if (!m.heldBy)
             continue;
         if (printOf != 0) {

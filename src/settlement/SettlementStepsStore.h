@@ -29,8 +29,9 @@ enum class Outcome {
     Held,             // a month is held by an outside request without its outcome (the ledger's refusal names it)
 };
 
-// The first of the months held by an outside request without its outcome:
-// the ledger's refusal naming the request; none when no month is held. A
+// The first of the months held by an outside request without its outcome
+// (the ledger's refusal naming the request), or paid by a scan whose
+// collection is not recorded yet; none when there is no such month. A
 // tax-control print for the registration printOf (0: none) does not count:
 // the print dialog settles it before it prints that invoice again.
 Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qint64 printOf = 0);

@@ -6,6 +6,7 @@
 #include "cashier/WebWindowTest.h"
 #include "support/ChildDesk.h"
 #include "support/ServerClock.h"
+#include "support/TextsFit.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -446,6 +447,7 @@ TEST_F(HeldMonthTest, AHeldMonthIsShownHeldAndNamed)
     const QString where = "该请求正在本收费点等待对方答复，至 " + scalar("SELECT 到期时间 FROM 外部请求日志").toString() +
                           "，请在其结束后再处理";
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RPaid), "扫码支付尚无结果");
+    ExpectGridCellsFit(form->MSFlexGrid1, "a held month");
     EXPECT_EQ(form->MSFlexGrid1->RowToolTip(june), held + "：" + where);
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RState), "");
     EXPECT_EQ(form->Text2->text(), "300.00") << "May alone";

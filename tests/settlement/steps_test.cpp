@@ -980,6 +980,22 @@ const HeldCase kHeldCases[] = {
 INSTANTIATE_TEST_SUITE_P(EachStep, HeldMonthSteps, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
+// A month a scan paid and whose collection is not recorded yet is refused at
+// 结账确定 as the ledger says, before any step writes: the refund voucher
+// would otherwise be written before the month's removal was refused.
+TEST_F(SettlementStepsTest, AMonthPaidByAScanNotYetCollectedIsRefusedBeforeAnyStep)
+{
+    exec("UPDATE WYZJ SET 交易订单号 = 'JY1', 商户订单号 = 'M1' WHERE ZJ_ID = ?", {zj("202408")});
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, true);
+    const QString before = ledgerState();
+    confirm(s, [&](frm结账步骤*) { ADD_FAILURE() << "the steps opened"; });
+    EXPECT_EQ(boxes.texts(), QStringList{"202408月份已扫码支付，只能按该笔扫码支付收款，本次处理未记录"});
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+}
+
 // The store alone, at the clearing: the held month's refusal comes back as
 // the ledger's, and nothing of the clearing stays.
 TEST_F(SettlementStepsTest, TheClearingGivesBackTheLedgersRefusalOfAHeldMonth)
