@@ -558,6 +558,29 @@ bool moveBooks(const QSqlDatabase& db, const Entry& e, BookEvent event, const Sq
 // state now when another desk moved it meanwhile.
 constexpr int kDecisions = 3;
 
+// The longest a desk takes to record what was made once it has the answer.
+constexpr int kRecordingSeconds = 300;
+
+// What the row's move writes.
+Sql::Columns movedColumns(const QSqlDatabase& db, State to, const QString& outcome, const Ending& ending,
+                          bool unapplied, bool recording)
+{
+    Sql::Columns columns = {{QStringLiteral("状态"), stateText(to)},
+                            {QStringLiteral("结果"), Sql::nullIfEmpty(outcome)},
+                            {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
+                            {QStringLiteral("处理时间"), ending.at},
+                            {QStringLiteral("未入账"), unapplied ? 1 : 0},
+                            {QStringLiteral("入账中"), recording ? 1 : 0}};
+    // A desk recording what was made does so at once; one that has not done
+    // so by then (its recording failed and could not say so) has its row
+    // listed for the operator, on every desk.
+    if (recording)
+        columns += {{QStringLiteral("到期时间"), serverNow(db).addSecs(kRecordingSeconds)}};
+    if (!ending.made.isEmpty())
+        columns += madeColumns(ending.made);
+    return columns;
+}
+
 } // namespace
 
 Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a)
@@ -595,15 +618,8 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a)
         const QString outcome = done && t->unapplied && !a.afterNotMade.isEmpty()
                                     ? unappliedOutcome(ending.outcome, a.afterNotMade)
                                     : ending.outcome;
-        Sql::Columns columns = {{QStringLiteral("状态"), stateText(t->to)},
-                                {QStringLiteral("结果"), Sql::nullIfEmpty(outcome)},
-                                {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
-                                {QStringLiteral("处理时间"), ending.at},
-                                {QStringLiteral("未入账"), unapplied ? 1 : 0},
-                                {QStringLiteral("入账中"), recording ? 1 : 0}};
-        if (!ending.made.isEmpty())
-            columns += madeColumns(ending.made);
-        if (Sql::updateRow(db, kTable, columns, QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1) {
+        if (Sql::updateRow(db, kTable, movedColumns(db, t->to, outcome, ending, unapplied, recording),
+                           QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1) {
             if (decision + 1 < kDecisions)
                 continue; // moved meanwhile: decided again against the row now
             return {{Ended::AlreadySo, read(db, id), false}, std::nullopt};
@@ -699,9 +715,10 @@ QString listLine(const Entry& e)
 QList<Entry> unapplied(const QSqlDatabase& db, const QString& office)
 {
     QList<Entry> out;
+    const QDateTime now = serverNow(db);
     for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 状态 = ? AND (未入账 = 1 OR 入账中 = 1)"),
                             {Sql::code(office), stateText(State::Done)}))
-        if (e.unapplied || gone(e.run))
+        if (e.unapplied || gone(e.run) || (e.dueAt.isValid() && e.dueAt <= now))
             out << std::move(e);
     return out;
 }

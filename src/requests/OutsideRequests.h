@@ -13,6 +13,11 @@
 // request left unapplied ends when it is settled: applied to its months,
 // refunded, voided or red-lettered.
 //
+// The roads drive a request through RequestDriver.h (a Flight, its reply,
+// the operator's findings, the recording and settling of what was made);
+// record(), answer(), end(), settle() and stopRecording() below are the
+// driver's own moves on the row.
+//
 // record() checks the months (through the caller's check, which runs the
 // ledger's own transitions and is taken back), computes the amount they bill,
 // takes them for the request and writes its row, all in one write
@@ -287,7 +292,8 @@ QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QList<
 QString listLine(const Entry& e);
 
 // The office's done rows left unapplied, oldest first, with those still
-// recording whose program is gone.
+// recording whose program is gone or that were not recorded in the time a
+// recording takes (by the database's clock).
 QList<Entry> unapplied(const QSqlDatabase& db, const QString& office);
 
 // The codes (scanned codes, file names, books and numbers) of the office's
