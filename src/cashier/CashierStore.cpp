@@ -10,7 +10,7 @@
 #include "invoicing/VatStore.h"
 #include "ledger/LedgerMonths.h"
 #include "ledger/LedgerTexts.h"
-#include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 #include "common/Sql.h"
 #include "platform/VbRuntime.h"
 #include "registration/Receivables.h"
@@ -447,9 +447,9 @@ RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
         return {Recorded::TicketTaken, ticket.book, ticket.number, 0};
     // The printed invoice is recorded: its file's row is applied, once.
     if (c.requestId != 0 &&
-        !OutsideRequests::settle(db, c.requestId, OutsideRequests::Settlement::Applied,
-                                 OutsideRequests::ticketText(ticket.book, ticket.number) + QStringLiteral("；已入账"),
-                                 c.userCode, c.now)) {
+        !OutsideRequests::recorded(db, c.requestId,
+                                   OutsideRequests::ticketText(ticket.book, ticket.number) + QStringLiteral("；已入账"),
+                                   c.userCode, c.now)) {
         const OutsideRequests::Entry now = OutsideRequests::read(db, c.requestId);
         RecordResult settled{Recorded::RequestSettled, ticket.book, ticket.number, 0};
         settled.refusal = QStringLiteral("该请求已在其他收费点登记了结果：") +
@@ -473,11 +473,11 @@ QString unrecordedReason(const RecordResult& r)
 
 // Its desk gives up recording the printed invoice after a failure of the
 // database; one that refuses this too leaves the row recording, listed once
-// this program is gone.
+// a recording's time is over.
 void leaveUnrecorded(const QSqlDatabase& db, qint64 requestId, const QString& why)
 {
     try {
-        OutsideRequests::stopRecording(db, requestId, why);
+        OutsideRequests::notRecorded(db, requestId, why);
     } catch (const AppError&) {
     }
 }
@@ -500,7 +500,7 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
     // The refusal, taken back with everything else, is kept on the row that
     // remembers the printed invoice.
     if (c.requestId != 0 && out.outcome != Recorded::Done && out.outcome != Recorded::RequestSettled)
-        OutsideRequests::stopRecording(db, c.requestId, unrecordedReason(out));
+        OutsideRequests::notRecorded(db, c.requestId, unrecordedReason(out));
     return out;
 }
 
@@ -518,8 +518,8 @@ bool voidUnappliedPrint(const QSqlDatabase& db, qint64 requestId, const QString&
         !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, VatStore::PrintedNotCollected) &&
         !TicketStock::isVoided(db, e.made.book, e.made.number))
         return false;
-    if (!OutsideRequests::settle(db, requestId, OutsideRequests::Settlement::Voided, e.madeText() + QStringLiteral("；已作废"),
-                                 by, at))
+    if (!OutsideRequests::settled(db, requestId, OutsideRequests::Settlement::Voided,
+                                  e.madeText() + QStringLiteral("；已作废"), by, at))
         return false;
     tx.commit();
     return true;

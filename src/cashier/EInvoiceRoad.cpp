@@ -48,10 +48,11 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
     // will check them, and taken for this request.
     OutsideRequests::Request journaled = WebStore::invoiceRequest(record, screen.months, by);
     journaled.waitSeconds = Http::timeoutMs() / 1000 + 1;
-    const qint64 requestId =
+    const std::unique_ptr<OutsideRequests::Flight> flight =
         requests_.journal(journaled, [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); });
-    if (requestId == 0)
+    if (!flight)
         return std::nullopt;
+    const qint64 requestId = flight->id();
 
     // While the service answers, the window holds the months as they are.
     // It may close during the wait, and this with it: from here on only
@@ -64,7 +65,7 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
     const auto told = late;
     const Http::LateAnswer lateAnswer = [requestId, record, by, alive, told](const Http::Reply& reply) {
         const EInvoiceOutcome outcome =
-            EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);
+            EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::From::Party, by);
         // Said at once while the window is there, from its own loop.
         if (alive && told)
             QMetaObject::invokeMethod(alive.data(), [told, outcome, record] { told(outcome, record); }, Qt::QueuedConnection);
@@ -76,7 +77,7 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
                               lateAnswer);
     }
     const EInvoiceOutcome outcome =
-        EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, OutsideRequests::Event::Answered, by);
+        EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, OutsideRequests::From::Party, by);
     if (post.abandoned() || !alive)
         return std::nullopt;
     hold(false);

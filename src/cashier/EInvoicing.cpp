@@ -39,7 +39,7 @@ using OutsideRequests::State;
 } // namespace
 
 EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record, const EInvoiceReply& reply,
-                                   const QDateTime& now, qint64 requestId, OutsideRequests::Event event, const QString& by)
+                                   const QDateTime& now, qint64 requestId, OutsideRequests::From from, const QString& by)
 {
     record.code = reply.code;
     record.number = reply.number;
@@ -51,7 +51,7 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
     EInvoiceOutcome out;
     out.issued = WebStore::invoiceOutcome(reply.code, reply.number);
     try {
-        const WebStore::EInvoiceResult result = WebStore::保存电子发票信息(db, record, requestId, event, by);
+        const WebStore::EInvoiceResult result = WebStore::保存电子发票信息(db, record, requestId, from, by);
         if (result.ended) {
             out.kind = EInvoiceOutcome::Ended;
             out.message = issued + Cashier::RecordedBefore(result.recorded);
@@ -72,32 +72,23 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
     } catch (const AppError& e) {
         out.kind = EInvoiceOutcome::NotRecorded;
         out.error = e;
+        // The driver kept the invoice's numbers on the request.
         out.message = issued + QStringLiteral("但收款未能记录，请核对后把该发票做红冲处理");
-        try {
-            OutsideRequests::Made made;
-            made.invoiceCode = reply.code;
-            made.invoiceNumber = reply.number;
-            OutsideRequests::endAlone(db, requestId,
-                                      {OutsideRequests::Event::NoAnswer,
-                                       WebStore::invoiceOutcome(reply.code, reply.number) + QStringLiteral("；记录失败"), made, by, now});
-        } catch (const AppError&) {
-            // Left sent: it comes back as unknown all the same.
-        }
     }
     return out;
 }
 
 EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const Http::Reply& reply,
-                                 const QDateTime& now, qint64 requestId, OutsideRequests::Event event, const QString& by)
+                                 const QDateTime& now, qint64 requestId, OutsideRequests::From from, const QString& by)
 {
     EInvoiceOutcome out;
     const auto end = [&](State to, const QString& outcome) {
         try {
-            const OutsideRequests::EndResult r = OutsideRequests::endAlone(
-                db, requestId,
-                {to == State::Refused ? OutsideRequests::Event::AnsweredNot : OutsideRequests::Event::NoAnswer, outcome, {},
-                 by, now});
-            if (r.ended != OutsideRequests::Ended::Moved && event == OutsideRequests::Event::Answered &&
+            const OutsideRequests::Reply said{to == State::Refused ? OutsideRequests::Said::NotMade
+                                                                   : OutsideRequests::Said::Nothing,
+                                              outcome};
+            const OutsideRequests::EndResult r = OutsideRequests::reply(db, requestId, from, said, {}, by, now).end;
+            if (r.ended != OutsideRequests::Ended::Moved && from == OutsideRequests::From::Party &&
                 r.entry.state != State::Unknown) {
                 // A late answer (or another desk) recorded it meanwhile.
                 out.kind = EInvoiceOutcome::Ended;
@@ -130,7 +121,7 @@ EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoic
     const QString answer = *decoded;
     const EInvoiceReply read = ReadEInvoiceReply(answer);
     if (read.issued)
-        return 电子发票开具成功处理(db, record, read, now, requestId, event, by);
+        return 电子发票开具成功处理(db, record, read, now, requestId, from, by);
     // A reply that says it succeeded, yet names no invoice, or says
     // nothing, leaves the invoice unknown; any other is the service's refusal.
     if (answer.trimmed().isEmpty() || answer.contains(QStringLiteral("成功"))) {

@@ -13,7 +13,7 @@
 
 #include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
-#include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 #include "platform/Errors.h"
 #include "platform/Http.h"
 
@@ -56,7 +56,7 @@ struct EInvoiceOutcome {
 // a ticket with the collection of record, stamped now, and the journal's
 // request `requestId` (as `event` comes to it) done with it.
 EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record, const EInvoiceReply& reply,
-                                   const QDateTime& now, qint64 requestId, OutsideRequests::Event event,
+                                   const QDateTime& now, qint64 requestId, OutsideRequests::From from,
                                    const QString& by);
 
 // The service's answer (or its absence) to the request `requestId`: an
@@ -64,7 +64,7 @@ EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore:
 // before anything was sent, refuses the request (NotIssued with the
 // failure's text); anything else leaves it unknown.
 EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const Http::Reply& reply,
-                                 const QDateTime& now, qint64 requestId, OutsideRequests::Event event,
+                                 const QDateTime& now, qint64 requestId, OutsideRequests::From from,
                                  const QString& by);
 
 } // namespace Cashier

@@ -245,7 +245,7 @@ bool RequestReconciliation::recordScan(const Entry& e)
     WebStore::ScanRecorded written;
     if (!Trap([&] {
             record.listed = WebStore::listedNow(DbConnection(), record.months);
-            written = WebStore::recordScan(DbConnection(), e.id, OutsideRequests::Event::FoundMade, record,
+            written = WebStore::recordScan(DbConnection(), e.id, OutsideRequests::From::Operator, record,
                                            LoginState.UserCode, Clock::now());
         }, ReportDescriptionInfo))
         return false;
@@ -327,25 +327,29 @@ bool RequestReconciliation::settleUnapplied(const Entry& e)
     return true;
 }
 
-qint64 RequestReconciliation::journal(const OutsideRequests::Request& r, const OutsideRequests::Check& check)
+std::unique_ptr<OutsideRequests::Flight> RequestReconciliation::journal(const OutsideRequests::Request& r,
+                                                                        const OutsideRequests::Check& check)
 {
-    OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = OutsideRequests::record(DbConnection(), r, Clock::now(), check); }, ReportDescriptionInfo))
-        return 0;
-    if (!recorded.refused)
-        return recorded.id;
-    const std::optional<Ledger::Refusal>& refusal = recorded.refused->refusal;
+    std::unique_ptr<OutsideRequests::Flight> flight;
+    if (!Trap([&] { flight = std::make_unique<OutsideRequests::Flight>(DbConnection(), r, Clock::now(), check); },
+              ReportDescriptionInfo))
+        return nullptr;
+    if (!flight->refused())
+        return flight;
+    const OutsideRequests::NotSent refused = *flight->refused();
+    flight.reset();
+    const std::optional<Ledger::Refusal>& refusal = refused.refusal;
     if (refusal && refusal->why == Ledger::Why::Held) {
         // One whose outcome can be recorded now (unknown, its wait surely
         // over or its program gone) is settled here and now; one still
         // waiting at another desk is left to it, and said so.
         if (held(*refusal))
             startNewCollection_();
-        return 0;
+        return nullptr;
     }
-    MsgBox::show(recorded.refused->text);
+    MsgBox::show(refused.text);
     startNewCollection_();
-    return 0;
+    return nullptr;
 }
 
 } // namespace Cashier

@@ -11,8 +11,9 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 
-#include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 
 namespace Cashier {
 
@@ -57,11 +58,12 @@ public:
     bool settle(qint64 id, const QString& month);
 
     // The request journaled with its months held, before it is sent: its
-    // ID; 0 when the journal refused it (a month taken, re-priced, held by
-    // another request, or an amount other than the months bill), the
-    // operator told (or the holding request settled here, when it can be)
-    // and a new collection started.
-    qint64 journal(const OutsideRequests::Request& r, const OutsideRequests::Check& check);
+    // flight; none when the journal refused it (a month taken, re-priced,
+    // held by another request, or an amount other than the months bill),
+    // the operator told (or the holding request settled here, when it can
+    // be) and a new collection started.
+    std::unique_ptr<OutsideRequests::Flight> journal(const OutsideRequests::Request& r,
+                                                     const OutsideRequests::Check& check);
 
 private:
     // Each returns false when the operator put the request off (or the

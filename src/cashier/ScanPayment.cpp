@@ -40,7 +40,7 @@ QString RefusalReason(const Ledger::Refusal& r)
 
 namespace {
 
-ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, WebStore::QrRecord record,
+ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, WebStore::QrRecord record,
                        const QrOutcome& read, const QString& by, const QDateTime& at)
 {
     ScanOutcome out;
@@ -48,7 +48,7 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests
     record.payment = read.payment;
     const QString numbers = numbersOf(read.payment);
     try {
-        const WebStore::ScanRecorded written = WebStore::recordScan(db, requestId, event, record, by, at);
+        const WebStore::ScanRecorded written = WebStore::recordScan(db, requestId, from, record, by, at);
         switch (written.kind) {
         case WebStore::ScanRecorded::Applied:
             out.kind = ScanOutcome::Recorded;
@@ -72,18 +72,11 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests
             return out;
         }
     } catch (const AppError& e) {
+        // The driver kept the numbers on the request, for the operator to
+        // record them later.
         out.error = e;
     }
-    // The numbers go on the request, for the operator to record them later.
     out.kind = ScanOutcome::NotRecorded;
-    try {
-        OutsideRequests::endAlone(db, requestId,
-                                  {OutsideRequests::Event::NoAnswer,
-                                   WebStore::scanOutcome(read.payment.交易单号, read.payment.商户订单号) + QStringLiteral("；记录失败"),
-                                   WebStore::madeOf(read.payment), by, at});
-    } catch (const AppError&) {
-        // Left sent: it comes back as unknown all the same.
-    }
     out.message = QStringLiteral("支付已成功，但交易记录未能保存（") + numbers +
                   QStringLiteral("），该笔支付已列为结果待核对：请记下单号，在该车位的月份列表中点击其月份，按单号登记");
     return out;
@@ -91,17 +84,17 @@ ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests
 
 } // namespace
 
-ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, const Http::Reply& reply,
+ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const Http::Reply& reply,
                          WebStore::QrRecord record, const QString& money, const QString& by, const QDateTime& at)
 {
     ScanOutcome out;
     const auto end = [&](State to, const QString& outcome) {
         try {
-            const OutsideRequests::EndResult r = OutsideRequests::endAlone(
-                db, requestId,
-                {to == State::Refused ? OutsideRequests::Event::AnsweredNot : OutsideRequests::Event::NoAnswer, outcome, {},
-                 by, at});
-            if (r.ended != OutsideRequests::Ended::Moved && event == OutsideRequests::Event::Answered &&
+            const OutsideRequests::Reply said{to == State::Refused ? OutsideRequests::Said::NotMade
+                                                                   : OutsideRequests::Said::Nothing,
+                                              outcome};
+            const OutsideRequests::EndResult r = OutsideRequests::reply(db, requestId, from, said, {}, by, at).end;
+            if (r.ended != OutsideRequests::Ended::Moved && from == OutsideRequests::From::Party &&
                 r.entry.state != State::Unknown) {
                 // A late answer (or another desk) recorded it meanwhile.
                 out.kind = ScanOutcome::Ended;
@@ -130,7 +123,7 @@ ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideReques
     const QrOutcome read = decoded ? ReadQrReply(text, money) : UndecodableQrReply();
     out.reply = read;
     switch (read.kind) {
-    case QrOutcome::Paid: return recordPaid(db, requestId, event, record, read, by, at);
+    case QrOutcome::Paid: return recordPaid(db, requestId, from, record, read, by, at);
     case QrOutcome::Refused:
     case QrOutcome::BadCode:
         out.kind = ScanOutcome::Refused;

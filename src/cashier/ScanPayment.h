@@ -42,7 +42,7 @@ struct ScanOutcome {
 // the journal's request `requestId` (as `event` comes to it), for
 // the payment `record` of `money` (the text sent): the payment recorded, or
 // the request refused or left unknown.
-ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event,
+ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from,
                          const Http::Reply& reply, WebStore::QrRecord record, const QString& money, const QString& by,
                          const QDateTime& at);
 

@@ -85,9 +85,11 @@ void ScanRoad::pay(const Screen& screen)
     request.waitSeconds = Http::timeoutMs() / 1000 + 1;
     // The months checked as the recording will check them, and taken for
     // this request, before the money is asked for.
-    const qint64 requestId = requests_.journal(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
-    if (requestId == 0)
+    const std::unique_ptr<OutsideRequests::Flight> flight =
+        requests_.journal(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
+    if (!flight)
         return;
+    const qint64 requestId = flight->id();
 
     // While the service answers, the scan box and the months stay as they
     // are. The window may close during the wait, and this with it: from
@@ -103,7 +105,7 @@ void ScanRoad::pay(const Screen& screen)
     const auto told = reports_.late;
     const Http::LateAnswer late = [requestId, record, money, by, alive, told](const Http::Reply& reply) {
         const ScanOutcome outcome =
-            ScanAnswered(DbConnection(), requestId, OutsideRequests::Event::Answered, reply, record, money, by, Clock::now());
+            ScanAnswered(DbConnection(), requestId, OutsideRequests::From::Party, reply, record, money, by, Clock::now());
         // Said at once while the window is there, from its own loop.
         if (alive && told)
             QMetaObject::invokeMethod(alive.data(), [told, outcome, record] { told(outcome, record); }, Qt::QueuedConnection);
@@ -115,7 +117,7 @@ void ScanRoad::pay(const Screen& screen)
                               QStringLiteral("正在等待扫码支付服务答复"), late);
     }
     const ScanOutcome outcome =
-        ScanAnswered(DbConnection(), requestId, OutsideRequests::Event::Answered, post.reply, record, money, by, Clock::now());
+        ScanAnswered(DbConnection(), requestId, OutsideRequests::From::Party, post.reply, record, money, by, Clock::now());
     if (post.abandoned() || !alive)
         return;
     waiting_ = false;

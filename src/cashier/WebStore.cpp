@@ -161,14 +161,16 @@ OutsideRequests::Made madeOf(const Cashier::QrPayment& p)
     return m;
 }
 
-ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, const QrRecord& r,
+ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const QrRecord& r,
                         const QString& by, const QDateTime& at)
 {
     ScanRecorded out;
     out.outcome = scanOutcome(r.payment.交易单号, r.payment.商户订单号);
     // Only at the amounts listed, which together are what was paid.
     const bool sameAmount = listedTotal(r) == r.payment.金额 && r.listed.size() == r.months.size();
-    OutsideRequests::Answer answer{{event, out.outcome, madeOf(r.payment), by, at}, {}, {}, kMadeAfterNotMade};
+    const OutsideRequests::Reply paid{OutsideRequests::Said::Made, out.outcome, madeOf(r.payment)};
+    OutsideRequests::Apply answer;
+    answer.afterNotMade = kMadeAfterNotMade;
     // Every payment made has its transaction row, applied or not.
     answer.keep = [&](const OutsideRequests::Entry&) { insertScanRow(db, r); };
     answer.apply = [&](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
@@ -178,7 +180,7 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
             return OutsideRequests::NotApplied{refused, Cashier::RefusalReason(*refused)};
         return std::nullopt;
     };
-    const OutsideRequests::Answered answered = OutsideRequests::answer(db, requestId, answer);
+    const OutsideRequests::Answered answered = OutsideRequests::reply(db, requestId, from, paid, answer, by, at);
     out.recorded = answered.end.entry;
     switch (answered.end.ended) {
     case OutsideRequests::Ended::AlreadySo: out.kind = ScanRecorded::Ended; return out;
@@ -226,7 +228,7 @@ Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e
                                Ledger::Why::Repriced};
     if (Ledger::Result refused = stampMonths(db, e.request.registrationId, months, now.made.order, now.made.merchantOrder))
         return refused;
-    if (!OutsideRequests::settle(db, e.id, OutsideRequests::Settlement::Applied,
+    if (!OutsideRequests::settled(db, e.id, OutsideRequests::Settlement::Applied,
                                  scanOutcome(now.made.order, now.made.merchantOrder) + QStringLiteral("；已入账"), by, at))
         return Ledger::Refusal{0, QString(), Ledger::Why::Taken};
     tx.commit();
@@ -264,30 +266,29 @@ OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideReq
                                         const QDateTime& at)
 {
     const bool scan = e.request.party == OutsideRequests::Party::QrPayment;
-    return OutsideRequests::endAlone(
-        db, e.id,
-        {OutsideRequests::Event::FoundNotMade,
-         QStringLiteral("核对：没有") + (scan ? QStringLiteral("扣款") : QStringLiteral("开具")), {}, by, at});
+    return OutsideRequests::reply(db, e.id, OutsideRequests::From::Operator,
+                                  {OutsideRequests::Said::NotMade,
+                                   QStringLiteral("核对：没有") + (scan ? QStringLiteral("扣款") : QStringLiteral("开具"))},
+                                  {}, by, at)
+        .end;
 }
 
 OutsideRequests::EndResult foundInvoice(const QSqlDatabase& db, qint64 id, const QString& code, const QString& number,
                                         const QString& by, const QDateTime& at)
 {
-    OutsideRequests::Made made;
-    made.invoiceCode = code;
-    made.invoiceNumber = number;
-    OutsideRequests::Ending ending{OutsideRequests::Event::FoundMade,
-                                   OutsideRequests::unappliedOutcome(invoiceOutcome(code, number),
-                                                                     OutsideRequests::CollectionNotRecorded),
-                                   made, by, at};
-    ending.unapplied = true;
-    return OutsideRequests::endAlone(db, id, ending);
+    OutsideRequests::Reply found{OutsideRequests::Said::Made,
+                                 OutsideRequests::unappliedOutcome(invoiceOutcome(code, number),
+                                                                   OutsideRequests::CollectionNotRecorded)};
+    found.made.invoiceCode = code;
+    found.made.invoiceNumber = number;
+    found.unapplied = true;
+    return OutsideRequests::reply(db, id, OutsideRequests::From::Operator, found, {}, by, at).end;
 }
 
 bool settleUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
                      const QString& by, const QDateTime& at)
 {
-    return OutsideRequests::settle(db, e.id, how, e.madeText() + QStringLiteral("；") + OutsideRequests::settlementText(how),
+    return OutsideRequests::settled(db, e.id, how, e.madeText() + QStringLiteral("；") + OutsideRequests::settlementText(how),
                                    by, at);
 }
 
@@ -321,7 +322,7 @@ Ledger::Result checkInvoiceMonths(const QSqlDatabase& db, const EInvoiceRecord& 
 }
 
 EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r, qint64 requestId,
-                               OutsideRequests::Event event, const QString& by)
+                               OutsideRequests::From from, const QString& by)
 {
     const CashierStore::Collection& c = r.c;
     EInvoiceResult result;
@@ -364,11 +365,12 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
         tx.commit();
         return result;
     }
-    OutsideRequests::Made made;
-    made.invoiceCode = r.code;
-    made.invoiceNumber = r.number;
+    OutsideRequests::Reply issued{OutsideRequests::Said::Made, invoiceOutcome(r.code, r.number)};
+    issued.made.invoiceCode = r.code;
+    issued.made.invoiceNumber = r.number;
     const QString notIssuedBefore = QStringLiteral("此前已登记为没有开具");
-    OutsideRequests::Answer answer{{event, invoiceOutcome(r.code, r.number), made, by, r.now}, {}, {}, notIssuedBefore};
+    OutsideRequests::Apply answer;
+    answer.afterNotMade = notIssuedBefore;
     // The invoice issued is recorded whatever becomes of its months.
     answer.keep = [&](const OutsideRequests::Entry&) { recordTicket(); };
     answer.apply = [&](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
@@ -381,7 +383,7 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
             return OutsideRequests::NotApplied{std::nullopt, result.failure};
         return std::nullopt;
     };
-    const OutsideRequests::Answered answered = OutsideRequests::answer(db, requestId, answer);
+    const OutsideRequests::Answered answered = OutsideRequests::reply(db, requestId, from, issued, answer, by, r.now);
     if (answered.end.ended != OutsideRequests::Ended::Moved) {
         // Ended already: the same invoice changes nothing, another is kept.
         EInvoiceResult already;

@@ -11,7 +11,7 @@
 
 #include "cashier/CashierStore.h"
 #include "cashier/WebServices.h"
-#include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 #include "ledger/LedgerMonths.h"
 
 namespace WebStore {
@@ -76,7 +76,7 @@ OutsideRequests::Made madeOf(const Cashier::QrPayment& p);
 // recorded before), and the request done with what was recorded, by the
 // journal's table. Throws AppError on any other database failure (and when
 // the order is on record for another request), nothing written.
-ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Event event, const QrRecord& r,
+ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const QrRecord& r,
                         const QString& by, const QDateTime& at);
 // An unapplied payment put on its months now (the order numbers on each,
 // the row settled as applied), in one transaction, only while the months
@@ -141,7 +141,7 @@ struct EInvoiceResult {
 // the months. Throws AppError on any other database failure (an invoice
 // recorded before among them), nothing written.
 EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r, qint64 requestId = 0,
-                               OutsideRequests::Event event = OutsideRequests::Event::Answered, const QString& by = {});
+                               OutsideRequests::From from = OutsideRequests::From::Party, const QString& by = {});
 // The months of an e-invoice's collection checked as its recording will
 // check them (the journal's check before the invoice is asked for), taken
 // back whatever they say.

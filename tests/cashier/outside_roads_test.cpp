@@ -653,7 +653,7 @@ TEST_F(HeldMonthTest, AnUnappliedPaymentIsSettledFromAnyOfItsMonths)
     paid.djId = dj;
     paid.months = r.months;
     paid.payment = {"J4200001", "S20240615", "2024-06-15 10:01:02", "o_abc", Decimal::fromInt(600)};
-    ASSERT_EQ(WebStore::recordScan(db(), id, OutsideRequests::Event::Answered, paid, "1001", Clock::now()).kind,
+    ASSERT_EQ(WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid, "1001", Clock::now()).kind,
               WebStore::ScanRecorded::Unapplied);
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
     // Opened with the payment put off.

@@ -199,14 +199,14 @@ TEST_F(StaleDeskTest, APaymentLeftUnappliedIsAppliedOnlyWhileItsMonthsBillWhatWa
     const qint64 id = OutsideRequests::record(db(), WebStore::scanRequest(r, "28", "陈明", "1001"), at).id;
     ASSERT_NE(id, 0);
     exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {may});
-    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, OutsideRequests::Event::Answered, r, "1001", at);
+    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, OutsideRequests::From::Party, r, "1001", at);
     EXPECT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
     ASSERT_TRUE(written.refusal.has_value());
     EXPECT_EQ(written.refusal->why, Ledger::Why::Repriced);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1) << "the money taken is on record";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
     // A second answer records nothing more.
-    EXPECT_EQ(WebStore::recordScan(db(), id, OutsideRequests::Event::Answered, r, "1001", at).kind, WebStore::ScanRecorded::Ended);
+    EXPECT_EQ(WebStore::recordScan(db(), id, OutsideRequests::From::Party, r, "1001", at).kind, WebStore::ScanRecorded::Ended);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1);
 
     const QString before = ledger();
@@ -259,7 +259,7 @@ TEST_F(ScanLifeTest, APaidAnswerAfterNotPaidWasRecordedIsKeptUnappliedAndListed)
 {
     const qint64 id = journaled();
     OutsideRequests::endAlone(db(), id, {Event::FoundNotMade, "核对：没有扣款", {}, "1001", at});
-    const WebStore::ScanRecorded late = WebStore::recordScan(db(), id, Event::Answered, paid("J1"), "1001", at);
+    const WebStore::ScanRecorded late = WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at);
     EXPECT_EQ(late.kind, WebStore::ScanRecorded::Unapplied);
     const OutsideRequests::Entry e = OutsideRequests::read(db(), id);
     EXPECT_EQ(e.state, OutsideRequests::State::Done);
@@ -280,7 +280,7 @@ TEST_F(ScanLifeTest, APaidAnswerAfterNotPaidWasRecordedIsKeptUnappliedAndListed)
 TEST_F(ScanLifeTest, OnePaymentIsRecordedForOneRequestOnly)
 {
     const qint64 first = journaled();
-    ASSERT_EQ(WebStore::recordScan(db(), first, Event::FoundMade, paid("J1"), "1001", at).kind,
+    ASSERT_EQ(WebStore::recordScan(db(), first, OutsideRequests::From::Operator, paid("J1"), "1001", at).kind,
               WebStore::ScanRecorded::Applied);
     OutsideRequests::Request other = OutsideRequests::read(db(), first).request;
     other.months = {june};
@@ -290,7 +290,7 @@ TEST_F(ScanLifeTest, OnePaymentIsRecordedForOneRequestOnly)
     again.months = {june};
     again.listed = {{june, Decimal::fromInt(100)}};
     const QStringList before = rows("SELECT * FROM 微信交易记录") + rows("SELECT * FROM WYZJ");
-    EXPECT_THROW(WebStore::recordScan(db(), second, Event::FoundMade, again, "1001", at), AppError);
+    EXPECT_THROW(WebStore::recordScan(db(), second, OutsideRequests::From::Operator, again, "1001", at), AppError);
     EXPECT_EQ(rows("SELECT * FROM 微信交易记录") + rows("SELECT * FROM WYZJ"), before);
     EXPECT_EQ(OutsideRequests::read(db(), second).state, OutsideRequests::State::Sent);
 }
@@ -301,7 +301,7 @@ TEST_F(ScanLifeTest, AnApplicationAfterARefundAtAnotherDeskSaysSoAndWritesNothin
 {
     const qint64 id = journaled();
     OutsideRequests::endAlone(db(), id, {Event::FoundNotMade, "核对：没有扣款", {}, "1001", at});
-    WebStore::recordScan(db(), id, Event::Answered, paid("J1"), "1001", at);
+    WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at);
     const OutsideRequests::Entry listed = OutsideRequests::read(db(), id);
     ASSERT_TRUE(OutsideRequests::settle(db(), id, OutsideRequests::Settlement::Refunded, "已退款", "1002", at));
     QString elsewhere;
@@ -317,7 +317,7 @@ TEST_F(ScanLifeTest, APaymentIsAppliedOnlyToMonthsThatBillWhatItPaid)
     const qint64 id = journaled();
     WebStore::QrRecord r = paid("J1");
     r.listed.clear(); // nothing listed: not applied blind
-    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, Event::FoundMade, r, "1001", at);
+    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, OutsideRequests::From::Operator, r, "1001", at);
     EXPECT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
     EXPECT_EQ(written.failure, "所选月份的应收合计与支付金额不符");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
