@@ -70,8 +70,11 @@ Answered Flight::replied(const Reply& r, const Apply& a, const QDateTime& at)
 {
     if (id_ == 0)
         throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求未记录，不能登记答复"));
+    // One that could not be written is still in flight: left, it ends
+    // unknown, as any flight without its reply.
+    Answered answered = reply(db_, id_, From::Party, r, a, request_.operatorCode, at.isValid() ? at : Clock::now());
     over_ = true;
-    return reply(db_, id_, From::Party, r, a, request_.operatorCode, at.isValid() ? at : Clock::now());
+    return answered;
 }
 
 EndResult Flight::leave(const QString& outcome, const QDateTime& at)

@@ -354,19 +354,18 @@ WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier:
                                   Pace pace, bool* sent)
 {
     const WebStore::QrRecord r = qrRecord(dj, months, order);
-    using OutsideRequests::State;
-    const qint64 id = OutsideRequests::record(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now(),
-                                              [&] { return WebStore::checkScanMonths(d.db, r); })
-                          .id;
+    OutsideRequests::Flight flight(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now(),
+                                   [&] { return WebStore::checkScanMonths(d.db, r); });
+    const qint64 id = flight.id();
     *sent = id != 0;
     if (id == 0)
         return WebStore::ScanRecorded::Ended; // refused before anything was sent
     if (pace == Pace::Late || pace == Pace::Never)
-        OutsideRequests::endAlone(d.db, id, {OutsideRequests::Event::NoAnswer, {}, {}, d.userCode, now()});
-    const OutsideRequests::Event event = pace == Pace::Never ? OutsideRequests::Event::FoundMade : OutsideRequests::Event::Answered;
-    const WebStore::ScanRecorded written = WebStore::recordScan(d.db, id, event, r, d.userCode, now());
+        flight.leave({}, now());
+    const OutsideRequests::From from = pace == Pace::Never ? OutsideRequests::From::Operator : OutsideRequests::From::Party;
+    const WebStore::ScanRecorded written = WebStore::recordScan(d.db, id, from, r, d.userCode, now());
     if (pace == Pace::Twice)
-        WebStore::recordScan(d.db, id, OutsideRequests::Event::Answered, r, d.userCode, now());
+        WebStore::recordScan(d.db, id, OutsideRequests::From::Party, r, d.userCode, now());
     return written.kind;
 }
 
@@ -1382,7 +1381,7 @@ private:
                 return Outcome::Refused;
             }
             const WebStore::ScanRecorded::Kind kind =
-                WebStore::recordScan(d.db, o.id, OutsideRequests::Event::FoundMade, Act::qrRecord(o.dj, o.months, o.order),
+                WebStore::recordScan(d.db, o.id, OutsideRequests::From::Operator, Act::qrRecord(o.dj, o.months, o.order),
                                      d.userCode, now())
                     .kind;
             return kind == WebStore::ScanRecorded::Applied ? Outcome::Done : Outcome::Refused;
