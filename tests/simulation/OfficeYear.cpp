@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 #include <QSqlRecord>
 #include <algorithm>
 #include <optional>
@@ -350,8 +351,10 @@ enum class Pace { InTime, Late, Never, Twice };
 // recorded unapplied when the ledger refuses them.
 // sent: false when the journal refused the request before anything was
 // sent (the other desk took a month meanwhile): nobody was charged.
+// inWait: what the other desk sees while the payer pays (the request sent,
+// no reply yet).
 WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier::Receivable>& months, const QString& order,
-                                  Pace pace, bool* sent)
+                                  Pace pace, bool* sent, const std::function<void(qint64 id)>& inWait = {})
 {
     const WebStore::QrRecord r = qrRecord(dj, months, order);
     OutsideRequests::Flight flight(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now(),
@@ -360,6 +363,8 @@ WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier:
     *sent = id != 0;
     if (id == 0)
         return WebStore::ScanRecorded::Ended; // refused before anything was sent
+    if (inWait)
+        inWait(id);
     if (pace == Pace::Late || pace == Pace::Never)
         flight.leave({}, now());
     const OutsideRequests::From from = pace == Pace::Never ? OutsideRequests::From::Operator : OutsideRequests::From::Party;
@@ -1323,7 +1328,16 @@ private:
             WebStore::ScanRecorded::Kind kind = WebStore::ScanRecorded::Ended;
             bool sent = true;
             try {
-                kind = Act::scan(d, dj, months, order, Act::Pace(orders_ % 4), &sent);
+                // The desks' clocks stand at the simulated day, the
+                // database's at today: a wait decided on a desk's clock
+                // lists a request still in its wait at the other desk.
+                Desk& other = &d == &desks_[0] ? desks_[1] : desks_[0];
+                const auto inWait = [&](qint64 id) {
+                    for (const OutsideRequests::Entry& e : OutsideRequests::pending(other.db, kOffice))
+                        if (e.id == id)
+                            pendingViolations_ << Violation{Rule::ListedInItsWait, order, QStringLiteral("request %1").arg(id)};
+                };
+                kind = Act::scan(d, dj, months, order, Act::Pace(orders_ % 4), &sent, inWait);
             } catch (const AppError& e) {
                 pendingViolations_ << Violation{Rule::ScanChargedRefused, order, e.description()};
                 throw;

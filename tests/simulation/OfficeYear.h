@@ -81,6 +81,7 @@ inline const QString SettledTwice = QStringLiteral("registration settled again a
 inline const QString ScanChargedRefused = QStringLiteral("scan charged and its recording refused");
 inline const QString HeldMonthTaken = QStringLiteral("month held by a request without its outcome taken meanwhile");
 inline const QString OrphanNotListed = QStringLiteral("request of a program gone not listed at once");
+inline const QString ListedInItsWait = QStringLiteral("request listed at another desk while its wait goes on");
 } // namespace Rule
 
 // The rules over the whole database, read on db.
