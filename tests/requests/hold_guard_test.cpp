@@ -6,6 +6,7 @@
 
 #include "common/Sql.h"
 #include "requests/OutsideRequests.h"
+#include "requests/ScanRequest.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/Seed.h"
@@ -25,20 +26,7 @@ protected:
         may = Seed::add(db(), Seed::Month{.registration = 7, .month = "202405", .amount = "75.05"});
         ticket = Seed::add(db(), Seed::Ticket{.book = "SK1", .number = "00012345"});
     }
-    Request scan() const
-    {
-        Request r;
-        r.party = Party::QrPayment;
-        r.office = QStringLiteral("01");
-        r.registrationId = 7;
-        r.payer = QStringLiteral("陈明");
-        r.months = {may};
-        r.amount = *Decimal::parse(QStringLiteral("75.05"));
-        r.code = QStringLiteral("134567890123");
-        r.operatorCode = QStringLiteral("1001");
-        r.waitSeconds = 30;
-        return r;
-    }
+    Request scan() const { return ScanRequest({may}, QStringLiteral("75.05")); }
     Request taxPrint() const
     {
         Request r;

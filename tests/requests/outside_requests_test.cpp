@@ -8,6 +8,7 @@
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
 #include "requests/OutsideRequests.h"
+#include "requests/ScanRequest.h"
 #include "support/DbFixture.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
@@ -38,16 +39,8 @@ protected:
 
     Request payment(const QString& office = QStringLiteral("01")) const
     {
-        Request r;
-        r.party = Party::QrPayment;
+        Request r = ScanRequest({may, june}, QStringLiteral("150.10"));
         r.office = office;
-        r.registrationId = 7;
-        r.payer = QStringLiteral("陈明");
-        r.months = {may, june};
-        r.amount = *Decimal::parse(QStringLiteral("150.10"));
-        r.code = QStringLiteral("134567890123");
-        r.operatorCode = QStringLiteral("1001");
-        r.waitSeconds = 30;
         return r;
     }
     // A request with no months, which holds nothing.

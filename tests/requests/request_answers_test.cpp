@@ -9,6 +9,7 @@
 #include "ledger/LedgerMonths.h"
 #include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
+#include "requests/ScanRequest.h"
 #include "shell/Connection.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
@@ -44,13 +45,7 @@ protected:
 
     qint64 sent(int waitSeconds = 30, const QDateTime& at = kAt)
     {
-        Request r;
-        r.party = Party::QrPayment;
-        r.office = QStringLiteral("01");
-        r.registrationId = 7;
-        r.payer = QStringLiteral("郭静");
-        r.months = {may};
-        r.amount = *Decimal::parse(QStringLiteral("30.00"));
+        Request r = ScanRequest({may}, QStringLiteral("30.00"), QStringLiteral("郭静"));
         r.code = QStringLiteral("微信 134567890123");
         r.waitSeconds = waitSeconds;
         const OutsideRequests::Recorded rec = OutsideRequests::record(db(), r, at);

@@ -8,6 +8,7 @@
 #include "ledger/LedgerMonths.h"
 #include "platform/Errors.h"
 #include "requests/RequestDriver.h"
+#include "requests/ScanRequest.h"
 #include "support/DbFixture.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
@@ -39,17 +40,7 @@ protected:
     }
     Request request(const QString& amount = QStringLiteral("30.00")) const
     {
-        Request r;
-        r.party = Party::QrPayment;
-        r.office = QStringLiteral("01");
-        r.registrationId = 7;
-        r.payer = QStringLiteral("郭静");
-        r.months = {may};
-        r.amount = *Decimal::parse(amount);
-        r.code = QStringLiteral("微信 134567890123");
-        r.operatorCode = QStringLiteral("1001");
-        r.waitSeconds = 30;
-        return r;
+        return ScanRequest({may}, amount, QStringLiteral("郭静"));
     }
     static Reply paid(const QString& order)
     {
