@@ -252,10 +252,11 @@ TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
 }
 
 // The red-letter refund, journaled: recorded once with both voids, or left
-// unknown when its number never came or the dialog closed before recording.
+// unknown when its number never came, the dialog closed before recording or
+// went during the run.
 TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
 {
-    enum class Road { InTime, NoAnswer, ClosedBeforeRecording };
+    enum class Road { InTime, NoAnswer, ClosedBeforeRecording, ClosedDuringTheRun };
     struct Case {
         const char* name;
         Road road;
@@ -266,6 +267,7 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         {"answer in time", Road::InTime, "退 B001 00012345|已完成|票据簿 N001，票号 00050001", {"00012345|退票红冲", "00050001|退票红冲"}},
         {"no answer", Road::NoAnswer, "退 B001 00012345|未知|退票未能完成", {}},
         {"closed before recording", Road::ClosedBeforeRecording, "退 B001 00012345|未知|对话框关闭时未记录", {}},
+        {"window closed during the run", Road::ClosedDuringTheRun, "退 B001 00012345|未知|退票时窗口关闭", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,7 +278,16 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         FakeWindowDriver driver;
         driver.clipboardAfterCopy = {c.road == Road::NoAnswer ? "" : "00050001"};
         boxes.clear();
-        {
+        if (c.road == Road::ClosedDuringTheRun) {
+            auto* r = new frm税控发票退票处理;
+            r->Form_Load();
+            r->SetHandOff({"打印机无动作（打印机联机正常）", "540.00", "00012345", "B001 税控发票", 77, "01", 7, "张三"});
+            r->Text2->setText("144031900111");
+            r->Combo1->setCurrentIndex(r->Combo1->findText("N001 税控发票"));
+            const StepInWait closes(0, [&] { delete r; });
+            r->Command1_Click();
+            EXPECT_TRUE(closes.ran());
+        } else {
             frm税控发票退票处理 r;
             r.Form_Load();
             r.SetHandOff({"打印机无动作（打印机联机正常）", "540.00", "00012345", "B001 税控发票", 77, "01", 7, "张三"});
@@ -296,6 +307,6 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         }
         EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList{c.journal});
         EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
-        EXPECT_EQ(printsSent(driver), 1);
+        EXPECT_EQ(printsSent(driver), c.road == Road::ClosedDuringTheRun ? 0 : 1) << "gone at its first step";
     }
 }
