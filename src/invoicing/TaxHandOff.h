@@ -51,8 +51,8 @@ struct TaxPrintHandOff {
 };
 
 // What a confirmed print hands back: "book,number,ID" as text (the request
-// is not part of it). Empty means
-// no invoice was printed (closed without a confirmed print, or "No").
+// is not part of it). Empty means no invoice was printed (closed without a
+// confirmed print, or "No").
 struct TicketHandBack {
     QString book;      // the chosen book entry's text before its first blank
     QString number;    // the chosen number entry's text

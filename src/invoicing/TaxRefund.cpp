@@ -197,10 +197,15 @@ void frm税控发票退票处理::Command2_Click()
     r.negativeNumber = number;
     r.negativeId = Combo2->itemData(i).toLongLong();
     TaxStore::Recorded result = TaxStore::Recorded::Done;
+    const TaxStore::Run run = RunOfRefund();
     if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserName.trimmed(),
-                                                    RunOfRefund(), LoginState.UserCode, Clock::now()); },
-              ReportNumberBlank))
+                                                    run, LoginState.UserCode, Clock::now()); },
+              ReportNumberBlank)) {
+        // Nothing was written: the recording is tried again (or the dialog
+        // closed) under the same request, no longer in flight.
+        goesOnUnder_ = run.id();
         return;
+    }
     if (result == TaxStore::Recorded::RefundedGone) {
         MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已不在其票据簿中，退票未记录"));
         return;
@@ -269,8 +274,11 @@ void frm税控发票退票处理::done(int r)
 {
     // Closed after a refund run and before its recording: the red letter
     // may be printed.
+    const QString unrecorded = QStringLiteral("对话框关闭时未记录");
     if (flight_ && !flight_->over())
-        Trap([&] { flight_->leave(QStringLiteral("对话框关闭时未记录")); }, ReportNumberBlank);
+        Trap([&] { flight_->leave(unrecorded); }, ReportNumberBlank);
+    else if (goesOnUnder_ != 0) // moves it only while it still stands sent
+        SayOfRun(RunOfRefund(), {OutsideRequests::Said::Nothing, unrecorded});
     QDialog::done(r);
 }
 

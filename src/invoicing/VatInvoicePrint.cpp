@@ -348,6 +348,7 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     }
     flight->leftAs(kNoResult);
     flight_ = std::move(flight);
+    replyTakenBack_ = false;
     fileId_ = flight_->id();
     from_ = OutsideRequests::From::Party;
     const QString error = program_->handOver(path, Vat::InterfaceFile(invoice));
@@ -620,10 +621,16 @@ void frm增值税发票打印::Command2_Click()
     // The cashier records the collection after the dialog: until then the
     // file's row says the invoice is not yet recorded.
     const bool cashier = Ui::tag(this) == kCallerCashier;
+    const VatStore::Answered file = Answering();
     if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, located->id,
-                                              Answering(), LoginState.UserCode, Clock::now(), cashier); },
-              ReportNumberBlank))
+                                              file, LoginState.UserCode, Clock::now(), cashier); },
+              ReportNumberBlank)) {
+        // Nothing was written: the file's reply, taken back with the rest,
+        // is said again (or the file left unknown) against its row.
+        if (file.flight)
+            replyTakenBack_ = true;
         return;
+    }
     if (done == VatStore::Completion::RequestSettled) {
         MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
         return;

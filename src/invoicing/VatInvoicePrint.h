@@ -215,6 +215,7 @@ private:
     std::unique_ptr<OutsideRequests::Flight> flight_;
     qint64 fileId_ = 0; // the journal row of the file located for (the flight's, or an earlier file's)
     OutsideRequests::From from_ = OutsideRequests::From::Party; // who says what an earlier file printed
+    bool replyTakenBack_ = false; // the flight's reply was taken back with a completion that failed
     bool adopted_ = false;        // the located invoice answers an earlier export
     QString printed_;             // the number the program's result printed
     QSet<QString> keep_;          // result files of other payments' unknown files

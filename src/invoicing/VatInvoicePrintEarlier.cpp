@@ -162,9 +162,9 @@ void frm增值税发票打印::LeftUnanswered(const Unanswered& left, OutsideReq
 void frm增值税发票打印::done(int r)
 {
     // Closed with a file sent and its ticket not completed: the program may
-    // have printed it. An earlier file adopted is left unknown as well,
-    // should it still stand sent.
-    if (r != QDialog::Accepted && (InFlight() || (adopted_ && fileId_ != 0)))
+    // have printed it. An earlier file adopted, or one whose reply was taken
+    // back, is left unknown as well, should it still stand sent.
+    if (r != QDialog::Accepted && (InFlight() || ((adopted_ || replyTakenBack_) && fileId_ != 0)))
         LeaveUnknown();
     QDialog::done(r);
 }

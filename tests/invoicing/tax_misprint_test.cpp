@@ -251,12 +251,13 @@ TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
     }
 }
 
-// The red-letter refund, journaled: recorded once with both voids, or left
-// unknown when its number never came, the dialog closed before recording or
-// went during the run.
+// The red-letter refund, journaled: recorded once with both voids (a
+// recording that failed tried again under the same request), or left
+// unknown when its number never came, the dialog closed before recording
+// (after a failed recording too) or went during the run.
 TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
 {
-    enum class Road { InTime, NoAnswer, ClosedBeforeRecording, ClosedDuringTheRun };
+    enum class Road { InTime, NoAnswer, ClosedBeforeRecording, ClosedDuringTheRun, FailedThenAgain, FailedThenClosed };
     struct Case {
         const char* name;
         Road road;
@@ -268,6 +269,9 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         {"no answer", Road::NoAnswer, "退 B001 00012345|未知|退票未能完成", {}},
         {"closed before recording", Road::ClosedBeforeRecording, "退 B001 00012345|未知|对话框关闭时未记录", {}},
         {"window closed during the run", Road::ClosedDuringTheRun, "退 B001 00012345|未知|退票时窗口关闭", {}},
+        {"recording failed, then again", Road::FailedThenAgain, "退 B001 00012345|已完成|票据簿 N001，票号 00050001",
+         {"00012345|退票红冲", "00050001|退票红冲"}},
+        {"recording failed, then closed", Road::FailedThenClosed, "退 B001 00012345|未知|对话框关闭时未记录", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +301,16 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
             if (c.road != Road::NoAnswer)
                 boxes.answer(MsgBox::Yes); // 退票过程是否正确？
             r.Command1_Click();
-            if (c.road == Road::InTime) {
+            if (c.road == Road::FailedThenAgain || c.road == Road::FailedThenClosed) {
+                // The voids written, the request's end fails: all is taken back.
+                exec("CREATE TRIGGER t BEFORE UPDATE ON 外部请求日志 BEGIN SELECT RAISE(ABORT, 'end refused'); END");
+                boxes.answer(MsgBox::Yes);
+                r.Command2_Click();
+                exec("DROP TRIGGER t");
+                EXPECT_TRUE(boxes.texts().last().contains("end refused")) << boxes.texts().join("; ").toStdString();
+                EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"已发送"});
+            }
+            if (c.road == Road::InTime || c.road == Road::FailedThenAgain) {
                 boxes.answer(MsgBox::Yes);
                 r.Command2_Click();
             } else {
