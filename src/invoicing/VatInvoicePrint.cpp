@@ -503,6 +503,8 @@ void frm增值税发票打印::解析回写文件()
         // Located by hand, the ticket answers this file still; exported
         // again, the file is settled first; cancelled, it stays unknown.
         Say(OutsideRequests::Said::Nothing, QStringLiteral("未找到开票结果文件"));
+        // A ticket located by hand now is the operator's finding.
+        from_ = OutsideRequests::From::Operator;
         Picture1->OpenForHandLocation();
         SetExportButtons(true);
         Command3->setEnabled(true);
