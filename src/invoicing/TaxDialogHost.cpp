@@ -25,17 +25,15 @@ void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db, TicketStock::
     books->setCurrentIndex(-1);
 }
 
-void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to, const QString& outcome,
-                     const OutsideRequests::Made& made)
+std::optional<OutsideRequests::Answered> SayOfRun(const TaxStore::Run& run, const OutsideRequests::Reply& reply)
 {
-    if (requestId == 0 || seen == to)
-        return;
-    bool ended = false;
-    if (Trap([&] {
-            ended = TaxStore::endRun(DbConnection(), requestId, to, outcome, LoginState.UserCode, Clock::now(), made);
-        }, ReportNumberBlank) &&
-        ended)
-        seen = to;
+    if (run.id() == 0)
+        return std::nullopt;
+    OutsideRequests::Answered answered;
+    if (!Trap([&] { answered = TaxStore::replyTo(DbConnection(), run, reply, LoginState.UserCode, Clock::now()); },
+              ReportNumberBlank))
+        return std::nullopt;
+    return answered;
 }
 
 void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup)

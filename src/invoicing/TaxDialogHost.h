@@ -6,6 +6,7 @@
 // values.
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "invoicing/TaxSteps.h"
 #include "invoicing/TaxStore.h"
@@ -25,12 +26,11 @@ void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps
 // when the key is empty, under the hourglass.
 void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book);
 
-// Ends a print or refund the dialog journaled (none while requestId is 0)
-// from the state it last saw as to, once, with what the program made; seen
-// follows when the journal took the end. A failure to write (the ticket on
-// record for another request among them) is reported, and seen stays.
-void EndJournaledRun(qint64 requestId, TaxStore::State& seen, TaxStore::State to, const QString& outcome,
-                     const OutsideRequests::Made& made = {});
+// Says what the program did in a print or refund the dialog journaled (none
+// while the run names no request): the journal moves its row. A failure to
+// write (the ticket on record for another request among them) is reported,
+// and then there is no answer.
+std::optional<OutsideRequests::Answered> SayOfRun(const TaxStore::Run& run, const OutsideRequests::Reply& reply);
 
 class TaxDialogHost : public TaxSteps::Host {
 public:

@@ -6,7 +6,8 @@
 //   TaxPrintHandOff h;  h.payer = ...;  h.lines = {...};  h.total = ...;
 //   TicketHandBack back = TaxPrint::run(this, h);   // modal
 //   if (back.isEmpty()) ... not printed, stay on the print step
-//   else record back.book / back.number / back.ticketId
+//   else record back.book / back.number / back.ticketId, for back.requestId
+//        (the print of months, still recording: the recording settles it)
 //
 // Tests replace the dialog with TaxPrint::setRunner() and script the answer.
 #include <functional>
@@ -49,12 +50,18 @@ struct TaxPrintHandOff {
     QList<qint64> months{};
 };
 
-// What a confirmed print hands back: "book,number,ID" as text. Empty means
-// no invoice was printed (closed without a confirmed print, or "No").
+// What a confirmed print hands back: "book,number,ID" as text (the request
+// is not part of it). Empty means no invoice was printed (closed without a
+// confirmed print, or "No").
 struct TicketHandBack {
     QString book;      // the chosen book entry's text before its first blank
     QString number;    // the chosen number entry's text
     qint64 ticketId = 0; // ID of the 票据 row (the number entry's item data)
+    // The print's journal row when the caller goes on to record it (a print
+    // for months): done and still recording, its months and ticket held
+    // until the caller's recording settles it (OutsideRequests::recorded)
+    // or fails (OutsideRequests::notRecorded); 0 otherwise. Not in the text.
+    qint64 requestId = 0;
 
     bool isEmpty() const { return book.isEmpty() || number.isEmpty() || ticketId <= 0; }
     // "book,number,ID"; "" when empty.

@@ -286,41 +286,41 @@ void frm税控发票打印::Command1_Click()
         SetButtons(true);
         return;
     }
-    const qint64 requestId = requestId_;
-    const QString userCode = LoginState.UserCode;
+    // Gone with the dialog during the run, the print is left unknown so.
+    flight_->leftAs(QStringLiteral("打印时窗口关闭"));
     PrintHost host(this);
     std::optional<Exchange::InFlight> inFlight(std::in_place, this, QStringLiteral("税控发票"));
     const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, setup_, WindowDriver::current(), host);
     inFlight.reset();
-    if (!self) {
-        LeftUnanswered(requestId, userCode);
-        return;
-    }
+    if (!self)
+        return; // the print went with the dialog
+    flight_->leftAs(QStringLiteral("对话框关闭时未确认"));
     running_ = false;
+    using OutsideRequests::Said;
     switch (end) {
     case TaxSteps::End::Asked:
         break;
     case TaxSteps::End::CaptureFailed:
-        if (host.unknown)
-            EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("未能获取发票号码"));
-        else
-            EndJournaledRun(requestId_, seen_, TaxStore::State::Done, host.misprint);
+        // A number printed outside the chosen book was printed all the same
+        // (and voided as misprinted).
+        Say(host.unknown ? OutsideRequests::Reply{Said::Nothing, QStringLiteral("未能获取发票号码")}
+                         : OutsideRequests::Reply{Said::Made, host.misprint});
         SetButtons(true);
         // The mark says what went wrong, beside the box that told it.
         ErrorLabel->setText(host.unknown ? QStringLiteral("出现错误！未能读取发票号码") : QStringLiteral("出现错误！号码不在所选票据簿"));
         ErrorLabel->show();
         return;
     case TaxSteps::End::Failed:
-        EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("税控软件操作未能完成"));
+        Say({Said::Nothing, QStringLiteral("税控软件操作未能完成")});
         MsgBox::show(kRunStopped);
         SetButtons(true);
         return;
     case TaxSteps::End::FocusLost:
-        EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("税控软件的窗口已不在最前面"));
+        Say({Said::Nothing, QStringLiteral("税控软件的窗口已不在最前面")});
         SetButtons(true);
         return;
     default: // nothing was sent; the message was shown
-        EndJournaledRun(requestId_, seen_, TaxStore::State::Refused, QStringLiteral("税控软件未能操作"));
+        Say({Said::NotMade, QStringLiteral("税控软件未能操作")});
         SetButtons(true);
         return;
     }
@@ -332,19 +332,24 @@ void frm税控发票打印::ConfirmPrinted()
     if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) == MsgBox::Yes) {
         const int i = Combo1->currentIndex();
         if (i < 0) {
-            EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("未选择发票号码"));
+            Say({OutsideRequests::Said::Nothing, QStringLiteral("未选择发票号码")});
             MsgBox::show(QStringLiteral("请选择发票号码"));
             SetButtons(true);
             return;
         }
         const QString entry = Combo2->currentText();
         handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
-        EndJournaledRun(requestId_, seen_, TaxStore::State::Done, OutsideRequests::ticketText(handBack_.book, handBack_.number),
-                        TaxStore::printedTicket(handBack_.book, handBack_.number));
+        const qint64 print = flight_ ? flight_->id() : 0;
+        const OutsideRequests::Reply printed = Printed(handBack_);
+        const std::optional<OutsideRequests::Answered> answered = Say(printed);
+        // Recorded next by its caller, for the request holding its months.
+        if (printed.recording && answered && answered->end.ended == OutsideRequests::Ended::Moved &&
+            answered->end.entry.recording)
+            handBack_.requestId = print;
         accept();
         return;
     }
-    EndJournaledRun(requestId_, seen_, TaxStore::State::Done, QStringLiteral("未正确打印：") + Combo1->currentText());
+    Say({OutsideRequests::Said::Made, QStringLiteral("未正确打印：") + Combo1->currentText()});
     Picture2->show();
     Picture2->raise();
 }

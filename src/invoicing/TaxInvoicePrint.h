@@ -7,6 +7,8 @@
 // to the database.
 #include <QDialog>
 #include <array>
+#include <memory>
+#include <optional>
 
 #include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxSteps.h"
@@ -79,15 +81,20 @@ private:
     // Journals the print before the steps begin; false (told) when it
     // cannot be written, and then nothing is sent.
     bool JournalPrint();
-    // A run left without its window: the print is unknown.
-    static void LeftUnanswered(qint64 requestId, const QString& userCode);
+    // What the program did in the print in flight, said: the journal moves
+    // its row. None when it could not be written (told).
+    std::optional<OutsideRequests::Answered> Say(const OutsideRequests::Reply& reply);
     // Before a print: an earlier print of the same invoice whose outcome is
     // unknown is settled by what the program's records show; false when
     // nothing is to be printed now (the dialog may have closed with it).
     bool SettleEarlierPrint();
     // After a run: the operator says whether the invoice was printed right;
-    // the print ends done either way, handed back or to be refunded.
+    // the print ends done either way, handed back or to be refunded. A
+    // print for months its caller goes on to record ends still recording,
+    // its months held, and its request is handed back for that recording.
     void ConfirmPrinted();
+    // What the operator says was printed with the ticket chosen now.
+    OutsideRequests::Reply Printed(const TicketHandBack& ticket) const;
     QList<TaxStore::Entry> UnknownRuns();
     void ListUnknownRuns();
 
@@ -96,7 +103,8 @@ private:
     TicketHandBack handBack_;
     QString lastReason_;
     bool running_ = false;
-    qint64 requestId_ = 0;
-    TaxStore::State seen_ = TaxStore::State::Sent;
+    // The print of the number chosen, from its journaling until its
+    // outcome is said; gone with the dialog, it ends unknown.
+    std::unique_ptr<OutsideRequests::Flight> flight_;
     bool listed_ = false;
 };

@@ -18,8 +18,6 @@
 
 namespace {
 
-using State = TaxStore::State;
-
 QString bookOf(const QString& entry)
 {
     const int blank = entry.indexOf(QLatin1Char(' '));
@@ -49,32 +47,38 @@ bool frm税控发票打印::JournalPrint()
 {
     OutsideRequests::Request request = RequestOfScreen();
     request.waitSeconds = TaxSteps::kSurelyOverSecs;
-    OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = TaxStore::journalRun(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
+    std::unique_ptr<OutsideRequests::Flight> flight;
+    if (!Trap([&] { flight = TaxStore::journalRun(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
         return false;
-    if (recorded.refused) {
-        MsgBox::show(recorded.refused->text);
+    if (flight->refused()) {
+        MsgBox::show(flight->refused()->text);
         return false;
     }
-    requestId_ = recorded.id;
-    seen_ = State::Sent;
+    flight_ = std::move(flight);
     return true;
 }
 
-void frm税控发票打印::LeftUnanswered(qint64 requestId, const QString& userCode)
+std::optional<OutsideRequests::Answered> frm税控发票打印::Say(const OutsideRequests::Reply& reply)
 {
-    // Nothing is shown: the window is gone or the program quits.
-    try {
-        TaxStore::endRun(DbConnection(), requestId, State::Unknown, QStringLiteral("打印时窗口关闭"), userCode, Clock::now());
-    } catch (const std::exception&) {
-        // The row stays sent: listed as unknown once its run is surely over.
-    }
+    if (!flight_ || flight_->over())
+        return std::nullopt;
+    return SayOfRun({flight_.get()}, reply);
+}
+
+OutsideRequests::Reply frm税控发票打印::Printed(const TicketHandBack& ticket) const
+{
+    OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText(ticket.book, ticket.number),
+                                   TaxStore::printedTicket(ticket.book, ticket.number)};
+    // Its caller records the invoice of its months next: they stay held
+    // until then.
+    printed.recording = !handOff_.months.isEmpty();
+    return printed;
 }
 
 void frm税控发票打印::done(int r)
 {
-    if (requestId_ != 0 && seen_ == State::Sent)
-        EndJournaledRun(requestId_, seen_, State::Unknown, QStringLiteral("对话框关闭时未确认"));
+    if (flight_ && !flight_->over())
+        Trap([&] { flight_->leave(QStringLiteral("对话框关闭时未确认")); }, ReportNumberBlank);
     QDialog::done(r);
 }
 
@@ -116,8 +120,8 @@ bool frm税控发票打印::SettleEarlierPrint()
     for (const TaxStore::Entry& row : UnknownRuns()) {
         if (row.request.party != OutsideRequests::Party::TaxPrint || !TaxStore::SameInvoice(row.request, mine))
             continue;
-        requestId_ = row.id;
-        seen_ = row.state;
+        // What the program's records show is the operator's finding.
+        const TaxStore::Run earlier{nullptr, row.id, OutsideRequests::From::Operator};
         const int i = Combo1->currentIndex();
         const QString chosen = i < 0 ? QString() : Combo1->itemText(i);
         const QString question =
@@ -134,24 +138,23 @@ bool frm税控发票打印::SettleEarlierPrint()
                 return false;
             }
             const QString entry = Combo2->currentText();
-            handBack_ = {bookOf(entry), chosen, Combo1->itemData(i).toLongLong()};
-            EndJournaledRun(requestId_, seen_, State::Done, OutsideRequests::ticketText(handBack_.book, handBack_.number),
-                            TaxStore::printedTicket(handBack_.book, handBack_.number));
-            if (seen_ != State::Done) { // another desk settled it meanwhile
-                handBack_ = {};
-                return false;
-            }
+            TicketHandBack printed{bookOf(entry), chosen, Combo1->itemData(i).toLongLong()};
+            const OutsideRequests::Reply reply = Printed(printed);
+            const std::optional<OutsideRequests::Answered> answered = SayOfRun(earlier, reply);
+            if (!answered || answered->end.ended != OutsideRequests::Ended::Moved)
+                return false; // another desk settled it meanwhile
+            if (reply.recording && answered->end.entry.recording)
+                printed.requestId = row.id;
+            handBack_ = printed;
             accept();
             return false;
         }
         case MsgBox::No:
-            EndJournaledRun(requestId_, seen_, State::Refused, QStringLiteral("税控软件的记录中未开出"));
+            SayOfRun(earlier, {OutsideRequests::Said::NotMade, QStringLiteral("税控软件的记录中未开出")});
             continue;
         default:
-            requestId_ = 0;
             return false;
         }
     }
-    requestId_ = 0;
     return true;
 }

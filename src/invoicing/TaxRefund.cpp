@@ -144,33 +144,29 @@ void frm税控发票退票处理::Command1_Click()
     Combo2->setCurrentIndex(-1);
     RefundHost host(this);
     QPointer<frm税控发票退票处理> self(this);
-    const qint64 requestId = requestId_;
-    const QString userCode = LoginState.UserCode;
+    // Gone with the dialog during the run, the refund is left unknown so.
+    if (flight_ && !flight_->over())
+        flight_->leftAs(QStringLiteral("退票时窗口关闭"));
     std::optional<Exchange::InFlight> inFlight(std::in_place, this, QStringLiteral("税控退票"));
     const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Refund, setup_, WindowDriver::current(), host);
     inFlight.reset();
-    if (!self) {
-        // The window is gone: the program may have printed the red letter.
-        try {
-            TaxStore::endRun(DbConnection(), requestId, TaxStore::State::Unknown, QStringLiteral("退票时窗口关闭"), userCode,
-                             Clock::now());
-        } catch (const std::exception&) {
-        }
-        return;
-    }
+    if (!self)
+        return; // the window is gone, the refund with it: the program may have printed the red letter
+    if (flight_ && !flight_->over())
+        flight_->leftAs(QStringLiteral("对话框关闭时未记录"));
     running_ = false;
     if (end != TaxSteps::End::Asked) {
         if (end == TaxSteps::End::NoDisplay || end == TaxSteps::End::ProgramMissing)
-            EndJournaledRun(requestId_, seen_, TaxStore::State::Refused, QStringLiteral("税控软件未能操作"));
+            Say(OutsideRequests::Said::NotMade, QStringLiteral("税控软件未能操作"));
         else
-            EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("退票未能完成"));
+            Say(OutsideRequests::Said::Nothing, QStringLiteral("退票未能完成"));
         if (end == TaxSteps::End::Failed)
             MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
         Command1->setEnabled(true);
         return;
     }
     if (MsgBox::show(QStringLiteral("退票过程是否正确？"), MsgBox::YesNo) != MsgBox::Yes) {
-        EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("退票过程不正确"));
+        Say(OutsideRequests::Said::Nothing, QStringLiteral("退票过程不正确"));
         Command1->setEnabled(true);
         return;
     }
@@ -201,10 +197,15 @@ void frm税控发票退票处理::Command2_Click()
     r.negativeNumber = number;
     r.negativeId = Combo2->itemData(i).toLongLong();
     TaxStore::Recorded result = TaxStore::Recorded::Done;
+    const TaxStore::Run run = RunOfRefund();
     if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserName.trimmed(),
-                                                    requestId_, LoginState.UserCode, Clock::now()); },
-              ReportNumberBlank))
+                                                    run, LoginState.UserCode, Clock::now()); },
+              ReportNumberBlank)) {
+        // Nothing was written: the recording is tried again (or the dialog
+        // closed) under the same request, no longer in flight.
+        goesOnUnder_ = run.id();
         return;
+    }
     if (result == TaxStore::Recorded::RefundedGone) {
         MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已不在其票据簿中，退票未记录"));
         return;
@@ -218,7 +219,7 @@ void frm税控发票退票处理::Command2_Click()
         Combo1_Click();
         return;
     }
-    seen_ = TaxStore::State::Done;
+    goesOnUnder_ = 0;
     MsgBox::show(QStringLiteral("退票操作完成！"));
     accept();
 }
@@ -229,7 +230,7 @@ bool frm税控发票退票处理::JournalRefund()
     // the same red letter asked for again: it goes on under that request,
     // which still holds the ticket, and whatever the program printed for
     // either run is recorded against it.
-    if (requestId_ != 0 && seen_ == TaxStore::State::Unknown)
+    if (goesOnUnder_ != 0)
         return true;
     TaxStore::Request req;
     req.party = OutsideRequests::Party::TaxRefund;
@@ -242,24 +243,42 @@ bool frm税控发票退票处理::JournalRefund()
     req.code = QStringLiteral("退 ") + bookOf(handOff_.bookEntry) + QLatin1Char(' ') + handOff_.number;
     req.operatorCode = LoginState.UserCode;
     req.waitSeconds = TaxSteps::kSurelyOverSecs;
-    OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = TaxStore::journalRun(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
+    std::unique_ptr<OutsideRequests::Flight> flight;
+    if (!Trap([&] { flight = TaxStore::journalRun(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
         return false;
-    if (recorded.refused) {
-        MsgBox::show(recorded.refused->text);
+    if (flight->refused()) {
+        MsgBox::show(flight->refused()->text);
         return false;
     }
-    requestId_ = recorded.id;
-    seen_ = TaxStore::State::Sent;
+    flight_ = std::move(flight);
     return true;
+}
+
+TaxStore::Run frm税控发票退票处理::RunOfRefund() const
+{
+    if (flight_ && !flight_->over())
+        return {flight_.get()};
+    return {nullptr, goesOnUnder_};
+}
+
+void frm税控发票退票处理::Say(OutsideRequests::Said said, const QString& outcome)
+{
+    const std::optional<OutsideRequests::Answered> answered = SayOfRun(RunOfRefund(), {said, outcome});
+    // A run left unknown is asked for again under the same request, which
+    // still holds the ticket; any other outcome ends it.
+    if (answered)
+        goesOnUnder_ = answered->end.entry.state == TaxStore::State::Unknown ? answered->end.entry.id : 0;
 }
 
 void frm税控发票退票处理::done(int r)
 {
     // Closed after a refund run and before its recording: the red letter
     // may be printed.
-    if (requestId_ != 0 && seen_ == TaxStore::State::Sent)
-        EndJournaledRun(requestId_, seen_, TaxStore::State::Unknown, QStringLiteral("对话框关闭时未记录"));
+    const QString unrecorded = QStringLiteral("对话框关闭时未记录");
+    if (flight_ && !flight_->over())
+        Trap([&] { flight_->leave(unrecorded); }, ReportNumberBlank);
+    else if (goesOnUnder_ != 0) // moves it only while it still stands sent
+        SayOfRun(RunOfRefund(), {OutsideRequests::Said::Nothing, unrecorded});
     QDialog::done(r);
 }
 

@@ -4,6 +4,7 @@
 // the operator confirms its number (stage 2) and both invoices are voided
 // "退票红冲", each with its explanatory line, in one transaction.
 #include <QDialog>
+#include <memory>
 
 #include "invoicing/TaxSteps.h"
 #include "invoicing/TaxStore.h"
@@ -55,11 +56,16 @@ protected:
 
 private:
     void Combo1_Click();
-    // The journal of the refund: written before the steps begin, ended from
-    // the state seen (EndJournaledRun).
+    // The journal of the refund: written before the steps begin, unless a
+    // run again goes on under the request an earlier run left unknown.
     bool JournalRefund();
-    qint64 requestId_ = 0;
-    TaxStore::State seen_ = TaxStore::State::Sent;
+    // The request of the run: its flight while in flight, else the one it
+    // goes on under.
+    TaxStore::Run RunOfRefund() const;
+    // What the program did in the run, said: the journal moves its row.
+    void Say(OutsideRequests::Said said, const QString& outcome);
+    std::unique_ptr<OutsideRequests::Flight> flight_;
+    qint64 goesOnUnder_ = 0; // the request a run left unknown: a run again goes on under it
 
     TaxSteps::Setup setup_;
     RefundHandOff handOff_;

@@ -77,22 +77,31 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
+qint64 Run::id() const { return flight ? flight->id() : requestId; }
+
+OutsideRequests::Answered replyTo(const QSqlDatabase& db, const Run& run, const OutsideRequests::Reply& r,
+                                  const QString& by, const QDateTime& at)
+{
+    if (run.flight && !run.flight->over())
+        return run.flight->replied(r, {}, at);
+    if (run.id() == 0)
+        return {};
+    return OutsideRequests::reply(db, run.id(), run.from, r, {}, by, at);
+}
+
 Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider,
-                      qint64 requestId, const QString& userCode, const QDateTime& now)
+                      const Run& run, const QString& userCode, const QDateTime& now)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const Recorded done = TicketStock::redLetter(db, r, today, voider, requestId);
+    const Recorded done = TicketStock::redLetter(db, r, today, voider, run.id());
     if (done != Recorded::Done)
         return done;
-    if (requestId != 0) {
-        OutsideRequests::Made made;
-        made.book = r.negativeBook;
-        made.number = r.negativeNumber;
-        const OutsideRequests::EndResult ended = OutsideRequests::end(
-            db, requestId,
-            {OutsideRequests::Event::Answered, OutsideRequests::ticketText(r.negativeBook, r.negativeNumber),
-             made, userCode, now});
-        if (ended.ended != OutsideRequests::Ended::Moved)
+    if (run.id() != 0) {
+        OutsideRequests::Reply printed{OutsideRequests::Said::Made,
+                                       OutsideRequests::ticketText(r.negativeBook, r.negativeNumber)};
+        printed.made.book = r.negativeBook;
+        printed.made.number = r.negativeNumber;
+        if (replyTo(db, run, printed, userCode, now).end.ended != OutsideRequests::Ended::Moved)
             return Recorded::NegativeTaken;
     }
     tx.commit();
@@ -108,16 +117,9 @@ bool SameInvoice(const Request& a, const Request& b)
     return a.payer == b.payer;
 }
 
-OutsideRequests::Recorded journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at)
+std::unique_ptr<OutsideRequests::Flight> journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at)
 {
-    return OutsideRequests::record(db, run, at);
-}
-
-bool endRun(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
-            const QDateTime& at, const OutsideRequests::Made& made)
-{
-    return OutsideRequests::endAlone(db, id, {OutsideRequests::answerTo(to), outcome, made, by, at}).ended ==
-           OutsideRequests::Ended::Moved;
+    return std::make_unique<OutsideRequests::Flight>(db, run, at);
 }
 
 OutsideRequests::Made printedTicket(const QString& book, const QString& number)

@@ -9,10 +9,12 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 #include "common/Decimal.h"
 #include "invoicing/TaxSteps.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 #include "ledger/TicketStock.h"
 
 namespace TaxStore {
@@ -42,18 +44,35 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 // The free numbers (neither issued nor voided) of the book, by number.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 
+// The request a run is said of: the dialog's flight while it is in flight;
+// else a request no longer in flight, answered from `from` (a run again
+// under a request left unknown: the party; an earlier print settled by what
+// the program's records show: the operator). None: no request.
+struct Run {
+    OutsideRequests::Flight* flight = nullptr;
+    qint64 requestId = 0;
+    OutsideRequests::From from = OutsideRequests::From::Party;
+    // The journal's ID of the request (0 for none).
+    qint64 id() const;
+};
+// What the program did in the run, said of its request: the journal moves
+// its row by its table. Joins the caller's transaction (a write of its own
+// otherwise). AppError when the ticket made is on record for another
+// request (the journal then keeps it as its driver says).
+OutsideRequests::Answered replyTo(const QSqlDatabase& db, const Run& run, const OutsideRequests::Reply& r,
+                                  const QString& by, const QDateTime& at);
+
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;
 using Recorded = TicketStock::RedLettered;
 // One transaction: each void must hit exactly its one row, else nothing is
 // written. voider is the operator's name, stored as 作废人 of both tickets.
-// With a journal row (requestId not 0), it becomes done in the same
-// transaction, by the operator's code; NegativeTaken, nothing written, when
-// it is no longer in the state seen.
+// With a journaled run, the red letter printed is its reply, made, in the
+// same transaction, by the operator's code; NegativeTaken, nothing written,
+// when the journal's table takes its row nowhere from the state it is in.
 Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& voider,
-                      qint64 requestId = 0,
-                      const QString& userCode = {}, const QDateTime& now = {});
+                      const Run& run = {}, const QString& userCode = {}, const QDateTime& now = {});
 
 // The journal of the program's prints and refunds.
 using Request = OutsideRequests::Request;
@@ -64,17 +83,10 @@ using State = OutsideRequests::State;
 bool SameInvoice(const Request& a, const Request& b);
 
 // Journals a print or refund as sent at `at`, before its steps begin: the
-// tickets it concerns held, in a write of its own (the journal's record()).
-OutsideRequests::Recorded journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at);
-// The end of a journaled run: done (the operator found it printed), refused
-// (the program could not be worked, or it was found not printed) or unknown
-// (a run without an outcome, a window gone during the steps), by the
-// journal's table, with what the program made (a printed ticket's book and
-// number, each in its column: on record for one request only). True when
-// the row took it. A write of its own; AppError when the ticket is on
-// record for another request (nothing written).
-bool endRun(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
-            const QDateTime& at, const OutsideRequests::Made& made = {});
+// tickets (and months) it concerns held, in a write of its own; in flight
+// from then on (see RequestDriver.h), or refused() and nothing may be sent.
+// Throws AppError on a database failure.
+std::unique_ptr<OutsideRequests::Flight> journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at);
 // What a print made: the ticket of that book and number.
 OutsideRequests::Made printedTicket(const QString& book, const QString& number);
 

@@ -39,6 +39,10 @@ const QString kTypeFile = QStringLiteral("ZPDYPJLX.INI");
 const QString kVersionFile = QStringLiteral("商品编码版本号.BBH");
 const QString kCallerCashier = QStringLiteral("前台收款");
 constexpr int kPollMs = 250;
+// What a file's row says when it goes without an answer: the dialog gone
+// during its wait, or otherwise.
+const QString kLeftWaiting = QStringLiteral("等待开票结果时窗口关闭");
+const QString kNoResult = QStringLiteral("开票软件没有回写开票结果");
 
 QString programFile(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
 
@@ -335,17 +339,21 @@ bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
     // the hand-over, the file is known to have gone.
     OutsideRequests::Request request = RequestOfScreen(Vat::InterfaceFileName(fileNumber_));
     request.waitSeconds = WaitSeconds + 10;
-    OutsideRequests::Recorded recorded;
-    if (!Trap([&] { recorded = VatStore::journalFile(DbConnection(), request, Clock::now(), CheckMonths); }, ReportNumberBlank))
+    std::unique_ptr<OutsideRequests::Flight> flight;
+    if (!Trap([&] { flight = VatStore::journalFile(DbConnection(), request, Clock::now(), CheckMonths); }, ReportNumberBlank))
         return false;
-    if (recorded.refused) {
-        MsgBox::show(recorded.refused->text);
+    if (flight->refused()) {
+        MsgBox::show(flight->refused()->text);
         return false;
     }
-    answered_ = {recorded.id, VatStore::State::Sent};
+    flight->leftAs(kNoResult);
+    flight_ = std::move(flight);
+    replyTakenBack_ = false;
+    fileId_ = flight_->id();
+    from_ = OutsideRequests::From::Party;
     const QString error = program_->handOver(path, Vat::InterfaceFile(invoice));
     if (!error.isEmpty()) {
-        EndRequest(VatStore::State::Refused, QStringLiteral("接口文件未能写入"));
+        Say(OutsideRequests::Said::NotMade, QStringLiteral("接口文件未能写入"));
         MsgBox::show(error);
         return false;
     }
@@ -413,6 +421,9 @@ std::optional<bool> frm增值税发票打印::WaitForResult(const QString& write
     // What a wait left without its window needs, the window gone.
     const Unanswered left = WaitLeft(writeBack);
     const QPointer<frm增值税发票打印> self(this);
+    // Gone with the dialog during the wait, the file is left unknown so.
+    if (flight_)
+        flight_->leftAs(kLeftWaiting);
     waiting_ = true;
     bool answered = false;
     bool leftWait = false;
@@ -448,10 +459,9 @@ std::optional<bool> frm增值税发票打印::WaitForResult(const QString& write
     if (leftWait) {
         // The dialog is gone, closed or the program quits: the program may
         // print it yet, and its late result is still recorded.
-        LeftUnanswered(left);
+        LeftUnanswered(left, self ? flight_.get() : nullptr);
         if (self) {
             waiting_ = false;
-            answered_.seen = VatStore::State::Unknown;
             closesPutOff_ += putOff;
             QDialog::reject();
             if (!inExec_)
@@ -460,6 +470,8 @@ std::optional<bool> frm增值税发票打印::WaitForResult(const QString& write
         return std::nullopt;
     }
     waiting_ = false;
+    if (flight_)
+        flight_->leftAs(kNoResult);
     return answered;
 }
 
@@ -490,7 +502,9 @@ void frm增值税发票打印::解析回写文件()
     if (!bytes) {
         // Located by hand, the ticket answers this file still; exported
         // again, the file is settled first; cancelled, it stays unknown.
-        EndRequest(VatStore::State::Unknown, QStringLiteral("未找到开票结果文件"));
+        Say(OutsideRequests::Said::Nothing, QStringLiteral("未找到开票结果文件"));
+        // A ticket located by hand now is the operator's finding.
+        from_ = OutsideRequests::From::Operator;
         Picture1->OpenForHandLocation();
         SetExportButtons(true);
         Command3->setEnabled(true);
@@ -499,7 +513,7 @@ void frm增值税发票打印::解析回写文件()
     }
     const Vat::Result result = Vat::ParseResult(*bytes);
     if (result.kind == Vat::Result::Failed) {
-        EndRequest(VatStore::State::Refused, QStringLiteral("开票失败"));
+        Say(OutsideRequests::Said::NotMade, QStringLiteral("开票失败"));
         MsgBox::show(QStringLiteral("批量导出失败"));
         SetExportButtons(true);
         return;
@@ -550,7 +564,7 @@ void frm增值税发票打印::ManualExport()
 
 void frm增值税发票打印::Command7_Click()
 {
-    EndRequest(VatStore::State::Refused, QStringLiteral("手动导入失败"));
+    Say(OutsideRequests::Said::NotMade, QStringLiteral("手动导入失败"));
     if (MsgBox::show(QStringLiteral("是否继续尝试打印？"), MsgBox::YesNo) != MsgBox::Yes) {
         QDialog::reject();
         return;
@@ -609,15 +623,20 @@ void frm增值税发票打印::Command2_Click()
     // The cashier records the collection after the dialog: until then the
     // file's row says the invoice is not yet recorded.
     const bool cashier = Ui::tag(this) == kCallerCashier;
+    const VatStore::Answered file = Answering();
     if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, located->id,
-                                              answered_, LoginState.UserCode, Clock::now(), cashier); },
-              ReportNumberBlank))
+                                              file, LoginState.UserCode, Clock::now(), cashier); },
+              ReportNumberBlank)) {
+        // Nothing was written: the file's reply, taken back with the rest,
+        // is said again (or the file left unknown) against its row.
+        if (file.flight)
+            replyTakenBack_ = true;
         return;
+    }
     if (done == VatStore::Completion::RequestSettled) {
         MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
         return;
     }
-    answered_.seen = VatStore::State::Done;
     if (done != VatStore::Completion::Done) {
         MsgBox::show(QStringLiteral("票据") + number + QStringLiteral("已被使用，请另选票据"));
         LoadVatTicketBooks();
@@ -626,8 +645,8 @@ void frm增值税发票打印::Command2_Click()
     if (cashier && HandBackSlot) {
         // The file's row goes with the ticket, for the recording to settle.
         QString handBack = book + QLatin1Char(',') + number + QLatin1Char(',') + QString::number(located->id);
-        if (answered_.requestId != 0)
-            handBack += QLatin1Char(',') + QString::number(answered_.requestId);
+        if (fileId_ != 0)
+            handBack += QLatin1Char(',') + QString::number(fileId_);
         Ui::setTag(HandBackSlot, handBack);
     }
     accept();

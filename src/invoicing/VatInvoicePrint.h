@@ -149,7 +149,9 @@ private:
         QString file;       // the interface file's name
         QStringList books;  // the books of the ticket type chosen
     };
-    static void LeftUnanswered(const Unanswered& left);
+    // flight: the file's, when the dialog is still there (gone with the
+    // dialog, it was left unknown as it went).
+    static void LeftUnanswered(const Unanswered& left, OutsideRequests::Flight* flight);
     Unanswered WaitLeft(const QString& writeBack) const;
     // Before a new export: an earlier file of the same payment whose outcome
     // is unknown is settled first (its late result read, or the operator's
@@ -181,10 +183,16 @@ private:
     bool PaymentKnown() const;
     // The closes put off during a wait, carried out now.
     void CloseWhatWasPutOff();
-    // The earlier file becomes the one located and completed.
-    void Adopt(const VatStore::Entry& row, const QString& fileNumber);
-    // The file answered ends (from the state seen) as to.
-    void EndRequest(VatStore::State to, const QString& outcome);
+    // The earlier file becomes the one located and completed; from: who
+    // says what it printed (its late result, or the operator).
+    void Adopt(const VatStore::Entry& row, const QString& fileNumber, OutsideRequests::From from);
+    // What the program did with the file located for, said: the journal
+    // moves its row.
+    void Say(OutsideRequests::Said said, const QString& outcome);
+    // The file located for, as the journal is told of it.
+    VatStore::Answered Answering() const;
+    // The file exported here is still awaiting its outcome.
+    bool InFlight() const;
     // The request of a file of this invoice.
     VatStore::Request RequestOfScreen(const QString& file) const;
     // The office's files whose outcome is not known, oldest first.
@@ -202,7 +210,12 @@ private:
     Vat::Numbering numbering_;
     QString fileNumber_;
     QString interfaceFile_;
-    VatStore::Answered answered_; // the journal row of the file located for
+    // The file last exported, from its journaling until its outcome is
+    // said; gone with the dialog, it ends unknown.
+    std::unique_ptr<OutsideRequests::Flight> flight_;
+    qint64 fileId_ = 0; // the journal row of the file located for (the flight's, or an earlier file's)
+    OutsideRequests::From from_ = OutsideRequests::From::Party; // who says what an earlier file printed
+    bool replyTakenBack_ = false; // the flight's reply was taken back with a completion that failed
     bool adopted_ = false;        // the located invoice answers an earlier export
     QString printed_;             // the number the program's result printed
     QSet<QString> keep_;          // result files of other payments' unknown files

@@ -97,25 +97,34 @@ VatStore::Request frm增值税发票打印::RequestOfScreen(const QString& file)
     return r;
 }
 
-void frm增值税发票打印::EndRequest(State to, const QString& outcome)
+bool frm增值税发票打印::InFlight() const { return flight_ && !flight_->over() && flight_->id() == fileId_; }
+
+VatStore::Answered frm增值税发票打印::Answering() const
 {
-    if (answered_.requestId == 0 || answered_.seen == to)
+    return {InFlight() ? flight_.get() : nullptr, fileId_, from_};
+}
+
+void frm增值税发票打印::Say(OutsideRequests::Said said, const QString& outcome)
+{
+    if (fileId_ == 0)
         return;
-    bool ended = false;
-    if (Trap([&] {
-            ended = VatStore::endFile(DbConnection(), answered_.requestId, to, outcome, LoginState.UserCode, Clock::now());
-        }, ReportNumberBlank) &&
-        ended)
-        answered_.seen = to;
+    const VatStore::Answered file = Answering();
+    Trap([&] {
+        VatStore::replyTo(DbConnection(), file, {said, outcome}, LoginState.UserCode, Clock::now());
+    }, ReportNumberBlank);
 }
 
 void frm增值税发票打印::LeaveUnknown()
 {
     // Cancelled with the program's print read and not located: the file is
     // settled by that result before the payment goes again.
-    EndRequest(State::Unknown, printed_.isEmpty() ? QStringLiteral("开票软件没有回写开票结果")
-                                                  : QStringLiteral("开票软件回写已开出发票") + printed_ +
-                                                        QStringLiteral("，未定位即取消打印"));
+    const QString outcome = printed_.isEmpty() ? QStringLiteral("开票软件没有回写开票结果")
+                                               : QStringLiteral("开票软件回写已开出发票") + printed_ +
+                                                     QStringLiteral("，未定位即取消打印");
+    if (InFlight())
+        Trap([&] { flight_->leave(outcome); }, ReportNumberBlank);
+    else
+        Say(OutsideRequests::Said::Nothing, outcome);
     // A later export must not take this file's name: its late answer would
     // be read as the answer to another invoice.
     if (!adopted_)
@@ -133,16 +142,16 @@ frm增值税发票打印::Unanswered frm增值税发票打印::WaitLeft(const QS
             // A late print is then recorded without its book.
         }
     }
-    return {answered_.requestId, OfficeCode(), numbering_.start, LoginState.UserCode, writeBack,
+    return {fileId_, OfficeCode(), numbering_.start, LoginState.UserCode, writeBack,
             Vat::InterfaceFileName(fileNumber_), books};
 }
 
-void frm增值税发票打印::LeftUnanswered(const Unanswered& left)
+void frm增值税发票打印::LeftUnanswered(const Unanswered& left, OutsideRequests::Flight* flight)
 {
     // Nothing is shown: the window is gone or closing, or the program quits.
     try {
-        VatStore::leaveUnknown(DbConnection(), left.requestId, left.office, left.start,
-                               QStringLiteral("等待开票结果时窗口关闭"), left.userCode, Clock::now());
+        VatStore::leaveUnknown(DbConnection(), flight, left.office, left.start, QStringLiteral("等待开票结果时窗口关闭"),
+                               Clock::now());
     } catch (const std::exception&) {
         // The row stays sent: listed as unknown once its wait is surely over.
     }
@@ -153,8 +162,9 @@ void frm增值税发票打印::LeftUnanswered(const Unanswered& left)
 void frm增值税发票打印::done(int r)
 {
     // Closed with a file sent and its ticket not completed: the program may
-    // have printed it.
-    if (r != QDialog::Accepted && answered_.requestId != 0 && answered_.seen == State::Sent)
+    // have printed it. An earlier file adopted, or one whose reply was taken
+    // back, is left unknown as well, should it still stand sent.
+    if (r != QDialog::Accepted && (InFlight() || ((adopted_ || replyTakenBack_) && fileId_ != 0)))
         LeaveUnknown();
     QDialog::done(r);
 }
@@ -193,17 +203,18 @@ bool frm增值税发票打印::SettleEarlierExport(const Export& e)
             keep_.insert(Vat::ResultFileName(fileNumber)); // its late answer stays to be read
             continue;
         }
-        answered_ = {row.id, row.state};
+        fileId_ = row.id;
+        from_ = OutsideRequests::From::Party;
         const auto bytes = program_->read(writeBack, Vat::ResultFileName(fileNumber));
         if (Whole(bytes)) {
             const Vat::Result result = Vat::ParseResult(*bytes);
             if (result.kind == Vat::Result::Failed) {
-                EndRequest(State::Refused, QStringLiteral("开票软件回写：开票失败"));
+                Say(OutsideRequests::Said::NotMade, QStringLiteral("开票软件回写：开票失败"));
                 continue; // nothing was printed for it
             }
             dirs_ = e.dirs;
             numbering_ = e.numbering;
-            Adopt(row, fileNumber);
+            Adopt(row, fileNumber, OutsideRequests::From::Party);
             MsgBox::show(Vat::LateResultText(Vat::InterfaceFileName(fileNumber), result.number));
             Picture1->Locate(result.number);
             return false;
@@ -212,18 +223,19 @@ bool frm增值税发票打印::SettleEarlierExport(const Export& e)
         case MsgBox::Yes:
             dirs_ = e.dirs;
             numbering_ = e.numbering;
-            Adopt(row, fileNumber);
+            Adopt(row, fileNumber, OutsideRequests::From::Operator);
             Picture1->OpenForHandLocation();
             return false;
         case MsgBox::No:
-            EndRequest(State::Refused, QStringLiteral("开票软件的记录中未开出"));
+            from_ = OutsideRequests::From::Operator;
+            Say(OutsideRequests::Said::NotMade, QStringLiteral("开票软件的记录中未开出"));
             continue;
         default:
-            answered_ = {};
+            fileId_ = 0;
             return false;
         }
     }
-    answered_ = {};
+    fileId_ = 0;
     return true;
 }
 
@@ -257,7 +269,7 @@ void frm增值税发票打印::TakeLateResults(const QString& writeBack, bool qu
         // This payment's file whose outcome is not known is settled as the
         // operator's next export settles it, never taken for another's.
         if (row.state != State::Refused &&
-            (row.id == answered_.requestId || !PaymentKnown() || VatStore::SamePayment(row.request, mine)))
+            (row.id == fileId_ || !PaymentKnown() || VatStore::SamePayment(row.request, mine)))
             continue;
         const auto bytes = program_->read(writeBack, Vat::ResultFileName(FileNumberOf(row.request.code)));
         if (!Whole(bytes))
@@ -281,20 +293,23 @@ void frm增值税发票打印::TakeLateResults(const QString& writeBack, bool qu
 bool frm增值税发票打印::TakeOwnLateResult(const QString& writeBack)
 {
     const VatStore::Request mine = RequestOfScreen({});
-    const VatStore::Answered current = answered_;
+    const qint64 current = fileId_;
+    const OutsideRequests::From currentFrom = from_;
     for (const VatStore::Entry& row : UnknownFiles()) {
-        if (row.id != current.requestId && !(PaymentKnown() && VatStore::SamePayment(row.request, mine)))
+        if (row.id != current && !(PaymentKnown() && VatStore::SamePayment(row.request, mine)))
             continue;
         const QString fileNumber = FileNumberOf(row.request.code);
         const auto bytes = program_->read(writeBack, Vat::ResultFileName(fileNumber));
         if (!Whole(bytes))
             continue;
         const Vat::Result result = Vat::ParseResult(*bytes);
-        answered_ = {row.id, row.state};
+        fileId_ = row.id;
+        from_ = OutsideRequests::From::Party;
         if (result.kind == Vat::Result::Failed) {
-            EndRequest(State::Refused, QStringLiteral("开票软件回写：开票失败"));
-            if (row.id != current.requestId) {
-                answered_ = current;
+            Say(OutsideRequests::Said::NotMade, QStringLiteral("开票软件回写：开票失败"));
+            if (row.id != current) {
+                fileId_ = current;
+                from_ = currentFrom;
                 continue;
             }
             // The file last exported failed after all: it is exported again.
@@ -303,12 +318,13 @@ bool frm增值税发票打印::TakeOwnLateResult(const QString& writeBack)
             MsgBox::show(QStringLiteral("批量导出失败"));
             return false;
         }
-        Adopt(row, fileNumber);
+        Adopt(row, fileNumber, OutsideRequests::From::Party);
         MsgBox::show(Vat::LateResultText(Vat::InterfaceFileName(fileNumber), result.number));
         Picture1->Locate(result.number);
         return true;
     }
-    answered_ = current;
+    fileId_ = current;
+    from_ = currentFrom;
     return false;
 }
 
@@ -359,9 +375,10 @@ QString frm增值税发票打印::OfficeWriteBack() const
 
 bool frm增值税发票打印::PaymentKnown() const { return !Payment.months.isEmpty() || !Payment.amount.isZero(); }
 
-void frm增值税发票打印::Adopt(const VatStore::Entry& row, const QString& fileNumber)
+void frm增值税发票打印::Adopt(const VatStore::Entry& row, const QString& fileNumber, OutsideRequests::From from)
 {
-    answered_ = {row.id, row.state};
+    fileId_ = row.id;
+    from_ = from;
     fileNumber_ = fileNumber;
     adopted_ = true;
     printed_.clear();

@@ -32,6 +32,16 @@ void raiseStart(const QSqlDatabase& db, const QString& office, qint32 startRead)
 }
 } // namespace
 
+OutsideRequests::Answered replyTo(const QSqlDatabase& db, const Answered& file, const OutsideRequests::Reply& r,
+                                  const QString& by, const QDateTime& at)
+{
+    if (file.flight && !file.flight->over())
+        return file.flight->replied(r, {}, at);
+    if (file.requestId == 0)
+        return {};
+    return OutsideRequests::reply(db, file.requestId, file.from, r, {}, by, at);
+}
+
 Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
                     const QString& number, qint64 id, const Answered& answered, const QString& userCode,
                     const QDateTime& now, bool toCollect)
@@ -39,17 +49,15 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
     Sql::Transaction tx(db, Sql::Transaction::Write);
     if (!TicketStock::isFree(db, id, book, number))
         return Completion::TicketTaken;
-    if (answered.requestId != 0) {
+    if (answered.flight || answered.requestId != 0) {
         // Printed for a collection its desk goes on to record: the row is
         // done and still recording (its months held) until that recording
         // settles it, or fails and leaves it unapplied.
-        OutsideRequests::Made made;
-        made.book = book;
-        made.number = number;
-        OutsideRequests::Ending ending{answered.event, OutsideRequests::ticketText(book, number),
-                                       made, userCode, now};
-        ending.recording = toCollect;
-        if (OutsideRequests::end(db, answered.requestId, ending).ended != OutsideRequests::Ended::Moved)
+        OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText(book, number)};
+        printed.made.book = book;
+        printed.made.number = number;
+        printed.recording = toCollect;
+        if (replyTo(db, answered, printed, userCode, now).end.ended != OutsideRequests::Ended::Moved)
             return Completion::RequestSettled;
     }
     if (startRead)
@@ -74,25 +82,18 @@ QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
     return OutsideRequests::codesOf(db, OutsideRequests::Party::VatFile, office);
 }
 
-OutsideRequests::Recorded journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
-                                      const OutsideRequests::Check& check)
+std::unique_ptr<OutsideRequests::Flight> journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
+                                                     const OutsideRequests::Check& check)
 {
-    return OutsideRequests::record(db, file, at, check);
+    return std::make_unique<OutsideRequests::Flight>(db, file, at, check);
 }
 
-bool endFile(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
-             const QDateTime& at)
-{
-    return OutsideRequests::endAlone(db, id, {OutsideRequests::answerTo(to), outcome, {}, by, at}).ended ==
-           OutsideRequests::Ended::Moved;
-}
-
-void leaveUnknown(const QSqlDatabase& db, qint64 id, const QString& office, qint32 startRead, const QString& outcome,
-                  const QString& by, const QDateTime& at)
+void leaveUnknown(const QSqlDatabase& db, OutsideRequests::Flight* flight, const QString& office, qint32 startRead,
+                  const QString& outcome, const QDateTime& at)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    if (id != 0)
-        OutsideRequests::end(db, id, {OutsideRequests::Event::NoAnswer, outcome, {}, by, at});
+    if (flight && !flight->over())
+        flight->leave(outcome, at);
     raiseStart(db, office, startRead);
     tx.commit();
 }
@@ -126,26 +127,27 @@ OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry&
                                             const QStringList& books, const QString& by, const QDateTime& at)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    OutsideRequests::Ending ending{OutsideRequests::Event::AnsweredNot, QStringLiteral("开票软件回写：开票失败"), {}, by, at};
+    OutsideRequests::Reply answer{OutsideRequests::Said::NotMade, QStringLiteral("开票软件回写：开票失败")};
     const bool printed = result.kind == Vat::Result::Printed;
     if (printed) {
         const QString book = bookOfPrinted(db, result.number, books);
-        ending.event = OutsideRequests::Event::Answered;
-        ending.made.book = book;
-        ending.made.number = result.number;
-        ending.unapplied = true;
-        ending.outcome = OutsideRequests::unappliedOutcome(
+        answer.said = OutsideRequests::Said::Made;
+        answer.made.book = book;
+        answer.made.number = result.number;
+        answer.unapplied = true;
+        answer.outcome = OutsideRequests::unappliedOutcome(
             OutsideRequests::ticketText(book, result.number),
             file.state == State::Refused ? QStringLiteral("此前已登记为未开出") : OutsideRequests::CollectionNotRecorded);
     }
-    OutsideRequests::Answer answer{ending, {}, {}, {}};
+    OutsideRequests::Apply spent;
     // The printed number is spent: it leaves the free tickets of its book (a
     // number no longer free there stays as it is), with the answer recorded.
-    if (printed && !ending.made.book.isEmpty())
-        answer.keep = [&](const Entry&) {
-            TicketStock::voidFreeNumber(db, ending.made.book, result.number, at.date(), by, PrintedNotCollected, file.id);
+    if (printed && !answer.made.book.isEmpty())
+        spent.keep = [&](const Entry&) {
+            TicketStock::voidFreeNumber(db, answer.made.book, result.number, at.date(), by, PrintedNotCollected, file.id);
         };
-    const OutsideRequests::EndResult ended = OutsideRequests::answer(db, file.id, answer).end;
+    const OutsideRequests::EndResult ended =
+        OutsideRequests::reply(db, file.id, OutsideRequests::From::Party, answer, spent, by, at).end;
     tx.commit();
     return ended;
 }

@@ -11,10 +11,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "invoicing/VatExchange.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 #include "ledger/TicketStock.h"
 
 namespace VatStore {
@@ -33,15 +35,23 @@ QList<FreeTicket> numbersToVerify(const QSqlDatabase& db, const QString& book, c
 bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64>& ids, const QDateTime& now,
                  const QString& userCode);
 
-// The interface file the located ticket answers: its journal row and the
-// state it was seen in (no row: id 0).
+// The interface file the located ticket answers: the file this dialog
+// exported, while it is in flight; else a file's row no longer in flight (a
+// file left unknown, or an earlier file adopted), whose print is the
+// program's late result (From::Party) or the operator's finding in its
+// records (From::Operator). No row: requestId 0 and no flight.
 struct Answered {
+    OutsideRequests::Flight* flight = nullptr;
     qint64 requestId = 0;
-    OutsideRequests::State seen = OutsideRequests::State::Sent;
-    // How the located ticket came to be known: the program's result file, or
-    // the operator's finding in its records.
-    OutsideRequests::Event event = OutsideRequests::Event::Answered;
+    OutsideRequests::From from = OutsideRequests::From::Party;
 };
+
+// What the program did with the file, said of it: through its flight while
+// it is in flight, else as a reply to its row from `from`; nothing for a
+// file with no row. Joins the caller's transaction (a write of its own
+// otherwise); AppError as the journal throws it.
+OutsideRequests::Answered replyTo(const QSqlDatabase& db, const Answered& file, const OutsideRequests::Reply& r,
+                                  const QString& by, const QDateTime& at);
 
 enum class Completion { Done, TicketTaken, RequestSettled };
 // Completion of a located ticket: the ticket id must still be the free
@@ -49,11 +59,12 @@ enum class Completion { Done, TicketTaken, RequestSettled };
 // startRead + 1 (left alone when another desk moved it already, and when
 // there is no startRead: the file answered was passed already), and the
 // file's journal row becomes done with "book,number" (RequestSettled, nothing
-// written, when it is no longer in the state seen). One transaction.
+// written, when the journal's table takes it nowhere from the state it is
+// in now). One transaction.
 // toCollect: the invoice is for a collection its caller has yet to record;
-// the row is then done and unapplied ("收款未记录") until that recording
-// settles it, so an invoice printed for a collection never recorded is
-// remembered.
+// the row is then done and still recording (its months held) until that
+// recording settles it, or fails and leaves it unapplied, so an invoice
+// printed for a collection never recorded is remembered.
 Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
                     const QString& number, qint64 id, const Answered& answered, const QString& userCode,
                     const QDateTime& now, bool toCollect = false);
@@ -71,22 +82,19 @@ bool SamePayment(const Request& a, const Request& b);
 QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office);
 
 // Journals an interface file as sent at `at`, before it is handed over: its
-// months checked by `check` and held, in a write of its own (the journal's
-// record()). The file's name is refused when it is on record for the office.
-OutsideRequests::Recorded journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
-                                      const OutsideRequests::Check& check);
-
-// The program's answer to the file `id`: it was not printed (to Refused) or
-// its outcome is not known (to Unknown), by the journal's table. True when
-// the row took it. A write of its own.
-bool endFile(const QSqlDatabase& db, qint64 id, State to, const QString& outcome, const QString& by,
-             const QDateTime& at);
+// months checked by `check` and held, in a write of its own; the file is in
+// flight from then on (see RequestDriver.h), or refused() and nothing may be
+// handed over. The file's name is refused when it is on record for the
+// office. Throws AppError on a database failure.
+std::unique_ptr<OutsideRequests::Flight> journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
+                                                     const OutsideRequests::Check& check);
 
 // A file whose wait ended without an answer (the dialog closed, the program
-// quits): its row, when it has one, is left unknown, and the office's start
-// number moves past startRead. Throws AppError on a database failure.
-void leaveUnknown(const QSqlDatabase& db, qint64 id, const QString& office, qint32 startRead, const QString& outcome,
-                  const QString& by, const QDateTime& at);
+// quits): its flight, when it is still in flight, is left unknown with
+// outcome, and the office's start number moves past startRead, in one
+// transaction. Throws AppError on a database failure.
+void leaveUnknown(const QSqlDatabase& db, OutsideRequests::Flight* flight, const QString& office, qint32 startRead,
+                  const QString& outcome, const QDateTime& at);
 
 // The office's files among `files` (interface file names) whose result the
 // program may still write: refused ones, and those whose outcome is not known

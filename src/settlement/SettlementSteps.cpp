@@ -74,7 +74,7 @@ std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back)
 {
     if (back.isEmpty())
         return std::nullopt;
-    return IssuedTicket{back.book, back.number, back.ticketId};
+    return IssuedTicket{back.book, back.number, back.ticketId, back.requestId};
 }
 
 QString HeldRemark(const OutsideRequests::Entry& e)

@@ -58,6 +58,10 @@ struct IssuedTicket {
     QString book;   // 入库单编号
     QString number; // 票据编号
     qint64 ticketId = 0;
+    // The tax-control print that printed it, still recording (its months
+    // and ticket held): the settlement's recording of the ticket settles
+    // it. 0: none.
+    qint64 requestId = 0;
 };
 
 // The book code of a ticket-book entry "code type": the text before the
@@ -70,8 +74,9 @@ QString BookCodeOfEntry(const QString& entry);
 // the total of the printed lines and its capitals.
 TaxPrintHandOff MakeHandOff(const QString& payer, const QList<SheetLine>& lines);
 
-// The ticket handed back: "book,number,id". Empty text (or no book code)
-// means no invoice was confirmed.
+// The ticket handed back: "book,number,id", and the print's request the
+// settlement records it for. Empty text (or no book code) means no invoice
+// was confirmed.
 std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back);
 
 // How the listing names the outside request holding a month without its
@@ -85,5 +90,7 @@ inline const QString TicketTaken = QStringLiteral("该票据编号已被使用�
 inline const QString LedgerChanged =
     QStringLiteral("应收款已在其他地方变动（收款、结账或删除），请重新结账处理！");
 inline const QString RegistrationGone = QStringLiteral("车位登记已不存在，不能结账！");
+inline const QString PrintSettled =
+    QStringLiteral("这张税控发票的打印已在其他收费点登记了结果，本次未记录，请重新结账处理！");
 
 } // namespace Settlement

@@ -229,6 +229,9 @@ bool frm结账步骤::Refused(int outcome, const Ledger::Result& held)
     case Outcome::AccountSettled:
         MsgBox::show(LedgerTexts::AccountClosed, MsgBox::OKOnly, MsgBox::Information);
         break;
+    case Outcome::RequestSettled:
+        MsgBox::show(Settlement::PrintSettled, MsgBox::OKOnly, MsgBox::Information);
+        break;
     }
     return true;
 }
@@ -273,6 +276,8 @@ SettlementStepsStore::InvoiceRecording frm结账步骤::RecordingOf(const Settle
     r.today = Clock::today();
     r.released = Released();
     r.userCode = LoginState.UserCode;
+    r.requestId = ticket.requestId;
+    r.now = Clock::now();
     return r;
 }
 

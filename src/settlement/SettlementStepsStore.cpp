@@ -6,7 +6,9 @@
 
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
+#include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 
 namespace SettlementStepsStore {
 
@@ -63,10 +65,13 @@ Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qi
     return std::nullopt;
 }
 
-Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held)
+namespace {
+
+Outcome writeInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const Ledger::Payer payer = Ledger::Payer::registration(r.registrationId);
+    // The months and the ticket the print holds are written for it.
+    const Ledger::Payer payer = Ledger::Payer::registration(r.registrationId).actingFor(r.requestId);
     for (const InvoiceRecording::Released& t : r.released) {
         QList<Ledger::Seen> months;
         for (qint64 id : t.months)
@@ -79,11 +84,65 @@ Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger:
         if (const Ledger::Result refused = Ledger::preIssue(db, payer, seenOf(r.listed, id), {r.issue.book, r.issue.number},
                                                             std::nullopt, stampOf(r.today)))
             return refusedBy(refused, held);
-    TicketStock::addLines(db, r.issue.book, r.issue.number, r.issue.ticketId, r.lines);
-    if (!TicketStock::issue(db, r.issue))
+    TicketStock::addLines(db, r.issue.book, r.issue.number, r.issue.ticketId, r.lines, r.requestId);
+    TicketStock::Issue issue = r.issue;
+    issue.acting = r.requestId;
+    if (!TicketStock::issue(db, issue))
         return Outcome::TicketTaken;
+    // The print is recorded: its request is settled, once, with the writes.
+    if (r.requestId != 0 &&
+        !OutsideRequests::recorded(db, r.requestId, OutsideRequests::ticketText(r.issue.book, r.issue.number),
+                                   r.userCode, r.now.isValid() ? r.now : stampOf(r.today)))
+        return Outcome::RequestSettled;
     tx.commit();
     return Outcome::Done;
+}
+
+// Why the print's ticket was not recorded, kept on its request.
+QString notRecordedReason(Outcome o, const Ledger::Result& held, const InvoiceRecording& r)
+{
+    switch (o) {
+    case Outcome::TicketTaken:
+        return QStringLiteral("票据") + r.issue.number.trimmed() + QStringLiteral("已被使用或作废");
+    case Outcome::Held:
+        if (held)
+            return held->text();
+        break;
+    case Outcome::Done:
+    case Outcome::LedgerChanged:
+    case Outcome::RegistrationGone:
+    case Outcome::AccountSettled:
+    case Outcome::RequestSettled:
+        break;
+    }
+    return QStringLiteral("应收款已在其他地方变动");
+}
+
+} // namespace
+
+Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held)
+{
+    Ledger::Result refusal;
+    Outcome out = Outcome::Done;
+    try {
+        out = writeInvoice(db, r, &refusal);
+    } catch (const AppError& e) {
+        // The recording failed on the database: the print is unapplied and
+        // listed now, its months free, rather than left recording for nobody.
+        if (r.requestId != 0) {
+            try {
+                OutsideRequests::notRecorded(db, r.requestId, e.description());
+            } catch (const AppError&) {
+                // Still recording: listed once a recording's time is over.
+            }
+        }
+        throw;
+    }
+    if (held)
+        *held = refusal;
+    if (r.requestId != 0 && out != Outcome::Done && out != Outcome::RequestSettled)
+        OutsideRequests::notRecorded(db, r.requestId, notRecordedReason(out, refusal, r));
+    return out;
 }
 
 namespace {

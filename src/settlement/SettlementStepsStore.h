@@ -27,6 +27,7 @@ enum class Outcome {
     RegistrationGone, // the registration row is not there any more
     AccountSettled,   // the registration was settled at another desk meanwhile
     Held,             // a month is held by an outside request without its outcome (the ledger's refusal names it)
+    RequestSettled,   // the print's request was settled at another desk meanwhile
 };
 
 // The first of the months held by an outside request without its outcome
@@ -56,10 +57,20 @@ struct InvoiceRecording {
     };
     QList<Released> released = {};
     QString userCode = {};
+    // The tax-control print that printed the ticket, still recording (0:
+    // none): its months and ticket are written for it, and it is settled in
+    // the same transaction.
+    qint64 requestId = 0;
+    QDateTime now = {};
 };
 // The reason a pre-issued ticket released at the settlement is voided with.
 inline const QString VoidedReleased = QStringLiteral("结账作废跨期预开票据");
 // held: the ledger's refusal of a month held, when the outcome is Held.
+// With the print's request: written for it, and it is settled as recorded
+// with the writes (RequestSettled, nothing written, when another desk
+// settled it meanwhile); a recording refused, or failing on the database,
+// leaves it unapplied and listed, its months and ticket free (the ticket
+// then to be voided as misprinted).
 Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held = nullptr);
 
 // The clearing of a classified settlement and the registration's stamp.

@@ -296,6 +296,21 @@ TEST(HouseRules, OnlyTheRequestsOwnerNamesTheJournalsTable)
                                  << listed(found);
 }
 
+// A request's life is driven in one place: the roads give the driver what
+// they send and what the party said, and never move the row themselves.
+TEST(HouseRules, OnlyTheDriverMovesARequest)
+{
+    const QRegularExpression moved = pattern(QStringLiteral(
+        R"(\bOutsideRequests::(?:record|end|endAlone|answer|settle|stopRecording|answerTo)\s*\(|\bOutsideRequests::(?:Event|Ending|Answer)\b)"));
+    QStringList found;
+    for (const Source& s : sources())
+        if (s.folder != QLatin1String("requests"))
+            found << matches(s, moved);
+    EXPECT_TRUE(found.isEmpty()) << "a request moved outside its driver (use OutsideRequests::Flight, reply(), "
+                                    "recorded(), settled(), notRecorded()):\n"
+                                 << listed(found);
+}
+
 // The rules of writes see every way a store writes a row.
 TEST(HouseRules, WritesAreSeenWhateverTheConnectionArgument)
 {

@@ -149,9 +149,10 @@ TEST_F(TaxDialogTest, ConfirmedPrintHandsBackTheCapturedNumber)
 }
 
 // A print for months (the settlement's) is journaled with them and the
-// ticket it takes before the first key is sent, and holds them until it
-// ends; months held by another desk's request, or billing other than the
-// invoice, refuse it before anything is sent, as the journal says it.
+// ticket it takes before the first key is sent, and holds them until its
+// caller has recorded it; months held by another desk's request, or billing
+// other than the invoice, refuse it before anything is sent, as the journal
+// says it.
 TEST_F(TaxDialogTest, APrintOfMonthsIsJournaledWithThemBeforeAnyKey)
 {
     QList<qint64> months;
@@ -224,8 +225,15 @@ TEST_F(TaxDialogTest, APrintOfMonthsIsJournaledWithThemBeforeAnyKey)
         EXPECT_EQ(boxes.texts(), QStringList{"税控发票是否正确打印了？"});
         EXPECT_EQ(rows("SELECT 月份, 票据, 金额, 状态, 结果, 票据簿, 票据号 FROM 外部请求日志"),
                   QStringList{OutsideRequests::idsText(months) + "|76|37.5|已完成|票据簿 B001，票号 00012344|B001|00012344"});
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "done, it holds nothing";
+        // Its caller records the invoice next: done and still recording, its
+        // months and ticket held for that recording, its request handed back.
+        const qint64 print = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+        EXPECT_EQ(scalar("SELECT 入账中 FROM 外部请求日志").toInt(), 1);
+        for (qint64 m : months)
+            EXPECT_EQ(OutsideRequests::holderOfMonth(db(), m), print);
+        EXPECT_EQ(rows("SELECT 类别, 对象ID FROM 外部请求占用 WHERE 类别 = '票据'"), QStringList{"票据|76"});
         EXPECT_EQ(d.HandBack().toText(), "B001,00012344,76");
+        EXPECT_EQ(d.HandBack().requestId, print);
     }
 }
 

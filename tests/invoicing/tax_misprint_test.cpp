@@ -251,11 +251,13 @@ TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
     }
 }
 
-// The red-letter refund, journaled: recorded once with both voids, or left
-// unknown when its number never came or the dialog closed before recording.
+// The red-letter refund, journaled: recorded once with both voids (a
+// recording that failed tried again under the same request), or left
+// unknown when its number never came, the dialog closed before recording
+// (after a failed recording too) or went during the run.
 TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
 {
-    enum class Road { InTime, NoAnswer, ClosedBeforeRecording };
+    enum class Road { InTime, NoAnswer, ClosedBeforeRecording, ClosedDuringTheRun, FailedThenAgain, FailedThenClosed };
     struct Case {
         const char* name;
         Road road;
@@ -266,6 +268,10 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         {"answer in time", Road::InTime, "退 B001 00012345|已完成|票据簿 N001，票号 00050001", {"00012345|退票红冲", "00050001|退票红冲"}},
         {"no answer", Road::NoAnswer, "退 B001 00012345|未知|退票未能完成", {}},
         {"closed before recording", Road::ClosedBeforeRecording, "退 B001 00012345|未知|对话框关闭时未记录", {}},
+        {"window closed during the run", Road::ClosedDuringTheRun, "退 B001 00012345|未知|退票时窗口关闭", {}},
+        {"recording failed, then again", Road::FailedThenAgain, "退 B001 00012345|已完成|票据簿 N001，票号 00050001",
+         {"00012345|退票红冲", "00050001|退票红冲"}},
+        {"recording failed, then closed", Road::FailedThenClosed, "退 B001 00012345|未知|对话框关闭时未记录", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,7 +282,16 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         FakeWindowDriver driver;
         driver.clipboardAfterCopy = {c.road == Road::NoAnswer ? "" : "00050001"};
         boxes.clear();
-        {
+        if (c.road == Road::ClosedDuringTheRun) {
+            auto* r = new frm税控发票退票处理;
+            r->Form_Load();
+            r->SetHandOff({"打印机无动作（打印机联机正常）", "540.00", "00012345", "B001 税控发票", 77, "01", 7, "张三"});
+            r->Text2->setText("144031900111");
+            r->Combo1->setCurrentIndex(r->Combo1->findText("N001 税控发票"));
+            const StepInWait closes(0, [&] { delete r; });
+            r->Command1_Click();
+            EXPECT_TRUE(closes.ran());
+        } else {
             frm税控发票退票处理 r;
             r.Form_Load();
             r.SetHandOff({"打印机无动作（打印机联机正常）", "540.00", "00012345", "B001 税控发票", 77, "01", 7, "张三"});
@@ -286,7 +301,16 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
             if (c.road != Road::NoAnswer)
                 boxes.answer(MsgBox::Yes); // 退票过程是否正确？
             r.Command1_Click();
-            if (c.road == Road::InTime) {
+            if (c.road == Road::FailedThenAgain || c.road == Road::FailedThenClosed) {
+                // The voids written, the request's end fails: all is taken back.
+                exec("CREATE TRIGGER t BEFORE UPDATE ON 外部请求日志 BEGIN SELECT RAISE(ABORT, 'end refused'); END");
+                boxes.answer(MsgBox::Yes);
+                r.Command2_Click();
+                exec("DROP TRIGGER t");
+                EXPECT_TRUE(boxes.texts().last().contains("end refused")) << boxes.texts().join("; ").toStdString();
+                EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"已发送"});
+            }
+            if (c.road == Road::InTime || c.road == Road::FailedThenAgain) {
                 boxes.answer(MsgBox::Yes);
                 r.Command2_Click();
             } else {
@@ -296,6 +320,6 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         }
         EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList{c.journal});
         EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
-        EXPECT_EQ(printsSent(driver), 1);
+        EXPECT_EQ(printsSent(driver), c.road == Road::ClosedDuringTheRun ? 0 : 1) << "gone at its first step";
     }
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include "invoicing/TaxStore.h"
 #include "platform/Errors.h"
@@ -145,6 +147,7 @@ TEST_F(TaxStoreTest, TheRefundedTicketIsVoidedOnlyWhileItIsStillFree)
 TEST_F(TaxStoreTest, APrintedTicketIsOnRecordInItsColumnsForOneRequestOnly)
 {
     const QDateTime at(QDate(2026, 12, 14), QTime(10, 0));
+    std::vector<std::unique_ptr<OutsideRequests::Flight>> flights; // in flight while the test looks
     const auto journal = [&](qint64 ticket) {
         TaxStore::Request r;
         r.party = OutsideRequests::Party::TaxPrint;
@@ -154,24 +157,26 @@ TEST_F(TaxStoreTest, APrintedTicketIsOnRecordInItsColumnsForOneRequestOnly)
         r.tickets = {ticket};
         r.operatorCode = "1001";
         r.waitSeconds = TaxSteps::kSurelyOverSecs;
-        const OutsideRequests::Recorded recorded = TaxStore::journalRun(db(), r, at);
-        EXPECT_FALSE(recorded.refused.has_value());
-        return recorded.id;
+        flights.push_back(TaxStore::journalRun(db(), r, at));
+        EXPECT_FALSE(flights.back()->refused().has_value());
+        return flights.back().get();
     };
-    const qint64 first = journal(77);
-    ASSERT_TRUE(TaxStore::endRun(db(), first, TaxStore::State::Done, OutsideRequests::ticketText("B001", "00012345"), "1001",
-                                 at, TaxStore::printedTicket(" B001", "00012345 ")));
-    const TaxStore::Entry done = OutsideRequests::read(db(), first);
+    const auto printed = [](const QString& book, const QString& number) {
+        return OutsideRequests::Reply{OutsideRequests::Said::Made, OutsideRequests::ticketText("B001", "00012345"),
+                                      TaxStore::printedTicket(book, number)};
+    };
+    OutsideRequests::Flight* const first = journal(77);
+    ASSERT_EQ(first->replied(printed(" B001", "00012345 "), {}, at).end.ended, OutsideRequests::Ended::Moved);
+    const TaxStore::Entry done = OutsideRequests::read(db(), first->id());
     EXPECT_EQ(done.made.book, "B001");
     EXPECT_EQ(done.made.number, "00012345");
     EXPECT_EQ(done.outcome, "票据簿 B001，票号 00012345");
     EXPECT_EQ(done.madeText(), "票据簿 B001，票号 00012345");
 
     // Another print naming the same ticket is not recorded as done.
-    const qint64 second = journal(78);
-    EXPECT_THROW(TaxStore::endRun(db(), second, TaxStore::State::Done, OutsideRequests::ticketText("b001", "00012345"),
-                                  "1001", at, TaxStore::printedTicket("b001", "00012345")),
-                 AppError);
+    OutsideRequests::Flight* const second = journal(78);
+    EXPECT_THROW(second->replied(printed("b001", "00012345"), {}, at), AppError);
+    const qint64 firstId = first->id(), secondId = second->id();
     EXPECT_EQ(rows("SELECT ID, 状态, 票据簿, 票据号 FROM 外部请求日志 ORDER BY ID"),
-              (QStringList{QString::number(first) + "|已完成|B001|00012345", QString::number(second) + "|已发送|<null>|<null>"}));
+              (QStringList{QString::number(firstId) + "|已完成|B001|00012345", QString::number(secondId) + "|已发送|<null>|<null>"}));
 }

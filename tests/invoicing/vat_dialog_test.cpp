@@ -830,6 +830,39 @@ TEST_F(VatRoadsTest, EveryInvoiceTheProgramMadeIsRecordedOnceOrListedAsUnknown)
     }
 }
 
+// A completion failing on the database writes nothing, the file's reply
+// taken back with the rest: completed again it answers the file still;
+// closed instead, the file is left unknown and its number passed, as a
+// file the dialog left before completing.
+TEST_F(VatRoadsTest, ACompletionThatFailsIsCompletedAgainOrLeftUnknown)
+{
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again ? "completed again" : "closed");
+        OpenAfresh();
+        fake->script << Answer::printed("00012345");
+        form->Command1->click();
+        ASSERT_TRUE(form->Picture1->Command2->isEnabled());
+        boxes.clear();
+        exec("CREATE TRIGGER t BEFORE UPDATE ON 外部请求日志 BEGIN SELECT RAISE(ABORT, 'end refused'); END");
+        form->Picture1->Command2->click();
+        exec("DROP TRIGGER t");
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].contains("end refused")) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"已发送"});
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 57);
+        if (again) {
+            form->Picture1->Command2->click();
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+            EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"已完成|票据簿 B01，票号 00012345"});
+        } else {
+            form->close();
+            EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"),
+                      QStringList{"未知|开票软件回写已开出发票00012345，未定位即取消打印"});
+        }
+        EXPECT_EQ(scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 58);
+    }
+}
+
 // The cashier records its collection after the dialog: until then the
 // file's row is done and still recording, its months held, and the row goes
 // back with the ticket for that recording to settle; it is listed as

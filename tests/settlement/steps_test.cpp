@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "common/Dialect.h"
@@ -230,19 +231,49 @@ protected:
              " (1, 3, '键盘操作', '{F9}', NULL), (1, 4, '获取发票编号', NULL, NULL)");
     }
     // The print dialog itself, on the book SK1, for the settlement's hand-off;
-    // before it prints, meanwhile runs (another desk acting).
-    void printOnTheMachine(const std::function<void()>& meanwhile = {})
+    // before it prints, meanwhile runs (another desk acting), and once it has
+    // ended, before the settlement records its ticket, afterwards.
+    void printOnTheMachine(const std::function<void()>& meanwhile = {},
+                           const std::function<void(const TicketHandBack&)>& afterwards = {})
     {
-        TaxPrint::setRunner([meanwhile](QWidget* parent, const TaxPrintHandOff& h) {
-            frm税控发票打印 d(parent);
-            d.Form_Load();
-            d.SetHandOff(h);
-            d.Combo2->setCurrentIndex(d.Combo2->findText("SK1", Qt::MatchStartsWith));
-            if (meanwhile)
-                meanwhile();
-            d.Command1_Click();
-            return d.HandBack();
+        TaxPrint::setRunner([meanwhile, afterwards](QWidget* parent, const TaxPrintHandOff& h) {
+            TicketHandBack back;
+            {
+                frm税控发票打印 d(parent);
+                d.Form_Load();
+                d.SetHandOff(h);
+                d.Combo2->setCurrentIndex(d.Combo2->findText("SK1", Qt::MatchStartsWith));
+                if (meanwhile)
+                    meanwhile();
+                d.Command1_Click();
+                back = d.HandBack();
+            }
+            if (afterwards)
+                afterwards(back);
+            return back;
         });
+    }
+    // Runs work on another desk's connection to the database.
+    void onAnotherDesk(const std::function<void(const QSqlDatabase&)>& work)
+    {
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), QStringLiteral("other-desk"));
+            ASSERT_TRUE(other.open());
+            Dialect::registerFunctions(other); // as every desk's connection
+            work(other);
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-desk"));
+    }
+    // Cash for the month, collected through the ledger as a desk's cashier
+    // would: the ledger's refusal, if any.
+    Ledger::Result cash(const QSqlDatabase& desk, qint64 zjId)
+    {
+        Ledger::Collection c;
+        c.receiptDate = QDate(2024, 6, 15);
+        c.method = "现金";
+        c.collector = "张三";
+        return Ledger::collect(desk, Ledger::Payer::registration(li), {zjId, std::nullopt}, c);
     }
     static QString step(const frm结账步骤* d) { return d->Command1->property("Tag").toString(); }
     static bool red(const QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
@@ -872,6 +903,149 @@ TEST_F(SettlementStepsTest, AMonthHeldJustBeforeThePrintIsRefusedByTheJournalBef
     EXPECT_EQ(rows("SELECT ID, 对方, 状态 FROM 外部请求日志"), QStringList{QString::number(other) + "|扫码支付|已发送"});
     EXPECT_EQ(ledgerState(), before);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+}
+
+// The print's months stay held from its end until the settlement has
+// recorded its ticket: another desk acting in between (a scan, cash, even
+// between the recording's own statements) is refused as the ledger refuses
+// a held month, naming the print; the settlement records the ticket and the
+// print is settled with it, holding nothing.
+TEST_F(SettlementStepsTest, NoOtherDeskTakesThePrintedMonthsBeforeTheSettlementRecordsThem)
+{
+    taxMachine();
+    FakeWindowDriver driver;
+    qint64 print = 0;
+    Ledger::Result scanRefused, cashRefused, cashBetween;
+    std::optional<BetweenStatements> between;
+    printOnTheMachine({}, [&](const TicketHandBack& back) {
+        print = back.requestId;
+        ASSERT_NE(print, 0) << "the print's request is handed back with its ticket";
+        const OutsideRequests::Entry e = OutsideRequests::read(db(), print);
+        EXPECT_EQ(e.state, OutsideRequests::State::Done);
+        EXPECT_TRUE(e.recording);
+        onAnotherDesk([&](const QSqlDatabase& other) {
+            OutsideRequests::Request scan;
+            scan.party = OutsideRequests::Party::QrPayment;
+            scan.office = "01";
+            scan.registrationId = li;
+            scan.months = {zj("202404")};
+            scan.amount = Decimal::fromInt(150);
+            scan.operatorCode = "1001";
+            scan.waitSeconds = 20;
+            const OutsideRequests::Recorded r = OutsideRequests::record(other, scan, Clock::now());
+            if (r.refused)
+                scanRefused = r.refused->refusal;
+            cashRefused = cash(other, zj("202405"));
+        });
+        // Another desk's cash between the recording's read and its write.
+        between.emplace("UPDATE WYZJ", [&] { cashBetween = cash(db(), zj("202405", "0601")); });
+    });
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    boxes.answer(MsgBox::Yes); // 税控发票是否正确打印了？
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        EXPECT_EQ(step(d), "1") << "recorded";
+        d->Command2->setEnabled(true);
+        d->done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(between && between->acted());
+    for (const Ledger::Result* refused : {&scanRefused, &cashRefused, &cashBetween}) {
+        ASSERT_TRUE(refused->has_value()) << "another desk took a printed month";
+        EXPECT_EQ((*refused)->why, Ledger::Why::Held);
+        EXPECT_EQ((*refused)->request, print);
+    }
+    EXPECT_EQ(boxes.texts(), QStringList{"税控发票是否正确打印了？"});
+    EXPECT_EQ(rows("SELECT ID, 状态, 入账中, 未入账, 了结, 结果 FROM 外部请求日志 WHERE 对方 = '税控发票'"),
+              QStringList{QString::number(print) + "|已完成|0|0|" + OutsideRequests::settlementText(OutsideRequests::Settlement::Applied) +
+                          "|票据簿 SK1，票号 00012345"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
+    for (const auto& [m, item] : {std::pair{"202404", "0501"}, {"202405", "0501"}, {"202405", "0601"}}) {
+        EXPECT_EQ(ledger(m, "票据入库单编号", item) + " " + ledger(m, "发票号码", item), "SK1 00012345") << m << item;
+        EXPECT_EQ(ledger(m, "ZJ_SKRQ", item), "") << m << item;
+    }
+    EXPECT_EQ(rows("SELECT 开票日期, 作废日期 FROM 票据 WHERE 入库单编号 = 'SK1'"), QStringList{"2024-06-15|<null>"});
+}
+
+// A printed invoice whose recording is refused or fails: its print is left
+// unapplied and listed (its months and ticket free again) with why, and its
+// number voided as before; one settled at another desk meanwhile is
+// refused, nothing of the settlement written.
+TEST_F(SettlementStepsTest, APrintWhoseRecordingIsRefusedIsListedUnappliedAndItsMonthsFreed)
+{
+    const QString voided = "已打印的发票（票据簿SK1，票号00012345）未能记录，请将该张发票作废留存；该票号已登记为打印作废";
+    struct Case {
+        const char* name;
+        std::function<void(qint64 print)> meanwhile;
+        QStringList texts;     // after 税控发票是否正确打印了？
+        QString journal;       // 未入账|入账中|了结|结果
+        bool listed;
+    };
+    const QList<Case> cases{
+        {"the ledger changed behind its hold",
+         [&](qint64) { exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-14', 收款方式 = '现金' WHERE ZJ_CNY = '202404'"); },
+         {Settlement::LedgerChanged, voided},
+         "1|0|<null>|票据簿 SK1，票号 00012345；未入账：应收款已在其他地方变动", true},
+        {"the recording failing on the database",
+         [&](qint64) { exec("CREATE TRIGGER t BEFORE INSERT ON 票据开票数据 BEGIN SELECT RAISE(ABORT, 'lines refused'); END"); },
+         {"lines refused", voided}, "1|0|<null>|票据簿 SK1，票号 00012345；未入账：lines refused", true},
+        {"settled at another desk meanwhile",
+         [&](qint64 print) {
+             onAnotherDesk([&](const QSqlDatabase& other) {
+                 EXPECT_TRUE(OutsideRequests::settled(other, print, OutsideRequests::Settlement::Voided, "已作废", "1001",
+                                                      Clock::now()));
+             });
+         },
+         {Settlement::PrintSettled, voided}, "0|0|已作废|已作废", false},
+    };
+    taxMachine();
+    CW结帐* s = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 开票日期 = NULL, 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款方式 = NULL WHERE ZJ_CNY = '202404'");
+        FakeWindowDriver driver;
+        qint64 print = 0;
+        printOnTheMachine({}, [&](const TicketHandBack& back) {
+            print = back.requestId;
+            c.meanwhile(print);
+        });
+        s->Combo3->setCurrentIndex(-1);
+        s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
+        classify(s);
+        fillReceipt(s, false);
+        const QString before = ledgerState();
+        boxes.clear();
+        boxes.answer(MsgBox::Yes); // 税控发票是否正确打印了？
+        confirm(s, [&](frm结账步骤* d) {
+            d->Command1->click();
+            EXPECT_EQ(step(d), "0") << "the dialog stays on the print";
+            EXPECT_FALSE(d->InvoiceConfirmed);
+            d->Command2->click();
+        });
+        exec("DROP TRIGGER IF EXISTS t");
+        ASSERT_NE(print, 0);
+        ASSERT_GE(boxes.texts().size(), 1);
+        QStringList texts = boxes.texts().mid(1);
+        if (!texts.isEmpty() && texts[0].contains("lines refused"))
+            texts[0] = "lines refused"; // the database's failure, as the error report words it
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(rows("SELECT 未入账, 入账中, 了结, 结果 FROM 外部请求日志 WHERE ID = ?", {print}), QStringList{c.journal});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its months and ticket are free";
+        QList<qint64> listed;
+        for (const OutsideRequests::Entry& e : OutsideRequests::unapplied(db(), "01"))
+            listed << e.id;
+        EXPECT_EQ(listed, c.listed ? QList<qint64>{print} : QList<qint64>{});
+        EXPECT_EQ(rows("SELECT 作废原因, 开票日期 FROM 票据 WHERE 入库单编号 = 'SK1'"),
+                  QStringList{SettlementStepsStore::VoidedUnrecorded + "|<null>"});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 发票号码 IS NOT NULL").toInt(), 0);
+        if (QString(c.name) != "the ledger changed behind its hold") {
+            EXPECT_EQ(ledgerState(), before);
+        }
+    }
 }
 
 // A print of the settlement whose outcome is not known holds its months:
