@@ -118,16 +118,24 @@ Held heldOf(const Entry& e, const QDateTime& now)
         return {party + QStringLiteral("已扣款但未入账（") + e.madeText() + QStringLiteral("，金额 ") +
                     e.request.amount.toString(2) + QStringLiteral("）"),
                 QStringLiteral("请点击该月份，按原月份入账或登记已退款")};
-    Held h{party + QStringLiteral("尚无结果（金额 ") + e.request.amount.toString(2) + QStringLiteral("，发送于 ") +
+    // Done and still held: its desk is recording what was made.
+    const bool recording = e.state == State::Done;
+    Held h{party + (recording ? QStringLiteral("已完成，尚未入账（") : QStringLiteral("尚无结果（")) +
+               QStringLiteral("金额 ") + e.request.amount.toString(2) + QStringLiteral("，发送于 ") +
                Sql::dateTimeText(e.sentAt) + QStringLiteral("）"),
            {}};
     const bool ours = e.request.party == Party::QrPayment || e.request.party == Party::EInvoice;
-    if (!e.open(now)) {
-        const OutsideRequests::Run me = OutsideRequests::thisRun();
-        const bool here = e.run.host == me.host && e.run.pid == me.pid;
-        const QString desk = here ? QStringLiteral("本收费点")
-                             : e.run.host.isEmpty() ? QStringLiteral("其他收费点")
-                                                    : QStringLiteral("收费点 ") + e.run.host;
+    const OutsideRequests::Run me = OutsideRequests::thisRun();
+    const bool here = e.run.host == me.host && e.run.pid == me.pid;
+    const QString desk = here ? QStringLiteral("本收费点")
+                         : e.run.host.isEmpty() ? QStringLiteral("其他收费点")
+                                                : QStringLiteral("收费点 ") + e.run.host;
+    if (recording && !e.recordingLeft(now)) {
+        h.where = QStringLiteral("该请求正在") + desk + QStringLiteral("入账，请在其结束后再处理");
+    } else if (recording) {
+        h.where = QStringLiteral("请先在[") + OutsideRequests::settledIn(e.request.party) +
+                  QStringLiteral("]中核对并登记其结果");
+    } else if (!e.open(now)) {
         h.where = QStringLiteral("该请求正在") + desk + QStringLiteral("等待对方答复") +
                   (e.dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(e.dueAt) : QString()) +
                   QStringLiteral("，请在其结束后再处理");

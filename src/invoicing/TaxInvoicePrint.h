@@ -88,6 +88,9 @@ private:
     // unknown is settled by what the program's records show; false when
     // nothing is to be printed now (the dialog may have closed with it).
     bool SettleEarlierPrint();
+    // The payer's earlier prints whose ticket was never recorded, each set
+    // aside (voided) as the operator confirms; false when one is left.
+    bool SettleUnrecordedPrints(const TaxStore::Request& mine);
     // After a run: the operator says whether the invoice was printed right;
     // the print ends done either way, handed back or to be refunded. A
     // print for months its caller goes on to record ends still recording,

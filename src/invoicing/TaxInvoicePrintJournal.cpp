@@ -114,9 +114,44 @@ void frm税控发票打印::ListUnknownRuns()
     MsgBox::show(text);
 }
 
+bool frm税控发票打印::SettleUnrecordedPrints(const TaxStore::Request& mine)
+{
+    QList<TaxStore::Entry> rows;
+    if (!handOff_.office.isEmpty() &&
+        !Trap([&] { rows = TaxStore::unrecordedPrints(DbConnection(), handOff_.office); }, ReportNumberBlank))
+        return false;
+    for (const TaxStore::Entry& row : rows) {
+        // Of this payer: its months are these, held by that print until it
+        // is settled.
+        const bool same = row.request.registrationId != 0 && mine.registrationId != 0
+                              ? row.request.registrationId == mine.registrationId
+                              : row.request.payer == mine.payer;
+        if (!same)
+            continue;
+        const QString question = QStringLiteral("上次为这张发票打印的发票（") + row.madeText() + QStringLiteral("，") +
+                                 row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                 QStringLiteral("）已打印，但结账未能记录，请将该张发票作废留存。\r\n\r\n"
+                                                "[是] 已作废留存，登记作废后重新打印\r\n[否] 暂不打印");
+        if (MsgBox::show(question, MsgBox::YesNo) != MsgBox::Yes)
+            return false;
+        bool voided = false;
+        if (!Trap([&] { voided = TaxStore::voidUnrecordedPrint(DbConnection(), row.id, LoginState.UserCode, Clock::now()); },
+                  ReportNumberBlank))
+            return false;
+        if (!voided) {
+            MsgBox::show(QStringLiteral("该张发票已在其他收费点处理，或其号码已被使用，本次未登记作废，请核对"));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool frm税控发票打印::SettleEarlierPrint()
 {
     const TaxStore::Request mine = RequestOfScreen();
+    // A print its desk never recorded holds the months first.
+    if (!SettleUnrecordedPrints(mine))
+        return false;
     for (const TaxStore::Entry& row : UnknownRuns()) {
         if (row.request.party != OutsideRequests::Party::TaxPrint || !TaxStore::SameInvoice(row.request, mine))
             continue;

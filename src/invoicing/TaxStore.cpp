@@ -108,6 +108,33 @@ Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& toda
     return Recorded::Done;
 }
 
+bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
+    if (e.request.party != OutsideRequests::Party::TaxPrint || e.state != State::Done ||
+        e.settlement != OutsideRequests::Settlement::None || (!e.unapplied && !e.recording))
+        return false;
+    if (!e.made.number.isEmpty() &&
+        !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, PrintedNotRecorded, requestId) &&
+        !TicketStock::isVoided(db, e.made.book, e.made.number))
+        return false;
+    if (!OutsideRequests::settled(db, requestId, OutsideRequests::Settlement::Voided,
+                                  e.madeText() + QStringLiteral("；已作废"), by, at))
+        return false;
+    tx.commit();
+    return true;
+}
+
+QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office)
+{
+    QList<OutsideRequests::Entry> out;
+    for (OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
+        if (e.request.party == OutsideRequests::Party::TaxPrint)
+            out << std::move(e);
+    return out;
+}
+
 bool SameInvoice(const Request& a, const Request& b)
 {
     if (a.amount != b.amount)

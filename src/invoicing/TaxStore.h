@@ -44,6 +44,19 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 // The free numbers (neither issued nor voided) of the book, by number.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 
+// Why a print whose ticket was never recorded is voided.
+inline const QString PrintedNotRecorded = QStringLiteral("打印后未能记录");
+// A print of months whose ticket its desk never recorded (left unapplied, or
+// still recording with its desk gone or its time over), set aside by the
+// operator: its number voided in its book (or voided already) and the
+// request settled as voided, its months and ticket free, in one
+// transaction. False, nothing written, when the request is not so any more
+// or its number was issued meanwhile.
+bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at);
+// The office's prints of months whose ticket nobody is recording, oldest
+// first.
+QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office);
+
 // The request a run is said of: the dialog's flight while it is in flight;
 // else a request no longer in flight, answered from `from` (a run again
 // under a request left unknown: the party; an earlier print settled by what

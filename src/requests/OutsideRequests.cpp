@@ -377,6 +377,11 @@ bool Entry::open(const QDateTime& serverNow) const
     return !dueAt.isValid() || dueAt < serverNow || gone(run);
 }
 
+bool Entry::recordingLeft(const QDateTime& serverNow) const
+{
+    return state == State::Done && recording && (gone(run) || (dueAt.isValid() && dueAt <= serverNow));
+}
+
 Books Entry::books() const
 {
     if (state != State::Done)
@@ -718,7 +723,7 @@ QList<Entry> unapplied(const QSqlDatabase& db, const QString& office)
     const QDateTime now = serverNow(db);
     for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 状态 = ? AND (未入账 = 1 OR 入账中 = 1)"),
                             {Sql::code(office), stateText(State::Done)}))
-        if (e.unapplied || gone(e.run) || (e.dueAt.isValid() && e.dueAt <= now))
+        if (e.unapplied || e.recordingLeft(now))
             out << std::move(e);
     return out;
 }
@@ -794,10 +799,11 @@ void word(const QSqlDatabase& db, Ledger::Refusal& held)
     const QString sent = QStringLiteral("（金额 ") + e.request.amount.toString(2) + QStringLiteral("，发送于 ") +
                          Sql::dateTimeText(e.sentAt) + QStringLiteral("）");
     const bool recording = e.state == State::Done;
+    const QDateTime now = serverNow(db);
     held.holder = party + (recording ? QStringLiteral("已完成，尚未入账") : QStringLiteral("尚无结果")) + sent;
-    if (recording && !gone(e.run))
+    if (recording && !e.recordingLeft(now))
         held.settleIn = QStringLiteral("该请求正在") + deskOf(e.run) + QStringLiteral("入账，请在其结束后再处理");
-    else if (!recording && !e.open(serverNow(db)))
+    else if (!recording && !e.open(now))
         // Still in its wait at its desk: nobody settles it meanwhile.
         held.settleIn = QStringLiteral("该请求正在") + deskOf(e.run) + QStringLiteral("等待对方答复") +
                         (e.dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(e.dueAt) : QString()) +

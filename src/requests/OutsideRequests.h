@@ -162,6 +162,9 @@ struct Entry {
     // database's clock, never a desk's) or its program gone. A row sent with
     // no due time (an earlier version's) is open: its program is gone.
     bool open(const QDateTime& serverNow) const;
+    // Done and still recording at `serverNow`, though its desk is gone or
+    // the time a recording takes is over: nobody is recording it now.
+    bool recordingLeft(const QDateTime& serverNow) const;
     Books books() const;
     // What the party gave back, as the operator reads it.
     QString madeText() const;

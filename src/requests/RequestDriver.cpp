@@ -57,7 +57,10 @@ Flight::Flight(const QSqlDatabase& db, const Request& r, const QDateTime& at, co
 
 Flight::~Flight()
 {
-    if (over_)
+    // Whatever this desk did with it, the row decides: still sent (its reply
+    // never written, or taken back with the transaction it was written in),
+    // it ends unknown; any other state is left as it is.
+    if (id_ == 0)
         return;
     try {
         leave(leftAs_);
@@ -70,8 +73,8 @@ Answered Flight::replied(const Reply& r, const Apply& a, const QDateTime& at)
 {
     if (id_ == 0)
         throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求未记录，不能登记答复"));
-    // One that could not be written is still in flight: left, it ends
-    // unknown, as any flight without its reply.
+    // One that could not be written (or is taken back with the caller's
+    // transaction) leaves the flight in the air: left, it ends unknown.
     Answered answered = reply(db_, id_, From::Party, r, a, request_.operatorCode, at.isValid() ? at : Clock::now());
     over_ = true;
     return answered;

@@ -89,12 +89,16 @@ public:
     qint64 id() const { return id_; }
     const Request& request() const { return request_; }
 
-    // What the row says should the flight go without a reply.
+    // What the row says should the flight go without a reply: as it goes,
+    // a row still sent (no reply written, or one taken back with the
+    // transaction it joined) ends unknown with this text.
     void leftAs(const QString& outcome) { leftAs_ = outcome; }
-    // The party's reply, by the request's operator: the flight is over.
+    // The party's reply, by the request's operator; joins the caller's
+    // transaction, and may be given again when that was taken back.
     Answered replied(const Reply& r, const Apply& a = {}, const QDateTime& at = QDateTime());
     // Without a reply now (a deadline, a close): unknown, with outcome.
     EndResult leave(const QString& outcome, const QDateTime& at = QDateTime());
+    // A reply or a leaving was written (perhaps taken back since).
     bool over() const { return over_; }
 
 private:

@@ -206,7 +206,19 @@ bool settleTickets(const QSqlDatabase& db, const QList<PreIssuedTicket>& tickets
 
 bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode)
 {
-    return t.ticketId != 0 && TicketStock::voidFree(db, t.book, {t.ticketId}, today, Sql::code(userCode), VoidedUnrecorded);
+    if (t.ticketId == 0)
+        return false;
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    // For the print, should its ticket still be held by it.
+    if (!TicketStock::voidFree(db, t.book, {t.ticketId}, today, Sql::code(userCode), VoidedUnrecorded, t.requestId))
+        return false;
+    // Set aside, never to be recorded: nothing of the print is left to settle.
+    if (t.requestId != 0)
+        OutsideRequests::settled(db, t.requestId, OutsideRequests::Settlement::Voided,
+                                 OutsideRequests::ticketText(t.book, t.number) + QStringLiteral("；已作废"), userCode,
+                                 stampOf(today));
+    tx.commit();
+    return true;
 }
 
 Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef>* voided, Ledger::Result* held)

@@ -106,7 +106,8 @@ inline const QString VoidedAtSettlement = QStringLiteral("结账作废预开票�
 // The reason a printed invoice that could not be recorded is voided with.
 inline const QString VoidedUnrecorded = QStringLiteral("打印后未能记录");
 // Records a printed invoice that could not be recorded as misprinted: the
-// number, while still free, is voided. False when it is not free.
+// number, while still free, is voided, and the print it came from settled as
+// voided with it. False, nothing written, when it is not free.
 bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode);
 
 } // namespace SettlementStepsStore

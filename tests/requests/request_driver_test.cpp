@@ -176,11 +176,14 @@ TEST_F(RequestDriverTest, ARecordingNeverEndedIsListedOnceItsTimeIsOver)
     flight.replied(printed, {}, kAt);
     EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), flight.id());
     EXPECT_TRUE(OutsideRequests::unapplied(db(), QStringLiteral("01")).isEmpty());
+    const auto heldText = [&] { return Ledger::heldRefusal(db(), Ledger::read(db(), may)).text(); };
+    EXPECT_TRUE(heldText().contains("该请求正在本收费点入账，请在其结束后再处理")) << heldText().toStdString();
     {
         const ServerClockAhead later(301);
         const QList<Entry> listed = OutsideRequests::unapplied(db(), QStringLiteral("01"));
         ASSERT_EQ(listed.size(), 1);
         EXPECT_EQ(listed.first().id, flight.id());
+        EXPECT_TRUE(heldText().contains("请先在[停车费收费]中核对并登记其结果")) << heldText().toStdString();
     }
     // Recorded at last: settled, the month free; recorded twice, refused.
     EXPECT_TRUE(OutsideRequests::recorded(db(), flight.id(), QStringLiteral("已入账"), QStringLiteral("1001"), kAt));

@@ -31,6 +31,7 @@
 #include "settlement/SettlementStepsDialog.h"
 #include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxInvoicePrint.h"
+#include "invoicing/TaxStore.h"
 #include "ledger/LedgerTexts.h"
 #include "requests/OutsideRequests.h"
 #include "settlement/SettlementStepsStore.h"
@@ -234,7 +235,7 @@ protected:
     // before it prints, meanwhile runs (another desk acting), and once it has
     // ended, before the settlement records its ticket, afterwards.
     void printOnTheMachine(const std::function<void()>& meanwhile = {},
-                           const std::function<void(const TicketHandBack&)>& afterwards = {})
+                           const std::function<void(TicketHandBack&)>& afterwards = {})
     {
         TaxPrint::setRunner([meanwhile, afterwards](QWidget* parent, const TaxPrintHandOff& h) {
             TicketHandBack back;
@@ -968,11 +969,12 @@ TEST_F(SettlementStepsTest, NoOtherDeskTakesThePrintedMonthsBeforeTheSettlementR
     EXPECT_EQ(rows("SELECT 开票日期, 作废日期 FROM 票据 WHERE 入库单编号 = 'SK1'"), QStringList{"2024-06-15|<null>"});
 }
 
-// A printed invoice whose recording is refused or fails: its print is left
-// unapplied and listed (its months and ticket free again) with why, and its
-// number voided as before; one settled at another desk meanwhile is
-// refused, nothing of the settlement written.
-TEST_F(SettlementStepsTest, APrintWhoseRecordingIsRefusedIsListedUnappliedAndItsMonthsFreed)
+// A printed invoice whose recording is refused or fails frees its months and
+// ticket; its number, voided as the operator is told to set the invoice
+// aside, settles the print with it, so nothing of it is left to list. One
+// settled at another desk meanwhile is refused, nothing of the settlement
+// written.
+TEST_F(SettlementStepsTest, APrintWhoseRecordingIsRefusedIsSetAsideAndItsMonthsFreed)
 {
     const QString voided = "已打印的发票（票据簿SK1，票号00012345）未能记录，请将该张发票作废留存；该票号已登记为打印作废";
     struct Case {
@@ -985,11 +987,10 @@ TEST_F(SettlementStepsTest, APrintWhoseRecordingIsRefusedIsListedUnappliedAndIts
     const QList<Case> cases{
         {"the ledger changed behind its hold",
          [&](qint64) { exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-14', 收款方式 = '现金' WHERE ZJ_CNY = '202404'"); },
-         {Settlement::LedgerChanged, voided},
-         "1|0|<null>|票据簿 SK1，票号 00012345；未入账：应收款已在其他地方变动", true},
+         {Settlement::LedgerChanged, voided}, "0|0|已作废|票据簿 SK1，票号 00012345；已作废", false},
         {"the recording failing on the database",
          [&](qint64) { exec("CREATE TRIGGER t BEFORE INSERT ON 票据开票数据 BEGIN SELECT RAISE(ABORT, 'lines refused'); END"); },
-         {"lines refused", voided}, "1|0|<null>|票据簿 SK1，票号 00012345；未入账：lines refused", true},
+         {"lines refused", voided}, "0|0|已作废|票据簿 SK1，票号 00012345；已作废", false},
         {"settled at another desk meanwhile",
          [&](qint64 print) {
              onAnotherDesk([&](const QSqlDatabase& other) {
@@ -1046,6 +1047,52 @@ TEST_F(SettlementStepsTest, APrintWhoseRecordingIsRefusedIsListedUnappliedAndIts
             EXPECT_EQ(ledgerState(), before);
         }
     }
+}
+
+// A print whose desk went between the print and the recording of its ticket
+// holds the months, recording for nobody: printing that invoice again first
+// has the operator set the printed one aside, its number voided and the
+// print settled with it, and then prints.
+TEST_F(SettlementStepsTest, APrintItsDeskNeverRecordedIsSetAsideBeforeTheInvoiceIsPrintedAgain)
+{
+    taxMachine();
+    Seed::add(db(), Seed::Ticket{.book = "SK1", .number = "00012346"});
+    FakeWindowDriver driver;
+    driver.clipboardAfterCopy = {"00012345", "00012346"};
+    int runs = 0;
+    qint64 first = 0;
+    printOnTheMachine({}, [&](TicketHandBack& back) {
+        if (++runs > 1)
+            return;
+        // The desk is killed before the settlement records the ticket.
+        first = back.requestId;
+        exec("UPDATE 外部请求日志 SET 进程标识 = 'killed' WHERE ID = ?", {first});
+        back = {};
+    });
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    boxes.answer(MsgBox::Yes); // 税控发票是否正确打印了？
+    boxes.answer(MsgBox::Yes); // set aside
+    boxes.answer(MsgBox::Yes); // 税控发票是否正确打印了？
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        EXPECT_EQ(step(d), "0");
+        ASSERT_NE(first, 0);
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), zj("202404")), first) << "held, recording for nobody";
+        d->Command1->click();
+        EXPECT_EQ(step(d), "1");
+        d->Command2->setEnabled(true);
+        d->done(QDialog::Rejected);
+    });
+    ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(boxes.texts()[1].startsWith("上次为这张发票打印的发票（票据簿 SK1，票号 00012345"))
+        << boxes.texts()[1].toStdString();
+    EXPECT_EQ(rows("SELECT 了结, 票据号 FROM 外部请求日志 ORDER BY ID"), (QStringList{"已作废|00012345", "已入账|00012346"}));
+    EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 入库单编号 = 'SK1' ORDER BY 票据编号"),
+              (QStringList{"00012345|" + TaxStore::PrintedNotRecorded, "00012346|<null>"}));
+    EXPECT_EQ(ledger("202404", "发票号码"), "00012346");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
 }
 
 // A print of the settlement whose outcome is not known holds its months:
