@@ -4,10 +4,14 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <cmath>
 
 #include "platform/ChineseLocale.h"
 #include "platform/ScreenRoutines.h"
@@ -129,6 +133,23 @@ int titleRoom(const QWidget* box, const QString& title)
     return box->fontMetrics().horizontalAdvance(title) + 4 * bar;
 }
 
+int wrapWidth(const QWidget* box)
+{
+    const QScreen* screen = box->screen();
+    return qMin(screen ? screen->availableGeometry().width() / 2 : 500, 500);
+}
+
+int lineRoom(const QFont& font, const QString& text)
+{
+    const QFontMetricsF fm(font);
+    qreal widest = 0;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& line : text.split(lineBreak))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    // The fraction of a pixel the last glyph reaches past a whole one.
+    return int(std::ceil(widest)) + 1;
+}
+
 void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     box.setWindowTitle(title);
@@ -146,6 +167,17 @@ void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, 
         all |= b.qt;
     box.setStandardButtons(all);
     box.setDefaultButton(list.first().qt);
+    // The box measures a line of Chinese narrowly in some fonts and cut its
+    // last character: the text's label is at least as wide as its longest
+    // line in its own font, while that line is no wider than a box wraps at.
+    // A longer one wraps, the label as high as its lines need.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const int room = lineRoom(label->font(), text);
+        if (room <= wrapWidth(&box)) {
+            const QMargins m = label->contentsMargins();
+            label->setMinimumWidth(room + m.left() + m.right() + 2 * label->margin());
+        }
+    }
     // A short text makes a narrow box, and the window's title bar would cut
     // its title: the box is at least as wide as the title needs.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
