@@ -254,6 +254,9 @@ private:
     // The months of registration djId listed again as they stand, when it
     // is the one shown and no payment is awaited or held.
     void RelistAfterLateAnswer(qint64 djId);
+    // A scan left without an outcome: the months listed again as they stand
+    // (its own shown held), the QR panel left open as it is.
+    void RelistHeldMonths();
     // The QR payment by scan, on the panel Picture2 (made with it).
     std::unique_ptr<Cashier::ScanRoad> scan_;
     bool eInvoiceWaiting_ = false; // the e-invoice service's answer is awaited

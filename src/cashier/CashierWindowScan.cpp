@@ -36,6 +36,12 @@ void frm停车费收费::RelistAfterLateAnswer(qint64 djId)
     StartNewCollection();
 }
 
+void frm停车费收费::RelistHeldMonths()
+{
+    ClearLines();
+    RelistSelected();
+}
+
 void frm停车费收费::LateScan(const Cashier::ScanOutcome& outcome, const WebStore::QrRecord& record)
 {
     const QString numbers = WebStore::scanOutcome(outcome.reply.payment.交易单号, outcome.reply.payment.商户订单号);

@@ -157,6 +157,9 @@ void ScanRoad::answered(const ScanOutcome& outcome, const QString& reply)
         MsgBox::show(outcome.message);
     if (outcome.reply.kind == QrOutcome::BadCode)
         panel_->ScanAgain();
+    // The months are the request's now: shown held, ticked by nothing.
+    if (outcome.kind == ScanOutcome::Unknown && reports_.held)
+        reports_.held();
 }
 
 void ScanRoad::taken(const QrPayment& payment)

@@ -51,6 +51,10 @@ public:
         // An answer that came after the wait ended was recorded (the
         // window still there): what it wrote, for the payment `record`.
         std::function<void(const ScanOutcome& outcome, const WebStore::QrRecord& record)> late;
+        // The payment's outcome is not known: its months, held by the
+        // request until it is settled, are listed again as they stand; the
+        // panel stays open with the code and the reply.
+        std::function<void()> held;
     };
 
     // window: the cashier window, which waits for the service and may close
