@@ -537,6 +537,27 @@ TEST_F(HeldMonthTest, AScanLeftUnknownShowsItsMonthsHeldAtOnce)
     EXPECT_EQ(qr.received.size(), 1);
 }
 
+// A payment answered after its wait ended, the window open on its parker:
+// said once, in one box saying what was recorded, whatever the listing
+// then finds (the months a scan paid, resumed for their collection).
+TEST_F(HeldMonthTest, ALatePaymentIsSaidOnce)
+{
+    qr.script({Answer::held()});
+    timeOutAfter(1500);
+    start();
+    method("微信");
+    form->Picture4->Command16->click();
+    scan("123");
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    boxes.clear();
+    ASSERT_TRUE(qr.release(Answer::ok(kPaidReply.toUtf8())));
+    waitForBoxes(1);
+    EXPECT_EQ(boxes.texts(), QStringList({"扫码支付的答复迟到：支付已成功（交易单号 J4200001，商户订单号 S20240615），"
+                                          "已记在所选月份上，请选择其车位，按该笔扫码支付完成收款"}));
+    EXPECT_EQ(journal(), QStringList({"已完成"}));
+    EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
+}
+
 // "Paid" after the operator recorded "没有扣款": said at once, the months
 // shown as paid and not applied, offered for no new scan or cash, and
 // settled by a click on them.
