@@ -20,11 +20,23 @@
 namespace MsgBox {
 namespace {
 
+// The window a box stands over: the active one; with none (the operator in
+// another program while a timer has something to say), the modal dialog
+// running, which the box then blocks from above instead of from wherever
+// the desktop puts a window of no owner (behind that dialog, whose clicks
+// would then do nothing).
+QWidget* ownerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return QApplication::activeModalWidget();
+}
+
 // The chosen file, or empty text when the dialog is cancelled.
 QString fileName(const QString& caption, const QString& dir, const QString& filter, QFileDialog::AcceptMode accept,
                  QFileDialog::FileMode mode)
 {
-    QFileDialog dialog(QApplication::activeWindow(), caption, dir, filter);
+    QFileDialog dialog(ownerWindow(), caption, dir, filter);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
     ChineseLocale::applyTo(dialog);
@@ -56,7 +68,7 @@ class QtBackend final : public Backend {
 public:
     Result show(const QString& text, Buttons buttons, Icon icon, const QString& title) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(ownerWindow());
         prepare(box, text, buttons, icon, title);
         const QList<ButtonAnswer> list = answersOf(buttons);
         const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
@@ -83,7 +95,7 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok,
                      int answerLength) override
     {
-        QInputDialog box(QApplication::activeWindow());
+        QInputDialog box(ownerWindow());
         prepareInput(box, prompt, title, defaultText, answerLength);
         *ok = box.exec() == QDialog::Accepted;
         return *ok ? box.textValue() : QString();

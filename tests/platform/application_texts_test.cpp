@@ -1,7 +1,11 @@
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "support/TextsFit.h"
@@ -67,6 +71,35 @@ TEST(MessageBoxTexts, AChineseTextShowsWhole)
         }
         box.hide();
     }
+}
+
+// A box said while no window of the program is active (a dialog's timer,
+// a late answer, the operator in another program) stands over the modal
+// dialog running: owned by nothing, it may lie behind that dialog and
+// block its clicks unseen.
+TEST(MessageBoxOwner, ABoxWithNoActiveWindowStandsOverTheModalDialog)
+{
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The operator goes to another program.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    QPointer<QWidget> owner;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        shown = box != nullptr;
+        if (box) {
+            owner = box->parentWidget();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    MsgBox::show(QStringLiteral("增值税开票软件已回写开票结果"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(owner.data(), &dialog);
 }
 
 // An input box asked for an answer of a known length (an order number of
