@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "cashier/CollectionSheet.h"
 #include "cashier/ScanPayment.h"
@@ -97,6 +98,12 @@ public:
 
 private:
     void answered(const ScanOutcome& outcome, const QString& reply);
+    // A late answer recorded while the window is there: told at once, or,
+    // when it came while this road still ends its own wait (the time-out's
+    // box open), kept to be told by that ending, as the one thing it says.
+    void lateAnswered(qint64 requestId, const ScanOutcome& outcome, const WebStore::QrRecord& record);
+    // Whether a late outcome is news for the operator, told in its own box.
+    static bool told(const ScanOutcome& outcome);
     void taken(const QrPayment& payment);
 
     QWidget* window_;
@@ -107,6 +114,12 @@ private:
     bool paid_ = false;
     QString order_;
     bool waiting_ = false;
+    qint64 waitingFor_ = 0; // the request whose answer is awaited
+    struct Late {
+        ScanOutcome outcome;
+        WebStore::QrRecord record;
+    };
+    std::optional<Late> late_; // the late answer of that request, kept while its wait ends
 };
 
 } // namespace Cashier

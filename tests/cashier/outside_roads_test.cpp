@@ -558,6 +558,33 @@ TEST_F(HeldMonthTest, ALatePaymentIsSaidOnce)
     EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
 }
 
+// The payment answered while the time-out's own box is still open, the
+// scan's wait over but its road not yet done: said once, what was recorded,
+// not again as recorded before nor as a payment resumed.
+TEST_F(HeldMonthTest, ALatePaymentDuringTheTimeOutsBoxIsSaidOnce)
+{
+    qr.script({Answer::held()});
+    timeOutAfter(1500);
+    start();
+    method("微信");
+    form->Picture4->Command16->click();
+    boxes.clear();
+    bool released = false;
+    boxes.onShow = [&](const RecordedBox&) {
+        released = qr.release(Answer::ok(kPaidReply.toUtf8()));
+        EXPECT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    scan("123");
+    EXPECT_TRUE(released);
+    EXPECT_EQ(boxes.texts(), QStringList({"服务器在2秒内没有答复",
+                                          "扫码支付的答复迟到：支付已成功（交易单号 J4200001，商户订单号 S20240615），"
+                                          "已记在所选月份上，请选择其车位，按该笔扫码支付完成收款"}));
+    EXPECT_EQ(journal(), QStringList({"已完成"}));
+    EXPECT_FALSE(form->Picture2->isVisible());
+    EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
+}
+
 // "Paid" after the operator recorded "没有扣款": said at once, the months
 // shown as paid and not applied, offered for no new scan or cash, and
 // settled by a click on them.
