@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "cashier/ScanRoad.h"
 #include "ledger/LedgerTexts.h"
@@ -36,8 +37,8 @@ QStringList frm停车费收费::RelistAfterLateAnswer(qint64 djId)
     if (exchanging() || scan_->paid() || !shown_ || shown_->r.登记ID != djId)
         return notes;
     listingNotes_ = &notes;
+    const auto gathered = qScopeGuard([this] { listingNotes_ = nullptr; });
     StartNewCollection();
-    listingNotes_ = nullptr;
     return notes;
 }
 
