@@ -69,7 +69,8 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
         this, Picture2, requests_,
         Cashier::ScanRoad::Reports{[this](bool locked) { LockForPayment(locked); },
                                    [this] { Picture4->OfferOnlineRoad(false); }, [this] { StartNewCollection(); },
-                                   [this](const Cashier::ScanOutcome& o, const WebStore::QrRecord& r) { LateScan(o, r); }});
+                                   [this](const Cashier::ScanOutcome& o, const WebStore::QrRecord& r) { LateScan(o, r); },
+                                   [this] { RelistHeldMonths(); }});
     eInvoice_.late = [this](const Cashier::EInvoiceOutcome& o, const WebStore::EInvoiceRecord& r) { LateEInvoice(o, r); };
     AnchorToEdges();
 

@@ -252,8 +252,14 @@ private:
     void LateScan(const Cashier::ScanOutcome& outcome, const WebStore::QrRecord& record);
     void LateEInvoice(const Cashier::EInvoiceOutcome& outcome, const WebStore::EInvoiceRecord& record);
     // The months of registration djId listed again as they stand, when it
-    // is the one shown and no payment is awaited or held.
-    void RelistAfterLateAnswer(qint64 djId);
+    // is the one shown and no payment is awaited or held: what the listing
+    // has to tell is returned, not shown, for the answer's own box.
+    QStringList RelistAfterLateAnswer(qint64 djId);
+    // While set, what a listing has to tell is gathered here, not shown.
+    QStringList* listingNotes_ = nullptr;
+    // A scan left without an outcome: the months listed again as they stand
+    // (its own shown held), the QR panel left open as it is.
+    void RelistHeldMonths();
     // The QR payment by scan, on the panel Picture2 (made with it).
     std::unique_ptr<Cashier::ScanRoad> scan_;
     bool eInvoiceWaiting_ = false; // the e-invoice service's answer is awaited

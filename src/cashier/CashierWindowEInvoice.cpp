@@ -93,7 +93,7 @@ void frm停车费收费::LateEInvoice(const Cashier::EInvoiceOutcome& outcome, c
         ReportDescriptionInfo(*outcome.error);
     MsgBox::show(text);
     if (outcome.kind != Cashier::EInvoiceOutcome::Recorded || exchanging()) {
-        RelistAfterLateAnswer(record.c.djId);
+        ShowRefusals(RelistAfterLateAnswer(record.c.djId));
         return;
     }
     // The collection it was asked for is recorded: its panel closes, a scan

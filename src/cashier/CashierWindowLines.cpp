@@ -37,6 +37,10 @@ void frm停车费收费::ShowRowState(int i)
 
 void frm停车费收费::ShowRefusals(const QStringList& messages)
 {
+    if (listingNotes_) {
+        *listingNotes_ << messages;
+        return;
+    }
     for (const QString& m : messages)
         MsgBox::show(m);
 }

@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "cashier/ScanRoad.h"
+#include "ledger/LedgerTexts.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 
@@ -29,11 +31,21 @@ void frm停车费收费::CollectionRecorded()
     ApplyWalletRule();
 }
 
-void frm停车费收费::RelistAfterLateAnswer(qint64 djId)
+QStringList frm停车费收费::RelistAfterLateAnswer(qint64 djId)
 {
+    QStringList notes;
     if (exchanging() || scan_->paid() || !shown_ || shown_->r.登记ID != djId)
-        return;
+        return notes;
+    listingNotes_ = &notes;
+    const auto gathered = qScopeGuard([this] { listingNotes_ = nullptr; });
     StartNewCollection();
+    return notes;
+}
+
+void frm停车费收费::RelistHeldMonths()
+{
+    ClearLines();
+    RelistSelected();
 }
 
 void frm停车费收费::LateScan(const Cashier::ScanOutcome& outcome, const WebStore::QrRecord& record)
@@ -56,10 +68,16 @@ void frm停车费收费::LateScan(const Cashier::ScanOutcome& outcome, const Web
         // its outcome recorded before.
         return;
     }
+    // Said once, in one box: the database's failure before what was
+    // recorded, then what the listing finds besides the payment resumed
+    // for its collection (which the text says already).
     if (outcome.error)
-        ReportDescriptionInfo(*outcome.error);
+        text = outcome.error->description() + QLatin1Char('\n') + text;
+    const QString resumed = LedgerTexts::ResumePaidScan.arg(outcome.reply.payment.交易单号);
+    for (const QString& note : RelistAfterLateAnswer(record.djId))
+        if (note != resumed && !text.contains(note))
+            text += QLatin1Char('\n') + note;
     MsgBox::show(text);
-    RelistAfterLateAnswer(record.djId);
 }
 
 void frm停车费收费::Command16_Click() { scan_->open(sheet_.preIssuedTicked(), Text1[1]->text()); }

@@ -102,14 +102,18 @@ void ScanRoad::pay(const Screen& screen)
     const QString by = LoginState.UserCode;
     // An answer after the wait ended is recorded against the request, once,
     // whether the window is still there or not.
-    const auto told = reports_.late;
-    const Http::LateAnswer late = [requestId, record, money, by, alive, told](const Http::Reply& reply) {
+    const Http::LateAnswer late = [this, requestId, record, money, by, alive](const Http::Reply& reply) {
         const ScanOutcome outcome =
             ScanAnswered(DbConnection(), requestId, OutsideRequests::From::Party, reply, record, money, by, Clock::now());
-        // Said at once while the window is there, from its own loop.
-        if (alive && told)
-            QMetaObject::invokeMethod(alive.data(), [told, outcome, record] { told(outcome, record); }, Qt::QueuedConnection);
+        // Said while the window is there, from its own loop: the window owns
+        // this road, and a call queued on a window gone is never made.
+        if (alive)
+            QMetaObject::invokeMethod(
+                alive.data(), [this, requestId, outcome, record] { lateAnswered(requestId, outcome, record); },
+                Qt::QueuedConnection);
     };
+    waitingFor_ = requestId;
+    late_.reset();
     Http::PostResult post;
     {
         const Exchange::InFlight inFlight(alive, QStringLiteral("扫码支付"));
@@ -121,9 +125,43 @@ void ScanRoad::pay(const Screen& screen)
     if (post.abandoned() || !alive)
         return;
     waiting_ = false;
+    waitingFor_ = 0;
     panel_->HoldCode(false);
     reports_.lock(false);
-    answered(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
+    if (!lateToldInstead())
+        answered(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
+}
+
+bool ScanRoad::lateToldInstead()
+{
+    // The party answered after the wait but before its end was told (the
+    // time-out's box still open): what it made is the one thing said, not
+    // again as recorded before.
+    if (late_ && told(late_->outcome)) {
+        const Late late = *std::exchange(late_, std::nullopt);
+        panel_->hide();
+        if (reports_.late)
+            reports_.late(late.outcome, late.record);
+        return true;
+    }
+    late_.reset();
+    return false;
+}
+
+void ScanRoad::lateAnswered(qint64 requestId, const ScanOutcome& outcome, const WebStore::QrRecord& record)
+{
+    if (waiting_ && requestId == waitingFor_) {
+        late_ = Late{outcome, record};
+        return;
+    }
+    if (reports_.late)
+        reports_.late(outcome, record);
+}
+
+bool ScanRoad::told(const ScanOutcome& outcome)
+{
+    return outcome.kind == ScanOutcome::Recorded || outcome.kind == ScanOutcome::Unapplied ||
+           outcome.kind == ScanOutcome::NotRecorded;
 }
 
 void ScanRoad::answered(const ScanOutcome& outcome, const QString& reply)
@@ -159,6 +197,9 @@ void ScanRoad::answered(const ScanOutcome& outcome, const QString& reply)
         MsgBox::show(outcome.message);
     if (outcome.reply.kind == QrOutcome::BadCode)
         panel_->ScanAgain();
+    // The months are the request's now: shown held, ticked by nothing.
+    if (outcome.kind == ScanOutcome::Unknown && reports_.held)
+        reports_.held();
 }
 
 void ScanRoad::taken(const QrPayment& payment)

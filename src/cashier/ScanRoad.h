@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "cashier/CollectionSheet.h"
 #include "cashier/ScanPayment.h"
@@ -51,6 +52,10 @@ public:
         // An answer that came after the wait ended was recorded (the
         // window still there): what it wrote, for the payment `record`.
         std::function<void(const ScanOutcome& outcome, const WebStore::QrRecord& record)> late;
+        // The payment's outcome is not known: its months, held by the
+        // request until it is settled, are listed again as they stand; the
+        // panel stays open with the code and the reply.
+        std::function<void()> held;
     };
 
     // window: the cashier window, which waits for the service and may close
@@ -93,6 +98,15 @@ public:
 
 private:
     void answered(const ScanOutcome& outcome, const QString& reply);
+    // A late answer recorded while the window is there: told at once, or,
+    // when it came while this road still ends its own wait (the time-out's
+    // box open), kept to be told by that ending, as the one thing it says.
+    void lateAnswered(qint64 requestId, const ScanOutcome& outcome, const WebStore::QrRecord& record);
+    // A late answer kept during the wait said in place of the wait's own
+    // end; false when there was none to say.
+    bool lateToldInstead();
+    // Whether a late outcome is news for the operator, told in its own box.
+    static bool told(const ScanOutcome& outcome);
     void taken(const QrPayment& payment);
 
     QWidget* window_;
@@ -103,6 +117,12 @@ private:
     bool paid_ = false;
     QString order_;
     bool waiting_ = false;
+    qint64 waitingFor_ = 0; // the request whose answer is awaited
+    struct Late {
+        ScanOutcome outcome;
+        WebStore::QrRecord record;
+    };
+    std::optional<Late> late_; // the late answer of that request, kept while its wait ends
 };
 
 } // namespace Cashier

@@ -4,10 +4,14 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <cmath>
 
 #include "platform/ChineseLocale.h"
 #include "platform/ScreenRoutines.h"
@@ -16,11 +20,23 @@
 namespace MsgBox {
 namespace {
 
+// The window a box stands over: the active one; with none (the operator in
+// another program while a timer has something to say), the modal dialog
+// running, which the box then blocks from above instead of from wherever
+// the desktop puts a window of no owner (behind that dialog, whose clicks
+// would then do nothing).
+QWidget* ownerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return QApplication::activeModalWidget();
+}
+
 // The chosen file, or empty text when the dialog is cancelled.
 QString fileName(const QString& caption, const QString& dir, const QString& filter, QFileDialog::AcceptMode accept,
                  QFileDialog::FileMode mode)
 {
-    QFileDialog dialog(QApplication::activeWindow(), caption, dir, filter);
+    QFileDialog dialog(ownerWindow(), caption, dir, filter);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
     ChineseLocale::applyTo(dialog);
@@ -52,7 +68,7 @@ class QtBackend final : public Backend {
 public:
     Result show(const QString& text, Buttons buttons, Icon icon, const QString& title) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(ownerWindow());
         prepare(box, text, buttons, icon, title);
         const QList<ButtonAnswer> list = answersOf(buttons);
         const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
@@ -79,7 +95,7 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok,
                      int answerLength) override
     {
-        QInputDialog box(QApplication::activeWindow());
+        QInputDialog box(ownerWindow());
         prepareInput(box, prompt, title, defaultText, answerLength);
         *ok = box.exec() == QDialog::Accepted;
         return *ok ? box.textValue() : QString();
@@ -129,6 +145,23 @@ int titleRoom(const QWidget* box, const QString& title)
     return box->fontMetrics().horizontalAdvance(title) + 4 * bar;
 }
 
+int wrapWidth(const QWidget* box)
+{
+    const QScreen* screen = box->screen();
+    return qMin(screen ? screen->availableGeometry().width() / 2 : 500, 500);
+}
+
+int lineRoom(const QFont& font, const QString& text)
+{
+    const QFontMetricsF fm(font);
+    qreal widest = 0;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& line : text.split(lineBreak))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    // The fraction of a pixel the last glyph reaches past a whole one.
+    return int(std::ceil(widest)) + 1;
+}
+
 void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     box.setWindowTitle(title);
@@ -146,6 +179,17 @@ void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, 
         all |= b.qt;
     box.setStandardButtons(all);
     box.setDefaultButton(list.first().qt);
+    // The box measures a line of Chinese narrowly in some fonts and cut its
+    // last character: the text's label is at least as wide as its longest
+    // line in its own font, while that line is no wider than a box wraps at.
+    // A longer one wraps, the label as high as its lines need.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const int room = lineRoom(label->font(), text);
+        if (room <= wrapWidth(&box)) {
+            const QMargins m = label->contentsMargins();
+            label->setMinimumWidth(room + m.left() + m.right() + 2 * label->margin());
+        }
+    }
     // A short text makes a narrow box, and the window's title bar would cut
     // its title: the box is at least as wide as the title needs.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))

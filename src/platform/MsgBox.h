@@ -3,6 +3,7 @@
 // backend shows Qt dialogs; tests install a scripted backend.
 #include <QString>
 
+class QFont;
 class QFontMetrics;
 class QInputDialog;
 class QMessageBox;
@@ -47,8 +48,15 @@ QString inputBox(const QString& prompt, const QString& title = QString(), const 
                  bool* ok = nullptr, int answerLength = 0);
 
 // The real box of show(), ready to be shown: text, title, icon, buttons (the
-// first the default), and at least as wide as its title needs.
+// first the default), at least as wide as its title needs, and its text's
+// label as wide as its longest line (one that a box does not wrap).
 void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, const QString& title);
+// The width in pixels that the longest line of text takes in font, with the
+// fraction of a pixel its last glyph may reach.
+int lineRoom(const QFont& font, const QString& text);
+// The widest line a message box shows unwrapped: half its screen, at most
+// 500 pixels (Qt's own limit).
+int wrapWidth(const QWidget* box);
 // The real input box of inputBox(), ready to be shown: prompt, title, the
 // default text, and a field wide enough for answerLength letters or digits
 // in the box's font.

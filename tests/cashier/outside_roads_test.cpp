@@ -98,6 +98,23 @@ protected:
         form->show();
         form->Form_Load();
     }
+    // The request without its outcome asked about again: a scan's months
+    // are shown held by it as soon as it is left unknown, and a click on
+    // May settles it; an invoice's collection is asked for again.
+    void askAgain()
+    {
+        if (!scanRoad()) {
+            ask();
+            return;
+        }
+        for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
+            if (form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RMonth) == "202405") {
+                form->MSFlexGrid1->setRow(r);
+                form->MSFlexGrid1->Click();
+                return;
+            }
+        ADD_FAILURE() << "May not listed";
+    }
     QStringList typedNumbers() const
     {
         return scanRoad() ? QStringList({"J4200001", "S20240615", "2024-06-15 10:01:02"})
@@ -248,14 +265,16 @@ TEST_P(OutsideRoadTest, ARetryAfterATimeOutSettlesTheFirstRequestBeforeASecondIs
     // Asked again: the first request comes first; put off, nothing is sent.
     boxes.clear();
     boxes.answer(MsgBox::Cancel);
-    ask();
+    askAgain();
     EXPECT_EQ(party().received.size(), 1);
     EXPECT_EQ(journal(), QStringList({"未知"}));
     // Found not made, the second request goes.
     boxes.clear();
     boxes.answer(MsgBox::No);
     timeOutAfter(60000);
-    ask();
+    askAgain();
+    if (!form->Picture4->isVisible())
+        form->Command2->click();
     party().script({Answer::ok(made())});
     ask();
     EXPECT_EQ(party().received.size(), 2);
@@ -478,6 +497,94 @@ TEST_F(HeldMonthTest, EachOpenRequestIsAskedInTurnAndCancelSkipsOnlyThatOne)
     EXPECT_EQ(journal(), QStringList({"未知", "被拒绝"}));
 }
 
+// A scan left without its outcome holds its months at once: they are
+// listed as held by it, ticked by nothing, as a window opened anew lists
+// them; the QR panel stays open, and a scan in it sends nothing more.
+TEST_F(HeldMonthTest, AScanLeftUnknownShowsItsMonthsHeldAtOnce)
+{
+    qr.script({Answer::held()});
+    timeOutAfter(1500);
+    start();
+    method("微信");
+    form->Picture4->Command16->click();
+    scan("123");
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    const auto listing = [this] {
+        QStringList out;
+        for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
+            out << form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RMonth) + "|" +
+                       form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RPaid) + "|" +
+                       form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RState) + "|" +
+                       form->MSFlexGrid1->RowToolTip(r).section("（", 0, 0);
+        return out;
+    };
+    const QStringList shown = listing();
+    EXPECT_EQ(shown, QStringList({"202404|2024/4/3|" + frm停车费收费::PaidMark + "|",
+                                  "202405|扫码支付尚无结果||202405月份有一笔扫码支付尚无结果",
+                                  "202406|扫码支付尚无结果||202406月份有一笔扫码支付尚无结果",
+                                  "202407||" + frm停车费收费::UntickedMark + "|"}));
+    ExpectGridCellsFit(form->MSFlexGrid1, "the months held by the scan");
+    EXPECT_EQ(form->Text2->text(), "0.00");
+    EXPECT_TRUE(form->Picture2->isVisible()) << "the panel stays open with its code and reply";
+    EXPECT_EQ(form->Picture2->Text3[0]->text(), "123");
+    boxes.clear();
+    scan("123");
+    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已变动，请重新开始收款"}));
+    // As a window opened anew lists them (the request put off).
+    reopen({MsgBox::Cancel});
+    list();
+    EXPECT_EQ(listing(), shown);
+    EXPECT_EQ(qr.received.size(), 1);
+}
+
+// A payment answered after its wait ended, the window open on its parker:
+// said once, in one box saying what was recorded, whatever the listing
+// then finds (the months a scan paid, resumed for their collection).
+TEST_F(HeldMonthTest, ALatePaymentIsSaidOnce)
+{
+    qr.script({Answer::held()});
+    timeOutAfter(1500);
+    start();
+    method("微信");
+    form->Picture4->Command16->click();
+    scan("123");
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    boxes.clear();
+    ASSERT_TRUE(qr.release(Answer::ok(kPaidReply.toUtf8())));
+    waitForBoxes(1);
+    EXPECT_EQ(boxes.texts(), QStringList({"扫码支付的答复迟到：支付已成功（交易单号 J4200001，商户订单号 S20240615），"
+                                          "已记在所选月份上，请选择其车位，按该笔扫码支付完成收款"}));
+    EXPECT_EQ(journal(), QStringList({"已完成"}));
+    EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
+}
+
+// The payment answered while the time-out's own box is still open, the
+// scan's wait over but its road not yet done: said once, what was recorded,
+// not again as recorded before nor as a payment resumed.
+TEST_F(HeldMonthTest, ALatePaymentDuringTheTimeOutsBoxIsSaidOnce)
+{
+    qr.script({Answer::held()});
+    timeOutAfter(1500);
+    start();
+    method("微信");
+    form->Picture4->Command16->click();
+    boxes.clear();
+    bool released = false;
+    boxes.onShow = [&](const RecordedBox&) {
+        released = qr.release(Answer::ok(kPaidReply.toUtf8()));
+        EXPECT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    scan("123");
+    EXPECT_TRUE(released);
+    EXPECT_EQ(boxes.texts(), QStringList({"服务器在2秒内没有答复",
+                                          "扫码支付的答复迟到：支付已成功（交易单号 J4200001，商户订单号 S20240615），"
+                                          "已记在所选月份上，请选择其车位，按该笔扫码支付完成收款"}));
+    EXPECT_EQ(journal(), QStringList({"已完成"}));
+    EXPECT_FALSE(form->Picture2->isVisible());
+    EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
+}
+
 // "Paid" after the operator recorded "没有扣款": said at once, the months
 // shown as paid and not applied, offered for no new scan or cash, and
 // settled by a click on them.
@@ -490,11 +597,11 @@ TEST_F(HeldMonthTest, APaymentAfterNotPaidIsSaidAtOnceAndItsMonthsAreTakenByNoth
     form->Picture4->Command16->click();
     scan("123");
     ASSERT_EQ(journal(), QStringList({"未知"}));
-    // Scanned again: the first request comes first; not paid, say the
-    // service's records.
+    // A click on its held month: the request is asked about; not paid, say
+    // the service's records.
     boxes.clear();
     boxes.answer(MsgBox::No);
-    scan("123");
+    clickRow(rowOf("202405"));
     EXPECT_EQ(journal(), QStringList({"被拒绝"}));
     EXPECT_EQ(qr.received.size(), 1);
     boxes.clear();
