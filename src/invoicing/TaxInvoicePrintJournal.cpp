@@ -142,6 +142,8 @@ bool frm税控发票打印::SettleUnrecordedPrints(const TaxStore::Request& mine
             MsgBox::show(QStringLiteral("该张发票已在其他收费点处理，或其号码已被使用，本次未登记作废，请核对"));
             return false;
         }
+        // Its number is no longer free: the list is read again.
+        Combo2_Click();
     }
     return true;
 }

@@ -195,6 +195,7 @@ std::optional<NotSent> monthsBill(const QSqlDatabase& db, const Request& r, Deci
 const QString kAmountDiffers = QStringLiteral("所选月份的应收合计为%1元，与本次金额%2元不符，本次未发送，请重新选择月份");
 const QString kTicketHeld = QStringLiteral("所选票据有一笔外部请求尚无结果，本次未发送，请先核对并登记其结果");
 const QString kTicketMoved = QStringLiteral("所选票据已在此期间开出或作废，本次未发送");
+const QString kTicketNotFree = QStringLiteral("所选票据已开出或作废，本次未发送，请重新选择票号");
 const QString kFileNameUsed = QStringLiteral("增值税接口文件名%1已经用过，本次未导出，请重新导出");
 
 // Once held for the request, the months and tickets as read before: the
@@ -458,6 +459,11 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
     QList<TicketStock::Ticket> tickets;
     for (const qint64 t : r.tickets) {
         tickets << TicketStock::read(db, t);
+        // A print takes a free ticket: one issued or voided meanwhile (a
+        // list of numbers read before) would print a number on record.
+        if (r.party == Party::TaxPrint &&
+            (tickets.last().id == 0 || !tickets.last().issued.isEmpty() || !tickets.last().voided.isEmpty()))
+            return {0, NotSent{std::nullopt, kTicketNotFree}};
         tickets.last().id = t;
     }
     if (fileNameUsed(db, r))

@@ -326,10 +326,12 @@ bool frm结账步骤::票据最终处理()
     const SettlementStepsStore::InvoiceRecording r = RecordingOf(IssuedTicket);
     auto outcome = SettlementStepsStore::Outcome::Done;
     Ledger::Result held;
+    QString unrecorded;
     bool recorded = false;
     {
         WaitCursor wait;
-        recorded = Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r, &held); }, ReportNumberBlank);
+        recorded = Trap([&] { outcome = SettlementStepsStore::recordInvoice(DbConnection(), r, &held, &unrecorded); },
+                        ReportNumberBlank);
     }
     recorded = recorded && !Refused(int(outcome), held);
     if (!recorded) {
@@ -337,8 +339,10 @@ bool frm结账步骤::票据最终处理()
         // recorded as misprinted while still free; print again (or close).
         InvoiceConfirmed = false;
         bool voided = false;
-        Trap([&] { voided = SettlementStepsStore::voidMisprinted(DbConnection(), IssuedTicket, Clock::today(), LoginState.UserCode); },
-             ReportNumberBlank);
+        Trap([&] {
+            voided = SettlementStepsStore::voidMisprinted(DbConnection(), IssuedTicket, Clock::today(), LoginState.UserCode,
+                                                          unrecorded);
+        }, ReportNumberBlank);
         const QString text = QStringLiteral("已打印的发票（票据簿%1，票号%2）未能记录，请将该张发票作废留存")
                                  .arg(IssuedTicket.book.trimmed(), IssuedTicket.number.trimmed());
         MsgBox::show(voided ? text + QStringLiteral("；该票号已登记为打印作废") : text, MsgBox::OKOnly, MsgBox::Information);

@@ -120,28 +120,21 @@ QString notRecordedReason(Outcome o, const Ledger::Result& held, const InvoiceRe
 
 } // namespace
 
-Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held)
+Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held, QString* unrecorded)
 {
     Ledger::Result refusal;
     Outcome out = Outcome::Done;
     try {
         out = writeInvoice(db, r, &refusal);
     } catch (const AppError& e) {
-        // The recording failed on the database: the print is unapplied and
-        // listed now, its months free, rather than left recording for nobody.
-        if (r.requestId != 0) {
-            try {
-                OutsideRequests::notRecorded(db, r.requestId, e.description());
-            } catch (const AppError&) {
-                // Still recording: listed once a recording's time is over.
-            }
-        }
+        if (unrecorded)
+            *unrecorded = e.description();
         throw;
     }
     if (held)
         *held = refusal;
-    if (r.requestId != 0 && out != Outcome::Done && out != Outcome::RequestSettled)
-        OutsideRequests::notRecorded(db, r.requestId, notRecordedReason(out, refusal, r));
+    if (unrecorded && out != Outcome::Done)
+        *unrecorded = notRecordedReason(out, refusal, r);
     return out;
 }
 
@@ -204,21 +197,24 @@ bool settleTickets(const QSqlDatabase& db, const QList<PreIssuedTicket>& tickets
 
 } // namespace
 
-bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode)
+bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode,
+                    const QString& why)
 {
-    if (t.ticketId == 0)
-        return false;
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    // For the print, should its ticket still be held by it.
-    if (!TicketStock::voidFree(db, t.book, {t.ticketId}, today, Sql::code(userCode), VoidedUnrecorded, t.requestId))
-        return false;
-    // Set aside, never to be recorded: nothing of the print is left to settle.
-    if (t.requestId != 0)
-        OutsideRequests::settled(db, t.requestId, OutsideRequests::Settlement::Voided,
-                                 OutsideRequests::ticketText(t.book, t.number) + QStringLiteral("；已作废"), userCode,
-                                 stampOf(today));
+    // Voided for the print, which holds its ticket until now: no other desk
+    // takes the number between the refused recording and its void.
+    const bool voided = t.ticketId != 0 && TicketStock::voidFree(db, t.book, {t.ticketId}, today, Sql::code(userCode),
+                                                                 VoidedUnrecorded, t.requestId);
+    if (t.requestId != 0) {
+        if (voided) // set aside, never to be recorded: nothing of it is left to settle
+            OutsideRequests::settled(db, t.requestId, OutsideRequests::Settlement::Voided,
+                                     OutsideRequests::ticketText(t.book, t.number) + QStringLiteral("；已作废"), userCode,
+                                     stampOf(today));
+        else // unapplied and listed, its months and ticket free
+            OutsideRequests::notRecorded(db, t.requestId, why.isEmpty() ? VoidedUnrecorded : why);
+    }
     tx.commit();
-    return true;
+    return voided;
 }
 
 Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef>* voided, Ledger::Result* held)

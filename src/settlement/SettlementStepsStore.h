@@ -69,9 +69,10 @@ inline const QString VoidedReleased = QStringLiteral("结账作废跨期预开�
 // With the print's request: written for it, and it is settled as recorded
 // with the writes (RequestSettled, nothing written, when another desk
 // settled it meanwhile); a recording refused, or failing on the database,
-// leaves it unapplied and listed, its months and ticket free (the ticket
-// then to be voided as misprinted).
-Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held = nullptr);
+// leaves it recording, its months and ticket held, for voidMisprinted to
+// set the invoice aside with `unrecorded` (why it was not recorded).
+Outcome recordInvoice(const QSqlDatabase& db, const InvoiceRecording& r, Ledger::Result* held = nullptr,
+                      QString* unrecorded = nullptr);
 
 // The clearing of a classified settlement and the registration's stamp.
 // Refused (nothing written) when a month of the registration that is not
@@ -105,9 +106,12 @@ Outcome clear(const QSqlDatabase& db, const Clearing& c, QList<Ledger::TicketRef
 inline const QString VoidedAtSettlement = QStringLiteral("结账作废预开票据");
 // The reason a printed invoice that could not be recorded is voided with.
 inline const QString VoidedUnrecorded = QStringLiteral("打印后未能记录");
-// Records a printed invoice that could not be recorded as misprinted: the
-// number, while still free, is voided, and the print it came from settled as
-// voided with it. False, nothing written, when it is not free.
-bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode);
+// Records a printed invoice that could not be recorded (why) as misprinted:
+// the number, while still free, is voided, and the print it came from
+// settled as voided with it, in one transaction. False when it is not free:
+// the print is then left unapplied and listed with why, its months and
+// ticket free.
+bool voidMisprinted(const QSqlDatabase& db, const Settlement::IssuedTicket& t, const QDate& today, const QString& userCode,
+                    const QString& why = {});
 
 } // namespace SettlementStepsStore

@@ -1,6 +1,7 @@
 // A request checks and takes its months and tickets in one guarded write:
 // another desk acting between record()'s read and its hold (as the server
 // lets it) leaves no request journaled for a month or ticket it took.
+#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -122,6 +123,36 @@ TEST_F(RecordRaceTest, ATicketTakenBetweenTheReadAndTheHoldRefusesTheRequest)
     const OutsideRequests::Recorded rec = OutsideRequests::record(db(), taxPrint(), kAt);
     ASSERT_FALSE(rec.refused.has_value());
     EXPECT_EQ(holds(), QStringList{QString("票据|%1|%2").arg(ticket).arg(rec.id)});
+}
+
+// A print asks the program for a free ticket: one issued or voided before
+// the print (a list of numbers read earlier) would print a number that is on
+// record already, and is refused before anything is sent.
+TEST_F(RecordRaceTest, APrintOfATicketNoLongerFreeIsRefusedBeforeAnyKey)
+{
+    struct Case {
+        const char* ticket;
+        const char* statement;
+        const char* undo;
+    } cases[] = {
+        {"issued", "UPDATE 票据 SET 开票日期 = '2024-06-15', 金额 = 30 WHERE ID = ?",
+         "UPDATE 票据 SET 开票日期 = NULL, 金额 = NULL WHERE ID = ?"},
+        {"voided", "UPDATE 票据 SET 作废日期 = '2024-06-15' WHERE ID = ?", "UPDATE 票据 SET 作废日期 = NULL WHERE ID = ?"},
+        {"gone", "DELETE FROM 票据 WHERE ID = ?", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticket);
+        exec(c.statement, {ticket});
+        const auto undo = qScopeGuard([&] {
+            if (c.undo)
+                exec(c.undo, {ticket});
+        });
+        const OutsideRequests::Recorded rec = OutsideRequests::record(db(), taxPrint(), kAt);
+        ASSERT_TRUE(rec.refused.has_value());
+        EXPECT_EQ(rec.refused->text, "所选票据已开出或作废，本次未发送，请重新选择票号");
+        EXPECT_TRUE(journal().isEmpty());
+        EXPECT_TRUE(holds().isEmpty());
+    }
 }
 
 } // namespace

@@ -1081,7 +1081,7 @@ TEST_F(SettlementStepsTest, APrintItsDeskNeverRecordedIsSetAsideBeforeTheInvoice
         ASSERT_NE(first, 0);
         EXPECT_EQ(OutsideRequests::holderOfMonth(db(), zj("202404")), first) << "held, recording for nobody";
         d->Command1->click();
-        EXPECT_EQ(step(d), "1");
+        EXPECT_EQ(step(d), "1") << boxes.texts().join("; ").toStdString();
         d->Command2->setEnabled(true);
         d->done(QDialog::Rejected);
     });

@@ -25,6 +25,7 @@
 #include "common/Schema.h"
 #include "common/Sql.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 #include "discounts/ApprovalStore.h"
 #include "discounts/DiscountRules.h"
 #include "discounts/DiscountStore.h"
@@ -560,9 +561,34 @@ SettlementStepsStore::Outcome settlementInvoice(const Desk& d, PendingSettlement
     r.today = today();
     r.released = released(p);
     r.userCode = d.userCode;
+    // The print journaled with the months it collects and the ticket it
+    // takes, printed, and held until its ticket is recorded.
+    OutsideRequests::Request print;
+    print.party = OutsideRequests::Party::TaxPrint;
+    print.office = kOffice;
+    print.registrationId = p.dj;
+    print.payer = p.owner;
+    print.months = r.collectedMonths;
+    print.tickets = {number.id};
+    print.amount = r.issue.amount;
+    print.code = kBook + QLatin1Char(' ') + number.number;
+    print.operatorCode = d.userCode;
+    print.waitSeconds = 60;
+    OutsideRequests::Flight flight(d.db, print, now());
+    if (flight.refused())
+        return SettlementStepsStore::Outcome::Held; // nothing printed
+    OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText(kBook, number.number)};
+    printed.made.book = kBook;
+    printed.made.number = number.number;
+    printed.recording = !print.months.isEmpty();
+    flight.replied(printed, {}, now());
+    r.requestId = printed.recording ? flight.id() : 0;
+    r.now = now();
     const SettlementStepsStore::Outcome out = SettlementStepsStore::recordInvoice(d.db, r);
     if (out == SettlementStepsStore::Outcome::Done)
-        p.ticket = {kBook, number.number, number.id};
+        p.ticket = {kBook, number.number, number.id, r.requestId};
+    else // set aside, as the operator is told to
+        SettlementStepsStore::voidMisprinted(d.db, {kBook, number.number, number.id, r.requestId}, today(), d.userCode);
     return out;
 }
 
