@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "common/Months.h"
+#include "invoicing/UnrecordedPrint.h"
 #include "invoicing/VatStore.h"
 #include "ledger/LedgerMonths.h"
 #include "ledger/LedgerTexts.h"
@@ -506,23 +507,7 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
 
 bool voidUnappliedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
-    if (e.state != OutsideRequests::State::Done || e.settlement != OutsideRequests::Settlement::None ||
-        (!e.unapplied && !e.recording))
-        return false;
-    // The printed number is voided in its book, never offered again: now,
-    // or already (a late result took it off the free tickets as it was
-    // recorded, or it was voided as spoiled).
-    if (!e.made.number.isEmpty() &&
-        !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, VatStore::PrintedNotCollected) &&
-        !TicketStock::isVoided(db, e.made.book, e.made.number))
-        return false;
-    if (!OutsideRequests::settled(db, requestId, OutsideRequests::Settlement::Voided,
-                                  e.madeText() + QStringLiteral("；已作废"), by, at))
-        return false;
-    tx.commit();
-    return true;
+    return UnrecordedPrint::setAside(db, requestId, OutsideRequests::Party::VatFile, VatStore::PrintedNotCollected, by, at);
 }
 
 } // namespace CashierStore

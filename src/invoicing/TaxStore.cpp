@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/Sql.h"
+#include "invoicing/UnrecordedPrint.h"
 
 namespace TaxStore {
 
@@ -110,20 +111,7 @@ Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& toda
 
 bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
-    if (e.request.party != OutsideRequests::Party::TaxPrint || e.state != State::Done ||
-        e.settlement != OutsideRequests::Settlement::None || (!e.unapplied && !e.recording))
-        return false;
-    if (!e.made.number.isEmpty() &&
-        !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, PrintedNotRecorded, requestId) &&
-        !TicketStock::isVoided(db, e.made.book, e.made.number))
-        return false;
-    if (!OutsideRequests::settled(db, requestId, OutsideRequests::Settlement::Voided,
-                                  e.madeText() + QStringLiteral("；已作废"), by, at))
-        return false;
-    tx.commit();
-    return true;
+    return UnrecordedPrint::setAside(db, requestId, OutsideRequests::Party::TaxPrint, PrintedNotRecorded, by, at);
 }
 
 QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office)

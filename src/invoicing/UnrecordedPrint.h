@@ -1,0 +1,22 @@
+#pragma once
+// An invoice printed for a request whose collection was never recorded (the
+// request done and unapplied, or still recording with nobody recording it),
+// set aside by the operator: its number voided in its book, never offered
+// again, and the request settled as voided, its months and ticket free.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+#include "requests/OutsideRequests.h"
+
+namespace UnrecordedPrint {
+
+// In one transaction: the number voided with reason (or found voided
+// already: a late result took it off the free tickets, or it was spoiled)
+// and the request settled. False, nothing written, when the request is not
+// a print of that party left so any more, or its number was issued
+// meanwhile.
+bool setAside(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Party party, const QString& reason,
+              const QString& by, const QDateTime& at);
+
+} // namespace UnrecordedPrint
