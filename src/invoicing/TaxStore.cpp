@@ -78,18 +78,6 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
-qint64 Run::id() const { return flight ? flight->id() : requestId; }
-
-OutsideRequests::Answered replyTo(const QSqlDatabase& db, const Run& run, const OutsideRequests::Reply& r,
-                                  const QString& by, const QDateTime& at)
-{
-    if (run.flight && !run.flight->over())
-        return run.flight->replied(r, {}, at);
-    if (run.id() == 0)
-        return {};
-    return OutsideRequests::reply(db, run.id(), run.from, r, {}, by, at);
-}
-
 Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider,
                       const Run& run, const QString& userCode, const QDateTime& now)
 {
@@ -102,7 +90,7 @@ Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& toda
                                        OutsideRequests::ticketText(r.negativeBook, r.negativeNumber)};
         printed.made.book = r.negativeBook;
         printed.made.number = r.negativeNumber;
-        if (replyTo(db, run, printed, userCode, now).end.ended != OutsideRequests::Ended::Moved)
+        if (OutsideRequests::reply(db, run, printed, {}, userCode, now).end.ended != OutsideRequests::Ended::Moved)
             return Recorded::NegativeTaken;
     }
     tx.commit();

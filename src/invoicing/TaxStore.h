@@ -58,22 +58,10 @@ bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString
 QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office);
 
 // The request a run is said of: the dialog's flight while it is in flight;
-// else a request no longer in flight, answered from `from` (a run again
-// under a request left unknown: the party; an earlier print settled by what
-// the program's records show: the operator). None: no request.
-struct Run {
-    OutsideRequests::Flight* flight = nullptr;
-    qint64 requestId = 0;
-    OutsideRequests::From from = OutsideRequests::From::Party;
-    // The journal's ID of the request (0 for none).
-    qint64 id() const;
-};
-// What the program did in the run, said of its request: the journal moves
-// its row by its table. Joins the caller's transaction (a write of its own
-// otherwise). AppError when the ticket made is on record for another
-// request (the journal then keeps it as its driver says).
-OutsideRequests::Answered replyTo(const QSqlDatabase& db, const Run& run, const OutsideRequests::Reply& r,
-                                  const QString& by, const QDateTime& at);
+// else a request no longer in flight (a run again under a request left
+// unknown: the party; an earlier print settled by what the program's
+// records show: the operator). None: no request.
+using Run = OutsideRequests::Target;
 
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.

@@ -110,7 +110,7 @@ void frm增值税发票打印::Say(OutsideRequests::Said said, const QString& ou
         return;
     const VatStore::Answered file = Answering();
     Trap([&] {
-        VatStore::replyTo(DbConnection(), file, {said, outcome}, LoginState.UserCode, Clock::now());
+        OutsideRequests::reply(DbConnection(), file, {said, outcome}, {}, LoginState.UserCode, Clock::now());
     }, ReportNumberBlank);
 }
 

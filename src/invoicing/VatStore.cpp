@@ -32,16 +32,6 @@ void raiseStart(const QSqlDatabase& db, const QString& office, qint32 startRead)
 }
 } // namespace
 
-OutsideRequests::Answered replyTo(const QSqlDatabase& db, const Answered& file, const OutsideRequests::Reply& r,
-                                  const QString& by, const QDateTime& at)
-{
-    if (file.flight && !file.flight->over())
-        return file.flight->replied(r, {}, at);
-    if (file.requestId == 0)
-        return {};
-    return OutsideRequests::reply(db, file.requestId, file.from, r, {}, by, at);
-}
-
 Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
                     const QString& number, qint64 id, const Answered& answered, const QString& userCode,
                     const QDateTime& now, bool toCollect)
@@ -57,7 +47,7 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
         printed.made.book = book;
         printed.made.number = number;
         printed.recording = toCollect;
-        if (replyTo(db, answered, printed, userCode, now).end.ended != OutsideRequests::Ended::Moved)
+        if (OutsideRequests::reply(db, answered, printed, {}, userCode, now).end.ended != OutsideRequests::Ended::Moved)
             return Completion::RequestSettled;
     }
     if (startRead)

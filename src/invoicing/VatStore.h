@@ -40,18 +40,7 @@ bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64
 // file left unknown, or an earlier file adopted), whose print is the
 // program's late result (From::Party) or the operator's finding in its
 // records (From::Operator). No row: requestId 0 and no flight.
-struct Answered {
-    OutsideRequests::Flight* flight = nullptr;
-    qint64 requestId = 0;
-    OutsideRequests::From from = OutsideRequests::From::Party;
-};
-
-// What the program did with the file, said of it: through its flight while
-// it is in flight, else as a reply to its row from `from`; nothing for a
-// file with no row. Joins the caller's transaction (a write of its own
-// otherwise); AppError as the journal throws it.
-OutsideRequests::Answered replyTo(const QSqlDatabase& db, const Answered& file, const OutsideRequests::Reply& r,
-                                  const QString& by, const QDateTime& at);
+using Answered = OutsideRequests::Target;
 
 enum class Completion { Done, TicketTaken, RequestSettled };
 // Completion of a located ticket: the ticket id must still be the free

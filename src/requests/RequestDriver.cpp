@@ -88,6 +88,16 @@ EndResult Flight::leave(const QString& outcome, const QDateTime& at)
     return end(db_, id_, {Event::NoAnswer, outcome, {}, request_.operatorCode, at.isValid() ? at : Clock::now()});
 }
 
+Answered reply(const QSqlDatabase& db, const Target& to, const Reply& r, const Apply& a, const QString& by,
+               const QDateTime& at)
+{
+    if (to.flight && !to.flight->over())
+        return to.flight->replied(r, a, at);
+    if (to.id() == 0)
+        return {};
+    return reply(db, to.id(), to.from, r, a, by, at);
+}
+
 bool recorded(const QSqlDatabase& db, qint64 id, const QString& outcome, const QString& by, const QDateTime& at)
 {
     return settle(db, id, Settlement::Applied, outcome, by, at);

@@ -110,6 +110,22 @@ private:
     bool over_ = false;
 };
 
+// Where a road's reply goes: its flight while it flies, else the row of a
+// request no longer in flight (a run again under a request left unknown, a
+// late result, an earlier request settled by what the party's records
+// show), said from `from`. Neither: no request.
+struct Target {
+    Flight* flight = nullptr;
+    qint64 requestId = 0;
+    From from = From::Party;
+    // The journal's ID of the request (0 for none).
+    qint64 id() const { return flight ? flight->id() : requestId; }
+};
+// The reply to the target: through its flight while it flies, else to its
+// row (by `by`); nothing for no request.
+Answered reply(const QSqlDatabase& db, const Target& to, const Reply& r, const Apply& a, const QString& by,
+               const QDateTime& at);
+
 // A done request that was still being recorded (Reply::recording), now
 // recorded by its desk: settled as applied, its months and tickets freed.
 // Joins the caller's transaction, so that the recording and the settlement
