@@ -98,15 +98,11 @@ protected:
         form->show();
         form->Form_Load();
     }
-    // The request without its outcome asked about again: a scan's months
-    // are shown held by it as soon as it is left unknown, and a click on
-    // May settles it; an invoice's collection is asked for again.
+    // The request without its outcome asked about again: its months are
+    // shown held by it as soon as it is left unknown, and a click on May
+    // settles it.
     void askAgain()
     {
-        if (!scanRoad()) {
-            ask();
-            return;
-        }
         for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
             if (form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RMonth) == "202405") {
                 form->MSFlexGrid1->setRow(r);
@@ -702,26 +698,23 @@ TEST_F(HeldMonthTest, AScanPaidWithAnEInvoiceUnknownLocksNothing)
     EXPECT_EQ(form->Text2->text(), "600.00");
 }
 
-// Paper invoicing for months an e-invoice without its outcome holds is
-// stopped at 收款确定及发票处理, before anything is printed.
+// Paper invoicing for months an e-invoice without its outcome holds (taken
+// after they were listed, by another desk) is stopped at 收款确定及发票处理,
+// before anything is printed.
 TEST_F(HeldMonthTest, PaperInvoicingOfHeldMonthsIsStoppedBeforeThePrintQuestion)
 {
-    timeOutAfter(1500);
-    invoice.script({Answer::held()});
     start();
     int printed = 0;
     form->ShowVatDialog = [&](frm增值税发票打印&) { ++printed; };
-    form->Picture4->Option2[0]->setChecked(true);
-    form->Picture4->Command12->click();
-    ASSERT_EQ(journal(), QStringList({"未知"}));
-    invoice.dropHeld();
-    ASSERT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+    const qint64 unknown = request(OutsideRequests::Party::EInvoice, "202405", 21);
+    OutsideRequests::endAlone(db(), unknown, {OutsideRequests::Event::NoAnswer, "超时", {}, "1002", Clock::now()});
     boxes.clear();
     boxes.answer(MsgBox::Cancel);
     form->Picture4->Option2[1]->setChecked(true);
     form->Picture4->Command12->click();
     ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
-    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00。"));
+    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：付款人 陈明，金额 300.00，发送于 2024-06-15 10:00:00。"))
+        << boxes.texts()[0].toStdString();
     EXPECT_EQ(printed, 0);
 
     // Another desk's request, still in its wait: said, with until when.
