@@ -255,10 +255,18 @@ private:
     // is the one shown and no payment is awaited or held: what the listing
     // has to tell is returned, not shown, for the answer's own box.
     QStringList RelistAfterLateAnswer(qint64 djId);
+    // What a listing has to tell while list runs, gathered and returned,
+    // not shown.
+    QStringList ListingNotes(const std::function<void()>& list);
     // While set, what a listing has to tell is gathered here, not shown.
     QStringList* listingNotes_ = nullptr;
-    // A scan left without an outcome: the months listed again as they stand
-    // (its own shown held), the QR panel left open as it is.
+    // A late answer said once, in one box: the database's failure before
+    // what was recorded (text), then the listing's notes it does not say
+    // already.
+    static void SayLateAnswer(QString text, const std::optional<AppError>& error, const QStringList& notes);
+    // A request (a scan, an e-invoice) left without an outcome: the months
+    // listed again as they stand (its own shown held), the lines emptied
+    // and its panel left open as it is.
     void RelistHeldMonths();
     // The QR payment by scan, on the panel Picture2 (made with it).
     std::unique_ptr<Cashier::ScanRoad> scan_;

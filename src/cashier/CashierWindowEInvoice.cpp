@@ -48,6 +48,9 @@ bool frm停车费收费::IssueEInvoice()
         MsgBox::show(outcome->message);
     if (outcome->kind == Cashier::EInvoiceOutcome::MonthTaken || outcome->kind == Cashier::EInvoiceOutcome::Ended)
         StartNewCollection();
+    // The months are the request's now: shown held, ticked by nothing.
+    if (outcome->kind == Cashier::EInvoiceOutcome::Unknown)
+        RelistHeldMonths();
     if (outcome->kind != Cashier::EInvoiceOutcome::Recorded)
         return false;
     RelistSelected();
@@ -89,22 +92,24 @@ void frm停车费收费::LateEInvoice(const Cashier::EInvoiceOutcome& outcome, c
     case Cashier::EInvoiceOutcome::Ended:
         return;
     }
-    if (outcome.error)
-        ReportDescriptionInfo(*outcome.error);
-    MsgBox::show(text);
+    // Said once, in one box, after the months are listed as they now stand:
+    // the database's failure before what was recorded, then what the
+    // listing finds.
     if (outcome.kind != Cashier::EInvoiceOutcome::Recorded || exchanging()) {
-        ShowRefusals(RelistAfterLateAnswer(record.c.djId));
+        SayLateAnswer(text, outcome.error, RelistAfterLateAnswer(record.c.djId));
         return;
     }
     // The collection it was asked for is recorded: its panel closes, a scan
     // it recorded is done with, and the months are listed as they stand.
     const bool shownParker = shown_ && shown_->r.登记ID == record.c.djId;
-    if (!shownParker)
+    if (!shownParker || (scan_->paid() && scan_->order() != record.c.scanOrder)) {
+        SayLateAnswer(text, outcome.error, {});
         return;
-    if (scan_->paid() && scan_->order() != record.c.scanOrder)
-        return;
-    Picture4->hide();
-    CollectionRecorded();
-    ClearLines();
-    RelistSelected();
+    }
+    SayLateAnswer(text, outcome.error, ListingNotes([this] {
+                      Picture4->hide();
+                      CollectionRecorded();
+                      ClearLines();
+                      RelistSelected();
+                  }));
 }

@@ -33,13 +33,28 @@ void frm停车费收费::CollectionRecorded()
 
 QStringList frm停车费收费::RelistAfterLateAnswer(qint64 djId)
 {
-    QStringList notes;
     if (exchanging() || scan_->paid() || !shown_ || shown_->r.登记ID != djId)
-        return notes;
+        return {};
+    return ListingNotes([this] { StartNewCollection(); });
+}
+
+QStringList frm停车费收费::ListingNotes(const std::function<void()>& list)
+{
+    QStringList notes;
     listingNotes_ = &notes;
     const auto gathered = qScopeGuard([this] { listingNotes_ = nullptr; });
-    StartNewCollection();
+    list();
     return notes;
+}
+
+void frm停车费收费::SayLateAnswer(QString text, const std::optional<AppError>& error, const QStringList& notes)
+{
+    if (error)
+        text = error->description() + QLatin1Char('\n') + text;
+    for (const QString& note : notes)
+        if (!text.contains(note))
+            text += QLatin1Char('\n') + note;
+    MsgBox::show(text);
 }
 
 void frm停车费收费::RelistHeldMonths()
@@ -71,13 +86,9 @@ void frm停车费收费::LateScan(const Cashier::ScanOutcome& outcome, const Web
     // Said once, in one box: the database's failure before what was
     // recorded, then what the listing finds besides the payment resumed
     // for its collection (which the text says already).
-    if (outcome.error)
-        text = outcome.error->description() + QLatin1Char('\n') + text;
-    const QString resumed = LedgerTexts::ResumePaidScan.arg(outcome.reply.payment.交易单号);
-    for (const QString& note : RelistAfterLateAnswer(record.djId))
-        if (note != resumed && !text.contains(note))
-            text += QLatin1Char('\n') + note;
-    MsgBox::show(text);
+    QStringList notes = RelistAfterLateAnswer(record.djId);
+    notes.removeAll(LedgerTexts::ResumePaidScan.arg(outcome.reply.payment.交易单号));
+    SayLateAnswer(text, outcome.error, notes);
 }
 
 void frm停车费收费::Command16_Click() { scan_->open(sheet_.preIssuedTicked(), Text1[1]->text()); }

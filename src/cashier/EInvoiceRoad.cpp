@@ -16,7 +16,20 @@
 
 namespace Cashier {
 
-EInvoiceRoad::EInvoiceRoad(QWidget* window, RequestReconciliation& requests) : window_(window), requests_(requests) {}
+EInvoiceRoad::EInvoiceRoad(QWidget* window, RequestReconciliation& requests)
+    : window_(window), requests_(requests),
+      late_(told, [this](const EInvoiceOutcome& outcome, const WebStore::EInvoiceRecord& record) {
+          if (late)
+              late(outcome, record);
+      })
+{
+}
+
+bool EInvoiceRoad::told(const EInvoiceOutcome& outcome)
+{
+    return outcome.kind == EInvoiceOutcome::Recorded || outcome.kind == EInvoiceOutcome::MonthTaken ||
+           outcome.kind == EInvoiceOutcome::NotRecorded;
+}
 
 bool EInvoiceRoad::readEndpoint()
 {
@@ -62,14 +75,9 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
     const QString endpoint = endpoint_;
     // An answer after the wait ended is recorded against the request, once,
     // whether the window is still there or not.
-    const auto told = late;
-    const Http::LateAnswer lateAnswer = [requestId, record, by, alive, told](const Http::Reply& reply) {
-        const EInvoiceOutcome outcome =
-            EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::From::Party, by);
-        // Said at once while the window is there, from its own loop.
-        if (alive && told)
-            QMetaObject::invokeMethod(alive.data(), [told, outcome, record] { told(outcome, record); }, Qt::QueuedConnection);
-    };
+    const Http::LateAnswer lateAnswer = late_.waitFor(alive, requestId, [requestId, record, by](const Http::Reply& reply) {
+        return EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::From::Party, by);
+    }, record);
     Http::PostResult post;
     {
         const Exchange::InFlight inFlight(alive, QStringLiteral("电子发票"));
@@ -81,6 +89,13 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
     if (post.abandoned() || !alive)
         return std::nullopt;
     hold(false);
+    // The party answered after the wait but before its end was told (the
+    // time-out's box still open): what it made is the one thing said, not
+    // again as recorded before.
+    if (const auto kept = late_.waitEnded()) {
+        late_.tell(*kept);
+        return std::nullopt;
+    }
     return outcome;
 }
 

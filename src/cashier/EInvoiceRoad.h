@@ -13,6 +13,7 @@
 
 #include "cashier/CashierStore.h"
 #include "cashier/EInvoicing.h"
+#include "cashier/LateAnswers.h"
 #include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
 
@@ -58,7 +59,9 @@ public:
     // The invoice journaled, asked for and its answer recorded. hold(true)
     // as the wait starts, hold(false) as it ends with the window still
     // there. Nothing when the journal refused the request or the wait was
-    // left (the window closing, the program quitting).
+    // left (the window closing, the program quitting), or when the party's
+    // answer came as the wait ended (its time-out's box still open) and was
+    // told by late in its place.
     std::optional<EInvoiceOutcome> issue(const Screen& screen, const std::function<void(bool held)>& hold);
 
     // An answer that came after the wait ended was recorded (the window
@@ -66,9 +69,13 @@ public:
     std::function<void(const EInvoiceOutcome& outcome, const WebStore::EInvoiceRecord& record)> late;
 
 private:
+    // Whether a late outcome is news for the operator, told in its own box.
+    static bool told(const EInvoiceOutcome& outcome);
+
     QWidget* window_;
     RequestReconciliation& requests_;
     QString endpoint_;
+    LateAnswers<EInvoiceOutcome, WebStore::EInvoiceRecord> late_;
 };
 
 } // namespace Cashier

@@ -20,7 +20,11 @@
 namespace Cashier {
 
 ScanRoad::ScanRoad(QWidget* window, QrPaymentPanel* panel, RequestReconciliation& requests, Reports reports)
-    : window_(window), panel_(panel), requests_(requests), reports_(std::move(reports))
+    : window_(window), panel_(panel), requests_(requests), reports_(std::move(reports)),
+      late_(told, [this](const ScanOutcome& outcome, const WebStore::QrRecord& record) {
+          if (reports_.late)
+              reports_.late(outcome, record);
+      })
 {
 }
 
@@ -102,18 +106,9 @@ void ScanRoad::pay(const Screen& screen)
     const QString by = LoginState.UserCode;
     // An answer after the wait ended is recorded against the request, once,
     // whether the window is still there or not.
-    const Http::LateAnswer late = [this, requestId, record, money, by, alive](const Http::Reply& reply) {
-        const ScanOutcome outcome =
-            ScanAnswered(DbConnection(), requestId, OutsideRequests::From::Party, reply, record, money, by, Clock::now());
-        // Said while the window is there, from its own loop: the window owns
-        // this road, and a call queued on a window gone is never made.
-        if (alive)
-            QMetaObject::invokeMethod(
-                alive.data(), [this, requestId, outcome, record] { lateAnswered(requestId, outcome, record); },
-                Qt::QueuedConnection);
-    };
-    waitingFor_ = requestId;
-    late_.reset();
+    const Http::LateAnswer late = late_.waitFor(alive, requestId, [requestId, record, money, by](const Http::Reply& reply) {
+        return ScanAnswered(DbConnection(), requestId, OutsideRequests::From::Party, reply, record, money, by, Clock::now());
+    }, record);
     Http::PostResult post;
     {
         const Exchange::InFlight inFlight(alive, QStringLiteral("扫码支付"));
@@ -125,37 +120,17 @@ void ScanRoad::pay(const Screen& screen)
     if (post.abandoned() || !alive)
         return;
     waiting_ = false;
-    waitingFor_ = 0;
     panel_->HoldCode(false);
     reports_.lock(false);
-    if (!lateToldInstead())
-        answered(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
-}
-
-bool ScanRoad::lateToldInstead()
-{
     // The party answered after the wait but before its end was told (the
     // time-out's box still open): what it made is the one thing said, not
     // again as recorded before.
-    if (late_ && told(late_->outcome)) {
-        const Late late = *std::exchange(late_, std::nullopt);
+    if (const auto late = late_.waitEnded()) {
         panel_->hide();
-        if (reports_.late)
-            reports_.late(late.outcome, late.record);
-        return true;
-    }
-    late_.reset();
-    return false;
-}
-
-void ScanRoad::lateAnswered(qint64 requestId, const ScanOutcome& outcome, const WebStore::QrRecord& record)
-{
-    if (waiting_ && requestId == waitingFor_) {
-        late_ = Late{outcome, record};
+        late_.tell(*late);
         return;
     }
-    if (reports_.late)
-        reports_.late(outcome, record);
+    answered(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
 }
 
 bool ScanRoad::told(const ScanOutcome& outcome)

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "cashier/CollectionSheet.h"
+#include "cashier/LateAnswers.h"
 #include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
 #include "common/Decimal.h"
@@ -98,13 +99,6 @@ public:
 
 private:
     void answered(const ScanOutcome& outcome, const QString& reply);
-    // A late answer recorded while the window is there: told at once, or,
-    // when it came while this road still ends its own wait (the time-out's
-    // box open), kept to be told by that ending, as the one thing it says.
-    void lateAnswered(qint64 requestId, const ScanOutcome& outcome, const WebStore::QrRecord& record);
-    // A late answer kept during the wait said in place of the wait's own
-    // end; false when there was none to say.
-    bool lateToldInstead();
     // Whether a late outcome is news for the operator, told in its own box.
     static bool told(const ScanOutcome& outcome);
     void taken(const QrPayment& payment);
@@ -117,12 +111,7 @@ private:
     bool paid_ = false;
     QString order_;
     bool waiting_ = false;
-    qint64 waitingFor_ = 0; // the request whose answer is awaited
-    struct Late {
-        ScanOutcome outcome;
-        WebStore::QrRecord record;
-    };
-    std::optional<Late> late_; // the late answer of that request, kept while its wait ends
+    LateAnswers<ScanOutcome, WebStore::QrRecord> late_;
 };
 
 } // namespace Cashier

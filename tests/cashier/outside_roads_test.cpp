@@ -98,15 +98,11 @@ protected:
         form->show();
         form->Form_Load();
     }
-    // The request without its outcome asked about again: a scan's months
-    // are shown held by it as soon as it is left unknown, and a click on
-    // May settles it; an invoice's collection is asked for again.
+    // The request without its outcome asked about again: its months are
+    // shown held by it as soon as it is left unknown, and a click on May
+    // settles it.
     void askAgain()
     {
-        if (!scanRoad()) {
-            ask();
-            return;
-        }
         for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
             if (form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RMonth) == "202405") {
                 form->MSFlexGrid1->setRow(r);
@@ -497,94 +493,6 @@ TEST_F(HeldMonthTest, EachOpenRequestIsAskedInTurnAndCancelSkipsOnlyThatOne)
     EXPECT_EQ(journal(), QStringList({"未知", "被拒绝"}));
 }
 
-// A scan left without its outcome holds its months at once: they are
-// listed as held by it, ticked by nothing, as a window opened anew lists
-// them; the QR panel stays open, and a scan in it sends nothing more.
-TEST_F(HeldMonthTest, AScanLeftUnknownShowsItsMonthsHeldAtOnce)
-{
-    qr.script({Answer::held()});
-    timeOutAfter(1500);
-    start();
-    method("微信");
-    form->Picture4->Command16->click();
-    scan("123");
-    ASSERT_EQ(journal(), QStringList({"未知"}));
-    const auto listing = [this] {
-        QStringList out;
-        for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
-            out << form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RMonth) + "|" +
-                       form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RPaid) + "|" +
-                       form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RState) + "|" +
-                       form->MSFlexGrid1->RowToolTip(r).section("（", 0, 0);
-        return out;
-    };
-    const QStringList shown = listing();
-    EXPECT_EQ(shown, QStringList({"202404|2024/4/3|" + frm停车费收费::PaidMark + "|",
-                                  "202405|扫码支付尚无结果||202405月份有一笔扫码支付尚无结果",
-                                  "202406|扫码支付尚无结果||202406月份有一笔扫码支付尚无结果",
-                                  "202407||" + frm停车费收费::UntickedMark + "|"}));
-    ExpectGridCellsFit(form->MSFlexGrid1, "the months held by the scan");
-    EXPECT_EQ(form->Text2->text(), "0.00");
-    EXPECT_TRUE(form->Picture2->isVisible()) << "the panel stays open with its code and reply";
-    EXPECT_EQ(form->Picture2->Text3[0]->text(), "123");
-    boxes.clear();
-    scan("123");
-    EXPECT_EQ(boxes.texts(), QStringList({"所选月份已变动，请重新开始收款"}));
-    // As a window opened anew lists them (the request put off).
-    reopen({MsgBox::Cancel});
-    list();
-    EXPECT_EQ(listing(), shown);
-    EXPECT_EQ(qr.received.size(), 1);
-}
-
-// A payment answered after its wait ended, the window open on its parker:
-// said once, in one box saying what was recorded, whatever the listing
-// then finds (the months a scan paid, resumed for their collection).
-TEST_F(HeldMonthTest, ALatePaymentIsSaidOnce)
-{
-    qr.script({Answer::held()});
-    timeOutAfter(1500);
-    start();
-    method("微信");
-    form->Picture4->Command16->click();
-    scan("123");
-    ASSERT_EQ(journal(), QStringList({"未知"}));
-    boxes.clear();
-    ASSERT_TRUE(qr.release(Answer::ok(kPaidReply.toUtf8())));
-    waitForBoxes(1);
-    EXPECT_EQ(boxes.texts(), QStringList({"扫码支付的答复迟到：支付已成功（交易单号 J4200001，商户订单号 S20240615），"
-                                          "已记在所选月份上，请选择其车位，按该笔扫码支付完成收款"}));
-    EXPECT_EQ(journal(), QStringList({"已完成"}));
-    EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
-}
-
-// The payment answered while the time-out's own box is still open, the
-// scan's wait over but its road not yet done: said once, what was recorded,
-// not again as recorded before nor as a payment resumed.
-TEST_F(HeldMonthTest, ALatePaymentDuringTheTimeOutsBoxIsSaidOnce)
-{
-    qr.script({Answer::held()});
-    timeOutAfter(1500);
-    start();
-    method("微信");
-    form->Picture4->Command16->click();
-    boxes.clear();
-    bool released = false;
-    boxes.onShow = [&](const RecordedBox&) {
-        released = qr.release(Answer::ok(kPaidReply.toUtf8()));
-        EXPECT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    };
-    scan("123");
-    EXPECT_TRUE(released);
-    EXPECT_EQ(boxes.texts(), QStringList({"服务器在2秒内没有答复",
-                                          "扫码支付的答复迟到：支付已成功（交易单号 J4200001，商户订单号 S20240615），"
-                                          "已记在所选月份上，请选择其车位，按该笔扫码支付完成收款"}));
-    EXPECT_EQ(journal(), QStringList({"已完成"}));
-    EXPECT_FALSE(form->Picture2->isVisible());
-    EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
-}
-
 // "Paid" after the operator recorded "没有扣款": said at once, the months
 // shown as paid and not applied, offered for no new scan or cash, and
 // settled by a click on them.
@@ -702,26 +610,23 @@ TEST_F(HeldMonthTest, AScanPaidWithAnEInvoiceUnknownLocksNothing)
     EXPECT_EQ(form->Text2->text(), "600.00");
 }
 
-// Paper invoicing for months an e-invoice without its outcome holds is
-// stopped at 收款确定及发票处理, before anything is printed.
+// Paper invoicing for months an e-invoice without its outcome holds (taken
+// after they were listed, by another desk) is stopped at 收款确定及发票处理,
+// before anything is printed.
 TEST_F(HeldMonthTest, PaperInvoicingOfHeldMonthsIsStoppedBeforeThePrintQuestion)
 {
-    timeOutAfter(1500);
-    invoice.script({Answer::held()});
     start();
     int printed = 0;
     form->ShowVatDialog = [&](frm增值税发票打印&) { ++printed; };
-    form->Picture4->Option2[0]->setChecked(true);
-    form->Picture4->Command12->click();
-    ASSERT_EQ(journal(), QStringList({"未知"}));
-    invoice.dropHeld();
-    ASSERT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+    const qint64 unknown = request(OutsideRequests::Party::EInvoice, "202405", 21);
+    OutsideRequests::endAlone(db(), unknown, {OutsideRequests::Event::NoAnswer, "超时", {}, "1002", Clock::now()});
     boxes.clear();
     boxes.answer(MsgBox::Cancel);
     form->Picture4->Option2[1]->setChecked(true);
     form->Picture4->Command12->click();
     ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
-    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00。"));
+    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：付款人 陈明，金额 300.00，发送于 2024-06-15 10:00:00。"))
+        << boxes.texts()[0].toStdString();
     EXPECT_EQ(printed, 0);
 
     // Another desk's request, still in its wait: said, with until when.
@@ -784,3 +689,147 @@ TEST_F(HeldMonthTest, AnUnappliedPaymentIsSettledFromAnyOfItsMonths)
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RPaid), "");
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RState), frm停车费收费::TickedMark);
 }
+
+// ---- a request left without its outcome, by road ----
+
+namespace {
+
+class HeldRoadTest : public HeldMonthTest, public ::testing::WithParamInterface<Road> {
+protected:
+    bool scanRoad() const { return GetParam() == Road::Scan; }
+    ScriptedHttpServer& party() { return scanRoad() ? qr : invoice; }
+    // On a fresh window, the months of May and June asked for, the party
+    // holding its answer past the wait.
+    void askUnanswered(bool opened = false)
+    {
+        if (!opened) {
+            party().script({Answer::held()});
+            timeOutAfter(1500);
+            start();
+        }
+        if (scanRoad()) {
+            if (!opened) {
+                method("微信");
+                form->Picture4->Command16->click();
+            }
+            scan("123");
+        } else {
+            form->Picture4->Option2[0]->setChecked(true);
+            form->Picture4->Command12->click();
+        }
+    }
+    bool releaseMade() { return party().release(Answer::ok(scanRoad() ? kPaidReply.toUtf8() : kIssuedReply)); }
+    // The box of what the late answer recorded.
+    QString lateText() const
+    {
+        return scanRoad() ? "扫码支付的答复迟到：支付已成功（交易单号 J4200001，商户订单号 S20240615），"
+                            "已记在所选月份上，请选择其车位，按该笔扫码支付完成收款"
+                          : "电子发票的答复迟到：电子发票已开具（发票代码 044001900111，发票号码 00876543），"
+                            "该笔收款已记录，所选月份已收款";
+    }
+    // The panel of the request: the scan's, or the collection's.
+    QWidget* panel() const { return scanRoad() ? static_cast<QWidget*>(form->Picture2) : form->Picture4; }
+    // What the late answer recorded, as the window then stands: a scan's
+    // collection records that scan; an invoice's collection is recorded,
+    // its months paid.
+    void expectRecordedAndShown()
+    {
+        EXPECT_EQ(journal(), QStringList({"已完成"}));
+        if (scanRoad()) {
+            EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
+        } else {
+            EXPECT_FALSE(form->Picture4->isVisible());
+            EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RMonth), "202406");
+            EXPECT_EQ(form->MSFlexGrid1->TextMatrix(1, frm停车费收费::RState), frm停车费收费::PaidMark);
+        }
+    }
+    QStringList listing() const
+    {
+        QStringList out;
+        for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
+            out << form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RMonth) + "|" +
+                       form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RPaid) + "|" +
+                       form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RState) + "|" +
+                       form->MSFlexGrid1->RowToolTip(r).section("（", 0, 0);
+        return out;
+    }
+};
+
+} // namespace
+
+// A request left without its outcome holds its months at once: they are
+// listed as held by it, ticked by nothing, as a window opened anew lists
+// them; its panel stays open (a scan's with its code and reply), and asked
+// again there it sends nothing more.
+TEST_P(HeldRoadTest, ARequestLeftUnknownShowsItsMonthsHeldAtOnce)
+{
+    askUnanswered();
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    const QString held = scanRoad() ? "扫码支付尚无结果" : "电子发票尚无结果";
+    const QStringList shown = listing();
+    EXPECT_EQ(shown, QStringList({"202404|2024/4/3|" + frm停车费收费::PaidMark + "|",
+                                  "202405|" + held + "||202405月份有一笔" + held,
+                                  "202406|" + held + "||202406月份有一笔" + held,
+                                  "202407||" + frm停车费收费::UntickedMark + "|"}));
+    ExpectGridCellsFit(form->MSFlexGrid1, "the months held by the request");
+    EXPECT_EQ(form->Text2->text(), "0.00");
+    EXPECT_TRUE(panel()->isVisible()) << "the panel stays open";
+    if (scanRoad()) {
+        EXPECT_EQ(form->Picture2->Text3[0]->text(), "123");
+    }
+    boxes.clear();
+    askUnanswered(true);
+    EXPECT_EQ(boxes.texts(), QStringList({scanRoad() ? "所选月份已变动，请重新开始收款" : "没有选择任何收费项目，请至少选择一个收费项目!"}));
+    // As a window opened anew lists them (the request put off).
+    reopen({MsgBox::Cancel});
+    list();
+    EXPECT_EQ(listing(), shown);
+    EXPECT_EQ(party().received.size(), 1);
+}
+
+// An answer that comes after its wait ended, the window open on its
+// parker: said once, in one box saying what was recorded, whatever the
+// listing then finds (the months a scan paid, resumed for their collection).
+TEST_P(HeldRoadTest, ALateAnswerIsSaidOnce)
+{
+    askUnanswered();
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    boxes.clear();
+    ASSERT_TRUE(releaseMade());
+    waitForBoxes(1);
+    EXPECT_EQ(boxes.texts(), QStringList({lateText()}));
+    expectRecordedAndShown();
+}
+
+// The answer that comes while the time-out's own box is still open, the
+// wait over but its road not yet done: said once, what was recorded, not
+// again as recorded before nor as a payment resumed.
+TEST_P(HeldRoadTest, ALateAnswerDuringTheTimeOutsBoxIsSaidOnce)
+{
+    party().script({Answer::held()});
+    timeOutAfter(1500);
+    start();
+    if (scanRoad()) {
+        method("微信");
+        form->Picture4->Command16->click();
+    }
+    boxes.clear();
+    bool released = false;
+    boxes.onShow = [&](const RecordedBox&) {
+        if (released)
+            return;
+        released = releaseMade();
+        EXPECT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    askUnanswered(true);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(boxes.texts(), QStringList({"服务器在2秒内没有答复", lateText()}));
+    EXPECT_FALSE(form->Picture2->isVisible());
+    expectRecordedAndShown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, HeldRoadTest, ::testing::Values(Road::Scan, Road::Invoice),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return info.param == Road::Scan ? std::string("QrPayment") : std::string("EInvoice");
+                         });

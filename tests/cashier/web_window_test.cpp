@@ -360,7 +360,9 @@ TEST_F(WebWindowTest, AnEInvoiceNotIssuedWritesNothing)
         EXPECT_EQ(written(), before);
         EXPECT_TRUE(form->Picture4->isVisible());
         EXPECT_TRUE(form->Picture4->Command12->isEnabled());
-        EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), 2);
+        // Refused, the lines stay for another try; left unknown, its months
+        // are the request's, listed held, and the lines go.
+        EXPECT_EQ(form->Picture4->MSFlexGrid3->Rows(), c.texts.last() == failed ? 2 : 1);
         EXPECT_EQ(rows("SELECT 对方, 状态 FROM 外部请求日志"),
                   QStringList({c.texts.last() == failed ? "电子发票|被拒绝" : "电子发票|未知"}));
         delete form;
