@@ -108,6 +108,21 @@ protected:
         boxes.clear();
         return before;
     }
+    // The ticked months asked for on a road: scanned (code 123, by 微信,
+    // its panel opened unless it is open) or e-invoiced.
+    void askOn(bool scanRoad, bool panelOpen)
+    {
+        if (scanRoad) {
+            if (!panelOpen) {
+                method("微信");
+                form->Picture4->Command16->click();
+            }
+            scan("123");
+        } else {
+            form->Picture4->Option2[0]->setChecked(true);
+            form->Picture4->Command12->click();
+        }
+    }
     void scan(const QString& code)
     {
         form->Picture2->Text3[0]->setText(code);

@@ -49,16 +49,7 @@ protected:
     {
         if (!form)
             start();
-        if (scanRoad()) {
-            if (!form->Picture2->isVisible()) {
-                method("微信");
-                form->Picture4->Command16->click();
-            }
-            scan("123");
-        } else {
-            form->Picture4->Option2[0]->setChecked(true);
-            form->Picture4->Command12->click();
-        }
+        askOn(scanRoad(), form->Picture2->isVisible());
     }
     // What the party made, as this database holds it: the payment's rows
     // and the months paid by it, or the invoice's and the months on it.
@@ -707,16 +698,7 @@ protected:
             timeOutAfter(1500);
             start();
         }
-        if (scanRoad()) {
-            if (!opened) {
-                method("微信");
-                form->Picture4->Command16->click();
-            }
-            scan("123");
-        } else {
-            form->Picture4->Option2[0]->setChecked(true);
-            form->Picture4->Command12->click();
-        }
+        askOn(scanRoad(), opened);
     }
     bool releaseMade() { return party().release(Answer::ok(scanRoad() ? kPaidReply.toUtf8() : kIssuedReply)); }
     // The box of what the late answer recorded.
