@@ -358,8 +358,11 @@ WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier:
                                   Pace pace, bool* sent, const std::function<void(qint64 id)>& inWait = {})
 {
     const WebStore::QrRecord r = qrRecord(dj, months, order);
-    OutsideRequests::Flight flight(d.db, WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode), now(),
-                                   [&] { return WebStore::checkScanMonths(d.db, r); });
+    OutsideRequests::Request request = WebStore::scanRequest(r, QStringLiteral("28"), {}, d.userCode);
+    // Far longer than any step takes, however slow the build: by the
+    // database's clock the wait is never over while the scan is simulated.
+    request.waitSeconds = 3600;
+    OutsideRequests::Flight flight(d.db, request, now(), [&] { return WebStore::checkScanMonths(d.db, r); });
     const qint64 id = flight.id();
     *sent = id != 0;
     if (id == 0)
