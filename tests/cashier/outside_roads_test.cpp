@@ -22,16 +22,21 @@ namespace {
 
 enum class Road { Scan, Invoice };
 
-class OutsideRoadTest : public WebWindowTest, public ::testing::WithParamInterface<Road> {
+// The cashier's window with both services, whose requests still kept for
+// their answers end with the test, not in a later one.
+class KeptAnswersTest : public WebWindowTest {
 protected:
     void TearDown() override
     {
-        // A request still kept for its answer ends here, not in a later test.
         qr.dropHeld();
         invoice.dropHeld();
         EXPECT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
         WebWindowTest::TearDown();
     }
+};
+
+class OutsideRoadTest : public KeptAnswersTest, public ::testing::WithParamInterface<Road> {
+protected:
     bool scanRoad() const { return GetParam() == Road::Scan; }
     ScriptedHttpServer& party() { return scanRoad() ? qr : invoice; }
     QByteArray made() const { return scanRoad() ? kPaidReply.toUtf8() : kIssuedReply; }
@@ -379,15 +384,8 @@ TEST_P(OutsideRoadTest, ADeskKilledDuringTheWaitLeavesItsRequestForTheOperator)
 
 namespace {
 
-class HeldMonthTest : public WebWindowTest {
+class HeldMonthTest : public KeptAnswersTest {
 protected:
-    void TearDown() override
-    {
-        qr.dropHeld();
-        invoice.dropHeld();
-        EXPECT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
-        WebWindowTest::TearDown();
-    }
     QStringList journal() { return rows("SELECT 状态 FROM 外部请求日志 ORDER BY ID"); }
     void reopen(const QList<MsgBox::Result>& answers)
     {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/LedgerMonths.h"
+#include "ledger/MonthInState.h"
 #include "ledger/TicketStock.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
@@ -23,32 +24,7 @@ const Decimal kListed = Decimal::fromInt(100);
 
 class HoldGuardTest : public DbTest {
 protected:
-    // A month of kPayer billing 100.00 in state s (pre-issued on B1 0001).
-    qint64 monthIn(State s)
-    {
-        exec("DELETE FROM WYZJ");
-        exec("DELETE FROM 票据");
-        exec("DELETE FROM 外部请求占用");
-        const qint64 id = Seed::add(db(), Seed::Month{.registration = kPayer});
-        switch (s) {
-        case State::PreIssued:
-            exec("UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", {id});
-            Seed::add(db(), Seed::Ticket{.issuedOn = "2024-05-01", .preIssued = 1, .amount = 100});
-            break;
-        case State::PaidByScan:
-            exec("UPDATE WYZJ SET 交易订单号 = 'T1', 商户订单号 = 'M1' WHERE ZJ_ID = ?", {id});
-            break;
-        case State::Collected:
-            exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-03', 收款方式 = '现金' WHERE ZJ_ID = ?", {id});
-            break;
-        case State::Refunded:
-            exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-03', 退款凭证编号 = 'V1' WHERE ZJ_ID = ?", {id});
-            break;
-        default:
-            break;
-        }
-        return id;
-    }
+    qint64 monthIn(State s) { return SeedMonthIn(db(), kPayer, s); }
     // Another desk's request takes the month (or ticket) now.
     void heldMeanwhile(const char* kind, qint64 id)
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/LedgerMonths.h"
+#include "ledger/MonthInState.h"
 #include "ledger/Repricing.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
@@ -47,39 +48,7 @@ Expect no(Why w) { return {false, State::Gone, w}; }
 
 class LedgerTransitionsTest : public DbTest {
 protected:
-    // A month of kPayer billing 100.00 in state s; the id of one never
-    // written for Gone.
-    qint64 monthIn(State s)
-    {
-        exec("DELETE FROM WYZJ");
-        exec("DELETE FROM 微信交易记录");
-        exec("DELETE FROM 票据");
-        if (s == State::Gone)
-            return 999;
-        const qint64 id = Seed::add(db(), Seed::Month{.registration = kPayer, .customer = "C1"});
-        switch (s) {
-        case State::PreIssued:
-            exec("UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", {id});
-            Seed::add(db(), Seed::Ticket{.issuedOn = "2024-05-01", .preIssued = 1, .amount = 100});
-            break;
-        case State::PaidByScan:
-            exec("UPDATE WYZJ SET 交易订单号 = 'T1', 商户订单号 = 'M1' WHERE ZJ_ID = ?", {id});
-            exec("INSERT INTO 微信交易记录 (交易单号, 渠道) VALUES ('T1', '微信')");
-            break;
-        case State::Collected:
-            exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-03', 收款方式 = '现金', 发票号码 = '0001' WHERE ZJ_ID = ?", {id});
-            break;
-        case State::Refunded:
-            exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-03', 退款凭证编号 = 'V1' WHERE ZJ_ID = ?", {id});
-            break;
-        case State::Settled:
-            exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-03', ZJ_Jzrq = '2024-06-20' WHERE ZJ_ID = ?", {id});
-            break;
-        default:
-            break;
-        }
-        return id;
-    }
+    qint64 monthIn(State s) { return SeedMonthIn(db(), kPayer, s); }
     QStringList ledger() { return rows("SELECT * FROM WYZJ ORDER BY ZJ_ID"); }
 };
 
