@@ -2,8 +2,10 @@
 // The journal of outside requests (外部请求日志): every request that moves
 // money or issues an invoice at an outside party is written here before it
 // leaves, holds the months and tickets it is for until it ends, and its end
-// is written against the same row. This is the one owner of a request's
-// life: the dialogs say what to send and show what came of it.
+// is written against the same row. This file alone writes the journal's rows
+// and holds; the driver (RequestDriver.h) runs a request's life over them,
+// the roads' stores call the driver, and the dialogs say what to send and
+// show what came of it.
 //
 // A request's life is a table (transitions()): its state and what happens
 // to it give its next state. A "made" answer (paid, issued, printed) is never
