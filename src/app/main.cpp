@@ -1,5 +1,6 @@
 #include "app/screens.h"
 #include "platform/Application.h"
+#include "requests/OutsideRequests.h"
 #include "shell/LoginState.h"
 #include "shell/frmLogin.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     args.removeFirst();
     ProgramArguments = args.join(QLatin1Char(' '));
     RegisterScreens();
+    OutsideRequests::wordHeldMonths();
 
     auto* login = new frmLogin;
     if (login->Form_Load())

@@ -154,7 +154,7 @@ QList<Cashier::Receivable> latestPaidMonth(const QSqlDatabase& db, qint64 djId)
     if (through.isEmpty())
         return {};
     QSqlQuery q = Sql::exec(db, kReceivableColumns + QStringLiteral(" WHERE WYZJ.DJ_ID = ? AND WYZJ.ZJ_CNY = ? ORDER BY WYZJ.ZJ_ID"),
-                            {djId, through});
+                            Ledger::withMonthColumns({djId, through}));
     return readReceivables(q);
 }
 
@@ -163,7 +163,7 @@ QList<Cashier::Receivable> feeItemMonths(const QSqlDatabase& db, qint64 djId, co
     QSqlQuery q = Sql::exec(db,
                             kReceivableColumns +
                                 QStringLiteral(" WHERE WYZJ.DJ_ID = ? AND WYZJ.ZJ_LX = ? ORDER BY WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
-                            {djId, Sql::code(feeItem)});
+                            Ledger::withMonthColumns({djId, Sql::code(feeItem)}));
     return readReceivables(q);
 }
 
@@ -173,7 +173,7 @@ QList<Cashier::Receivable> openMonths(const QSqlDatabase& db, qint64 djId, const
                             kReceivableColumns +
                                 QStringLiteral(" WHERE WYZJ.DJ_ID = ? AND (WYZJ.ZJ_SKRQ IS NULL OR WYZJ.ZJ_CNY >= ?)"
                                                " ORDER BY WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
-                            {djId, currentMonth});
+                            Ledger::withMonthColumns({djId, currentMonth}));
     return readReceivables(q);
 }
 

@@ -118,34 +118,13 @@ Held heldOf(const Entry& e, const QDateTime& now)
         return {party + QStringLiteral("已扣款但未入账（") + e.madeText() + QStringLiteral("，金额 ") +
                     e.request.amount.toString(2) + QStringLiteral("）"),
                 QStringLiteral("请点击该月份，按原月份入账或登记已退款")};
-    // Done and still held: its desk is recording what was made.
-    const bool recording = e.state == State::Done;
-    Held h{party + (recording ? QStringLiteral("已完成，尚未入账（") : QStringLiteral("尚无结果（")) +
-               QStringLiteral("金额 ") + e.request.amount.toString(2) + QStringLiteral("，发送于 ") +
-               Sql::dateTimeText(e.sentAt) + QStringLiteral("）"),
-           {}};
+    const OutsideRequests::HeldMonth h = OutsideRequests::heldMonth(e, now);
+    // One of this window's parties whose outcome can be recorded now is
+    // recorded here, by a click on the month.
     const bool ours = e.request.party == Party::QrPayment || e.request.party == Party::EInvoice;
-    const OutsideRequests::Run me = OutsideRequests::thisRun();
-    const bool here = e.run.host == me.host && e.run.pid == me.pid;
-    const QString desk = here ? QStringLiteral("本收费点")
-                         : e.run.host.isEmpty() ? QStringLiteral("其他收费点")
-                                                : QStringLiteral("收费点 ") + e.run.host;
-    if (recording && !e.recordingLeft(now)) {
-        h.where = QStringLiteral("该请求正在") + desk + QStringLiteral("入账，请在其结束后再处理");
-    } else if (recording) {
-        h.where = QStringLiteral("请先在[") + OutsideRequests::settledIn(e.request.party) +
-                  QStringLiteral("]中核对并登记其结果");
-    } else if (!e.open(now)) {
-        h.where = QStringLiteral("该请求正在") + desk + QStringLiteral("等待对方答复") +
-                  (e.dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(e.dueAt) : QString()) +
-                  QStringLiteral("，请在其结束后再处理");
-    } else if (ours) {
-        h.where = QStringLiteral("请点击该月份，核对并登记其结果");
-    } else {
-        h.where = QStringLiteral("请先在[") + OutsideRequests::settledIn(e.request.party) +
-                  QStringLiteral("]中核对并登记其结果");
-    }
-    return h;
+    if (ours && !h.done && h.now == OutsideRequests::HeldMonth::Now::Settle)
+        return {h.what(), QStringLiteral("请点击该月份，核对并登记其结果")};
+    return {h.what(), h.todo()};
 }
 
 } // namespace
@@ -339,7 +318,7 @@ std::unique_ptr<OutsideRequests::Flight> RequestReconciliation::journal(const Ou
                                                                         const OutsideRequests::Check& check)
 {
     std::unique_ptr<OutsideRequests::Flight> flight;
-    if (!Trap([&] { flight = std::make_unique<OutsideRequests::Flight>(DbConnection(), r, Clock::now(), check); },
+    if (!Trap([&] { flight = WebStore::journal(DbConnection(), r, Clock::now(), check); },
               ReportDescriptionInfo))
         return nullptr;
     if (!flight->refused())

@@ -246,7 +246,7 @@ QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& o
                                                " WHERE R.登记ID = WYZJ.DJ_ID"
                                                " AND WYZJ.交易订单号 IS NOT NULL AND WYZJ.交易订单号 <> '' AND WYZJ.ZJ_SKRQ IS NULL"
                                                " AND R.管理处 = ? ORDER BY WYZJ.交易订单号, WYZJ.ZJ_CNY"),
-                            {Sql::code(office)});
+                            Ledger::withMonthColumns({Sql::code(office)}));
     QList<UncollectedScan> out;
     while (q.next()) {
         const Ledger::Month m = Ledger::monthAt(q);
@@ -398,6 +398,12 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
             result.failure = notIssuedBefore;
     }
     return result;
+}
+
+std::unique_ptr<OutsideRequests::Flight> journal(const QSqlDatabase& db, const OutsideRequests::Request& r,
+                                                 const QDateTime& at, const OutsideRequests::Check& check)
+{
+    return std::make_unique<OutsideRequests::Flight>(db, r, at, check);
 }
 
 } // namespace WebStore

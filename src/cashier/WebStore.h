@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 #include "cashier/CashierStore.h"
 #include "cashier/WebServices.h"
@@ -47,6 +48,12 @@ OutsideRequests::Request scanRequest(const QrRecord& r, const QString& code, con
                                      const QString& operatorCode);
 // What the months of the record were listed at, together.
 Decimal listedTotal(const QrRecord& r);
+// Journals a scan's or an e-invoice's request as sent at `at`, before it
+// is sent: its months checked by `check` and held, in a write of its own;
+// in flight from then on (see RequestDriver.h), or refused() and nothing
+// may be sent. Throws AppError on a database failure.
+std::unique_ptr<OutsideRequests::Flight> journal(const QSqlDatabase& db, const OutsideRequests::Request& r,
+                                                 const QDateTime& at, const OutsideRequests::Check& check);
 // What each of these months bills now.
 QHash<qint64, Decimal> listedNow(const QSqlDatabase& db, const QList<qint64>& months);
 // The wallet and the scanned code back from a scan request's code.

@@ -208,6 +208,28 @@ QString storedDateForm(const QString& text)
     return v.typeId() == QMetaType::QString ? text : embeddedValue(v).toString();
 }
 
+QDateTime dateTimeOf(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    QDateTime t;
+    if (value.typeId() == QMetaType::QDateTime) {
+        t = value.toDateTime();
+    } else if (value.typeId() == QMetaType::QDate) {
+        t = value.toDate().startOfDay();
+    } else {
+        const QVariant read = dateValue(value.toString());
+        if (read.typeId() == QMetaType::QDateTime)
+            t = read.toDateTime();
+        else if (read.typeId() == QMetaType::QDate)
+            t = read.toDate().startOfDay();
+    }
+    if (!t.isValid())
+        return {};
+    const QTime time = t.time();
+    return QDateTime(t.date(), QTime(time.hour(), time.minute(), time.second()));
+}
+
 namespace {
 
 // The connections whose write transactions begin deferred.

@@ -35,6 +35,13 @@ QVariant dateValue(const QString& text);
 // The same text in the stored form above; a text that reads as no date
 // comes back unchanged.
 QString storedDateForm(const QString& text);
+// A stored date-time as read back, whatever the driver hands over: the
+// server's typed column comes as a QDateTime (with its milliseconds), the
+// embedded database's as the text above (or in another form a writer used,
+// "2024-06-15T10:01:32.347"). Read to the second, as it is stored; a date
+// alone reads as its midnight; Null or a text that reads as no date-time is
+// invalid. Every reader of a stored date-time reads it here.
+QDateTime dateTimeOf(const QVariant& value);
 
 // Prepares and runs one statement with positional "?" parameters; throws
 // AppError on failure. The query is forward-only.

@@ -98,7 +98,7 @@ QList<OwnerSettlement::Month> ownerReceivables(const QSqlDatabase& db, qint64 pe
                                 QStringLiteral(", SETUPSFXM.XM, WYZJ.ZJ_SKRQ"
                                                " FROM WYZJ INNER JOIN SETUPSFXM ON WYZJ.ZJ_LX = SETUPSFXM.DH"
                                                " WHERE WYZJ.CW_ID = ? ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
-                            {periodId});
+                            Ledger::withMonthColumns({periodId}));
     constexpr int kItem = Ledger::kMonthColumnCount, kReceived = kItem + 1;
     QList<OwnerSettlement::Month> out;
     while (q.next()) {

@@ -30,7 +30,7 @@ std::optional<OutsideRequests::Answered> SayOfRun(const TaxStore::Run& run, cons
     if (run.id() == 0)
         return std::nullopt;
     OutsideRequests::Answered answered;
-    if (!Trap([&] { answered = OutsideRequests::reply(DbConnection(), run, reply, {}, LoginState.UserCode, Clock::now()); },
+    if (!Trap([&] { answered = TaxStore::say(DbConnection(), run, reply, LoginState.UserCode, Clock::now()); },
               ReportNumberBlank))
         return std::nullopt;
     return answered;

@@ -77,8 +77,7 @@ OutsideRequests::Reply frm税控发票打印::Printed(const TicketHandBack& tick
 
 void frm税控发票打印::done(int r)
 {
-    if (flight_ && !flight_->over())
-        Trap([&] { flight_->leave(QStringLiteral("对话框关闭时未确认")); }, ReportNumberBlank);
+    Trap([&] { TaxStore::leave(flight_.get(), QStringLiteral("对话框关闭时未确认")); }, ReportNumberBlank);
     QDialog::done(r);
 }
 

@@ -276,7 +276,7 @@ void frm税控发票退票处理::done(int r)
     // may be printed.
     const QString unrecorded = QStringLiteral("对话框关闭时未记录");
     if (flight_ && !flight_->over())
-        Trap([&] { flight_->leave(unrecorded); }, ReportNumberBlank);
+        Trap([&] { TaxStore::leave(flight_.get(), unrecorded); }, ReportNumberBlank);
     else if (goesOnUnder_ != 0) // moves it only while it still stands sent
         SayOfRun(RunOfRefund(), {OutsideRequests::Said::Nothing, unrecorded});
     QDialog::done(r);

@@ -125,6 +125,18 @@ std::unique_ptr<OutsideRequests::Flight> journalRun(const QSqlDatabase& db, cons
     return std::make_unique<OutsideRequests::Flight>(db, run, at);
 }
 
+OutsideRequests::Answered say(const QSqlDatabase& db, const Run& run, const OutsideRequests::Reply& reply,
+                              const QString& by, const QDateTime& at)
+{
+    return OutsideRequests::reply(db, run, reply, {}, by, at);
+}
+
+void leave(OutsideRequests::Flight* flight, const QString& outcome)
+{
+    if (flight && !flight->over())
+        flight->leave(outcome);
+}
+
 OutsideRequests::Made printedTicket(const QString& book, const QString& number)
 {
     OutsideRequests::Made made;

@@ -88,6 +88,14 @@ bool SameInvoice(const Request& a, const Request& b);
 // from then on (see RequestDriver.h), or refused() and nothing may be sent.
 // Throws AppError on a database failure.
 std::unique_ptr<OutsideRequests::Flight> journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at);
+// What the program did in a print or refund (its run: the flight, or the
+// row of a request no longer in flight), said by `by`: the journal moves its
+// row (see OutsideRequests::reply). Throws AppError as that does.
+OutsideRequests::Answered say(const QSqlDatabase& db, const Run& run, const OutsideRequests::Reply& reply,
+                              const QString& by, const QDateTime& at);
+// A run still in flight, left without an answer now (the dialog closed):
+// unknown, with outcome. Nothing for one over.
+void leave(OutsideRequests::Flight* flight, const QString& outcome);
 // What a print made: the ticket of that book and number.
 OutsideRequests::Made printedTicket(const QString& book, const QString& number);
 

@@ -110,7 +110,7 @@ void frm增值税发票打印::Say(OutsideRequests::Said said, const QString& ou
         return;
     const VatStore::Answered file = Answering();
     Trap([&] {
-        OutsideRequests::reply(DbConnection(), file, {said, outcome}, {}, LoginState.UserCode, Clock::now());
+        VatStore::say(DbConnection(), file, {said, outcome}, LoginState.UserCode, Clock::now());
     }, ReportNumberBlank);
 }
 
@@ -122,7 +122,7 @@ void frm增值税发票打印::LeaveUnknown()
                                                : QStringLiteral("开票软件回写已开出发票") + printed_ +
                                                      QStringLiteral("，未定位即取消打印");
     if (InFlight())
-        Trap([&] { flight_->leave(outcome); }, ReportNumberBlank);
+        Trap([&] { VatStore::leave(flight_.get(), outcome); }, ReportNumberBlank);
     else
         Say(OutsideRequests::Said::Nothing, outcome);
     // A later export must not take this file's name: its late answer would

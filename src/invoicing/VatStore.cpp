@@ -78,6 +78,18 @@ std::unique_ptr<OutsideRequests::Flight> journalFile(const QSqlDatabase& db, con
     return std::make_unique<OutsideRequests::Flight>(db, file, at, check);
 }
 
+OutsideRequests::Answered say(const QSqlDatabase& db, const Answered& file, const OutsideRequests::Reply& reply,
+                              const QString& by, const QDateTime& at)
+{
+    return OutsideRequests::reply(db, file, reply, {}, by, at);
+}
+
+void leave(OutsideRequests::Flight* flight, const QString& outcome)
+{
+    if (flight && !flight->over())
+        flight->leave(outcome);
+}
+
 void leaveUnknown(const QSqlDatabase& db, OutsideRequests::Flight* flight, const QString& office, qint32 startRead,
                   const QString& outcome, const QDateTime& at)
 {

@@ -78,6 +78,15 @@ QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office);
 std::unique_ptr<OutsideRequests::Flight> journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
                                                      const OutsideRequests::Check& check);
 
+// What the program or the operator said of a file (its flight, or its row
+// when no longer in flight), said by `by`: the journal moves its row (see
+// OutsideRequests::reply). Throws AppError as that does.
+OutsideRequests::Answered say(const QSqlDatabase& db, const Answered& file, const OutsideRequests::Reply& reply,
+                              const QString& by, const QDateTime& at);
+// A file still in flight, left without an answer now: unknown, with
+// outcome. Nothing for one over.
+void leave(OutsideRequests::Flight* flight, const QString& outcome);
+
 // A file whose wait ended without an answer (the dialog closed, the program
 // quits): its flight, when it is still in flight, is left unknown with
 // outcome, and the office's start number moves past startRead, in one

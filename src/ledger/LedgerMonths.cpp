@@ -57,9 +57,13 @@ QVariantList guardValues(const Month& m)
 
 QString payerColumn(const Payer& p) { return p.kind == Payer::Registration ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID"); }
 
+// The kind of hold of a month, bound (never a literal in the text: the
+// server's collation could read it as other characters and void the guard).
+const QString kMonthHold = QStringLiteral("月份");
+
 // The guard every write of a month carries beside its state: no request but
-// the acting one (bound, 0 for none) holds it.
-const QString kNotHeld = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = '月份'"
+// the acting one (bound after the kind, 0 for none) holds it.
+const QString kNotHeld = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = ?"
                                         " AND 对象ID = WYZJ.ZJ_ID AND 请求ID <> ?)");
 
 Refusal refusal(const Month& m, qint64 id, Why why) { return Refusal{id, m.month, why}; }
@@ -118,10 +122,12 @@ QString updateSql(const QSqlDatabase& db, const Month& m, const Payer& payer, co
     QStringList sets;
     for (const auto& [name, value] : columns)
         sets << name + QStringLiteral(" = ?");
+    // On the server a table with an enabled trigger refuses an OUTPUT
+    // without INTO: there the amount is read again after the write (see
+    // written()).
     const bool embedded = Dialect::kindOf(db) == Dialect::Sqlite;
     const bool amount = !writesAmount(columns);
-    return QStringLiteral("UPDATE WYZJ SET ") + sets.join(QStringLiteral(", ")) +
-           (amount && !embedded ? QStringLiteral(" OUTPUT INSERTED.ZJ_JE") : QString()) + QStringLiteral(" WHERE ZJ_ID = ? AND ") +
+    return QStringLiteral("UPDATE WYZJ SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ZJ_ID = ? AND ") +
            payerColumn(payer) + QStringLiteral(" = ?") + guardOf(m.state) + kNotHeld +
            (amount && embedded ? QStringLiteral(" RETURNING ZJ_JE") : QString());
 }
@@ -133,7 +139,7 @@ QVariantList updateValues(const Month& m, const Payer& payer, const Sql::Columns
         values << value;
     values << m.id << payer.id;
     values += guardValues(m);
-    values << payer.acting;
+    values << kMonthHold << payer.acting;
     return values;
 }
 
@@ -169,13 +175,18 @@ Result sameAmount(const Month& m, const QVariant& now)
 }
 
 // Checks the guarded update q has run: one row changed, and, unless it
-// wrote the amount, still billing what was read.
+// wrote the amount, still billing what was read. On the server the amount
+// is read after the write, which holds the row against every other desk
+// until this transaction ends.
 Result written(const QSqlDatabase& db, const Month& m, const Payer& payer, const Sql::Columns& columns, QSqlQuery& q)
 {
     if (writesAmount(columns))
         return changedOne(db, m, payer, q.numRowsAffected());
-    const bool changed = q.next();
-    const QVariant now = changed ? q.value(0) : QVariant();
+    const bool embedded = Dialect::kindOf(db) == Dialect::Sqlite;
+    const bool changed = embedded ? q.next() : q.numRowsAffected() == 1;
+    const QVariant now = !changed ? QVariant()
+                         : embedded ? q.value(0)
+                                    : Sql::scalar(db, QStringLiteral("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?"), {m.id});
     q.finish();
     if (!changed)
         return missed(db, m, payer);
@@ -252,9 +263,19 @@ QString Refusal::text() const
     case Why::PreIssued: return LedgerTexts::MonthPreIssued.arg(m);
     case Why::AccountSettled: return LedgerTexts::MonthAccountSettled.arg(m);
     case Why::TicketShared: return LedgerTexts::MonthTicketShared.arg(m);
-    case Why::Held: return LedgerTexts::MonthHeld.arg(m, holder, settleIn);
+    case Why::Held:
+        return LedgerTexts::MonthHeld.arg(m, holder.isEmpty() ? LedgerTexts::AnOutsideRequest : holder,
+                                          settleIn.isEmpty() ? LedgerTexts::SettleItFirst : settleIn);
     }
     return QString();
+}
+
+QString Refusal::heldReason() const
+{
+    if (why != Why::Held)
+        return text();
+    return LedgerTexts::MonthHeldBy.arg(month.trimmed(), holder.isEmpty() ? LedgerTexts::AnOutsideRequest : holder,
+                                        settleIn.isEmpty() ? LedgerTexts::SettleItFirst : settleIn);
 }
 
 State stateOf(const QVariant& received, const QVariant& settled, const QVariant& ticket, const QVariant& order,
@@ -275,8 +296,10 @@ QString monthColumns()
 {
     return QStringLiteral("WYZJ.ZJ_ID, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, WYZJ.发票号码, WYZJ.交易订单号, WYZJ.退款凭证编号, WYZJ.ZJ_JE,"
                           " WYZJ.ZJ_CNY, WYZJ.DJ_ID, WYZJ.CW_ID, WYZJ.票据入库单编号,"
-                          " (SELECT 请求ID FROM 外部请求占用 WHERE 类别 = '月份' AND 对象ID = WYZJ.ZJ_ID)");
+                          " (SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = WYZJ.ZJ_ID)");
 }
+
+QVariantList withMonthColumns(const QVariantList& values) { return QVariantList{kMonthHold} + values; }
 
 Month monthAt(const QSqlQuery& q, int first)
 {
@@ -339,7 +362,7 @@ QHash<qint64, Month> readAll(const QSqlDatabase& db, const QList<qint64>& ids)
         QSqlQuery q = Sql::exec(db,
                                 kMonthColumns + Dialect::lockedRead(Dialect::kindOf(db)) + QStringLiteral(" WHERE ZJ_ID IN (") +
                                     marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                values);
+                                withMonthColumns(values));
         while (q.next()) {
             const Month m = monthOf(q);
             out.insert(m.id, m);
@@ -353,7 +376,7 @@ QHash<qint64, Month> readAll(const QSqlDatabase& db, const QList<qint64>& ids)
 Month read(const QSqlDatabase& db, qint64 zjId)
 {
     QSqlQuery q = Sql::exec(db, kMonthColumns + Dialect::lockedRead(Dialect::kindOf(db)) + QStringLiteral(" WHERE ZJ_ID = ?"),
-                            {zjId});
+                            withMonthColumns({zjId}));
     if (!q.next()) {
         Month m;
         m.id = zjId;
@@ -509,7 +532,7 @@ QList<Month> onTicket(const QSqlDatabase& db, const TicketRef& ticket)
     QSqlQuery q = Sql::exec(db,
                             kMonthColumns + Dialect::lockedRead(Dialect::kindOf(db)) +
                                 QStringLiteral(" WHERE 票据入库单编号 = ? AND 发票号码 = ? ORDER BY ZJ_CNY, ZJ_ID"),
-                            {Sql::code(ticket.book), ticket.number.trimmed()});
+                            withMonthColumns({Sql::code(ticket.book), ticket.number.trimmed()}));
     QList<Month> out;
     while (q.next())
         out << monthOf(q);
@@ -626,7 +649,7 @@ Result remove(const QSqlDatabase& db, const Payer& payer, const Seen& seen)
         if (!refused) {
             QVariantList where{m.id, payer.id};
             where += guardValues(m);
-            where << payer.acting;
+            where << kMonthHold << payer.acting;
             refused = changedOne(db, m, payer,
                                  Sql::exec(db,
                                            QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ") + payerColumn(payer) +
@@ -670,7 +693,7 @@ Result addDifference(const QSqlDatabase& db, const Payer& payer, const Seen& sou
             // and held by no other request.
             QVariantList values{d.amount.toSql(), d.made, m.id, payer.id};
             values += guardValues(m);
-            values << payer.acting;
+            values << kMonthHold << payer.acting;
             QSqlQuery q = Sql::exec(
                 db,
                 Dialect::insertReturningId(

@@ -62,7 +62,10 @@ State stateOf(const QVariant& received, const QVariant& settled, const QVariant&
 // A reader's own query of months (its joins, filters and order) takes
 // monthColumns() among its columns, from a column `first` on, and monthAt
 // reads them back as a Month with its state; its other columns follow.
+// The columns bind a value of their own: the query's values go through
+// withMonthColumns(), its columns being the first of the statement to bind.
 QString monthColumns();
+QVariantList withMonthColumns(const QVariantList& values);
 constexpr int kMonthColumnCount = 12;
 Month monthAt(const QSqlQuery& q, int first = 0);
 
@@ -109,22 +112,31 @@ struct Refusal {
     qint64 id = 0;
     QString month; // ZJ_CNY of the month refused
     Why why = Why::Taken;
-    // Held: the request holding it; what it is and where it is settled, in
-    // the words of the journal of outside requests (see wordHoldersBy).
+    // Held: the request holding it; what it is, what to do and where its
+    // outcome is recorded, in the words of the journal of outside requests
+    // (see wordHoldersBy).
     qint64 request = 0;
-    QString holder{};   // "扫码支付尚无结果（金额 30.00，发送于 2024-06-15 10:01:02）"
-    QString settleIn{}; // what to do and where: "请先在[停车费收费]中核对并登记其结果"
+    QString holder{};    // "扫码支付尚无结果（金额 30.00，发送于 2024-06-15 10:01:02）"
+    QString settleIn{};  // what to do and where: "请先在[停车费收费]中核对并登记其结果"
+    QString settledIn{}; // the screen where its outcome is recorded: "停车费收费"
     // The operator's text: the month and why.
     QString text() const;
+    // Held: the month, what holds it and what to do, for a text that says
+    // itself what became of the change (text() without "本次处理未记录"):
+    // "202405月份有一笔扫码支付尚无结果（金额 …，发送于 …），请先在[停车费收费]
+    // 中核对并登记其结果". Any other refusal: text().
+    QString heldReason() const;
 };
 // Empty when the transition was made.
 using Result = std::optional<Refusal>;
 // The refusal of a month held by an outside request, naming the request.
 Refusal heldRefusal(const QSqlDatabase& db, const Month& m);
 // The ledger knows a hold by its request's ID only; the journal of outside
-// requests, which alone reads its rows, fills in holder and settleIn of a
-// Held refusal (its owner installs its wording once, when the program
-// loads). Every Held refusal the ledger returns has been worded so.
+// requests, which alone reads its rows, fills in holder, settleIn and
+// settledIn of a Held refusal: the program and each test program install
+// its wording as they start (OutsideRequests::wordHeldMonths). Every Held
+// refusal the ledger returns is worded so; one unworded (no wording
+// installed) names an outside request without its outcome.
 using HolderWords = void (*)(const QSqlDatabase& db, Refusal& held);
 void wordHoldersBy(HolderWords words);
 

@@ -20,6 +20,11 @@ inline const QString MonthTicketShared =
 // A month held by an outside request without its outcome (%2 what it is,
 // in the office's words, %3 what to do and where).
 inline const QString MonthHeld = QStringLiteral("%1月份有一笔%2，本次处理未记录，%3");
+// The same, where the text around it says what became of the change.
+inline const QString MonthHeldBy = QStringLiteral("%1月份有一笔%2，%3");
+// A held month whose request is not named.
+inline const QString AnOutsideRequest = QStringLiteral("外部请求尚无结果");
+inline const QString SettleItFirst = QStringLiteral("请先核对并登记其结果");
 inline const QString MonthOutsidePlan = QStringLiteral("%1月份的应收款是结账分类后新增的，本次结账未处理，请重新分类后再结账");
 
 // A collection for a registration settled or cancelled at another desk.

@@ -53,10 +53,17 @@ QList<FreeNumber> readFree(QSqlQuery& q)
 
 const QString kFree = QStringLiteral(" 开票日期 IS NULL AND 作废日期 IS NULL");
 
+// The kind of hold of a ticket, bound (never a literal in the text: the
+// server's collation could read it as other characters and void the guard).
+const QString kTicketHold = QStringLiteral("票据");
+
 // The guard every write of a ticket carries beside its state: no request
-// but the acting one (bound, 0 for none) holds it.
-const QString kNotHeld = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = '票据'"
+// but the acting one (bound after the kind, 0 for none) holds it.
+const QString kNotHeld = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = ?"
                                         " AND 对象ID = 票据.ID AND 请求ID <> ?)");
+
+// Why a ticket red-lettered on a refund is void.
+const QString kRedLettered = QStringLiteral("退票红冲");
 
 } // namespace
 
@@ -178,9 +185,9 @@ Ticket read(const QSqlDatabase& db, qint64 id)
 {
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT ID, 入库单编号, 票据编号, 开票日期, 作废日期, 收款日期, 核销日期, 预开,"
-                                           " (SELECT 请求ID FROM 外部请求占用 WHERE 类别 = '票据' AND 对象ID = 票据.ID)"
+                                           " (SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = 票据.ID)"
                                            " FROM 票据 WHERE ID = ?"),
-                            {id});
+                            {kTicketHold, id});
     if (!q.next())
         return {};
     return Ticket{q.value(0).toLongLong(), Sql::text(q, 1), Sql::text(q, 2), Sql::text(q, 3), Sql::text(q, 4),
@@ -205,7 +212,7 @@ bool issue(const QSqlDatabase& db, const Issue& t)
     }
     return Sql::updateRow(db, QStringLiteral("票据"), c,
                           QStringLiteral("ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND") + kFree + kNotHeld,
-                          {t.ticketId, Sql::code(t.book), t.number, t.acting}) == 1;
+                          {t.ticketId, Sql::code(t.book), t.number, kTicketHold, t.acting}) == 1;
 }
 
 namespace {
@@ -222,7 +229,7 @@ bool receive(const QSqlDatabase& db, const QString& book, const QString& number,
                            {QStringLiteral("收款人"), r.collector},
                            {QStringLiteral("收款方式"), r.method}},
                           QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued + kNotHeld,
-                          {Sql::code(book), number, acting}) == 1;
+                          {Sql::code(book), number, kTicketHold, acting}) == 1;
 }
 
 bool isPreIssued(const QSqlDatabase& db, const QString& book, const QString& number)
@@ -239,7 +246,7 @@ bool voidPreIssued(const QSqlDatabase& db, const QString& book, const QString& n
                            {QStringLiteral("作废原因"), reason},
                            {QStringLiteral("作废人"), userCode}},
                           QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kPreIssued + kNotHeld,
-                          {Sql::code(book), number, acting}) == 1;
+                          {Sql::code(book), number, kTicketHold, acting}) == 1;
 }
 
 bool addLines(const QSqlDatabase& db, const QString& book, const QString& number, qint64 ticketId,
@@ -249,7 +256,7 @@ bool addLines(const QSqlDatabase& db, const QString& book, const QString& number
     Sql::Statement insert(db, QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价,"
                                              " 金额, 科目代号, 收费项目代号, 税率, 税额, 应税科目, 不含税单价, 不含税金额, 非日常)"
                                              " SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0 WHERE NOT EXISTS"
-                                             " (SELECT 1 FROM 外部请求占用 WHERE 类别 = '票据' AND 对象ID = ? AND 请求ID <> ?)"));
+                                             " (SELECT 1 FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ? AND 请求ID <> ?)"));
     const auto number_ = [](const QString& cell) {
         const std::optional<Decimal> d = Decimal::parse(cell);
         return d ? QVariant(d->toPlain()) : Sql::null();
@@ -258,7 +265,7 @@ bool addLines(const QSqlDatabase& db, const QString& book, const QString& number
         if (insert.run({number, Sql::code(book), ticketId, Sql::nullIfEmpty(l.项目), Sql::nullIfEmpty(l.摘要),
                         Sql::nullIfEmpty(l.单位), number_(l.数量), number_(l.单价), number_(l.金额), Sql::nullIfEmpty(l.科目代号),
                         Sql::nullIfEmpty(l.收费项目代号), number_(l.税率), number_(l.税额), Sql::nullIfEmpty(l.应税科目),
-                        number_(l.不含税单价), number_(l.不含税金额), ticketId, acting})
+                        number_(l.不含税单价), number_(l.不含税金额), kTicketHold, ticketId, acting})
                 .numRowsAffected() != 1)
             return false;
     return true;
@@ -321,7 +328,7 @@ bool voidFree(const QSqlDatabase& db, const QString& book, const QList<qint64>& 
     Sql::Statement u(db, QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ?"
                                         " WHERE ID = ? AND 入库单编号 = ? AND") + kFree + kNotHeld);
     for (qint64 id : ids)
-        if (u.run({when, reason, userCode, id, Sql::code(book), acting}).numRowsAffected() != 1)
+        if (u.run({when, reason, userCode, id, Sql::code(book), kTicketHold, acting}).numRowsAffected() != 1)
             return false;
     tx.commit();
     return true;
@@ -335,16 +342,16 @@ bool voidFreeNumber(const QSqlDatabase& db, const QString& book, const QString& 
                            {QStringLiteral("作废原因"), reason},
                            {QStringLiteral("作废人"), userCode}},
                           QStringLiteral("入库单编号 = ? AND 票据编号 = ? AND") + kFree + kNotHeld,
-                          {Sql::code(book), number, acting}) > 0;
+                          {Sql::code(book), number, kTicketHold, acting}) > 0;
 }
 
 RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& today, const QString& voider, qint64 acting)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const QString voidSql = QStringLiteral("UPDATE 票据 SET 作废原因 = '退票红冲', 作废日期 = ?, 作废人 = ?"
+    const QString voidSql = QStringLiteral("UPDATE 票据 SET 作废原因 = ?, 作废日期 = ?, 作废人 = ?"
                                            " WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?");
     if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree + kNotHeld,
-                  {today, voider, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber, acting})
+                  {kRedLettered, today, voider, r.refundedId, Sql::code(r.refundedBook), r.refundedNumber, kTicketHold, acting})
             .numRowsAffected() != 1)
         return Sql::exists(db, QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ?"),
                            {r.refundedId, Sql::code(r.refundedBook), r.refundedNumber})
@@ -355,7 +362,7 @@ RedLettered redLetter(const QSqlDatabase& db, const RedLetter& r, const QDate& t
     Sql::exec(db, lineSql, {r.refundedNumber, Sql::code(r.refundedBook), r.refundedId,
                             r.reason + QStringLiteral(" 作废"), r.total.toSql()});
     if (Sql::exec(db, voidSql + QStringLiteral(" AND") + kFree + kNotHeld,
-                  {today, voider, r.negativeId, Sql::code(r.negativeBook), r.negativeNumber, acting})
+                  {kRedLettered, today, voider, r.negativeId, Sql::code(r.negativeBook), r.negativeNumber, kTicketHold, acting})
             .numRowsAffected() != 1)
         return RedLettered::NegativeTaken;
     Sql::exec(db, lineSql, {r.negativeNumber, Sql::code(r.negativeBook), r.negativeId,

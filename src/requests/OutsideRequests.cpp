@@ -13,7 +13,6 @@ namespace OutsideRequests {
 
 namespace {
 
-constexpr Party kParties[] = {Party::QrPayment, Party::EInvoice, Party::VatFile, Party::TaxPrint, Party::TaxRefund};
 constexpr State kStates[] = {State::Sent, State::Done, State::Refused, State::Unknown};
 constexpr Settlement kSettlements[] = {Settlement::Applied, Settlement::Refunded, Settlement::Voided,
                                        Settlement::RedLettered};
@@ -22,14 +21,6 @@ const QString kTable = QStringLiteral("外部请求日志");
 const QString kHolds = QStringLiteral("外部请求占用");
 const QString kMonth = QStringLiteral("月份");
 const QString kTicket = QStringLiteral("票据");
-
-Party partyOf(const QString& text)
-{
-    for (Party p : kParties)
-        if (partyText(p) == text)
-            return p;
-    return Party::QrPayment;
-}
 
 State stateOf(const QString& text)
 {
@@ -49,7 +40,7 @@ Settlement settlementOf(const QString& text)
 
 QVariant idOrNull(qint64 id) { return id ? QVariant(id) : Sql::null(QMetaType::LongLong); }
 QVariant timeOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : Sql::null(); }
-QDateTime timeAt(const QSqlQuery& q, int i) { return QDateTime::fromString(Sql::text(q, i), Sql::DateTimeForm); }
+QDateTime timeAt(const QSqlQuery& q, int i) { return Sql::dateTimeOf(q.value(i)); }
 
 const QString kColumns = QStringLiteral(
     "ID, 对方, 管理处代号, DJ_ID, CW_ID, 付款人, 月份, 票据, 金额, 代码, 操作员, 发送时间, 状态,"
@@ -120,14 +111,18 @@ Sql::Columns requestColumns(const Request& r)
             {QStringLiteral("操作员"), Sql::nullIfEmpty(Sql::code(r.operatorCode))}};
 }
 
-Sql::Columns madeColumns(const Made& m)
+Sql::Columns madeColumns(const Made& made)
 {
+    const Made m = kept(made);
+    // An invoice number with no code and a printed number with no book keep
+    // it empty, not Null: the number is on record once (its unique key), code
+    // and book or none.
     return {{QStringLiteral("交易单号"), Sql::nullIfEmpty(m.order)},
             {QStringLiteral("商户订单号"), Sql::nullIfEmpty(m.merchantOrder)},
             {QStringLiteral("支付时间"), timeOrNull(m.paidAt)},
-            {QStringLiteral("发票代码"), Sql::nullIfEmpty(m.invoiceCode)},
+            {QStringLiteral("发票代码"), m.invoiceNumber.isEmpty() ? Sql::nullIfEmpty(m.invoiceCode) : QVariant(m.invoiceCode)},
             {QStringLiteral("发票号码"), Sql::nullIfEmpty(m.invoiceNumber)},
-            {QStringLiteral("票据簿"), Sql::nullIfEmpty(Sql::code(m.book))},
+            {QStringLiteral("票据簿"), m.number.isEmpty() ? Sql::nullIfEmpty(m.book) : QVariant(m.book)},
             {QStringLiteral("票据号"), Sql::nullIfEmpty(m.number)}};
 }
 
@@ -338,6 +333,37 @@ QString settledIn(Party p)
     return {};
 }
 
+// The parties are numbered from 0 with no gap: every one of them up to the
+// first number without a text.
+static_assert(int(Party::QrPayment) == 0);
+
+const QList<Party>& parties()
+{
+    static const QList<Party> all = [] {
+        QList<Party> list;
+        for (int i = 0; !partyText(Party(i)).isEmpty(); ++i)
+            list << Party(i);
+        return list;
+    }();
+    return all;
+}
+
+Party partyOf(const QString& text)
+{
+    for (Party p : parties())
+        if (partyText(p) == text)
+            return p;
+    throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求的对方“%1”无法识别").arg(text));
+}
+
+Made kept(const Made& made)
+{
+    Made m = made;
+    m.book = Sql::code(m.book);
+    m.paidAt = Sql::dateTimeOf(m.paidAt);
+    return m;
+}
+
 bool Made::isEmpty() const
 {
     return order.isEmpty() && merchantOrder.isEmpty() && !paidAt.isValid() && invoiceCode.isEmpty() &&
@@ -363,10 +389,7 @@ bool gone(const Run& run)
 
 QDateTime serverNow(const QSqlDatabase& db)
 {
-    const QVariant v = Sql::scalar(db, QStringLiteral("SELECT GETDATE()"));
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    return QDateTime::fromString(v.toString().left(19), Sql::DateTimeForm);
+    return Sql::dateTimeOf(Sql::scalar(db, QStringLiteral("SELECT GETDATE()")));
 }
 
 bool Entry::open(const QDateTime& serverNow) const
@@ -499,13 +522,25 @@ QString madeOnRecord(const QSqlDatabase& db, qint64 id, const Made& made)
                             all)
                     .isNull();
     };
-    if (!made.order.isEmpty() && other(QStringLiteral("交易单号 = ?"), {made.order}))
-        return QStringLiteral("交易单号 %1 已登记在另一笔请求上，本次未记录，请核对").arg(made.order);
-    if (!made.invoiceNumber.isEmpty() &&
-        other(QStringLiteral("发票代码 = ? AND 发票号码 = ?"), {made.invoiceCode, made.invoiceNumber}))
-        return QStringLiteral("发票 %1 %2 已登记在另一笔请求上，本次未记录，请核对").arg(made.invoiceCode, made.invoiceNumber);
-    if (!made.number.isEmpty() && other(QStringLiteral("票据簿 = ? AND 票据号 = ?"), {Sql::code(made.book), made.number}))
-        return QStringLiteral("票据 %1 %2 已登记在另一笔请求上，本次未记录，请核对").arg(made.book, made.number);
+    // A number whose invoice code or book is empty is on record as one kept
+    // with it empty, or Null as an earlier version kept it.
+    const auto orNull = [](const QString& column, const QString& value) {
+        return value.isEmpty() ? QStringLiteral("(%1 = ? OR %1 IS NULL)").arg(column) : column + QStringLiteral(" = ?");
+    };
+    // A code or book and its number, as the operator reads them: "B01 00000011", "00000011".
+    const auto both = [](const QString& code, const QString& number) {
+        return code.isEmpty() ? number : code + QLatin1Char(' ') + number;
+    };
+    const Made m = kept(made);
+    if (!m.order.isEmpty() && other(QStringLiteral("交易单号 = ?"), {m.order}))
+        return QStringLiteral("交易单号 %1 已登记在另一笔请求上，本次未记录，请核对").arg(m.order);
+    if (!m.invoiceNumber.isEmpty() &&
+        other(orNull(QStringLiteral("发票代码"), m.invoiceCode) + QStringLiteral(" AND 发票号码 = ?"),
+              {m.invoiceCode, m.invoiceNumber}))
+        return QStringLiteral("发票 %1 已登记在另一笔请求上，本次未记录，请核对").arg(both(m.invoiceCode, m.invoiceNumber));
+    if (!m.number.isEmpty() &&
+        other(orNull(QStringLiteral("票据簿"), m.book) + QStringLiteral(" AND 票据号 = ?"), {m.book, m.number}))
+        return QStringLiteral("票据 %1 已登记在另一笔请求上，本次未记录，请核对").arg(both(m.book, m.number));
     return {};
 }
 
@@ -513,9 +548,12 @@ namespace {
 
 bool made(Event event) { return event == Event::Answered || event == Event::FoundMade; }
 
-// The same payment or invoice: its numbers, whenever it was made.
-bool sameNumbers(const Made& a, const Made& b)
+// The same payment or invoice: its numbers as the journal keeps them,
+// whenever it was made.
+bool sameNumbers(const Made& given, const Made& other)
 {
+    const Made a = kept(given);
+    const Made b = kept(other);
     return a.order == b.order && a.merchantOrder == b.merchantOrder && a.invoiceCode == b.invoiceCode &&
            a.invoiceNumber == b.invoiceNumber && a.book == b.book && a.number == b.number;
 }
@@ -773,55 +811,5 @@ qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId)
     return Sql::scalar(db, QStringLiteral("SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?"), {kMonth, zjId})
         .toLongLong();
 }
-
-} // namespace OutsideRequests
-
-// ---- A held month named for the operator ----
-//
-// The ledger knows a hold by its request's ID; what the request is and where
-// its outcome is recorded are the journal's to say.
-
-namespace OutsideRequests {
-
-namespace {
-
-// The desk a request was sent from, as the operator reads it.
-QString deskOf(const Run& run)
-{
-    const Run me = thisRun();
-    if (run.host == me.host && run.pid == me.pid && run.token == me.token)
-        return QStringLiteral("本收费点");
-    return run.host.isEmpty() ? QStringLiteral("其他收费点") : QStringLiteral("收费点 ") + run.host;
-}
-
-} // namespace
-
-void word(const QSqlDatabase& db, Ledger::Refusal& held)
-{
-    const Entry e = read(db, held.request);
-    if (e.id == 0)
-        return;
-    const QString party = partyText(e.request.party);
-    const QString sent = QStringLiteral("（金额 ") + e.request.amount.toString(2) + QStringLiteral("，发送于 ") +
-                         Sql::dateTimeText(e.sentAt) + QStringLiteral("）");
-    const bool recording = e.state == State::Done;
-    const QDateTime now = serverNow(db);
-    held.holder = party + (recording ? QStringLiteral("已完成，尚未入账") : QStringLiteral("尚无结果")) + sent;
-    if (recording && !e.recordingLeft(now))
-        held.settleIn = QStringLiteral("该请求正在") + deskOf(e.run) + QStringLiteral("入账，请在其结束后再处理");
-    else if (!recording && !e.open(now))
-        // Still in its wait at its desk: nobody settles it meanwhile.
-        held.settleIn = QStringLiteral("该请求正在") + deskOf(e.run) + QStringLiteral("等待对方答复") +
-                        (e.dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(e.dueAt) : QString()) +
-                        QStringLiteral("，请在其结束后再处理");
-    else
-        held.settleIn = QStringLiteral("请先在[") + settledIn(e.request.party) + QStringLiteral("]中核对并登记其结果");
-}
-
-namespace {
-// Every Held refusal of the ledger is worded here, once the program (or a
-// test program) has this file.
-[[maybe_unused]] const bool kWordsHolders = (Ledger::wordHoldersBy(&word), true);
-} // namespace
 
 } // namespace OutsideRequests

@@ -2,8 +2,10 @@
 // The journal of outside requests (外部请求日志): every request that moves
 // money or issues an invoice at an outside party is written here before it
 // leaves, holds the months and tickets it is for until it ends, and its end
-// is written against the same row. This is the one owner of a request's
-// life: the dialogs say what to send and show what came of it.
+// is written against the same row. This file alone writes the journal's rows
+// and holds; the driver (RequestDriver.h) runs a request's life over them,
+// the roads' stores call the driver, and the dialogs say what to send and
+// show what came of it.
 //
 // A request's life is a table (transitions()): its state and what happens
 // to it give its next state. A "made" answer (paid, issued, printed) is never
@@ -98,6 +100,12 @@ QString stateText(State s);
 QString settlementText(Settlement s);
 // Where the operator settles a request of that party: the screen's title.
 QString settledIn(Party p);
+// Every party, in the order of Party: each has its texts above (the
+// switches over Party name every one of them, or the build fails).
+const QList<Party>& parties();
+// The party whose text is `text`; throws AppError (ErrNo::InvalidUse) for a
+// text that names none, never taking it for another.
+Party partyOf(const QString& text);
 
 // What is asked of the party.
 struct Request {
@@ -125,6 +133,10 @@ struct Made {
     bool isEmpty() const;
     bool operator==(const Made&) const = default;
 };
+// What the party made as the journal keeps it: the book a code, trimmed
+// as written (Sql::code), the paying time to the second. Two answers are
+// the same, and a number on record, as kept.
+Made kept(const Made& made);
 
 // The running program that sent a request.
 struct Run {
@@ -319,10 +331,46 @@ QList<qint64> idsOf(const QString& text);
 
 namespace OutsideRequests {
 
+// A month held by a request, as the operator is told of it: the request's
+// facts and where its outcome is recorded, built here once from its row.
+// Whoever names a held month takes these fields or the texts below; nobody
+// reads the texts back.
+struct HeldMonth {
+    // What can be done about the request now.
+    enum class Now {
+        Settle,    // its outcome recorded (or its recording settled) in settledIn
+        Recording, // its desk is recording what was made: wait for it
+        Waiting,   // still in its wait at its desk, until dueAt: wait for it
+    };
+    qint64 request = 0; // 0: no such request (any more)
+    Party party = Party::QrPayment;
+    bool done = false; // done, and not yet applied by its desk
+    Decimal amount;
+    QDateTime sentAt;
+    Now now = Now::Settle;
+    QString desk;      // the desk recording it or waiting: "本收费点", "收费点 host"
+    QDateTime dueAt;   // Waiting: when its wait is over, by the database's clock
+    QString settledIn; // the screen where its outcome is recorded: "停车费收费"
+
+    // What holds the month: "扫码支付尚无结果（金额 30.00，发送于 2024-06-15
+    // 10:01:02）"; "外部请求尚无结果" for no request.
+    QString what() const;
+    // What to do and where: "请先在[停车费收费]中核对并登记其结果", or wait
+    // for the desk recording it or waiting for its answer.
+    QString todo() const;
+};
+// The request `e` as the holder of a month, at `serverNow` (the database's
+// clock).
+HeldMonth heldMonth(const Entry& e, const QDateTime& serverNow);
+// The request `id`, read, at the database's now.
+HeldMonth heldMonth(const QSqlDatabase& db, qint64 id);
+
 // Fills in what the request holding a month is and where its outcome is
-// recorded (holder, settleIn of a Held refusal naming it in request):
-// "扫码支付，金额 30.00，发送于 2024-06-15 10:01:02", "停车费收费". The ledger's
-// own Held refusals come worded so already.
+// recorded (holder, settleIn and settledIn of a Held refusal naming it in
+// request), from heldMonth().
 void word(const QSqlDatabase& db, Ledger::Refusal& held);
+// Has the ledger word each Held refusal it returns through word(): called
+// once as the program (or a test program) starts.
+void wordHeldMonths();
 
 } // namespace OutsideRequests

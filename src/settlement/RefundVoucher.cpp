@@ -24,7 +24,7 @@ QString NoHeadMessage(const QString& deptName)
 
 QDateTime ServerNow(const QSqlDatabase& db)
 {
-    return Sql::scalar(db, QStringLiteral("SELECT GETDATE()")).toDateTime();
+    return Sql::dateTimeOf(Sql::scalar(db, QStringLiteral("SELECT GETDATE()")));
 }
 
 namespace {

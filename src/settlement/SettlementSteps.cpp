@@ -77,12 +77,7 @@ std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back)
     return IssuedTicket{back.book, back.number, back.ticketId, back.requestId};
 }
 
-QString HeldRemark(const OutsideRequests::Entry& e)
-{
-    if (e.id == 0)
-        return QStringLiteral("外部请求尚无结果");
-    return OutsideRequests::partyText(e.request.party) + QStringLiteral("尚无结果（金额 ") + e.request.amount.toString(2) +
-           QStringLiteral("，发送于 ") + e.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("）");
-}
+// What holds a month reads the same by any clock.
+QString HeldRemark(const OutsideRequests::Entry& e) { return OutsideRequests::heldMonth(e, QDateTime()).what(); }
 
 } // namespace Settlement

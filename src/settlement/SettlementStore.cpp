@@ -122,7 +122,7 @@ std::optional<Settlement::RegistrationFacts> registration(const QSqlDatabase& db
 QList<Receivable> receivables(const QSqlDatabase& db, qint32 registrationId)
 {
     QSqlQuery q = Sql::exec(db, kReceivableColumns + QStringLiteral(" ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_ID"),
-                            {registrationId});
+                            Ledger::withMonthColumns({registrationId}));
     return readReceivables(db, q);
 }
 
@@ -132,7 +132,7 @@ QList<Receivable> receivablesOfFeeItems(const QSqlDatabase& db, qint32 registrat
                             kReceivableColumns +
                                 QStringLiteral(" AND WYZJ.ZJ_LX IN (SELECT 项目代号 FROM 车位收费项目表 WHERE 登记ID = ?)"
                                                " ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_ID"),
-                            {registrationId, registrationId});
+                            Ledger::withMonthColumns({registrationId, registrationId}));
     return readReceivables(db, q);
 }
 

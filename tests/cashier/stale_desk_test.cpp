@@ -311,6 +311,25 @@ TEST_F(ScanLifeTest, AnApplicationAfterARefundAtAnotherDeskSaysSoAndWritesNothin
     EXPECT_EQ(ledger(), before);
 }
 
+// A payment whose month another request holds meanwhile is kept unapplied,
+// and its row says what holds the month, what to do and where, as one
+// sentence; the refusal names the screen where that request is settled.
+TEST_F(ScanLifeTest, APaymentWhoseMonthAnotherRequestHoldsSaysWhatHoldsItAndWhere)
+{
+    const qint64 id = journaled();
+    exec("INSERT INTO 外部请求日志 (ID, 对方, 管理处代号, 金额, 发送时间, 状态) VALUES (50, '电子发票', '01', 100,"
+         " '2024-06-15 09:58:07', '已发送')");
+    exec("UPDATE 外部请求占用 SET 请求ID = 50 WHERE 对象ID = ?", {may});
+    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at);
+    ASSERT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
+    ASSERT_TRUE(written.refusal.has_value());
+    EXPECT_EQ(written.refusal->request, 50);
+    EXPECT_EQ(written.refusal->settledIn, "停车费收费");
+    EXPECT_EQ(OutsideRequests::read(db(), id).outcome,
+              "交易单号 J1，商户订单号 MJ1；未入账：202405月份有一笔电子发票尚无结果（金额 100.00，发送于 2024-06-15 09:58:07），"
+              "请先在[停车费收费]中核对并登记其结果");
+}
+
 // A payment put on months applies only at the amounts it paid.
 TEST_F(ScanLifeTest, APaymentIsAppliedOnlyToMonthsThatBillWhatItPaid)
 {

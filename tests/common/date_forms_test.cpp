@@ -53,6 +53,38 @@ TEST(DateForms, OlderTextsTakeTheStoredForm)
     EXPECT_EQ(Sql::dateValue("2024/2/30"), QVariant(QString("2024/2/30")));
 }
 
+// A stored date-time reads the same whether the driver hands it over typed
+// (the server's datetime column) or as text (the embedded database's).
+TEST(DateForms, StoredDateTimesReadTheSameWhateverTheDriverHandsOver)
+{
+    const QDateTime instant(QDate(2024, 6, 15), QTime(10, 1, 32));
+    struct Case {
+        const char* what;
+        QVariant value;
+        QDateTime read;
+    };
+    const Case cases[] = {
+        {"typed, with milliseconds", QDateTime(QDate(2024, 6, 15), QTime(10, 1, 32, 347)), instant},
+        {"typed, without", instant, instant},
+        {"the stored text", QString("2024-06-15 10:01:32"), instant},
+        {"the typed value's own text", QString("2024-06-15T10:01:32.347"), instant},
+        {"text with a T, without milliseconds", QString("2024-06-15T10:01:32"), instant},
+        {"text with milliseconds", QString("2024-06-15 10:01:32.347"), instant},
+        {"a typed day", QDate(2024, 6, 15), QDate(2024, 6, 15).startOfDay()},
+        {"a day as text", QString("2024-06-15"), QDate(2024, 6, 15).startOfDay()},
+        {"Null", QVariant(QMetaType(QMetaType::QDateTime)), QDateTime()},
+        {"Null text", QVariant(QMetaType(QMetaType::QString)), QDateTime()},
+        {"no value", QVariant(), QDateTime()},
+        {"not a time", QString("已作废"), QDateTime()},
+        {"not a day", QString("2024-02-30 10:00:00"), QDateTime()},
+    };
+    for (const Case& c : cases) {
+        const QDateTime read = Sql::dateTimeOf(c.value);
+        EXPECT_EQ(read, c.read) << c.what;
+        EXPECT_EQ(read.isValid(), c.read.isValid()) << c.what;
+    }
+}
+
 TEST_F(DateFormsTest, BoundDatesAndTimesAreWrittenInTheStoredForm)
 {
     const QDate day(2024, 3, 5);

@@ -337,20 +337,81 @@ TEST(HouseRules, WritesAreSeenWhateverTheConnectionArgument)
     }
 }
 
-// A dialog says what to send and shows what came of it: the end of a
-// request (its outcome, how an unapplied one was settled) is written by the
+// The journal's moves a screen never makes: the reply to a request, its
+// recording and settling, every move of its row, and a flight made, replied
+// or left. A screen says what the operator chose to the store beside it,
+// which makes them through the journal's one owner.
+const QList<QRegularExpression>& journalCalls()
+{
+    static const QString moves =
+        QStringLiteral("reply|settled|recorded|notRecorded|record|end|endAlone|answer|settle|stopRecording");
+    static const QList<QRegularExpression> calls = {
+        pattern(QStringLiteral(R"(\bOutsideRequests::(?:%1)\s*\()").arg(moves)),
+        pattern(QStringLiteral(R"(\busing\s+OutsideRequests::(?:%1|Flight)\s*;)").arg(moves)),
+        pattern(QStringLiteral(R"((?:->|\.)\s*(?:replied|leave)\s*\()")),
+        pattern(QStringLiteral(R"(\bmake_(?:unique|shared)\s*<\s*(?:OutsideRequests::)?Flight\s*>|\bnew\s+(?:OutsideRequests::)?Flight\b)")),
+        pattern(QStringLiteral(R"(\bOutsideRequests::Flight\s*(?:\w+\s*)?[({])")),
+    };
+    return calls;
+}
+
+bool callsTheJournal(const QString& code)
+{
+    return std::any_of(journalCalls().begin(), journalCalls().end(),
+                       [&](const QRegularExpression& re) { return re.match(code).hasMatch(); });
+}
+
+// A dialog says what to send and shows what came of it: the request, its
+// reply, its end and how an unapplied one was settled are written by the
 // store beside it, through the journal's one owner.
-TEST(HouseRules, NoScreenEndsAnOutsideRequestItself)
+TEST(HouseRules, NoScreenCallsTheJournal)
 {
     const QStringList screens = screenFiles();
     ASSERT_TRUE(screens.contains(QStringLiteral("src/cashier/RequestReconciliation.cpp")));
-    const QRegularExpression ending = pattern(QStringLiteral(R"(\bOutsideRequests::(?:end|endAlone|settle|stopRecording)\s*\()"));
     QStringList found;
     for (const Source& s : sources())
         if (screens.contains(s.path))
-            found << matches(s, ending);
-    EXPECT_TRUE(found.isEmpty()) << "requests ended in a screen file (end it in the store beside the screen):\n"
+            for (const QRegularExpression& re : journalCalls())
+                found << matches(s, re);
+    EXPECT_TRUE(found.isEmpty()) << "the journal called from a screen file (call it in the store beside the screen):\n"
                                  << listed(found);
+}
+
+// The rule sees a journal call however it is written, and not the screens'
+// own names that look like one.
+TEST(HouseRules, JournalCallsAreSeenHoweverWritten)
+{
+    struct Case {
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {R"(OutsideRequests::reply(DbConnection(), file, said, {}, by, at);)", true},
+        {R"(OutsideRequests::settled (db, id, how, text, by, at);)", true},
+        {R"(if (!OutsideRequests::recorded(db, id, text, by, at)))", true},
+        {R"(OutsideRequests::notRecorded(db, id, why);)", true},
+        {R"(OutsideRequests::endAlone(db, id, ending);)", true},
+        {R"(OutsideRequests::record(db, r, at);)", true},
+        {R"(OutsideRequests::stopRecording(db, id, why);)", true},
+        {R"(using OutsideRequests::reply;)", true},
+        {R"(using OutsideRequests::Flight;)", true},
+        {R"(flight_->leave(outcome);)", true},
+        {R"(flight.replied(reply, apply);)", true},
+        {R"(auto f = std::make_unique<OutsideRequests::Flight>(db, r, at);)", true},
+        {R"(flight_.reset(new OutsideRequests::Flight(db, r, at));)", true},
+        {R"(OutsideRequests::Flight flight(db, r, at, check);)", true},
+        {R"(OutsideRequests::Flight{db, r, at};)", true},
+        {R"(std::unique_ptr<OutsideRequests::Flight> flight_;)", false},
+        {R"(void LeftUnanswered(const Unanswered& left, OutsideRequests::Flight* flight);)", false},
+        {R"(const Exchange::InFlight inFlight(this, what);)", false},
+        {R"(bool InFlight() const;)", false},
+        {R"(OutsideRequests::partyText(e.request.party);)", false},
+        {R"(OutsideRequests::Reply{Said::Nothing, text};)", false},
+        {R"(store.reply(said);)", false},
+        {R"(VatStore::replyToFile(db, target, said);)", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(callsTheJournal(QString::fromUtf8(c.code)), c.seen) << c.code;
 }
 
 // A screen reads its controls, calls a store or a rule and writes its

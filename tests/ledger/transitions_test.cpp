@@ -395,7 +395,7 @@ TEST_F(LedgerTransitionsTest, AReadersOwnQueryReadsEachStateAsTheLedgerDoes)
             continue;
         SCOPED_TRACE(nameOf(s));
         const qint64 id = monthIn(s);
-        QSqlQuery q = Sql::exec(db(), "SELECT " + Ledger::monthColumns() + ", 'after' FROM WYZJ WHERE ZJ_ID = ?", {id});
+        QSqlQuery q = Sql::exec(db(), "SELECT " + Ledger::monthColumns() + ", 'after' FROM WYZJ WHERE ZJ_ID = ?", Ledger::withMonthColumns({id}));
         ASSERT_TRUE(q.next());
         const Ledger::Month m = Ledger::monthAt(q);
         EXPECT_EQ(q.value(Ledger::kMonthColumnCount).toString(), "after");

@@ -212,6 +212,9 @@ TEST_F(OutsideRequestsTest, TheLedgerRefusesAHeldMonthOnEveryRoadAndTheRequestIt
         EXPECT_EQ(refused->request, id);
         EXPECT_EQ(refused->text(), "202405月份有一笔增值税发票尚无结果（金额 150.10，发送于 2024-06-15 10:01:02），"
                                    "本次处理未记录，请先在[增值税发票打印]中核对并登记其结果");
+        EXPECT_EQ(refused->heldReason(), "202405月份有一笔增值税发票尚无结果（金额 150.10，发送于 2024-06-15 10:01:02），"
+                                         "请先在[增值税发票打印]中核对并登记其结果");
+        EXPECT_EQ(refused->settledIn, "增值税发票打印") << "where a screen opens it";
     }
     EXPECT_EQ(rows("SELECT * FROM WYZJ").join('\n'), before);
 

@@ -1,6 +1,7 @@
 // Every test program starts here: the program's own application object
 // (offscreen), then GoogleTest.
 #include "platform/Application.h"
+#include "requests/OutsideRequests.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     Application app(argc, argv);
+    OutsideRequests::wordHeldMonths();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

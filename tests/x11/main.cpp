@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/Application.h"
+#include "requests/OutsideRequests.h"
 #include "x11/XServer.h"
 
 namespace {
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     int status = 0;
     {
         Application app(argc, argv);
+        OutsideRequests::wordHeldMonths();
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }

@@ -1,0 +1,79 @@
+// A held month named for the operator. The ledger knows a hold by its
+// request's ID; what the request is and where its outcome is recorded are
+// the journal's to say.
+#include "common/Sql.h"
+#include "requests/OutsideRequests.h"
+
+namespace OutsideRequests {
+
+namespace {
+
+// The desk a request was sent from, as the operator reads it.
+QString deskOf(const Run& run)
+{
+    const Run me = thisRun();
+    if (run.host == me.host && run.pid == me.pid && run.token == me.token)
+        return QStringLiteral("本收费点");
+    return run.host.isEmpty() ? QStringLiteral("其他收费点") : QStringLiteral("收费点 ") + run.host;
+}
+
+} // namespace
+
+HeldMonth heldMonth(const Entry& e, const QDateTime& serverNow)
+{
+    HeldMonth h;
+    if (e.id == 0)
+        return h;
+    h.request = e.id;
+    h.party = e.request.party;
+    h.done = e.state == State::Done;
+    h.amount = e.request.amount;
+    h.sentAt = e.sentAt;
+    h.desk = deskOf(e.run);
+    h.settledIn = settledIn(e.request.party);
+    if (h.done && !e.recordingLeft(serverNow)) {
+        h.now = HeldMonth::Now::Recording;
+    } else if (!h.done && !e.open(serverNow)) {
+        h.now = HeldMonth::Now::Waiting;
+        h.dueAt = e.dueAt;
+    }
+    return h;
+}
+
+HeldMonth heldMonth(const QSqlDatabase& db, qint64 id) { return heldMonth(read(db, id), serverNow(db)); }
+
+QString HeldMonth::what() const
+{
+    if (request == 0)
+        return QStringLiteral("外部请求尚无结果");
+    return partyText(party) + (done ? QStringLiteral("已完成，尚未入账") : QStringLiteral("尚无结果")) +
+           QStringLiteral("（金额 ") + amount.toString(2) + QStringLiteral("，发送于 ") + Sql::dateTimeText(sentAt) +
+           QStringLiteral("）");
+}
+
+QString HeldMonth::todo() const
+{
+    switch (now) {
+    case Now::Recording: return QStringLiteral("该请求正在") + desk + QStringLiteral("入账，请在其结束后再处理");
+    case Now::Waiting:
+        return QStringLiteral("该请求正在") + desk + QStringLiteral("等待对方答复") +
+               (dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(dueAt) : QString()) +
+               QStringLiteral("，请在其结束后再处理");
+    case Now::Settle: break;
+    }
+    if (request == 0)
+        return QStringLiteral("请先核对并登记其结果");
+    return QStringLiteral("请先在[") + settledIn + QStringLiteral("]中核对并登记其结果");
+}
+
+void word(const QSqlDatabase& db, Ledger::Refusal& held)
+{
+    const HeldMonth h = heldMonth(db, held.request);
+    held.holder = h.what();
+    held.settleIn = h.todo();
+    held.settledIn = h.settledIn;
+}
+
+void wordHeldMonths() { Ledger::wordHoldersBy(&word); }
+
+} // namespace OutsideRequests
