@@ -96,13 +96,65 @@ std::optional<QString> decodedExactly(const QByteArray& cs, const QByteArray& by
     return text;
 }
 
+// Whole units of one order from `at` on: nothing when a unit is beyond
+// U+10FFFF or a half of a pair stands where a character is.
+std::optional<QString> unitsIn(const QByteArray& bytes, qsizetype at, int unit, bool little)
+{
+    const qsizetype size = bytes.size();
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const auto unitAt = [&](qsizetype i) -> char32_t {
+        char32_t value = 0;
+        for (int k = 0; k < unit; ++k)
+            value = (value << 8) | b[i + (little ? unit - 1 - k : k)];
+        return value;
+    };
+    QString text;
+    text.reserve((size - at) / unit);
+    for (; at < size; at += unit) {
+        const char32_t c = unitAt(at);
+        if (unit == 4) {
+            if (c > 0x10FFFF || QChar::isSurrogate(c))
+                return std::nullopt;
+            text.append(QChar::fromUcs4(c));
+        } else if (QChar::isHighSurrogate(c)) {
+            if (at + unit >= size || !QChar::isLowSurrogate(unitAt(at + unit)))
+                return std::nullopt;
+            text.append(QChar(char16_t(c)));
+            at += unit;
+            text.append(QChar(char16_t(unitAt(at))));
+        } else if (QChar::isLowSurrogate(c)) {
+            return std::nullopt;
+        } else {
+            text.append(QChar(char16_t(c)));
+        }
+    }
+    return text;
+}
+
+// A reading made only of characters a reply's text is written in: none
+// unassigned, no noncharacter, no private-use character, no control but
+// TAB, LF and CR.
+bool readsAsText(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse || QChar::isNonCharacter(c))
+            return false;
+        if (category == QChar::Other_Control && c != U'\t' && c != U'\n' && c != U'\r')
+            return false;
+    }
+    return true;
+}
+
 // UTF-16 and UTF-32 read strictly: only whole units (a body shorter than
 // one unit, or with a part of one left over, is not that charset), every
 // pair of halves whole, no unit beyond U+10FFFF nor a half of a pair where
 // a character is. A charset that names its order is read in it (a leading
 // mark in that order is dropped, one in the other order refused); one
-// that does not lets a leading mark decide it, and with none it is
-// big-endian.
+// that does not lets a leading mark decide it. With neither, the body is
+// read in the one order that gives text (readsAsText): when both orders do
+// (and give different texts) or neither does, which text was sent is not
+// known, and the body is not read.
 std::optional<QString> unicodeExactly(QStringConverter::Encoding encoding, const QByteArray& bytes)
 {
     enum class Order { Unnamed, Little, Big };
@@ -117,55 +169,35 @@ std::optional<QString> unicodeExactly(QStringConverter::Encoding encoding, const
     case QStringConverter::Utf32BE: unit = 4; named = Order::Big; break;
     default: return std::nullopt;
     }
-    const qsizetype size = bytes.size();
-    if (size % unit != 0)
+    if (bytes.size() % unit != 0)
         return std::nullopt;
-    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
-    const auto unitAt = [&](qsizetype at, bool little) -> char32_t {
+    // The first unit in either order: a mark (U+FEFF), or a mark read in
+    // the other order (U+FFFE).
+    const auto firstUnit = [&](bool little) -> char32_t {
+        if (bytes.size() < unit)
+            return 0;
         char32_t value = 0;
-        for (int i = 0; i < unit; ++i)
-            value = (value << 8) | b[at + (little ? unit - 1 - i : i)];
+        for (int k = 0; k < unit; ++k)
+            value = (value << 8) | uchar(bytes.at(little ? unit - 1 - k : k));
         return value;
     };
-    qsizetype at = 0;
-    bool little = named == Order::Little;
-    if (size >= unit) {
-        const char32_t asBig = unitAt(0, false);
-        const char32_t asLittle = unitAt(0, true);
-        if (named == Order::Unnamed) {
-            if (asBig == 0xFEFF || asLittle == 0xFEFF) {
-                little = asLittle == 0xFEFF;
-                at = unit;
-            }
-        } else {
-            const char32_t first = little ? asLittle : asBig;
-            if (first == 0xFEFF)
-                at = unit;
-            else if (first == 0xFFFE)
-                return std::nullopt; // a mark in the other order
-        }
+    if (named != Order::Unnamed) {
+        const bool little = named == Order::Little;
+        if (firstUnit(little) == 0xFFFE)
+            return std::nullopt; // a mark in the other order
+        return unitsIn(bytes, firstUnit(little) == 0xFEFF ? unit : 0, unit, little);
     }
-    QString text;
-    text.reserve((size - at) / unit);
-    for (; at < size; at += unit) {
-        const char32_t c = unitAt(at, little);
-        if (unit == 4) {
-            if (c > 0x10FFFF || QChar::isSurrogate(c))
-                return std::nullopt;
-            text.append(QChar::fromUcs4(c));
-        } else if (QChar::isHighSurrogate(c)) {
-            if (at + unit >= size || !QChar::isLowSurrogate(unitAt(at + unit, little)))
-                return std::nullopt;
-            text.append(QChar(char16_t(c)));
-            at += unit;
-            text.append(QChar(char16_t(unitAt(at, little))));
-        } else if (QChar::isLowSurrogate(c)) {
-            return std::nullopt;
-        } else {
-            text.append(QChar(char16_t(c)));
-        }
-    }
-    return text;
+    if (firstUnit(false) == 0xFEFF || firstUnit(true) == 0xFEFF)
+        return unitsIn(bytes, unit, unit, firstUnit(true) == 0xFEFF);
+    std::optional<QString> big = unitsIn(bytes, 0, unit, false);
+    std::optional<QString> little = unitsIn(bytes, 0, unit, true);
+    if (big && !readsAsText(*big))
+        big.reset();
+    if (little && !readsAsText(*little))
+        little.reset();
+    if (big && little && *big != *little)
+        return std::nullopt;
+    return big ? big : little;
 }
 
 } // namespace

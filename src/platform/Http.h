@@ -73,8 +73,11 @@ int timeoutMs();
 // none): GBK and the names for it, GB 18030, Latin-1, UTF-16 and every other
 // charset Qt knows; nothing when the charset is unknown or the bytes are not
 // exactly that charset (an invalid or undefined sequence is never replaced).
-// UTF-16 and UTF-32 without a named order are big-endian unless a leading
-// mark says otherwise; a part of a unit left over is not that charset.
+// UTF-16 and UTF-32 without a named order take the order a leading mark
+// says; with no mark, the one order in which the body reads as text (no
+// character unassigned, private-use, a noncharacter or a control but TAB,
+// LF, CR): when both orders or neither do, nothing. A part of a unit left
+// over is not that charset.
 std::optional<QString> replyText(const Reply& reply);
 
 // The cashier's post: the body text travels as UTF-8. While it waits, what

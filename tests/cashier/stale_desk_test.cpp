@@ -330,6 +330,47 @@ TEST_F(ScanLifeTest, APaymentWhoseMonthAnotherRequestHoldsSaysWhatHoldsItAndWher
               "请先在[停车费收费]中核对并登记其结果");
 }
 
+// On the server another desk may refund an unapplied payment between this
+// desk's read of its row and the write that settles it: the settlement's
+// guard finds it settled, and money refunded is never put on the months.
+TEST_F(ScanLifeTest, AnApplicationMeetingARefundBetweenReadAndWriteWritesNothing)
+{
+    const qint64 id = journaled();
+    OutsideRequests::endAlone(db(), id, {Event::FoundNotMade, "核对：没有扣款", {}, "1001", at});
+    WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at);
+    const OutsideRequests::Entry listed = OutsideRequests::read(db(), id);
+    ASSERT_TRUE(listed.unapplied);
+    const QString before = ledger();
+    BetweenStatements otherDesk("UPDATE 外部请求日志", [&] {
+        exec("UPDATE 外部请求日志 SET 未入账 = 0, 了结 = '已退款', 结果 = '已退款' WHERE ID = ?", {id});
+    });
+    EXPECT_TRUE(WebStore::applyScan(db(), listed, "1001", at).has_value()) << "told applied";
+    ASSERT_TRUE(otherDesk.acted());
+    EXPECT_EQ(ledger(), before);
+}
+
+// The service answers a second payment while another desk records the first
+// between this desk's read of the row and its write: the second is kept on a
+// row of its own, unapplied and listed, and has its transaction record as the
+// first has, so the money taken twice is on record twice.
+TEST_F(ScanLifeTest, ASecondPaymentMetBetweenReadAndWriteHasItsOwnRecord)
+{
+    const qint64 id = journaled();
+    BetweenStatements otherDesk("UPDATE 外部请求日志", [&] {
+        EXPECT_EQ(WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at).kind,
+                  WebStore::ScanRecorded::Applied);
+    });
+    const WebStore::ScanRecorded second = WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J2"), "1001", at);
+    ASSERT_TRUE(otherDesk.acted());
+    EXPECT_EQ(second.kind, WebStore::ScanRecorded::Kept);
+    EXPECT_EQ(rows("SELECT 交易单号, 商户订单号 FROM 微信交易记录 ORDER BY 交易单号"), QStringList({"J1|MJ1", "J2|MJ2"}));
+    EXPECT_EQ(scalar("SELECT 交易订单号 FROM WYZJ WHERE ZJ_ID = ?", {may}).toString(), "J1") << "the first is applied";
+    const QList<OutsideRequests::Entry> listed = OutsideRequests::unapplied(db(), "01");
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].made.order, "J2");
+    EXPECT_EQ(listed[0].previousId, id);
+}
+
 // A payment put on months applies only at the amounts it paid.
 TEST_F(ScanLifeTest, APaymentIsAppliedOnlyToMonthsThatBillWhatItPaid)
 {

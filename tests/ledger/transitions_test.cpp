@@ -346,6 +346,33 @@ TEST_F(LedgerTransitionsTest, AMonthRepricedBetweenTheReadAndTheWriteIsRefused)
     }
 }
 
+// On the server another desk may take the money on a pre-issued ticket, or
+// void it, between the release's write of its months and the ticket's void:
+// the void finds the ticket no longer so, and the release is refused whole
+// rather than freeing months whose ticket was paid or voided otherwise.
+TEST_F(LedgerTransitionsTest, ATicketTakenBetweenTheReleaseOfItsMonthsAndItsVoidIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* meanwhile;
+    } cases[] = {
+        {"its money received", "UPDATE 票据 SET 收款日期 = '2024-06-15', 收款人 = '王强', 预开 = 0"},
+        {"voided", "UPDATE 票据 SET 作废日期 = '2024-06-15', 作废原因 = '打印错误'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = monthIn(State::PreIssued);
+        const QStringList before = ledger();
+        BetweenStatements other("UPDATE 票据", [&] { exec(c.meanwhile); });
+        const Ledger::Result r = Ledger::releaseTicket(db(), Ledger::Payer::registration(kPayer), {"B1", "0001"},
+                                                       {{id, kListed}}, QDate(2024, 6, 15), "1002", "作废");
+        ASSERT_TRUE(other.acted());
+        ASSERT_TRUE(r.has_value()) << "released";
+        EXPECT_EQ(r->why, Why::Taken);
+        EXPECT_EQ(ledger(), before);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // it sends, the failures it reports (once, in a box), its one bounded
 // wait, and the decoding routines behind the e-invoice reply.
 #include <QElapsedTimer>
+#include <QStringEncoder>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "support/DialogAnswer.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/ScriptedMsgBox.h"
+#include "support/WebReplies.h"
 
 namespace {
 
@@ -200,6 +202,11 @@ TEST_F(HttpTest, AReplyIsReadExactlyInTheCharsetItDeclaresOrIsUndecodable)
         int mode;
         std::optional<QString> text; // nothing: undecodable
     };
+    // The e-invoice service's answer to an invoice it issued, sent in UTF-16
+    // little-endian without a mark.
+    const QString issued = QString::fromUtf8(WebReplies::eInvoiceIssued(QStringLiteral("<FP_DM>1</FP_DM><FP_HM>2</FP_HM>")));
+    QStringEncoder littleEndian(QStringConverter::Utf16LE);
+    const QByteArray issuedLittleEndian = littleEndian.encode(issued);
     const QList<Case> cases = {
         {"UTF-8", QByteArray("{\"a\":\"\xE4\xB8\xAD\"}"), "application/json", 1, QStringLiteral("{\"a\":\"中\"}")},
         {"bytes FF FE in UTF-8", QByteArray("{\"jyddh\":\"\xFF\xFE\"}"), "application/json", 1, std::nullopt},
@@ -218,28 +225,38 @@ TEST_F(HttpTest, AReplyIsReadExactlyInTheCharsetItDeclaresOrIsUndecodable)
         {"GBK quoted", QByteArray("A\xD6\xD0", 3), "text/plain; charset=\"GBK\"", 1, QStringLiteral("A中")},
         {"x-gbk", QByteArray("A\xD6\xD0", 3), "text/plain; charset=x-gbk", 1, QStringLiteral("A中")},
         {"GB 2312 read as GBK", QByteArray("A\xD6\xD0", 3), "text/plain; charset=gb2312", 1, QStringLiteral("A中")},
-        {"UTF-16 with its mark", QByteArray("\xFF\xFE" "A\0" "\x2D\x4E", 6), "text/plain; charset=utf-16", 1,
+        // UTF-16 declared without its order: a mark says which; without one,
+        // the one order that reads as text, and neither or both is unread.
+        {"UTF-16 little-endian with its mark", QByteArray("\xFF\xFE" "A\0" "\x2D\x4E", 6), "text/plain; charset=utf-16", 1,
          QStringLiteral("A中")},
+        {"UTF-16 big-endian with its mark", QByteArray("\xFE\xFF" "\0A" "\x4E\x2D", 6), "text/plain; charset=utf-16", 1,
+         QStringLiteral("A中")},
+        {"UTF-16 little-endian without a mark", QByteArray("\x10\x62" "\x9F\x52" "\r\0" "\n\0", 8),
+         "text/plain; charset=utf-16", 1, QStringLiteral("成功\r\n")},
+        {"UTF-16 big-endian without a mark", QByteArray("\0A" "\x4E\x2D" "\0\n", 6), "text/plain; charset=utf-16", 1,
+         QStringLiteral("A中\n")},
+        {"an issued e-invoice reply in UTF-16 little-endian without a mark", issuedLittleEndian,
+         "text/xml; charset=utf-16", 1, issued},
+        {"UTF-16 without a mark, text in both orders", QByteArray("\0A" "\x4E\x2D", 4), "text/plain; charset=utf-16", 1,
+         std::nullopt},
+        {"UTF-16 without a mark, text in neither order", QByteArray("\xDC\x00" "\0\n", 4), "text/plain; charset=utf-16", 1,
+         std::nullopt},
         {"UTF-16 cut short", QByteArray("\xFF\xFE" "A\0" "\x2D", 5), "text/plain; charset=utf-16", 1, std::nullopt},
         {"UTF-16 half a pair", QByteArray("\xFF\xFE" "\x00\xD8" "A\0", 6), "text/plain; charset=utf-16", 1, std::nullopt},
-        {"UTF-16 without a mark is big-endian", QByteArray("\0A" "\x4E\x2D", 4), "text/plain; charset=utf-16", 1,
-         QStringLiteral("A中")},
-        {"UTF-16 with a big-endian mark", QByteArray("\xFE\xFF" "\0A" "\x4E\x2D", 6), "text/plain; charset=utf-16", 1,
-         QStringLiteral("A中")},
         {"UTF-16LE as declared", QByteArray("A\0" "\x2D\x4E", 4), "text/plain; charset=utf-16le", 1, QStringLiteral("A中")},
         {"UTF-16BE as declared", QByteArray("\0A" "\x4E\x2D", 4), "text/plain; charset=utf-16be", 1, QStringLiteral("A中")},
         {"UTF-16LE with a mark in the other order", QByteArray("\xFE\xFF" "A\0", 4), "text/plain; charset=utf-16le", 1,
          std::nullopt},
-        {"UTF-16 a pair whole", QByteArray("\xD8\x40\xDC\x00", 4), "text/plain; charset=utf-16", 1,
+        {"UTF-16 a pair whole", QByteArray("\xD8\x40\xDC\x00", 4), "text/plain; charset=utf-16be", 1,
          QStringLiteral("\U00020000")},
-        {"UTF-16 the first half of a pair last", QByteArray("\0A" "\xD8\x40", 4), "text/plain; charset=utf-16", 1,
+        {"UTF-16 the first half of a pair last", QByteArray("\0A" "\xD8\x40", 4), "text/plain; charset=utf-16be", 1,
          std::nullopt},
         {"UTF-16 the second half of a pair alone", QByteArray("\xDC\x00" "\0A", 4), "text/plain; charset=utf-16be", 1,
          std::nullopt},
         {"one byte as UTF-16", QByteArray("A"), "text/plain; charset=utf-16", 1, std::nullopt},
         {"UTF-32LE", QByteArray("A\0\0\0" "\x00\x00\x02\x00", 8), "text/plain; charset=utf-32le", 1,
          QStringLiteral("A\U00020000")},
-        {"UTF-32 without a mark is big-endian", QByteArray("\0\0\0A" "\0\0\x4E\x2D", 8), "text/plain; charset=utf-32", 1,
+        {"UTF-32 without a mark, text big-endian only", QByteArray("\0\0\0A" "\0\0\x4E\x2D", 8), "text/plain; charset=utf-32", 1,
          QStringLiteral("A中")},
         {"UTF-32 with a little-endian mark", QByteArray("\xFF\xFE\0\0" "A\0\0\0", 8), "text/plain; charset=utf-32", 1,
          QStringLiteral("A")},

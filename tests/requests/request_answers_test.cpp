@@ -7,6 +7,7 @@
 #include "common/Schema.h"
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
+#include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
 #include "requests/ScanRequest.h"
@@ -216,6 +217,49 @@ TEST_F(RequestAnswersTest, EveryCellOfTheLifeTablesIsTakenOrRefused)
         }
 }
 
+// On the server another desk may move a done row in its books between this
+// desk's read of it and its write: the write finds it so by its guard and
+// is refused, never overwriting what the other desk recorded.
+TEST_F(RequestAnswersTest, AMoveInTheBooksMeetingAnotherDesksBetweenReadAndWriteIsRefused)
+{
+    struct Case {
+        const char* name;
+        Books from;
+        BookEvent event;    // this desk's move
+        const char* other;  // the other desk's, between this desk's read and write
+    } cases[] = {
+        {"applied here, refunded there", Books::Unapplied, BookEvent::Settle,
+         "UPDATE 外部请求日志 SET 未入账 = 0, 了结 = '已退款', 结果 = '已退款' WHERE ID = ?"},
+        {"recorded here, voided there", Books::Recording, BookEvent::Settle,
+         "UPDATE 外部请求日志 SET 入账中 = 0, 了结 = '已作废', 结果 = '已作废' WHERE ID = ?"},
+        {"recorded here, left unapplied there", Books::Recording, BookEvent::Settle,
+         "UPDATE 外部请求日志 SET 入账中 = 0, 未入账 = 1, 结果 = '收款未记录' WHERE ID = ?"},
+        {"not recorded here, recorded there", Books::Recording, BookEvent::StopRecording,
+         "UPDATE 外部请求日志 SET 入账中 = 0, 了结 = '已入账', 结果 = '已入账' WHERE ID = ?"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        const qint64 id = sent();
+        Ending done = ending(Event::Answered, order(QStringLiteral("R") + QString::number(++n)));
+        done.recording = c.from == Books::Recording;
+        done.unapplied = c.from == Books::Unapplied;
+        OutsideRequests::endAlone(db(), id, done);
+        ASSERT_EQ(OutsideRequests::read(db(), id).books(), c.from);
+        const QStringList before = rows("SELECT * FROM 外部请求日志 WHERE ID = ?", {id});
+        BetweenStatements otherDesk("UPDATE 外部请求日志", [&] { exec(c.other, {id}); });
+        const bool moved = c.event == BookEvent::Settle
+                               ? OutsideRequests::settle(db(), id, Settlement::Applied, "已入账", "1001", kAt)
+                               : OutsideRequests::stopRecording(db(), id, "收款未记录");
+        ASSERT_TRUE(otherDesk.acted());
+        EXPECT_FALSE(moved);
+        // Refused, this desk's transaction took back the other desk's write
+        // too (one database file here): the row is as it was read.
+        EXPECT_EQ(rows("SELECT * FROM 外部请求日志 WHERE ID = ?", {id}), before);
+    }
+}
+
 // Two desks' clocks stand apart; the wait is decided by the database's.
 TEST_F(RequestAnswersTest, AWaitEndsByTheDatabasesClockNeverADesks)
 {
@@ -236,6 +280,40 @@ TEST_F(RequestAnswersTest, AWaitEndsByTheDatabasesClockNeverADesks)
     // An earlier version's row, sent with no due time: its program is gone.
     exec("UPDATE 外部请求日志 SET 到期时间 = NULL, 主机 = NULL, 进程号 = NULL, 进程标识 = NULL WHERE ID = ?", {id});
     EXPECT_TRUE(listed());
+}
+
+// A desk's clock an hour behind or ahead of the database's: the due times
+// it writes (the end of a request's wait, the end of the time its recording
+// takes) are by the database's clock, so that every desk reads them alike.
+TEST_F(RequestAnswersTest, DueTimesAreWrittenByTheDatabasesClockWhateverTheDesksSays)
+{
+    struct DeskClock {
+        explicit DeskClock(const QDateTime& at) { Clock::set(at); }
+        ~DeskClock() { Clock::reset(); }
+    };
+    const auto serverNow = [&] { return OutsideRequests::serverNow(db()); };
+    for (const qint64 apart : {-3600, 3600}) {
+        SCOPED_TRACE(apart);
+        exec("DELETE FROM 外部请求占用");
+        const DeskClock desk(serverNow().addSecs(apart));
+
+        const QDateTime beforeSent = serverNow();
+        const qint64 id = sent(30, Clock::now());
+        const QDateTime afterSent = serverNow();
+        const QDateTime due = OutsideRequests::read(db(), id).dueAt;
+        EXPECT_GE(due, beforeSent.addSecs(30));
+        EXPECT_LE(due, afterSent.addSecs(30));
+
+        Ending recording = ending(Event::Answered, order(QStringLiteral("C") + QString::number(apart)));
+        recording.recording = true;
+        recording.at = Clock::now();
+        const QDateTime beforeAnswer = serverNow();
+        OutsideRequests::endAlone(db(), id, recording);
+        const QDateTime afterAnswer = serverNow();
+        const QDateTime recordedBy = OutsideRequests::read(db(), id).dueAt;
+        EXPECT_GE(recordedBy, beforeAnswer.addSecs(300));
+        EXPECT_LE(recordedBy, afterAnswer.addSecs(300));
+    }
 }
 
 } // namespace

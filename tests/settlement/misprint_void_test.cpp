@@ -1,0 +1,80 @@
+// A printed invoice the settlement could not record, set aside by the
+// operator: when its number can no longer be voided, the print it came from
+// is left unapplied and listed with why, its months and ticket free, never
+// left recording for a desk that has given it up.
+#include <gtest/gtest.h>
+
+#include "requests/RequestDriver.h"
+#include "settlement/SettlementStepsStore.h"
+#include "support/BetweenStatements.h"
+#include "support/DbFixture.h"
+#include "support/QtPrint.h"
+#include "support/Seed.h"
+
+namespace {
+
+const QDateTime kAt(QDate(2024, 6, 15), QTime(10, 0));
+
+// May and ticket SK1 00012345, free.
+class MisprintVoidTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        may = Seed::add(db(), Seed::Month{.registration = 7, .month = "202405"});
+        ticket = Seed::add(db(), Seed::Ticket{.book = "SK1", .number = "00012345"});
+    }
+    // The print of May on the ticket, done and still recording: its month
+    // and ticket held.
+    qint64 printRecording()
+    {
+        OutsideRequests::Request r;
+        r.party = OutsideRequests::Party::TaxPrint;
+        r.office = "01";
+        r.registrationId = 7;
+        r.months = {may};
+        r.tickets = {ticket};
+        r.amount = Decimal::fromInt(100);
+        r.code = "SK1 00012345";
+        const qint64 id = OutsideRequests::record(db(), r, kAt).id;
+        EXPECT_NE(id, 0);
+        OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText("SK1", "00012345")};
+        printed.made.book = "SK1";
+        printed.made.number = "00012345";
+        printed.recording = true;
+        OutsideRequests::reply(db(), id, OutsideRequests::From::Party, printed, {}, "1001", kAt);
+        EXPECT_EQ(scalar("SELECT 入账中 FROM 外部请求日志 WHERE ID = ?", {id}).toInt(), 1);
+        return id;
+    }
+
+    qint64 may = 0, ticket = 0;
+};
+
+TEST_F(MisprintVoidTest, ANumberNoLongerFreeLeavesThePrintUnappliedWithWhyAndFreesItsHolds)
+{
+    struct Case {
+        const char* name;
+        const char* meanwhile; // on the ticket, between the read and the void
+    } cases[] = {
+        {"issued meanwhile", "UPDATE 票据 SET 开票日期 = '2024-06-15' WHERE 票据编号 = '00012345'"},
+        {"voided meanwhile", "UPDATE 票据 SET 作废日期 = '2024-06-15' WHERE 票据编号 = '00012345'"},
+    };
+    const QString why = "应收款已在其他地方变动";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE 票据 SET 开票日期 = NULL, 作废日期 = NULL");
+        exec("DELETE FROM 外部请求日志");
+        const qint64 print = printRecording();
+        BetweenStatements otherDesk("UPDATE 票据", [&] { exec(c.meanwhile); });
+        EXPECT_FALSE(SettlementStepsStore::voidMisprinted(db(), {"SK1", "00012345", ticket, print}, kAt.date(), "1002", why));
+        ASSERT_TRUE(otherDesk.acted());
+        EXPECT_EQ(rows("SELECT 状态, 未入账, 入账中, 了结, 结果 FROM 外部请求日志"),
+                  QStringList{"已完成|1|0|<null>|票据簿 SK1，票号 00012345；未入账：" + why});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its month and ticket are free";
+        const QList<OutsideRequests::Entry> listed = OutsideRequests::unapplied(db(), "01");
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed[0].id, print);
+    }
+}
+
+} // namespace
