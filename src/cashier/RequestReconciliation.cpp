@@ -130,7 +130,7 @@ Held heldOf(const Entry& e, const QDateTime& now)
     const QString desk = here ? QStringLiteral("本收费点")
                          : e.run.host.isEmpty() ? QStringLiteral("其他收费点")
                                                 : QStringLiteral("收费点 ") + e.run.host;
-    if (recording && !e.recordingLeft(now)) {
+    if (e.recording && !e.recordingLeft(now)) {
         h.where = QStringLiteral("该请求正在") + desk + QStringLiteral("入账，请在其结束后再处理");
     } else if (recording) {
         h.where = QStringLiteral("请先在[") + OutsideRequests::settledIn(e.request.party) +
@@ -274,12 +274,18 @@ bool RequestReconciliation::recordScan(const Entry& e)
 
 bool RequestReconciliation::recordInvoice(const Entry& e)
 {
-    const QString code = typed(QStringLiteral("请输入该张电子发票的发票代码"));
-    if (code.isEmpty())
-        return false;
-    const QString number = typed(QStringLiteral("请输入该张电子发票的发票号码"));
-    if (number.isEmpty())
-        return false;
+    // The numbers the service gave, when they came and could not be
+    // recorded; else the operator's.
+    QString code = e.made.invoiceCode;
+    QString number = e.made.invoiceNumber;
+    if (code.isEmpty() || number.isEmpty()) {
+        code = typed(QStringLiteral("请输入该张电子发票的发票代码"));
+        if (code.isEmpty())
+            return false;
+        number = typed(QStringLiteral("请输入该张电子发票的发票号码"));
+        if (number.isEmpty())
+            return false;
+    }
     OutsideRequests::EndResult ended;
     if (!Trap([&] { ended = WebStore::foundInvoice(DbConnection(), e.id, code, number, LoginState.UserCode, Clock::now()); },
               ReportDescriptionInfo))
