@@ -133,7 +133,7 @@ Held heldOf(const Entry& e, const QDateTime& now)
     if (e.recording && !e.recordingLeft(now)) {
         h.where = QStringLiteral("该请求正在") + desk + QStringLiteral("入账，请在其结束后再处理");
     } else if (recording) {
-        h.where = QStringLiteral("请先在[") + OutsideRequests::settledIn(e.request.party) +
+        h.where = QStringLiteral("请先在[") + OutsideRequests::settledIn(e.request.party, true) +
                   QStringLiteral("]中核对并登记其结果");
     } else if (!e.open(now)) {
         h.where = QStringLiteral("该请求正在") + desk + QStringLiteral("等待对方答复") +

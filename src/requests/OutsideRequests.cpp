@@ -815,7 +815,7 @@ void word(const QSqlDatabase& db, Ledger::Refusal& held)
                         (e.dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(e.dueAt) : QString()) +
                         QStringLiteral("，请在其结束后再处理");
     else
-        held.settleIn = QStringLiteral("请先在[") + settledIn(e.request.party) + QStringLiteral("]中核对并登记其结果");
+        held.settleIn = QStringLiteral("请先在[") + settledIn(e.request.party, recording) + QStringLiteral("]中核对并登记其结果");
 }
 
 namespace {

@@ -98,8 +98,10 @@ std::optional<BookTransition> nextBooks(Books from, BookEvent event);
 QString partyText(Party p);
 QString stateText(State s);
 QString settlementText(Settlement s);
-// Where the operator settles a request of that party: the screen's title.
-QString settledIn(Party p);
+// Where the operator settles a request of that party: the screen's title;
+// made: one done and left unapplied (a VAT invoice printed is voided from
+// the cashier's window).
+QString settledIn(Party p, bool made = false);
 
 // What is asked of the party.
 struct Request {

@@ -98,12 +98,12 @@ QString settlementText(Settlement s)
     return {};
 }
 
-QString settledIn(Party p)
+QString settledIn(Party p, bool made)
 {
     switch (p) {
     case Party::QrPayment:
     case Party::EInvoice: return QStringLiteral("停车费收费");
-    case Party::VatFile: return QStringLiteral("增值税发票打印");
+    case Party::VatFile: return made ? QStringLiteral("停车费收费") : QStringLiteral("增值税发票打印");
     case Party::TaxPrint: return QStringLiteral("税控发票打印");
     case Party::TaxRefund: return QStringLiteral("税控发票退票处理");
     }
