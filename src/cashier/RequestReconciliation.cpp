@@ -253,12 +253,18 @@ bool RequestReconciliation::recordScan(const Entry& e)
 
 bool RequestReconciliation::recordInvoice(const Entry& e)
 {
-    const QString code = typed(QStringLiteral("请输入该张电子发票的发票代码"));
-    if (code.isEmpty())
-        return false;
-    const QString number = typed(QStringLiteral("请输入该张电子发票的发票号码"));
-    if (number.isEmpty())
-        return false;
+    // The numbers the service gave, when they came and could not be
+    // recorded; else the operator's.
+    QString code = e.made.invoiceCode;
+    QString number = e.made.invoiceNumber;
+    if (code.isEmpty() || number.isEmpty()) {
+        code = typed(QStringLiteral("请输入该张电子发票的发票代码"));
+        if (code.isEmpty())
+            return false;
+        number = typed(QStringLiteral("请输入该张电子发票的发票号码"));
+        if (number.isEmpty())
+            return false;
+    }
     OutsideRequests::EndResult ended;
     if (!Trap([&] { ended = WebStore::foundInvoice(DbConnection(), e.id, code, number, LoginState.UserCode, Clock::now()); },
               ReportDescriptionInfo))

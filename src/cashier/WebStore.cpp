@@ -226,7 +226,9 @@ Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e
         return Ledger::Refusal{months.isEmpty() ? 0 : months.first().id,
                                months.isEmpty() ? QString() : Ledger::read(db, months.first().id).month,
                                Ledger::Why::Repriced};
-    if (Ledger::Result refused = stampMonths(db, e.request.registrationId, months, now.made.order, now.made.merchantOrder))
+    // The months are the payment's own: it holds them until it is settled.
+    if (Ledger::Result refused =
+            stampMonths(db, e.request.registrationId, months, now.made.order, now.made.merchantOrder, e.id))
         return refused;
     if (!OutsideRequests::settled(db, e.id, OutsideRequests::Settlement::Applied,
                                  scanOutcome(now.made.order, now.made.merchantOrder) + QStringLiteral("；已入账"), by, at))
@@ -266,10 +268,26 @@ OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideReq
                                         const QDateTime& at)
 {
     const bool scan = e.request.party == OutsideRequests::Party::QrPayment;
+    // A payment whose numbers the row holds (its answer came and could not
+    // be recorded) stands over "not made": it has its transaction row.
+    OutsideRequests::Apply kept;
+    if (scan)
+        kept.keep = [&](const OutsideRequests::Entry& row) {
+            QrRecord r;
+            r.officeCode = row.request.office;
+            r.wallet = walletOfRequest(row);
+            r.djId = row.request.registrationId;
+            r.months = row.request.months;
+            r.payment.交易单号 = row.made.order;
+            r.payment.商户订单号 = row.made.merchantOrder;
+            r.payment.交易时间 = row.made.paidAt.isValid() ? Sql::dateTimeText(row.made.paidAt) : QString();
+            r.payment.金额 = row.request.amount;
+            insertScanRow(db, r);
+        };
     return OutsideRequests::reply(db, e.id, OutsideRequests::From::Operator,
                                   {OutsideRequests::Said::NotMade,
                                    QStringLiteral("核对：没有") + (scan ? QStringLiteral("扣款") : QStringLiteral("开具"))},
-                                  {}, by, at)
+                                  kept, by, at)
         .end;
 }
 

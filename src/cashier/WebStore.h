@@ -95,6 +95,8 @@ Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e
 // The operator found in the party's records that the request made nothing
 // (no payment, no invoice): refused by the journal's table, or, when an
 // outcome was recorded meanwhile, nothing written and the row as it stands.
+// Over numbers the party gave that could not be recorded, those stand: the
+// row is done and unapplied, a payment with its transaction row.
 OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
                                         const QDateTime& at);
 // The operator found the e-invoice issued with this code and number: done

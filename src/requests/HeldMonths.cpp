@@ -30,8 +30,8 @@ HeldMonth heldMonth(const Entry& e, const QDateTime& serverNow)
     h.amount = e.request.amount;
     h.sentAt = e.sentAt;
     h.desk = deskOf(e.run);
-    h.settledIn = settledIn(e.request.party);
-    if (h.done && !e.recordingLeft(serverNow)) {
+    h.settledIn = settledIn(e.request.party, h.done);
+    if (h.done && e.recording && !e.recordingLeft(serverNow)) {
         h.now = HeldMonth::Now::Recording;
     } else if (!h.done && !e.open(serverNow)) {
         h.now = HeldMonth::Now::Waiting;

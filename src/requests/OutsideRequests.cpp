@@ -227,143 +227,6 @@ bool fileNameUsed(const QSqlDatabase& db, const Request& r)
 
 } // namespace
 
-const QList<Transition>& transitions()
-{
-    using enum State;
-    using enum Event;
-    static const QList<Transition> table = {
-        {Sent, Answered, Done, false},
-        {Sent, AnsweredNot, Refused, false},
-        {Sent, NoAnswer, Unknown, false},
-        {Sent, FoundMade, Done, false},
-        {Sent, FoundNotMade, Refused, false},
-        {Unknown, Answered, Done, false},
-        {Unknown, AnsweredNot, Refused, false},
-        {Unknown, FoundMade, Done, false},
-        {Unknown, FoundNotMade, Refused, false},
-        // Made after "not made": what the party did stands, unapplied.
-        {Refused, Answered, Done, true},
-        {Refused, FoundMade, Done, true},
-    };
-    return table;
-}
-
-const QList<BookTransition>& bookTransitions()
-{
-    using enum Books;
-    static const QList<BookTransition> table = {
-        {Recording, BookEvent::Settle, Settled},
-        {Recording, BookEvent::StopRecording, Unapplied},
-        {Unapplied, BookEvent::Settle, Settled},
-    };
-    return table;
-}
-
-std::optional<BookTransition> nextBooks(Books from, BookEvent event)
-{
-    for (const BookTransition& t : bookTransitions())
-        if (t.from == from && t.event == event)
-            return t;
-    return std::nullopt;
-}
-
-std::optional<Transition> next(State from, Event event)
-{
-    for (const Transition& t : transitions())
-        if (t.from == from && t.event == event)
-            return t;
-    return std::nullopt;
-}
-
-Event answerTo(State to)
-{
-    switch (to) {
-    case State::Done: return Event::Answered;
-    case State::Refused: return Event::AnsweredNot;
-    case State::Sent:
-    case State::Unknown: break;
-    }
-    return Event::NoAnswer;
-}
-
-QString partyText(Party p)
-{
-    switch (p) {
-    case Party::QrPayment: return QStringLiteral("扫码支付");
-    case Party::EInvoice: return QStringLiteral("电子发票");
-    case Party::VatFile: return QStringLiteral("增值税发票");
-    case Party::TaxPrint: return QStringLiteral("税控发票");
-    case Party::TaxRefund: return QStringLiteral("税控退票");
-    }
-    return {};
-}
-
-QString stateText(State s)
-{
-    switch (s) {
-    case State::Sent: return QStringLiteral("已发送");
-    case State::Done: return QStringLiteral("已完成");
-    case State::Refused: return QStringLiteral("被拒绝");
-    case State::Unknown: return QStringLiteral("未知");
-    }
-    return {};
-}
-
-QString settlementText(Settlement s)
-{
-    switch (s) {
-    case Settlement::None: return {};
-    case Settlement::Applied: return QStringLiteral("已入账");
-    case Settlement::Refunded: return QStringLiteral("已退款");
-    case Settlement::Voided: return QStringLiteral("已作废");
-    case Settlement::RedLettered: return QStringLiteral("已红冲");
-    }
-    return {};
-}
-
-QString settledIn(Party p)
-{
-    switch (p) {
-    case Party::QrPayment:
-    case Party::EInvoice: return QStringLiteral("停车费收费");
-    case Party::VatFile: return QStringLiteral("增值税发票打印");
-    case Party::TaxPrint: return QStringLiteral("税控发票打印");
-    case Party::TaxRefund: return QStringLiteral("税控发票退票处理");
-    }
-    return {};
-}
-
-// The parties are numbered from 0 with no gap: every one of them up to the
-// first number without a text.
-static_assert(int(Party::QrPayment) == 0);
-
-const QList<Party>& parties()
-{
-    static const QList<Party> all = [] {
-        QList<Party> list;
-        for (int i = 0; !partyText(Party(i)).isEmpty(); ++i)
-            list << Party(i);
-        return list;
-    }();
-    return all;
-}
-
-Party partyOf(const QString& text)
-{
-    for (Party p : parties())
-        if (partyText(p) == text)
-            return p;
-    throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求的对方“%1”无法识别").arg(text));
-}
-
-Made kept(const Made& made)
-{
-    Made m = made;
-    m.book = Sql::code(m.book);
-    m.paidAt = Sql::dateTimeOf(m.paidAt);
-    return m;
-}
-
 bool Made::isEmpty() const
 {
     return order.isEmpty() && merchantOrder.isEmpty() && !paidAt.isValid() && invoiceCode.isEmpty() &&
@@ -558,9 +421,32 @@ bool sameNumbers(const Made& given, const Made& other)
            a.invoiceNumber == b.invoiceNumber && a.book == b.book && a.number == b.number;
 }
 
-// A made answer naming other numbers than those recorded: a row of its own,
-// done and unapplied, holding nothing.
-EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& ending)
+// A made answer kept unapplied after its months and tickets were freed (the
+// operator's "not made" came first, or it is a second answer kept apart)
+// holds again what it could still pay for: a month still only billed and a
+// ticket still free, where no other request holds them. A month collected,
+// ticketed or paid by another road meanwhile is that road's: it cannot be
+// collected twice, and holding it would only stand in that road's way.
+void holdWhatIsFree(const QSqlDatabase& db, qint64 id, const Request& r)
+{
+    QList<qint64> months, tickets;
+    for (const qint64 zjId : r.months)
+        if (Ledger::read(db, zjId).state == Ledger::State::Billed)
+            months << zjId;
+    for (const qint64 t : r.tickets) {
+        const TicketStock::Ticket ticket = TicketStock::read(db, t);
+        if (ticket.id != 0 && ticket.issued.isEmpty() && ticket.voided.isEmpty())
+            tickets << t;
+    }
+    hold(db, kMonth, months, id);
+    hold(db, kTicket, tickets, id);
+}
+
+// A made answer naming other numbers than those on the row: a row of its
+// own, done and unapplied, holding what it could still pay for; what the
+// party made is kept for it (keep) as for any made answer.
+EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& ending,
+                    const std::function<void(const Entry& row)>& keep)
 {
     Sql::Columns columns = requestColumns(first.request);
     columns += {{QStringLiteral("发送时间"), first.sentAt},
@@ -572,7 +458,30 @@ EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& en
                 {QStringLiteral("上一请求ID"), first.id}};
     columns += madeColumns(ending.made);
     const qint64 id = Sql::insertRow(db, kTable, columns);
-    return {Ended::Kept, read(db, id), true};
+    holdWhatIsFree(db, id, first.request);
+    const Entry kept = read(db, id);
+    if (keep)
+        keep(kept);
+    return {Ended::Kept, kept, true};
+}
+
+bool notMade(Event event) { return event == Event::AnsweredNot || event == Event::FoundNotMade; }
+
+// "Not made" over a row that holds numbers a party made (a made answer that
+// could not be written): the numbers win. The row is answered as made with
+// them, kept unapplied, and the road's keep keeps them.
+Answer madeNumbersWin(const Entry& e, const Answer& notMadeAnswer)
+{
+    Answer won = notMadeAnswer;
+    Ending& ending = won.ending;
+    ending.event = ending.event == Event::FoundNotMade ? Event::FoundMade : Event::Answered;
+    ending.outcome = unappliedOutcome(e.madeText(), ending.outcome + QStringLiteral("，与此前收到的结果不同"));
+    ending.made = e.made;
+    ending.unapplied = true;
+    ending.recording = false;
+    won.apply = {};
+    won.afterNotMade = {};
+    return won;
 }
 
 } // namespace
@@ -621,10 +530,17 @@ Sql::Columns movedColumns(const QSqlDatabase& db, State to, const QString& outco
                             {QStringLiteral("未入账"), unapplied ? 1 : 0},
                             {QStringLiteral("入账中"), recording ? 1 : 0}};
     // A desk recording what was made does so at once; one that has not done
-    // so by then (its recording failed and could not say so) has its row
-    // listed for the operator, on every desk.
-    if (recording)
-        columns += {{QStringLiteral("到期时间"), serverNow(db).addSecs(kRecordingSeconds)}};
+    // so by then (its recording failed and could not say so), or that is
+    // gone, has its row listed for the operator, on every desk. The run is
+    // now the recording program's, which may not be the one that sent it (a
+    // program started again records what its predecessor left unknown).
+    if (recording) {
+        const Run run = thisRun();
+        columns += {{QStringLiteral("到期时间"), serverNow(db).addSecs(kRecordingSeconds)},
+                    {QStringLiteral("主机"), run.host},
+                    {QStringLiteral("进程号"), run.pid},
+                    {QStringLiteral("进程标识"), Sql::nullIfEmpty(run.token)}};
+    }
     if (!ending.made.isEmpty())
         columns += madeColumns(ending.made);
     return columns;
@@ -632,80 +548,101 @@ Sql::Columns movedColumns(const QSqlDatabase& db, State to, const QString& outco
 
 } // namespace
 
-Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a)
+namespace {
+
+// The row's move by t from the state read, guarded by it, and what follows:
+// what was made kept and applied, the holds given back or kept. None when
+// the row moved meanwhile.
+std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Transition& t, const Answer& a)
 {
     const Ending& ending = a.ending;
+    const bool done = t.to == State::Done;
+    bool unapplied = done && (t.unapplied || ending.unapplied);
+    const bool recording = done && !unapplied && ending.recording;
+    // The move first, guarded by the state read: once it is written the
+    // row is this desk's until its commit, so what is applied next is
+    // applied to a row no other desk can move.
+    const QString outcome = done && t.unapplied && !a.afterNotMade.isEmpty()
+                                ? unappliedOutcome(ending.outcome, a.afterNotMade)
+                                : ending.outcome;
+    if (Sql::updateRow(db, kTable, movedColumns(db, t.to, outcome, ending, unapplied, recording),
+                       QStringLiteral("ID = ? AND 状态 = ?"), {e.id, stateText(e.state)}) != 1)
+        return std::nullopt;
+    Entry moved = read(db, e.id);
+    if (done && made(ending.event) && a.keep)
+        a.keep(moved);
+    std::optional<NotApplied> notApplied;
+    if (done && !unapplied && a.apply) {
+        Sql::Transaction applying(db);
+        try {
+            notApplied = a.apply(moved);
+        } catch (const AppError& err) {
+            notApplied = NotApplied{std::nullopt, err.description()};
+        }
+        if (!notApplied) {
+            applying.commit();
+        } else {
+            // Its writes are taken back as `applying` closes; the answer
+            // stands, unapplied, with why.
+            unapplied = true;
+        }
+    }
+    if (notApplied) {
+        Sql::updateRow(db, kTable,
+                       {{QStringLiteral("结果"), unappliedOutcome(ending.outcome, notApplied->why)},
+                        {QStringLiteral("未入账"), 1},
+                        {QStringLiteral("入账中"), 0}},
+                       QStringLiteral("ID = ?"), {e.id});
+        moved = read(db, e.id);
+    }
+    // Unknown, or done and still being recorded or kept unapplied, the row
+    // holds its months and tickets (until it is settled); refused or
+    // applied, they are free again. Made after "not made", which freed them,
+    // it takes again what it could still pay for.
+    if (!(t.to == State::Unknown || (done && (unapplied || recording))))
+        release(db, e.id);
+    else if (t.from == State::Refused)
+        holdWhatIsFree(db, e.id, e.request);
+    return Answered{{Ended::Moved, moved, unapplied}, notApplied};
+}
+
+} // namespace
+
+Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
+{
     Sql::Transaction tx(db, Sql::Transaction::Write);
     for (int decision = 0;; ++decision) {
         const Entry e = read(db, id);
         if (e.id == 0)
             throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
+        const Ending& ending = given.ending;
         if (made(ending.event) && !ending.made.isEmpty()) {
             const QString onRecord = madeOnRecord(db, id, ending.made);
             if (!onRecord.isEmpty())
                 throw AppError(ErrNo::InvalidUse, onRecord);
         }
-        const std::optional<Transition> t = next(e.state, ending.event);
-        if (!t) {
-            // Done already: a made answer naming other numbers is kept apart.
-            if (e.state == State::Done && made(ending.event) && !ending.made.isEmpty() &&
-                !sameNumbers(ending.made, e.made) && !e.made.isEmpty()) {
-                EndResult kept = keepApart(db, e, ending);
-                if (a.keep)
-                    a.keep(kept.entry);
-                tx.commit();
-                return {kept, std::nullopt};
-            }
+        // Numbers a party made are on the row (done, or kept unknown when
+        // their answer could not be written): a made answer naming others is
+        // kept apart, and "not made" never takes them away.
+        const bool otherNumbers = made(ending.event) && !ending.made.isEmpty() && !e.made.isEmpty() &&
+                                  !sameNumbers(ending.made, e.made);
+        if (otherNumbers) {
+            EndResult kept = keepApart(db, e, ending, given.keep);
+            tx.commit();
+            return {kept, std::nullopt};
+        }
+        const bool open = e.state == State::Sent || e.state == State::Unknown;
+        const Answer a = open && !e.made.isEmpty() && notMade(ending.event) ? madeNumbersWin(e, given) : given;
+        const std::optional<Transition> t = next(e.state, a.ending.event);
+        if (!t)
             return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt};
+        if (std::optional<Answered> moved = take(db, e, *t, a)) {
+            tx.commit();
+            return *moved;
         }
-        const bool done = t->to == State::Done;
-        bool unapplied = done && (t->unapplied || ending.unapplied);
-        const bool recording = done && !unapplied && ending.recording;
-        // The move first, guarded by the state read: once it is written the
-        // row is this desk's until its commit, so what is applied next is
-        // applied to a row no other desk can move.
-        const QString outcome = done && t->unapplied && !a.afterNotMade.isEmpty()
-                                    ? unappliedOutcome(ending.outcome, a.afterNotMade)
-                                    : ending.outcome;
-        if (Sql::updateRow(db, kTable, movedColumns(db, t->to, outcome, ending, unapplied, recording),
-                           QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1) {
-            if (decision + 1 < kDecisions)
-                continue; // moved meanwhile: decided again against the row now
+        if (decision + 1 >= kDecisions)
             return {{Ended::AlreadySo, read(db, id), false}, std::nullopt};
-        }
-        Entry moved = read(db, id);
-        if (done && made(ending.event) && a.keep)
-            a.keep(moved);
-        std::optional<NotApplied> notApplied;
-        if (done && !unapplied && a.apply) {
-            Sql::Transaction applying(db);
-            try {
-                notApplied = a.apply(moved);
-            } catch (const AppError& err) {
-                notApplied = NotApplied{std::nullopt, err.description()};
-            }
-            if (!notApplied) {
-                applying.commit();
-            } else {
-                // Its writes are taken back as `applying` closes; the answer
-                // stands, unapplied, with why.
-                unapplied = true;
-            }
-        }
-        if (notApplied) {
-            Sql::updateRow(db, kTable,
-                           {{QStringLiteral("结果"), unappliedOutcome(ending.outcome, notApplied->why)},
-                            {QStringLiteral("未入账"), 1},
-                            {QStringLiteral("入账中"), 0}},
-                           QStringLiteral("ID = ?"), {id});
-            moved = read(db, id);
-        }
-        // Leaving sent or unknown for an outcome: the months are free again,
-        // save while its own desk goes on recording them.
-        if (t->to != State::Unknown && !(recording && !notApplied))
-            release(db, id);
-        tx.commit();
-        return {{Ended::Moved, moved, unapplied}, notApplied};
+        // Moved meanwhile: decided again against the row now.
     }
 }
 
@@ -745,9 +682,41 @@ bool stopRecording(const QSqlDatabase& db, qint64 id, const QString& why)
                     {QStringLiteral("未入账"), 1},
                     {QStringLiteral("入账中"), 0}}))
         return false;
-    release(db, id);
+    // Unapplied, it holds its months and tickets until it is settled.
     tx.commit();
     return true;
+}
+
+EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending, const QString& afterNotMade)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Entry e = read(db, id);
+    // Numbers on record for a request are on its row already.
+    if (e.id == 0 || !made(ending.event) || ending.made.isEmpty() || !madeOnRecord(db, id, ending.made).isEmpty())
+        return {Ended::AlreadySo, e, e.unapplied};
+    if (!e.made.isEmpty() && !sameNumbers(e.made, ending.made)) {
+        EndResult kept = keepApart(db, e, ending, {});
+        tx.commit();
+        return kept;
+    }
+    // Sent, it is unknown now; refused, made after "not made", it is done and
+    // unapplied by the table; unknown, it stays so with the numbers.
+    const Event event = e.state == State::Sent ? Event::NoAnswer : ending.event;
+    const std::optional<Transition> t = e.state == State::Unknown ? Transition{State::Unknown, event, State::Unknown, false}
+                                                                  : next(e.state, event);
+    if (!t)
+        return {Ended::AlreadySo, e, e.unapplied};
+    const bool unapplied = t->to == State::Done;
+    const QString outcome = unapplied ? unappliedOutcome(ending.outcome, afterNotMade.isEmpty()
+                                                                             ? QStringLiteral("此前已登记为没有完成")
+                                                                             : afterNotMade)
+                                      : ending.outcome;
+    if (Sql::updateRow(db, kTable, movedColumns(db, t->to, outcome, ending, unapplied, false), QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1)
+        return {Ended::AlreadySo, read(db, id), false};
+    if (t->from == State::Refused)
+        holdWhatIsFree(db, id, e.request);
+    tx.commit();
+    return {Ended::Moved, read(db, id), unapplied};
 }
 
 QString unappliedOutcome(const QString& recorded, const QString& why)

@@ -10,15 +10,17 @@
 // A request's life is a table (transitions()): its state and what happens
 // to it give its next state. A "made" answer (paid, issued, printed) is never
 // dropped: after the operator recorded "not made" it is kept as made and
-// unapplied, and a second answer naming other numbers than the first is kept
-// on a row of its own, done and unapplied, listed for the operator. A done
-// request left unapplied ends when it is settled: applied to its months,
-// refunded, voided or red-lettered.
+// unapplied, and a second answer naming other numbers than those on the row
+// is kept on a row of its own, done and unapplied, listed for the operator.
+// Numbers a party made stay on their row: no later finding overwrites them,
+// and "not made" over them leaves them made, unapplied. A done request left
+// unapplied holds its months and tickets, for every road, until it is
+// settled: applied to its months, refunded, voided or red-lettered.
 //
 // The roads drive a request through RequestDriver.h (a Flight, its reply,
 // the operator's findings, the recording and settling of what was made);
-// record(), answer(), end(), settle() and stopRecording() below are the
-// driver's own moves on the row.
+// record(), answer(), end(), keepUnwritten(), settle() and stopRecording()
+// below are the driver's own moves on the row.
 //
 // record() checks the months (through the caller's check, which runs the
 // ledger's own transitions and is taken back), computes the amount they bill,
@@ -98,8 +100,10 @@ std::optional<BookTransition> nextBooks(Books from, BookEvent event);
 QString partyText(Party p);
 QString stateText(State s);
 QString settlementText(Settlement s);
-// Where the operator settles a request of that party: the screen's title.
-QString settledIn(Party p);
+// Where the operator settles a request of that party: the screen's title;
+// made: one done and left unapplied (a VAT invoice printed is voided from
+// the cashier's window).
+QString settledIn(Party p, bool made = false);
 // Every party, in the order of Party: each has its texts above (the
 // switches over Party name every one of them, or the build fails).
 const QList<Party>& parties();
@@ -160,7 +164,7 @@ struct Entry {
     Request request;
     QDateTime sentAt;  // 发送时间
     QDateTime dueAt;   // 到期时间, by the database's clock: its wait is surely over then
-    Run run;
+    Run run;          // the program that sent it; once done and recording, the one recording it
     State state = State::Sent;
     QString outcome;   // 结果, what the operator reads
     Made made;
@@ -233,7 +237,8 @@ struct Ending {
 };
 // The row `id` takes `ending` by the table, from the state it is in now
 // (read under the write lock): it gives back its months and tickets as it
-// leaves sent or unknown for done or refused. Joins the caller's
+// leaves sent or unknown refused, or done and applied; done and recording
+// or unapplied, it holds them still. Joins the caller's
 // transaction. Throws AppError on a database failure, and when the numbers
 // made are on record for another request (AppError with ErrNo::InvalidUse
 // and the text of madeOnRecord).
@@ -252,7 +257,9 @@ struct Answer {
     Ending ending;
     // What the party made, written whenever a made answer is recorded (on
     // the row or on a row of its own), applied or not, before it is applied:
-    // a payment's own record, an invoice's ticket. May be empty.
+    // a payment's own record, an invoice's ticket. With a "not made" answer
+    // over a row that holds numbers a party made: how those numbers are
+    // kept, as they win. May be empty.
     std::function<void(const Entry& row)> keep;
     // What was made applied to its months (stamped, its ticket recorded),
     // for the request row.id: run only when the answer is to be applied; a
@@ -272,19 +279,32 @@ struct Answered {
 // meanwhile (another desk recorded "not made" between the read and the
 // write), the answer is decided again against the row as it stands now and
 // what was applied is taken back: a made answer after "not made" is kept,
-// done and unapplied, never dropped. Joins the caller's transaction. Throws
-// AppError as end() does.
+// done and unapplied, holding again the months it could still pay, never
+// dropped. Over a row that holds numbers a party made, a made answer naming
+// others is kept apart (Kept) and "not made" makes the row done with its own
+// numbers, unapplied and holding (see Answer::keep). Joins the caller's
+// transaction. Throws AppError as end() does.
 Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a);
+
+// A made answer (ending) that could not be written, its numbers kept on the
+// row in a write transaction of its own, listed for the operator: sent, the
+// row is unknown with them; unknown, it stays so with them; refused (made
+// after "not made"), it is done and unapplied (afterNotMade saying why),
+// holding what it could still pay for. Other numbers than those on the row
+// are kept apart. Nothing written when they are on record already. What the
+// road keeps of a made answer (Answer::keep) is not written.
+EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending, const QString& afterNotMade);
 
 // A done row left unapplied (or still recording), now settled: applied to
 // its months, refunded, voided or red-lettered, with the outcome the
-// operator reads. False, and nothing written, when the row is not so.
-// Joins the caller's transaction.
+// operator reads; its months and tickets are free. False, and nothing
+// written, when the row is not so. Joins the caller's transaction. A road
+// that applies it writes its months acting for it (they are its own).
 bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& outcome, const QString& by,
             const QDateTime& at);
 // A done row still recording: its desk could not record it (why), so it is
-// unapplied now and listed. False when it was not recording. Joins the
-// caller's transaction.
+// unapplied now and listed, holding its months and tickets until it is
+// settled. False when it was not recording. Joins the caller's transaction.
 bool stopRecording(const QSqlDatabase& db, qint64 id, const QString& why);
 
 // What a done row left unapplied says: what was recorded, then "；未入账："

@@ -34,12 +34,14 @@ Answered reply(const QSqlDatabase& db, qint64 id, From from, const Reply& r, con
         return answer(db, id, Answer{ending, a.keep, a.apply, a.afterNotMade});
     } catch (const AppError&) {
         // What the party made is never dropped: its numbers stay on the row,
-        // the outcome unknown, for the operator to record by them.
+        // whatever its state, listed for the operator to record by them.
         if (alone && r.said == Said::Made && !r.made.isEmpty()) {
             try {
-                end(db, id, {Event::NoAnswer, r.outcome + kNotWritten, r.made, by, at});
+                Ending unwritten = ending;
+                unwritten.outcome = r.outcome + kNotWritten;
+                keepUnwritten(db, id, unwritten, a.afterNotMade);
             } catch (const AppError&) {
-                // Left sent: it comes back as unknown all the same.
+                // Left as it was: sent, it comes back as unknown all the same.
             }
         }
         throw;

@@ -16,7 +16,7 @@
 //   leaves it sent, and the end of its wait by the database's clock, or its
 //   program found gone, lists it;
 // - a reply that could not be written keeps the numbers the party made on
-//   the row, as unknown, for the operator to record;
+//   the row, listed for the operator to record (see keepUnwritten());
 // - later replies, the operator's findings in the party's records, and
 //   what became of a done request in the books (recorded, unapplied,
 //   settled) go through the same functions.
@@ -47,14 +47,14 @@ struct Reply {
     Said said = Said::Nothing;
     QString outcome; // what the operator reads
     // What the party made (its numbers); kept on the row even when the
-    // recording of a made reply fails and the row is left unknown.
+    // recording of a made reply fails.
     OutsideRequests::Made made{};
     // Made, and not to be applied to its months here (its collection is
-    // not recorded by this answer).
+    // not recorded by this answer): it holds them until it is settled.
     bool unapplied = false;
     // Made, and its desk goes on to record it: the months and tickets stay
-    // held until that recording settles it (recorded()) or fails
-    // (notRecorded()).
+    // held until that recording settles it (recorded()), or fails
+    // (notRecorded()) and leaves it unapplied.
     bool recording = false;
 };
 
@@ -68,7 +68,7 @@ struct Apply {
 // The reply to request `id`, applied once (see answer()). Joins the
 // caller's transaction. When it cannot be written (an AppError) and the
 // caller holds no transaction, what a made reply named is kept on the row
-// as an unknown outcome ("；记录失败"), for the operator to record, and the
+// ("；记录失败") by keepUnwritten(), for the operator to record, and the
 // error is thrown on.
 Answered reply(const QSqlDatabase& db, qint64 id, From from, const Reply& r, const Apply& a, const QString& by,
                const QDateTime& at);
@@ -137,8 +137,9 @@ bool recorded(const QSqlDatabase& db, qint64 id, const QString& outcome, const Q
 // the caller's transaction; false, and nothing written, when not so.
 bool settled(const QSqlDatabase& db, qint64 id, Settlement how, const QString& outcome, const QString& by,
              const QDateTime& at);
-// A done request its desk could not record (why): unapplied, its months
-// freed, listed. False when it was not recording.
+// A done request its desk could not record (why): unapplied, listed,
+// holding its months and tickets until settled. False when it was not
+// recording.
 bool notRecorded(const QSqlDatabase& db, qint64 id, const QString& why);
 
 } // namespace OutsideRequests

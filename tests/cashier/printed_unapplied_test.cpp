@@ -255,7 +255,7 @@ TEST_F(PrintedUnappliedTest, TheHandBackNamesTheRowTheRecordingSettles)
 
 // The recording failing on the database (another desk holding the write lock
 // past the wait) leaves the printed invoice unapplied and listed at once, its
-// months free: never recording for nobody.
+// months held by it until it is voided: never recording for nobody.
 TEST_F(PrintedUnappliedTest, ARecordingThatFailsOnTheDatabaseLeavesItsInvoiceListed)
 {
     std::optional<BetweenStatements> busy;
@@ -266,7 +266,8 @@ TEST_F(PrintedUnappliedTest, ARecordingThatFailsOnTheDatabaseLeavesItsInvoiceLis
     busy.reset();
     EXPECT_EQ(paid(), "") << "nothing of this collection written";
     EXPECT_EQ(journal(), "已完成|票据簿 B01，票号 00000102；未入账：database is locked|1");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its months are free";
+    EXPECT_EQ(rows("SELECT DISTINCT 请求ID FROM 外部请求占用"), rows("SELECT ID FROM 外部请求日志"))
+        << "its months are held until it is voided";
     reopen({MsgBox::No});
     EXPECT_EQ(boxes.texts(), QStringList{question("；未入账：database is locked")});
 }

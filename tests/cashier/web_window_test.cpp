@@ -416,6 +416,23 @@ TEST_F(WebWindowTest, AnInvoiceIsKeptWhenTheDatabaseFailsOnItsMonthsOrAsItsNumbe
     EXPECT_EQ(written(), before);
     EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList({"未知|发票代码 044001900111，发票号码 00876543；记录失败"}));
     invoice.next = nullptr;
+
+    // Opened again with the database whole, the invoice is recorded by the
+    // numbers kept, none asked afresh.
+    delete form;
+    form = nullptr;
+    exec("DROP TRIGGER 断开");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes);
+    form = new frm停车费收费;
+    form->show();
+    form->Form_Load();
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.texts()[1], "已登记该张电子发票（发票代码 044001900111，发票号码 00876543），其收款未记录："
+                                "请把该发票做红冲处理，所选月份仍未收款，可另行收款开票");
+    EXPECT_EQ(rows("SELECT 状态, 未入账, 发票代码, 发票号码 FROM 外部请求日志"),
+              QStringList({"已完成|1|044001900111|00876543"}));
 }
 
 TEST_F(WebWindowTest, MonthsTakenBeforeTheRequestAreRefusedBeforeAnythingIsAsked)

@@ -1031,7 +1031,9 @@ TEST_F(VatDialogTest, AFileNameOnRecordIsNeverWrittenAgain)
 // late result, read before the next export or when the next file's wait
 // ends, is recorded as made and unapplied (the cashier lists it to void) and
 // the operator told; a late failure refuses what was not refused yet. The
-// next file goes out all the same.
+// next file goes out all the same, save for this payment's months once a
+// print of them is kept unapplied: held by it until it is voided, they are
+// not invoiced twice.
 TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
 {
     using OutsideRequests::Event;
@@ -1047,10 +1049,13 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
         bool duringTheWait;  // the result comes while the next file waits (and ends that wait)
         QString journal;     // the earlier file's 状态|结果|未入账|票据簿|票据号 after
         QString told;        // the first message, "" for none
+        QString held = {};   // the refusal of the next file, "" when it goes out
     };
+    const QString heldByThePrint = "202405月份有一笔增值税发票已完成，尚未入账（金额 350.00，发送于 2024-06-15 09:50:00），"
+                                   "本次处理未记录，请先在[停车费收费]中核对并登记其结果";
     const QList<Case> cases{
         {"not printed, says the operator; printed before the next export", 101, Event::AnsweredNot, true, false,
-         "已完成|票据簿 B01，票号 00012343；未入账：此前已登记为未开出|1|B01|00012343", refusedThenPrinted},
+         "已完成|票据簿 B01，票号 00012343；未入账：此前已登记为未开出|1|B01|00012343", refusedThenPrinted, heldByThePrint},
         {"not printed, says the operator; printed during the next file's wait", 101, Event::AnsweredNot, true, true,
          "已完成|票据簿 B01，票号 00012343；未入账：此前已登记为未开出|1|B01|00012343", refusedThenPrinted},
         {"refused, and a late failure", 101, Event::AnsweredNot, false, false,
@@ -1103,9 +1108,11 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
             form->Command1->click();
         }
         boxes.onShow = nullptr;
-        EXPECT_EQ(fake->names, QStringList{"88800000057.XML"}) << "the next file goes out";
-        EXPECT_EQ(form->Picture1->Text1->text(), "00012345") << "the file's own answer located";
-        if (!c.duringTheWait) {
+        EXPECT_EQ(boxes.texts().filter("本次处理未记录"), c.held.isEmpty() ? QStringList() : QStringList{c.held});
+        EXPECT_EQ(fake->names, c.held.isEmpty() ? QStringList{"88800000057.XML"} : QStringList())
+            << "the next file goes out, save over a print kept unapplied";
+        EXPECT_EQ(form->Picture1->Text1->text(), c.held.isEmpty() ? "00012345" : "") << "the file's own answer located";
+        if (!c.duringTheWait && c.held.isEmpty()) {
             EXPECT_EQ(items(form->Picture1->List1).contains("00012343"), !c.printed)
                 << "the next file's location offers a printed number as a misprint";
         }
@@ -1119,6 +1126,7 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 票据号 = '00012343'").toInt(), c.printed ? 1 : 0);
         // "已作废" in the cashier's window voids the number in its book.
         EXPECT_EQ(CashierStore::voidUnappliedPrint(db(), earlier, "1001", Clock::now()), c.printed);
+        EXPECT_NE(OutsideRequests::holderOfMonth(db(), c.month), earlier) << "voided, it holds nothing";
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012343' AND 作废日期 IS NOT NULL")
                       .toInt(),
                   c.printed ? 1 : 0);

@@ -273,9 +273,10 @@ TEST_F(OutsideRequestsTest, TheLifeOfARequestFollowsItsTable)
         {Unknown, NoAnswer, Ended::AlreadySo, Unknown, false, true},
         {Unknown, FoundMade, Ended::Moved, Done, false, false},
         {Unknown, FoundNotMade, Ended::Moved, Refused, false, false},
-        // Made after "not made": kept, unapplied.
-        {Refused, Answered, Ended::Moved, Done, true, false},
-        {Refused, FoundMade, Ended::Moved, Done, true, false},
+        // Made after "not made": kept, unapplied, holding again the month
+        // it could still pay.
+        {Refused, Answered, Ended::Moved, Done, true, true},
+        {Refused, FoundMade, Ended::Moved, Done, true, true},
         {Refused, AnsweredNot, Ended::AlreadySo, Refused, false, false},
         {Refused, NoAnswer, Ended::AlreadySo, Refused, false, false},
         // Done stays done: "not made" or silence after it changes nothing.
@@ -406,15 +407,18 @@ TEST_F(OutsideRequestsTest, APrintedInvoiceIsUnappliedOnlyOnceItsDeskCouldNotRec
     EXPECT_EQ(OutsideRequests::unapplied(db(), "01").size(), 1);
     exec("UPDATE 外部请求日志 SET 进程标识 = ? WHERE ID = ?", {OutsideRequests::thisRun().token, id});
 
-    // The recording failed: unapplied, listed, the months free.
+    // The recording failed: unapplied, listed, its months held until the
+    // print is settled.
     ASSERT_TRUE(OutsideRequests::stopRecording(db(), id, "收款未记录"));
     const Entry after = OutsideRequests::read(db(), id);
     EXPECT_TRUE(after.unapplied);
     EXPECT_FALSE(after.recording);
     EXPECT_EQ(after.outcome, "票据簿 FP2024A，票号 03001007；未入账：收款未记录");
-    EXPECT_TRUE(holds().isEmpty());
+    EXPECT_EQ(holds().size(), 2);
     EXPECT_EQ(OutsideRequests::unapplied(db(), "01").size(), 1);
     EXPECT_FALSE(OutsideRequests::stopRecording(db(), id, "again"));
+    ASSERT_TRUE(OutsideRequests::settle(db(), id, Settlement::Voided, "已作废", "1002", kAt));
+    EXPECT_TRUE(holds().isEmpty());
 }
 
 // Requests without an outcome: unknown ones, and sent ones whose wait is

@@ -119,7 +119,9 @@ TEST_F(RequestAnswersTest, AnAnswerTheMonthsRefuseIsKeptDoneAndUnappliedWithWhy)
     EXPECT_EQ(r.end.entry.outcome, "交易单号 J1；未入账：所选月份的应收合计与支付金额不符");
     EXPECT_EQ(orderOnMay(), "") << "the stamp is taken back";
     EXPECT_EQ(kept, QStringList({"J1"}));
-    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0) << "its months are free for the operator's settling";
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), id) << "kept unapplied, it holds its months";
+    ASSERT_TRUE(OutsideRequests::settle(db(), id, Settlement::Refunded, "交易单号 J1；已退款", "1001", kAt));
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0) << "settled, they are free";
 
     a.apply = [](const Entry&) -> std::optional<NotApplied> { throw AppError(ErrNo::InvalidUse, QStringLiteral("坏")); };
     const qint64 second = sent();
@@ -149,6 +151,7 @@ TEST_F(RequestAnswersTest, AMadeAnswerMeetingNotMadeBetweenReadAndWriteIsKeptUna
     EXPECT_EQ(orderOnMay(), "") << "not applied over the operator's \"not made\"";
     EXPECT_EQ(kept, QStringList({"J1"})) << "the payment made has its record";
     EXPECT_EQ(OutsideRequests::unapplied(db(), "01").size(), 1);
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), id) << "it holds May again until it is settled";
 }
 
 // Every cell of both tables: a move in the table is taken, any other changes
@@ -168,7 +171,7 @@ TEST_F(RequestAnswersTest, EveryCellOfTheLifeTablesIsTakenOrRefused)
                 const Event to = from == State::Done ? Event::Answered
                                  : from == State::Refused ? Event::AnsweredNot
                                                          : Event::NoAnswer;
-                OutsideRequests::endAlone(db(), id, ending(to, order(own)));
+                OutsideRequests::endAlone(db(), id, ending(to, to == Event::NoAnswer ? Made{} : order(own)));
             }
             const Entry before = OutsideRequests::read(db(), id);
             ASSERT_EQ(before.state, from);
@@ -179,7 +182,8 @@ TEST_F(RequestAnswersTest, EveryCellOfTheLifeTablesIsTakenOrRefused)
                 EXPECT_EQ(r.ended, Ended::Moved);
                 EXPECT_EQ(after.state, t->to);
                 EXPECT_EQ(after.unapplied, t->unapplied);
-                EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may) != 0, t->to == State::Unknown);
+                EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may) != 0, t->to == State::Unknown || t->unapplied)
+                    << "unknown or kept unapplied, it holds its month";
             } else {
                 EXPECT_EQ(r.ended, Ended::AlreadySo);
                 EXPECT_EQ(after.state, before.state);
@@ -212,7 +216,8 @@ TEST_F(RequestAnswersTest, EveryCellOfTheLifeTablesIsTakenOrRefused)
             EXPECT_EQ(moved, t.has_value());
             EXPECT_EQ(OutsideRequests::read(db(), id).books(), t ? t->to : from);
             if (t) {
-                EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0) << "settled or unapplied: its months are free";
+                EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may) != 0, t->to == Books::Unapplied)
+                    << "unapplied, it holds its months until settled";
             }
         }
 }

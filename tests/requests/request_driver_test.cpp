@@ -2,6 +2,7 @@
 // reply that cannot be written and a recording that never ends leave on the
 // row, whichever road drives it.
 #include <QDateTime>
+#include <functional>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 
@@ -143,26 +144,188 @@ TEST_F(RequestDriverTest, EachSayingOfEachSpeakerMovesTheRowByTheTable)
             OutsideRequests::reply(db(), id, c.from, r, {}, QStringLiteral("1002"), kAt.addSecs(9));
         EXPECT_EQ(a.end.entry.state, c.to);
         EXPECT_EQ(a.end.entry.endedBy, "1002");
-        // Every outcome but unknown frees the month.
-        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), c.to == State::Unknown ? id : 0);
+        // Refused frees the month; unknown, or made and kept unapplied, holds it.
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), c.to == State::Refused ? 0 : id);
         if (c.to == State::Unknown)
             OutsideRequests::reply(db(), id, From::Operator, Reply{Said::NotMade, QString()}, {}, QStringLiteral("1002"), kAt);
+        if (c.to == State::Done) {
+            ASSERT_TRUE(OutsideRequests::settled(db(), id, OutsideRequests::Settlement::Refunded, QStringLiteral("已退款"),
+                                                 QStringLiteral("1002"), kAt));
+        }
     }
 }
 
-// A made reply whose recording fails is not dropped: its numbers stay on the
-// row, unknown, for the operator to record by them; the failure is said.
-TEST_F(RequestDriverTest, AMadeReplyThatCannotBeWrittenKeepsItsNumbersOnTheRow)
+// A made reply whose recording fails is not dropped, whatever the row went
+// through before: its numbers stay on a row, said not recorded, listed for
+// the operator and holding the month they could pay.
+TEST_F(RequestDriverTest, AMadeReplyThatCannotBeWrittenKeepsItsNumbersOnARowListed)
 {
-    Flight flight(db(), request(), kAt);
+    struct Case {
+        const char* name;
+        std::function<void(qint64 id)> before;
+        State state;
+        bool unapplied;
+        QString outcome;
+        bool apart; // on a row of its own
+        bool held;  // May held by the row with the numbers
+    };
+    const QString notWritten = QStringLiteral("交易单号 J7；记录失败");
+    const auto said = [&](qint64 id, From from, const Reply& r, const Apply& a = {}) {
+        OutsideRequests::reply(db(), id, from, r, a, QStringLiteral("1001"), kAt);
+    };
+    const Case cases[] = {
+        {"sent", {}, State::Unknown, false, notWritten, false, true},
+        {"left unknown", [&](qint64 id) { said(id, From::Party, Reply{}); }, State::Unknown, false, notWritten, false, true},
+        {"found not paid first",
+         [&](qint64 id) { said(id, From::Operator, Reply{Said::NotMade, QStringLiteral("核对：没有扣款")}); }, State::Done,
+         true, notWritten + "；未入账：此前已登记为没有扣款", false, true},
+        {"paid by another payment", [&](qint64 id) { said(id, From::Party, paid("J1"), stamping()); }, State::Done, true,
+         notWritten + "；未入账：与先前登记的结果不同", true, false},
+    };
     Apply failing;
     failing.keep = [](const Entry&) { throw AppError(ErrNo::InvalidUse, QStringLiteral("数据库忙")); };
-    EXPECT_THROW(flight.replied(paid("J7"), failing, kAt.addSecs(3)), AppError);
-    const Entry e = OutsideRequests::read(db(), flight.id());
-    EXPECT_EQ(e.state, State::Unknown);
-    EXPECT_EQ(e.made.order, "J7");
-    EXPECT_EQ(e.outcome, "交易单号 J7；记录失败");
-    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), flight.id());
+    failing.afterNotMade = QStringLiteral("此前已登记为没有扣款");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE WYZJ SET 交易订单号 = NULL, 商户订单号 = NULL");
+        const qint64 id = OutsideRequests::record(db(), request(), kAt).id;
+        ASSERT_NE(id, 0);
+        if (c.before)
+            c.before(id);
+        EXPECT_THROW(OutsideRequests::reply(db(), id, From::Party, paid("J7"), failing, QStringLiteral("1001"), kAt),
+                     AppError);
+        const qint64 on = scalar("SELECT ID FROM 外部请求日志 WHERE 交易单号 = 'J7'").toLongLong();
+        ASSERT_NE(on, 0) << "the numbers are on no row";
+        EXPECT_EQ(on != id, c.apart);
+        const Entry e = OutsideRequests::read(db(), on);
+        EXPECT_EQ(e.state, c.state);
+        EXPECT_EQ(e.unapplied, c.unapplied);
+        EXPECT_EQ(e.outcome, c.outcome);
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may) == on, c.held);
+        QList<qint64> listed;
+        for (const Entry& l : OutsideRequests::pending(db(), QStringLiteral("01")) + OutsideRequests::unapplied(db(), QStringLiteral("01")))
+            listed << l.id;
+        EXPECT_TRUE(listed.contains(on));
+    }
+}
+
+// Numbers a party made kept on an unknown row (their reply could not be
+// written) are never overwritten nor refused away: a finding naming others
+// is kept beside them, with its own record; "not made", from the operator
+// or the party, leaves them made, unapplied and holding, with theirs.
+TEST_F(RequestDriverTest, AFindingOverNumbersKeptOnTheRowNeverTakesThemAway)
+{
+    struct Case {
+        const char* name;
+        From from;
+        Reply finding;
+        State state; // of the row with J7
+        bool unapplied;
+        QString outcome;
+        bool held;         // May held by it
+        QStringList kept;  // the records kept
+        QString apart;     // the numbers kept on a row of their own
+    };
+    const QString why = QStringLiteral("交易单号 J7；记录失败");
+    const Case cases[] = {
+        {"other numbers found", From::Operator, paid("J8"), State::Unknown, false, why, true, {"J8"}, "J8"},
+        {"not paid found", From::Operator, Reply{Said::NotMade, QStringLiteral("核对：没有扣款")}, State::Done, true,
+         "交易单号 J7，商户订单号 MJ7；未入账：核对：没有扣款，与此前收到的结果不同", true, {"J7"}, {}},
+        {"not paid answered late", From::Party, Reply{Said::NotMade, QStringLiteral("未支付")}, State::Done, true,
+         "交易单号 J7，商户订单号 MJ7；未入账：未支付，与此前收到的结果不同", true, {"J7"}, {}},
+        {"the same numbers found", From::Operator, paid("J7"), State::Done, false, "交易单号 J7", false, {"J7"}, {}},
+    };
+    Apply failing;
+    failing.keep = [](const Entry&) { throw AppError(ErrNo::InvalidUse, QStringLiteral("数据库忙")); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE WYZJ SET 交易订单号 = NULL, 商户订单号 = NULL");
+        const qint64 id = OutsideRequests::record(db(), request(), kAt).id;
+        EXPECT_THROW(OutsideRequests::reply(db(), id, From::Party, paid("J7"), failing, QStringLiteral("1001"), kAt),
+                     AppError);
+        QStringList kept;
+        Apply keeping = stamping();
+        keeping.keep = [&](const Entry& row) { kept << row.made.order; };
+        OutsideRequests::reply(db(), id, c.from, c.finding, keeping, QStringLiteral("1002"), kAt.addSecs(60));
+        const Entry e = OutsideRequests::read(db(), id);
+        EXPECT_EQ(e.state, c.state);
+        EXPECT_EQ(e.unapplied, c.unapplied);
+        EXPECT_EQ(e.made.order, "J7");
+        EXPECT_EQ(e.outcome, c.outcome);
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may) == id, c.held);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(scalar("SELECT 交易单号 FROM 外部请求日志 WHERE 上一请求ID = ?", {id}).toString(), c.apart);
+        QList<qint64> listed;
+        for (const Entry& l : OutsideRequests::pending(db(), QStringLiteral("01")) + OutsideRequests::unapplied(db(), QStringLiteral("01")))
+            listed << l.id;
+        EXPECT_EQ(listed.contains(id), c.state == State::Unknown || c.unapplied);
+    }
+}
+
+// A payment kept unapplied holds its months for every road until it is
+// settled, and the road that applies it takes them as its own; one kept
+// after another road collected its month meanwhile holds nothing.
+TEST_F(RequestDriverTest, APaymentKeptUnappliedHoldsItsMonthsForEveryRoadUntilSettled)
+{
+    const auto notPaidThenPaid = [&](const QString& order, const std::function<void()>& meanwhile) {
+        const qint64 id = OutsideRequests::record(db(), request(), kAt).id;
+        OutsideRequests::reply(db(), id, From::Operator, Reply{Said::NotMade, QStringLiteral("核对：没有扣款")}, {},
+                               QStringLiteral("1002"), kAt);
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0);
+        meanwhile();
+        const OutsideRequests::Answered late =
+            OutsideRequests::reply(db(), id, From::Party, paid(order), stamping(), QStringLiteral("1001"), kAt.addSecs(90));
+        EXPECT_TRUE(late.end.entry.unapplied);
+        return id;
+    };
+    Ledger::Collection cash;
+    cash.receiptDate = kAt.date();
+    cash.method = QStringLiteral("现金");
+    const qint64 kept = notPaidThenPaid(QStringLiteral("J1"), [] {});
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), kept);
+    const Ledger::Result refused = Ledger::collect(db(), Ledger::Payer::registration(7), {may, std::nullopt}, cash);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->why, Ledger::Why::Held);
+    EXPECT_EQ(refused->request, kept);
+    // Applied to its months by the road that settles it: its own.
+    EXPECT_FALSE(Ledger::payByScan(db(), Ledger::Payer::registration(7).actingFor(kept), {may, std::nullopt},
+                                   QStringLiteral("J1"), QStringLiteral("MJ1")).has_value());
+    ASSERT_TRUE(OutsideRequests::settled(db(), kept, OutsideRequests::Settlement::Applied, QStringLiteral("已入账"),
+                                         QStringLiteral("1002"), kAt));
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0);
+
+    exec("UPDATE WYZJ SET 交易订单号 = NULL, 商户订单号 = NULL");
+    const qint64 late = notPaidThenPaid(QStringLiteral("J2"), [&] {
+        ASSERT_FALSE(Ledger::collect(db(), Ledger::Payer::registration(7), {may, std::nullopt}, cash).has_value());
+    });
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0) << "collected by cash, May cannot be collected twice";
+    QList<qint64> listed;
+    for (const Entry& l : OutsideRequests::unapplied(db(), QStringLiteral("01")))
+        listed << l.id;
+    EXPECT_EQ(listed, QList<qint64>{late});
+}
+
+// A recording is judged by the program recording it: a request left unknown
+// by a program gone since, recorded by this one, is being recorded here, not
+// left by nobody.
+TEST_F(RequestDriverTest, ARecordingIsJudgedByTheProgramRecordingItNotTheSender)
+{
+    const qint64 id = OutsideRequests::record(db(), request(), kAt).id;
+    OutsideRequests::reply(db(), id, From::Party, Reply{}, {}, QStringLiteral("1001"), kAt);
+    exec("UPDATE 外部请求日志 SET 进程标识 = 'a run that crashed' WHERE ID = ?", {id});
+    Reply printed = paid("J1");
+    printed.recording = true;
+    OutsideRequests::reply(db(), id, From::Operator, printed, {}, QStringLiteral("1001"), kAt);
+    const Entry e = OutsideRequests::read(db(), id);
+    ASSERT_TRUE(e.recording);
+    EXPECT_FALSE(e.recordingLeft(OutsideRequests::serverNow(db())));
+    EXPECT_TRUE(OutsideRequests::unapplied(db(), QStringLiteral("01")).isEmpty());
+    const QString held = Ledger::heldRefusal(db(), Ledger::read(db(), may)).text();
+    EXPECT_TRUE(held.contains("该请求正在本收费点入账")) << held.toStdString();
 }
 
 // A done request its desk goes on to record holds its months until that

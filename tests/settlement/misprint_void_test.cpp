@@ -1,7 +1,8 @@
 // A printed invoice the settlement could not record, set aside by the
 // operator: when its number can no longer be voided, the print it came from
-// is left unapplied and listed with why, its months and ticket free, never
-// left recording for a desk that has given it up.
+// is left unapplied and listed with why, its months and ticket held by it
+// until the operator settles it, never left recording for a desk that has
+// given it up.
 #include <gtest/gtest.h>
 
 #include "requests/RequestDriver.h"
@@ -50,7 +51,7 @@ protected:
     qint64 may = 0, ticket = 0;
 };
 
-TEST_F(MisprintVoidTest, ANumberNoLongerFreeLeavesThePrintUnappliedWithWhyAndFreesItsHolds)
+TEST_F(MisprintVoidTest, ANumberNoLongerFreeLeavesThePrintUnappliedWithWhyHoldingItsMonthAndTicket)
 {
     struct Case {
         const char* name;
@@ -64,13 +65,16 @@ TEST_F(MisprintVoidTest, ANumberNoLongerFreeLeavesThePrintUnappliedWithWhyAndFre
         SCOPED_TRACE(c.name);
         exec("UPDATE 票据 SET 开票日期 = NULL, 作废日期 = NULL");
         exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
         const qint64 print = printRecording();
         BetweenStatements otherDesk("UPDATE 票据", [&] { exec(c.meanwhile); });
         EXPECT_FALSE(SettlementStepsStore::voidMisprinted(db(), {"SK1", "00012345", ticket, print}, kAt.date(), "1002", why));
         ASSERT_TRUE(otherDesk.acted());
         EXPECT_EQ(rows("SELECT 状态, 未入账, 入账中, 了结, 结果 FROM 外部请求日志"),
                   QStringList{"已完成|1|0|<null>|票据簿 SK1，票号 00012345；未入账：" + why});
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its month and ticket are free";
+        EXPECT_EQ(rows("SELECT 类别, 对象ID, 请求ID FROM 外部请求占用 ORDER BY 类别 = '票据'"),
+                  QStringList({QString("月份|%1|%2").arg(may).arg(print), QString("票据|%1|%2").arg(ticket).arg(print)}))
+            << "its month and ticket stay held until it is settled";
         const QList<OutsideRequests::Entry> listed = OutsideRequests::unapplied(db(), "01");
         ASSERT_EQ(listed.size(), 1);
         EXPECT_EQ(listed[0].id, print);

@@ -34,6 +34,7 @@
 #include "invoicing/TaxStore.h"
 #include "ledger/LedgerTexts.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 #include "settlement/SettlementStepsStore.h"
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
@@ -1233,6 +1234,41 @@ TEST_F(SettlementStepsTest, TheClearingGivesBackTheLedgersRefusalOfAHeldMonth)
     EXPECT_EQ(held->text(), heldText(zj("202408")));
     EXPECT_EQ(ledgerState(), before);
     EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+}
+
+// A scan found not paid and then paid after all is kept unapplied, and holds
+// its month for the settlement as for every road: the clearing that would
+// collect that month again is refused naming the payment, until the payment
+// is settled (refunded).
+TEST_F(SettlementStepsTest, TheClearingIsRefusedAMonthAPaymentKeptUnappliedHolds)
+{
+    using OutsideRequests::From;
+    using OutsideRequests::Reply;
+    using OutsideRequests::Said;
+    const qint64 scan = heldByAnotherDesk({zj("202405")});
+    OutsideRequests::reply(db(), scan, From::Operator, Reply{Said::NotMade, "核对：没有扣款"}, {}, "1002", Clock::now());
+    Reply paid{Said::Made, "交易单号 J1"};
+    paid.made.order = "J1";
+    OutsideRequests::reply(db(), scan, From::Party, paid, {}, "1002", Clock::now());
+    ASSERT_TRUE(OutsideRequests::read(db(), scan).unapplied);
+
+    SettlementStepsStore::Clearing c = keepingEveryMonth();
+    c.plan.keep.removeAll(zj("202405"));
+    c.plan.collect = {zj("202405")};
+    c.receiptDate = QDate(2024, 6, 15);
+    c.method = "现金";
+    c.collector = "王强";
+    const QString before = ledgerState();
+    Ledger::Result held;
+    EXPECT_EQ(SettlementStepsStore::clear(db(), c, nullptr, &held), SettlementStepsStore::Outcome::Held);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->request, scan);
+    EXPECT_EQ(ledgerState(), before);
+
+    ASSERT_TRUE(OutsideRequests::settled(db(), scan, OutsideRequests::Settlement::Refunded, "交易单号 J1；已退款", "1002",
+                                         Clock::now()));
+    EXPECT_EQ(SettlementStepsStore::clear(db(), c), SettlementStepsStore::Outcome::Done);
+    EXPECT_EQ(ledger("202405", "ZJ_SKRQ"), "2024-06-15");
 }
 
 } // namespace

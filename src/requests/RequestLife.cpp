@@ -1,0 +1,147 @@
+// The life of a request as data: its transitions and those of its books,
+// and the texts its states are stored as.
+#include "requests/OutsideRequests.h"
+
+#include "common/Sql.h"
+#include "platform/Errors.h"
+
+namespace OutsideRequests {
+
+const QList<Transition>& transitions()
+{
+    using enum State;
+    using enum Event;
+    static const QList<Transition> table = {
+        {Sent, Answered, Done, false},
+        {Sent, AnsweredNot, Refused, false},
+        {Sent, NoAnswer, Unknown, false},
+        {Sent, FoundMade, Done, false},
+        {Sent, FoundNotMade, Refused, false},
+        {Unknown, Answered, Done, false},
+        {Unknown, AnsweredNot, Refused, false},
+        {Unknown, FoundMade, Done, false},
+        {Unknown, FoundNotMade, Refused, false},
+        // Made after "not made": what the party did stands, unapplied.
+        {Refused, Answered, Done, true},
+        {Refused, FoundMade, Done, true},
+    };
+    return table;
+}
+
+const QList<BookTransition>& bookTransitions()
+{
+    using enum Books;
+    static const QList<BookTransition> table = {
+        {Recording, BookEvent::Settle, Settled},
+        {Recording, BookEvent::StopRecording, Unapplied},
+        {Unapplied, BookEvent::Settle, Settled},
+    };
+    return table;
+}
+
+std::optional<BookTransition> nextBooks(Books from, BookEvent event)
+{
+    for (const BookTransition& t : bookTransitions())
+        if (t.from == from && t.event == event)
+            return t;
+    return std::nullopt;
+}
+
+std::optional<Transition> next(State from, Event event)
+{
+    for (const Transition& t : transitions())
+        if (t.from == from && t.event == event)
+            return t;
+    return std::nullopt;
+}
+
+Event answerTo(State to)
+{
+    switch (to) {
+    case State::Done: return Event::Answered;
+    case State::Refused: return Event::AnsweredNot;
+    case State::Sent:
+    case State::Unknown: break;
+    }
+    return Event::NoAnswer;
+}
+
+QString partyText(Party p)
+{
+    switch (p) {
+    case Party::QrPayment: return QStringLiteral("扫码支付");
+    case Party::EInvoice: return QStringLiteral("电子发票");
+    case Party::VatFile: return QStringLiteral("增值税发票");
+    case Party::TaxPrint: return QStringLiteral("税控发票");
+    case Party::TaxRefund: return QStringLiteral("税控退票");
+    }
+    return {};
+}
+
+QString stateText(State s)
+{
+    switch (s) {
+    case State::Sent: return QStringLiteral("已发送");
+    case State::Done: return QStringLiteral("已完成");
+    case State::Refused: return QStringLiteral("被拒绝");
+    case State::Unknown: return QStringLiteral("未知");
+    }
+    return {};
+}
+
+QString settlementText(Settlement s)
+{
+    switch (s) {
+    case Settlement::None: return {};
+    case Settlement::Applied: return QStringLiteral("已入账");
+    case Settlement::Refunded: return QStringLiteral("已退款");
+    case Settlement::Voided: return QStringLiteral("已作废");
+    case Settlement::RedLettered: return QStringLiteral("已红冲");
+    }
+    return {};
+}
+
+QString settledIn(Party p, bool made)
+{
+    switch (p) {
+    case Party::QrPayment:
+    case Party::EInvoice: return QStringLiteral("停车费收费");
+    case Party::VatFile: return made ? QStringLiteral("停车费收费") : QStringLiteral("增值税发票打印");
+    case Party::TaxPrint: return QStringLiteral("税控发票打印");
+    case Party::TaxRefund: return QStringLiteral("税控发票退票处理");
+    }
+    return {};
+}
+
+// The parties are numbered from 0 with no gap: every one of them up to the
+// first number without a text.
+static_assert(int(Party::QrPayment) == 0);
+
+const QList<Party>& parties()
+{
+    static const QList<Party> all = [] {
+        QList<Party> list;
+        for (int i = 0; !partyText(Party(i)).isEmpty(); ++i)
+            list << Party(i);
+        return list;
+    }();
+    return all;
+}
+
+Party partyOf(const QString& text)
+{
+    for (Party p : parties())
+        if (partyText(p) == text)
+            return p;
+    throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求的对方“%1”无法识别").arg(text));
+}
+
+Made kept(const Made& made)
+{
+    Made m = made;
+    m.book = Sql::code(m.book);
+    m.paidAt = Sql::dateTimeOf(m.paidAt);
+    return m;
+}
+
+} // namespace OutsideRequests
