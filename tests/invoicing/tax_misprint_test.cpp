@@ -8,9 +8,11 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "common/Sql.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
 #include "platform/Clock.h"
+#include "requests/OutsideRequests.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
@@ -327,8 +329,9 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
 namespace {
 
 // A print of the invoice on openOn's hand-off, sent for ticket ticketId
-// (its book and number the code) ten minutes ago and left unknown.
-qint64 unknownPrint(const QSqlDatabase& db, qint64 ticketId, const QString& code)
+// (its book and number the code) ten minutes ago and left unknown, or left
+// sent by a desk killed while it asked whether the invoice came out.
+qint64 unknownPrint(const QSqlDatabase& db, qint64 ticketId, const QString& code, bool killed)
 {
     OutsideRequests::Request r;
     r.party = OutsideRequests::Party::TaxPrint;
@@ -340,7 +343,10 @@ qint64 unknownPrint(const QSqlDatabase& db, qint64 ticketId, const QString& code
     r.code = code;
     r.operatorCode = "1002";
     const qint64 id = OutsideRequests::record(db, r, Clock::now().addSecs(-600)).id;
-    OutsideRequests::endAlone(db, id, {OutsideRequests::Event::NoAnswer, "打印时窗口关闭", {}, "1002", Clock::now().addSecs(-590)});
+    if (killed)
+        Sql::exec(db, "UPDATE 外部请求日志 SET 进程标识 = 'killed' WHERE ID = ?", {id});
+    else
+        OutsideRequests::endAlone(db, id, {OutsideRequests::Event::NoAnswer, "打印时窗口关闭", {}, "1002", Clock::now().addSecs(-590)});
     return id;
 }
 
@@ -360,6 +366,7 @@ TEST_F(TaxMisprintTest, AnEarlierPrintFoundPrintedIsTheNumberItWasSentFor)
         QString handedBack;
         QString journal; // 状态|结果|票据簿|票据号|未入账
         bool told;       // the operator told the number goes to no invoice
+        bool killed = false; // the earlier print's desk was killed, its row left sent
     };
     const QString recorded = "已完成|票据簿 B001，票号 00012346|B001|00012346|0";
     const QString unapplied = "已完成|票据簿 B001，票号 00012346；未入账：该号码已在其他收费点开具或作废|B001|00012346|1";
@@ -368,6 +375,8 @@ TEST_F(TaxMisprintTest, AnEarlierPrintFoundPrintedIsTheNumberItWasSentFor)
         {"another number is chosen now", "00012347", Meanwhile::Nothing, "B001,00012346,78", recorded, false},
         {"issued meanwhile by another desk", "00012347", Meanwhile::Issued, "", unapplied, true},
         {"voided meanwhile by another desk", "00012347", Meanwhile::Voided, "", unapplied, true},
+        {"its desk killed while it asked, another number chosen now", "00012347", Meanwhile::Nothing, "B001,00012346,78",
+         recorded, false, true},
     };
     const QString question = "上次为这张发票的打印（B001 00012346，2026-03-05 09:20:00）结果未知。\r\n"
                              "为免重复开票，请先在税控软件的记录中查看这张发票是否已经开出：\r\n\r\n"
@@ -379,7 +388,7 @@ TEST_F(TaxMisprintTest, AnEarlierPrintFoundPrintedIsTheNumberItWasSentFor)
         exec("UPDATE 票据 SET 开票日期 = NULL, 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
         FakeWindowDriver driver;
         boxes.clear();
-        const qint64 earlier = unknownPrint(db(), 78, "B001 00012346");
+        const qint64 earlier = unknownPrint(db(), 78, "B001 00012346", c.killed);
         if (c.meanwhile == Meanwhile::Issued)
             exec("UPDATE 票据 SET 开票日期 = '2026-03-05' WHERE ID = 78");
         if (c.meanwhile == Meanwhile::Voided)
