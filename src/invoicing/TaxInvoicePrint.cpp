@@ -119,6 +119,7 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     connect(Command2, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(Command3, &QPushButton::clicked, this, &frm税控发票打印::Command3_Click);
     OpenRefund = [](frm税控发票打印* d) { d->ShowRefund(); };
+    OpenRefundOf = [](frm税控发票打印* d, const RefundHandOff& h) { d->ShowRefundOf(h); };
 }
 
 frm税控发票打印::~frm税控发票打印() = default;
@@ -420,6 +421,11 @@ void frm税控发票打印::ShowRefund()
     h.office = handOff_.office;
     h.registrationId = handOff_.registrationId;
     h.payer = handOff_.payer;
+    ShowRefundOf(h);
+}
+
+void frm税控发票打印::ShowRefundOf(const RefundHandOff& h)
+{
     frm税控发票退票处理 refund(this);
     refund.Form_Load();
     refund.SetHandOff(h);

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct RefundHandOff;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
@@ -56,6 +57,8 @@ public:
 
     // Opens the refund dialog for the printed invoice (tests replace it).
     std::function<void(frm税控发票打印*)> OpenRefund;
+    // Opens the refund dialog for an invoice an earlier refund left unknown.
+    std::function<void(frm税控发票打印*, const RefundHandOff&)> OpenRefundOf;
 
     void Command1_Click();
     void Command3_Click();
@@ -74,6 +77,7 @@ private:
     void Combo1_Click();
     void SetButtons(bool on);
     void ShowRefund();
+    void ShowRefundOf(const RefundHandOff& h);
 
     // ---- the journal of the prints (TaxInvoicePrintJournal.cpp) ----
     // The request of a print of the number chosen now.
@@ -88,6 +92,10 @@ private:
     // unknown is settled by what the program's records show; false when
     // nothing is to be printed now (the dialog may have closed with it).
     bool SettleEarlierPrint();
+    // The earlier print `row` found printed in the program's records: it
+    // ends done with the ticket it was sent for, handed back (the dialog
+    // accepted); false when it cannot be (told) or was settled meanwhile.
+    bool FoundPrinted(const TaxStore::Entry& row);
     // The payer's earlier prints whose ticket was never recorded, each set
     // aside (voided) as the operator confirms; false when one is left.
     bool SettleUnrecordedPrints(const TaxStore::Request& mine);
@@ -100,6 +108,9 @@ private:
     OutsideRequests::Reply Printed(const TicketHandBack& ticket) const;
     QList<TaxStore::Entry> UnknownRuns();
     void ListUnknownRuns();
+    // An earlier refund left unknown, listed: the operator may record now
+    // what the program's records show, in the refund dialog for its invoice.
+    void SettleUnknownRefund(const TaxStore::Entry& row);
 
     TaxSteps::Setup setup_;
     TaxPrintHandOff handOff_;

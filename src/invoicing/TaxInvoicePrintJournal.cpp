@@ -9,6 +9,7 @@
 
 #include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxInvoicePrint.h"
+#include "invoicing/TaxRefund.h"
 #include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -111,6 +112,39 @@ void frm税控发票打印::ListUnknownRuns()
         text += QStringLiteral("\r\n") + OutsideRequests::partyText(row.request.party) + QStringLiteral("，") +
                 OutsideRequests::listLine(row);
     MsgBox::show(text);
+    // A refund is settled nowhere else: its invoice is printed no more.
+    for (const TaxStore::Entry& row : rows)
+        if (row.request.party == OutsideRequests::Party::TaxRefund)
+            SettleUnknownRefund(row);
+}
+
+void frm税控发票打印::SettleUnknownRefund(const TaxStore::Entry& row)
+{
+    TaxStore::SentFor refunded;
+    QString entry;
+    if (!Trap([&] {
+            refunded = TaxStore::sentFor(DbConnection(), row);
+            for (const TaxStore::Book& b : TaxStore::books(DbConnection(), LoginState.DeptCode))
+                if (entry.isEmpty() && b.code.compare(refunded.book, Qt::CaseInsensitive) == 0)
+                    entry = b.entry();
+        }, ReportNumberBlank) ||
+        refunded.isEmpty())
+        return;
+    const QString question = QStringLiteral("税控退票（") + OutsideRequests::listLine(row) +
+                             QStringLiteral("）结果未知，该发票的票号在登记前不能再用。\r\n\r\n"
+                                            "[是] 现在按税控软件的记录登记\r\n[否] 以后再处理");
+    if (MsgBox::show(question, MsgBox::YesNo) != MsgBox::Yes)
+        return;
+    RefundHandOff h;
+    h.reason = QStringLiteral("按税控软件的记录登记");
+    h.total = row.request.amount.toString(2);
+    h.number = refunded.number;
+    h.bookEntry = entry.isEmpty() ? refunded.book + QLatin1Char(' ') : entry;
+    h.ticketId = refunded.ticketId;
+    h.office = row.request.office;
+    h.registrationId = row.request.registrationId;
+    h.payer = row.request.payer;
+    OpenRefundOf(this, h);
 }
 
 bool frm税控发票打印::SettleUnrecordedPrints(const TaxStore::Request& mine)
@@ -147,6 +181,31 @@ bool frm税控发票打印::SettleUnrecordedPrints(const TaxStore::Request& mine
     return true;
 }
 
+bool frm税控发票打印::FoundPrinted(const TaxStore::Entry& row)
+{
+    TaxStore::FoundPrint found;
+    if (!Trap([&] { found = TaxStore::recordFoundPrint(DbConnection(), row, !handOff_.months.isEmpty(),
+                                                       LoginState.UserCode, Clock::now()); },
+              ReportNumberBlank))
+        return false;
+    switch (found.found) {
+    case TaxStore::Found::Recorded:
+        handBack_ = {found.ticket.book, found.ticket.number, found.ticket.ticketId};
+        // Recorded next by its caller, for the request holding its months.
+        if (found.entry.recording)
+            handBack_.requestId = row.id;
+        accept();
+        return true;
+    case TaxStore::Found::Unapplied:
+        MsgBox::show(QStringLiteral("上次打印的发票已登记为已开出（") + found.entry.outcome +
+                     QStringLiteral("），不能用于这张发票，请将该张发票作废留存后重新打印"));
+        return false;
+    case TaxStore::Found::Moved:
+        break;
+    }
+    return false; // another desk settled it meanwhile
+}
+
 bool frm税控发票打印::SettleEarlierPrint()
 {
     const TaxStore::Request mine = RequestOfScreen();
@@ -156,35 +215,24 @@ bool frm税控发票打印::SettleEarlierPrint()
     for (const TaxStore::Entry& row : UnknownRuns()) {
         if (row.request.party != OutsideRequests::Party::TaxPrint || !TaxStore::SameInvoice(row.request, mine))
             continue;
-        // What the program's records show is the operator's finding.
+        // What the program's records show is the operator's finding, of
+        // the ticket that print was sent for: the number chosen now is
+        // another invoice's.
         const TaxStore::Run earlier{nullptr, row.id, OutsideRequests::From::Operator};
-        const int i = Combo1->currentIndex();
-        const QString chosen = i < 0 ? QString() : Combo1->itemText(i);
+        TaxStore::SentFor sent;
+        if (!Trap([&] { sent = TaxStore::sentFor(DbConnection(), row); }, ReportNumberBlank))
+            return false;
         const QString question =
             QStringLiteral("上次为这张发票的打印（") + row.request.code + QStringLiteral("，") +
             row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-            QStringLiteral("）结果未知。\r\n为免重复开票，请先在税控软件的记录中查看这张发票是否已经开出：\r\n\r\n"
-                           "[是] 已开出，其号码为现在所选的") +
-            (chosen.isEmpty() ? QStringLiteral("号码") : chosen) +
+            QStringLiteral("）结果未知。\r\n为免重复开票，请先在税控软件的记录中查看这张发票是否已经开出：\r\n\r\n") +
+            (sent.isEmpty() ? QStringLiteral("[是] 已开出（当时未记录发票号码）")
+                            : QStringLiteral("[是] 已开出，其号码为当时所选的") + sent.number) +
             QStringLiteral("\r\n[否] 未开出，重新打印\r\n[取消] 暂不打印");
         switch (MsgBox::show(question, MsgBox::YesNoCancel)) {
-        case MsgBox::Yes: {
-            if (i < 0) {
-                MsgBox::show(QStringLiteral("请选择发票号码"));
-                return false;
-            }
-            const QString entry = Combo2->currentText();
-            TicketHandBack printed{bookOf(entry), chosen, Combo1->itemData(i).toLongLong()};
-            const OutsideRequests::Reply reply = Printed(printed);
-            const std::optional<OutsideRequests::Answered> answered = SayOfRun(earlier, reply);
-            if (!answered || answered->end.ended != OutsideRequests::Ended::Moved)
-                return false; // another desk settled it meanwhile
-            if (reply.recording && answered->end.entry.recording)
-                printed.requestId = row.id;
-            handBack_ = printed;
-            accept();
+        case MsgBox::Yes:
+            FoundPrinted(row); // handed back, or told why not: nothing is printed now
             return false;
-        }
         case MsgBox::No:
             SayOfRun(earlier, {OutsideRequests::Said::NotMade, QStringLiteral("税控软件的记录中未开出")});
             continue;

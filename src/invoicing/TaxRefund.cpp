@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -123,9 +124,53 @@ void frm税控发票退票处理::Combo1_Click()
         Combo2->setCurrentIndex(0);
 }
 
+void frm税控发票退票处理::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (asked_)
+        return;
+    asked_ = true;
+    SettleEarlierRefund();
+}
+
+bool frm税控发票退票处理::SettleEarlierRefund()
+{
+    if (goesOnUnder_ != 0 || (flight_ && flight_->id() != 0) || handOff_.office.isEmpty())
+        return true;
+    TaxStore::Entry row;
+    if (!Trap([&] { row = TaxStore::unknownRefundOf(DbConnection(), handOff_.office, handOff_.ticketId); },
+              ReportNumberBlank))
+        return false;
+    if (row.id == 0)
+        return true;
+    const QString question =
+        QStringLiteral("上次为发票") + handOff_.number + QStringLiteral("的退票（") + row.request.code +
+        QStringLiteral("，") + row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+        QStringLiteral("）结果未知。\r\n为免重复退票，请先在税控软件的记录中查看是否已经开出负数发票：\r\n\r\n"
+                       "[是] 已开出，在第二步选择其负数发票号码后按[负数发票确定]\r\n[否] 未开出，重新退票\r\n[取消] 暂不退票");
+    switch (MsgBox::show(question, MsgBox::YesNoCancel)) {
+    case MsgBox::Yes:
+        // Its red letter is recorded against that request, from the
+        // operator; no second one is run.
+        goesOnUnder_ = row.id;
+        goesOnFrom_ = OutsideRequests::From::Operator;
+        Command1->setEnabled(false);
+        Frame2->setEnabled(true);
+        MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
+        return false;
+    case MsgBox::No:
+        SayOfRun({nullptr, row.id, OutsideRequests::From::Operator},
+                 {OutsideRequests::Said::NotMade, QStringLiteral("税控软件的记录中未退票")});
+        return true;
+    default:
+        return false;
+    }
+}
+
 void frm税控发票退票处理::Command1_Click()
 {
-    if (running_)
+    // An earlier refund found refunded is recorded, never run again.
+    if (running_ || goesOnFrom_ == OutsideRequests::From::Operator)
         return;
     if (Text2->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入原发票代码"));
@@ -136,7 +181,7 @@ void frm税控发票退票处理::Command1_Click()
         MsgBox::show(QStringLiteral("请选择负数发票票据簿"));
         return;
     }
-    if (!JournalRefund())
+    if (!SettleEarlierRefund() || !JournalRefund())
         return;
     running_ = true;
     Command1->setEnabled(false);
@@ -220,6 +265,7 @@ void frm税控发票退票处理::Command2_Click()
         return;
     }
     goesOnUnder_ = 0;
+    goesOnFrom_ = OutsideRequests::From::Party;
     MsgBox::show(QStringLiteral("退票操作完成！"));
     accept();
 }
@@ -258,7 +304,7 @@ TaxStore::Run frm税控发票退票处理::RunOfRefund() const
 {
     if (flight_ && !flight_->over())
         return {flight_.get()};
-    return {nullptr, goesOnUnder_};
+    return {nullptr, goesOnUnder_, goesOnFrom_};
 }
 
 void frm税控发票退票处理::Say(OutsideRequests::Said said, const QString& outcome)

@@ -8,6 +8,7 @@
 
 #include "invoicing/TaxSteps.h"
 #include "invoicing/TaxStore.h"
+#include "requests/RequestDriver.h"
 
 class QComboBox;
 class QGroupBox;
@@ -53,6 +54,7 @@ public:
 protected:
     void reject() override;
     void done(int r) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Combo1_Click();
@@ -62,10 +64,20 @@ private:
     // The request of the run: its flight while in flight, else the one it
     // goes on under.
     TaxStore::Run RunOfRefund() const;
+    // An earlier refund of this invoice whose outcome is not known (another
+    // dialog's, closed or killed): the operator says what the program's
+    // records show. Refunded: its negative number is chosen in the second
+    // step and recorded against that request. Not refunded: it ends so, the
+    // ticket free. False when nothing is to be run now.
+    bool SettleEarlierRefund();
     // What the program did in the run, said: the journal moves its row.
     void Say(OutsideRequests::Said said, const QString& outcome);
     std::unique_ptr<OutsideRequests::Flight> flight_;
     qint64 goesOnUnder_ = 0; // the request a run left unknown: a run again goes on under it
+    // Who says what became of the request gone on under: the program in a
+    // run of this dialog, the operator for an earlier refund found refunded.
+    OutsideRequests::From goesOnFrom_ = OutsideRequests::From::Party;
+    bool asked_ = false; // the earlier refund asked after on showing
 
     TaxSteps::Setup setup_;
     RefundHandOff handOff_;

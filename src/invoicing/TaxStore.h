@@ -99,4 +99,42 @@ void leave(OutsideRequests::Flight* flight, const QString& outcome);
 // What a print made: the ticket of that book and number.
 OutsideRequests::Made printedTicket(const QString& book, const QString& number);
 
+// The ticket a print was sent for: the one its row holds (its 票据 column),
+// as that ticket's row names it; empty (ticketId 0) when the row names none
+// or that ticket is gone.
+struct SentFor {
+    QString book;
+    QString number;
+    qint64 ticketId = 0;
+    bool isEmpty() const { return ticketId == 0; }
+};
+SentFor sentFor(const QSqlDatabase& db, const Entry& row);
+
+// An earlier print found printed in the program's records, said by the
+// operator: what came out is the ticket it was sent for, never a number
+// chosen since.
+enum class Found {
+    Recorded,  // done with its ticket (still recording when asked: its caller records it for its months next)
+    Unapplied, // done, but its ticket can go to no invoice (issued or voided meanwhile, or none on record, or
+               // another desk recorded it not printed): listed, to be set aside
+    Moved,     // another desk settled it meanwhile: nothing written
+};
+struct FoundPrint {
+    Found found = Found::Moved;
+    SentFor ticket;
+    OutsideRequests::Entry entry; // the row as it stands after
+};
+// The office's refund of that ticket whose outcome is not known now (by the
+// database's clock); an Entry with id 0 when there is none.
+Entry unknownRefundOf(const QSqlDatabase& db, const QString& office, qint64 ticketId);
+
+// In one write transaction: the print `row` said made, from the operator, as
+// the ticket it was sent for. While that ticket is still free (neither
+// issued nor voided, held by no other request) it ends done with it, still
+// recording when `recording` (its ticket and months stay held for the
+// caller's recording); else done and unapplied, with why. Throws AppError as
+// OutsideRequests::reply does (the ticket on record for another request).
+FoundPrint recordFoundPrint(const QSqlDatabase& db, const Entry& row, bool recording, const QString& by,
+                            const QDateTime& at);
+
 } // namespace TaxStore

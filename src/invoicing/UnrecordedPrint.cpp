@@ -14,13 +14,17 @@ bool setAside(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Party p
     if (e.request.party != party || e.state != OutsideRequests::State::Done ||
         e.settlement != OutsideRequests::Settlement::None || (!e.unapplied && !e.recording))
         return false;
-    // Voided for the request, which may hold its ticket still.
-    if (!e.made.number.isEmpty() &&
+    // Voided for the request, which may hold its ticket still. A number
+    // found in no book when it was recorded has no ticket to void: it is
+    // set aside as outside the books.
+    const bool outsideBooks = !e.made.number.isEmpty() && e.made.book.trimmed().isEmpty();
+    if (!e.made.number.isEmpty() && !outsideBooks &&
         !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, reason, requestId) &&
         !TicketStock::isVoided(db, e.made.book, e.made.number))
         return false;
-    if (!OutsideRequests::settled(db, requestId, OutsideRequests::Settlement::Voided,
-                                  e.madeText() + QStringLiteral("；已作废"), by, at))
+    const QString outcome = e.madeText() + (outsideBooks ? QStringLiteral("；") + OutsideBooks : QString()) +
+                            QStringLiteral("；已作废");
+    if (!OutsideRequests::settled(db, requestId, OutsideRequests::Settlement::Voided, outcome, by, at))
         return false;
     tx.commit();
     return true;

@@ -16,7 +16,9 @@
 #include "cashier/CollectionPanel.h"
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
+#include "invoicing/UnrecordedPrint.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
+#include "invoicing/VatStore.h"
 #include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -270,6 +272,33 @@ TEST_F(PrintedUnappliedTest, ARecordingThatFailsOnTheDatabaseLeavesItsInvoiceLis
         << "its months are held until it is voided";
     reopen({MsgBox::No});
     EXPECT_EQ(boxes.texts(), QStringList{question("；未入账：database is locked")});
+}
+
+// A late print whose number is in none of the dialog's books has no ticket
+// to void: set aside as a number outside the books, it is listed no more.
+TEST_F(PrintedUnappliedTest, ALatePrintInNoBookIsSetAsideAndListedNoMore)
+{
+    OutsideRequests::Request r;
+    r.party = OutsideRequests::Party::VatFile;
+    r.office = "01";
+    r.payer = "陈明【粤A1】";
+    r.code = "88800000056.XML";
+    const qint64 id = OutsideRequests::record(db(), r, Clock::now().addSecs(-600)).id;
+    ASSERT_NE(id, 0);
+    OutsideRequests::endAlone(db(), id, {OutsideRequests::Event::AnsweredNot, "开票软件的记录中未开出", {}, "1001",
+                                         Clock::now().addSecs(-500)});
+    VatStore::recordLateResult(db(), OutsideRequests::read(db(), id), {Vat::Result::Printed, "00000999"}, {"B01"}, "1001",
+                               Clock::now());
+    ASSERT_EQ(rows("SELECT 票据簿, 票据号, 未入账 FROM 外部请求日志"), QStringList{"<null>|00000999|1"});
+
+    reopen({MsgBox::Yes});
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith("增值税发票已打印但未入账：")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(rows("SELECT 了结, 未入账, 处理人 FROM 外部请求日志"), QStringList{"已作废|0|1001"});
+    EXPECT_TRUE(scalar("SELECT 结果 FROM 外部请求日志").toString().contains(UnrecordedPrint::OutsideBooks));
+    EXPECT_EQ(rows("SELECT 票据编号, 作废日期 FROM 票据"), QStringList{"00000102|<null>"}) << "no ticket voided";
+    reopen();
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 // Closing the cashier's window while the dialog's file waits for the VAT

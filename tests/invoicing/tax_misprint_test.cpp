@@ -8,9 +8,11 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "common/Sql.h"
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
 #include "platform/Clock.h"
+#include "requests/OutsideRequests.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
@@ -322,4 +324,213 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
         EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
         EXPECT_EQ(printsSent(driver), c.road == Road::ClosedDuringTheRun ? 0 : 1) << "gone at its first step";
     }
+}
+
+namespace {
+
+// A print of the invoice on openOn's hand-off, sent for ticket ticketId
+// (its book and number the code) ten minutes ago and left unknown, or left
+// sent by a desk killed while it asked whether the invoice came out.
+qint64 unknownPrint(const QSqlDatabase& db, qint64 ticketId, const QString& code, bool killed)
+{
+    OutsideRequests::Request r;
+    r.party = OutsideRequests::Party::TaxPrint;
+    r.office = "01";
+    r.registrationId = 7;
+    r.payer = "张三【粤A12345】";
+    r.amount = Decimal::parse("540.00").value();
+    r.tickets = {ticketId};
+    r.code = code;
+    r.operatorCode = "1002";
+    const qint64 id = OutsideRequests::record(db, r, Clock::now().addSecs(-600)).id;
+    if (killed)
+        Sql::exec(db, "UPDATE 外部请求日志 SET 进程标识 = 'killed' WHERE ID = ?", {id});
+    else
+        OutsideRequests::endAlone(db, id, {OutsideRequests::Event::NoAnswer, "打印时窗口关闭", {}, "1002", Clock::now().addSecs(-590)});
+    return id;
+}
+
+} // namespace
+
+// An earlier print of the invoice left unknown, found printed in the
+// program's records: what came out is the ticket it was sent for, whatever
+// number is chosen now; a ticket issued or voided meanwhile by another desk
+// goes to no invoice, the print recorded as made and listed to be set aside.
+TEST_F(TaxMisprintTest, AnEarlierPrintFoundPrintedIsTheNumberItWasSentFor)
+{
+    enum class Meanwhile { Nothing, Issued, Voided };
+    struct Case {
+        const char* name;
+        QString chosen;
+        Meanwhile meanwhile;
+        QString handedBack;
+        QString journal; // 状态|结果|票据簿|票据号|未入账
+        bool told;       // the operator told the number goes to no invoice
+        bool killed = false; // the earlier print's desk was killed, its row left sent
+    };
+    const QString recorded = "已完成|票据簿 B001，票号 00012346|B001|00012346|0";
+    const QString unapplied = "已完成|票据簿 B001，票号 00012346；未入账：该号码已在其他收费点开具或作废|B001|00012346|1";
+    const QList<Case> cases{
+        {"the number sent for is chosen now", "00012346", Meanwhile::Nothing, "B001,00012346,78", recorded, false},
+        {"another number is chosen now", "00012347", Meanwhile::Nothing, "B001,00012346,78", recorded, false},
+        {"issued meanwhile by another desk", "00012347", Meanwhile::Issued, "", unapplied, true},
+        {"voided meanwhile by another desk", "00012347", Meanwhile::Voided, "", unapplied, true},
+        {"its desk killed while it asked, another number chosen now", "00012347", Meanwhile::Nothing, "B001,00012346,78",
+         recorded, false, true},
+    };
+    const QString question = "上次为这张发票的打印（B001 00012346，2026-03-05 09:20:00）结果未知。\r\n"
+                             "为免重复开票，请先在税控软件的记录中查看这张发票是否已经开出：\r\n\r\n"
+                             "[是] 已开出，其号码为当时所选的00012346\r\n[否] 未开出，重新打印\r\n[取消] 暂不打印";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 开票日期 = NULL, 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        FakeWindowDriver driver;
+        boxes.clear();
+        const qint64 earlier = unknownPrint(db(), 78, "B001 00012346", c.killed);
+        if (c.meanwhile == Meanwhile::Issued)
+            exec("UPDATE 票据 SET 开票日期 = '2026-03-05' WHERE ID = 78");
+        if (c.meanwhile == Meanwhile::Voided)
+            exec("UPDATE 票据 SET 作废日期 = '2026-03-05', 作废原因 = '打印错误' WHERE ID = 78");
+        frm税控发票打印 d;
+        openOn(d);
+        d.Combo1->setCurrentIndex(d.Combo1->findText(c.chosen));
+        ASSERT_EQ(d.Combo1->currentText(), c.chosen);
+        boxes.answer(MsgBox::Yes); // printed, say the program's records
+        d.Command1_Click();
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_EQ(boxes.texts()[0], question);
+        EXPECT_EQ(boxes.texts().size(), c.told ? 2 : 1) << boxes.texts().join("; ").toStdString();
+        EXPECT_EQ(d.HandBack().toText(), c.handedBack);
+        EXPECT_EQ(rows("SELECT 状态, 结果, 票据簿, 票据号, 未入账 FROM 外部请求日志"), QStringList{c.journal});
+        EXPECT_EQ(printsSent(driver), 0) << "nothing printed again";
+        QList<qint64> toSetAside;
+        for (const OutsideRequests::Entry& e : TaxStore::unrecordedPrints(db(), "01"))
+            toSetAside << e.id;
+        EXPECT_EQ(toSetAside, c.told ? QList<qint64>{earlier} : QList<qint64>{});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its ticket is free";
+        EXPECT_EQ(rows("SELECT 票据编号 FROM 票据 WHERE ID = 79 AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+                  QStringList{"00012347"})
+            << "the number chosen now is untouched";
+    }
+}
+
+namespace {
+
+// A refund of ticket 77 (B001 00012345), sent ten minutes ago from a dialog
+// that closed before recording it.
+qint64 unknownRefund(const QSqlDatabase& db)
+{
+    OutsideRequests::Request r;
+    r.party = OutsideRequests::Party::TaxRefund;
+    r.office = "01";
+    r.registrationId = 7;
+    r.payer = "张三";
+    r.amount = Decimal::parse("540.00").value();
+    r.tickets = {77};
+    r.code = "退 B001 00012345";
+    r.operatorCode = "1002";
+    const qint64 id = OutsideRequests::record(db, r, Clock::now().addSecs(-600)).id;
+    OutsideRequests::endAlone(db, id,
+                              {OutsideRequests::Event::NoAnswer, "对话框关闭时未记录", {}, "1002", Clock::now().addSecs(-590)});
+    return id;
+}
+
+const RefundHandOff kRefundOf77{"打印机无动作（打印机联机正常）", "540.00", "00012345", "B001 税控发票", 77, "01", 7, "张三"};
+
+} // namespace
+
+// A refund left unknown holds its ticket: the refund dialog opening again
+// for that invoice has the operator record what the program's records show,
+// the red letter with its negative number or no refund, each from the
+// operator and freeing the ticket; a refund found not made is run again.
+TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledWhenItsDialogOpensAgain)
+{
+    struct Case {
+        const char* name;
+        MsgBox::Result found;
+        QStringList journal; // 状态|结果|处理人
+        QStringList voided;
+        int runs; // red letters asked of the program
+    };
+    const QStringList both{"00012345|退票红冲", "00050001|退票红冲"};
+    const QList<Case> cases{
+        {"refunded", MsgBox::Yes, {"已完成|票据簿 N001，票号 00050001|1001"}, both, 0},
+        {"not refunded, then run again", MsgBox::No,
+         {"被拒绝|税控软件的记录中未退票|1001", "已完成|票据簿 N001，票号 00050001|1001"}, both, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("DELETE FROM 票据开票数据");
+        unknownRefund(db());
+        FakeWindowDriver driver;
+        driver.clipboardAfterCopy = {"00050001"};
+        boxes.clear();
+        frm税控发票退票处理 r;
+        r.Form_Load();
+        r.SetHandOff(kRefundOf77);
+        boxes.answer(c.found); // what the program's records show
+        r.show();
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_EQ(boxes.texts()[0],
+                  "上次为发票00012345的退票（退 B001 00012345，2026-03-05 09:20:00）结果未知。\r\n"
+                  "为免重复退票，请先在税控软件的记录中查看是否已经开出负数发票：\r\n\r\n"
+                  "[是] 已开出，在第二步选择其负数发票号码后按[负数发票确定]\r\n[否] 未开出，重新退票\r\n[取消] 暂不退票");
+        EXPECT_EQ(r.Command1->isEnabled(), c.found == MsgBox::No) << "a red letter found made is never run again";
+        r.Text2->setText("144031900111");
+        r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+        emit r.Combo1->activated(r.Combo1->currentIndex());
+        if (c.found == MsgBox::No) {
+            boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+            r.Command1_Click();
+        }
+        boxes.answer(MsgBox::Yes); // 请确认打印出的负数发票的号码
+        r.Command2_Click();
+        EXPECT_EQ(boxes.texts().last(), "退票操作完成！") << boxes.texts().join("; ").toStdString();
+        EXPECT_EQ(rows("SELECT 状态, 结果, 处理人 FROM 外部请求日志 ORDER BY ID"), c.journal);
+        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its ticket is free";
+        EXPECT_EQ(int(driver.log.count("keys ^r")), c.runs);
+    }
+}
+
+// The print dialog lists a refund left unknown and, asked, opens the refund
+// dialog for its invoice, where it is settled; put off, it stays listed.
+TEST_F(TaxMisprintTest, ARefundLeftUnknownIsOfferedFromThePrintDialogsListing)
+{
+    const qint64 refund = unknownRefund(db());
+    for (const MsgBox::Result now : {MsgBox::No, MsgBox::Yes}) {
+        SCOPED_TRACE(now == MsgBox::Yes ? "settled now" : "put off");
+        boxes.clear();
+        QList<RefundHandOff> opened;
+        frm税控发票打印 d;
+        d.OpenRefundOf = [&](frm税控发票打印*, const RefundHandOff& h) {
+            opened << h;
+            // Not refunded, say the program's records.
+            OutsideRequests::endAlone(db(), refund, {OutsideRequests::Event::FoundNotMade, "税控软件的记录中未退票", {}, "1001",
+                                                     Clock::now()});
+        };
+        openOn(d);
+        boxes.answer(MsgBox::OK);
+        boxes.answer(now);
+        d.show();
+        ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("; ").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains("\r\n税控退票，退 B001 00012345，")) << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(boxes.texts()[1].startsWith("税控退票（退 B001 00012345，")) << boxes.texts()[1].toStdString();
+        ASSERT_EQ(opened.size(), now == MsgBox::Yes ? 1 : 0);
+        if (now == MsgBox::Yes) {
+            const RefundHandOff& h = opened[0];
+            EXPECT_EQ(QStringList({h.number, h.bookEntry, QString::number(h.ticketId), h.total, h.office, h.payer}),
+                      QStringList({"00012345", "B001 税控发票", "77", "540.00", "01", "张三"}));
+        }
+    }
+    boxes.clear();
+    frm税控发票打印 d;
+    openOn(d);
+    d.show();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "listed no more";
 }

@@ -1,10 +1,12 @@
 // The VAT program's late result of a file recorded as not printed: the
 // number is recorded on the file's row with the book that holds it, taken
 // off the free tickets in the same write, and "已作废" in the cashier's
-// window then finds it voided in that book.
+// window then finds it voided in that book (or, for a number in no book,
+// sets it aside as outside the books).
 #include <gtest/gtest.h>
 
 #include "cashier/CashierStore.h"
+#include "invoicing/UnrecordedPrint.h"
 #include "invoicing/VatStore.h"
 #include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
@@ -65,9 +67,10 @@ TEST_F(VatLateResultTest, ThePrintedNumberIsRecordedWithItsBookAndLeavesTheFreeT
          {spoiled, "B02|00012343|<null>|打印后未收款|1001"}, true, {spoiled, "B02|00012343|<null>|打印后未收款|1001"}},
         {"voided as spoiled before the result came", {spoiledB01}, true, "已完成|B01|00012343", {spoiled}, true, {spoiled}},
         {"issued on another collection", {issuedB01}, true, "已完成|B01|00012343", {issued}, false, {issued}},
+        // Set aside as a number outside the books: no ticket is voided.
         {"only in a book not of the type", {freeB09}, true, "已完成|<null>|00012343", {"B09|00012343|<null>|<null>|<null>"},
-         false, {"B09|00012343|<null>|<null>|<null>"}},
-        {"in no book", {}, true, "已完成|<null>|00012343", {}, false, {}},
+         true, {"B09|00012343|<null>|<null>|<null>"}},
+        {"in no book", {}, true, "已完成|<null>|00012343", {}, true, {}},
         {"a late failure", {freeB01}, false, "被拒绝|<null>|<null>", {"B01|00012343|<null>|<null>|<null>"}, false,
          {"B01|00012343|<null>|<null>|<null>"}},
     };
@@ -89,6 +92,10 @@ TEST_F(VatLateResultTest, ThePrintedNumberIsRecordedWithItsBookAndLeavesTheFreeT
         EXPECT_EQ(CashierStore::voidUnappliedPrint(db(), file.id, "1003", kAt.addSecs(60)), c.voided);
         EXPECT_EQ(Tickets(), c.settled);
         EXPECT_EQ(scalar("SELECT 了结 FROM 外部请求日志 WHERE ID = ?", {file.id}).toString(), c.voided ? "已作废" : "");
+        const bool outsideBooks = c.printed && c.journal.contains("<null>|00012343");
+        EXPECT_EQ(scalar("SELECT 结果 FROM 外部请求日志 WHERE ID = ?", {file.id}).toString().contains(UnrecordedPrint::OutsideBooks),
+                  outsideBooks);
+        EXPECT_TRUE(OutsideRequests::unapplied(db(), "01").isEmpty() || !c.voided) << "listed no more";
     }
 }
 

@@ -1128,6 +1128,54 @@ TEST_F(SettlementStepsTest, AnEarlierPrintOfTheSettlementLeftUnknownIsSettledInT
     EXPECT_EQ(ledger("202404", "发票号码"), "00012345");
 }
 
+// An earlier print of the settlement left unknown and found printed in the
+// program's records while another number is chosen now: what is recorded
+// for the months is the number it was sent for, and the one chosen stays
+// free for the next print.
+TEST_F(SettlementStepsTest, AnEarlierPrintFoundPrintedRecordsTheNumberItWasSentFor)
+{
+    taxMachine();
+    Seed::add(db(), Seed::Ticket{.book = "SK1", .number = "00012346"});
+    Seed::add(db(), Seed::Ticket{.book = "SK1", .number = "00012347"});
+    FakeWindowDriver driver;
+    driver.clipboardAfterCopy = {""}; // the first print brings no number
+    int runs = 0;
+    TaxPrint::setRunner([&](QWidget* parent, const TaxPrintHandOff& h) {
+        frm税控发票打印 d(parent);
+        d.Form_Load();
+        d.SetHandOff(h);
+        d.Combo2->setCurrentIndex(d.Combo2->findText("SK1", Qt::MatchStartsWith));
+        if (++runs > 1)
+            d.Combo1->setCurrentIndex(d.Combo1->findText("00012347"));
+        d.Command1_Click();
+        return d.HandBack();
+    });
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    confirm(s, [&](frm结账步骤* d) {
+        d->Command1->click();
+        EXPECT_EQ(step(d), "0");
+        EXPECT_EQ(rows("SELECT 状态, 代码 FROM 外部请求日志"), QStringList{"未知|SK1 00012345"});
+        boxes.clear();
+        boxes.answer(MsgBox::Yes); // printed, say the program's records
+        d->Command1->click();
+        EXPECT_EQ(step(d), "1") << boxes.texts().join("; ").toStdString();
+        d->Command2->setEnabled(true);
+        d->done(QDialog::Rejected);
+    });
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].endsWith("[是] 已开出，其号码为当时所选的00012345\r\n[否] 未开出，重新打印\r\n[取消] 暂不打印"))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(rows("SELECT 状态, 了结, 票据号 FROM 外部请求日志"), QStringList{"已完成|已入账|00012345"});
+    EXPECT_EQ(ledger("202404", "发票号码"), "00012345");
+    EXPECT_EQ(rows("SELECT 票据编号 FROM 票据 WHERE 入库单编号 = 'SK1' AND 开票日期 IS NULL AND 作废日期 IS NULL"
+                   " ORDER BY 票据编号"),
+              (QStringList{"00012346", "00012347"}));
+    EXPECT_EQ(int(driver.log.count("keys {F9}")), 1) << "printed once";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
+}
+
 // A month of the settlement held by another desk's request without its
 // outcome, met at each step: refused as the ledger refuses it, naming the
 // request, never as changed elsewhere; nothing printed, nothing of the step
