@@ -26,14 +26,12 @@ QString RefusalReason(const Ledger::Refusal& r)
     case Ledger::Why::PaidByScan: return QStringLiteral("%1月份已由另一笔扫码支付").arg(m);
     case Ledger::Why::PreIssued: return QStringLiteral("%1月份已预开票据").arg(m);
     case Ledger::Why::AccountSettled: return QStringLiteral("%1月份所属的帐户已结账").arg(m);
-    case Ledger::Why::Held: {
-        // "扫码支付，金额 30.00，发送于 …": the request in the office's words.
-        const QString party = r.holder.section(QStringLiteral("，"), 0, 0);
-        if (party.isEmpty())
+    case Ledger::Why::Held:
+        // The request as the journal words it ("扫码支付尚无结果（金额 30.00，
+        // 发送于 …）"), without where it is settled.
+        if (r.holder.isEmpty())
             return r.text();
-        return QStringLiteral("%1月份有一笔").arg(m) + party + QStringLiteral("尚无结果（") +
-               r.holder.section(QStringLiteral("，"), 1) + QStringLiteral("）");
-    }
+        return QStringLiteral("%1月份有一笔").arg(m) + r.holder;
     default: return r.text();
     }
 }
