@@ -77,12 +77,17 @@ std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back)
     return IssuedTicket{back.book, back.number, back.ticketId, back.requestId};
 }
 
+QString HeldName(const OutsideRequests::Entry& e)
+{
+    return (e.id == 0 ? QStringLiteral("外部请求") : OutsideRequests::partyText(e.request.party)) + QStringLiteral("尚无结果");
+}
+
 QString HeldRemark(const OutsideRequests::Entry& e)
 {
     if (e.id == 0)
-        return QStringLiteral("外部请求尚无结果");
-    return OutsideRequests::partyText(e.request.party) + QStringLiteral("尚无结果（金额 ") + e.request.amount.toString(2) +
-           QStringLiteral("，发送于 ") + e.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("）");
+        return HeldName(e);
+    return HeldName(e) + QStringLiteral("（金额 ") + e.request.amount.toString(2) + QStringLiteral("，发送于 ") +
+           e.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("）");
 }
 
 } // namespace Settlement
