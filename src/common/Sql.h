@@ -41,12 +41,12 @@ QString storedDateForm(const QString& text);
 //
 // On the embedded database this layer keeps the statements it prepared, per
 // connection and text, to run them again without preparing them anew: the
-// reads below that end their rows themselves (scalar, exists, insert,
-// updateRow) and a Statement keep theirs once done, and the next use of the
-// same text takes it. A kept statement is held by one use at a time (a use
-// that runs the same text while another still reads it prepares its own),
-// and is kept only once reset, holding no read of the database. Statements
-// of a connection closed since are never used again.
+// helpers done with theirs when they return (scalar, exists, insert,
+// insertRow, updateRow) and a Statement as it ends keep it, and the next use
+// of the same text (exec's too) takes it. A kept statement is held by one use
+// at a time (a use that runs the same text while another still reads it
+// prepares its own), and is kept only once reset, holding no read of the
+// database. Statements of a connection closed since are never used again.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 
 // First column of the first row, or an invalid QVariant when there is no row.
