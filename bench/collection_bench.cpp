@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 #include "cashier/CashierStore.h"
 #include "cashier/InvoiceLines.h"
@@ -114,13 +115,67 @@ CashierStore::Collection collection()
 
 } // namespace
 
+namespace {
+
+// The cashier's recording of the collection; false when it was refused.
+bool Record(const CashierStore::Collection& c)
+{
+    return CashierStore::recordCollection(DbConnection(), c).outcome == CashierStore::Recorded::Done;
+}
+
+// The same writes as plain statements in one transaction, without the
+// ticket lookup, the state guards and the row-count checks; the rows written.
+int BareStatements(const CashierStore::Collection& c)
+{
+    const QSqlDatabase db = DbConnection();
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    QSqlQuery month(db);
+    month.prepare("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?, 票据入库单编号 = ?, updatedate = ?,"
+                  " 收入 = ? WHERE ZJ_ID = ?");
+    int written = 0;
+    for (const auto& [id, share] : c.months) {
+        month.addBindValue(c.receiptDate);
+        month.addBindValue(c.method);
+        month.addBindValue(c.userName);
+        month.addBindValue(c.number);
+        month.addBindValue(c.book);
+        month.addBindValue(c.today);
+        month.addBindValue(share.toString(2));
+        month.addBindValue(id);
+        if (month.exec())
+            written += month.numRowsAffected();
+    }
+    const Cashier::InvoiceLine& line = c.lines[0];
+    QSqlQuery ins(db);
+    ins.prepare("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额,"
+                " 科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, NULL, 0)");
+    for (const QVariant& v : QVariantList{c.number, c.book, line.项目, line.摘要, line.单位, line.数量, line.单价Text(),
+                                          line.金额Text(), line.税率Text(), line.税额Text(), line.收费项目代号})
+        ins.addBindValue(v);
+    if (ins.exec())
+        written += ins.numRowsAffected();
+    QSqlQuery ticket(db);
+    ticket.prepare("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 管理处 = ?, DJ_ID = ?,"
+                   " 无需打印票据 = 1, 金额 = ?, 税额 = ?, 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?"
+                   " WHERE 入库单编号 = ? AND 票据编号 = ?");
+    for (const QVariant& v : QVariantList{c.deptCode, c.issueDate, c.payer, c.issuer, c.officeCode, c.djId,
+                                          c.total.toString(2), c.tax.toString(2), c.receiptDate, c.collector, c.method,
+                                          c.book, c.number})
+        ticket.addBindValue(v);
+    if (ticket.exec())
+        written += ticket.numRowsAffected();
+    tx.commit();
+    return written;
+}
+
+} // namespace
+
 static void CollectionRecordTwelveMonths(benchmark::State& state)
 {
     auto& l = ledger();
     const CashierStore::Collection c = collection();
     for (auto _ : state) {
-        const CashierStore::RecordResult r = CashierStore::recordCollection(DbConnection(), c);
-        if (r.outcome != CashierStore::Recorded::Done) {
+        if (!Record(c)) {
             state.SkipWithError("not recorded");
             break;
         }
@@ -131,53 +186,13 @@ static void CollectionRecordTwelveMonths(benchmark::State& state)
 }
 BENCHMARK(CollectionRecordTwelveMonths)->Unit(benchmark::kMillisecond);
 
-// The same writes as plain statements in one transaction, without the
-// ticket lookup, the state guards and the row-count checks.
 static void CollectionBareStatementsTwelveMonths(benchmark::State& state)
 {
     auto& l = ledger();
     const CashierStore::Collection c = collection();
     for (auto _ : state) {
-        const QSqlDatabase db = DbConnection();
-        Sql::Transaction tx(db, Sql::Transaction::Write);
-        QSqlQuery month(db);
-        month.prepare("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?, 票据入库单编号 = ?, updatedate = ?,"
-                      " 收入 = ? WHERE ZJ_ID = ?");
-        int written = 0;
-        for (const auto& [id, share] : c.months) {
-            month.addBindValue(c.receiptDate);
-            month.addBindValue(c.method);
-            month.addBindValue(c.userName);
-            month.addBindValue(c.number);
-            month.addBindValue(c.book);
-            month.addBindValue(c.today);
-            month.addBindValue(share.toString(2));
-            month.addBindValue(id);
-            if (month.exec())
-                written += month.numRowsAffected();
-        }
-        const Cashier::InvoiceLine& line = c.lines[0];
-        QSqlQuery ins(db);
-        ins.prepare("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额,"
-                    " 科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, NULL, 0)");
-        for (const QVariant& v : QVariantList{c.number, c.book, line.项目, line.摘要, line.单位, line.数量, line.单价Text(),
-                                              line.金额Text(), line.税率Text(), line.税额Text(), line.收费项目代号})
-            ins.addBindValue(v);
-        if (ins.exec())
-            written += ins.numRowsAffected();
-        QSqlQuery ticket(db);
-        ticket.prepare("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 管理处 = ?, DJ_ID = ?,"
-                       " 无需打印票据 = 1, 金额 = ?, 税额 = ?, 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?"
-                       " WHERE 入库单编号 = ? AND 票据编号 = ?");
-        for (const QVariant& v : QVariantList{c.deptCode, c.issueDate, c.payer, c.issuer, c.officeCode, c.djId,
-                                              c.total.toString(2), c.tax.toString(2), c.receiptDate, c.collector, c.method,
-                                              c.book, c.number})
-            ticket.addBindValue(v);
-        if (ticket.exec())
-            written += ticket.numRowsAffected();
-        tx.commit();
         // Every month, the line and the ticket.
-        if (written != c.months.size() + 2) {
+        if (const int written = BareStatements(c); written != c.months.size() + 2) {
             state.SkipWithError(qPrintable(QStringLiteral("the bare statements wrote %1 rows").arg(written)));
             break;
         }
@@ -187,3 +202,35 @@ static void CollectionBareStatementsTwelveMonths(benchmark::State& state)
     }
 }
 BENCHMARK(CollectionBareStatementsTwelveMonths)->Unit(benchmark::kMillisecond);
+
+// The recording against its bare statements, a pass of each in turn so that
+// both meet the machine as it is: the time is the recording's, the counter
+// "ratio" the recording's time over the bare statements'. Run with
+// --benchmark_repetitions=5 for the ratio of five runs.
+static void CollectionRecordToBareRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    auto& l = ledger();
+    const CashierStore::Collection c = collection();
+    Clock::duration record{}, bare{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool recorded = Record(c);
+        const auto recordedAt = Clock::now();
+        l.reset();
+        const auto bareStart = Clock::now();
+        const int written = BareStatements(c);
+        const auto bareEnd = Clock::now();
+        l.reset();
+        if (!recorded || written != c.months.size() + 2) {
+            state.SkipWithError("a pass wrote other than the collection");
+            break;
+        }
+        record += recordedAt - start;
+        bare += bareEnd - bareStart;
+        state.SetIterationTime(std::chrono::duration<double>(recordedAt - start).count());
+    }
+    if (bare.count() > 0)
+        state.counters["ratio"] = std::chrono::duration<double>(record).count() / std::chrono::duration<double>(bare).count();
+}
+BENCHMARK(CollectionRecordToBareRatio)->UseManualTime()->Unit(benchmark::kMillisecond);

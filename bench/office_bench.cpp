@@ -54,6 +54,7 @@
 #include "cashier/Cashier.h"
 #include "discounts/DiscountApproval.h"
 #include "discounts/DiscountRequests.h"
+#include "discounts/DiscountRequestsListPanel.h"
 #include "facilities/Spaces.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -1075,36 +1076,40 @@ int bareRequests(const QString& office, const QDate& from)
                  {office, from, from, from});
 }
 
+// The request screen's list column: the office, the period, the tree.
+DiscountRequestsListPanel* requestList(frm停车费优惠签报* w) { return w->findChild<DiscountRequestsListPanel*>(); }
+
 frm停车费优惠签报* requestScreen()
 {
     auto* w = office().screen<frm停车费优惠签报>(QStringLiteral("停车费优惠签报"));
-    if (w->Combo1->count() == 0)
+    auto* list = requestList(w);
+    if (list->Combo1->count() == 0)
         qFatal("the request screen offers no office");
-    if (w->Combo1->currentIndex() != 0)
-        w->Combo1->setCurrentIndex(0);
+    if (list->Combo1->currentIndex() != 0)
+        list->Combo1->setCurrentIndex(0);
     QApplication::processEvents();
     return w;
 }
 
 static void Requests_AllRefreshed(benchmark::State& state)
 {
-    auto* w = requestScreen();
-    w->Combo4->setCurrentIndex(8); // 全部
+    auto* list = requestList(requestScreen());
+    list->Combo4->setCurrentIndex(8); // 全部
     int rows = 0;
     measure(
-        state, [&] { w->TreeView2->clear(); }, [&] { w->Command13->click(); },
+        state, [&] { list->TreeView2->clear(); }, [&] { list->Command13->click(); },
         [&] { rows = bareRequests(kOffice1, QDate(2001, 1, 1)); });
     // Every request of the office is listed under one of the six states.
-    expectNodes(state, w->TreeView2, rows + 6);
+    expectNodes(state, list->TreeView2, rows + 6);
 }
 BENCHMARK(Requests_AllRefreshed)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Requests_ChooseOffice(benchmark::State& state)
 {
-    auto* w = requestScreen();
-    w->Combo4->setCurrentIndex(0); // 今年
+    auto* list = requestList(requestScreen());
+    list->Combo4->setCurrentIndex(0); // 今年
     measure(
-        state, [&] { w->Combo1->setCurrentIndex(-1); }, [&] { w->Combo1->setCurrentIndex(0); },
+        state, [&] { list->Combo1->setCurrentIndex(-1); }, [&] { list->Combo1->setCurrentIndex(0); },
         [&] {
             drain(QStringLiteral("SELECT ID, 车库编号, 车库名, 收费项目, 无固定车位收费标准, 主管审批 FROM 车库名 "
                                  "WHERE 管理处 = ? ORDER BY 车库编号, ID"),
@@ -1119,17 +1124,17 @@ static void Requests_NewRequestGarage(benchmark::State& state)
 {
     auto* w = requestScreen();
     w->Command8->click();
-    const int g = w->Combo6->findText(QStringLiteral("第7号车库"), Qt::MatchContains);
+    const int g = w->Picture2->Combo6->findText(QStringLiteral("第7号车库"), Qt::MatchContains);
     int rows = 0;
     measure(
-        state, [&] { w->Combo6->setCurrentIndex(g == 0 ? 1 : 0); }, [&] { w->Combo6->setCurrentIndex(g); },
+        state, [&] { w->Picture2->Combo6->setCurrentIndex(g == 0 ? 1 : 0); }, [&] { w->Picture2->Combo6->setCurrentIndex(g); },
         [&] {
             rows = drain(QStringLiteral("SELECT 登记ID, 车位编号, 车位名称, 牌照号, 车主姓名 FROM 车位申请登记表 "
                                         "WHERE 车库编号 = ? AND 管理处 = ? AND 注销日期 IS NULL "
                                         "ORDER BY LEN(车位编号), 车位编号, 登记ID"),
                          {kGarage, kOffice1});
         });
-    expectNodes(state, w->TreeView1, rows);
+    expectNodes(state, w->Picture2->TreeView1, rows);
 }
 BENCHMARK(Requests_NewRequestGarage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

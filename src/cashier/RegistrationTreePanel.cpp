@@ -174,6 +174,11 @@ void RegistrationTreePanel::Combo9_Click()
         }
         TreeFit::fitNodes(TreeView1);
     }
+    // The column takes the room of its names, the window growing with it.
+    if (const int more = TreeFit::widthLacking(TreeView1)) {
+        TreeView1->resize(TreeView1->width() + more, TreeView1->height());
+        Ui::widenLeftColumn(this, more);
+    }
     emit OfficeChanged();
 }
 

@@ -95,6 +95,8 @@ void upgradeTo(const QSqlDatabase& db, int target)
         }
         Sql::exec(db, QStringLiteral("UPDATE schema_version SET version = ?"), {n});
         tx.commit();
+        // Statements prepared before the step are prepared again after it.
+        Sql::forgetStatements(db);
     }
 }
 

@@ -6,8 +6,14 @@
 #include <QSet>
 #include <QSqlError>
 
+#include <QPointer>
+#include <QSqlResult>
+
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <sqlite3.h>
 
 #include "common/Dialect.h"
@@ -249,6 +255,122 @@ void takeWriteLockAtBegin(const QSqlDatabase& db, bool take)
         deferredWrites().insert(db.connectionName());
 }
 
+namespace {
+
+// The statements kept per embedded connection (see exec), by text. Taking
+// one removes it, so that no two uses ever hold it at once; it comes back
+// only reset. A connection's statements are tied to its driver and dropped
+// once that driver is gone or closed (closing finalizes them).
+constexpr int kKeptPerConnection = 128;
+
+struct Kept {
+    QSqlQuery query;
+    quint64 used = 0;
+};
+struct KeptOfConnection {
+    QPointer<QSqlDriver> driver;
+    std::unordered_map<QString, Kept> statements;
+    quint64 clock = 0;
+};
+
+std::unordered_map<QString, KeptOfConnection>& kept()
+{
+    thread_local std::unordered_map<QString, KeptOfConnection> all;
+    return all;
+}
+
+// The library's statement under q; null once finalized (its connection closed).
+sqlite3_stmt* handleOf(const QSqlQuery& q)
+{
+    if (!q.result())
+        return nullptr;
+    const QVariant v = q.result()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(v.constData());
+}
+
+bool live(const KeptOfConnection& c) { return c.driver && c.driver->isOpen(); }
+
+// The kept statement of this text, taken out; nothing when there is none
+// usable on this connection as it is now.
+std::optional<QSqlQuery> takeKept(const QSqlDatabase& db, const QString& sql)
+{
+    auto& all = kept();
+    const auto conn = all.find(db.connectionName());
+    if (conn == all.end())
+        return std::nullopt;
+    if (!live(conn->second) || conn->second.driver != db.driver()) {
+        all.erase(conn);
+        return std::nullopt;
+    }
+    auto& statements = conn->second.statements;
+    const auto it = statements.find(sql);
+    if (it == statements.end())
+        return std::nullopt;
+    QSqlQuery q = std::move(it->second.query);
+    statements.erase(it);
+    if (!handleOf(q))
+        return std::nullopt;
+    return q;
+}
+
+// Keeps q for the next use of its text: only on the embedded database, only
+// a statement reset (no row pending) and still prepared, and only when no
+// other is kept for the text.
+void keep(const QSqlDatabase& db, const QString& sql, QSqlQuery&& q) noexcept
+{
+    try {
+        if (!Dialect::isSqlite(db) || !db.isOpen())
+            return;
+        q.finish();
+        sqlite3_stmt* h = handleOf(q);
+        if (!h || sqlite3_stmt_busy(h))
+            return;
+        auto& all = kept();
+        auto conn = all.find(db.connectionName());
+        if (conn != all.end() && (!live(conn->second) || conn->second.driver != db.driver())) {
+            all.erase(conn);
+            conn = all.end();
+        }
+        if (conn == all.end()) {
+            // Connections closed or gone meanwhile are let go with their statements.
+            std::erase_if(all, [](const auto& c) { return !live(c.second); });
+            conn = all.emplace(db.connectionName(), KeptOfConnection{db.driver(), {}, 0}).first;
+        }
+        auto& c = conn->second;
+        if (c.statements.count(sql))
+            return;
+        if (c.statements.size() >= kKeptPerConnection) {
+            const auto oldest = std::min_element(c.statements.begin(), c.statements.end(),
+                                                 [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+            c.statements.erase(oldest);
+        }
+        c.statements.emplace(sql, Kept{std::move(q), ++c.clock});
+    } catch (...) {
+        // Not kept: the next use prepares its own.
+    }
+}
+
+// A statement of this text ready to run on db: the kept one, when its bound
+// values are as many as params, else one prepared now.
+QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, qsizetype params)
+{
+    if (std::optional<QSqlQuery> q = takeKept(db, sql); q && q->boundValues().size() == params)
+        return std::move(*q);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        statementDone(db);
+        throw errorOf(q.lastError());
+    }
+    return q;
+}
+
+} // namespace
+
+void forgetStatements(const QSqlDatabase& db) { kept().erase(db.connectionName()); }
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     if (!db.isOpen())
@@ -256,14 +378,10 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& p
     refuseInsideWait(db);
     if (beforeStatement())
         beforeStatement()(db, sql);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const bool prepared = q.prepare(sql);
-    if (prepared) {
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, bindable(db, params[i]));
-    }
-    const bool ran = prepared && q.exec();
+    QSqlQuery q = prepared(db, sql, params.size());
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(db, params[i]));
+    const bool ran = q.exec();
     statementDone(db);
     if (!ran)
         throw errorOf(q.lastError());
@@ -295,23 +413,34 @@ int updateRow(const QSqlDatabase& db, const QString& table, const Columns& colum
         values << value;
     }
     values << whereParams;
-    QSqlQuery q = exec(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
-                       values);
-    return q.numRowsAffected();
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where);
+    QSqlQuery q = exec(db, sql, values);
+    const int changed = q.numRowsAffected();
+    keep(db, sql, std::move(q));
+    return changed;
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql)
-    : q_(db), db_(db), sql_(sql), embedded_(Dialect::isSqlite(db))
+namespace {
+
+QSqlQuery preparedOnce(const QSqlDatabase& db, const QString& sql)
 {
     if (!db.isOpen())
         throw Err::ObjectClosed();
     refuseInsideWait(db);
-    q_.setForwardOnly(true);
-    const bool prepared = q_.prepare(sql);
+    std::optional<QSqlQuery> kept = takeKept(db, sql);
+    QSqlQuery q = kept ? std::move(*kept) : prepared(db, sql, 0);
     statementDone(db);
-    if (!prepared)
-        throw errorOf(q_.lastError());
+    return q;
 }
+
+} // namespace
+
+Statement::Statement(const QSqlDatabase& db, const QString& sql)
+    : q_(preparedOnce(db, sql)), db_(db), sql_(sql), embedded_(Dialect::isSqlite(db))
+{
+}
+
+Statement::~Statement() { keep(db_, sql_, std::move(q_)); }
 
 QSqlQuery& Statement::run(const QVariantList& params)
 {
@@ -333,21 +462,29 @@ QSqlQuery& Statement::run(const QVariantList& params)
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = exec(db, sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    QVariant value = q.next() ? q.value(0) : QVariant();
+    keep(db, sql, std::move(q));
+    return value;
 }
 
 bool exists(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = exec(db, sql, params);
-    return q.next();
+    const bool found = q.next();
+    keep(db, sql, std::move(q));
+    return found;
 }
 
 qint64 insert(const QSqlDatabase& db, const QString& sql, const QVariantList& params, const QString& idColumn)
 {
     const Dialect::Kind kind = Dialect::kindOf(db);
-    QSqlQuery q = exec(db, Dialect::insertReturningId(kind, sql, idColumn), params);
-    if (kind == Dialect::Sqlite)
-        return q.lastInsertId().toLongLong();
+    const QString statement = Dialect::insertReturningId(kind, sql, idColumn);
+    QSqlQuery q = exec(db, statement, params);
+    if (kind == Dialect::Sqlite) {
+        const qint64 id = q.lastInsertId().toLongLong();
+        keep(db, statement, std::move(q));
+        return id;
+    }
     if (!q.next())
         throw AppError(ErrNo::SqlFailure, QStringLiteral("插入语句没有返回新记录的标识。"));
     return q.value(0).toLongLong();

@@ -44,7 +44,16 @@ QString storedDateForm(const QString& text);
 QDateTime dateTimeOf(const QVariant& value);
 
 // Prepares and runs one statement with positional "?" parameters; throws
-// AppError on failure. The query is forward-only.
+// AppError on failure. The query is forward-only and the caller's alone.
+//
+// On the embedded database this layer keeps the statements it prepared, per
+// connection and text, to run them again without preparing them anew: the
+// helpers done with theirs when they return (scalar, exists, insert,
+// insertRow, updateRow) and a Statement as it ends keep it, and the next use
+// of the same text (exec's too) takes it. A kept statement is held by one use
+// at a time (a use that runs the same text while another still reads it
+// prepares its own), and is kept only once reset, holding no read of the
+// database. Statements of a connection closed since are never used again.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 
 // First column of the first row, or an invalid QVariant when there is no row.
@@ -97,11 +106,15 @@ int updateRow(const QSqlDatabase& db, const QString& table, const Columns& colum
 //   Sql::Statement update(db, "UPDATE 车位说明表 SET 收费标准 = ? WHERE ID = ?");
 //   for (...) update.run({fee, id});
 //
-// run() throws AppError on failure and returns the query, to read its rows
-// or its numRowsAffected().
+// run() throws AppError on failure and returns the statement's own query, to
+// read its rows or its numRowsAffected() while the Statement lives.
 class Statement {
 public:
     Statement(const QSqlDatabase& db, const QString& sql);
+    // Kept for the next use of its text (see exec).
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     QSqlQuery& run(const QVariantList& params = {});
     QSqlQuery& query() { return q_; }
 
@@ -111,6 +124,9 @@ private:
     QString sql_;
     bool embedded_ = false;
 };
+
+// Drops the statements kept for the connection: its schema changed.
+void forgetStatements(const QSqlDatabase& db);
 
 // A look at each statement this layer runs, just before it runs: its
 // connection and its text. For tests, which stand a second desk there to

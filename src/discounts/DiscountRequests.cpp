@@ -39,7 +39,6 @@ frm停车费优惠签报::frm停车费优惠签报(QWidget* parent) : ChildForm(
     Picture2 = new DiscountRequestsOwnerPanel(this);
     progress.build(this, 60, 30);
     Picture3 = progress.Picture3;
-    NameControls();
 
     for (QPushButton* b : {Command1, Command9, Command4, Command12, Command8})
         b->setEnabled(false);
@@ -77,35 +76,6 @@ void frm停车费优惠签报::BuildButtonStrip()
         *b.member = Ui::make<QPushButton>(this, QString::fromLatin1(b.name), QString::fromUtf16(b.caption), left, 7980, b.width, 420);
         left += b.width + 120;
     }
-}
-
-void frm停车费优惠签报::NameControls()
-{
-    Combo1 = list_->Combo1;
-    Combo4 = list_->Combo4;
-    Label1[9] = list_->Label1_9;
-    Label1[12] = sheet_->Label1_12;
-    Label1[15] = list_->Label1_15;
-    Label1[18] = sheet_->Label1_18;
-    Text14 = list_->Text14;
-    Command13 = list_->Command13;
-    TreeView2 = list_->TreeView2;
-    Label2 = sheet_->Label2;
-    Text3 = sheet_->Text3;
-    DTPicker2 = sheet_->DTPicker2;
-    Text4 = sheet_->Text4;
-    Command5 = sheet_->Command5;
-    List1 = sheet_->List1;
-    Text1 = sheet_->Text1;
-    Text7 = sheet_->Text7;
-    MSFlexGrid3 = attachments_->MSFlexGrid3;
-    Command3 = attachments_->Command3;
-    Command7 = attachments_->Command7;
-    Combo6 = Picture2->Combo6;
-    TreeView1 = Picture2->TreeView1;
-    Text2 = Picture2->Text2;
-    Command15 = Picture2->Command15;
-    Command14 = Picture2->Command14;
 }
 
 void frm停车费优惠签报::Form_Load()

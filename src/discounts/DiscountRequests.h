@@ -11,8 +11,6 @@
 // (ProgressPanel). The screen keeps the button strip, reads and writes the
 // requests through DiscountStore and ApprovalStore, and is told by the
 // panels' signals what the operator asked for.
-#include <array>
-
 #include "discounts/DiscountRequestsOwnerPanel.h"
 #include "discounts/DiscountRules.h"
 #include "discounts/ProgressPanel.h"
@@ -21,16 +19,8 @@
 class DiscountRequestsAttachmentsPanel;
 class DiscountRequestsListPanel;
 class DiscountRequestsSheetPanel;
-class FlexGrid;
-class QComboBox;
-class QDateEdit;
 class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
@@ -56,32 +46,6 @@ public:
     ProgressPanel progress;
     QFrame* Picture3 = nullptr;
 
-    // The panels' controls by the names the form gives them, as they are
-    // reached from outside the screen. Label1 is the control array over the
-    // list column (9, 15) and the sheet (12, 18).
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo4 = nullptr;
-    std::array<QLabel*, 19> Label1{};
-    QLineEdit* Text14 = nullptr;
-    QPushButton* Command13 = nullptr;
-    QTreeWidget* TreeView2 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QDateEdit* DTPicker2 = nullptr;
-    std::array<QLineEdit*, 10> Text4{};
-    QPushButton* Command5 = nullptr;
-    QListWidget* List1 = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
-    QLineEdit* Text7 = nullptr;
-    FlexGrid* MSFlexGrid3 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QComboBox* Combo6 = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QPushButton* Command15 = nullptr;
-    QPushButton* Command14 = nullptr;
-
     // The tree's node of a key; nullptr when none.
     QTreeWidgetItem* NodeOf(const QString& key) const;
     // Runs the tree's node click on the node of key (as a click on it does).
@@ -105,7 +69,6 @@ private: // event handlers
 
 private:
     void BuildButtonStrip();
-    void NameControls();
     void 签报列表();
     void 显示签报单(const QString& key);
     void ClearRequestFields();

@@ -75,8 +75,13 @@ struct TicketHandBack {
 namespace TaxPrint {
 
 // Opens the tax-control print dialog modally over `parent` with the hand-off
-// and returns its hand-back (empty unless a print was confirmed). Writes
-// nothing to the database itself.
+// and returns its hand-back (empty unless a print was confirmed). The dialog
+// journals each print before its first key is sent, holding the months and
+// the ticket, and records there what the program printed; it voids a number
+// printed outside the chosen book (打印错误) and, as the operator confirms,
+// the number of an earlier print for the same payer that was never recorded
+// (打印后未能记录). The collection itself (the months paid, the ticket
+// issued) is the caller's to record with the hand-back.
 TicketHandBack run(QWidget* parent, const TaxPrintHandOff& handOff);
 
 // Replaces the dialog (tests script the hand-back); an empty function

@@ -348,18 +348,10 @@ void frm增值税发票打印::LookAtWriteBack()
 
 bool frm增值税发票打印::WriteBackChanged(const QString& dir)
 {
-    QStringList names = QStringList(program_->answerFiles(dir).values());
-    names.sort();
-    QString seen;
-    for (const QString& name : std::as_const(names)) {
-        if (Vat::AnsweredFile(name).isEmpty())
-            continue;
-        const auto bytes = program_->read(dir, name);
-        seen += name + QLatin1Char(':') + QString::number(bytes ? bytes->size() : -1) + QLatin1Char(';');
-    }
+    QString seen = program_->resultsSeen(dir);
     if (seen == lookedAt_)
         return false;
-    lookedAt_ = seen;
+    lookedAt_ = std::move(seen);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "invoicing/VatProgram.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -47,18 +48,31 @@ QSet<QString> FileVatProgram::answerFiles(const QString& dir)
     return out;
 }
 
+QString FileVatProgram::resultsSeen(const QString& dir)
+{
+    QStringList seen;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QFileInfo f = it.nextFileInfo();
+        if (!Vat::AnsweredFile(f.fileName()).isEmpty())
+            seen << f.fileName() + QLatin1Char(':') + QString::number(f.isFile() ? f.size() : -1);
+    }
+    seen.sort();
+    return seen.join(QLatin1Char(';'));
+}
+
 std::optional<QByteArray> FileVatProgram::read(const QString& dir, const QString& name)
 {
+    // The name as given is looked up at once; only a name in another letter
+    // case takes a listing of the directory.
+    const QDir d(dir);
     QString found;
-    for (const QString& n : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (n == name) {
+    if (const QFileInfo exact(d.filePath(name)); exact.exists() && !exact.isDir())
+        found = name;
+    for (QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System); found.isEmpty() && it.hasNext();)
+        if (const QString n = it.nextFileInfo().fileName(); n.compare(name, Qt::CaseInsensitive) == 0)
             found = n;
-            break;
-        }
-        if (found.isEmpty() && n.compare(name, Qt::CaseInsensitive) == 0)
-            found = n;
-    }
     if (found.isEmpty())
         return std::nullopt;
-    return Files::ReadRegular(QDir(dir).filePath(found), MaxAnswerBytes);
+    return Files::ReadRegular(d.filePath(found), MaxAnswerBytes);
 }

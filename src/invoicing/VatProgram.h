@@ -21,6 +21,11 @@ public:
     virtual QString handOver(const QString& path, const QByteArray& bytes) = 0;
     // The answer files ("*.TXT" in any letter case) now in dir.
     virtual QSet<QString> answerFiles(const QString& dir) = 0;
+    // What one look at dir sees of its result files: each one's name and
+    // size, in name order, from one listing of the directory (no file is
+    // opened). Two looks give the same text while no result file came, went
+    // or changed its size.
+    virtual QString resultsSeen(const QString& dir) = 0;
     // The bytes of the file of dir named name in any letter case (the
     // program's folders ignore it); nothing when there is none, it cannot
     // be read, or it is no regular file or larger than MaxAnswerBytes.
@@ -37,5 +42,6 @@ public:
     QString clearExchangeFiles(const QString& dir, const QSet<QString>& keep = {}) override;
     QString handOver(const QString& path, const QByteArray& bytes) override;
     QSet<QString> answerFiles(const QString& dir) override;
+    QString resultsSeen(const QString& dir) override;
     std::optional<QByteArray> read(const QString& dir, const QString& name) override;
 };

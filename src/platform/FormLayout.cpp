@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
 #include <QWidget>
@@ -124,6 +125,22 @@ void anchor(QWidget* w, int edges, double right, double bottom, bool stretch)
 {
     FormKeeper* keeper = FormKeeper::of(w->parentWidget());
     keeper->anchors.push_back({w, edges, right, bottom, stretch});
+}
+
+void widenLeftColumn(QWidget* column, int more)
+{
+    QWidget* form = column->parentWidget();
+    if (more <= 0 || !form)
+        return;
+    const int edge = column->geometry().right();
+    for (QObject* o : form->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w != column && !w->isWindow() && w->x() > edge)
+            w->move(w->x() + more, w->y());
+    }
+    column->resize(column->width() + more, column->height());
+    QWidget* window = qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
+    window->resize(window->width() + more, window->height());
 }
 
 void keepEdges(QWidget* w, int edges, bool stretch)

@@ -45,4 +45,10 @@ void anchor(QWidget* w, int edges, double right = 0, double bottom = 0, bool str
 // bottom edge as it is laid out.
 void keepEdges(QWidget* w, int edges, bool stretch = true);
 
+// Widens column, a control along the left side of its form, by more
+// pixels: the form's controls lying right of it move right by as much, and
+// the form grows by as much (with its window in the main window's area), so
+// that what they show stays as it was laid out.
+void widenLeftColumn(QWidget* column, int more);
+
 } // namespace Ui

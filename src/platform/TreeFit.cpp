@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QStyle>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
@@ -139,6 +140,15 @@ void fitNodes(QTreeWidget* tree)
     tree->header()->setMinimumSectionSize(most);
     if (tree->header()->sectionSize(0) < most)
         tree->header()->resizeSection(0, most);
+}
+
+int widthLacking(const QTreeView* tree)
+{
+    const int bar = tree->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    const int room = tree->width() - 2 * tree->frameWidth() - bar;
+    return qMax(0, tree->header()->minimumSectionSize() - room);
 }
 
 bool isCut(const QTreeView* tree, const QModelIndex& index)

@@ -14,6 +14,11 @@ namespace TreeFit {
 // nodes costs little more than reading their texts.
 void fitNodes(QTreeWidget* tree);
 
+// How many pixels the tree lacks to show its widest node (as fitNodes
+// found it) whole without scrolling sideways, room for a vertical scroll
+// bar kept; 0 when it is wide enough.
+int widthLacking(const QTreeView* tree);
+
 // True when the node at index shows only in part in the tree's viewport
 // (beyond its right edge, or scrolled past its left one).
 bool isCut(const QTreeView* tree, const QModelIndex& index);

@@ -453,7 +453,7 @@ void CW结帐::FillList(bool widen)
                                        r.month.amount.toString(2),
                                        r.receiptDate,
                                        r.month.settled ? Settlement::SettledMark : QString(),
-                                       r.held,
+                                       r.heldName,
                                        r.month.account,
                                        r.month.itemCode,
                                        QString::number(r.zjId)};
@@ -462,15 +462,17 @@ void CW结帐::FillList(bool widen)
             if (listedColour_ && c > RNo)
                 MSFlexGrid1->setCellForeColor(n, c, kListedText);
         }
+        // The request holding the month, whole.
+        MSFlexGrid1->setRowToolTip(n, r.held);
     }
     // The widths only grow, for the life of the screen.
     if (widen)
         WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()),
                            {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount}, 1);
-    // A month held by an outside request names it whole, however listed.
+    // A month held by an outside request names it, however listed.
     for (const SettlementStore::Receivable& r : listed_)
-        if (!r.held.isEmpty())
-            WidenColumnToText(MSFlexGrid1, RHeld, r.held, QFontMetrics(MSFlexGrid1->font()));
+        if (!r.heldName.isEmpty())
+            WidenColumnToText(MSFlexGrid1, RHeld, r.heldName, QFontMetrics(MSFlexGrid1->font()));
 }
 
 void CW结帐::ShowRegistration(const QString& office, const QString& garage, const QString& space, qint32 登记ID)

@@ -77,7 +77,16 @@ std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back)
     return IssuedTicket{back.book, back.number, back.ticketId, back.requestId};
 }
 
-// What holds a month reads the same by any clock.
+// What holds a month, short for the month's cell and whole for the row's
+// tip; it reads the same by any clock.
+QString HeldName(const OutsideRequests::Entry& e)
+{
+    if (e.id == 0)
+        return QStringLiteral("外部请求尚无结果");
+    const OutsideRequests::HeldMonth h = OutsideRequests::heldMonth(e, QDateTime());
+    return OutsideRequests::partyText(h.party) + (h.done ? QStringLiteral("已完成，尚未入账") : QStringLiteral("尚无结果"));
+}
+
 QString HeldRemark(const OutsideRequests::Entry& e) { return OutsideRequests::heldMonth(e, QDateTime()).what(); }
 
 } // namespace Settlement

@@ -80,8 +80,10 @@ TaxPrintHandOff MakeHandOff(const QString& payer, const QList<SheetLine>& lines)
 std::optional<IssuedTicket> ParseHandBack(const TicketHandBack& back);
 
 // How the listing names the outside request holding a month without its
-// outcome: "扫码支付尚无结果（金额 30.00，发送于 2024-06-15 10:01:02）";
-// one no longer in the journal only as an outside request.
+// outcome: in the month's cell "扫码支付尚无结果" (HeldName), whole in the
+// row's tip "扫码支付尚无结果（金额 30.00，发送于 2024-06-15 10:01:02）"
+// (HeldRemark); one no longer in the journal only as an outside request.
+QString HeldName(const OutsideRequests::Entry& request);
 QString HeldRemark(const OutsideRequests::Entry& request);
 
 // The texts the steps show.

@@ -310,9 +310,7 @@ bool frm结账步骤::票据打印()
     handOff.registrationId = clearing_.registrationId;
     // The months the invoice collects, held by its print while it runs.
     handOff.months = Untied(Settlement::补收);
-    Ui::setTag(Command2, QString());
     const TicketHandBack back = TaxPrint::run(this, handOff);
-    Ui::setTag(Command2, back.toText());
     const std::optional<Settlement::IssuedTicket> ticket = Settlement::ParseHandBack(back);
     InvoiceConfirmed = ticket.has_value();
     if (!ticket)

@@ -74,12 +74,13 @@ QList<Receivable> readReceivables(const QSqlDatabase& db, QSqlQuery& q)
         out << r;
     }
     // The requests holding months, named by the journal (few, and once each).
-    QHash<qint64, QString> named;
+    QHash<qint64, OutsideRequests::Entry> named;
     for (Receivable& r : out)
         if (r.heldBy) {
             if (!named.contains(r.heldBy))
-                named.insert(r.heldBy, Settlement::HeldRemark(OutsideRequests::read(db, r.heldBy)));
-            r.held = named.value(r.heldBy);
+                named.insert(r.heldBy, OutsideRequests::read(db, r.heldBy));
+            r.heldName = Settlement::HeldName(named.value(r.heldBy));
+            r.held = Settlement::HeldRemark(named.value(r.heldBy));
         }
     return out;
 }

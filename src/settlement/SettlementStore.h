@@ -30,8 +30,9 @@ struct Receivable {
     QString receiptDate; // short date text; empty while unpaid
     qint64 zjId = 0;
     // The outside request holding the month without its outcome (0 for
-    // none), and how the listing names it.
+    // none), and how the listing names it: in short and whole.
     qint64 heldBy = 0;
+    QString heldName = {};
     QString held = {};
 };
 // Every receivable of the registration whose fee item is known, paid,

@@ -18,6 +18,7 @@
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
+#include "support/TextsFit.h"
 #include "support/GridClick.h"
 #include "support/Seed.h"
 
@@ -418,6 +419,27 @@ TEST_F(CashierWindowTest, EveryCaptionFitsItsControl)
         const int needed = box ? b->sizeHint().width() : b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame;
         EXPECT_LE(needed, b->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
     }
+}
+
+// A name longer than the tree was laid out for: the tree column takes its
+// room, the rest of the window moving right with the window growing, so
+// every name shows whole and nothing else is cut or covered.
+TEST_F(CashierWindowTest, TheTreeColumnTakesTheRoomOfItsLongestName)
+{
+    garage("01", "1", "一号车库");
+    registration("1", "014", "粤AD34567", "南岭贸易有限公司停车场管理部");
+    registration("1", "015", "粤A1", "陈明");
+    open();
+    QTreeWidget* tree = form->registrationTree()->TreeView1;
+    tree->expandAll();
+    ExpectTreeNodesInSight(tree, "the tree");
+    ExpectTextsFit(form, "the cashier");
+    // As laid out: the window 16320 twips wide, the months from 3540, 12720 wide.
+    const int more = form->width() - Twips::toPx(16320);
+    EXPECT_GT(more, 0);
+    EXPECT_EQ(form->MSFlexGrid1->x(), Twips::toPx(3540) + more) << "moved whole";
+    EXPECT_NEAR(form->MSFlexGrid1->width(), Twips::toPx(12720), 1) << "as wide as laid out";
+    EXPECT_LT(form->registrationTree()->geometry().right(), form->MSFlexGrid1->x());
 }
 
 // The collection panel is a panel of its own: its controls are its

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "cashier/Cashier.h"
+#include "cashier/ScanPayment.h"
 #include "cashier/WhitelistPanel.h"
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
+#include "ledger/LedgerMonths.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
@@ -540,6 +542,29 @@ TEST_F(CollectionTest, AMonthHeldByAnOutsideRequestMeanwhileIsRefusedNamingTheRe
                                           "202406月份有一笔扫码支付尚无结果（金额 300.00，发送于 2024-06-15 10:00:00），"
                                           "本次处理未记录：该请求正在本收费点等待对方答复，至 " + due + "，请在其结束后再处理"}));
     EXPECT_EQ(everything(), before);
+}
+
+// What a road that took the money says of a month another request holds:
+// the request as the journal words it, whole.
+TEST_F(CollectionTest, AHeldMonthsReasonNamesTheRequestWhole)
+{
+    OutsideRequests::Request scan;
+    scan.office = "01";
+    scan.registrationId = dj;
+    scan.payer = "陈明";
+    const qint64 june = scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202406'").toLongLong();
+    scan.months = {june};
+    scan.amount = Decimal::fromInt(300);
+    scan.code = "20123456";
+    scan.operatorCode = "1002";
+    scan.waitSeconds = 21;
+    ASSERT_FALSE(OutsideRequests::record(db(), scan, Clock::now()).refused.has_value());
+    const Ledger::Refusal held = Ledger::heldRefusal(db(), Ledger::read(db(), june));
+    ASSERT_EQ(held.why, Ledger::Why::Held);
+    const QString reason = Cashier::RefusalReason(held);
+    EXPECT_TRUE(reason.startsWith("202406月份有一笔扫码支付尚无结果（金额 300.00，发送于 2024-06-15 10:00:00），")) << reason.toStdString();
+    EXPECT_EQ(reason.count("尚无结果"), 1) << reason.toStdString();
+    EXPECT_EQ(reason.count("（"), 1) << reason.toStdString();
 }
 
 TEST_F(CollectionTest, AMonthRepricedOrAnAccountClosedMeanwhileIsRefusedAndListedAgain)

@@ -1,12 +1,35 @@
 // A statement prepared once and run many times, rows written from column
 // lists, and the text of a value.
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "common/Sql.h"
 #include "support/DbFixture.h"
 
 namespace {
-class StatementsTest : public DbTest {};
+class StatementsTest : public DbTest {
+protected:
+    // The statements of this text now prepared on the connection, whoever
+    // holds them.
+    static int prepared(const QSqlDatabase& db, const QString& sql)
+    {
+        sqlite3* h = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s))
+            // The driver names the marks ":0", ":1", ….
+            n += QString::fromUtf8(sqlite3_sql(s)).replace(QRegularExpression(":\\d+"), "?") == sql ? 1 : 0;
+        return n;
+    }
+    void threeItems()
+    {
+        for (const char* code : {"01", "02", "03"})
+            Sql::insertRow(db(), "SETUPSFXM", {{"DH", QString(code)}, {"XM", QString("项") + code}});
+    }
+    static QString next(QSqlQuery& q) { return q.next() ? q.value(0).toString() : QString("<end>"); }
+    const QString from = "SELECT DH FROM SETUPSFXM WHERE DH >= ? ORDER BY DH";
+};
 } // namespace
 
 TEST_F(StatementsTest, OneStatementRunsWithOtherValuesEachTime)
@@ -39,6 +62,76 @@ TEST_F(StatementsTest, ABadStatementOrAClosedConnectionIsAnError)
     }
     closed = QSqlDatabase();
     QSqlDatabase::removeDatabase("statements_closed");
+}
+
+// A statement is prepared once and kept between uses; a use that runs the
+// same text while another still reads it gets a statement of its own, and
+// neither sees the other's rows.
+TEST_F(StatementsTest, AKeptStatementIsHeldByOneUseAtATime)
+{
+    threeItems();
+    EXPECT_EQ(Sql::scalar(db(), from, {"01"}).toString(), "01");
+    EXPECT_EQ(Sql::scalar(db(), from, {"02"}).toString(), "02");
+    EXPECT_EQ(prepared(db(), from), 1) << "kept and run again";
+
+    QSqlQuery outer = Sql::exec(db(), from, {"01"});
+    EXPECT_EQ(next(outer), "01");
+    EXPECT_EQ(Sql::scalar(db(), from, {"03"}).toString(), "03");
+    EXPECT_TRUE(Sql::exists(db(), from, {"02"}));
+    EXPECT_EQ(prepared(db(), from), 2) << "the outer read keeps its own";
+    EXPECT_EQ(next(outer), "02");
+    EXPECT_EQ(next(outer), "03");
+    EXPECT_EQ(next(outer), "<end>");
+
+    {
+        Sql::Statement a(db(), from);
+        QSqlQuery& rowsOfA = a.run({"02"});
+        EXPECT_EQ(next(rowsOfA), "02");
+        {
+            Sql::Statement b(db(), from);
+            QSqlQuery& rowsOfB = b.run({"01"});
+            EXPECT_EQ(next(rowsOfB), "01");
+            EXPECT_EQ(Sql::scalar(db(), from, {"03"}).toString(), "03");
+        }
+        EXPECT_EQ(next(rowsOfA), "03");
+        EXPECT_EQ(next(rowsOfA), "<end>");
+    }
+
+    // Two reads of one text, the first read after the second ran.
+    QSqlQuery none = Sql::exec(db(), from, {"09"});
+    QSqlQuery all = Sql::exec(db(), from, {"01"});
+    EXPECT_EQ(next(none), "<end>");
+    EXPECT_EQ(next(all), "01");
+}
+
+// A rolled-back transaction, a failed statement and a connection closed and
+// opened again leave this layer's statements as usable as new ones.
+TEST_F(StatementsTest, KeptStatementsOutliveARollbackAFailureAndAReopening)
+{
+    const QString count = "SELECT COUNT(*) FROM SETUPSFXM";
+    {
+        Sql::Transaction tx(db());
+        threeItems();
+        EXPECT_EQ(Sql::updateRow(db(), "SETUPSFXM", {{"XM", "新"}}, "DH = ?", {"02"}), 1);
+        EXPECT_EQ(Sql::scalar(db(), count).toInt(), 3);
+    }
+    EXPECT_EQ(Sql::scalar(db(), count).toInt(), 0) << "rolled back";
+    threeItems();
+    EXPECT_EQ(Sql::updateRow(db(), "SETUPSFXM", {{"XM", "新"}}, "DH = ?", {"02"}), 1);
+    EXPECT_EQ(rows("SELECT DH, XM FROM SETUPSFXM ORDER BY DH"), QStringList({"01|项01", "02|新", "03|项03"}));
+
+    EXPECT_THROW(Sql::insertRow(db(), "SETUPSFXM", {{"DH", "01"}, {"XM", "again"}}), AppError);
+    EXPECT_THROW(Sql::scalar(db(), "SELECT XM FROM SETUPSFXM WHERE DH = ? AND nothing = 1", {"01"}), AppError);
+    Sql::insertRow(db(), "SETUPSFXM", {{"DH", "04"}, {"XM", "项04"}});
+    EXPECT_EQ(Sql::scalar(db(), count).toInt(), 4);
+
+    QSqlDatabase same = db();
+    same.close();
+    ASSERT_TRUE(same.open());
+    EXPECT_EQ(Sql::scalar(same, count).toInt(), 4);
+    EXPECT_EQ(Sql::scalar(same, from, {"04"}).toString(), "04");
+    Sql::forgetStatements(same);
+    EXPECT_EQ(prepared(same, from), 0) << "forgotten with the schema";
 }
 
 TEST_F(StatementsTest, ARowIsInsertedAndUpdatedFromItsColumnList)

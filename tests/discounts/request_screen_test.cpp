@@ -25,6 +25,9 @@
 #include "discounts/ApprovalPaths.h"
 #include "discounts/DiscountApproval.h"
 #include "discounts/DiscountRequests.h"
+#include "discounts/DiscountRequestsAttachmentsPanel.h"
+#include "discounts/DiscountRequestsListPanel.h"
+#include "discounts/DiscountRequestsSheetPanel.h"
 #include "discounts/DiscountRules.h"
 #include "platform/FlexGrid.h"
 #include "platform/PrivateFolder.h"
@@ -40,6 +43,15 @@
 #include "support/Seed.h"
 
 namespace {
+
+// The screen's panels, which hold its controls: the list column, the request
+// sheet and its attachments (the owner chooser is Picture2).
+DiscountRequestsListPanel* listOf(frm停车费优惠签报* f) { return f->findChild<DiscountRequestsListPanel*>(); }
+DiscountRequestsSheetPanel* sheetOf(frm停车费优惠签报* f) { return f->findChild<DiscountRequestsSheetPanel*>(); }
+DiscountRequestsAttachmentsPanel* attachmentsOf(frm停车费优惠签报* f)
+{
+    return f->findChild<DiscountRequestsAttachmentsPanel*>();
+}
 
 class RequestScreenTest : public DiscountTest {
 protected:
@@ -79,7 +91,7 @@ protected:
     {
         frm停车费优惠签报* f = open();
         if (f)
-            f->Combo1->setCurrentIndex(f->Combo1->findText("01 东区管理处"));
+            listOf(f)->Combo1->setCurrentIndex(listOf(f)->Combo1->findText("01 东区管理处"));
         return f;
     }
     QString file(const QString& name, const QByteArray& content)
@@ -120,7 +132,7 @@ protected:
     static QString enabledButtons(frm停车费优惠签报* f)
     {
         QString out;
-        for (QPushButton* b : {f->Command1, f->Command9, f->Command4, f->Command12, f->Command3, f->Command7, f->Command10, f->Command8})
+        for (QPushButton* b : {f->Command1, f->Command9, f->Command4, f->Command12, attachmentsOf(f)->Command3, attachmentsOf(f)->Command7, f->Command10, f->Command8})
             out += b->isEnabled() ? "1" : "0";
         return out;
     }
@@ -128,13 +140,13 @@ protected:
     void drawUp(frm停车费优惠签报* f, const QString& amount = "200")
     {
         f->Command8->click();
-        f->Combo6->setCurrentIndex(f->Combo6->findText("1 一号车库"));
-        f->Text2->setText("粤A12345");
-        f->Command15->click();
-        f->Command14->click();
-        f->Text4[8]->setFocus();
-        QTest::keyClicks(f->Text4[8], amount);
-        f->Text1->setPlainText("长期租用，申请优惠");
+        f->Picture2->Combo6->setCurrentIndex(f->Picture2->Combo6->findText("1 一号车库"));
+        f->Picture2->Text2->setText("粤A12345");
+        f->Picture2->Command15->click();
+        f->Picture2->Command14->click();
+        sheetOf(f)->Text4[8]->setFocus();
+        QTest::keyClicks(sheetOf(f)->Text4[8], amount);
+        sheetOf(f)->Text1->setPlainText("长期租用，申请优惠");
     }
     QTemporaryDir files;
     QPointer<MDIForm1> main;
@@ -146,18 +158,18 @@ TEST_F(RequestScreenTest, OpensFromItsMenuWithNothingChosen)
     frm停车费优惠签报* f = open();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), "停车费优惠签报");
-    EXPECT_EQ(f->Combo1->count(), 2); // the offices of the operator's department
-    EXPECT_EQ(f->Combo1->currentIndex(), -1);
-    EXPECT_EQ(f->Combo4->currentText(), "今年");
-    EXPECT_EQ(f->Text14->text(), "202605");
-    EXPECT_FALSE(f->Text14->isEnabled());
-    EXPECT_EQ(f->TreeView2->topLevelItemCount(), 0);
-    EXPECT_EQ(f->Text7->text(), "王强");
+    EXPECT_EQ(listOf(f)->Combo1->count(), 2); // the offices of the operator's department
+    EXPECT_EQ(listOf(f)->Combo1->currentIndex(), -1);
+    EXPECT_EQ(listOf(f)->Combo4->currentText(), "今年");
+    EXPECT_EQ(listOf(f)->Text14->text(), "202605");
+    EXPECT_FALSE(listOf(f)->Text14->isEnabled());
+    EXPECT_EQ(listOf(f)->TreeView2->topLevelItemCount(), 0);
+    EXPECT_EQ(sheetOf(f)->Text7->text(), "王强");
     EXPECT_EQ(enabledButtons(f), "00000010");
     EXPECT_TRUE(f->Command2->isEnabled());
-    EXPECT_TRUE(f->Command13->isEnabled());
-    f->Combo4->setCurrentIndex(9);
-    EXPECT_TRUE(f->Text14->isEnabled());
+    EXPECT_TRUE(listOf(f)->Command13->isEnabled());
+    listOf(f)->Combo4->setCurrentIndex(9);
+    EXPECT_TRUE(listOf(f)->Text14->isEnabled());
     // Once open, the menu brings the same screen to the front.
     EXPECT_EQ(open(), f);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
@@ -169,7 +181,7 @@ TEST_F(RequestScreenTest, TheSpecialAuditRightDoesNotWidenTheOffices)
     SpecialAuditRight = true;
     frm停车费优惠签报* f = open();
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->Combo1->count(), 2);
+    EXPECT_EQ(listOf(f)->Combo1->count(), 2);
     SpecialAuditRight = false;
 }
 
@@ -195,82 +207,82 @@ TEST_F(RequestScreenTest, ANewRequestIsDrawnUpSavedAndSavedAgain)
     frm停车费优惠签报* f = openOffice();
     ASSERT_TRUE(f);
     EXPECT_EQ(enabledButtons(f), "00000011");
-    EXPECT_EQ(f->TreeView2->topLevelItemCount(), 6);
+    EXPECT_EQ(listOf(f)->TreeView2->topLevelItemCount(), 6);
 
     f->Command8->click();
     EXPECT_TRUE(f->Picture2->isVisible());
-    EXPECT_EQ(f->Label2->text(), "新签报");
-    EXPECT_EQ(f->Label1[12]->text(), "<保存时自动获取>");
+    EXPECT_EQ(sheetOf(f)->Label2->text(), "新签报");
+    EXPECT_EQ(sheetOf(f)->Label1_12->text(), "<保存时自动获取>");
     EXPECT_EQ(enabledButtons(f), "10001111");
 
     // The chooser: a garage, a plate search, then 确定.
-    f->Combo6->setCurrentIndex(f->Combo6->findText("1 一号车库"));
-    ASSERT_EQ(f->TreeView1->topLevelItemCount(), 4);
-    EXPECT_EQ(f->TreeView1->topLevelItem(0)->text(0), " 【粤A电001】  韩梅");
-    EXPECT_FALSE(f->Command14->isEnabled());
-    f->Text2->setText("粤A99999");
-    f->Command15->click();
+    f->Picture2->Combo6->setCurrentIndex(f->Picture2->Combo6->findText("1 一号车库"));
+    ASSERT_EQ(f->Picture2->TreeView1->topLevelItemCount(), 4);
+    EXPECT_EQ(f->Picture2->TreeView1->topLevelItem(0)->text(0), " 【粤A电001】  韩梅");
+    EXPECT_FALSE(f->Picture2->Command14->isEnabled());
+    f->Picture2->Text2->setText("粤A99999");
+    f->Picture2->Command15->click();
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "在1 一号车库车库中没有找到匹配车辆信息，请核对输入的牌照是否正确，或选择其他车库试试");
     EXPECT_EQ(boxes.boxes[0].title, "Bersala");
-    f->Text2->setText("粤A12345");
-    f->Command15->click();
-    EXPECT_TRUE(f->Command14->isEnabled());
-    f->Command14->click();
+    f->Picture2->Text2->setText("粤A12345");
+    f->Picture2->Command15->click();
+    EXPECT_TRUE(f->Picture2->Command14->isEnabled());
+    f->Picture2->Command14->click();
     EXPECT_FALSE(f->Picture2->isVisible());
-    EXPECT_EQ(f->Text4[0]->text(), "1 一号车库");
-    EXPECT_EQ(f->Text4[1]->text(), "007");
-    EXPECT_EQ(f->Text4[2]->text(), "粤A12345");
-    EXPECT_EQ(f->Text4[3]->text(), "陈明");
-    EXPECT_EQ(f->Text4[4]->text(), "1栋101");
+    EXPECT_EQ(sheetOf(f)->Text4[0]->text(), "1 一号车库");
+    EXPECT_EQ(sheetOf(f)->Text4[1]->text(), "007");
+    EXPECT_EQ(sheetOf(f)->Text4[2]->text(), "粤A12345");
+    EXPECT_EQ(sheetOf(f)->Text4[3]->text(), "陈明");
+    EXPECT_EQ(sheetOf(f)->Text4[4]->text(), "1栋101");
     // One fee item: taken at once, measured against the space's standard.
-    EXPECT_EQ(f->Text4[5]->text(), "0501 月租停车费");
-    EXPECT_EQ(f->Text4[6]->text(), "250");
-    EXPECT_EQ(f->Text4[7]->text(), "300.00");
+    EXPECT_EQ(sheetOf(f)->Text4[5]->text(), "0501 月租停车费");
+    EXPECT_EQ(sheetOf(f)->Text4[6]->text(), "250");
+    EXPECT_EQ(sheetOf(f)->Text4[7]->text(), "300.00");
 
     // The amount box takes digits and one point; the percent follows it.
-    f->Text4[8]->setFocus();
-    QTest::keyClicks(f->Text4[8], "-2a00.5.");
-    EXPECT_EQ(f->Text4[8]->text(), "200.5");
-    EXPECT_EQ(f->Text4[9]->text(), "19.8");
-    f->Text4[8]->setText("250");
-    EXPECT_EQ(f->Text4[9]->text(), "0");
+    sheetOf(f)->Text4[8]->setFocus();
+    QTest::keyClicks(sheetOf(f)->Text4[8], "-2a00.5.");
+    EXPECT_EQ(sheetOf(f)->Text4[8]->text(), "200.5");
+    EXPECT_EQ(sheetOf(f)->Text4[9]->text(), "19.8");
+    sheetOf(f)->Text4[8]->setText("250");
+    EXPECT_EQ(sheetOf(f)->Text4[9]->text(), "0");
 
     // The checks, in order.
     boxes.clear();
     f->Command1->click();
     EXPECT_EQ(boxes.texts(), QStringList{"请输入事由"});
-    f->Text1->setPlainText("业主长期租用");
-    f->Text4[8]->setText("");
-    EXPECT_EQ(f->Text4[9]->text(), "100");
+    sheetOf(f)->Text1->setPlainText("业主长期租用");
+    sheetOf(f)->Text4[8]->setText("");
+    EXPECT_EQ(sheetOf(f)->Text4[9]->text(), "100");
     f->Command1->click();
     EXPECT_EQ(boxes.texts().last(), "请输入优惠后的收费标准");
-    f->Text4[8]->setText("2OO"); // pasted letters
+    sheetOf(f)->Text4[8]->setText("2OO"); // pasted letters
     f->Command1->click();
     EXPECT_EQ(boxes.texts().last(), "优惠后的收费标准必须是数字");
     // An extra digit raises the price: refused, naming the field.
-    f->Text4[8]->setText("2009");
+    sheetOf(f)->Text4[8]->setText("2009");
     f->Command1->click();
     EXPECT_EQ(boxes.texts().last(), "优惠后金额2009高于收费标准250，请核对后再保存");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录").toInt(), 0);
 
-    f->Text4[8]->setText("200");
-    f->DTPicker2->setDate(QDate(2026, 6, 1));
+    sheetOf(f)->Text4[8]->setText("200");
+    sheetOf(f)->DTPicker2->setDate(QDate(2026, 6, 1));
     boxes.clear();
     f->Command1->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
     EXPECT_EQ(rows("SELECT 编号, 日期, DJ_ID, 车库, 车位, 车牌号, 登记人, 地址, 收费项目, 收费标准, 当前收费标准, 实收金额, 调整幅度, "
                    "管理处, 签报人, 调整时间, CzyDH FROM 停车费优惠签报记录"),
               QStringList{"TY2026-00000001|2026-05-17|1|1 一号车库|007|粤A12345|陈明|1栋101|0501|250|300.00|200|20|01|王强|2026-06-01|1002"});
-    EXPECT_EQ(f->Text3->text(), "TY2026-00000001");
-    EXPECT_EQ(f->Label1[12]->text(), "");
-    EXPECT_EQ(f->Label2->text(), "《有关007号车位，陈明 车牌【粤A12345】的停车费优惠签报》");
-    EXPECT_EQ(children(f->TreeView2, "CG"), QStringList{"Y|TY2026-00000001"});
-    EXPECT_EQ(f->TreeView2->currentItem()->text(0), "TY2026-00000001(新签报)");
+    EXPECT_EQ(sheetOf(f)->Text3->text(), "TY2026-00000001");
+    EXPECT_EQ(sheetOf(f)->Label1_12->text(), "");
+    EXPECT_EQ(sheetOf(f)->Label2->text(), "《有关007号车位，陈明 车牌【粤A12345】的停车费优惠签报》");
+    EXPECT_EQ(children(listOf(f)->TreeView2, "CG"), QStringList{"Y|TY2026-00000001"});
+    EXPECT_EQ(listOf(f)->TreeView2->currentItem()->text(0), "TY2026-00000001(新签报)");
     EXPECT_EQ(enabledButtons(f), "11101111");
 
     // Saving again updates the same row.
-    f->Text4[8]->setText("180");
+    sheetOf(f)->Text4[8]->setText("180");
     f->Command1->click();
     EXPECT_EQ(rows("SELECT 编号, 实收金额, 调整幅度 FROM 停车费优惠签报记录"), QStringList{"TY2026-00000001|180|28"});
 }
@@ -283,14 +295,14 @@ TEST_F(RequestScreenTest, NewClearsTheChosenRegistrationAndASaveWithoutOneIsRefu
     ASSERT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录").toInt(), 1);
 
     f->Command8->click();
-    EXPECT_EQ(f->List1->count(), 0);
-    EXPECT_EQ(f->Text3->text(), "");
-    f->Command5->click();
-    EXPECT_TRUE(f->List1->isVisible());
+    EXPECT_EQ(sheetOf(f)->List1->count(), 0);
+    EXPECT_EQ(sheetOf(f)->Text3->text(), "");
+    sheetOf(f)->Command5->click();
+    EXPECT_TRUE(sheetOf(f)->List1->isVisible());
     // Whatever fills the boxes, no registration was taken.
-    f->Text4[5]->setText("0501 月租停车费");
-    f->Text4[8]->setText("200");
-    f->Text1->setPlainText("事由");
+    sheetOf(f)->Text4[5]->setText("0501 月租停车费");
+    sheetOf(f)->Text4[8]->setText("200");
+    sheetOf(f)->Text1->setPlainText("事由");
     boxes.clear();
     f->Command1->click();
     EXPECT_EQ(boxes.texts(), QStringList{"请选择车主"});
@@ -301,23 +313,23 @@ TEST_F(RequestScreenTest, AFeeItemOtherThanTheGaragesIsMeasuredAgainstItself)
 {
     frm停车费优惠签报* f = openOffice();
     f->Command8->click();
-    f->Combo6->setCurrentIndex(f->Combo6->findText("1 一号车库"));
-    f->Text2->setText("韩梅");
-    f->Command15->click();
-    f->Command14->click();
-    EXPECT_EQ(f->Text4[1]->text(), "非固定车位");
-    ASSERT_EQ(f->List1->count(), 2);
-    EXPECT_EQ(f->Text4[5]->text(), "");
-    f->Command5->click();
-    ASSERT_TRUE(f->List1->isVisible());
-    QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, f->List1->visualItemRect(f->List1->item(1)).center());
-    EXPECT_EQ(f->Text4[5]->text(), "0502 临时停车费");
-    EXPECT_EQ(f->Text4[6]->text(), "50.00");
-    EXPECT_FALSE(f->List1->isVisible());
-    f->Command5->click();
-    QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, f->List1->visualItemRect(f->List1->item(0)).center());
-    EXPECT_EQ(f->Text4[6]->text(), "300"); // the garage's standard without a fixed space
-    EXPECT_EQ(f->Text4[7]->text(), "320.00");
+    f->Picture2->Combo6->setCurrentIndex(f->Picture2->Combo6->findText("1 一号车库"));
+    f->Picture2->Text2->setText("韩梅");
+    f->Picture2->Command15->click();
+    f->Picture2->Command14->click();
+    EXPECT_EQ(sheetOf(f)->Text4[1]->text(), "非固定车位");
+    ASSERT_EQ(sheetOf(f)->List1->count(), 2);
+    EXPECT_EQ(sheetOf(f)->Text4[5]->text(), "");
+    sheetOf(f)->Command5->click();
+    ASSERT_TRUE(sheetOf(f)->List1->isVisible());
+    QTest::mouseClick(sheetOf(f)->List1->viewport(), Qt::LeftButton, {}, sheetOf(f)->List1->visualItemRect(sheetOf(f)->List1->item(1)).center());
+    EXPECT_EQ(sheetOf(f)->Text4[5]->text(), "0502 临时停车费");
+    EXPECT_EQ(sheetOf(f)->Text4[6]->text(), "50.00");
+    EXPECT_FALSE(sheetOf(f)->List1->isVisible());
+    sheetOf(f)->Command5->click();
+    QTest::mouseClick(sheetOf(f)->List1->viewport(), Qt::LeftButton, {}, sheetOf(f)->List1->visualItemRect(sheetOf(f)->List1->item(0)).center());
+    EXPECT_EQ(sheetOf(f)->Text4[6]->text(), "300"); // the garage's standard without a fixed space
+    EXPECT_EQ(sheetOf(f)->Text4[7]->text(), "320.00");
 }
 
 TEST_F(RequestScreenTest, AttachmentsArePendingUntilSavedStoredOnceAndOpenedFromAPrivateCopy)
@@ -328,30 +340,30 @@ TEST_F(RequestScreenTest, AttachmentsArePendingUntilSavedStoredOnceAndOpenedFrom
     const QString scan = file("扫描件.pdf", bytes);
     const QString letter = file("说明.txt", "letter");
     boxes.answerFile(scan);
-    f->Command3->click();
+    attachmentsOf(f)->Command3->click();
     boxes.answerFile(letter);
-    f->Command3->click();
+    attachmentsOf(f)->Command3->click();
     boxes.answerFile(QString()); // cancelled
-    f->Command3->click();
-    EXPECT_EQ(gridRows(f->MSFlexGrid3), (QStringList{"1|" + scan + "|浏览|", "2|" + letter + "|浏览|"}));
+    attachmentsOf(f)->Command3->click();
+    EXPECT_EQ(gridRows(attachmentsOf(f)->MSFlexGrid3), (QStringList{"1|" + scan + "|浏览|", "2|" + letter + "|浏览|"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录附件").toInt(), 0);
 
     // A pending file opens where it is.
-    f->MSFlexGrid3->setRow(1);
-    f->MSFlexGrid3->setCol(1);
-    emit f->MSFlexGrid3->DblClick();
+    attachmentsOf(f)->MSFlexGrid3->setRow(1);
+    attachmentsOf(f)->MSFlexGrid3->setCol(1);
+    emit attachmentsOf(f)->MSFlexGrid3->DblClick();
     EXPECT_EQ(desktop.opened, QStringList{scan});
 
     f->Command1->click();
     f->Command1->click();
     EXPECT_EQ(rows("SELECT 编号, 附件名称, length(附件) FROM 停车费优惠签报记录附件 ORDER BY ID"),
               (QStringList{"TY2026-00000001|扫描件.pdf|7", "TY2026-00000001|说明.txt|6"}));
-    EXPECT_EQ(gridRows(f->MSFlexGrid3), (QStringList{"1|扫描件.pdf|浏览|id", "2|说明.txt|浏览|id"}));
+    EXPECT_EQ(gridRows(attachmentsOf(f)->MSFlexGrid3), (QStringList{"1|扫描件.pdf|浏览|id", "2|说明.txt|浏览|id"}));
 
     // Opened from the stored bytes, the same bytes.
     QFile::remove(scan);
-    f->MSFlexGrid3->setRow(1);
-    emit f->MSFlexGrid3->DblClick();
+    attachmentsOf(f)->MSFlexGrid3->setRow(1);
+    emit attachmentsOf(f)->MSFlexGrid3->DblClick();
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_EQ(desktop.opened[1], files.filePath("runtime") + "/Bersala/签报附件/扫描件.pdf");
     QFile copy(desktop.opened[1]);
@@ -360,7 +372,7 @@ TEST_F(RequestScreenTest, AttachmentsArePendingUntilSavedStoredOnceAndOpenedFrom
 
     // Shown again from the list, the grid lists the stored rows.
     f->ClickNode("Y|TY2026-00000001");
-    EXPECT_EQ(gridRows(f->MSFlexGrid3), (QStringList{"1|扫描件.pdf|浏览|id", "2|说明.txt|浏览|id"}));
+    EXPECT_EQ(gridRows(attachmentsOf(f)->MSFlexGrid3), (QStringList{"1|扫描件.pdf|浏览|id", "2|说明.txt|浏览|id"}));
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
@@ -370,16 +382,16 @@ TEST_F(RequestScreenTest, AnUnreadableAttachmentStopsTheSaveAndIsNamed)
     drawUp(f);
     const QString gone = files.filePath("gone.pdf");
     boxes.answerFile(file("ok.txt", "ok"));
-    f->Command3->click();
+    attachmentsOf(f)->Command3->click();
     boxes.answerFile(gone);
-    f->Command3->click();
+    attachmentsOf(f)->Command3->click();
     f->Command1->click();
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].title, "写图像数据出错!");
     EXPECT_EQ(boxes.boxes[0].text, "附件 " + gone + " 无法读取：文件未找到\r\n签报没有保存。");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录附件").toInt(), 0);
-    EXPECT_EQ(f->Label2->text(), "新签报");
+    EXPECT_EQ(sheetOf(f)->Label2->text(), "新签报");
 }
 
 TEST_F(RequestScreenTest, AttachmentsAreDeletedWithRenumberingAndOnlyWhileUnsubmitted)
@@ -388,35 +400,35 @@ TEST_F(RequestScreenTest, AttachmentsAreDeletedWithRenumberingAndOnlyWhileUnsubm
     drawUp(f);
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
         boxes.answerFile(file(name, name));
-        f->Command3->click();
+        attachmentsOf(f)->Command3->click();
     }
     f->Command1->click();
     // Row 2 of 4 goes: the rows are numbered 1, 2, 3 again.
-    f->MSFlexGrid3->setRow(2);
+    attachmentsOf(f)->MSFlexGrid3->setRow(2);
     boxes.answer(MsgBox::No);
-    f->Command7->click();
-    EXPECT_EQ(f->MSFlexGrid3->Rows(), 5);
+    attachmentsOf(f)->Command7->click();
+    EXPECT_EQ(attachmentsOf(f)->MSFlexGrid3->Rows(), 5);
     boxes.answer(MsgBox::Yes);
-    f->Command7->click();
+    attachmentsOf(f)->Command7->click();
     EXPECT_EQ(boxes.boxes.last().text, "确认要删除 b.txt 附件?");
-    EXPECT_EQ(gridRows(f->MSFlexGrid3), (QStringList{"1|a.txt|浏览|id", "2|c.txt|浏览|id", "3|d.txt|浏览|id"}));
+    EXPECT_EQ(gridRows(attachmentsOf(f)->MSFlexGrid3), (QStringList{"1|a.txt|浏览|id", "2|c.txt|浏览|id", "3|d.txt|浏览|id"}));
     EXPECT_EQ(rows("SELECT 附件名称 FROM 停车费优惠签报记录附件 ORDER BY ID"), (QStringList{"a.txt", "c.txt", "d.txt"}));
 
     // Another desk submits the request: the deletion is refused.
     stamp("TY2026-00000001", "提交时间", "2026-05-17");
-    f->MSFlexGrid3->setRow(1);
+    attachmentsOf(f)->MSFlexGrid3->setRow(1);
     boxes.answer(MsgBox::Yes);
-    f->Command7->click();
+    attachmentsOf(f)->Command7->click();
     EXPECT_EQ(boxes.boxes.last().text, "该签报已提交或已作废，不能删除附件");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报记录附件").toInt(), 3);
-    EXPECT_EQ(f->MSFlexGrid3->Rows(), 4);
+    EXPECT_EQ(attachmentsOf(f)->MSFlexGrid3->Rows(), 4);
 
     // Shown again, the submitted request offers no deletion.
     f->ClickNode("Y|TY2026-00000001");
-    f->MSFlexGrid3->setRow(1);
-    f->MSFlexGrid3->setCol(1);
-    emit f->MSFlexGrid3->Click();
-    EXPECT_FALSE(f->Command7->isEnabled());
+    attachmentsOf(f)->MSFlexGrid3->setRow(1);
+    attachmentsOf(f)->MSFlexGrid3->setCol(1);
+    emit attachmentsOf(f)->MSFlexGrid3->Click();
+    EXPECT_FALSE(attachmentsOf(f)->Command7->isEnabled());
 }
 
 TEST_F(RequestScreenTest, VoidingMovesTheNodeAndRecordsTheVoider)
@@ -431,15 +443,15 @@ TEST_F(RequestScreenTest, VoidingMovesTheNodeAndRecordsTheVoider)
     boxes.answer(MsgBox::Yes);
     f->Command9->click();
     EXPECT_EQ(rows("SELECT 作废日期, 作废人 FROM 停车费优惠签报记录"), QStringList{"2026-05-17 10:30:00|1002"});
-    EXPECT_EQ(children(f->TreeView2, "CG"), QStringList{});
-    EXPECT_EQ(children(f->TreeView2, "ZF"), QStringList{"Z|TY2026-00000001"});
-    EXPECT_EQ(f->TreeView2->currentItem()->data(0, Qt::UserRole).toString(), "Z|TY2026-00000001");
-    EXPECT_TRUE(f->Label1[18]->isVisible());
+    EXPECT_EQ(children(listOf(f)->TreeView2, "CG"), QStringList{});
+    EXPECT_EQ(children(listOf(f)->TreeView2, "ZF"), QStringList{"Z|TY2026-00000001"});
+    EXPECT_EQ(listOf(f)->TreeView2->currentItem()->data(0, Qt::UserRole).toString(), "Z|TY2026-00000001");
+    EXPECT_TRUE(sheetOf(f)->Label1_18->isVisible());
     EXPECT_EQ(enabledButtons(f).left(4), "0000");
 
     // The moved node still shows its request.
     f->ClickNode("Z|TY2026-00000001");
-    EXPECT_EQ(f->Text3->text(), "TY2026-00000001");
+    EXPECT_EQ(sheetOf(f)->Text3->text(), "TY2026-00000001");
     EXPECT_EQ(enabledButtons(f), "00000001");
 }
 
@@ -449,7 +461,7 @@ TEST_F(RequestScreenTest, ASaveOrVoidAfterAnotherDeskSubmittedIsRefused)
     drawUp(f);
     f->Command1->click();
     stamp("TY2026-00000001", "提交时间", "2026-05-17");
-    f->Text4[8]->setText("100");
+    sheetOf(f)->Text4[8]->setText("100");
     boxes.clear();
     f->Command1->click();
     EXPECT_EQ(boxes.texts(), QStringList{"该签报已提交或已作废，不能保存"});
@@ -458,7 +470,7 @@ TEST_F(RequestScreenTest, ASaveOrVoidAfterAnotherDeskSubmittedIsRefused)
     f->Command9->click();
     EXPECT_EQ(boxes.texts().last(), "该签报已提交或已作废，不能作废");
     EXPECT_TRUE(scalar("SELECT 作废日期 FROM 停车费优惠签报记录").isNull());
-    EXPECT_EQ(children(f->TreeView2, "CG"), QStringList{"Y|TY2026-00000001"});
+    EXPECT_EQ(children(listOf(f)->TreeView2, "CG"), QStringList{"Y|TY2026-00000001"});
 }
 
 TEST_F(RequestScreenTest, TheTreeListsByStateAndShowsEachWithItsButtons)
@@ -475,14 +487,14 @@ TEST_F(RequestScreenTest, TheTreeListsByStateAndShowsEachWithItsButtons)
     stamp("TY2026-00000002", "车位", "非固定车位");
     frm停车费优惠签报* f = openOffice();
     QStringList roots;
-    for (int i = 0; i < f->TreeView2->topLevelItemCount(); ++i)
-        roots << f->TreeView2->topLevelItem(i)->text(0);
+    for (int i = 0; i < listOf(f)->TreeView2->topLevelItemCount(); ++i)
+        roots << listOf(f)->TreeView2->topLevelItem(i)->text(0);
     EXPECT_EQ(roots, (QStringList{"未提交的签报", "正在审批的签报", "未处理的签报", "审批未同意的签报", "处理结束的签报", "作废的签报"}));
-    EXPECT_EQ(f->TreeView2->topLevelItem(3)->background(0).color(), QColor(255, 216, 176));
-    EXPECT_EQ(children(f->TreeView2, "SP"), QStringList{"Y|TY2026-00000002"});
+    EXPECT_EQ(listOf(f)->TreeView2->topLevelItem(3)->background(0).color(), QColor(255, 216, 176));
+    EXPECT_EQ(children(listOf(f)->TreeView2, "SP"), QStringList{"Y|TY2026-00000002"});
     EXPECT_EQ(f->NodeOf("Y|TY2026-00000002")->text(0), "TY2026-00000002 《有关非固定车位的登记人 陈明 车牌【粤A12345】的停车费优惠签报》");
-    EXPECT_EQ(children(f->TreeView2, "JS"), QStringList{"Y|TY2026-00000005"});
-    EXPECT_EQ(children(f->TreeView2, "ZF"), QStringList{});
+    EXPECT_EQ(children(listOf(f)->TreeView2, "JS"), QStringList{"Y|TY2026-00000005"});
+    EXPECT_EQ(children(listOf(f)->TreeView2, "ZF"), QStringList{});
 
     // Buttons: 保存 作废 提交发送 数据处理 添加附件 删除附件 查看审批情况 新签报.
     const struct {
@@ -494,46 +506,46 @@ TEST_F(RequestScreenTest, TheTreeListsByStateAndShowsEachWithItsButtons)
     };
     for (const auto& s : shown) {
         SCOPED_TRACE(s.key);
-        clickNode(f->TreeView2, f->NodeOf(s.key));
-        EXPECT_EQ(f->Text3->text(), QString(s.key).mid(2));
+        clickNode(listOf(f)->TreeView2, f->NodeOf(s.key));
+        EXPECT_EQ(sheetOf(f)->Text3->text(), QString(s.key).mid(2));
         EXPECT_EQ(enabledButtons(f), s.buttons);
     }
-    clickNode(f->TreeView2, f->NodeOf("Y|TY2026-00000002"));
-    EXPECT_EQ(f->Label2->text(), " 《有关非固定车位号车位，陈明 车牌【粤A12345】的停车费优惠签报》");
-    EXPECT_EQ(f->Text4[5]->text(), "0501 月租停车费");
-    EXPECT_FALSE(f->Command5->isVisible());
-    clickNode(f->TreeView2, f->NodeOf("Y|TY2026-00000001"));
-    EXPECT_TRUE(f->Command5->isVisible());
-    EXPECT_EQ(f->List1->count(), 1);
+    clickNode(listOf(f)->TreeView2, f->NodeOf("Y|TY2026-00000002"));
+    EXPECT_EQ(sheetOf(f)->Label2->text(), " 《有关非固定车位号车位，陈明 车牌【粤A12345】的停车费优惠签报》");
+    EXPECT_EQ(sheetOf(f)->Text4[5]->text(), "0501 月租停车费");
+    EXPECT_FALSE(sheetOf(f)->Command5->isVisible());
+    clickNode(listOf(f)->TreeView2, f->NodeOf("Y|TY2026-00000001"));
+    EXPECT_TRUE(sheetOf(f)->Command5->isVisible());
+    EXPECT_EQ(sheetOf(f)->List1->count(), 1);
 
     // A root shows nothing.
-    clickNode(f->TreeView2, f->NodeOf("CG"));
-    EXPECT_EQ(f->Text4[2]->text(), "");
+    clickNode(listOf(f)->TreeView2, f->NodeOf("CG"));
+    EXPECT_EQ(sheetOf(f)->Text4[2]->text(), "");
     EXPECT_EQ(enabledButtons(f).left(4), "0000");
 
     // Last year's list: the voided one, not this year's applied one.
-    f->Combo4->setCurrentIndex(6);
-    EXPECT_EQ(children(f->TreeView2, "JS"), QStringList{"Y|TY2026-00000005"}); // nothing until 刷新
-    f->Command13->click();
-    EXPECT_EQ(children(f->TreeView2, "JS"), QStringList{});
-    EXPECT_EQ(children(f->TreeView2, "ZF"), QStringList{"Y|TY2026-00000006"});
-    EXPECT_EQ(children(f->TreeView2, "TG"), QStringList{"Y|TY2026-00000004"});
-    clickNode(f->TreeView2, f->NodeOf("Y|TY2026-00000006"));
+    listOf(f)->Combo4->setCurrentIndex(6);
+    EXPECT_EQ(children(listOf(f)->TreeView2, "JS"), QStringList{"Y|TY2026-00000005"}); // nothing until 刷新
+    listOf(f)->Command13->click();
+    EXPECT_EQ(children(listOf(f)->TreeView2, "JS"), QStringList{});
+    EXPECT_EQ(children(listOf(f)->TreeView2, "ZF"), QStringList{"Y|TY2026-00000006"});
+    EXPECT_EQ(children(listOf(f)->TreeView2, "TG"), QStringList{"Y|TY2026-00000004"});
+    clickNode(listOf(f)->TreeView2, f->NodeOf("Y|TY2026-00000006"));
     EXPECT_EQ(enabledButtons(f), "00000001");
-    EXPECT_FALSE(f->Label1[18]->isVisible());
+    EXPECT_FALSE(sheetOf(f)->Label1_18->isVisible());
 
     // A custom month: a real month lists its closings, anything else none.
-    f->Combo4->setCurrentIndex(9);
-    f->Text14->setText("202504");
-    f->Command13->click();
-    EXPECT_EQ(children(f->TreeView2, "ZF"), QStringList{});
-    f->Text14->setText("202503");
-    f->Command13->click();
-    EXPECT_EQ(children(f->TreeView2, "ZF"), QStringList{"Y|TY2026-00000006"});
-    f->Text14->setText("2025'3");
-    f->Command13->click();
-    EXPECT_EQ(children(f->TreeView2, "ZF"), QStringList{});
-    EXPECT_EQ(children(f->TreeView2, "CG"), QStringList{"Y|TY2026-00000001"});
+    listOf(f)->Combo4->setCurrentIndex(9);
+    listOf(f)->Text14->setText("202504");
+    listOf(f)->Command13->click();
+    EXPECT_EQ(children(listOf(f)->TreeView2, "ZF"), QStringList{});
+    listOf(f)->Text14->setText("202503");
+    listOf(f)->Command13->click();
+    EXPECT_EQ(children(listOf(f)->TreeView2, "ZF"), QStringList{"Y|TY2026-00000006"});
+    listOf(f)->Text14->setText("2025'3");
+    listOf(f)->Command13->click();
+    EXPECT_EQ(children(listOf(f)->TreeView2, "ZF"), QStringList{});
+    EXPECT_EQ(children(listOf(f)->TreeView2, "CG"), QStringList{"Y|TY2026-00000001"});
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
@@ -548,11 +560,11 @@ TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
 {
     auto* f = openByMenu<frm停车费优惠签报>("停车费优惠签报");
     ASSERT_TRUE(f);
-    f->Combo1->setCurrentIndex(0);
-    ASSERT_EQ(f->TreeView2->topLevelItemCount(), 6);
+    listOf(f)->Combo1->setCurrentIndex(0);
+    ASSERT_EQ(listOf(f)->TreeView2->topLevelItemCount(), 6);
     QStringList keys;
-    for (int i = 0; i < f->TreeView2->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* root = f->TreeView2->topLevelItem(i);
+    for (int i = 0; i < listOf(f)->TreeView2->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* root = listOf(f)->TreeView2->topLevelItem(i);
         EXPECT_GT(root->childCount(), 0) << root->text(0).toStdString();
         for (int c = 0; c < root->childCount(); ++c)
             keys << root->child(c)->data(0, Qt::UserRole).toString();
@@ -561,9 +573,9 @@ TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
     // Long node texts scroll sideways, whole.
     for (const QString& key : keys) {
         QTreeWidgetItem* node = f->NodeOf(key);
-        const int needed = f->TreeView2->visualItemRect(node).left() + f->TreeView2->indentation() +
-                           f->TreeView2->fontMetrics().horizontalAdvance(node->text(0));
-        EXPECT_LE(needed, f->TreeView2->header()->sectionSize(0) + f->TreeView2->indentation() * 2) << key.toStdString();
+        const int needed = listOf(f)->TreeView2->visualItemRect(node).left() + listOf(f)->TreeView2->indentation() +
+                           listOf(f)->TreeView2->fontMetrics().horizontalAdvance(node->text(0));
+        EXPECT_LE(needed, listOf(f)->TreeView2->header()->sectionSize(0) + listOf(f)->TreeView2->indentation() * 2) << key.toStdString();
     }
 
     // Every caption, and every shown request's texts, fit their controls.
@@ -588,7 +600,7 @@ TEST_F(DemoRequestScreenTest, ShowsRequestsInEveryStateWithEveryTextWhole)
     fits("opened");
     for (const QString& key : keys) {
         f->ClickNode(key);
-        EXPECT_FALSE(f->Text3->text().isEmpty());
+        EXPECT_FALSE(sheetOf(f)->Text3->text().isEmpty());
         fits(key.toStdString());
     }
     f->Command8->click();
@@ -621,25 +633,25 @@ TEST_F(DemoRequestScreenTest, ALongOwnersNameKeepsTheTitleWhole)
     exec("UPDATE 停车费优惠签报记录 SET 登记人 = ? WHERE 编号 = ?", {company.repeated(3), number2});
     auto* f = openByMenu<frm停车费优惠签报>("停车费优惠签报");
     ASSERT_TRUE(f);
-    f->Combo1->setCurrentIndex(0);
-    const double full = f->Label2->font().pointSizeF();
+    listOf(f)->Combo1->setCurrentIndex(0);
+    const double full = sheetOf(f)->Label2->font().pointSizeF();
 
     f->ClickNode("Y|" + number7);
-    EXPECT_TRUE(f->Label2->text().contains(company));
-    EXPECT_FALSE(f->Label2->wordWrap());
-    EXPECT_LT(f->Label2->font().pointSizeF(), full);
-    ExpectTitleWhole(f->Label2, "a long name");
+    EXPECT_TRUE(sheetOf(f)->Label2->text().contains(company));
+    EXPECT_FALSE(sheetOf(f)->Label2->wordWrap());
+    EXPECT_LT(sheetOf(f)->Label2->font().pointSizeF(), full);
+    ExpectTitleWhole(sheetOf(f)->Label2, "a long name");
     ExpectTextsFit(f, "a long name");
 
     f->ClickNode("Y|" + number2);
-    EXPECT_TRUE(f->Label2->text().contains(company.repeated(3)));
-    EXPECT_TRUE(f->Label2->wordWrap());
-    ExpectTitleWhole(f->Label2, "a longer name");
+    EXPECT_TRUE(sheetOf(f)->Label2->text().contains(company.repeated(3)));
+    EXPECT_TRUE(sheetOf(f)->Label2->wordWrap());
+    ExpectTitleWhole(sheetOf(f)->Label2, "a longer name");
 
     f->Command8->click();
-    EXPECT_EQ(f->Label2->text(), "新签报");
-    EXPECT_EQ(f->Label2->font().pointSizeF(), full);
-    EXPECT_FALSE(f->Label2->wordWrap());
+    EXPECT_EQ(sheetOf(f)->Label2->text(), "新签报");
+    EXPECT_EQ(sheetOf(f)->Label2->font().pointSizeF(), full);
+    EXPECT_FALSE(sheetOf(f)->Label2->wordWrap());
 
     auto* a = openByMenu<frm停车费优惠签报审批>("停车费优惠签报审批");
     ASSERT_TRUE(a);
@@ -692,7 +704,7 @@ TEST_F(DemoRequestScreenTest, ASubmittedRequestWaitsForTheSecondPerson)
     };
     auto* f = openByMenu<frm停车费优惠签报>("停车费优惠签报");
     ASSERT_TRUE(f);
-    f->Combo1->setCurrentIndex(0);
+    listOf(f)->Combo1->setCurrentIndex(0);
     const QString number = QStringLiteral("TY%1-00000001").arg(QDate::currentDate().year());
     ASSERT_TRUE(f->NodeOf(DiscountRules::NodeKey(number)));
     f->ClickNode(DiscountRules::NodeKey(number));
@@ -745,7 +757,7 @@ protected:
     {
         drawUp(f, amount);
         f->Command1->click();
-        const QString number = f->Text3->text();
+        const QString number = sheetOf(f)->Text3->text();
         f->Command4->click();
         return number;
     }
@@ -767,24 +779,24 @@ TEST_F(ApprovalWalkTest, TwoStepsToApprovalThenApplied)
     Seed::add(db(), Seed::Month{.registration = 1, .month = "202605", .amount = 300, .received = "2026-05-02 10:00:00"});
     Seed::add(db(), Seed::Month{.registration = 1, .month = "202606", .amount = 300});
     frm停车费优惠签报* f = openOffice();
-    f->DTPicker2->setDate(QDate(2026, 5, 20));
+    sheetOf(f)->DTPicker2->setDate(QDate(2026, 5, 20));
     // 250 against 250: percent 0 finds no path.
     drawUp(f, "250");
-    f->DTPicker2->setDate(QDate(2026, 5, 20));
+    sheetOf(f)->DTPicker2->setDate(QDate(2026, 5, 20));
     f->Command1->click();
     boxes.clear();
     f->Command4->click();
     EXPECT_EQ(boxes.texts(), QStringList{"未找到调整幅度0适合的审批路径设置，暂时不能提交审批"});
     // An unsaved change refuses submission.
-    f->Text4[8]->setText("240");
+    sheetOf(f)->Text4[8]->setText("240");
     f->Command4->click();
     EXPECT_EQ(boxes.texts().last(), "签报已修改，请先保存后再提交审批");
     f->Command1->click(); // percent 4: the path through P10 and P20
     boxes.clear();
     f->Command4->click();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
-    const QString number = f->Text3->text();
-    EXPECT_EQ(children(f->TreeView2, "SP"), QStringList{"Y|" + number});
+    const QString number = sheetOf(f)->Text3->text();
+    EXPECT_EQ(children(listOf(f)->TreeView2, "SP"), QStringList{"Y|" + number});
     EXPECT_EQ(enabledButtons(f), "00000011");
     f->Command10->click();
     EXPECT_TRUE(f->Picture3->isVisible());
@@ -835,14 +847,14 @@ TEST_F(ApprovalWalkTest, TwoStepsToApprovalThenApplied)
 
     // Back on the request screen: refreshed, the request waits to be applied.
     loginOn("1002", "王强", "D01", "P02");
-    f->Command13->click();
-    EXPECT_EQ(children(f->TreeView2, "WCL"), QStringList{"Y|" + number});
+    listOf(f)->Command13->click();
+    EXPECT_EQ(children(listOf(f)->TreeView2, "WCL"), QStringList{"Y|" + number});
     f->ClickNode("Y|" + number);
     EXPECT_EQ(enabledButtons(f), "00010011");
     boxes.clear();
     f->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList{"处理完成!\r\n将从2026年05月起调整收费标准"});
-    EXPECT_EQ(children(f->TreeView2, "JS"), QStringList{"Y|" + number});
+    EXPECT_EQ(children(listOf(f)->TreeView2, "JS"), QStringList{"Y|" + number});
     EXPECT_EQ(enabledButtons(f), "00000011");
     EXPECT_EQ(rows("SELECT ZJ_CNY, ZJ_JE, ZJ_SKRQ IS NULL, ZJ_BDRQ FROM WYZJ ORDER BY ZJ_CNY, ZJ_ID"),
               (QStringList{"202605|300|0|<null>", "202605|-60|1|2026-05-17", "202606|240|1|<null>"}));
@@ -867,8 +879,8 @@ TEST_F(ApprovalWalkTest, ARejectionNeedsACommentAndEndsTheRequest)
     EXPECT_EQ(rows("SELECT 审批通过 FROM 停车费优惠签报记录 WHERE 编号 = ?", {number}), QStringList{"0"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 停车费优惠签报审批单").toInt(), 1);
     loginOn("1002", "王强", "D01", "P02");
-    f->Command13->click();
-    EXPECT_EQ(children(f->TreeView2, "TG"), QStringList{"Y|" + number});
+    listOf(f)->Command13->click();
+    EXPECT_EQ(children(listOf(f)->TreeView2, "TG"), QStringList{"Y|" + number});
 }
 
 TEST_F(ApprovalWalkTest, APostDecidingTwoStepsAndAnOfficeMissingFromTheOffices)

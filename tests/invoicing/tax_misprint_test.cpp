@@ -409,7 +409,8 @@ TEST_F(TaxMisprintTest, AnEarlierPrintFoundPrintedIsTheNumberItWasSentFor)
         for (const OutsideRequests::Entry& e : TaxStore::unrecordedPrints(db(), "01"))
             toSetAside << e.id;
         EXPECT_EQ(toSetAside, c.told ? QList<qint64>{earlier} : QList<qint64>{});
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its ticket is free";
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), c.told ? 1 : 0)
+            << "its ticket is free once recorded, held by the print kept unapplied until it is set aside";
         EXPECT_EQ(rows("SELECT 票据编号 FROM 票据 WHERE ID = 79 AND 开票日期 IS NULL AND 作废日期 IS NULL"),
                   QStringList{"00012347"})
             << "the number chosen now is untouched";

@@ -41,3 +41,30 @@ TEST(FileVatProgram, ReadsOnlyARegularAnswerFileWithinItsLimit)
     EXPECT_EQ(program.read(dir.path(), "zero_开票结果.txt"), std::nullopt);
     EXPECT_EQ(program.read(dir.path(), "none_开票结果.txt"), std::nullopt);
 }
+
+// The dialog's look at the write-back directory: one listing tells whether a
+// result file came, went or grew; other files and files left as they were
+// change nothing.
+TEST(FileVatProgram, ALookSeesAResultFileComeGrowAndGo)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    FileVatProgram program;
+    putFile(dir.filePath("88800000055_开票结果.txt"), "88800000055");
+    const QString first = program.resultsSeen(dir.path());
+    EXPECT_EQ(first, "88800000055_开票结果.txt:11");
+    EXPECT_EQ(program.resultsSeen(dir.path()), first) << "nothing changed";
+
+    putFile(dir.filePath("88800000056.XML"), "<xml/>");
+    putFile(dir.filePath("note.TXT"), "the program's own note");
+    ASSERT_TRUE(dir.mkdir("88800000058_开票结果.txt"));
+    EXPECT_EQ(program.resultsSeen(dir.path()), first) << "no result file among them";
+
+    putFile(dir.filePath("88800000057_开票结果.TXT"), "88800000057");
+    const QString came = program.resultsSeen(dir.path());
+    EXPECT_EQ(came, "88800000055_开票结果.txt:11;88800000057_开票结果.TXT:11");
+    putFile(dir.filePath("88800000057_开票结果.TXT"), "88800000057:1:00012345\r\n");
+    EXPECT_NE(program.resultsSeen(dir.path()), came) << "written in a second step";
+    ASSERT_TRUE(QFile::remove(dir.filePath("88800000055_开票结果.txt")));
+    EXPECT_EQ(program.resultsSeen(dir.path()), "88800000057_开票结果.TXT:24");
+}

@@ -247,37 +247,46 @@ TEST_F(SettlementScreenTest, ChoosingASpaceListsItsLiveRegistration)
 }
 
 // A month held by an outside request without its outcome is listed as held,
-// the request named whole in the column without a header; the grid keeps its
-// columns. Once the request ends the month is listed as any other.
+// the request named in the column without a header and whole in the row's
+// tip, in sight within the grid; the grid keeps its columns. Once the request ends the month is listed as any other.
 TEST_F(SettlementScreenTest, AMonthHeldByAnOutsideRequestIsListedNamingTheRequest)
 {
     const qint64 june = scalar("SELECT ZJ_ID FROM WYZJ WHERE DJ_ID = ? AND ZJ_CNY = '202406'", {li}).toLongLong();
     const qint64 scan = hold(OutsideRequests::Party::QrPayment, li, {june}, QDateTime(QDate(2024, 6, 15), QTime(9, 58, 7)));
     CW结帐* s = openByMenu();
     chooseSpace(s, "9");
-    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果（金额 150.00，发送于 2024-06-15 09:58:07）,,,");
+    const QString scanWhole = "扫码支付尚无结果（金额 150.00，发送于 2024-06-15 09:58:07）";
+    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果,,,");
+    EXPECT_EQ(s->MSFlexGrid1->RowToolTip(5), scanWhole);
+    EXPECT_EQ(s->MSFlexGrid1->RowToolTip(4), "");
     EXPECT_EQ(s->MSFlexGrid1->Cols(), 10);
     EXPECT_EQ(s->MSFlexGrid1->ColWidth(8), 0);
     EXPECT_EQ(s->MSFlexGrid1->ColWidth(9), 0);
     ExpectGridCellsFit(s->MSFlexGrid1, "listed by space");
+    ExpectGridCellsInSight(s->MSFlexGrid1, "listed by space");
     s->DTPicker1[0]->setDate(QDate(2024, 6, 20));
     s->DTPicker1[1]->setDate(QDate(2024, 7, 1));
     s->Command1->click();
     EXPECT_EQ(column(s->MSFlexGrid1, 5), "Ok,不变,补收,补收,调整,退款,删除,补收") << "the hold is shown beside the action";
-    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果（金额 150.00，发送于 2024-06-15 09:58:07）,,,");
+    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果,,,");
+    EXPECT_EQ(s->MSFlexGrid1->RowToolTip(5), scanWhole);
+    ExpectGridCellsInSight(s->MSFlexGrid1, "classified");
 
     // Ended, the month is free again.
     OutsideRequests::endAlone(db(), scan, {OutsideRequests::Event::AnsweredNot, "没有扣款", {}, "1001", Clock::now()});
     s->Combo3->setCurrentIndex(-1);
     chooseSpace(s, "9");
     EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,,,,");
+    EXPECT_EQ(s->MSFlexGrid1->RowToolTip(5), "");
 
     // Listed by registration, the same.
     const qint64 may = scalar("SELECT ZJ_ID FROM WYZJ WHERE DJ_ID = ? AND ZJ_LX = '0501'", {wang}).toLongLong();
     hold(OutsideRequests::Party::EInvoice, wang, {may}, QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
     s->应收列表(qint32(wang));
-    EXPECT_EQ(column(s->MSFlexGrid1, 6), "电子发票尚无结果（金额 200.00，发送于 2024-06-15 10:00:00）");
+    EXPECT_EQ(column(s->MSFlexGrid1, 6), "电子发票尚无结果");
+    EXPECT_EQ(s->MSFlexGrid1->RowToolTip(1), "电子发票尚无结果（金额 200.00，发送于 2024-06-15 10:00:00）");
     ExpectGridCellsFit(s->MSFlexGrid1, "listed by registration");
+    ExpectGridCellsInSight(s->MSFlexGrid1, "listed by registration");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 

@@ -397,7 +397,8 @@ TEST_F(SettlementStepsTest, ATaxControlInvoiceIsRecordedOnlyOnceTheDialogHandsAT
         EXPECT_EQ(s->MSFlexGrid2->TextMatrix(1, 0), "月租停车费") << "the lines stay for another print";
         d->Command1->click(); // printed and confirmed
         EXPECT_TRUE(d->InvoiceConfirmed);
-        EXPECT_EQ(d->Command2->property("Tag").toString(), "B1,0002," + QString::number(ticket2));
+        EXPECT_EQ(d->IssuedTicket.book + "," + d->IssuedTicket.number + "," + QString::number(d->IssuedTicket.ticketId),
+                  "B1,0002," + QString::number(ticket2));
         EXPECT_EQ(step(d), "1");
         EXPECT_EQ(ledger("202404", "发票号码"), "0002") << "the invoice is on the collected months at once";
         EXPECT_EQ(ledger("202404", "ZJ_SKRQ"), "");

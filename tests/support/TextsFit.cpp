@@ -323,6 +323,46 @@ void ExpectGridCellsFit(FlexGrid* grid, const std::string& context)
         }
 }
 
+void ExpectGridCellsInSight(FlexGrid* grid, const std::string& context)
+{
+    const int room = grid->viewport()->width();
+    for (int c = 0; c < grid->Cols(); ++c) {
+        if (grid->ColWidth(c) <= 0)
+            continue;
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+            const QString cell = grid->TextMatrix(r, c).trimmed();
+            if (cell.isEmpty())
+                continue;
+            EXPECT_LE(grid->horizontalHeader()->sectionPosition(c) + grid->columnWidth(c), room)
+                << context << ": cell \"" << cell.toStdString() << "\" past the right edge of "
+                << grid->objectName().toStdString();
+            break;
+        }
+    }
+}
+
+namespace {
+
+void expectNodesInSight(const QTreeView* tree, const QModelIndex& parent, int depth, const std::string& context)
+{
+    const QAbstractItemModel* model = tree->model();
+    const int indent = tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex node = model->index(r, 0, parent);
+        EXPECT_LE(indent + tree->sizeHintForIndex(node).width(), tree->viewport()->width())
+            << context << ": node \"" << node.data().toString().toStdString() << "\" past the right edge of "
+            << tree->objectName().toStdString();
+        expectNodesInSight(tree, node, depth + 1, context);
+    }
+}
+
+} // namespace
+
+void ExpectTreeNodesInSight(const QTreeView* tree, const std::string& context)
+{
+    expectNodesInSight(tree, tree->rootIndex(), 0, context);
+}
+
 void ExpectMessageBoxFits(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString& title)
 {
     QMessageBox box;

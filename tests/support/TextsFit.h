@@ -12,12 +12,22 @@
 #include <string>
 
 class FlexGrid;
+class QTreeView;
 
 void ExpectTextsFit(QWidget* screen, const std::string& context);
 
 // The cells of a grid below its title rows, each whole in its column (a
 // column of width 0 is hidden and skipped).
 void ExpectGridCellsFit(FlexGrid* grid, const std::string& context);
+
+// The cells of a grid below its title rows in sight: each column that shows
+// one ends within the grid's width, so none is cut at its right edge.
+void ExpectGridCellsInSight(FlexGrid* grid, const std::string& context);
+
+// The nodes of a tree in sight, those of closed parents included: each shows
+// whole within the tree's width, so none is cut at its right edge nor needs
+// the tree to scroll sideways.
+void ExpectTreeNodesInSight(const QTreeView* tree, const std::string& context);
 
 // A message box as the program shows it is wide enough for its title: the
 // title in the box's font beside the window's icon and buttons, which a
