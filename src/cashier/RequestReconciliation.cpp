@@ -141,6 +141,9 @@ Held heldOf(const Entry& e, const QDateTime& now)
                   QStringLiteral("，请在其结束后再处理");
     } else if (ours) {
         h.where = QStringLiteral("请点击该月份，核对并登记其结果");
+    } else if (e.request.party == Party::VatFile) {
+        h.where = QStringLiteral("请点击该月份，在[") + OutsideRequests::settledIn(e.request.party) +
+                  QStringLiteral("]中核对并登记其结果");
     } else {
         h.where = QStringLiteral("请先在[") + OutsideRequests::settledIn(e.request.party) +
                   QStringLiteral("]中核对并登记其结果");
@@ -160,6 +163,16 @@ QString RequestReconciliation::heldRefusal(const QString& month, const Entry& ho
 {
     const Held h = heldOf(holder, now);
     return month.trimmed() + QStringLiteral("月份有一笔") + h.what + QStringLiteral("，本次处理未记录：") + h.where;
+}
+
+bool RequestReconciliation::settledInVatDialog(qint64 id)
+{
+    bool vat = false;
+    Trap([&] {
+        const Entry e = OutsideRequests::read(DbConnection(), id);
+        vat = e.id != 0 && e.request.party == Party::VatFile && e.open(OutsideRequests::serverNow(DbConnection()));
+    }, ReportDescriptionInfo);
+    return vat;
 }
 
 bool RequestReconciliation::held(const Ledger::Refusal& refusal)
