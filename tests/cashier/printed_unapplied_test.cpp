@@ -412,9 +412,17 @@ TEST_F(PrintedUnappliedTest, EveryCloseDuringTheFilesWaitAsksAndLeavesTheFileUnk
         cashier->registrationTree()->TreeView1->itemClicked(cashier->registrationTree()->nodeOf(1), 0);
         cashier->Command2->click();
         fake->script << Answer::nothing();
-        std::optional<StepInWait> close;
+        std::optional<StepInWait> close, unasked;
         const DialogAnswer<frm增值税发票打印> exports([&](frm增值税发票打印* d) {
             close.emplace(50, [&] { c.close(main, sub); });
+            // Only when the close went unasked: the wait is let go, so that
+            // the test fails rather than waits for the dialog's deadline.
+            unasked.emplace(30000, [d = QPointer<frm增值税发票打印>(d)] {
+                if (d && d->Waiting()) {
+                    ADD_FAILURE() << "the close was not asked about";
+                    Exchange::mayLeave(d);
+                }
+            });
             d->Command1->click();
         });
         boxes.clear();
