@@ -195,8 +195,9 @@ void frm停车费收费::closeEvent(QCloseEvent* e)
         return;
     }
     // A scan paid and not yet recorded is money taken for months still
-    // shown unpaid: the operator decides.
-    if (scan_->paid() &&
+    // shown unpaid: the operator decides. One whose collection another desk
+    // recorded meanwhile is not asked about.
+    if (scan_->paid() && scan_->stillUnrecorded() &&
         MsgBox::show(LedgerTexts::CloseWithPaidScan, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes) {
         e->ignore();
         return;

@@ -3,6 +3,7 @@
 #include "cashier/Cashier.h"
 #include "cashier/CollectionRoad.h"
 #include "cashier/QrPaymentPanel.h"
+#include "cashier/ScanPayment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +114,16 @@ void frm停车费收费::CollectionRefused(const CashierStore::RecordResult& r)
 
 void frm停车费收费::Command12_Click()
 {
+    // The scan held here was collected meanwhile at another desk: said, and
+    // this panel freed; nothing is recorded twice.
+    if (scan_->paid() && !scan_->stillUnrecorded()) {
+        const QString order = scan_->order();
+        Picture4->hide();
+        StartNewCollection();
+        CollectionRecorded();
+        MsgBox::show(Cashier::ScanCollectedElsewhere.arg(order), MsgBox::OKOnly, MsgBox::Information);
+        return;
+    }
     Cashier::CollectionFacts facts;
     facts.ownTickets = sheet_.preIssuedTicked();
     facts.lineTotal = Decimal::val(Picture4->Totals().合计);

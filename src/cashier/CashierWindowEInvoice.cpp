@@ -46,6 +46,10 @@ bool frm停车费收费::IssueEInvoice()
         ReportDescriptionInfo(*outcome->error);
     if (!outcome->message.isEmpty())
         MsgBox::show(outcome->message);
+    // The invoice's answer that came while its outcome was said unknown is
+    // said now, in that box's place, and has relisted the months.
+    if (eInvoice_.tellKeptAnswer())
+        return false;
     if (outcome->kind == Cashier::EInvoiceOutcome::MonthTaken || outcome->kind == Cashier::EInvoiceOutcome::Ended)
         StartNewCollection();
     // The months are the request's now: shown held, ticked by nothing.

@@ -60,6 +60,33 @@ void frm停车费收费::MSFlexGrid1_Click()
     // applied): that request is settled here, or the operator told where;
     // then the months are listed as they stand.
     if (const qint64 holder = sheet_.rows[i].r.heldBy) {
+        // A VAT file whose outcome is not known: its months are taken as the
+        // collection they were for, and the VAT print dialog, opened on
+        // them, settles the file (and records the collection with the
+        // invoice it printed).
+        if (Cashier::RequestReconciliation::settledInVatDialog(holder)) {
+            ClearLines();
+            const QStringList refusals = sheet_.takeHeld(holder);
+            {
+                const FlexGrid::RedrawOff quiet(MSFlexGrid1);
+                for (int r = 0; r < sheet_.rows.size(); ++r)
+                    ShowRowState(r);
+            }
+            Picture4->ShowLines(sheet_.lines);
+            Text2->setText(sheet_.tickedTotal().toString(2));
+            Picture4->ShowNewTicketTotal(sheet_.newTicketTotal().toString(2));
+            ShowRefusals(refusals);
+            Picture4->ShowDatesToday();
+            Picture4->Open();
+            if (PrintCashierInvoice()) {
+                CollectionRecorded();
+                EndCollection();
+                return;
+            }
+            Picture4->hide();
+            StartNewCollection();
+            return;
+        }
         if (requests_.settle(holder, sheet_.rows[i].r.month))
             StartNewCollection();
         return;

@@ -183,9 +183,14 @@ void frm停车费收费::ShowHolder(int g, const Cashier::ReceivableRow& row)
 
 QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
 {
+    const bool held = scan_->paid();
     const QString order = scan_->resume(sheet_);
-    if (order.isEmpty())
+    if (order.isEmpty()) {
+        // The payment held before holds nothing more: the window is free.
+        if (held && !scan_->paid())
+            LockForPayment(false);
         return order;
+    }
     Picture4->ChooseMethodHolding(WebStore::walletOf(db, order));
     LockForPayment(true);
     return order;

@@ -135,6 +135,17 @@ QStringList CollectionSheet::rebuildLines()
     return refusals;
 }
 
+QStringList CollectionSheet::takeHeld(qint64 request)
+{
+    for (ReceivableRow& row : rows) {
+        if (row.state == RowState::Held && row.r.heldBy == request)
+            row.state = RowState::Ticked;
+        else if (row.state == RowState::Ticked)
+            row.state = RowState::Unticked;
+    }
+    return rebuildLines();
+}
+
 int CollectionSheet::applyPeriod(int current, int last)
 {
     int latest = current;

@@ -79,6 +79,12 @@ public:
     // of ticket type or of the prepaid period).
     QStringList rebuildLines();
 
+    // The months held by the outside request `request` taken as the
+    // collection they were asked for (its invoice to be settled and
+    // recorded): they alone are ticked and on the lines. Returns the
+    // refusals to show.
+    QStringList takeHeld(qint64 request);
+
     // A prepaid period: unpaid months after current are unticked, those up
     // to last ticked; months up to current keep their state. Returns the
     // latest month listed within the period (paid or not), or current when

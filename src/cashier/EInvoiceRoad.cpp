@@ -91,12 +91,22 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
     hold(false);
     // The party answered after the wait but before its end was told (the
     // time-out's box still open): what it made is the one thing said, not
-    // again as recorded before.
-    if (const auto kept = late_.waitEnded()) {
-        late_.tell(*kept);
-        return std::nullopt;
-    }
+    // again as recorded before. An outcome not known is told by the window,
+    // and an answer coming meanwhile is kept until it has been
+    // (tellKeptAnswer).
+    if (late_.news() || outcome.kind != EInvoiceOutcome::Unknown)
+        if (tellKeptAnswer())
+            return std::nullopt;
     return outcome;
+}
+
+bool EInvoiceRoad::tellKeptAnswer()
+{
+    const auto kept = late_.waitEnded();
+    if (!kept)
+        return false;
+    late_.tell(*kept);
+    return true;
 }
 
 } // namespace Cashier

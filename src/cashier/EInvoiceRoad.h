@@ -63,6 +63,10 @@ public:
     // answer came as the wait ended (its time-out's box still open) and was
     // told by late in its place.
     std::optional<EInvoiceOutcome> issue(const Screen& screen, const std::function<void(bool held)>& hold);
+    // Once an outcome not known that issue() returned has been told (its box
+    // closed): an answer of the party that came meanwhile is told now, in
+    // that box's place: true. Nothing kept: false.
+    bool tellKeptAnswer();
 
     // An answer that came after the wait ended was recorded (the window
     // still there): what it wrote, for the collection `record`.

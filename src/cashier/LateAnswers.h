@@ -49,6 +49,10 @@ public:
         };
     }
 
+    // A late answer that is news came while the wait's end is being told
+    // (its boxes open); it is still kept, and answers still coming kept too.
+    bool news() const { return late_ && told_(late_->outcome); }
+
     // The wait ended (the window still there): the late answer that came
     // meanwhile, when it is news, to be told in place of the wait's outcome.
     std::optional<Late> waitEnded()

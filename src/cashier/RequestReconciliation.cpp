@@ -124,6 +124,9 @@ Held heldOf(const Entry& e, const QDateTime& now)
     const bool ours = e.request.party == Party::QrPayment || e.request.party == Party::EInvoice;
     if (ours && !h.done && h.now == OutsideRequests::HeldMonth::Now::Settle)
         return {h.what(), QStringLiteral("请点击该月份，核对并登记其结果")};
+    // A VAT file whose outcome is not known opens its dialog from the month.
+    if (e.request.party == Party::VatFile && !h.done && h.now == OutsideRequests::HeldMonth::Now::Settle)
+        return {h.what(), QStringLiteral("请点击该月份，在[") + h.settledIn + QStringLiteral("]中核对并登记其结果")};
     return {h.what(), h.todo()};
 }
 
@@ -139,6 +142,16 @@ QString RequestReconciliation::heldRefusal(const QString& month, const Entry& ho
 {
     const Held h = heldOf(holder, now);
     return month.trimmed() + QStringLiteral("月份有一笔") + h.what + QStringLiteral("，本次处理未记录：") + h.where;
+}
+
+bool RequestReconciliation::settledInVatDialog(qint64 id)
+{
+    bool vat = false;
+    Trap([&] {
+        const Entry e = OutsideRequests::read(DbConnection(), id);
+        vat = e.id != 0 && e.request.party == Party::VatFile && e.open(OutsideRequests::serverNow(DbConnection()));
+    }, ReportDescriptionInfo);
+    return vat;
 }
 
 bool RequestReconciliation::held(const Ledger::Refusal& refusal)

@@ -45,6 +45,11 @@ public:
     // settled, as a request without its outcome does.
     static bool holdsMonths(const OutsideRequests::Entry& e);
 
+    // The request `id` is a VAT interface file whose outcome is not known
+    // and can be settled now (its wait over, or its program ended): it is
+    // settled in the VAT print dialog, opened on the months it was for.
+    static bool settledInVatDialog(qint64 id);
+
     // The ledger's refusal of a month held by a request: one of this
     // window's parties whose outcome can be recorded now is settled here and
     // then (the operator asked, [取消] putting it off); else the operator is

@@ -20,6 +20,10 @@ namespace Cashier {
 // A payment asked for and not answered: it may have been taken.
 inline const QString ScanOutcomeUnknown =
     QStringLiteral("支付结果未知，可能已经扣款：请先核对扫码支付服务的交易记录，确认没有扣款后再改用现金支付方式");
+// The collection of a scan held here recorded meanwhile at another desk
+// (%1 its order number).
+inline const QString ScanCollectedElsewhere =
+    QStringLiteral("该笔扫码支付（交易单号 %1）的收款已在其他收费点记录，本收费点无需再记录");
 // A transport failure before the request could reach the service.
 inline const QString ScanNotSent = QStringLiteral("支付失败，可能是服务器没有工作，请改用现金支付方式");
 

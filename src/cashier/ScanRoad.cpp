@@ -123,14 +123,25 @@ void ScanRoad::pay(const Screen& screen)
     panel_->HoldCode(false);
     reports_.lock(false);
     // The party answered after the wait but before its end was told (the
-    // time-out's box still open): what it made is the one thing said, not
-    // again as recorded before.
-    if (const auto late = late_.waitEnded()) {
+    // time-out's boxes still open, the wait's own or the outcome's): what it
+    // made is the one thing said, in their place, not again as recorded
+    // before.
+    const auto tellLate = [this] {
+        const auto late = late_.waitEnded();
+        if (!late)
+            return false;
         panel_->hide();
         late_.tell(*late);
+        return true;
+    };
+    if (late_.news() && tellLate())
         return;
-    }
     answered(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
+    if (!alive || tellLate())
+        return;
+    // The months are the request's now: shown held, ticked by nothing.
+    if (outcome.kind == ScanOutcome::Unknown && reports_.held)
+        reports_.held();
 }
 
 bool ScanRoad::told(const ScanOutcome& outcome)
@@ -172,9 +183,6 @@ void ScanRoad::answered(const ScanOutcome& outcome, const QString& reply)
         MsgBox::show(outcome.message);
     if (outcome.reply.kind == QrOutcome::BadCode)
         panel_->ScanAgain();
-    // The months are the request's now: shown held, ticked by nothing.
-    if (outcome.kind == ScanOutcome::Unknown && reports_.held)
-        reports_.held();
 }
 
 void ScanRoad::taken(const QrPayment& payment)
@@ -191,8 +199,16 @@ void ScanRoad::taken(const QrPayment& payment)
 
 QString ScanRoad::resume(CollectionSheet& sheet)
 {
-    if (paid_)
-        return QString();
+    if (paid_) {
+        // The payment held stays while one of its months waits here for its
+        // collection; once none does (their collection recorded, at this
+        // desk or another, or a request holding them until its outcome is
+        // known) it holds nothing more.
+        for (const ReceivableRow& row : sheet.rows)
+            if (row.r.scanOrder == order_ && row.state != RowState::Paid && row.state != RowState::Held)
+                return QString();
+        release();
+    }
     QString order;
     for (const ReceivableRow& row : sheet.rows)
         if (row.state != RowState::Paid && row.state != RowState::Held && !row.r.scanOrder.isEmpty()) {
@@ -218,6 +234,15 @@ QString ScanRoad::resume(CollectionSheet& sheet)
     paid_ = true;
     order_ = order;
     return order;
+}
+
+bool ScanRoad::stillUnrecorded() const
+{
+    if (!paid_)
+        return false;
+    bool waits = true;
+    Trap([&] { waits = WebStore::scanUncollected(DbConnection(), order_); }, ReportDescriptionInfo);
+    return waits;
 }
 
 bool ScanRoad::release()

@@ -89,8 +89,15 @@ public:
     // Months a scan paid and no collection recorded, found at listing: they
     // alone are ticked on the sheet and the payment is held as taken by
     // that scan. Returns its order number; empty when there is none, or a
-    // payment is held already.
+    // payment is held already. A payment held none of whose months waits
+    // on the sheet for its collection any more (recorded meanwhile, here or
+    // at another desk, or held by a request until its outcome is known) is
+    // released first.
     QString resume(CollectionSheet& sheet);
+    // The payment held still has months waiting for its collection, as the
+    // database stands now (false when its collection was recorded
+    // meanwhile, at another desk).
+    bool stillUnrecorded() const;
     // The payment held is done with (its collection recorded, or a new one
     // started): true when one was held.
     bool release();

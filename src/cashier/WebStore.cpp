@@ -264,6 +264,17 @@ QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& o
     return out;
 }
 
+bool scanUncollected(const QSqlDatabase& db, const QString& order)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ") + Ledger::monthColumns() +
+                                    QStringLiteral(" FROM WYZJ WHERE WYZJ.交易订单号 = ? AND WYZJ.ZJ_SKRQ IS NULL"),
+                            Ledger::withMonthColumns({order}));
+    while (q.next())
+        if (Ledger::monthAt(q).state == Ledger::State::PaidByScan)
+            return true;
+    return false;
+}
+
 OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
                                         const QDateTime& at)
 {

@@ -123,6 +123,9 @@ struct UncollectedScan {
 };
 // The office's scans paid and not collected, by order number.
 QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& office);
+// A month the scan `order` paid still waits for its collection (paid by
+// scan, not collected).
+bool scanUncollected(const QSqlDatabase& db, const QString& order);
 
 struct EInvoiceRecord {
     CashierStore::Collection c; // book, number, kind and preIssue unused

@@ -5,13 +5,16 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <optional>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
@@ -217,12 +220,58 @@ bool mayLeave(const QObject* window)
     return true;
 }
 
+// The window system's close of a window that a modal dialog blocks (the ✕
+// of the main window under it) never reaches the window: Qt drops it. While
+// a dialog with a request in flight runs over its windows, such a close is
+// handed to the window as a close of its own, so that it asks as a close
+// anywhere else does. Every other event goes on as Qt handles it.
+namespace {
+class BlockedCloses : public QWindowSystemEventHandler {
+public:
+    explicit BlockedCloses(QList<QPointer<QWidget>> windows) : windows_(std::move(windows))
+    {
+        installed_ = QWindowSystemInterfacePrivate::eventHandler == nullptr;
+        if (installed_)
+            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    ~BlockedCloses() override
+    {
+        if (installed_)
+            QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this);
+    }
+    BlockedCloses(const BlockedCloses&) = delete;
+    BlockedCloses& operator=(const BlockedCloses&) = delete;
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
+    {
+        if (event->type == QWindowSystemInterfacePrivate::Close) {
+            QWindow* window = static_cast<QWindowSystemInterfacePrivate::CloseEvent*>(event)->window;
+            for (const QPointer<QWidget>& w : windows_)
+                if (window && w && w->isWindow() && w->windowHandle() == window && QGuiApplication::modalWindow() &&
+                    QGuiApplication::modalWindow() != window) {
+                    w->close();
+                    return true;
+                }
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+private:
+    QList<QPointer<QWidget>> windows_;
+    bool installed_ = false;
+};
+} // namespace
+
 class ParentCloses::Filter : public QObject {
 public:
     explicit Filter(QWidget* dialog) : dialog_(dialog)
     {
-        for (QWidget* w = dialog->parentWidget(); w; w = w->parentWidget())
+        QList<QPointer<QWidget>> under;
+        for (QWidget* w = dialog->parentWidget(); w; w = w->parentWidget()) {
             w->installEventFilter(this);
+            under << w;
+        }
+        blocked_.emplace(under);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -240,6 +289,7 @@ public:
     }
     QPointer<QWidget> dialog_;
     QList<QPointer<QWidget>> putOff_;
+    std::optional<BlockedCloses> blocked_;
 };
 
 ParentCloses::ParentCloses(QWidget* dialog) : filter_(std::make_unique<Filter>(dialog)) {}

@@ -560,6 +560,21 @@ void CW结帐::Command1_Click()
 {
     Trap(
         [&] {
+            // Read again: a registration settled meanwhile (at this desk a
+            // moment ago, or at another) or cancelled is not settled again.
+            const std::optional<SettlementStore::Closing> closing =
+                SettlementStore::closingOf(DbConnection(), ListedRegistration());
+            if (!closing) {
+                ClearResult();
+                MsgBox::show(Settlement::RegistrationGone);
+                return;
+            }
+            if (closing->closed()) {
+                ClearResult();
+                MsgBox::show(!closing->settledOn.isEmpty() ? Settlement::AlreadySettled.arg(closing->settledOn)
+                                                           : Settlement::AlreadyCancelled.arg(closing->cancelledOn));
+                return;
+            }
             QList<Settlement::ListedMonth> months;
             for (const SettlementStore::Receivable& r : listed_)
                 months << r.month;

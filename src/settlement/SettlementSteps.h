@@ -92,6 +92,9 @@ inline const QString TicketTaken = QStringLiteral("该票据编号已被使用�
 inline const QString LedgerChanged =
     QStringLiteral("应收款已在其他地方变动（收款、结账或删除），请重新结账处理！");
 inline const QString RegistrationGone = QStringLiteral("车位登记已不存在，不能结账！");
+// 结账处理 of a registration settled or cancelled already (%1 the date).
+inline const QString AlreadySettled = QStringLiteral("该车位登记已于%1结账，不能再次结账！");
+inline const QString AlreadyCancelled = QStringLiteral("该车位登记已于%1注销，不能结账！");
 inline const QString PrintSettled =
     QStringLiteral("这张税控发票的打印已在其他收费点登记了结果，本次未记录，请重新结账处理！");
 

@@ -120,6 +120,15 @@ std::optional<Settlement::RegistrationFacts> registration(const QSqlDatabase& db
     return factsOf(q);
 }
 
+std::optional<Closing> closingOf(const QSqlDatabase& db, qint32 id)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 结账日期, 注销日期 FROM 车位申请登记表 WHERE 登记ID = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    const auto date = [&](int i) { return q.value(i).isNull() ? QString() : Vb::ShortDate(q.value(i)); };
+    return Closing{date(0), date(1)};
+}
+
 QList<Receivable> receivables(const QSqlDatabase& db, qint32 registrationId)
 {
     QSqlQuery q = Sql::exec(db, kReceivableColumns + QStringLiteral(" ORDER BY WYZJ.ZJ_LX, WYZJ.ZJ_CNY, WYZJ.ZJ_JE, WYZJ.ZJ_ID"),

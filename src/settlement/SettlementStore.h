@@ -23,6 +23,15 @@ std::optional<Settlement::RegistrationFacts> liveOnSpace(const QSqlDatabase& db,
                                                          const QString& garage, const QString& space);
 // The registration with that id, cancelled or not.
 std::optional<Settlement::RegistrationFacts> registration(const QSqlDatabase& db, qint32 id);
+// Whether the registration is settled or cancelled as it stands now: the
+// dates as the screens show them (short date text), empty while not; none
+// when there is no such registration.
+struct Closing {
+    QString settledOn;   // 结账日期
+    QString cancelledOn; // 注销日期
+    bool closed() const { return !settledOn.isEmpty() || !cancelledOn.isEmpty(); }
+};
+std::optional<Closing> closingOf(const QSqlDatabase& db, qint32 id);
 
 // A listed receivable with its receipt date and row id.
 struct Receivable {

@@ -599,6 +599,45 @@ TEST_F(HeldMonthTest, AScanPaidWithAnEInvoiceUnknownLocksNothing)
     EXPECT_EQ(form->Text2->text(), "600.00");
 }
 
+// The same at once, in the window that asked for the e-invoice: the scan
+// it was for holds nothing while the invoice has no outcome, the window
+// says what holds the months and where, and a click on them settles it.
+TEST_F(HeldMonthTest, AScanPaidWithAnEInvoiceLeftUnknownFreesTheWindowAtOnce)
+{
+    start();
+    method("微信");
+    form->Picture4->Command16->click();
+    qr.script({Answer::ok(kPaidReply.toUtf8())});
+    scan("123");
+    ASSERT_TRUE(form->scanRoad().paid());
+    timeOutAfter(1500);
+    invoice.script({Answer::held()});
+    boxes.clear();
+    form->Picture4->Option2[0]->setChecked(true);
+    form->Picture4->Command12->click();
+    ASSERT_EQ(journal(), QStringList({"已完成", "未知"}));
+    EXPECT_TRUE(boxes.texts().contains("所选月份已扫码支付（交易单号 J4200001），其收款须待下列请求有结果后记录：202405月份有一笔"
+                                       "电子发票尚无结果（金额 600.00，发送于 2024-06-15 10:00:00）：请点击该月份，核对并登记其结果"))
+        << boxes.texts().join("\n").toStdString();
+    EXPECT_FALSE(form->scanRoad().paid());
+    EXPECT_TRUE(form->registrationTree()->TreeView1->isEnabled());
+    EXPECT_TRUE(form->registrationTree()->Combo9->isEnabled());
+    EXPECT_EQ(form->MSFlexGrid1->TextMatrix(rowOf("202405"), frm停车费收费::RPaid), "电子发票尚无结果");
+
+    // A click on the held month settles the invoice here: not issued, say
+    // the service's records. The scan's collection goes on.
+    boxes.clear();
+    boxes.answer(MsgBox::No);
+    clickRow(rowOf("202405"));
+    ASSERT_GE(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(journal(), QStringList({"已完成", "被拒绝"}));
+    EXPECT_TRUE(form->scanRoad().paid());
+    EXPECT_EQ(form->Text2->text(), "600.00");
+    invoice.dropHeld();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+}
+
 // Paper invoicing for months an e-invoice without its outcome holds (taken
 // after they were listed, by another desk) is stopped at 收款确定及发票处理,
 // before anything is printed.
@@ -807,6 +846,47 @@ TEST_P(HeldRoadTest, ALateAnswerDuringTheTimeOutsBoxIsSaidOnce)
     EXPECT_EQ(boxes.texts(), QStringList({"服务器在2秒内没有答复", lateText()}));
     EXPECT_FALSE(form->Picture2->isVisible());
     expectRecordedAndShown();
+}
+
+// The answer that comes while the box saying that the outcome is unknown
+// is open: said once, in that box's place, what was recorded; the window
+// then stands as after any late answer.
+TEST_P(HeldRoadTest, ALateAnswerDuringTheUnknownOutcomesBoxIsSaidInItsPlace)
+{
+    party().script({Answer::held()});
+    timeOutAfter(1500);
+    start();
+    if (scanRoad()) {
+        method("微信");
+        form->Picture4->Command16->click();
+    }
+    const QString unknown = scanRoad() ? Cashier::ScanOutcomeUnknown : Cashier::EInvoiceOutcomeUnknown;
+    boxes.clear();
+    bool released = false;
+    // The box of the wait's own time-out comes first; the answer is let go
+    // while the next is open.
+    std::function<void(const RecordedBox&)> watch = [&](const RecordedBox& box) {
+        if (box.text != unknown) {
+            boxes.onShow = watch;
+            return;
+        }
+        const qsizetype open = boxes.boxes.size();
+        released = releaseMade();
+        EXPECT_TRUE(QTest::qWaitFor([] { return Http::keptForLateAnswer() == 0; }, 60000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_EQ(boxes.boxes.size(), open) << "said once the box is closed, not over it";
+    };
+    boxes.onShow = watch;
+    askUnanswered(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(boxes.texts(), QStringList({"服务器在2秒内没有答复", unknown, lateText()}));
+    EXPECT_FALSE(form->Picture2->isVisible());
+    expectRecordedAndShown();
+    if (scanRoad()) {
+        EXPECT_EQ(form->Picture4->Combo3->currentText(), "微信");
+        EXPECT_TRUE(form->Picture4->Command12->isEnabled()) << "the collection of that scan is offered";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, HeldRoadTest, ::testing::Values(Road::Scan, Road::Invoice),

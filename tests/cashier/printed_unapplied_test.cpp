@@ -4,9 +4,13 @@
 // and a collection refused or never recorded leaves it listed when the
 // cashier opens, for the operator to say the invoice was voided.
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -23,15 +27,19 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/ExchangeWait.h"
+#include "platform/FlexGrid.h"
 #include "platform/Gbk.h"
+#include "platform/ProgramEnd.h"
 #include "platform/ProgramFolder.h"
 #include "shell/LoginState.h"
+#include "shell/MDIForm1.h"
 #include "platform/Errors.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
+#include "support/WindowSystemClose.h"
 
 namespace {
 
@@ -335,4 +343,130 @@ TEST_F(PrintedUnappliedTest, ClosingTheWindowDuringTheFilesWaitAsksFirst)
     EXPECT_EQ(paid(), "") << "nothing recorded";
     ASSERT_TRUE(window);
     EXPECT_FALSE(form->isVisible()) << "closed once the dialog's run has ended";
+}
+
+// A file left without its outcome (its window closed during the wait)
+// holds its months: the held month says where it is settled, and a click
+// on it opens the VAT print dialog on those months, which lists the files
+// without an outcome and takes the program's late result of this one; the
+// collection is then recorded with the invoice it printed.
+TEST_F(PrintedUnappliedTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDialogThatSettlesIt)
+{
+    reopen();
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
+    form->Command2->click();
+    fake->script << Answer::nothing();
+    std::optional<StepInWait> leave;
+    const DialogAnswer<frm增值税发票打印> exports([&](frm增值税发票打印* d) {
+        leave.emplace(50, [&] { form->close(); });
+        d->Command1->click();
+    });
+    boxes.answer(MsgBox::Yes); // 是否要开始打印票据？
+    boxes.answer(MsgBox::Yes); // leave the file
+    form->Picture4->Command12->click();
+    ASSERT_TRUE(exports.answered());
+    ASSERT_EQ(journal(), "未知|等待开票结果时窗口关闭|0");
+    // The program printed it after all: its result lies in the write-back
+    // directory.
+    ASSERT_EQ(fake->names.size(), 1);
+    const QString number = fake->names[0].chopped(4);
+    QFile result(root.filePath("back/" + number + "_开票结果.txt"));
+    ASSERT_TRUE(result.open(QIODevice::WriteOnly));
+    result.write(FakeVatProgram::ResultLine(number, true, "00000102"));
+    result.close();
+
+    reopen();
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
+    EXPECT_TRUE(form->MSFlexGrid1->RowToolTip(1).endsWith("请点击该月份，在[增值税发票打印]中核对并登记其结果"))
+        << form->MSFlexGrid1->RowToolTip(1).toStdString();
+    QList<qint64> months;
+    QStringList listed;
+    form->ShowVatDialog = [&](frm增值税发票打印& d) {
+        months = d.Payment.months;
+        d.show(); // lists the files without an outcome, and locates this one's print
+        listed = boxes.texts();
+        d.Picture1->Command2->click();
+    };
+    boxes.clear();
+    form->MSFlexGrid1->setRow(1);
+    form->MSFlexGrid1->Click();
+    QStringList ids;
+    for (qint64 m : months)
+        ids << QString::number(m);
+    EXPECT_EQ(ids, rows("SELECT ZJ_ID FROM WYZJ ORDER BY ZJ_CNY")) << "the months the file was for";
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_TRUE(listed[0].startsWith("以下增值税接口文件的开票结果未知")) << listed[0].toStdString();
+    EXPECT_EQ(paid(), "202405|00000102;202406|00000102");
+    EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|0"});
+    EXPECT_FALSE(form->Picture4->isVisible());
+}
+
+// In the main window, during the file's wait: the main window's ✕ (which the
+// window system sends, the dialog standing over it), 停车费收费's ✕ and
+// 退出系统's 退出 each ask the dialog's own question; answered yes, the file
+// is left unknown, never failed, and what was closed closes.
+TEST_F(PrintedUnappliedTest, EveryCloseDuringTheFilesWaitAsksAndLeavesTheFileUnknown)
+{
+    bool ended = false;
+    ProgramEnd::setHandler([&] { ended = true; });
+    const auto restore = qScopeGuard([] { ProgramEnd::setHandler(nullptr); });
+    const auto quit = [](MDIForm1* main) {
+        for (QAction* t : main->menuBar()->actions())
+            if (t->objectName() == "退出系统" && t->menu())
+                for (QAction* a : t->menu()->actions())
+                    if (a->objectName() == "退出")
+                        a->trigger();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(MDIForm1*, QMdiSubWindow*)> close;
+        bool programEnds;
+    };
+    const QList<Case> cases = {
+        {"the main window's ✕", [](MDIForm1* main, QMdiSubWindow*) { CloseFromWindowSystem(main); }, true},
+        {"停车费收费's ✕", [](MDIForm1*, QMdiSubWindow* sub) { sub->close(); }, false},
+        {"退出系统 退出", [&](MDIForm1* main, QMdiSubWindow*) { quit(main); }, true},
+    };
+    MDIForm1::RegisterScreen("停车费收费", [] { return new frm停车费收费; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        ended = false;
+        QPointer<MDIForm1> main(new MDIForm1);
+        const auto gone = qScopeGuard([&] { delete main.data(); });
+        main->show();
+        auto* cashier = dynamic_cast<frm停车费收费*>(main->OpenScreen("停车费收费"));
+        ASSERT_NE(cashier, nullptr);
+        const QPointer<QMdiSubWindow> sub(main->mdiArea()->activeSubWindow());
+        cashier->registrationTree()->TreeView1->itemClicked(cashier->registrationTree()->nodeOf(1), 0);
+        cashier->Command2->click();
+        fake->script << Answer::nothing();
+        std::optional<StepInWait> close, unasked;
+        const DialogAnswer<frm增值税发票打印> exports([&](frm增值税发票打印* d) {
+            close.emplace(50, [&] { c.close(main, sub); });
+            // Only when the close went unasked: the wait is let go, so that
+            // the test fails rather than waits for the dialog's deadline.
+            unasked.emplace(30000, [d = QPointer<frm增值税发票打印>(d)] {
+                if (d && d->Waiting()) {
+                    ADD_FAILURE() << "the close was not asked about";
+                    Exchange::mayLeave(d);
+                }
+            });
+            d->Command1->click();
+        });
+        boxes.clear();
+        boxes.answer(MsgBox::Yes); // 是否要开始打印票据？
+        boxes.answer(MsgBox::Yes); // leave the file
+        cashier->Picture4->Command12->click();
+        EXPECT_TRUE(exports.answered());
+        EXPECT_EQ(boxes.texts(), QStringList({"是否要开始打印票据？", Exchange::LeaveQuestion("增值税发票")}));
+        EXPECT_TRUE(journal().startsWith("未知|")) << journal().toStdString();
+        EXPECT_EQ(paid(), "") << "nothing recorded";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ended, c.programEnds);
+        if (!c.programEnds) {
+            EXPECT_TRUE(sub.isNull()) << "the cashier closed once the dialog's run has ended";
+        }
+    }
 }

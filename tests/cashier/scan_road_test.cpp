@@ -95,8 +95,9 @@ TEST(ScanRoadTest, APaidScanFoundAtListingTicksItsMonthsAloneAndIsHeldUntilRelea
         EXPECT_EQ(r.road.paid(), !c.order.isEmpty());
         EXPECT_EQ(r.road.order(), c.order);
 
-        // Listed again while held: the payment held stays, the sheet as it is.
-        CollectionSheet again = Listed(c.may, c.june, "J9");
+        // Listed again while held, its months still waiting for their
+        // collection: the payment held stays, the sheet as it is.
+        CollectionSheet again = Listed(c.may, c.june, c.july.isEmpty() ? QString("J9") : c.july);
         const QString before = States(again);
         EXPECT_EQ(r.road.resume(again), c.order.isEmpty() ? QString("J9") : QString());
         if (!c.order.isEmpty()) {
@@ -109,5 +110,36 @@ TEST(ScanRoadTest, APaidScanFoundAtListingTicksItsMonthsAloneAndIsHeldUntilRelea
         EXPECT_FALSE(r.road.paid());
         EXPECT_TRUE(r.road.order().isEmpty());
         EXPECT_FALSE(r.road.release());
+    }
+}
+
+// A payment held none of whose months waits any more for its collection on
+// the sheet listed again (collected meanwhile, at another desk, or held by
+// a request until its outcome is known) holds nothing more.
+TEST(ScanRoadTest, APaymentHeldIsReleasedOnceNoneOfItsMonthsWaitsForItsCollection)
+{
+    struct Case {
+        const char* name;
+        Receivable may, june; // as listed again
+        bool held;            // the payment is still held afterwards
+    };
+    Receivable heldMay = R(2, "202405", {}, "J1"), heldJune = R(3, "202406", {}, "J1");
+    heldMay.heldBy = heldJune.heldBy = 41;
+    const QList<Case> cases = {
+        {"still waiting", R(2, "202405", {}, "J1"), R(3, "202406", {}, "J1"), true},
+        {"collected", R(2, "202405", "2024/6/15"), R(3, "202406", "2024/6/15"), false},
+        {"held by a request", heldMay, heldJune, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Road r;
+        CollectionSheet s = Listed("J1", "J1", {});
+        ASSERT_EQ(r.road.resume(s), "J1");
+        CollectionSheet again;
+        again.taxes = s.taxes;
+        again.list({R(1, "202404", "2024/4/3")}, {c.may, c.june, R(4, "202407")}, 202406);
+        EXPECT_EQ(r.road.resume(again), QString());
+        EXPECT_EQ(r.road.paid(), c.held);
+        EXPECT_EQ(r.road.order(), c.held ? QString("J1") : QString());
     }
 }

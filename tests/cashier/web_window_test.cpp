@@ -574,6 +574,60 @@ TEST_F(WebWindowTest, APaidScanNotYetRecordedIsNeitherPreIssuedNorLeftWithoutAWo
     form = nullptr;
 }
 
+namespace {
+
+// A scan paid at this desk whose collection another desk then records with
+// that scan (listed there as paid and not collected).
+class CollectedElsewhereTest : public WebWindowTest {
+protected:
+    void paidHereCollectedThere()
+    {
+        start();
+        method("微信");
+        form->Picture4->Command16->click();
+        qr.script({Answer::ok(kPaidReply.toUtf8())});
+        scan("28123456");
+        ASSERT_TRUE(form->scanRoad().paid());
+        exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 收款方式 = '微信' WHERE 交易订单号 = 'J4200001'");
+        boxes.clear();
+    }
+};
+
+} // namespace
+
+// This desk's 收款确定及发票处理 says where the collection was recorded and
+// frees the window; nothing is recorded twice.
+TEST_F(CollectedElsewhereTest, TheCollectionButtonSaysSoAndFreesTheWindow)
+{
+    paidHereCollectedThere();
+    const QStringList before = written();
+    form->Picture4->Command12->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"该笔扫码支付（交易单号 J4200001）的收款已在其他收费点记录，本收费点无需再记录"}));
+    EXPECT_EQ(written(), before);
+    EXPECT_FALSE(form->scanRoad().paid());
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_TRUE(form->registrationTree()->TreeView1->isEnabled());
+    EXPECT_TRUE(form->registrationTree()->Combo9->isEnabled());
+    EXPECT_TRUE(form->Picture4->Combo3->isEnabled());
+    for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
+        if (form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RMonth) <= "202406") {
+            EXPECT_EQ(form->MSFlexGrid1->TextMatrix(r, frm停车费收费::RState), frm停车费收费::PaidMark) << r;
+        }
+    EXPECT_EQ(form->Text2->text(), "0.00");
+}
+
+// 退出 warns only of a payment whose collection is truly not recorded.
+TEST_F(CollectedElsewhereTest, LeavingWarnsOfNothingRecordedElsewhere)
+{
+    paidHereCollectedThere();
+    QPointer<frm停车费收费> watched(form);
+    form->Command3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_TRUE(watched.isNull());
+    form = nullptr;
+}
+
 TEST_F(WebWindowTest, ReopenedAfterAnUnrecordedScanTheListingRecordsThatScanWithoutASecondCharge)
 {
     start();

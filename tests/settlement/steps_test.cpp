@@ -784,23 +784,19 @@ TEST_F(SettlementStepsTest, WithNothingToCollectNoCheckRunsAndTheStepsStartLater
     EXPECT_EQ(ledger("202403", "ZJ_Tkrq"), "2024-06-15");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_SKRQ IS NULL").toInt(), 0) << "every unpaid month deleted";
 
-    // Nothing left to collect or refund: the dialog starts at the clearing,
-    // which settles no registration a second time.
-    boxes.clear();
-    s->Combo3->setCurrentIndex(-1);
-    s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
-    classify(s, QDate(2024, 5, 1), QDate(2024, 2, 1));
-    confirm(s, [&](frm结账步骤* d) {
-        EXPECT_EQ(step(d), "2");
-        EXPECT_FALSE(d->Label1[0]->isEnabled());
-        EXPECT_FALSE(d->Label1[1]->isEnabled());
-        EXPECT_FALSE(red(d->Label1[2]));
-        d->Command1->click();
-        EXPECT_EQ(step(d), "2") << "the dialog stays on the refused step";
-        EXPECT_FALSE(d->Completed());
-        d->Command2->click();
-    });
-    EXPECT_EQ(boxes.texts(), QStringList({LedgerTexts::AccountClosed}));
+    // Settled a moment ago at this desk: 结账处理 refuses it, saying when it
+    // was settled, and offers no second settlement (listed again or not).
+    for (bool listedAgain : {false, true}) {
+        SCOPED_TRACE(listedAgain);
+        boxes.clear();
+        if (listedAgain) {
+            s->Combo3->setCurrentIndex(-1);
+            s->Combo3->setCurrentIndex(s->Combo3->findText("9"));
+        }
+        classify(s, QDate(2024, 5, 1), QDate(2024, 2, 1));
+        EXPECT_EQ(boxes.texts(), QStringList({"该车位登记已于2024/3/1结账，不能再次结账！"}));
+        EXPECT_FALSE(s->Command2->isEnabled()) << "nothing to confirm";
+    }
     EXPECT_EQ(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).toString(), "2024-03-01");
 }
 

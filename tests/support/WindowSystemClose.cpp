@@ -1,0 +1,10 @@
+#include "support/WindowSystemClose.h"
+
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+void CloseFromWindowSystem(QWidget* window)
+{
+    QWindowSystemInterface::handleCloseEvent(window->windowHandle());
+}
