@@ -352,6 +352,39 @@ void keep(const QSqlDatabase& db, const QString& sql, QSqlQuery&& q) noexcept
     }
 }
 
+// The marks of values in a statement's text: its '?' outside quoted text,
+// quoted names and comments.
+qsizetype marksIn(const QString& sql)
+{
+    qsizetype marks = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('?')) {
+            ++marks;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            i = sql.indexOf(close, i + 1); // a doubled quote closes and opens again
+            if (i < 0)
+                break;
+        } else if (c == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--")) {
+            i = sql.indexOf(QLatin1Char('\n'), i);
+            if (i < 0)
+                break;
+        }
+    }
+    return marks;
+}
+
+// A value too many or too few binds every later one to the wrong mark: the
+// statement would run, and read or write the wrong rows.
+void refuseMiscounted(const QString& sql, qsizetype given)
+{
+    const qsizetype marks = marksIn(sql);
+    if (marks != given)
+        throw AppError(ErrNo::InvalidUse,
+                       QStringLiteral("SQL 语句需要 %1 个参数，给出 %2 个：%3").arg(marks).arg(given).arg(sql.left(200)));
+}
+
 // A statement of this text ready to run on db: the kept one, when its bound
 // values are as many as params, else one prepared now.
 QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, qsizetype params)
@@ -376,6 +409,7 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& p
     if (!db.isOpen())
         throw Err::ObjectClosed();
     refuseInsideWait(db);
+    refuseMiscounted(sql, params.size());
     if (beforeStatement())
         beforeStatement()(db, sql);
     QSqlQuery q = prepared(db, sql, params.size());
@@ -445,6 +479,7 @@ Statement::~Statement() { keep(db_, sql_, std::move(q_)); }
 QSqlQuery& Statement::run(const QVariantList& params)
 {
     refuseInsideWait(db_);
+    refuseMiscounted(sql_, params.size());
     if (beforeStatement())
         beforeStatement()(db_, sql_);
     for (int i = 0; i < params.size(); ++i)

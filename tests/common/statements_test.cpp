@@ -1,6 +1,7 @@
 // A statement prepared once and run many times, rows written from column
 // lists, and the text of a value.
 #include <QRegularExpression>
+#include <functional>
 #include <QSqlDriver>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -48,6 +49,35 @@ TEST_F(StatementsTest, OneStatementRunsWithOtherValuesEachTime)
     EXPECT_THROW(insert.run({"01", "again"}), AppError);
     insert.run({"04", "x"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SETUPSFXM").toInt(), 4);
+}
+
+// A value too many or too few would bind every later value to the wrong
+// mark and run: refused before anything runs, however the statement is run.
+TEST_F(StatementsTest, ValuesTooManyOrTooFewAreRefusedAndNothingRuns)
+{
+    threeItems();
+    const QString update = "UPDATE SETUPSFXM SET XM = ? WHERE DH = ?";
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"exec, one too few", [&] { Sql::exec(db(), update, {"x"}); }},
+        {"exec, one too many", [&] { Sql::exec(db(), update, {"x", "01", "02"}); }},
+        {"scalar, none for one", [&] { Sql::scalar(db(), "SELECT XM FROM SETUPSFXM WHERE DH = ?"); }},
+        {"a kept statement, one too few", [&] { Sql::Statement(db(), update).run({"x"}); }},
+        {"a kept statement, one too many", [&] { Sql::Statement(db(), update).run({"x", "01", "02"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(db(), update, {"项01", "01"}); // kept with its two values
+        try {
+            c.run();
+            ADD_FAILURE() << "ran";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrNo::InvalidUse);
+        }
+        EXPECT_EQ(rows("SELECT XM FROM SETUPSFXM ORDER BY DH"), QStringList({"项01", "项02", "项03"}));
+    }
 }
 
 TEST_F(StatementsTest, ABadStatementOrAClosedConnectionIsAnError)
