@@ -15,6 +15,7 @@
 #include "common/Schema.h"
 #include "common/Sql.h"
 #include "invoicing/TaxStore.h"
+#include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestDriver.h"
 #include "shell/Connection.h"
@@ -281,6 +282,20 @@ TEST_F(EarlierRequestsTest, RowsUpgradedAreSettledThroughTheirRoads)
         EXPECT_EQ(row("payment made, its months refused").settlement, Settlement::Applied);
         EXPECT_EQ(holderOf("月份", paid.month), 0) << "settled, it holds nothing";
 
+        // A payment whose numbers stayed text has no order to stamp: it is
+        // refused, nothing written, the row still listed and holding.
+        const Seeded noOrder = seeded["payment of no form written before"];
+        try {
+            WebStore::applyScan(db(), row("payment of no form written before"), "1001", kAt);
+            ADD_FAILURE() << "applied without an order number";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), "该笔扫码支付没有交易单号，不能按原月份入账，请核对后登记已退款");
+        }
+        EXPECT_EQ(rows("SELECT 交易订单号, ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {noOrder.month}),
+                  QStringList{"<null>|<null>"});
+        EXPECT_EQ(row("payment of no form written before").settlement, Settlement::None);
+        EXPECT_TRUE(row("payment of no form written before").unapplied);
+        EXPECT_EQ(holderOf("月份", noOrder.month), noOrder.request);
 
         // The e-invoice red-lettered: its numbers said as it is settled.
         ASSERT_TRUE(WebStore::settleUnapplied(db(), row("e-invoice issued, its months refused"), Settlement::RedLettered,
