@@ -1,9 +1,11 @@
 -- Requests the journal's first version left without an outcome, or done and
 -- not applied, held no ticket and kept what the party made only as text in
--- 结果. They take their tickets now, as 093 took their months, and the
--- numbers written in the forms that version wrote move to their columns, so
--- that settling them applies, voids or lists those numbers. Text of any other
--- form stays as it is, its row listed for the operator to settle.
+-- 结果. Those without an outcome take their tickets now, as 093 took their
+-- months; those done and not applied take back what they could still pay for
+-- (at the end). The numbers written in the forms that version wrote move to
+-- their columns, so that settling them applies, voids or lists those numbers.
+-- Text of any other form stays as it is, its row listed for the operator to
+-- settle.
 
 -- The tickets of the requests still without an outcome: a tax print's number,
 -- the invoice a red-letter refund is for ("12,13" in 票据). One held by a
@@ -109,3 +111,44 @@ SET 票据簿 = (SELECT 前 FROM 早先结果 R WHERE R.ID = 外部请求日志.
 WHERE ID IN (SELECT ID FROM 早先结果 WHERE 对方 = '增值税发票');
 
 DROP TABLE temp.早先结果;
+
+-- A request done and kept unapplied, or done and still recording, holds its
+-- months and tickets until it is settled; that version gave them back as it
+-- ended, and 093 and 094 took them only for the requests without an
+-- outcome. Such a request takes again what it could still pay for, as one
+-- made after "not made" does: a month still only billed (no receipt, no
+-- settlement, no ticket, no scan's order on it) and a ticket still free
+-- (neither issued nor voided), where no other request holds them (the key).
+-- One taken meanwhile by another road is that road's.
+CREATE TEMP TABLE 早先未入账 (
+    请求ID INTEGER NOT NULL,
+    类别 TEXT NOT NULL,
+    对象ID INTEGER NOT NULL
+);
+
+WITH RECURSIVE split(id, kind, rest, one) AS (
+    SELECT ID, '月份', 月份 || ',', NULL FROM 外部请求日志
+    WHERE 状态 = '已完成' AND 了结 IS NULL AND (未入账 = 1 OR 入账中 = 1) AND 月份 IS NOT NULL
+    UNION ALL
+    SELECT ID, '票据', 票据 || ',', NULL FROM 外部请求日志
+    WHERE 状态 = '已完成' AND 了结 IS NULL AND (未入账 = 1 OR 入账中 = 1) AND 票据 IS NOT NULL
+    UNION ALL
+    SELECT id, kind, substr(rest, instr(rest, ',') + 1), trim(substr(rest, 1, instr(rest, ',') - 1), ' ' || char(9, 10, 13))
+    FROM split WHERE rest <> ''
+)
+INSERT INTO 早先未入账 (请求ID, 类别, 对象ID)
+SELECT id, kind, CAST(one AS INTEGER) FROM split
+WHERE one <> '' AND one NOT GLOB '*[^0-9]*' AND length(one) <= 18;
+
+INSERT OR IGNORE INTO 外部请求占用 (类别, 对象ID, 请求ID)
+SELECT H.类别, H.对象ID, H.请求ID FROM 早先未入账 H
+WHERE (H.类别 = '月份' AND EXISTS (
+          SELECT 1 FROM WYZJ Z WHERE Z.ZJ_ID = H.对象ID
+            AND (Z.ZJ_SKRQ IS NULL OR Z.ZJ_SKRQ = '') AND (Z.ZJ_Jzrq IS NULL OR Z.ZJ_Jzrq = '')
+            AND (Z.发票号码 IS NULL OR Z.发票号码 = '') AND (Z.交易订单号 IS NULL OR Z.交易订单号 = '')))
+   OR (H.类别 = '票据' AND EXISTS (
+          SELECT 1 FROM 票据 T WHERE T.ID = H.对象ID
+            AND (T.开票日期 IS NULL OR T.开票日期 = '') AND (T.作废日期 IS NULL OR T.作废日期 = '')))
+ORDER BY H.请求ID, H.类别, H.对象ID;
+
+DROP TABLE temp.早先未入账;

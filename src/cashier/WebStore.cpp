@@ -214,6 +214,11 @@ Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e
                                     : OutsideRequests::stateText(now.state);
         return Ledger::Refusal{0, QString(), Ledger::Why::Taken};
     }
+    // The months are stamped with the payment's order: one whose numbers an
+    // earlier version kept only as text has none to stamp, and is settled
+    // otherwise once the operator has checked it.
+    if (now.made.order.trimmed().isEmpty())
+        throw AppError(ErrNo::InvalidUse, ScanWithoutOrder);
     // The months together still bill what was paid.
     QList<Ledger::Seen> months;
     Decimal billed;

@@ -89,7 +89,10 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
 // the row settled as applied), in one transaction, only while the months
 // together bill what was paid: the refusal and nothing written when the
 // ledger refuses a month; `settledElsewhere` says what another desk recorded
-// meanwhile (the row no longer unapplied).
+// meanwhile (the row no longer unapplied). Throws AppError (ScanWithoutOrder),
+// nothing written, for a payment without its order number.
+inline const QString ScanWithoutOrder =
+    QStringLiteral("该笔扫码支付没有交易单号，不能按原月份入账，请核对后登记已退款");
 Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
                          const QDateTime& at, QString* settledElsewhere = nullptr);
 // The operator found in the party's records that the request made nothing

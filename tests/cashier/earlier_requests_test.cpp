@@ -15,6 +15,7 @@
 #include "common/Schema.h"
 #include "common/Sql.h"
 #include "invoicing/TaxStore.h"
+#include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestDriver.h"
 #include "shell/Connection.h"
@@ -46,9 +47,16 @@ struct OldScan {
     const char* paidAt = nullptr;
 };
 
+// What became of the request's month since: still only billed, or taken by
+// another road.
+enum class MonthNow { Billed, Collected, PaidByScan, PreIssued };
+
 // A journal row as the first version wrote it, and what it is after the
 // upgrade: whether it holds its month and ticket, and its numbers'
 // columns (交易单号|商户订单号|支付时间|发票代码|发票号码|票据簿|票据号).
+// monthOf: the row names the month of that earlier row, not one of its own.
+// recording: left done and still recording by a version that had the
+// column (a database past 093), its recording's time over.
 struct OldRow {
     const char* name;
     const char* party;
@@ -61,6 +69,9 @@ struct OldRow {
     bool holdsMonth;
     bool holdsTicket;
     const char* columns;
+    MonthNow monthNow = MonthNow::Billed;
+    const char* monthOf = nullptr;
+    bool recording = false;
 };
 
 const char* const kNone = "<null>|<null>|<null>|<null>|<null>|<null>|<null>";
@@ -71,24 +82,24 @@ const OldRow kRows[] = {
      false, "J2|M2|<null>|<null>|<null>|<null>|<null>"},
     {"payment made, its months refused", "扫码支付", "已完成", 1,
      "交易单号 J3，商户订单号 M3；未入账：202403月份已在其他收费点收款或结账", true, {},
-     {"J3", "M3", "2024-06-15 10:01:02"}, false, false, "J3|M3|2024-06-15 10:01:02|<null>|<null>|<null>|<null>"},
+     {"J3", "M3", "2024-06-15 10:01:02"}, true, false, "J3|M3|2024-06-15 10:01:02|<null>|<null>|<null>|<null>"},
     {"payment of no form written before", "扫码支付", "已完成", 1, "交易单号 J4；未入账：所选月份未能入账", true, {},
-     {"J4", "M4", "2024-06-15 10:02:00"}, false, false, kNone},
+     {"J4", "M4", "2024-06-15 10:02:00"}, true, false, kNone},
     {"payment unknown, nothing said", "扫码支付", "未知", 0, "空答复", true, {}, {}, true, false, kNone},
     {"e-invoice whose recording failed", "电子发票", "未知", 0, "发票代码 044001900111，发票号码 00001234；记录失败", true,
      {}, {}, true, false, "<null>|<null>|<null>|044001900111|00001234|<null>|<null>"},
     {"e-invoice issued, its months refused", "电子发票", "已完成", 1,
-     "发票代码 044001900111，发票号码 00001235；未入账：收款未记录", true, {}, {}, false, false,
+     "发票代码 044001900111，发票号码 00001235；未入账：收款未记录", true, {}, {}, true, false,
      "<null>|<null>|<null>|044001900111|00001235|<null>|<null>"},
     {"e-invoice issued without its number", "电子发票", "已完成", 1, "发票代码 044001900111，发票号码 ；未入账：收款未记录",
-     true, {}, {}, false, false, kNone},
+     true, {}, {}, true, false, kNone},
     {"VAT file sent", "增值税发票", "已发送", 0, nullptr, true, {}, {}, true, false, kNone},
     {"VAT print, its collection not recorded", "增值税发票", "已完成", 1, "V01,00000021；未入账：收款未记录", true,
-     {"V01", "00000021"}, {}, false, false, "<null>|<null>|<null>|<null>|<null>|V01|00000021"},
+     {"V01", "00000021"}, {}, true, false, "<null>|<null>|<null>|<null>|<null>|V01|00000021"},
     {"VAT print, its recording refused", "增值税发票", "已完成", 1, "V01,00000022；未入账：票据00000022已被使用", true,
-     {"V01", "00000022"}, {}, false, false, "<null>|<null>|<null>|<null>|<null>|V01|00000022"},
+     {"V01", "00000022"}, {}, true, false, "<null>|<null>|<null>|<null>|<null>|V01|00000022"},
     {"VAT print of a number no book holds", "增值税发票", "已完成", 1, "V01,00000099；未入账：收款未记录", true, {}, {},
-     false, false, kNone},
+     true, false, kNone},
     {"tax print sent", "税控发票", "已发送", 0, nullptr, false, {"SK01", "00000031", false, true}, {}, false, true,
      kNone},
     {"tax print unknown", "税控发票", "未知", 0, "打印时窗口关闭", false, {"SK01", "00000032", false, true}, {}, false,
@@ -97,6 +108,22 @@ const OldRow kRows[] = {
      kNone},
     {"tax refund sent", "税控退票", "已发送", 0, nullptr, false, {"SK01", "00000042", true, true}, {}, false, true,
      kNone},
+    // Done and unapplied, it holds only what it could still pay for: a month
+    // still only billed, a ticket still free, held by no other request.
+    {"payment made, its month collected since", "扫码支付", "已完成", 1, "未入账：所选月份未能入账", true, {}, {}, false,
+     false, kNone, MonthNow::Collected},
+    {"payment made, its month paid by another scan since", "扫码支付", "已完成", 1, "未入账：所选月份未能入账", true, {},
+     {}, false, false, kNone, MonthNow::PaidByScan},
+    {"e-invoice issued, its month ticketed since", "电子发票", "已完成", 1, "未入账：收款未记录", true, {}, {}, false,
+     false, kNone, MonthNow::PreIssued},
+    {"e-invoice issued for the month a payment sent holds", "电子发票", "已完成", 1, "未入账：收款未记录", true, {}, {},
+     false, false, kNone, MonthNow::Billed, "payment sent"},
+    {"tax print done, its recording refused", "税控发票", "已完成", 1, "打印完成；未入账：票据记录失败", false,
+     {"SK01", "00000033", false, true}, {}, false, true, kNone},
+    {"tax refund done, its recording refused", "税控退票", "已完成", 1, "退票完成；未入账：票据记录失败", false,
+     {"SK01", "00000043", true, true}, {}, false, false, kNone},
+    {"payment still recording when the program stopped", "扫码支付", "已完成", 0, "收到扣款结果", true, {}, {}, true, false,
+     kNone, MonthNow::Billed, nullptr, true},
 };
 
 // The rows' IDs in the journal, their months and tickets, by case.
@@ -118,8 +145,12 @@ protected:
             old.setDatabaseName(oldPath());
             ASSERT_TRUE(old.open());
             Schema::upgradeTo(old, 92);
-            seed(old);
+            seed(old, step);
             Schema::upgradeTo(old, step);
+            for (const OldRow& c : kRows)
+                if (c.recording && seeded.count(c.name))
+                    Sql::exec(old, "UPDATE 外部请求日志 SET 入账中 = 1, 到期时间 = '2024-06-15 10:05:00' WHERE ID = ?",
+                              {seeded[c.name].request});
             old.close();
         }
         QSqlDatabase::removeDatabase("earlier-database");
@@ -127,7 +158,21 @@ protected:
         ASSERT_EQ(Schema::version(db()), Schema::latest());
     }
 
-    void seed(const QSqlDatabase& old)
+    // The month as it is now: still only billed, or taken by another road.
+    static Seed::Month monthNow(MonthNow now, int n)
+    {
+        Seed::Month m{.registration = 7, .month = QString("2023%1").arg(n, 2, 10, QChar('0')), .amount = "30.00"};
+        switch (now) {
+        case MonthNow::Billed: break;
+        case MonthNow::Collected: m.received = "2024-06-20"; break;
+        case MonthNow::PaidByScan: m.order = QString("J9%1").arg(n); break;
+        case MonthNow::PreIssued: m.ticket = "00000077", m.book = "V01"; break;
+        }
+        return m;
+    }
+
+    // The rows the version that had `step` last could have left.
+    void seed(const QSqlDatabase& old, int step)
     {
         Seed::add(old, Seed::Book{.number = "V01"});
         Seed::add(old, Seed::Book{.number = "SK01"});
@@ -135,9 +180,12 @@ protected:
         for (const OldRow& c : kRows) {
             Seeded s;
             ++n;
-            if (c.forAMonth)
-                s.month = Seed::add(old, Seed::Month{.registration = 7, .month = QString("2023%1").arg(n, 2, 10, QChar('0')),
-                                                     .amount = "30.00"});
+            if (c.recording && step < 93)
+                continue;
+            if (c.monthOf)
+                s.month = seeded.at(c.monthOf).month;
+            else if (c.forAMonth)
+                s.month = Seed::add(old, monthNow(c.monthNow, n));
             if (c.ticket.book)
                 s.ticket = Seed::add(old, Seed::Ticket{.book = c.ticket.book,
                                                        .number = c.ticket.number,
@@ -192,10 +240,13 @@ TEST_F(EarlierRequestsTest, RowsLeftHoldWhatTheyAreForWithTheirNumbersInColumns)
         for (const Entry& e : OutsideRequests::unapplied(db(), "01"))
             unapplied.insert(e.id);
         for (const OldRow& c : kRows) {
+            if (!seeded.count(c.name))
+                continue;
             SCOPED_TRACE(c.name);
             const Seeded& s = seeded[c.name];
             if (s.month) {
-                EXPECT_EQ(holderOf("月份", s.month), c.holdsMonth ? s.request : 0);
+                EXPECT_EQ(holderOf("月份", s.month),
+                          c.holdsMonth ? s.request : c.monthOf ? seeded.at(c.monthOf).request : 0);
             }
             if (s.ticket) {
                 EXPECT_EQ(holderOf("票据", s.ticket), c.holdsTicket ? s.request : 0);
@@ -229,6 +280,22 @@ TEST_F(EarlierRequestsTest, RowsUpgradedAreSettledThroughTheirRoads)
         EXPECT_FALSE(WebStore::applyScan(db(), row("payment made, its months refused"), "1001", kAt).has_value());
         EXPECT_EQ(rows("SELECT 交易订单号, 商户订单号 FROM WYZJ WHERE ZJ_ID = ?", {paid.month}), QStringList{"J3|M3"});
         EXPECT_EQ(row("payment made, its months refused").settlement, Settlement::Applied);
+        EXPECT_EQ(holderOf("月份", paid.month), 0) << "settled, it holds nothing";
+
+        // A payment whose numbers stayed text has no order to stamp: it is
+        // refused, nothing written, the row still listed and holding.
+        const Seeded noOrder = seeded["payment of no form written before"];
+        try {
+            WebStore::applyScan(db(), row("payment of no form written before"), "1001", kAt);
+            ADD_FAILURE() << "applied without an order number";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), "该笔扫码支付没有交易单号，不能按原月份入账，请核对后登记已退款");
+        }
+        EXPECT_EQ(rows("SELECT 交易订单号, ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {noOrder.month}),
+                  QStringList{"<null>|<null>"});
+        EXPECT_EQ(row("payment of no form written before").settlement, Settlement::None);
+        EXPECT_TRUE(row("payment of no form written before").unapplied);
+        EXPECT_EQ(holderOf("月份", noOrder.month), noOrder.request);
 
         // The e-invoice red-lettered: its numbers said as it is settled.
         ASSERT_TRUE(WebStore::settleUnapplied(db(), row("e-invoice issued, its months refused"), Settlement::RedLettered,
@@ -240,6 +307,12 @@ TEST_F(EarlierRequestsTest, RowsUpgradedAreSettledThroughTheirRoads)
         ASSERT_TRUE(CashierStore::voidUnappliedPrint(db(), print.request, "1001", kAt));
         EXPECT_FALSE(scalar("SELECT 作废日期 FROM 票据 WHERE ID = ?", {print.ticket}).isNull());
         EXPECT_EQ(row("VAT print, its collection not recorded").settlement, Settlement::Voided);
+        EXPECT_EQ(holderOf("月份", print.month), 0) << "set aside, it holds nothing";
+
+        // A tax print kept unapplied set aside: its ticket is free again.
+        const Seeded taxPrint = seeded["tax print done, its recording refused"];
+        ASSERT_TRUE(TaxStore::voidUnrecordedPrint(db(), taxPrint.request, "1001", kAt));
+        EXPECT_EQ(holderOf("票据", taxPrint.ticket), 0);
 
         // A tax print or refund left without its outcome keeps its ticket:
         // another print or red letter of it is refused before it is sent.
