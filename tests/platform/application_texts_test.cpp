@@ -40,36 +40,44 @@ TEST(MessageBoxTexts, AChineseTextShowsWhole)
         "服务器在20秒内没有答复",
         "扫码支付结果未知：服务器在20秒内没有答复",
         "请输入事由",
+        "支付成功，请按[收款确定及发票处理]按钮，完成票据处理",
         "发生3021号错误:\r\n服务器在20秒内没有答复",
         "支付结果未知，可能已经扣款：请先核对扫码支付服务的交易记录",
         "支付结果未知，可能已经扣款：请先核对扫码支付服务的交易记录，确认没有扣款后再改用现金支付方式",
         "扫码支付结果未知：服务器在20秒内没有答复。该笔支付以扫码支付服务的记录为准，请勿改用现金收取这些月份的费用，"
         "待服务答复后或在停车费收费中记录其结果",
     };
-    for (const char* c : cases) {
-        const QString text = QString::fromUtf8(c);
-        SCOPED_TRACE(c);
-        QMessageBox box;
-        MsgBox::prepare(box, text, MsgBox::OKOnly, MsgBox::Information, MsgBox::AppTitle);
-        // Sized as the box sizes itself when it is shown (to nobody, offscreen).
-        box.show();
-        QApplication::processEvents();
-        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        ASSERT_NE(label, nullptr);
-        const QFontMetricsF fm(label->font());
-        qreal widest = 0;
-        for (const QString& line : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
-            widest = qMax(widest, fm.horizontalAdvance(line));
-        const QRect inside = label->contentsRect();
-        if (widest <= MsgBox::wrapWidth(&box)) {
-            EXPECT_GE(label->sizeHint().width(), widest) << "the label's size hint cuts the text";
-            EXPECT_GE(inside.width(), widest) << "the label is narrower than its text";
-            EXPECT_LE(label->heightForWidth(inside.width()), inside.height()) << "the text broke into more lines";
-        } else {
-            EXPECT_TRUE(label->wordWrap()) << "a long text is not wrapped";
-            EXPECT_LE(label->heightForWidth(inside.width()), inside.height()) << "the wrapped text's last line cut";
+    // With an icon, and without one as a failure of a web request is shown
+    // (the icon's column then stands empty).
+    for (const MsgBox::Icon icon : {MsgBox::Information, MsgBox::NoIcon}) {
+        for (const char* c : cases) {
+            const QString text = QString::fromUtf8(c);
+            SCOPED_TRACE(c);
+            SCOPED_TRACE(icon == MsgBox::NoIcon ? "no icon" : "information icon");
+            QMessageBox box;
+            MsgBox::prepare(box, text, MsgBox::OKOnly, icon, MsgBox::AppTitle);
+            // Sized as the box sizes itself when it is shown (to nobody, offscreen).
+            box.show();
+            QApplication::processEvents();
+            auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            const QFontMetricsF fm(label->font());
+            qreal widest = 0;
+            for (const QString& line : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
+                widest = qMax(widest, fm.horizontalAdvance(line));
+            const QRect inside = label->contentsRect();
+            EXPECT_TRUE(box.rect().contains(QRect(label->mapTo(&box, inside.topLeft()), inside.size())))
+                << "the box cuts its label";
+            if (widest <= MsgBox::wrapWidth(&box)) {
+                EXPECT_GE(label->sizeHint().width(), widest) << "the label's size hint cuts the text";
+                EXPECT_GE(inside.width(), widest) << "the label is narrower than its text";
+                EXPECT_LE(label->heightForWidth(inside.width()), inside.height()) << "the text broke into more lines";
+            } else {
+                EXPECT_TRUE(label->wordWrap()) << "a long text is not wrapped";
+                EXPECT_LE(label->heightForWidth(inside.width()), inside.height()) << "the wrapped text's last line cut";
+            }
+            box.hide();
         }
-        box.hide();
     }
 }
 
