@@ -41,8 +41,8 @@ public:
     // The same as the refusal of a change of that month: nothing recorded.
     static QString heldRefusal(const QString& month, const OutsideRequests::Entry& holder, const QDateTime& serverNow);
     // A payment made by scan for these months and not applied to them
-    // (done and unapplied): it holds them at this desk until it is
-    // settled, as a request without its outcome does.
+    // (done and unapplied): the journal holds them for it, on every desk
+    // and road, until it is settled; this window settles it from the month.
     static bool holdsMonths(const OutsideRequests::Entry& e);
 
     // The request `id` is a VAT interface file whose outcome is not known

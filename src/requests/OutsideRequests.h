@@ -74,9 +74,6 @@ struct Transition {
 // changes nothing.
 const QList<Transition>& transitions();
 std::optional<Transition> next(State from, Event event);
-// The event of the party's answer that leads to `to`: done (Answered),
-// refused (AnsweredNot), unknown (NoAnswer).
-Event answerTo(State to);
 
 // What became of what a done request made: applied with its answer, still
 // being recorded by its desk, left unapplied (to be settled), or settled.

@@ -55,17 +55,6 @@ std::optional<Transition> next(State from, Event event)
     return std::nullopt;
 }
 
-Event answerTo(State to)
-{
-    switch (to) {
-    case State::Done: return Event::Answered;
-    case State::Refused: return Event::AnsweredNot;
-    case State::Sent:
-    case State::Unknown: break;
-    }
-    return Event::NoAnswer;
-}
-
 QString partyText(Party p)
 {
     switch (p) {
