@@ -4,8 +4,56 @@
 
 #include "common/Sql.h"
 #include "platform/Errors.h"
+#include "requests/RequestHost.h"
 
 namespace OutsideRequests {
+
+namespace {
+
+// The parties beyond those built in, in the order they were registered;
+// the first is numbered after the last built in.
+constexpr int kBuiltIn = int(Party::TaxRefund) + 1;
+QList<PartyTexts>& registered()
+{
+    static QList<PartyTexts> list;
+    return list;
+}
+const PartyTexts* registeredTexts(Party p)
+{
+    const int i = int(p) - kBuiltIn;
+    return i >= 0 && i < registered().size() ? &registered()[i] : nullptr;
+}
+
+QList<Party>& allParties()
+{
+    static QList<Party> list = [] {
+        QList<Party> l;
+        for (int i = 0; i < kBuiltIn; ++i)
+            l << Party(i);
+        return l;
+    }();
+    return list;
+}
+
+} // namespace
+
+Party registerParty(const PartyTexts& texts)
+{
+    if (texts.text.isEmpty() || texts.settledIn.isEmpty())
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求的对方没有名称"));
+    // A party built in is registered by its adaptor under its own texts.
+    for (Party p : allParties())
+        if (partyText(p) == texts.text) {
+            if (int(p) < kBuiltIn && settledIn(p, false) == texts.settledIn &&
+                (texts.madeSettledIn.isEmpty() || settledIn(p, true) == texts.madeSettledIn))
+                return p;
+            throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求的对方“%1”已登记").arg(texts.text));
+        }
+    registered() << texts;
+    const Party p = Party(kBuiltIn + int(registered().size()) - 1);
+    allParties() << p;
+    return p;
+}
 
 const QList<Transition>& transitions()
 {
@@ -64,7 +112,8 @@ QString partyText(Party p)
     case Party::TaxPrint: return QStringLiteral("税控发票");
     case Party::TaxRefund: return QStringLiteral("税控退票");
     }
-    return {};
+    const PartyTexts* t = registeredTexts(p);
+    return t ? t->text : QString();
 }
 
 QString stateText(State s)
@@ -99,23 +148,13 @@ QString settledIn(Party p, bool made)
     case Party::TaxPrint: return QStringLiteral("税控发票打印");
     case Party::TaxRefund: return QStringLiteral("税控发票退票处理");
     }
-    return {};
+    const PartyTexts* t = registeredTexts(p);
+    if (!t)
+        return {};
+    return made && !t->madeSettledIn.isEmpty() ? t->madeSettledIn : t->settledIn;
 }
 
-// The parties are numbered from 0 with no gap: every one of them up to the
-// first number without a text.
-static_assert(int(Party::QrPayment) == 0);
-
-const QList<Party>& parties()
-{
-    static const QList<Party> all = [] {
-        QList<Party> list;
-        for (int i = 0; !partyText(Party(i)).isEmpty(); ++i)
-            list << Party(i);
-        return list;
-    }();
-    return all;
-}
+const QList<Party>& parties() { return allParties(); }
 
 Party partyOf(const QString& text)
 {

@@ -1,0 +1,254 @@
+// The one host of an outside request's life; see RequestHost.h.
+#include "requests/RequestHost.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHash>
+#include <QMetaObject>
+#include <QWidget>
+
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
+
+namespace OutsideRequests {
+
+// The host's end of one request's carrying: while its run lasts the first
+// delivery is the run's; after it, each one is a late answer.
+class Reception {
+public:
+    QSqlDatabase db;
+    std::shared_ptr<Adaptor> adaptor;
+    qint64 id = 0;
+    Party party = Party::QrPayment;
+    QString by;
+    QPointer<QObject> owner;
+    LateTold told;
+    bool running = true;
+    std::optional<Delivery> got;       // the run's delivery
+    QList<Delivery> afterRun;          // deliveries beyond the run's, told once it ends
+    Exchange::Wait* wait = nullptr;    // the run's wait, while it waits
+
+    void late(const Delivery& d);
+};
+
+namespace {
+
+// The late answers kept while a window says the outcome of their request's
+// wait (HoldLate), by request; a null entry: held, nothing kept yet.
+struct Kept {
+    std::optional<Late> late;
+    LateTold told;
+    QPointer<QObject> owner;
+};
+QHash<qint64, Kept>& heldLate()
+{
+    static QHash<qint64, Kept> held;
+    return held;
+}
+
+void tell(const QPointer<QObject>& owner, const LateTold& told, const Late& late)
+{
+    if (!told || !owner)
+        return;
+    // Told from the window's own loop: never inside the carrier's callback,
+    // and never to a window gone meanwhile.
+    QMetaObject::invokeMethod(
+        owner.data(), [owner, told, late] {
+            if (owner)
+                told(late);
+        },
+        Qt::QueuedConnection);
+}
+
+Reply noReply(const Delivery& d)
+{
+    Reply r;
+    r.said = Said::Nothing;
+    r.outcome = d.note;
+    return r;
+}
+
+} // namespace
+
+void Reception::late(const Delivery& d)
+{
+    Late l;
+    l.id = id;
+    l.party = party;
+    try {
+        l.reply = d.came ? adaptor->read(d) : noReply(d);
+        // Nothing sure says nothing new of a request already left unknown.
+        if (l.reply.said == Said::Nothing)
+            return;
+        l.answered = reply(db, id, From::Party, l.reply, adaptor->apply(), by, Clock::now());
+    } catch (const AppError& e) {
+        l.error = e.description();
+    }
+    auto it = heldLate().find(id);
+    if (it != heldLate().end()) {
+        if (!it->late) {
+            it->late = l;
+            it->told = told;
+            it->owner = owner;
+            return;
+        }
+    }
+    tell(owner, told, l);
+}
+
+void Back::operator()(const Delivery& d) const
+{
+    if (!r_)
+        return;
+    Reception& r = *r_;
+    if (r.running) {
+        if (r.got) {
+            r.afterRun << d;
+            return;
+        }
+        r.got = d;
+        if (r.wait)
+            r.wait->answer();
+        return;
+    }
+    r.late(d);
+}
+
+qint64 Back::requestId() const { return r_ ? r_->id : 0; }
+
+QString Host::leftText(bool windowClosed)
+{
+    return windowClosed ? QStringLiteral("等待答复时窗口关闭") : QStringLiteral("未得到答复");
+}
+
+std::optional<Entry> Host::earlier(const QSqlDatabase& db, const Adaptor& a)
+{
+    const Request r = a.request();
+    for (const Entry& e : pending(db, r.office, {a.party()}))
+        if (a.same(e))
+            return e;
+    return std::nullopt;
+}
+
+Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
+                     const QDateTime& at)
+{
+    Reply r;
+    r.said = said;
+    r.outcome = outcome;
+    if (said == Said::Made)
+        r.made = a.sentFor(e);
+    return reply(db, e.id, From::Operator, r, a.apply(), a.request().operatorCode, at);
+}
+
+Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told)
+{
+    Asked run;
+    Request request = a->request();
+    request.waitSeconds = a->waitMs() / 1000 + 1;
+    const Check check = a->check();
+    Flight flight(db, request, Clock::now(), check);
+    if (flight.refused()) {
+        run.refused = flight.refused();
+        return run;
+    }
+    run.id = flight.id();
+    const QPointer<QWidget> alive(owner);
+
+    auto reception = std::make_shared<Reception>();
+    reception->db = db;
+    reception->adaptor = a;
+    reception->id = run.id;
+    reception->party = request.party;
+    reception->by = request.operatorCode;
+    reception->owner = owner;
+    reception->told = told;
+    const Back back(reception);
+
+    bool left = false;
+    {
+        // While it is carried and waited for, no window it depends on
+        // closes and the program does not end without the operator's word.
+        const Exchange::InFlight inFlight(owner, partyText(request.party));
+        auto* dialog = qobject_cast<QDialog*>(owner);
+        std::optional<Exchange::ParentCloses> parents;
+        if (dialog && dialog->isModal())
+            parents.emplace(dialog);
+        Sending sending;
+        try {
+            sending = a->send(back);
+        } catch (const AppError& e) {
+            sending = {false, e.description(), false};
+        }
+        if (!sending.sent) {
+            reception->running = false;
+            run.end = Asked::End::NotSent;
+            run.why = sending.why;
+            Reply notMade;
+            notMade.said = Said::NotMade;
+            notMade.outcome = sending.why;
+            try {
+                run.answered = flight.replied(notMade, a->apply());
+            } catch (const AppError& e) {
+                run.error = e.description();
+            }
+            if (parents)
+                run.putOff = parents->putOff();
+            return run;
+        }
+        if (!reception->got && !sending.waited && alive) {
+            Exchange::Wait wait(owner, a->waitText());
+            reception->wait = &wait;
+            const Exchange::End end = wait.wait(a->waitMs());
+            reception->wait = nullptr;
+            left = end == Exchange::End::Abandoned;
+        }
+        left = left || !alive || inFlight.letGo();
+        if (parents)
+            run.putOff = parents->putOff();
+    }
+
+    if (reception->got && (reception->got->came || !left)) {
+        run.end = Asked::End::Answered;
+        run.reply = reception->got->came ? a->read(*reception->got) : noReply(*reception->got);
+        // Nothing sure leaves it unknown with what came, as a reply does.
+        if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())
+            run.reply.outcome = leftText(false);
+        try {
+            run.answered = flight.replied(run.reply, a->apply());
+        } catch (const AppError& e) {
+            run.error = e.description();
+        }
+    } else {
+        run.end = left ? Asked::End::Left : Asked::End::Unknown;
+        try {
+            flight.leave(leftText(left));
+        } catch (const AppError&) {
+            // Left sent: the end of its wait by the database's clock lists it.
+        }
+    }
+    reception->running = false;
+    for (const Delivery& d : std::exchange(reception->afterRun, {}))
+        reception->late(d);
+    return run;
+}
+
+HoldLate::HoldLate(qint64 id) : id_(id) { heldLate().insert(id, Kept{}); }
+
+HoldLate::~HoldLate()
+{
+    const Kept kept = heldLate().take(id_);
+    if (kept.late)
+        tell(kept.owner, kept.told, *kept.late);
+}
+
+std::optional<Late> HoldLate::take()
+{
+    auto it = heldLate().find(id_);
+    if (it == heldLate().end())
+        return std::nullopt;
+    return std::exchange(it->late, std::nullopt);
+}
+
+} // namespace OutsideRequests

@@ -1,0 +1,217 @@
+#pragma once
+// The one host of an outside request's life, for every party (the QR
+// payment, the e-invoice, the VAT file, the tax print and the tax refund).
+//
+// A party is one adaptor (Adaptor below): what it asks for (its months,
+// tickets, amount and code), what "the same request" is, how it carries the
+// request to the party and hands back what comes (a Back), how a reply
+// reads, and how a made answer is kept and applied. Nothing else of the
+// life is the adaptor's, nor the screen's. The host, once for all of them:
+// - records the request and holds its months and tickets before anything
+//   leaves (refused: nothing is sent);
+// - finds an earlier request that is this one asked again, left without an
+//   outcome, to be settled first (earlier()), and records the operator's
+//   finding on it with the numbers it was sent for (found());
+// - waits for the reply with the window painting, the wait's end by the
+//   database's clock written on the row;
+// - asks before any window closes or the program quits while a request is
+//   carried or waited for (its own window, the windows under a modal one,
+//   the main window, the 退出 menu);
+// - writes the party's reply on the request's row, once, and what a made
+//   reply named even when that write fails;
+// - leaves the request unknown, worded so, when the wait goes without a
+//   reply (a deadline, a close, a quit);
+// - writes every late answer on its row while the program runs, and tells
+//   the window that asked (one way for every party), or keeps it for that
+//   window while it is still saying the outcome of the wait (HoldLate).
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "requests/RequestDriver.h"
+
+class QObject;
+class QWidget;
+
+namespace OutsideRequests {
+
+// ---- The parties ----
+
+// What the journal and the operator call a party.
+struct PartyTexts {
+    QString text;          // stored in 对方; names the request in questions
+    QString settledIn;     // the screen where an outcome of it is recorded
+    QString madeSettledIn; // where one made and left unapplied is settled; empty: settledIn
+};
+// A party beyond those built in, known from now on to partyText, partyOf,
+// settledIn and parties(). Registered through Registration<A> below.
+Party registerParty(const PartyTexts& texts);
+
+// ---- What a carrier hands back ----
+
+// What came back from the party for a request: its reply's bytes (the
+// service's answer, the program's result file, the operator's word on what
+// the printer did), or nothing, with why the carrying failed.
+struct Delivery {
+    bool came = false;
+    QByteArray bytes;
+    QString note; // why nothing came: for the row's outcome
+};
+
+class Reception;
+
+// Where a carrier hands over what the party gave back: during the request's
+// wait, or after it while the program runs (a late answer, written on the
+// request's row). Copied freely; a carrier keeps one as long as it may still
+// hear from the party.
+class Back {
+public:
+    Back() = default;
+    void operator()(const Delivery& d) const;
+    // The journal's ID of the request it answers.
+    qint64 requestId() const;
+
+private:
+    friend class Host;
+    explicit Back(std::shared_ptr<Reception> r) : r_(std::move(r)) {}
+    std::shared_ptr<Reception> r_;
+};
+
+// What carrying the request did.
+struct Sending {
+    // False: nothing reached the party (the interface file not written, the
+    // program's window not found); the request is not made, with why.
+    bool sent = true;
+    QString why;
+    // The carrier waited for the reply itself (an HTTP post): the host does
+    // not wait again.
+    bool waited = false;
+};
+
+// One party: everything that is that party's own, and nothing else.
+class Adaptor {
+public:
+    virtual ~Adaptor() = default;
+    virtual Party party() const = 0;
+    // What is asked: office, registration, payer, months, tickets, amount,
+    // code and operator. The host sets the wait.
+    virtual Request request() const = 0;
+    // The road's dry run of the months (its ledger transitions), run in the
+    // recording's write transaction and taken back; none: the journal's own.
+    virtual Check check() const { return {}; }
+    // An earlier request of this party (by the same office, without an
+    // outcome) that is this one asked again.
+    virtual bool same(const Entry& earlier) const = 0;
+    // What `earlier` was sent for, as a finding that it was made records it
+    // (the print's book and number): never what the screen shows now.
+    virtual Made sentFor(const Entry& earlier) const { return earlier.made; }
+    // How long the host waits for the reply once the request is carried (ms),
+    // and what the wait says meanwhile.
+    virtual int waitMs() const = 0;
+    virtual QString waitText() const = 0;
+    // Carries the request to the party; whatever comes back, now or later,
+    // goes to `back`.
+    virtual Sending send(const Back& back) = 0;
+    // How a delivery reads: made (with its numbers), not made, or nothing
+    // sure.
+    virtual Reply read(const Delivery& d) = 0;
+    // How a made answer is kept and applied (for the request row.id).
+    virtual Apply apply() = 0;
+};
+
+// A party's adaptor with its texts, registered once: the compiler checks
+// that it is an adaptor and names its texts (a static `texts()`), and the
+// party it gives is the one its requests are recorded under.
+template <class A>
+concept PartyAdaptor = std::derived_from<A, Adaptor> && requires {
+    { A::texts() } -> std::convertible_to<PartyTexts>;
+};
+template <PartyAdaptor A>
+struct Registration {
+    static Party party()
+    {
+        static const Party p = registerParty(A::texts());
+        return p;
+    }
+};
+
+// ---- A request's run ----
+
+struct Asked {
+    enum class End {
+        Refused,  // not recorded, nothing sent: the months are taken or held
+        NotSent,  // recorded, and nothing reached the party: not made
+        Answered, // the party's reply is written (made, not made or nothing sure)
+        Unknown,  // no reply in the wait: the request is unknown
+        Left,     // its window closed or the program is quitting: unknown
+    };
+    End end = End::Refused;
+    qint64 id = 0;
+    std::optional<NotSent> refused; // Refused
+    QString why;                    // NotSent: why nothing was sent
+    Reply reply;                    // Answered: the reply as read
+    Answered answered;              // Answered: as written
+    // Answered, and the reply could not be written (its numbers kept on the
+    // row, listed): the error.
+    std::optional<QString> error;
+    // Windows whose close was put off while a modal owner waited: to close
+    // once it is done (Exchange::closeWindows).
+    QList<QPointer<QWidget>> putOff;
+};
+
+// A late answer: what the party said after the run ended, as written on
+// the request's row.
+struct Late {
+    qint64 id = 0;
+    Party party = Party::QrPayment;
+    Reply reply;
+    Answered answered;
+    std::optional<QString> error; // the reply could not be written
+};
+using LateTold = std::function<void(const Late& late)>;
+
+class Host {
+public:
+    // The earlier request of `a` left without an outcome that is this one
+    // asked again (oldest first): to be settled before this one is sent.
+    static std::optional<Entry> earlier(const QSqlDatabase& db, const Adaptor& a);
+    // The operator's finding on the earlier request `e`, from the party's own
+    // records: made records the numbers it was sent for (Adaptor::sentFor),
+    // applied as a reply of the party would be; not made frees what it held.
+    static Answered found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
+                          const QDateTime& at);
+
+    // Records and holds the request, carries it, waits for the reply and
+    // writes it. owner: the window that asks (its close, the windows under
+    // it when it is a modal dialog, and the program's end ask first while it
+    // runs); told: a late answer, written, told to the window that asked
+    // while it is there (queued on it). The adaptor lives as long as its
+    // request may still be answered.
+    static Asked run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told = {});
+
+    // The row's outcome of a request left without a reply.
+    static QString leftText(bool windowClosed);
+};
+
+// While it lives, late answers to request `id` are kept instead of told:
+// the window is still saying the outcome of that request's wait (its boxes
+// open). take() gives the one kept, to be said in place of that outcome.
+class HoldLate {
+public:
+    explicit HoldLate(qint64 id);
+    ~HoldLate();
+    HoldLate(const HoldLate&) = delete;
+    HoldLate& operator=(const HoldLate&) = delete;
+    std::optional<Late> take();
+
+private:
+    qint64 id_;
+};
+
+} // namespace OutsideRequests
