@@ -132,13 +132,16 @@ std::optional<Entry> Host::earlier(const QSqlDatabase& db, const Adaptor& a)
 }
 
 Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
-                     const QDateTime& at)
+                     const QDateTime& at, const Made& read)
 {
     Reply r;
     r.said = said;
     r.outcome = outcome;
-    if (said == Said::Made)
+    if (said == Said::Made) {
         r.made = a.sentFor(e);
+        if (r.made.isEmpty())
+            r.made = read;
+    }
     return reply(db, e.id, From::Operator, r, a.apply(), a.request().operatorCode, at);
 }
 
