@@ -69,6 +69,19 @@ Reply noReply(const Delivery& d)
     return r;
 }
 
+// How the delivery reads: one that cannot be read says nothing sure, with
+// why.
+Reply readOf(Adaptor& a, const Delivery& d)
+{
+    if (!d.came)
+        return noReply(d);
+    try {
+        return a.read(d);
+    } catch (const AppError& e) {
+        return noReply({false, {}, e.description()});
+    }
+}
+
 } // namespace
 
 void Reception::late(const Delivery& d)
@@ -77,7 +90,7 @@ void Reception::late(const Delivery& d)
     l.id = id;
     l.party = party;
     try {
-        l.reply = d.came ? adaptor->read(d) : noReply(d);
+        l.reply = readOf(*adaptor, d);
         // Nothing sure says nothing new of a request already left unknown.
         if (l.reply.said == Said::Nothing)
             return;
@@ -228,7 +241,7 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
         write(flight, *a, notMade, run);
     } else if (reception->got && (reception->got->came || !carried.left)) {
         run.end = Asked::End::Answered;
-        run.reply = reception->got->came ? a->read(*reception->got) : noReply(*reception->got);
+        run.reply = readOf(*a, *reception->got);
         // Nothing sure leaves it unknown with what came, as a reply does.
         if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())
             run.reply.outcome = leftText(false);
