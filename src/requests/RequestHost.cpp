@@ -131,15 +131,20 @@ std::optional<Entry> Host::earlier(const QSqlDatabase& db, const Adaptor& a)
     return std::nullopt;
 }
 
-Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
-                     const QDateTime& at)
+Reply Adaptor::finding(const Entry& earlier, Said said, const QString& outcome) const
 {
     Reply r;
     r.said = said;
     r.outcome = outcome;
     if (said == Said::Made)
-        r.made = a.sentFor(e);
-    return reply(db, e.id, From::Operator, r, a.apply(), a.request().operatorCode, at);
+        r.made = sentFor(earlier);
+    return r;
+}
+
+Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
+                     const QDateTime& at)
+{
+    return reply(db, e.id, From::Operator, a.finding(e, said, outcome), a.apply(), a.request().operatorCode, at);
 }
 
 Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told)
