@@ -155,16 +155,6 @@ SentFor sentFor(const QSqlDatabase& db, const Entry& row)
     return {t.book.trimmed(), t.number.trimmed(), t.id};
 }
 
-Entry unknownRefundOf(const QSqlDatabase& db, const QString& office, qint64 ticketId)
-{
-    if (ticketId <= 0)
-        return {};
-    for (Entry& e : OutsideRequests::pending(db, office, {OutsideRequests::Party::TaxRefund}))
-        if (e.request.tickets.contains(ticketId))
-            return std::move(e);
-    return {};
-}
-
 QString foundPrintGoesNowhere(const QSqlDatabase& db, const Entry& row)
 {
     const SentFor sent = sentFor(db, row);

@@ -110,10 +110,6 @@ struct SentFor {
 };
 SentFor sentFor(const QSqlDatabase& db, const Entry& row);
 
-// The office's refund of that ticket whose outcome is not known now (by the
-// database's clock); an Entry with id 0 when there is none.
-Entry unknownRefundOf(const QSqlDatabase& db, const QString& office, qint64 ticketId);
-
 // Why the print `row`, found printed in the program's records, goes to no
 // invoice with the ticket it was sent for: none on record, or that ticket
 // issued, voided or written off meanwhile, or held by another request;
