@@ -280,79 +280,107 @@ void frm税控发票打印::Command1_Click()
     QPointer<frm税控发票打印> self(this);
     if (!SettleEarlierPrint() || !self)
         return;
-    running_ = true;
-    SetButtons(false);
-    if (!JournalPrint()) {
-        running_ = false;
-        SetButtons(true);
-        return;
-    }
-    // Gone with the dialog during the run, the print is left unknown so.
-    flight_->leftAs(QStringLiteral("打印时窗口关闭"));
-    PrintHost host(this);
-    std::optional<Exchange::InFlight> inFlight(std::in_place, this, QStringLiteral("税控发票"));
-    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, setup_, WindowDriver::current(), host);
-    inFlight.reset();
-    if (!self)
-        return; // the print went with the dialog
-    flight_->leftAs(QStringLiteral("对话框关闭时未确认"));
-    running_ = false;
-    using OutsideRequests::Said;
-    switch (end) {
-    case TaxSteps::End::Asked:
-        break;
-    case TaxSteps::End::CaptureFailed:
-        // A number printed outside the chosen book was printed all the same
-        // (and voided as misprinted).
-        Say(host.unknown ? OutsideRequests::Reply{Said::Nothing, QStringLiteral("未能获取发票号码")}
-                         : OutsideRequests::Reply{Said::Made, host.misprint});
-        SetButtons(true);
-        // The mark says what went wrong, beside the box that told it.
-        ErrorLabel->setText(host.unknown ? QStringLiteral("出现错误！未能读取发票号码") : QStringLiteral("出现错误！号码不在所选票据簿"));
-        ErrorLabel->show();
-        return;
-    case TaxSteps::End::Failed:
-        Say({Said::Nothing, QStringLiteral("税控软件操作未能完成")});
-        MsgBox::show(kRunStopped);
-        SetButtons(true);
-        return;
-    case TaxSteps::End::FocusLost:
-        Say({Said::Nothing, QStringLiteral("税控软件的窗口已不在最前面")});
-        SetButtons(true);
-        return;
-    default: // nothing was sent; the message was shown
-        Say({Said::NotMade, QStringLiteral("税控软件未能操作")});
-        SetButtons(true);
-        return;
-    }
-    ConfirmPrinted();
+    RunPrint();
 }
 
-void frm税控发票打印::ConfirmPrinted()
+void frm税控发票打印::RunPrint()
 {
-    if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) == MsgBox::Yes) {
-        const int i = Combo1->currentIndex();
-        if (i < 0) {
-            Say({OutsideRequests::Said::Nothing, QStringLiteral("未选择发票号码")});
-            MsgBox::show(QStringLiteral("请选择发票号码"));
-            SetButtons(true);
-            return;
-        }
-        const QString entry = Combo2->currentText();
-        handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
-        const qint64 print = flight_ ? flight_->id() : 0;
-        const OutsideRequests::Reply printed = Printed(handBack_);
-        const std::optional<OutsideRequests::Answered> answered = Say(printed);
-        // Recorded next by its caller, for the request holding its months.
-        if (printed.recording && answered && answered->end.ended == OutsideRequests::Ended::Moved &&
-            answered->end.entry.recording)
-            handBack_.requestId = print;
-        accept();
+    running_ = true;
+    SetButtons(false);
+    QPointer<frm税控发票打印> self(this);
+    PrintHost host(this);
+    TaxPrintParty::Desk desk;
+    desk.setup = setup_;
+    desk.steps = &host;
+    desk.came = [self, &host](TaxSteps::End end) {
+        // Gone with the dialog during the run, the print is left unknown so.
+        return self ? self->CameOf(end, host.unknown, host.misprint) : TaxPrintCame{TaxPrintCame::Kind::Closed};
+    };
+    came_ = {};
+    const auto party = std::make_shared<TaxPrintParty>(DbConnection(), RequestOfScreen(), desk);
+    OutsideRequests::Asked asked;
+    const bool ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
+    if (!self)
+        return; // the print went with the dialog
+    running_ = false;
+    if (ran)
+        ShowCame(asked);
+    else
+        SetButtons(true);
+    Exchange::closeWindows(asked.putOff);
+}
+
+TaxPrintCame frm税控发票打印::CameOf(TaxSteps::End end, bool unknown, const QString& misprint)
+{
+    using Kind = TaxPrintCame::Kind;
+    switch (end) {
+    case TaxSteps::End::Asked: came_ = Confirm(); break;
+    // A number printed outside the chosen book was printed all the same
+    // (and voided as misprinted).
+    case TaxSteps::End::CaptureFailed: came_ = unknown ? TaxPrintCame{Kind::NoNumber} : TaxPrintCame{Kind::Misprinted, {}, {}, misprint}; break;
+    case TaxSteps::End::Failed: came_ = {Kind::Stopped}; break;
+    case TaxSteps::End::FocusLost: came_ = {Kind::FocusLost}; break;
+    default: came_ = {Kind::NotWorked}; break; // nothing was typed; the message was shown
+    }
+    return came_;
+}
+
+TaxPrintCame frm税控发票打印::Confirm()
+{
+    if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) != MsgBox::Yes)
+        return {TaxPrintCame::Kind::PrintedWrongly, {}, Combo1->currentText()};
+    const int i = Combo1->currentIndex();
+    if (i < 0)
+        return {TaxPrintCame::Kind::NoChoice};
+    const QString entry = Combo2->currentText();
+    handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
+    return {TaxPrintCame::Kind::Printed, handBack_.book, handBack_.number};
+}
+
+void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked)
+{
+    using Kind = TaxPrintCame::Kind;
+    using End = OutsideRequests::Asked::End;
+    if (asked.end == End::Refused) {
+        MsgBox::show(asked.refused->text);
+        SetButtons(true);
         return;
     }
-    Say({OutsideRequests::Said::Made, QStringLiteral("未正确打印：") + Combo1->currentText()});
-    Picture2->show();
-    Picture2->raise();
+    if (asked.end != End::Answered) {
+        SetButtons(true);
+        return;
+    }
+    if (asked.error)
+        MsgBox::show(*asked.error);
+    switch (came_.kind) {
+    case Kind::Printed:
+        // Recorded next by its caller, for the request holding its months.
+        if (!asked.error && asked.reply.recording && asked.answered.end.ended == OutsideRequests::Ended::Moved &&
+            asked.answered.end.entry.recording)
+            handBack_.requestId = asked.id;
+        accept();
+        return;
+    case Kind::PrintedWrongly:
+        Picture2->show();
+        Picture2->raise();
+        return;
+    case Kind::NoChoice:
+        MsgBox::show(QStringLiteral("请选择发票号码"));
+        break;
+    case Kind::Misprinted:
+    case Kind::NoNumber:
+        // The mark says what went wrong, beside the box that told it.
+        ErrorLabel->setText(came_.kind == Kind::NoNumber ? QStringLiteral("出现错误！未能读取发票号码")
+                                                         : QStringLiteral("出现错误！号码不在所选票据簿"));
+        ErrorLabel->show();
+        break;
+    case Kind::Stopped:
+        MsgBox::show(kRunStopped);
+        break;
+    default:
+        break;
+    }
+    SetButtons(true);
 }
 
 void frm税控发票打印::Option1_Click(int k)

@@ -7,10 +7,10 @@
 // to the database.
 #include <QDialog>
 #include <array>
-#include <memory>
 #include <optional>
 
 #include "invoicing/TaxHandOff.h"
+#include "invoicing/TaxPrintParty.h"
 #include "invoicing/TaxSteps.h"
 #include "invoicing/TaxStore.h"
 
@@ -66,7 +66,6 @@ public:
 
 protected:
     void reject() override;
-    void done(int r) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -79,15 +78,18 @@ private:
     void ShowRefund();
     void ShowRefundOf(const RefundHandOff& h);
 
-    // ---- the journal of the prints (TaxInvoicePrintJournal.cpp) ----
+    // ---- the prints, run by the request host (TaxInvoicePrintJournal.cpp) ----
     // The request of a print of the number chosen now.
     TaxStore::Request RequestOfScreen() const;
-    // Journals the print before the steps begin; false (told) when it
-    // cannot be written, and then nothing is sent.
-    bool JournalPrint();
-    // What the program did in the print in flight, said: the journal moves
-    // its row. None when it could not be written (told).
-    std::optional<OutsideRequests::Answered> Say(const OutsideRequests::Reply& reply);
+    // Runs the print of the number chosen now: recorded before the steps
+    // begin, the steps, the operator's word, what came of it written.
+    void RunPrint();
+    // What came of a run that ended so, in the dialog's words: after a run
+    // to its end, the operator says whether the invoice was printed right.
+    TaxPrintCame CameOf(TaxSteps::End end, bool unknown, const QString& misprint);
+    TaxPrintCame Confirm();
+    // After the run: the dialog shows what came of it.
+    void ShowCame(const OutsideRequests::Asked& asked);
     // Before a print: an earlier print of the same invoice whose outcome is
     // unknown is settled by what the program's records show; false when
     // nothing is to be printed now (the dialog may have closed with it).
@@ -95,17 +97,10 @@ private:
     // The earlier print `row` found printed in the program's records: it
     // ends done with the ticket it was sent for, handed back (the dialog
     // accepted); false when it cannot be (told) or was settled meanwhile.
-    bool FoundPrinted(const TaxStore::Entry& row);
+    bool FoundPrinted(TaxPrintParty& party, const TaxStore::Entry& row);
     // The payer's earlier prints whose ticket was never recorded, each set
     // aside (voided) as the operator confirms; false when one is left.
     bool SettleUnrecordedPrints(const TaxStore::Request& mine);
-    // After a run: the operator says whether the invoice was printed right;
-    // the print ends done either way, handed back or to be refunded. A
-    // print for months its caller goes on to record ends still recording,
-    // its months held, and its request is handed back for that recording.
-    void ConfirmPrinted();
-    // What the operator says was printed with the ticket chosen now.
-    OutsideRequests::Reply Printed(const TicketHandBack& ticket) const;
     QList<TaxStore::Entry> UnknownRuns();
     void ListUnknownRuns();
     // An earlier refund left unknown, listed: the operator may record now
@@ -117,8 +112,6 @@ private:
     TicketHandBack handBack_;
     QString lastReason_;
     bool running_ = false;
-    // The print of the number chosen, from its journaling until its
-    // outcome is said; gone with the dialog, it ends unknown.
-    std::unique_ptr<OutsideRequests::Flight> flight_;
+    TaxPrintCame came_; // what came of the last run
     bool listed_ = false;
 };

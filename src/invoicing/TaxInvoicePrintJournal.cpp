@@ -1,9 +1,9 @@
-// The tax-control print dialog and the journal of its prints: each print is
-// journaled before the steps begin; the operator's confirmation ends it done,
-// a program that could not be worked refused, and a run without a number, a
-// stopped run or a closed dialog unknown. Before a print, an earlier print of
-// the same invoice whose outcome is unknown is settled first, so that one
-// invoice is never printed twice.
+// The tax-control print dialog and the prints' requests: each print is run
+// by the request host (recorded before the steps begin; the operator's
+// confirmation ends it done, a program that could not be worked refused, and
+// a run without a number, a stopped run or a closed dialog unknown). Before a
+// print, an earlier print of the same invoice whose outcome is unknown is
+// settled first, so that one invoice is never printed twice.
 #include <QComboBox>
 #include <QShowEvent>
 
@@ -11,6 +11,7 @@
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestHost.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
@@ -42,44 +43,6 @@ TaxStore::Request frm税控发票打印::RequestOfScreen() const
     r.code = bookOf(Combo2->currentText()) + QLatin1Char(' ') + Combo1->currentText();
     r.operatorCode = LoginState.UserCode;
     return r;
-}
-
-bool frm税控发票打印::JournalPrint()
-{
-    OutsideRequests::Request request = RequestOfScreen();
-    request.waitSeconds = TaxSteps::kSurelyOverSecs;
-    std::unique_ptr<OutsideRequests::Flight> flight;
-    if (!Trap([&] { flight = TaxStore::journalRun(DbConnection(), request, Clock::now()); }, ReportNumberBlank))
-        return false;
-    if (flight->refused()) {
-        MsgBox::show(flight->refused()->text);
-        return false;
-    }
-    flight_ = std::move(flight);
-    return true;
-}
-
-std::optional<OutsideRequests::Answered> frm税控发票打印::Say(const OutsideRequests::Reply& reply)
-{
-    if (!flight_ || flight_->over())
-        return std::nullopt;
-    return SayOfRun({flight_.get()}, reply);
-}
-
-OutsideRequests::Reply frm税控发票打印::Printed(const TicketHandBack& ticket) const
-{
-    OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText(ticket.book, ticket.number),
-                                   TaxStore::printedTicket(ticket.book, ticket.number)};
-    // Its caller records the invoice of its months next: they stay held
-    // until then.
-    printed.recording = !handOff_.months.isEmpty();
-    return printed;
-}
-
-void frm税控发票打印::done(int r)
-{
-    Trap([&] { TaxStore::leave(flight_.get(), QStringLiteral("对话框关闭时未确认")); }, ReportNumberBlank);
-    QDialog::done(r);
 }
 
 QList<TaxStore::Entry> frm税控发票打印::UnknownRuns()
@@ -181,29 +144,29 @@ bool frm税控发票打印::SettleUnrecordedPrints(const TaxStore::Request& mine
     return true;
 }
 
-bool frm税控发票打印::FoundPrinted(const TaxStore::Entry& row)
+bool frm税控发票打印::FoundPrinted(TaxPrintParty& party, const TaxStore::Entry& row)
 {
-    TaxStore::FoundPrint found;
-    if (!Trap([&] { found = TaxStore::recordFoundPrint(DbConnection(), row, !handOff_.months.isEmpty(),
-                                                       LoginState.UserCode, Clock::now()); },
-              ReportNumberBlank))
+    TaxStore::SentFor sent;
+    OutsideRequests::Answered answered;
+    if (!Trap([&] {
+            sent = TaxStore::sentFor(DbConnection(), row);
+            answered = OutsideRequests::Host::found(DbConnection(), party, row, OutsideRequests::Said::Made,
+                                                    OutsideRequests::ticketText(sent.book, sent.number), Clock::now());
+        }, ReportNumberBlank))
         return false;
-    switch (found.found) {
-    case TaxStore::Found::Recorded:
-        handBack_ = {found.ticket.book, found.ticket.number, found.ticket.ticketId};
-        // Recorded next by its caller, for the request holding its months.
-        if (found.entry.recording)
-            handBack_.requestId = row.id;
-        accept();
-        return true;
-    case TaxStore::Found::Unapplied:
-        MsgBox::show(QStringLiteral("上次打印的发票已登记为已开出（") + found.entry.outcome +
+    if (answered.end.ended != OutsideRequests::Ended::Moved)
+        return false; // another desk settled it meanwhile
+    if (answered.end.unapplied || answered.end.entry.unapplied) {
+        MsgBox::show(QStringLiteral("上次打印的发票已登记为已开出（") + answered.end.entry.outcome +
                      QStringLiteral("），不能用于这张发票，请将该张发票作废留存后重新打印"));
         return false;
-    case TaxStore::Found::Moved:
-        break;
     }
-    return false; // another desk settled it meanwhile
+    handBack_ = {sent.book, sent.number, sent.ticketId};
+    // Recorded next by its caller, for the request holding its months.
+    if (answered.end.entry.recording)
+        handBack_.requestId = row.id;
+    accept();
+    return true;
 }
 
 bool frm税控发票打印::SettleEarlierPrint()
@@ -212,13 +175,24 @@ bool frm税控发票打印::SettleEarlierPrint()
     // A print its desk never recorded holds the months first.
     if (!SettleUnrecordedPrints(mine))
         return false;
-    for (const TaxStore::Entry& row : UnknownRuns()) {
-        if (row.request.party != OutsideRequests::Party::TaxPrint || !TaxStore::SameInvoice(row.request, mine))
-            continue;
+    if (handOff_.office.isEmpty())
+        return true;
+    TaxPrintParty party(DbConnection(), mine);
+    QList<qint64> asked;
+    for (;;) {
+        std::optional<TaxStore::Entry> earlier;
+        if (!Trap([&] { earlier = OutsideRequests::Host::earlier(DbConnection(), party); }, ReportNumberBlank))
+            return false;
+        if (!earlier)
+            return true;
+        // Asked once: one that stays without an outcome is another desk's now.
+        if (asked.contains(earlier->id))
+            return false;
+        asked << earlier->id;
+        const TaxStore::Entry& row = *earlier;
         // What the program's records show is the operator's finding, of
         // the ticket that print was sent for: the number chosen now is
         // another invoice's.
-        const TaxStore::Run earlier{nullptr, row.id, OutsideRequests::From::Operator};
         TaxStore::SentFor sent;
         if (!Trap([&] { sent = TaxStore::sentFor(DbConnection(), row); }, ReportNumberBlank))
             return false;
@@ -231,14 +205,15 @@ bool frm税控发票打印::SettleEarlierPrint()
             QStringLiteral("\r\n[否] 未开出，重新打印\r\n[取消] 暂不打印");
         switch (MsgBox::show(question, MsgBox::YesNoCancel)) {
         case MsgBox::Yes:
-            FoundPrinted(row); // handed back, or told why not: nothing is printed now
+            FoundPrinted(party, row); // handed back, or told why not: nothing is printed now
             return false;
         case MsgBox::No:
-            SayOfRun(earlier, {OutsideRequests::Said::NotMade, QStringLiteral("税控软件的记录中未开出")});
+            Trap([&] { OutsideRequests::Host::found(DbConnection(), party, row, OutsideRequests::Said::NotMade,
+                                                    QStringLiteral("税控软件的记录中未开出"), Clock::now()); },
+                 ReportNumberBlank);
             continue;
         default:
             return false;
         }
     }
-    return true;
 }

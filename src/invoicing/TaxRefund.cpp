@@ -12,8 +12,10 @@
 
 #include "common/Sql.h"
 #include "invoicing/TaxDialogHost.h"
+#include "invoicing/TaxRefundParty.h"
 #include "invoicing/TaxStore.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestHost.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/DialogKeys.h"
@@ -137,12 +139,13 @@ bool frm税控发票退票处理::SettleEarlierRefund()
 {
     if (goesOnUnder_ != 0 || (flight_ && flight_->id() != 0) || handOff_.office.isEmpty())
         return true;
-    TaxStore::Entry row;
-    if (!Trap([&] { row = TaxStore::unknownRefundOf(DbConnection(), handOff_.office, handOff_.ticketId); },
-              ReportNumberBlank))
+    TaxRefundParty party(DbConnection(), RequestOfRefund());
+    std::optional<TaxStore::Entry> earlier;
+    if (!Trap([&] { earlier = OutsideRequests::Host::earlier(DbConnection(), party); }, ReportNumberBlank))
         return false;
-    if (row.id == 0)
+    if (!earlier)
         return true;
+    const TaxStore::Entry& row = *earlier;
     const QString question =
         QStringLiteral("上次为发票") + handOff_.number + QStringLiteral("的退票（") + row.request.code +
         QStringLiteral("，") + row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
@@ -159,8 +162,9 @@ bool frm税控发票退票处理::SettleEarlierRefund()
         MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
         return false;
     case MsgBox::No:
-        SayOfRun({nullptr, row.id, OutsideRequests::From::Operator},
-                 {OutsideRequests::Said::NotMade, QStringLiteral("税控软件的记录中未退票")});
+        Trap([&] { OutsideRequests::Host::found(DbConnection(), party, row, OutsideRequests::Said::NotMade,
+                                                QStringLiteral("税控软件的记录中未退票"), Clock::now()); },
+             ReportNumberBlank);
         return true;
     default:
         return false;
@@ -278,16 +282,7 @@ bool frm税控发票退票处理::JournalRefund()
     // either run is recorded against it.
     if (goesOnUnder_ != 0)
         return true;
-    TaxStore::Request req;
-    req.party = OutsideRequests::Party::TaxRefund;
-    req.office = handOff_.office;
-    req.registrationId = handOff_.registrationId;
-    req.payer = handOff_.payer;
-    req.amount = Decimal::val(handOff_.total);
-    if (handOff_.ticketId > 0)
-        req.tickets << handOff_.ticketId;
-    req.code = QStringLiteral("退 ") + bookOf(handOff_.bookEntry) + QLatin1Char(' ') + handOff_.number;
-    req.operatorCode = LoginState.UserCode;
+    TaxStore::Request req = RequestOfRefund();
     req.waitSeconds = TaxSteps::kSurelyOverSecs;
     std::unique_ptr<OutsideRequests::Flight> flight;
     if (!Trap([&] { flight = TaxStore::journalRun(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
@@ -298,6 +293,21 @@ bool frm税控发票退票处理::JournalRefund()
     }
     flight_ = std::move(flight);
     return true;
+}
+
+TaxStore::Request frm税控发票退票处理::RequestOfRefund() const
+{
+    TaxStore::Request req;
+    req.party = OutsideRequests::Party::TaxRefund;
+    req.office = handOff_.office;
+    req.registrationId = handOff_.registrationId;
+    req.payer = handOff_.payer;
+    req.amount = Decimal::val(handOff_.total);
+    if (handOff_.ticketId > 0)
+        req.tickets << handOff_.ticketId;
+    req.code = QStringLiteral("退 ") + bookOf(handOff_.bookEntry) + QLatin1Char(' ') + handOff_.number;
+    req.operatorCode = LoginState.UserCode;
+    return req;
 }
 
 TaxStore::Run frm税控发票退票处理::RunOfRefund() const

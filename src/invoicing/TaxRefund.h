@@ -61,6 +61,8 @@ private:
     // The journal of the refund: written before the steps begin, unless a
     // run again goes on under the request an earlier run left unknown.
     bool JournalRefund();
+    // The refund of the invoice handed over, as asked of the program.
+    TaxStore::Request RequestOfRefund() const;
     // The request of the run: its flight while in flight, else the one it
     // goes on under.
     TaxStore::Run RunOfRefund() const;

@@ -155,51 +155,15 @@ SentFor sentFor(const QSqlDatabase& db, const Entry& row)
     return {t.book.trimmed(), t.number.trimmed(), t.id};
 }
 
-Entry unknownRefundOf(const QSqlDatabase& db, const QString& office, qint64 ticketId)
+QString foundPrintGoesNowhere(const QSqlDatabase& db, const Entry& row)
 {
-    if (ticketId <= 0)
-        return {};
-    for (Entry& e : OutsideRequests::pending(db, office, {OutsideRequests::Party::TaxRefund}))
-        if (e.request.tickets.contains(ticketId))
-            return std::move(e);
+    const SentFor sent = sentFor(db, row);
+    if (sent.isEmpty())
+        return QStringLiteral("打印时未记录发票号码");
+    const TicketStock::Ticket t = TicketStock::read(db, sent.ticketId);
+    if (!t.issued.isEmpty() || !t.voided.isEmpty() || !t.writtenOff.isEmpty() || (t.heldBy != 0 && t.heldBy != row.id))
+        return QStringLiteral("该号码已在其他收费点开具或作废");
     return {};
-}
-
-FoundPrint recordFoundPrint(const QSqlDatabase& db, const Entry& row, bool recording, const QString& by,
-                            const QDateTime& at)
-{
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    FoundPrint out;
-    out.ticket = sentFor(db, row);
-    QString why;
-    if (out.ticket.isEmpty()) {
-        why = QStringLiteral("打印时未记录发票号码");
-    } else {
-        const TicketStock::Ticket t = TicketStock::read(db, out.ticket.ticketId);
-        if (!t.issued.isEmpty() || !t.voided.isEmpty() || !t.writtenOff.isEmpty() ||
-            (t.heldBy != 0 && t.heldBy != row.id))
-            why = QStringLiteral("该号码已在其他收费点开具或作废");
-    }
-    OutsideRequests::Reply printed{OutsideRequests::Said::Made,
-                                   OutsideRequests::ticketText(out.ticket.book, out.ticket.number),
-                                   printedTicket(out.ticket.book, out.ticket.number)};
-    if (why.isEmpty()) {
-        printed.recording = recording;
-    } else {
-        printed.unapplied = true;
-        printed.outcome = OutsideRequests::unappliedOutcome(printed.outcome, why);
-    }
-    const OutsideRequests::Answered answered =
-        OutsideRequests::reply(db, {nullptr, row.id, OutsideRequests::From::Operator}, printed, {}, by, at);
-    tx.commit();
-    out.entry = answered.end.entry;
-    if (answered.end.ended != OutsideRequests::Ended::Moved)
-        out.found = Found::Moved;
-    else if (answered.end.unapplied || out.entry.unapplied)
-        out.found = Found::Unapplied;
-    else
-        out.found = Found::Recorded;
-    return out;
 }
 
 } // namespace TaxStore

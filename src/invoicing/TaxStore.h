@@ -110,31 +110,10 @@ struct SentFor {
 };
 SentFor sentFor(const QSqlDatabase& db, const Entry& row);
 
-// An earlier print found printed in the program's records, said by the
-// operator: what came out is the ticket it was sent for, never a number
-// chosen since.
-enum class Found {
-    Recorded,  // done with its ticket (still recording when asked: its caller records it for its months next)
-    Unapplied, // done, but its ticket can go to no invoice (issued or voided meanwhile, or none on record, or
-               // another desk recorded it not printed): listed, to be set aside
-    Moved,     // another desk settled it meanwhile: nothing written
-};
-struct FoundPrint {
-    Found found = Found::Moved;
-    SentFor ticket;
-    OutsideRequests::Entry entry; // the row as it stands after
-};
-// The office's refund of that ticket whose outcome is not known now (by the
-// database's clock); an Entry with id 0 when there is none.
-Entry unknownRefundOf(const QSqlDatabase& db, const QString& office, qint64 ticketId);
-
-// In one write transaction: the print `row` said made, from the operator, as
-// the ticket it was sent for. While that ticket is still free (neither
-// issued nor voided, held by no other request) it ends done with it, still
-// recording when `recording` (its ticket and months stay held for the
-// caller's recording); else done and unapplied, with why. Throws AppError as
-// OutsideRequests::reply does (the ticket on record for another request).
-FoundPrint recordFoundPrint(const QSqlDatabase& db, const Entry& row, bool recording, const QString& by,
-                            const QDateTime& at);
+// Why the print `row`, found printed in the program's records, goes to no
+// invoice with the ticket it was sent for: none on record, or that ticket
+// issued, voided or written off meanwhile, or held by another request;
+// empty when it is still free for it.
+QString foundPrintGoesNowhere(const QSqlDatabase& db, const Entry& row);
 
 } // namespace TaxStore

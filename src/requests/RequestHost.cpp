@@ -144,17 +144,22 @@ std::optional<Entry> Host::earlier(const QSqlDatabase& db, const Adaptor& a)
     return std::nullopt;
 }
 
-Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
-                     const QDateTime& at, const Made& read)
+Reply Adaptor::finding(const Entry& earlier, Said said, const QString& outcome) const
 {
     Reply r;
     r.said = said;
     r.outcome = outcome;
-    if (said == Said::Made) {
-        r.made = a.sentFor(e);
-        if (r.made.isEmpty())
-            r.made = read;
-    }
+    if (said == Said::Made)
+        r.made = sentFor(earlier);
+    return r;
+}
+
+Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
+                     const QDateTime& at, const Made& read)
+{
+    Reply r = a.finding(e, said, outcome);
+    if (said == Said::Made && r.made.isEmpty())
+        r.made = read;
     return reply(db, e.id, From::Operator, r, a.apply(), a.request().operatorCode, at);
 }
 

@@ -111,6 +111,12 @@ public:
     // What `earlier` was sent for, as a finding that it was made records it
     // (the print's book and number): never what the screen shows now.
     virtual Made sentFor(const Entry& earlier) const { return earlier.made; }
+    // The reply the operator's finding `said` on `earlier` records (found()):
+    // by default what was said and, made, the numbers it was sent for
+    // (sentFor()). A party may say more of a made one: that its desk records
+    // it next (Reply::recording), or that it can go to nothing now
+    // (Reply::unapplied, its outcome saying why).
+    virtual Reply finding(const Entry& earlier, Said said, const QString& outcome) const;
     // How long the host waits for the reply once the request is carried (ms),
     // and what the wait says meanwhile.
     virtual int waitMs() const = 0;

@@ -124,8 +124,13 @@ private:
 
 } // namespace
 
+std::unique_ptr<Kit> makeTaxPrintKit();
+std::unique_ptr<Kit> makeTaxRefundKit();
+
 // The kits of the parties, each built anew for a test.
 const Contract::NamedKit kKits[] = {
+    {"TaxPrint", makeTaxPrintKit},
+    {"TaxRefund", makeTaxRefundKit},
     {"TestWallet", [] { return std::unique_ptr<Kit>(new TestWalletKit); }},
 };
 

@@ -1,0 +1,158 @@
+#include "invoicing/TaxPrintParty.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "invoicing/TaxStore.h"
+#include "platform/WindowDriver.h"
+
+namespace {
+
+using Kind = TaxPrintCame::Kind;
+
+struct KindName {
+    Kind kind;
+    const char* name;
+};
+constexpr KindName kKinds[] = {
+    {Kind::Printed, "printed"},     {Kind::PrintedWrongly, "printed-wrongly"}, {Kind::Misprinted, "misprinted"},
+    {Kind::NotWorked, "not-worked"}, {Kind::NoNumber, "no-number"},            {Kind::Stopped, "stopped"},
+    {Kind::FocusLost, "focus-lost"}, {Kind::NoChoice, "no-choice"},            {Kind::Closed, "closed"},
+};
+
+// What a print's answer may hold at most: a kind, a book, a number, a note.
+constexpr qsizetype kMaxBytes = 4096;
+
+} // namespace
+
+QByteArray TaxPrintCame::bytes() const
+{
+    QJsonObject o;
+    for (const KindName& k : kKinds)
+        if (k.kind == kind)
+            o.insert(QStringLiteral("kind"), QString::fromLatin1(k.name));
+    o.insert(QStringLiteral("book"), book);
+    o.insert(QStringLiteral("number"), number);
+    o.insert(QStringLiteral("note"), note);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<TaxPrintCame> TaxPrintCame::of(const QByteArray& bytes)
+{
+    if (bytes.size() > kMaxBytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    const QStringList keys{QStringLiteral("kind"), QStringLiteral("book"), QStringLiteral("number"), QStringLiteral("note")};
+    if (o.size() != keys.size())
+        return std::nullopt;
+    for (const QString& key : keys)
+        if (!o.value(key).isString())
+            return std::nullopt;
+    TaxPrintCame came;
+    bool known = false;
+    for (const KindName& k : kKinds)
+        if (o.value(QStringLiteral("kind")).toString() == QLatin1String(k.name)) {
+            came.kind = k.kind;
+            known = true;
+        }
+    if (!known)
+        return std::nullopt;
+    came.book = o.value(QStringLiteral("book")).toString();
+    came.number = o.value(QStringLiteral("number")).toString();
+    came.note = o.value(QStringLiteral("note")).toString();
+    return came;
+}
+
+TaxPrintParty::TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk)
+    : db_(db), request_(request), desk_(std::move(desk))
+{
+    request_.party = party();
+}
+
+TaxPrintParty::TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Request& request)
+    : TaxPrintParty(db, request, Desk{})
+{
+}
+
+OutsideRequests::PartyTexts TaxPrintParty::texts()
+{
+    return {QStringLiteral("税控发票"), QStringLiteral("税控发票打印"), {}};
+}
+
+OutsideRequests::Party TaxPrintParty::party() const { return OutsideRequests::Registration<TaxPrintParty>::party(); }
+
+bool TaxPrintParty::same(const OutsideRequests::Entry& earlier) const
+{
+    return earlier.request.party == party() && TaxStore::SameInvoice(earlier.request, request_);
+}
+
+OutsideRequests::Made TaxPrintParty::sentFor(const OutsideRequests::Entry& earlier) const
+{
+    const TaxStore::SentFor sent = TaxStore::sentFor(db_, earlier);
+    return sent.isEmpty() ? OutsideRequests::Made{} : TaxStore::printedTicket(sent.book, sent.number);
+}
+
+OutsideRequests::Reply TaxPrintParty::finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
+                                              const QString& outcome) const
+{
+    OutsideRequests::Reply r = Adaptor::finding(earlier, said, outcome);
+    if (said != OutsideRequests::Said::Made)
+        return r;
+    // Its ticket is held by it while it is without an outcome: what is read
+    // here stands until the finding is written.
+    const QString why = TaxStore::foundPrintGoesNowhere(db_, earlier);
+    if (why.isEmpty()) {
+        r.recording = !request_.months.isEmpty();
+    } else {
+        r.unapplied = true;
+        r.outcome = OutsideRequests::unappliedOutcome(r.outcome, why);
+    }
+    return r;
+}
+
+int TaxPrintParty::waitMs() const { return TaxSteps::kSurelyOverSecs * 1000; }
+
+QString TaxPrintParty::waitText() const { return QStringLiteral("正在操作税控发票打印软件，请勿动鼠标和键盘"); }
+
+OutsideRequests::Sending TaxPrintParty::send(const OutsideRequests::Back& back)
+{
+    const TaxSteps::End end =
+        TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, desk_.setup, WindowDriver::current(), *desk_.steps);
+    OutsideRequests::Delivery d;
+    d.came = true;
+    d.bytes = desk_.came(end).bytes();
+    back(d);
+    // The operator's word is the answer, given in the run.
+    return {true, {}, true};
+}
+
+OutsideRequests::Reply TaxPrintParty::read(const OutsideRequests::Delivery& d)
+{
+    using OutsideRequests::Said;
+    const std::optional<TaxPrintCame> came = TaxPrintCame::of(d.bytes);
+    if (!came)
+        return {Said::Nothing, QStringLiteral("税控软件的结果无法识别")};
+    switch (came->kind) {
+    case Kind::Printed: {
+        OutsideRequests::Reply printed{Said::Made, OutsideRequests::ticketText(came->book, came->number),
+                                       TaxStore::printedTicket(came->book, came->number)};
+        // Its caller records the invoice of its months next: they stay held
+        // until then.
+        printed.recording = !request_.months.isEmpty();
+        return printed;
+    }
+    case Kind::PrintedWrongly: return {Said::Made, QStringLiteral("未正确打印：") + came->number};
+    case Kind::Misprinted: return {Said::Made, came->note};
+    case Kind::NotWorked: return {Said::NotMade, QStringLiteral("税控软件未能操作")};
+    case Kind::NoNumber: return {Said::Nothing, QStringLiteral("未能获取发票号码")};
+    case Kind::Stopped: return {Said::Nothing, QStringLiteral("税控软件操作未能完成")};
+    case Kind::FocusLost: return {Said::Nothing, QStringLiteral("税控软件的窗口已不在最前面")};
+    case Kind::NoChoice: return {Said::Nothing, QStringLiteral("未选择发票号码")};
+    case Kind::Closed: return {Said::Nothing, QStringLiteral("打印时窗口关闭")};
+    }
+    return {Said::Nothing, QStringLiteral("税控软件的结果无法识别")};
+}

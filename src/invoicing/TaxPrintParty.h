@@ -1,0 +1,79 @@
+#pragma once
+// The tax-control print as a party of the request host: the invoice typed
+// into the tax-control program through the window driver and printed there,
+// what came of it (the driver's end and the operator's word on the paper),
+// and the ticket a print was sent for.
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "invoicing/TaxSteps.h"
+#include "requests/RequestHost.h"
+
+// What came of a print run, as its window saw it: how the driver's run
+// ended and, after a run to its end, what the operator said came out. The
+// carrier hands it over as its bytes.
+struct TaxPrintCame {
+    enum class Kind {
+        Printed,        // printed right: the ticket of book and number
+        PrintedWrongly, // printed, not right (number: the one chosen)
+        Misprinted,     // printed under a number outside the chosen book (note: what became of it)
+        NotWorked,      // the program could not be worked: nothing was typed
+        NoNumber,       // no number after the print: printed or not, unknown
+        Stopped,        // a step failed: the program left where it stopped
+        FocusLost,      // the program's window lost the focus: the run stopped
+        NoChoice,       // said printed with no number chosen
+        Closed,         // the window went during the run
+    };
+    Kind kind = Kind::Stopped;
+    QString book{};
+    QString number{};
+    QString note{};
+
+    QByteArray bytes() const;
+    // Read exactly: anything not written by bytes() gives none.
+    static std::optional<TaxPrintCame> of(const QByteArray& bytes);
+};
+
+class TaxPrintParty : public OutsideRequests::Adaptor {
+public:
+    // What the print's window lends a run: the machine's setup, its side of
+    // the steps (values, waits, messages, the number list) and what came of
+    // the run in its words, the operator asked when the run went to its end.
+    struct Desk {
+        TaxSteps::Setup setup{};
+        TaxSteps::Host* steps = nullptr;
+        std::function<TaxPrintCame(TaxSteps::End end)> came{};
+    };
+
+    // A print of `request` (its ticket the one chosen, its code "book number").
+    TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk);
+    // A print as asked, not to be carried (an earlier one found, or settled).
+    TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Request& request);
+
+    static OutsideRequests::PartyTexts texts();
+    OutsideRequests::Party party() const override;
+    OutsideRequests::Request request() const override { return request_; }
+    // The same invoice: the same registration (or payer) and amount.
+    bool same(const OutsideRequests::Entry& earlier) const override;
+    // The ticket its row holds, never the number chosen now.
+    OutsideRequests::Made sentFor(const OutsideRequests::Entry& earlier) const override;
+    // Found printed: that ticket, to be recorded next by the caller of a
+    // print of months; one no longer free (or none on record) goes to no
+    // invoice, listed to be set aside.
+    OutsideRequests::Reply finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
+                                   const QString& outcome) const override;
+    int waitMs() const override;
+    QString waitText() const override;
+    OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
+    OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
+    // The print keeps nothing of its own: its caller records the invoice.
+    OutsideRequests::Apply apply() override { return {}; }
+
+private:
+    QSqlDatabase db_;
+    OutsideRequests::Request request_;
+    Desk desk_;
+};
