@@ -104,8 +104,9 @@ QString insertReturningId(Kind kind, const QString& insert, const QString& idCol
     if (kind == Sqlite)
         return insert;
     QString out = insert;
-    out.insert(at, QStringLiteral("OUTPUT INSERTED.") + idColumn + QLatin1Char(' '));
-    return out;
+    out.insert(at, QStringLiteral("OUTPUT INSERTED.") + idColumn + QStringLiteral(" INTO @新标识 (ID) "));
+    return QStringLiteral("SET NOCOUNT ON; DECLARE @新标识 TABLE (ID BIGINT); ") + out +
+           QStringLiteral("; SELECT ID FROM @新标识");
 }
 
 QString insertReturningId(const QSqlDatabase& db, const QString& insert, const QString& idColumn)

@@ -23,11 +23,12 @@ QString selectTop(Kind kind, int n, const QString& rest);
 QString selectTop(const QSqlDatabase& db, int n, const QString& rest);
 
 // An "INSERT INTO t (...) VALUES (...)" (or "... SELECT ...", "... DEFAULT
-// VALUES") that also returns the new row's key: on the server the same
-// statement yields it as a one-column row ("OUTPUT INSERTED.<idColumn>"
-// before VALUES/SELECT/DEFAULT); on SQLite the text stays as it is and the
-// key is the connection's last insert id. Throws AppError when the text is
-// no such insert.
+// VALUES") that also returns the new row's key: on the server the batch
+// yields it as a one-column row (the insert's "OUTPUT INSERTED.<idColumn>
+// INTO" a table variable, then read from it: the server refuses an OUTPUT
+// without INTO on a table with a trigger); on SQLite the text stays as it
+// is and the key is the connection's last insert id. The values bound are
+// the insert's own. Throws AppError when the text is no such insert.
 QString insertReturningId(Kind kind, const QString& insert, const QString& idColumn = QStringLiteral("ID"));
 QString insertReturningId(const QSqlDatabase& db, const QString& insert, const QString& idColumn = QStringLiteral("ID"));
 

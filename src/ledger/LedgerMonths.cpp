@@ -10,6 +10,7 @@
 #include "common/Dialect.h"
 #include "common/Months.h"
 #include "common/Sql.h"
+#include "ledger/Holds.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/TicketStock.h"
 #include <algorithm>
@@ -59,12 +60,11 @@ QString payerColumn(const Payer& p) { return p.kind == Payer::Registration ? QSt
 
 // The kind of hold of a month, bound (never a literal in the text: the
 // server's collation could read it as other characters and void the guard).
-const QString kMonthHold = QStringLiteral("月份");
+const QString kMonthHold = Holds::kindText(Holds::Kind::Month);
 
 // The guard every write of a month carries beside its state: no request but
 // the acting one (bound after the kind, 0 for none) holds it.
-const QString kNotHeld = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = ?"
-                                        " AND 对象ID = WYZJ.ZJ_ID AND 请求ID <> ?)");
+const QString kNotHeld = Holds::notHeld(QStringLiteral("WYZJ.ZJ_ID"));
 
 Refusal refusal(const Month& m, qint64 id, Why why) { return Refusal{id, m.month, why}; }
 
@@ -295,8 +295,8 @@ State stateOf(const QVariant& received, const QVariant& settled, const QVariant&
 QString monthColumns()
 {
     return QStringLiteral("WYZJ.ZJ_ID, WYZJ.ZJ_SKRQ, WYZJ.ZJ_Jzrq, WYZJ.发票号码, WYZJ.交易订单号, WYZJ.退款凭证编号, WYZJ.ZJ_JE,"
-                          " WYZJ.ZJ_CNY, WYZJ.DJ_ID, WYZJ.CW_ID, WYZJ.票据入库单编号,"
-                          " (SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = WYZJ.ZJ_ID)");
+                          " WYZJ.ZJ_CNY, WYZJ.DJ_ID, WYZJ.CW_ID, WYZJ.票据入库单编号, ") +
+           Holds::holderColumn(QStringLiteral("WYZJ.ZJ_ID"));
 }
 
 QVariantList withMonthColumns(const QVariantList& values) { return QVariantList{kMonthHold} + values; }

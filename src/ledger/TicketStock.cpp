@@ -1,8 +1,11 @@
 #include "ledger/TicketStock.h"
+#include "ledger/Holds.h"
 
 #include <QSqlQuery>
 
 namespace TicketStock {
+
+namespace Holds = Ledger::Holds;
 
 namespace {
 
@@ -55,12 +58,11 @@ const QString kFree = QStringLiteral(" 开票日期 IS NULL AND 作废日期 IS 
 
 // The kind of hold of a ticket, bound (never a literal in the text: the
 // server's collation could read it as other characters and void the guard).
-const QString kTicketHold = QStringLiteral("票据");
+const QString kTicketHold = Holds::kindText(Holds::Kind::Ticket);
 
 // The guard every write of a ticket carries beside its state: no request
 // but the acting one (bound after the kind, 0 for none) holds it.
-const QString kNotHeld = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = ?"
-                                        " AND 对象ID = 票据.ID AND 请求ID <> ?)");
+const QString kNotHeld = Holds::notHeld(QStringLiteral("票据.ID"));
 
 // Why a ticket red-lettered on a refund is void.
 const QString kRedLettered = QStringLiteral("退票红冲");
@@ -184,9 +186,8 @@ bool isVoided(const QSqlDatabase& db, const QString& book, const QString& number
 Ticket read(const QSqlDatabase& db, qint64 id)
 {
     QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT ID, 入库单编号, 票据编号, 开票日期, 作废日期, 收款日期, 核销日期, 预开,"
-                                           " (SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = 票据.ID)"
-                                           " FROM 票据 WHERE ID = ?"),
+                            QStringLiteral("SELECT ID, 入库单编号, 票据编号, 开票日期, 作废日期, 收款日期, 核销日期, 预开, ") +
+                                Holds::holderColumn(QStringLiteral("票据.ID")) + QStringLiteral(" FROM 票据 WHERE ID = ?"),
                             {kTicketHold, id});
     if (!q.next())
         return {};
@@ -255,8 +256,8 @@ bool addLines(const QSqlDatabase& db, const QString& book, const QString& number
     // Each line only while no other request holds its ticket.
     Sql::Statement insert(db, QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价,"
                                              " 金额, 科目代号, 收费项目代号, 税率, 税额, 应税科目, 不含税单价, 不含税金额, 非日常)"
-                                             " SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0 WHERE NOT EXISTS"
-                                             " (SELECT 1 FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ? AND 请求ID <> ?)"));
+                                             " SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0 WHERE NOT ") +
+                                  Holds::heldByOther(QStringLiteral("?")));
     const auto number_ = [](const QString& cell) {
         const std::optional<Decimal> d = Decimal::parse(cell);
         return d ? QVariant(d->toPlain()) : Sql::null();

@@ -1,5 +1,7 @@
 #include "requests/OutsideRequests.h"
 
+#include "ledger/Holds.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
@@ -18,9 +20,8 @@ constexpr Settlement kSettlements[] = {Settlement::Applied, Settlement::Refunded
                                        Settlement::RedLettered};
 
 const QString kTable = QStringLiteral("外部请求日志");
-const QString kHolds = QStringLiteral("外部请求占用");
-const QString kMonth = QStringLiteral("月份");
-const QString kTicket = QStringLiteral("票据");
+constexpr auto kMonth = Ledger::Holds::Kind::Month;
+constexpr auto kTicket = Ledger::Holds::Kind::Ticket;
 
 State stateOf(const QString& text)
 {
@@ -143,33 +144,18 @@ QString startOf(qint64 pid)
     return fields.size() > 19 ? QString::fromLatin1(fields.at(19)) : QString();
 }
 
-// Takes each month or ticket for the request while no other request holds
-// it; one held meanwhile is left to its holder (the months and tickets are
-// read again once held, and the request is then refused).
-void hold(const QSqlDatabase& db, const QString& kind, const QList<qint64>& ids, qint64 requestId)
+void hold(const QSqlDatabase& db, Ledger::Holds::Kind kind, const QList<qint64>& ids, qint64 requestId)
 {
-    Sql::Statement insert(db, QStringLiteral("INSERT INTO 外部请求占用 (类别, 对象ID, 请求ID) SELECT ?, ?, ?"
-                                             " WHERE NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?)"));
-    for (const qint64 id : ids)
-        insert.run({kind, id, requestId, kind, id});
+    Ledger::Holds::take(db, kind, ids, requestId);
 }
 
 // The ticket held by another request, 0 when none.
 qint64 ticketHolder(const QSqlDatabase& db, const QList<qint64>& tickets)
 {
-    for (const qint64 t : tickets) {
-        const QVariant v = Sql::scalar(db, QStringLiteral("SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?"),
-                                       {kTicket, t});
-        if (!v.isNull())
-            return v.toLongLong();
-    }
-    return 0;
+    return Ledger::Holds::holderOfAny(db, Ledger::Holds::Kind::Ticket, tickets);
 }
 
-void release(const QSqlDatabase& db, qint64 requestId)
-{
-    Sql::exec(db, QStringLiteral("DELETE FROM 外部请求占用 WHERE 请求ID = ?"), {requestId});
-}
+void release(const QSqlDatabase& db, qint64 requestId) { Ledger::Holds::release(db, requestId); }
 
 // The months as listed: what they bill now (each read under the lock, and
 // kept in read); the ledger's refusal of one gone or held.
@@ -777,8 +763,7 @@ Entry byCode(const QSqlDatabase& db, Party party, const QString& office, const Q
 
 qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId)
 {
-    return Sql::scalar(db, QStringLiteral("SELECT 请求ID FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?"), {kMonth, zjId})
-        .toLongLong();
+    return Ledger::Holds::holderOf(db, kMonth, zjId);
 }
 
 } // namespace OutsideRequests

@@ -69,6 +69,19 @@ Reply noReply(const Delivery& d)
     return r;
 }
 
+// How the delivery reads: one that cannot be read says nothing sure, with
+// why.
+Reply readOf(Adaptor& a, const Delivery& d)
+{
+    if (!d.came)
+        return noReply(d);
+    try {
+        return a.read(d);
+    } catch (const AppError& e) {
+        return noReply({false, {}, e.description()});
+    }
+}
+
 } // namespace
 
 void Reception::late(const Delivery& d)
@@ -77,7 +90,7 @@ void Reception::late(const Delivery& d)
     l.id = id;
     l.party = party;
     try {
-        l.reply = d.came ? adaptor->read(d) : noReply(d);
+        l.reply = readOf(*adaptor, d);
         // Nothing sure says nothing new of a request already left unknown.
         if (l.reply.said == Said::Nothing)
             return;
@@ -132,29 +145,81 @@ std::optional<Entry> Host::earlier(const QSqlDatabase& db, const Adaptor& a)
 }
 
 Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
-                     const QDateTime& at)
+                     const QDateTime& at, const Made& read)
 {
     Reply r;
     r.said = said;
     r.outcome = outcome;
-    if (said == Said::Made)
+    if (said == Said::Made) {
         r.made = a.sentFor(e);
+        if (r.made.isEmpty())
+            r.made = read;
+    }
     return reply(db, e.id, From::Operator, r, a.apply(), a.request().operatorCode, at);
 }
+
+namespace {
+
+// What carrying a request and waiting for its reply came to.
+struct Carried {
+    Sending sending;
+    bool left = false; // its window closed, the operator let it go, or the program is quitting
+    QList<QPointer<QWidget>> putOff;
+};
+
+// Carries the request and waits for its reply. While it is carried and
+// waited for, no window it depends on closes and the program does not end
+// without the operator's word.
+Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back, Party party)
+{
+    Carried c;
+    const QPointer<QWidget> alive(owner);
+    const Exchange::InFlight inFlight(owner, partyText(party));
+    auto* dialog = qobject_cast<QDialog*>(owner);
+    std::optional<Exchange::ParentCloses> parents;
+    if (dialog && dialog->isModal())
+        parents.emplace(dialog);
+    try {
+        c.sending = a.send(back);
+    } catch (const AppError& e) {
+        c.sending = {false, e.description(), false};
+    }
+    if (c.sending.sent && !reception.got && !c.sending.waited && alive) {
+        Exchange::Wait wait(owner, a.waitText());
+        reception.wait = &wait;
+        c.left = wait.wait(a.waitMs()) == Exchange::End::Abandoned;
+        reception.wait = nullptr;
+    }
+    c.left = c.left || !alive || inFlight.letGo();
+    if (parents)
+        c.putOff = parents->putOff();
+    return c;
+}
+
+// The reply written on the flight's row; one that cannot be written is
+// said in error (what a made one named is kept on the row all the same).
+void write(Flight& flight, Adaptor& a, const Reply& r, Asked& run)
+{
+    try {
+        run.answered = flight.replied(r, a.apply());
+    } catch (const AppError& e) {
+        run.error = e.description();
+    }
+}
+
+} // namespace
 
 Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told)
 {
     Asked run;
     Request request = a->request();
     request.waitSeconds = a->waitMs() / 1000 + 1;
-    const Check check = a->check();
-    Flight flight(db, request, Clock::now(), check);
+    Flight flight(db, request, Clock::now(), a->check());
     if (flight.refused()) {
         run.refused = flight.refused();
         return run;
     }
     run.id = flight.id();
-    const QPointer<QWidget> alive(owner);
 
     auto reception = std::make_shared<Reception>();
     reception->db = db;
@@ -164,66 +229,27 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
     reception->by = request.operatorCode;
     reception->owner = owner;
     reception->told = told;
-    const Back back(reception);
 
-    bool left = false;
-    {
-        // While it is carried and waited for, no window it depends on
-        // closes and the program does not end without the operator's word.
-        const Exchange::InFlight inFlight(owner, partyText(request.party));
-        auto* dialog = qobject_cast<QDialog*>(owner);
-        std::optional<Exchange::ParentCloses> parents;
-        if (dialog && dialog->isModal())
-            parents.emplace(dialog);
-        Sending sending;
-        try {
-            sending = a->send(back);
-        } catch (const AppError& e) {
-            sending = {false, e.description(), false};
-        }
-        if (!sending.sent) {
-            reception->running = false;
-            run.end = Asked::End::NotSent;
-            run.why = sending.why;
-            Reply notMade;
-            notMade.said = Said::NotMade;
-            notMade.outcome = sending.why;
-            try {
-                run.answered = flight.replied(notMade, a->apply());
-            } catch (const AppError& e) {
-                run.error = e.description();
-            }
-            if (parents)
-                run.putOff = parents->putOff();
-            return run;
-        }
-        if (!reception->got && !sending.waited && alive) {
-            Exchange::Wait wait(owner, a->waitText());
-            reception->wait = &wait;
-            const Exchange::End end = wait.wait(a->waitMs());
-            reception->wait = nullptr;
-            left = end == Exchange::End::Abandoned;
-        }
-        left = left || !alive || inFlight.letGo();
-        if (parents)
-            run.putOff = parents->putOff();
-    }
-
-    if (reception->got && (reception->got->came || !left)) {
+    const Carried carried = carry(owner, *a, *reception, Back(reception), request.party);
+    run.putOff = carried.putOff;
+    if (!carried.sending.sent) {
+        run.end = Asked::End::NotSent;
+        run.why = carried.sending.why;
+        Reply notMade;
+        notMade.said = Said::NotMade;
+        notMade.outcome = carried.sending.why;
+        write(flight, *a, notMade, run);
+    } else if (reception->got && (reception->got->came || !carried.left)) {
         run.end = Asked::End::Answered;
-        run.reply = reception->got->came ? a->read(*reception->got) : noReply(*reception->got);
+        run.reply = readOf(*a, *reception->got);
         // Nothing sure leaves it unknown with what came, as a reply does.
         if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())
             run.reply.outcome = leftText(false);
-        try {
-            run.answered = flight.replied(run.reply, a->apply());
-        } catch (const AppError& e) {
-            run.error = e.description();
-        }
+        write(flight, *a, run.reply, run);
     } else {
-        run.end = left ? Asked::End::Left : Asked::End::Unknown;
+        run.end = carried.left ? Asked::End::Left : Asked::End::Unknown;
         try {
-            flight.leave(leftText(left));
+            flight.leave(leftText(carried.left));
         } catch (const AppError&) {
             // Left sent: the end of its wait by the database's clock lists it.
         }

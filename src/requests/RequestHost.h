@@ -184,8 +184,10 @@ public:
     // The operator's finding on the earlier request `e`, from the party's own
     // records: made records the numbers it was sent for (Adaptor::sentFor),
     // applied as a reply of the party would be; not made frees what it held.
+    // read: the numbers the operator read there, for a request sent with
+    // none of its own (a payment's order numbers); what it was sent for wins.
     static Answered found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
-                          const QDateTime& at);
+                          const QDateTime& at, const Made& read = {});
 
     // Records and holds the request, carries it, waits for the reply and
     // writes it. owner: the window that asks (its close, the windows under

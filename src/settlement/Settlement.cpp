@@ -41,6 +41,8 @@ namespace {
 const QString kCaption = QStringLiteral("结帐");
 const QString kFormatReceivables =
     QStringLiteral("<序 |<缴费项目         |<缴费年月 |>应收      |<收款日期     |<处理    ||对应科目    ||");
+// The heading of the column naming the outside request that holds a month.
+const QString kHeldHeading = QStringLiteral("外部请求");
 const QString kFormatLines =
     QStringLiteral("项  目        |摘  要          |单位|数量 |单价   |金额     ||对应科目         |");
 constexpr int kLineRows = Settlement::MaxCollectionLines + 1;
@@ -471,8 +473,12 @@ void CW结帐::FillList(bool widen)
                            {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount}, 1);
     // A month held by an outside request names it, however listed.
     for (const SettlementStore::Receivable& r : listed_)
-        if (!r.heldName.isEmpty())
+        if (!r.heldName.isEmpty()) {
+            // The column shows only when it names one, under a heading of its own.
+            MSFlexGrid1->setTextMatrix(0, RHeld, kHeldHeading);
+            WidenColumnToText(MSFlexGrid1, RHeld, kHeldHeading, QFontMetrics(MSFlexGrid1->font()));
             WidenColumnToText(MSFlexGrid1, RHeld, r.heldName, QFontMetrics(MSFlexGrid1->font()));
+        }
 }
 
 void CW结帐::ShowRegistration(const QString& office, const QString& garage, const QString& space, qint32 登记ID)

@@ -16,7 +16,8 @@ TEST(Dialect, KindComesFromTheDriver)
         EXPECT_TRUE(Dialect::isSqlite(lite));
         EXPECT_EQ(Dialect::kindOf(odbc), Dialect::SqlServer);
         EXPECT_EQ(Dialect::selectTop(odbc, 1, "a FROM t"), "SELECT TOP 1 a FROM t");
-        EXPECT_EQ(Dialect::insertReturningId(odbc, "INSERT INTO t (a) VALUES (?)"), "INSERT INTO t (a) OUTPUT INSERTED.ID VALUES (?)");
+        EXPECT_EQ(Dialect::insertReturningId(odbc, "INSERT INTO t (a) VALUES (?)"),
+                  "SET NOCOUNT ON; DECLARE @新标识 TABLE (ID BIGINT); INSERT INTO t (a) OUTPUT INSERTED.ID INTO @新标识 (ID) VALUES (?); SELECT ID FROM @新标识");
     }
     QSqlDatabase::removeDatabase("dialect-lite");
     QSqlDatabase::removeDatabase("dialect-odbc");
@@ -41,27 +42,30 @@ TEST(Dialect, SelectTop)
         EXPECT_EQ(Dialect::selectTop(c.kind, c.n, c.rest), c.sql) << c.rest.toStdString();
 }
 
-TEST(Dialect, InsertReturnsItsIdFromTheSameStatementOnTheServer)
+// On the server the key comes back through a table variable: an OUTPUT
+// without INTO is refused on a table with a trigger.
+TEST(Dialect, InsertReturnsItsIdFromTheSameBatchOnTheServer)
 {
     struct Case {
         QString insert, idColumn, server;
     };
     // On SQLite the text stays as it is: the key is the last insert id.
     const Case cases[] = {
-        {"INSERT INTO 车库名 (管理处, 车库编号) VALUES (?, ?)", "ID", "INSERT INTO 车库名 (管理处, 车库编号) OUTPUT INSERTED.ID VALUES (?, ?)"},
-        {"insert into 事务记录(代号 ,日期) values(?,?)", "ID", "insert into 事务记录(代号 ,日期) OUTPUT INSERTED.ID values(?,?)"},
+        {"INSERT INTO 车库名 (管理处, 车库编号) VALUES (?, ?)", "ID", "INSERT INTO 车库名 (管理处, 车库编号) OUTPUT INSERTED.ID INTO @新标识 (ID) VALUES (?, ?)"},
+        {"insert into 事务记录(代号 ,日期) values(?,?)", "ID", "insert into 事务记录(代号 ,日期) OUTPUT INSERTED.ID INTO @新标识 (ID) values(?,?)"},
         {"INSERT INTO 岗位权限设置 (组代号, 岗位代号) VALUES (?, ?)", "id",
-         "INSERT INTO 岗位权限设置 (组代号, 岗位代号) OUTPUT INSERTED.id VALUES (?, ?)"},
-        {"INSERT INTO values_log (a) VALUES (?)", "ID", "INSERT INTO values_log (a) OUTPUT INSERTED.ID VALUES (?)"},
+         "INSERT INTO 岗位权限设置 (组代号, 岗位代号) OUTPUT INSERTED.id INTO @新标识 (ID) VALUES (?, ?)"},
+        {"INSERT INTO values_log (a) VALUES (?)", "ID", "INSERT INTO values_log (a) OUTPUT INSERTED.ID INTO @新标识 (ID) VALUES (?)"},
         {"INSERT INTO [select] ([values], \"default\") VALUES ('VALUES', ?)", "ID",
-         "INSERT INTO [select] ([values], \"default\") OUTPUT INSERTED.ID VALUES ('VALUES', ?)"},
-        {"INSERT INTO t VALUES (1)", "ID", "INSERT INTO t OUTPUT INSERTED.ID VALUES (1)"},
-        {"INSERT INTO t (a, b) SELECT a, b FROM s WHERE c = 'x'", "ID", "INSERT INTO t (a, b) OUTPUT INSERTED.ID SELECT a, b FROM s WHERE c = 'x'"},
-        {"INSERT INTO t DEFAULT VALUES", "ID", "INSERT INTO t OUTPUT INSERTED.ID DEFAULT VALUES"},
-        {"  INSERT INTO t ('it''s (', b) VALUES (?, ?)", "ID", "  INSERT INTO t ('it''s (', b) OUTPUT INSERTED.ID VALUES (?, ?)"},
+         "INSERT INTO [select] ([values], \"default\") OUTPUT INSERTED.ID INTO @新标识 (ID) VALUES ('VALUES', ?)"},
+        {"INSERT INTO t VALUES (1)", "ID", "INSERT INTO t OUTPUT INSERTED.ID INTO @新标识 (ID) VALUES (1)"},
+        {"INSERT INTO t (a, b) SELECT a, b FROM s WHERE c = 'x'", "ID", "INSERT INTO t (a, b) OUTPUT INSERTED.ID INTO @新标识 (ID) SELECT a, b FROM s WHERE c = 'x'"},
+        {"INSERT INTO t DEFAULT VALUES", "ID", "INSERT INTO t OUTPUT INSERTED.ID INTO @新标识 (ID) DEFAULT VALUES"},
+        {"  INSERT INTO t ('it''s (', b) VALUES (?, ?)", "ID", "  INSERT INTO t ('it''s (', b) OUTPUT INSERTED.ID INTO @新标识 (ID) VALUES (?, ?)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Dialect::insertReturningId(Dialect::SqlServer, c.insert, c.idColumn), c.server);
+        EXPECT_EQ(Dialect::insertReturningId(Dialect::SqlServer, c.insert, c.idColumn),
+                  "SET NOCOUNT ON; DECLARE @新标识 TABLE (ID BIGINT); " + c.server + "; SELECT ID FROM @新标识");
         EXPECT_EQ(Dialect::insertReturningId(Dialect::Sqlite, c.insert, c.idColumn), c.insert);
     }
 }

@@ -117,8 +117,8 @@ QList<QRegularExpression> writesOf(const QString& tables)
     return {pattern(QStringLiteral(R"(\b(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM|DELETE|REPLACE\s+INTO)\s+\[?(?:%1)\]?(?!\w))").arg(tables), true),
             pattern(QStringLiteral(R"re(\b(?:insertRow|updateRow)\s*\(%1(?:QStringLiteral\()?"(?:%2)")re").arg(kFirstArgument, tables))};
 }
-const QString kLedgerTables = QStringLiteral("WYZJ|票据开票数据|票据");
-const QString kJournalTables = QStringLiteral("外部请求日志|外部请求占用");
+const QString kLedgerTables = QStringLiteral("WYZJ|票据开票数据|票据|外部请求占用");
+const QString kJournalTables = QStringLiteral("外部请求日志");
 
 // Every place in the code that matches, as "file:line: the match".
 QStringList matches(const Source& s, const QRegularExpression& re)
@@ -255,7 +255,9 @@ TEST(HouseRules, NoIncludeRunsUpTheFolderOrder)
 }
 
 // The receivable months (WYZJ) and the ticket books (票据, 票据开票数据)
-// change only through the ledger's guarded transitions.
+// change only through the ledger's guarded transitions; the holds of
+// outside requests on them (外部请求占用) are the ledger's too, taken and
+// given back for the journal and checked by every one of those writes.
 TEST(HouseRules, OnlyTheLedgerWritesMonthsAndTickets)
 {
     const QList<QRegularExpression> writes = writesOf(kLedgerTables);
@@ -269,8 +271,8 @@ TEST(HouseRules, OnlyTheLedgerWritesMonthsAndTickets)
                                  << listed(found);
 }
 
-// The journal of outside requests and the months and tickets its requests
-// hold change only through their one owner, src/requests.
+// The journal of outside requests changes only through its one owner,
+// src/requests.
 TEST(HouseRules, OnlyTheRequestsOwnerWritesTheJournal)
 {
     const QList<QRegularExpression> writes = writesOf(kJournalTables);

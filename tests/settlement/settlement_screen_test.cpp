@@ -247,7 +247,7 @@ TEST_F(SettlementScreenTest, ChoosingASpaceListsItsLiveRegistration)
 }
 
 // A month held by an outside request without its outcome is listed as held,
-// the request named in the column without a header and whole in the row's
+// the request named in a column headed 外部请求 and whole in the row's
 // tip, in sight within the grid; the grid keeps its columns. Once the request ends the month is listed as any other.
 TEST_F(SettlementScreenTest, AMonthHeldByAnOutsideRequestIsListedNamingTheRequest)
 {
@@ -257,6 +257,7 @@ TEST_F(SettlementScreenTest, AMonthHeldByAnOutsideRequestIsListedNamingTheReques
     chooseSpace(s, "9");
     const QString scanWhole = "扫码支付尚无结果（金额 150.00，发送于 2024-06-15 09:58:07）";
     EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果,,,");
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(0, 6), "外部请求");
     EXPECT_EQ(s->MSFlexGrid1->RowToolTip(5), scanWhole);
     EXPECT_EQ(s->MSFlexGrid1->RowToolTip(4), "");
     EXPECT_EQ(s->MSFlexGrid1->Cols(), 10);

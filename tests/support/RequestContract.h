@@ -25,6 +25,9 @@ struct FakeCarrier {
     std::optional<OutsideRequests::Delivery> inSend;
     // Nothing reaches the party (the file not written): with why.
     std::optional<QString> fails;
+    // How long the host waits for the reply (the adaptor's waitMs() in a
+    // kit returns it): the deadline of a party that never answers.
+    int waitMs = 30;
     // Called during the host's wait, once the request is carried (a reply
     // in time, a window closing, the program quitting).
     std::function<void(const OutsideRequests::Back&)> duringWait;
@@ -44,8 +47,9 @@ public:
     // The rows the request needs (months, books, a registration), in the
     // test's fresh database; called once per test before adaptor().
     virtual void seed(const QSqlDatabase& db) = 0;
-    // The party's adaptor for a request of the seeded months, its carrier
-    // `c`, as the operator `by` asks. Each call is the same request asked
+    // The party's adaptor for a request of the seeded months: the real
+    // adaptor with send() carried by `c` (return c.carry(back)) and waitMs()
+    // c.waitMs, nothing else changed. Each call is the same request asked
     // again (the same months, code and amount).
     virtual std::shared_ptr<OutsideRequests::Adaptor> adaptor(const QSqlDatabase& db, FakeCarrier& c) = 0;
     // The party's replies, as its carrier hands them over: made (with

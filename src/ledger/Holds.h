@@ -1,0 +1,41 @@
+#pragma once
+// The holds of outside requests on receivable months and tickets
+// (外部请求占用): a month or a ticket an outside request is for is held by
+// it from the moment it is recorded until it ends, and no write of the
+// ledger touches it meanwhile but one acting for that request. The ledger
+// owns the table: it takes and gives back the holds for the journal of
+// outside requests, and every guarded write of a month or a ticket checks
+// them in the same statement (notHeld()).
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Ledger::Holds {
+
+enum class Kind { Month, Ticket };
+// The kind as stored in 类别 ("月份", "票据"); always bound, never spliced.
+QString kindText(Kind k);
+
+// Takes each month or ticket for the request while no other request holds
+// it; one held meanwhile is left to its holder. Joins the caller's
+// transaction.
+void take(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 requestId);
+// The request holding it, 0 when none.
+qint64 holderOf(const QSqlDatabase& db, Kind kind, qint64 id);
+// The first of them held by a request, 0 when none.
+qint64 holderOfAny(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids);
+// Gives back everything the request holds.
+void release(const QSqlDatabase& db, qint64 requestId);
+
+// Whether another request holds `idColumn` (a row of WYZJ or 票据):
+// "EXISTS (…)" taking three values after those before it, the kind's text,
+// the row's ID when idColumn is "?", and the request the write acts for (0:
+// none).
+QString heldByOther(const QString& idColumn);
+// The guard of every write of a month or a ticket: " AND NOT " and the above.
+QString notHeld(const QString& idColumn);
+// The request holding the row, as a column of a read: "(SELECT 请求ID …)"
+// taking one value, the kind's text.
+QString holderColumn(const QString& idColumn);
+
+} // namespace Ledger::Holds
