@@ -77,8 +77,10 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
         requests_.refused(*asked.refused);
         return std::nullopt;
     }
-    if (asked.end == OutsideRequests::Asked::End::Left)
+    if (asked.end == OutsideRequests::Asked::End::Left) {
+        kept_.reset();
         return std::nullopt;
+    }
     hold(false);
     const EInvoiceOutcome outcome = EInvoiceAnswered(ReadHost(asked, WebStore::InvoiceMadeAfterNotMade));
     // The party answered after the wait but before its end was told (the

@@ -8,7 +8,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 #include "cashier/CashierStore.h"
 #include "cashier/WebServices.h"
