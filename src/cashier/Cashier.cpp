@@ -47,7 +47,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     setWindowTitle(kCaption);
     Twips::resize(this, 16320, 10080);
     openInvoicingSettings = frm开票项目设置::ShowModal;
-    电子发票处理 = [this] { return IssueEInvoice(); };
+    电子发票处理 = [this] { return roads_->IssueEInvoice(); };
     ShowVatDialog = [](frm增值税发票打印& dialog) { dialog.exec(); };
 
     tree_ = new RegistrationTreePanel(this);
@@ -65,13 +65,7 @@ frm停车费收费::frm停车费收费(QWidget* parent) : ChildForm(parent)
     Label1[19] = Picture4->Label1_19;
     Picture3 = new WhitelistPanel(this);
     Picture2 = new QrPaymentPanel(this);
-    scan_ = std::make_unique<Cashier::ScanRoad>(
-        this, Picture2, requests_,
-        Cashier::ScanRoad::Reports{[this](bool locked) { LockForPayment(locked); },
-                                   [this] { Picture4->OfferOnlineRoad(false); }, [this] { StartNewCollection(); },
-                                   [this](const Cashier::ScanOutcome& o, const WebStore::QrRecord& r) { LateScan(o, r); },
-                                   [this] { RelistHeldMonths(); }});
-    eInvoice_.late = [this](const Cashier::EInvoiceOutcome& o, const WebStore::EInvoiceRecord& r) { LateEInvoice(o, r); };
+    roads_ = std::make_unique<Cashier::WindowRoads>(*this);
     AnchorToEdges();
 
     connect(tree_, &RegistrationTreePanel::OfficeChanged, this, &frm停车费收费::收费项目设置刷新);
@@ -173,31 +167,33 @@ void frm停车费收费::Form_Load()
     MSFlexGrid1->setColAlignment(RState, FlexGrid::CenterCenter);
     MSFlexGrid1->setColAlignment(RAmount, FlexGrid::RightCenter);
 
-    scan_->readEndpoint();
-    if (eInvoice_.readEndpoint())
-        Picture4->OfferEInvoice();
+    roads_->ReadEndpoints();
     LoadPaymentMethods();
     票据类型列表();
     tree_->Combo1->setCurrentIndex(0);
     tree_->车主列表();
     收费人员刷新();
-    requests_.reconcileOffice(officeCode());
+    roads_->requests().reconcileOffice(officeCode());
 }
 
 void frm停车费收费::Command3_Click() { Unload(); }
+
+void frm停车费收费::PayByQrCode() { roads_->PayByQrCode(); }
+
+void frm停车费收费::Command16_Click() { roads_->scan().open(sheet_.preIssuedTicked(), Text1[1]->text()); }
 
 void frm停车费收费::closeEvent(QCloseEvent* e)
 {
     // A payment or an invoice asked for and not yet answered: closing
     // leaves its outcome unknown, so the operator is asked first.
-    if (exchanging() && !Exchange::mayLeave(this)) {
+    if (roads_->exchanging() && !Exchange::mayLeave(this)) {
         e->ignore();
         return;
     }
     // A scan paid and not yet recorded is money taken for months still
     // shown unpaid: the operator decides. One whose collection another desk
     // recorded meanwhile is not asked about.
-    if (scan_->paid() && scan_->stillUnrecorded() &&
+    if (scanRoad().paid() && scanRoad().stillUnrecorded() &&
         MsgBox::show(LedgerTexts::CloseWithPaidScan, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes) {
         e->ignore();
         return;

@@ -20,15 +20,11 @@
 #include "cashier/CashierStore.h"
 #include "cashier/CollectionPanel.h"
 #include "cashier/CollectionSheet.h"
-#include "cashier/EInvoiceRoad.h"
-#include "cashier/EInvoicing.h"
+#include "cashier/CashierWindowRoads.h"
 #include "cashier/RegistrationTreePanel.h"
 #include "cashier/Tickets.h"
 #include "cashier/WebServices.h"
-#include "cashier/RequestReconciliation.h"
-#include "cashier/ScanRoad.h"
 #include "cashier/WebStore.h"
-#include "requests/OutsideRequests.h"
 #include "shell/ChildForm.h"
 
 class CloseBox;
@@ -81,8 +77,7 @@ public:
     QrPaymentPanel* Picture2;
     // The QR payment by scan: a wallet payment taken holds the ticks, the
     // method and the registration as paid until its collection is recorded.
-    Cashier::ScanRoad& scanRoad() { return *scan_; }
-    const Cashier::ScanRoad& scanRoad() const { return *scan_; }
+    Cashier::ScanRoad& scanRoad() { return roads_->scan(); }
 
     // The whitelist panel "白名单同步处理".
     WhitelistPanel* Picture3;
@@ -123,7 +118,6 @@ public:
     void OpenWhitelistPanel();
     // The code scanned in the QR-payment panel paid for the ticked months.
     void PayByQrCode();
-    bool IssueEInvoice();
     // The ticket-type entries of the panel's Combo4, by position.
     const QList<Cashier::TicketEntry>& ticketEntries() const { return typeEntries_; }
 
@@ -141,13 +135,6 @@ private: // event handlers
     // with its months, or nothing shown for a garage node.
     void TreeView1_NodeClick(const RegistrationTreePanel::Choice& choice);
     void Command3_Click();
-    // Months a scan paid and no collection recorded, found at listing: they
-    // alone are ticked, the method is the scan's wallet and the collection
-    // records that scan (ScanRoad::resume). Returns its order number; empty
-    // when there is none.
-    QString ResumePaidScan(const QSqlDatabase& db);
-    // The text of a collection refused by the ledger or the registration.
-    static QString RefusalText(const CashierStore::RecordResult& r);
     // A collection refused: said (a month held by a request that can be
     // settled here, settled), the lines emptied and the months listed again.
     void CollectionRefused(const CashierStore::RecordResult& r);
@@ -174,14 +161,6 @@ private:
     void ShowRefusals(const QStringList& messages);
     void ShowReceivables();
     void ShowRowState(int row);
-    // The requests holding the listed months (or named by a payment made
-    // for them and not applied) read onto them and kept in holders_.
-    void ReadHolders(const QSqlDatabase& db, QList<Cashier::Receivable>& latest, QList<Cashier::Receivable>& open);
-    // Grid row g of a held month: the request in its 缴费日期 cell and,
-    // whole, in the row's tip.
-    void ShowHolder(int g, const Cashier::ReceivableRow& row);
-    // The requests holding the months listed, by ID.
-    QHash<qint64, OutsideRequests::Entry> holders_;
     // The sheet's lines emptied, and the panel's grid and totals with them.
     void ClearLines();
     QString officeCode() const;
@@ -197,8 +176,6 @@ private:
     // nothing when they do not match.
     std::optional<Cashier::Pairing> PairTicked();
     CashierStore::Collection CollectionOfScreen(const Cashier::Pairing& pairing) const;
-    // The electronic invoice of the paired months as the screen shows it.
-    Cashier::EInvoiceRoad::Screen EInvoiceOfScreen(const Cashier::Pairing& pairing) const;
     // The VAT dialog as the collection panel shows the ticket: its type,
     // the office, the lines, the buyer and the totals.
     void FillVatDialog(frm增值税发票打印& dialog) const;
@@ -229,48 +206,9 @@ private:
     };
     std::optional<ShownRegistration> shown_;
     RegistrationTreePanel* tree_ = nullptr;
-    // Requests to outside parties without a known outcome, or made and not
-    // applied, settled by the operator as an office is opened; and the
-    // journal every request of the window goes through before it is sent.
-    Cashier::RequestReconciliation requests_{[this] { StartNewCollection(); }};
-    // The electronic invoice.
-    Cashier::EInvoiceRoad eInvoice_{this, requests_};
-    // The collection started again from the months as they stand: the
-    // scan panel closed, the scan state and the lines cleared, the months
-    // listed again.
-    void StartNewCollection();
-    // The tree, the prepaid period and the collection panel locked while a
-    // payment is asked for or held.
-    void LockForPayment(bool locked);
-    // A collection recorded: a paid scan it recorded is done with, and the
-    // next collection starts from nothing.
-    void CollectionRecorded();
-    // An answer that came after its wait ended, recorded: said at once, and
-    // the parker's months listed again as they now stand when shown (a
-    // payment kept unapplied shown as such, an invoice that recorded the
-    // collection closing its panel).
-    void LateScan(const Cashier::ScanOutcome& outcome, const WebStore::QrRecord& record);
-    void LateEInvoice(const Cashier::EInvoiceOutcome& outcome, const WebStore::EInvoiceRecord& record);
-    // The months of registration djId listed again as they stand, when it
-    // is the one shown and no payment is awaited or held: what the listing
-    // has to tell is returned, not shown, for the answer's own box.
-    QStringList RelistAfterLateAnswer(qint64 djId);
-    // What a listing has to tell while list runs, gathered and returned,
-    // not shown.
-    QStringList ListingNotes(const std::function<void()>& list);
-    // While set, what a listing has to tell is gathered here, not shown.
-    QStringList* listingNotes_ = nullptr;
-    // A late answer said once, in one box: the database's failure before
-    // what was recorded (text), then the listing's notes it does not say
-    // already.
-    static void SayLateAnswer(QString text, const std::optional<AppError>& error, const QStringList& notes);
-    // A request (a scan, an e-invoice) left without an outcome: the months
-    // listed again as they stand (its own shown held), the lines emptied
-    // and its panel left open as it is.
-    void RelistHeldMonths();
-    // The QR payment by scan, on the panel Picture2 (made with it).
-    std::unique_ptr<Cashier::ScanRoad> scan_;
-    bool eInvoiceWaiting_ = false; // the e-invoice service's answer is awaited
-    // A web service's answer is awaited (a scan's or an invoice's).
-    bool exchanging() const { return eInvoiceWaiting_ || scan_->waiting(); }
+    // The requests to outside parties: the QR payment (on the panel
+    // Picture2) and the e-invoice, the requests left without an outcome or
+    // made and not applied, and the late answers.
+    friend class Cashier::WindowRoads;
+    std::unique_ptr<Cashier::WindowRoads> roads_;
 };

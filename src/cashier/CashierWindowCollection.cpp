@@ -36,7 +36,7 @@ using namespace CashierWindow;
 
 void frm停车费收费::Command2_Click()
 {
-    if (exchanging())
+    if (roads_->exchanging())
         return;
     const Decimal total = Decimal::val(Text2->text());
     if (total.isZero()) {
@@ -81,11 +81,14 @@ void frm停车费收费::ApplyWalletRule()
     const QString method = Picture4->Combo3->currentText();
     const bool wallet = method.contains(QStringLiteral("支付宝")) || method.contains(QStringLiteral("微信"));
     // A payment taken by scan is recorded with the collection button.
-    const bool online = wallet && scan_->offered() && !scan_->paid();
+    const bool online = wallet && roads_->scan().offered() && !roads_->scan().paid();
     Picture4->OfferOnlineRoad(online);
 }
 
-QString frm停车费收费::RefusalText(const CashierStore::RecordResult& r)
+namespace {
+
+// The text of a collection refused by the ledger or the registration.
+QString RefusalText(const CashierStore::RecordResult& r)
 {
     if (r.outcome == CashierStore::Recorded::AccountClosed)
         return LedgerTexts::AccountClosed;
@@ -98,12 +101,14 @@ QString frm停车费收费::RefusalText(const CashierStore::RecordResult& r)
     return r.refusal;
 }
 
+} // namespace
+
 void frm停车费收费::CollectionRefused(const CashierStore::RecordResult& r)
 {
     // A month held by a request of this window that can be settled now is
     // settled here and then; any other refusal is said.
     if (r.ledger && r.ledger->why == Ledger::Why::Held)
-        requests_.held(*r.ledger);
+        roads_->requests().held(*r.ledger);
     else
         MsgBox::show(RefusalText(r), MsgBox::OKOnly, MsgBox::Information);
     ClearLines();
@@ -116,11 +121,11 @@ void frm停车费收费::Command12_Click()
 {
     // The scan held here was collected meanwhile at another desk: said, and
     // this panel freed; nothing is recorded twice.
-    if (scan_->paid() && !scan_->stillUnrecorded()) {
-        const QString order = scan_->order();
+    if (roads_->scan().paid() && !roads_->scan().stillUnrecorded()) {
+        const QString order = roads_->scan().order();
         Picture4->hide();
-        StartNewCollection();
-        CollectionRecorded();
+        roads_->StartNewCollection();
+        roads_->CollectionRecorded();
         MsgBox::show(Cashier::ScanCollectedElsewhere.arg(order), MsgBox::OKOnly, MsgBox::Information);
         return;
     }
@@ -144,7 +149,7 @@ void frm停车费收费::Command12_Click()
         return;
     case Cashier::CollectionRoad::EInvoice:
         if (电子发票处理 && 电子发票处理()) {
-            CollectionRecorded();
+            roads_->CollectionRecorded();
             EndCollection();
         }
         return;
@@ -163,7 +168,7 @@ void frm停车费收费::Command12_Click()
         return;
     }
     if (PrintCashierInvoice()) {
-        CollectionRecorded();
+        roads_->CollectionRecorded();
         EndCollection();
     }
 }
@@ -179,8 +184,8 @@ bool frm停车费收费::TickedMonthsFree()
         if (holder == 0)
             continue;
         Ledger::Refusal refusal{row.r.zjId, row.r.month, Ledger::Why::Held, holder};
-        if (requests_.held(refusal))
-            StartNewCollection();
+        if (roads_->requests().held(refusal))
+            roads_->StartNewCollection();
         return false;
     }
     return true;
@@ -237,7 +242,7 @@ void frm停车费收费::RecordedWithoutPrint()
     ClearLines();
     Text2->setText(QStringLiteral("0"));
     RelistSelected();
-    CollectionRecorded();
+    roads_->CollectionRecorded();
     EndCollection();
 }
 
@@ -288,8 +293,8 @@ CashierStore::Collection frm停车费收费::CollectionOfScreen(const Cashier::P
             if (row.r.preIssued())
                 c.ownTicket << Ledger::OnOwnTicket{{row.r.zjId, row.r.amount}, {row.r.ticketBook, row.r.ticket}};
         }
-    if (scan_->paid())
-        c.scanOrder = scan_->order();
+    if (roads_->scan().paid())
+        c.scanOrder = roads_->scan().order();
     return c;
 }
 
@@ -422,15 +427,6 @@ void frm停车费收费::RelistSelected()
         return;
     const ShownRegistration shown = *shown_;
     Trap([&] { 应收列表(shown.r.登记ID, shown.office, shown.garage, shown.r.车位编号); }, ReportDescriptionInfo);
-}
-
-void frm停车费收费::StartNewCollection()
-{
-    scan_->close();
-    if (scan_->release())
-        LockForPayment(false);
-    ClearLines();
-    RelistSelected();
 }
 
 void frm停车费收费::EndCollection()

@@ -37,10 +37,8 @@ void frm停车费收费::ShowRowState(int i)
 
 void frm停车费收费::ShowRefusals(const QStringList& messages)
 {
-    if (listingNotes_) {
-        *listingNotes_ << messages;
+    if (roads_->Gathered(messages))
         return;
-    }
     for (const QString& m : messages)
         MsgBox::show(m);
 }
@@ -48,7 +46,7 @@ void frm停车费收费::ShowRefusals(const QStringList& messages)
 void frm停车费收费::MSFlexGrid1_Click()
 {
     // The months a scan paid (or is paying) stay as they are.
-    if (scan_->paid() || exchanging())
+    if (roads_->scan().paid() || roads_->exchanging())
         return;
     Picture4->hide();
     if (MSFlexGrid1->Rows() <= 1 || sheet_.rows.isEmpty())
@@ -79,16 +77,16 @@ void frm停车费收费::MSFlexGrid1_Click()
             Picture4->ShowDatesToday();
             Picture4->Open();
             if (PrintCashierInvoice()) {
-                CollectionRecorded();
+                roads_->CollectionRecorded();
                 EndCollection();
                 return;
             }
             Picture4->hide();
-            StartNewCollection();
+            roads_->StartNewCollection();
             return;
         }
-        if (requests_.settle(holder, sheet_.rows[i].r.month))
-            StartNewCollection();
+        if (roads_->requests().settle(holder, sheet_.rows[i].r.month))
+            roads_->StartNewCollection();
         return;
     }
     if (sheet_.rows[i].state == RowState::Paid)

@@ -52,7 +52,7 @@ void frm停车费收费::TreeView1_NodeClick(const RegistrationTreePanel::Choice
 
     const CashierStore::Registration& r = *choice.registration;
     // Another parker starts from the panel's defaults; a paid scan keeps its own.
-    if (r.登记ID != shownParker_ && !scan_->paid())
+    if (r.登记ID != shownParker_ && !roads_->scan().paid())
         ResetCollectionChoices();
     shownParker_ = r.登记ID;
     const QString& garageText = choice.garageText;
@@ -96,9 +96,9 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     const QString current = Months::textOf(Clock::today());
     QList<Cashier::Receivable> latest = CashierStore::latestPaidMonth(db, djId);
     QList<Cashier::Receivable> open = CashierStore::openMonths(db, djId, current);
-    ReadHolders(db, latest, open);
+    roads_->ReadHolders(db, latest, open);
     QStringList refusals = sheet_.list(latest, open, current.toInt());
-    const QString resumed = ResumePaidScan(db);
+    const QString resumed = roads_->ResumePaidScan(db);
 
     {
         const FlexGrid::RedrawOff quiet(MSFlexGrid1);
@@ -114,7 +114,7 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
             MSFlexGrid1->setTextMatrix(g, RMonth, row.r.month);
             MSFlexGrid1->setTextMatrix(g, RAmount, row.amountText());
             MSFlexGrid1->setTextMatrix(g, RPaid, row.r.paidDate);
-            ShowHolder(g, row);
+            roads_->ShowHolder(g, row);
             MSFlexGrid1->setTextMatrix(g, RAccount, row.r.account);
             MSFlexGrid1->setTextMatrix(g, RCode, row.r.code);
             MSFlexGrid1->setRowData(g, row.r.zjId);
@@ -133,67 +133,13 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     // Months a scan paid that a request holds: their collection waits for
     // that request's outcome, and the operator is told where to record it.
     for (const Cashier::ReceivableRow& row : sheet_.rows)
-        if (row.state == RowState::Held && !row.r.scanOrder.isEmpty() && holders_.contains(row.r.heldBy)) {
+        if (row.state == RowState::Held && !row.r.scanOrder.isEmpty() && roads_->holders().contains(row.r.heldBy)) {
             refusals << QStringLiteral("所选月份已扫码支付（交易单号 ") + row.r.scanOrder +
                             QStringLiteral("），其收款须待下列请求有结果后记录：") +
-                            Cashier::RequestReconciliation::heldText(row.r.month, holders_[row.r.heldBy], OutsideRequests::serverNow(DbConnection()));
+                            Cashier::RequestReconciliation::heldText(row.r.month, roads_->holders()[row.r.heldBy], OutsideRequests::serverNow(DbConnection()));
             break;
         }
     ShowRefusals(refusals);
-}
-
-void frm停车费收费::ReadHolders(const QSqlDatabase& db, QList<Cashier::Receivable>& latest, QList<Cashier::Receivable>& open)
-{
-    holders_.clear();
-    // A payment made by scan and not applied holds the months it paid
-    // here, as long as it is not settled: taken again, the payer would pay
-    // twice.
-    QHash<qint64, qint64> unapplied;
-    const QString office = shown_ && !shown_->r.管理处.trimmed().isEmpty() ? shown_->r.管理处.trimmed() : officeCode();
-    for (const OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
-        if (Cashier::RequestReconciliation::holdsMonths(e)) {
-            holders_.insert(e.id, e);
-            for (qint64 zjId : e.request.months)
-                unapplied.insert(zjId, e.id);
-        }
-    for (QList<Cashier::Receivable>* list : {&latest, &open})
-        for (Cashier::Receivable& r : *list) {
-            if (r.heldBy == 0)
-                r.heldBy = unapplied.value(r.zjId);
-            if (r.heldBy != 0 && !holders_.contains(r.heldBy))
-                holders_.insert(r.heldBy, OutsideRequests::read(db, r.heldBy));
-        }
-}
-
-void frm停车费收费::ShowHolder(int g, const Cashier::ReceivableRow& row)
-{
-    if (row.r.heldBy == 0 || !holders_.contains(row.r.heldBy)) {
-        MSFlexGrid1->setRowToolTip(g, QString());
-        return;
-    }
-    const OutsideRequests::Entry& e = holders_[row.r.heldBy];
-    if (row.r.paidDate.isEmpty()) {
-        const QString held = OutsideRequests::partyText(e.request.party) +
-                             (Cashier::RequestReconciliation::holdsMonths(e) ? QStringLiteral("未入账") : QStringLiteral("尚无结果"));
-        MSFlexGrid1->setTextMatrix(g, RPaid, held);
-        WidenColumnToText(MSFlexGrid1, RPaid, held, QFontMetrics(MSFlexGrid1->font())); // shown whole
-    }
-    MSFlexGrid1->setRowToolTip(g, Cashier::RequestReconciliation::heldText(row.r.month, e, OutsideRequests::serverNow(DbConnection())));
-}
-
-QString frm停车费收费::ResumePaidScan(const QSqlDatabase& db)
-{
-    const bool held = scan_->paid();
-    const QString order = scan_->resume(sheet_);
-    if (order.isEmpty()) {
-        // The payment held before holds nothing more: the window is free.
-        if (held && !scan_->paid())
-            LockForPayment(false);
-        return order;
-    }
-    Picture4->ChooseMethodHolding(WebStore::walletOf(db, order));
-    LockForPayment(true);
-    return order;
 }
 
 // ---- prepaid months ----
@@ -284,3 +230,48 @@ void frm停车费收费::Command4_Click()
     if (months > 0)
         预付选择(months);
 }
+
+// ---- the months held by requests ----
+
+namespace Cashier {
+
+void WindowRoads::ReadHolders(const QSqlDatabase& db, QList<Receivable>& latest, QList<Receivable>& open)
+{
+    holders_.clear();
+    // A payment made by scan and not applied holds the months it paid
+    // here, as long as it is not settled: taken again, the payer would pay
+    // twice.
+    QHash<qint64, qint64> unapplied;
+    const QString office = w_.shown_ && !w_.shown_->r.管理处.trimmed().isEmpty() ? w_.shown_->r.管理处.trimmed() : w_.officeCode();
+    for (const OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
+        if (RequestReconciliation::holdsMonths(e)) {
+            holders_.insert(e.id, e);
+            for (qint64 zjId : e.request.months)
+                unapplied.insert(zjId, e.id);
+        }
+    for (QList<Receivable>* list : {&latest, &open})
+        for (Receivable& r : *list) {
+            if (r.heldBy == 0)
+                r.heldBy = unapplied.value(r.zjId);
+            if (r.heldBy != 0 && !holders_.contains(r.heldBy))
+                holders_.insert(r.heldBy, OutsideRequests::read(db, r.heldBy));
+        }
+}
+
+void WindowRoads::ShowHolder(int g, const ReceivableRow& row)
+{
+    if (row.r.heldBy == 0 || !holders_.contains(row.r.heldBy)) {
+        w_.MSFlexGrid1->setRowToolTip(g, QString());
+        return;
+    }
+    const OutsideRequests::Entry& e = holders_[row.r.heldBy];
+    if (row.r.paidDate.isEmpty()) {
+        const QString held = OutsideRequests::partyText(e.request.party) +
+                             (RequestReconciliation::holdsMonths(e) ? QStringLiteral("未入账") : QStringLiteral("尚无结果"));
+        w_.MSFlexGrid1->setTextMatrix(g, frm停车费收费::RPaid, held);
+        WidenColumnToText(w_.MSFlexGrid1, frm停车费收费::RPaid, held, QFontMetrics(w_.MSFlexGrid1->font())); // shown whole
+    }
+    w_.MSFlexGrid1->setRowToolTip(g, RequestReconciliation::heldText(row.r.month, e, OutsideRequests::serverNow(DbConnection())));
+}
+
+} // namespace Cashier

@@ -1,44 +1,76 @@
-// The cashier window's QR payment: the screen's collection handed to the
-// scan road as a plain value, and the controls it locks.
-#include "cashier/Cashier.h"
+// The cashier window's requests to outside parties (WindowRoads): the QR
+// payment handed the screen's collection as a plain value, the controls it
+// locks, and the answers said after their wait.
+#include "cashier/CashierWindowRoads.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScopeGuard>
 
-#include "cashier/ScanRoad.h"
+#include "cashier/Cashier.h"
+#include "cashier/QrPaymentPanel.h"
 #include "ledger/LedgerTexts.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 
-void frm停车费收费::LockForPayment(bool locked)
+namespace Cashier {
+
+WindowRoads::WindowRoads(frm停车费收费& window)
+    : w_(window), requests_([this] { StartNewCollection(); }), eInvoice_(&window, requests_)
 {
-    tree_->LockForPayment(locked);
-    Frame1[3]->setEnabled(!locked);
-    Picture4->LockForPayment(locked, scan_->paid());
-    // While a service's answer is awaited the collection panel stays open
-    // as it is (开始收款 opens nothing anew meanwhile).
-    Picture4->Image4->setEnabled(!exchanging());
+    scan_ = std::make_unique<ScanRoad>(
+        &window, window.Picture2, requests_,
+        ScanRoad::Reports{[this](bool locked) { LockForPayment(locked); },
+                          [this] { w_.Picture4->OfferOnlineRoad(false); }, [this] { StartNewCollection(); },
+                          [this](const ScanOutcome& o, const WebStore::QrRecord& r) { LateScan(o, r); },
+                          [this] { RelistHeldMonths(); }});
+    eInvoice_.late = [this](const EInvoiceOutcome& o, const WebStore::EInvoiceRecord& r) { LateEInvoice(o, r); };
 }
 
-void frm停车费收费::CollectionRecorded()
+void WindowRoads::ReadEndpoints()
+{
+    scan_->readEndpoint();
+    if (eInvoice_.readEndpoint())
+        w_.Picture4->OfferEInvoice();
+}
+
+void WindowRoads::LockForPayment(bool locked)
+{
+    w_.tree_->LockForPayment(locked);
+    w_.Frame1[3]->setEnabled(!locked);
+    w_.Picture4->LockForPayment(locked, scan_->paid());
+    // While a service's answer is awaited the collection panel stays open
+    // as it is (开始收款 opens nothing anew meanwhile).
+    w_.Picture4->Image4->setEnabled(!exchanging());
+}
+
+void WindowRoads::CollectionRecorded()
 {
     if (scan_->release())
         LockForPayment(false);
     // The next collection starts without this one's remark, on paper.
-    Picture4->ForgetCollection();
-    ApplyWalletRule();
+    w_.Picture4->ForgetCollection();
+    w_.ApplyWalletRule();
 }
 
-QStringList frm停车费收费::RelistAfterLateAnswer(qint64 djId)
+void WindowRoads::StartNewCollection()
 {
-    if (exchanging() || scan_->paid() || !shown_ || shown_->r.登记ID != djId)
+    scan_->close();
+    if (scan_->release())
+        LockForPayment(false);
+    w_.ClearLines();
+    w_.RelistSelected();
+}
+
+QStringList WindowRoads::RelistAfterLateAnswer(qint64 djId)
+{
+    if (exchanging() || scan_->paid() || !w_.shown_ || w_.shown_->r.登记ID != djId)
         return {};
     return ListingNotes([this] { StartNewCollection(); });
 }
 
-QStringList frm停车费收费::ListingNotes(const std::function<void()>& list)
+QStringList WindowRoads::ListingNotes(const std::function<void()>& list)
 {
     QStringList notes;
     listingNotes_ = &notes;
@@ -47,38 +79,46 @@ QStringList frm停车费收费::ListingNotes(const std::function<void()>& list)
     return notes;
 }
 
-void frm停车费收费::SayLateAnswer(QString text, const std::optional<AppError>& error, const QStringList& notes)
+bool WindowRoads::Gathered(const QStringList& notes)
+{
+    if (!listingNotes_)
+        return false;
+    *listingNotes_ << notes;
+    return true;
+}
+
+void WindowRoads::SayLateAnswer(QString text, const std::optional<QString>& error, const QStringList& notes)
 {
     if (error)
-        text = error->description() + QLatin1Char('\n') + text;
+        text = *error + QLatin1Char('\n') + text;
     for (const QString& note : notes)
         if (!text.contains(note))
             text += QLatin1Char('\n') + note;
     MsgBox::show(text);
 }
 
-void frm停车费收费::RelistHeldMonths()
+void WindowRoads::RelistHeldMonths()
 {
-    ClearLines();
-    RelistSelected();
+    w_.ClearLines();
+    w_.RelistSelected();
 }
 
-void frm停车费收费::LateScan(const Cashier::ScanOutcome& outcome, const WebStore::QrRecord& record)
+void WindowRoads::LateScan(const ScanOutcome& outcome, const WebStore::QrRecord& record)
 {
     const QString numbers = WebStore::scanOutcome(outcome.reply.payment.交易单号, outcome.reply.payment.商户订单号);
     QString text;
     switch (outcome.kind) {
-    case Cashier::ScanOutcome::Recorded:
+    case ScanOutcome::Recorded:
         text = QStringLiteral("扫码支付的答复迟到：支付已成功（") + numbers +
                QStringLiteral("），已记在所选月份上，请选择其车位，按该笔扫码支付完成收款");
         break;
-    case Cashier::ScanOutcome::Unapplied:
-    case Cashier::ScanOutcome::NotRecorded:
+    case ScanOutcome::Unapplied:
+    case ScanOutcome::NotRecorded:
         text = QStringLiteral("扫码支付的答复迟到：") + outcome.message;
         break;
-    case Cashier::ScanOutcome::Refused:
-    case Cashier::ScanOutcome::Unknown:
-    case Cashier::ScanOutcome::Ended:
+    case ScanOutcome::Refused:
+    case ScanOutcome::Unknown:
+    case ScanOutcome::Ended:
         // Nothing new for the operator: the request was left unknown, or
         // its outcome recorded before.
         return;
@@ -91,16 +131,31 @@ void frm停车费收费::LateScan(const Cashier::ScanOutcome& outcome, const Web
     SayLateAnswer(text, outcome.error, notes);
 }
 
-void frm停车费收费::Command16_Click() { scan_->open(sheet_.preIssuedTicked(), Text1[1]->text()); }
-
-void frm停车费收费::PayByQrCode()
+void WindowRoads::PayByQrCode()
 {
-    Cashier::ScanRoad::Screen screen;
-    screen.method = Picture4->Combo3->currentText();
-    screen.office = officeCode();
-    screen.djId = shown_ ? shown_->r.登记ID : 0;
-    screen.rows = sheet_.rows;
-    screen.payer = Picture4->Text5[0]->text();
+    ScanRoad::Screen screen;
+    screen.method = w_.Picture4->Combo3->currentText();
+    screen.office = w_.officeCode();
+    screen.djId = w_.shown_ ? w_.shown_->r.登记ID : 0;
+    screen.rows = w_.sheet_.rows;
+    screen.payer = w_.Picture4->Text5[0]->text();
     screen.otherWait = eInvoiceWaiting_;
     scan_->pay(screen);
 }
+
+QString WindowRoads::ResumePaidScan(const QSqlDatabase& db)
+{
+    const bool held = scan_->paid();
+    const QString order = scan_->resume(w_.sheet_);
+    if (order.isEmpty()) {
+        // The payment held before holds nothing more: the window is free.
+        if (held && !scan_->paid())
+            LockForPayment(false);
+        return order;
+    }
+    w_.Picture4->ChooseMethodHolding(WebStore::walletOf(db, order));
+    LockForPayment(true);
+    return order;
+}
+
+} // namespace Cashier

@@ -4,26 +4,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "cashier/EInvoiceParty.h"
 #include "cashier/RequestReconciliation.h"
-#include "requests/OutsideRequests.h"
-#include "platform/Clock.h"
 #include "platform/Errors.h"
-#include "platform/ExchangeWait.h"
-#include "platform/Http.h"
+#include "requests/RequestHost.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/SystemSettings.h"
 
 namespace Cashier {
 
-EInvoiceRoad::EInvoiceRoad(QWidget* window, RequestReconciliation& requests)
-    : window_(window), requests_(requests),
-      late_(told, [this](const EInvoiceOutcome& outcome, const WebStore::EInvoiceRecord& record) {
-          if (late)
-              late(outcome, record);
-      })
-{
-}
+EInvoiceRoad::EInvoiceRoad(QWidget* window, RequestReconciliation& requests) : window_(window), requests_(requests) {}
 
 bool EInvoiceRoad::told(const EInvoiceOutcome& outcome)
 {
@@ -55,58 +46,74 @@ WebStore::EInvoiceRecord EInvoiceRoad::recordOf(const Screen& screen)
 
 std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const std::function<void(bool held)>& hold)
 {
-    const WebStore::EInvoiceRecord record = recordOf(screen);
-    const QString by = LoginState.UserCode;
-    // Before the invoice is asked for: the months checked as the recording
-    // will check them, and taken for this request.
-    OutsideRequests::Request journaled = WebStore::invoiceRequest(record, screen.months, by);
-    journaled.waitSeconds = Http::timeoutMs() / 1000 + 1;
-    const std::unique_ptr<OutsideRequests::Flight> flight =
-        requests_.journal(journaled, [&] { return WebStore::checkInvoiceMonths(DbConnection(), record); });
-    if (!flight)
-        return std::nullopt;
-    const qint64 requestId = flight->id();
-
-    // While the service answers, the window holds the months as they are.
-    // It may close during the wait, and this with it: from here on only
-    // what is on the stack is used.
-    hold(true);
+    // The host records the request, the months checked as the recording
+    // will check them and taken for it, before the invoice is asked for.
+    const auto party = std::make_shared<EInvoiceParty>(DbConnection(), recordOf(screen), screen.request, screen.months,
+                                                       LoginState.UserCode, window_, endpoint_);
+    // While the service answers, the window holds the months as they are,
+    // and an answer after the wait is kept until its end is told. The
+    // window may close during the wait, and this with it: from here on only
+    // what is on the stack is used until it is known alive.
+    party->onSent([this, &hold](qint64 id) {
+        kept_.reset();
+        kept_.emplace(id);
+        hold(true);
+    });
+    keptFor_ = party->record();
     const QPointer<QWidget> alive(window_);
-    const QString endpoint = endpoint_;
     // An answer after the wait ended is recorded against the request, once,
-    // whether the window is still there or not.
-    const Http::LateAnswer lateAnswer = late_.waitFor(alive, requestId, [requestId, record, by](const Http::Reply& reply) {
-        return EInvoiceAnswered(DbConnection(), record, reply, Clock::now(), requestId, OutsideRequests::From::Party, by);
-    }, record);
-    Http::PostResult post;
-    {
-        const Exchange::InFlight inFlight(alive, QStringLiteral("电子发票"));
-        post = Http::HttpPost(endpoint, EInvoiceBody(screen.request), 1, alive, QStringLiteral("正在等待电子发票服务答复"),
-                              lateAnswer);
-    }
-    const EInvoiceOutcome outcome =
-        EInvoiceAnswered(DbConnection(), record, post.reply, Clock::now(), requestId, OutsideRequests::From::Party, by);
-    if (post.abandoned() || !alive)
+    // whether the window is still there or not, and told while it is.
+    const OutsideRequests::LateTold lateTold = [this, record = party->record()](const OutsideRequests::Late& late) {
+        if (this->late)
+            this->late(EInvoiceAnswered(ReadHost(late, WebStore::InvoiceMadeAfterNotMade)), record);
+    };
+    OutsideRequests::Asked asked;
+    const bool ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), window_, party, lateTold); },
+                          ReportDescriptionInfo);
+    party->onSent({});
+    if (!ran || !alive)
         return std::nullopt;
+    if (asked.end == OutsideRequests::Asked::End::Refused) {
+        requests_.refused(*asked.refused);
+        return std::nullopt;
+    }
+    if (asked.end == OutsideRequests::Asked::End::Left) {
+        kept_.reset();
+        return std::nullopt;
+    }
     hold(false);
+    const EInvoiceOutcome outcome = EInvoiceAnswered(ReadHost(asked, WebStore::InvoiceMadeAfterNotMade));
     // The party answered after the wait but before its end was told (the
     // time-out's box still open): what it made is the one thing said, not
     // again as recorded before. An outcome not known is told by the window,
     // and an answer coming meanwhile is kept until it has been
     // (tellKeptAnswer).
-    if (late_.news() || outcome.kind != EInvoiceOutcome::Unknown)
-        if (tellKeptAnswer())
-            return std::nullopt;
+    if (tellKept())
+        return std::nullopt;
+    if (outcome.kind != EInvoiceOutcome::Unknown)
+        kept_.reset();
     return outcome;
+}
+
+bool EInvoiceRoad::tellKept()
+{
+    const std::optional<OutsideRequests::Late> late = kept_ ? kept_->take() : std::nullopt;
+    if (!late)
+        return false;
+    const EInvoiceOutcome news = EInvoiceAnswered(ReadHost(*late, WebStore::InvoiceMadeAfterNotMade));
+    if (!told(news))
+        return false;
+    kept_.reset();
+    if (this->late)
+        this->late(news, keptFor_);
+    return true;
 }
 
 bool EInvoiceRoad::tellKeptAnswer()
 {
-    const auto kept = late_.waitEnded();
-    if (!kept)
-        return false;
-    late_.tell(*kept);
-    return true;
+    const bool told = tellKept();
+    kept_.reset();
+    return told;
 }
 
 } // namespace Cashier

@@ -1,19 +1,21 @@
 #pragma once
 // The cashier's electronic invoice: the service's address read as the
-// window opens; an invoice of the screen's collection journaled, asked of
-// the service and recorded with its collection. What it needs of the
-// window comes as a plain value (EInvoiceRoad::Screen); what the operator
-// is told comes back in the outcome, except a request the journal refuses,
-// which RequestReconciliation::journal tells.
+// window opens; an invoice of the screen's collection asked of the service
+// through the request host (EInvoiceParty) and recorded with its
+// collection. What it needs of the window comes as a plain value
+// (EInvoiceRoad::Screen); what the operator is told comes back in the
+// outcome, except a request the journal refuses, which
+// RequestReconciliation::refused tells.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
+#include "requests/RequestHost.h"
+
 #include "cashier/CashierStore.h"
 #include "cashier/EInvoicing.h"
-#include "cashier/LateAnswers.h"
 #include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
 
@@ -41,7 +43,8 @@ public:
     };
 
     // window: the cashier window, which waits for the service and may close
-    // during the wait; requests: the journal's way in.
+    // during the wait; requests: where a request refused before sending is
+    // told.
     EInvoiceRoad(QWidget* window, RequestReconciliation& requests);
     EInvoiceRoad(const EInvoiceRoad&) = delete;
     EInvoiceRoad& operator=(const EInvoiceRoad&) = delete;
@@ -75,11 +78,17 @@ public:
 private:
     // Whether a late outcome is news for the operator, told in its own box.
     static bool told(const EInvoiceOutcome& outcome);
+    // The answer kept while the wait's end was told, when it is news: told
+    // now (true), and no more kept.
+    bool tellKept();
 
     QWidget* window_;
     RequestReconciliation& requests_;
     QString endpoint_;
-    LateAnswers<EInvoiceOutcome, WebStore::EInvoiceRecord> late_;
+    // Late answers to the request whose wait's end is being told, kept; and
+    // its collection.
+    std::optional<OutsideRequests::HoldLate> kept_;
+    WebStore::EInvoiceRecord keptFor_;
 };
 
 } // namespace Cashier

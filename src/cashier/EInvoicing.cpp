@@ -31,107 +31,41 @@ QString EInvoiceBookType(const QStringList& ticketTypes)
     return {};
 }
 
-namespace {
-
-using OutsideRequests::State;
-
-
-} // namespace
-
-EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record, const EInvoiceReply& reply,
-                                   const QDateTime& now, qint64 requestId, OutsideRequests::From from, const QString& by)
+EInvoiceOutcome EInvoiceAnswered(const HostOutcome& read)
 {
-    record.code = reply.code;
-    record.number = reply.number;
-    record.pdfUrl = reply.pdfUrl;
-    record.qrUrl = reply.qrUrl;
-    record.now = now;
-    const QString issued = QStringLiteral("电子发票已开具（发票代码 ") + reply.code + QStringLiteral("，发票号码 ") +
-                           reply.number + QStringLiteral("），");
     EInvoiceOutcome out;
-    out.issued = WebStore::invoiceOutcome(reply.code, reply.number);
-    try {
-        const WebStore::EInvoiceResult result = WebStore::保存电子发票信息(db, record, requestId, from, by);
-        if (result.ended) {
-            out.kind = EInvoiceOutcome::Ended;
-            out.message = issued + Cashier::RecordedBefore(result.recorded);
-            return out;
-        }
-        out.ticketId = result.ticketId;
-        if (result.outcome == WebStore::Written::MonthTaken) {
-            out.kind = EInvoiceOutcome::MonthTaken;
-            const QString why = !result.refusal ? QStringLiteral("所选月份未能入账（") + result.failure + QStringLiteral("）")
-                                : !result.refusal->month.isEmpty()
-                                    ? RefusalReason(*result.refusal)
-                                    : QStringLiteral("该车位登记已在其他收费点结账或注销");
-            out.message = issued + QStringLiteral("但") + why +
-                          QStringLiteral("，本次收款未记录：该发票已记为未入账，请把该发票做红冲处理");
-            return out;
-        }
-        out.kind = EInvoiceOutcome::Recorded;
-    } catch (const AppError& e) {
+    out.error = read.error;
+    const QString issued = QStringLiteral("电子发票已开具（发票代码 ") + read.made.invoiceCode +
+                           QStringLiteral("，发票号码 ") + read.made.invoiceNumber + QStringLiteral("），");
+    if (!read.made.isEmpty())
+        out.issued = WebStore::invoiceOutcome(read.made.invoiceCode, read.made.invoiceNumber);
+    switch (read.kind) {
+    case HostOutcome::Applied: out.kind = EInvoiceOutcome::Recorded; return out;
+    case HostOutcome::Unapplied: {
+        out.kind = EInvoiceOutcome::MonthTaken;
+        const QString why = !read.refusal ? QStringLiteral("所选月份未能入账（") + read.failure + QStringLiteral("）")
+                            : !read.refusal->month.isEmpty() ? RefusalReason(*read.refusal)
+                                                             : QStringLiteral("该车位登记已在其他收费点结账或注销");
+        out.message = issued + QStringLiteral("但") + why +
+                      QStringLiteral("，本次收款未记录：该发票已记为未入账，请把该发票做红冲处理");
+        return out;
+    }
+    case HostOutcome::Kept:
+    case HostOutcome::Ended:
+        out.kind = EInvoiceOutcome::Ended;
+        out.message = (read.made.isEmpty() ? QString() : issued) + RecordedBefore(read.recorded);
+        return out;
+    case HostOutcome::NotRecorded:
         out.kind = EInvoiceOutcome::NotRecorded;
-        out.error = e;
         // The driver kept the invoice's numbers on the request.
         out.message = issued + QStringLiteral("但收款未能记录，请核对后把该发票做红冲处理");
-    }
-    return out;
-}
-
-EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const Http::Reply& reply,
-                                 const QDateTime& now, qint64 requestId, OutsideRequests::From from, const QString& by)
-{
-    EInvoiceOutcome out;
-    const auto end = [&](State to, const QString& outcome) {
-        try {
-            const OutsideRequests::Reply said{to == State::Refused ? OutsideRequests::Said::NotMade
-                                                                   : OutsideRequests::Said::Nothing,
-                                              outcome};
-            const OutsideRequests::EndResult r = OutsideRequests::reply(db, requestId, from, said, {}, by, now).end;
-            if (r.ended != OutsideRequests::Ended::Moved && from == OutsideRequests::From::Party &&
-                r.entry.state != State::Unknown) {
-                // A late answer (or another desk) recorded it meanwhile.
-                out.kind = EInvoiceOutcome::Ended;
-                out.message = Cashier::RecordedBefore(r.entry);
-            }
-        } catch (const AppError& e) {
-            out.error = e;
-        }
-    };
-    if (!reply.ok()) {
-        if (reply.outcome == Http::Reply::Failed && reply.unsent) {
-            out.message = EInvoiceFailed;
-            end(State::Refused, QStringLiteral("未发出：") + reply.error);
-            return out;
-        }
-        out.kind = EInvoiceOutcome::Unknown;
-        if (reply.outcome != Http::Reply::Abandoned)
-            out.message = EInvoiceOutcomeUnknown;
-        end(State::Unknown, reply.error);
         return out;
+    case HostOutcome::NotMade:
+    case HostOutcome::NotSent: out.message = EInvoiceFailed; return out;
+    case HostOutcome::Unknown: break;
     }
-    const std::optional<QString> decoded = Http::replyText(reply);
-    if (!decoded) {
-        // Bytes that are no text say nothing sure.
-        out.kind = EInvoiceOutcome::Unknown;
-        out.message = EInvoiceOutcomeUnknown;
-        end(State::Unknown, QStringLiteral("答复无法识别"));
-        return out;
-    }
-    const QString answer = *decoded;
-    const EInvoiceReply read = ReadEInvoiceReply(answer);
-    if (read.issued)
-        return 电子发票开具成功处理(db, record, read, now, requestId, from, by);
-    // A reply that says it succeeded, yet names no invoice, or says
-    // nothing, leaves the invoice unknown; any other is the service's refusal.
-    if (answer.trimmed().isEmpty() || answer.contains(QStringLiteral("成功"))) {
-        out.kind = EInvoiceOutcome::Unknown;
-        out.message = EInvoiceOutcomeUnknown;
-        end(State::Unknown, answer.left(200));
-        return out;
-    }
-    out.message = EInvoiceFailed;
-    end(State::Refused, answer.left(200));
+    out.kind = EInvoiceOutcome::Unknown;
+    out.message = EInvoiceOutcomeUnknown;
     return out;
 }
 

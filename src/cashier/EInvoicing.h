@@ -1,9 +1,9 @@
 #pragma once
 // The e-invoice between the cashier window and its store: what the window
 // shows (the registration row's account and contract, the ticket types)
-// read as plain values, and the service's answer read and recorded with
-// the collection. Nothing here shows a box or reads a widget: what the
-// operator is told comes back in the outcome.
+// read as plain values, and what the request host made of the service's
+// answer, said in the invoice's words. Nothing here shows a box or reads a
+// widget: what the operator is told comes back in the outcome.
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -11,11 +11,9 @@
 #include <QVariant>
 #include <optional>
 
+#include "cashier/HostOutcome.h"
 #include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
-#include "requests/RequestDriver.h"
-#include "platform/Errors.h"
-#include "platform/Http.h"
 
 namespace Cashier {
 
@@ -46,25 +44,15 @@ struct EInvoiceOutcome {
     // The box to show; empty when recorded.
     QString message;
     // The database's failure, reported before the message.
-    std::optional<AppError> error;
-    qint64 ticketId = 0;
+    std::optional<QString> error;
     // The invoice issued, as the operator reads it; empty when none was.
     QString issued = {};
 };
 
-// 电子发票开具成功处理: the invoice the service issued (reply) recorded as
-// a ticket with the collection of record, stamped now, and the journal's
-// request `requestId` (as `event` comes to it) done with it.
-EInvoiceOutcome 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record, const EInvoiceReply& reply,
-                                   const QDateTime& now, qint64 requestId, OutsideRequests::From from,
-                                   const QString& by);
-
-// The service's answer (or its absence) to the request `requestId`: an
-// invoice issued goes on to 电子发票开具成功处理; a refusal, or a failure
-// before anything was sent, refuses the request (NotIssued with the
-// failure's text); anything else leaves it unknown.
-EInvoiceOutcome EInvoiceAnswered(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const Http::Reply& reply,
-                                 const QDateTime& now, qint64 requestId, OutsideRequests::From from,
-                                 const QString& by);
+// What the operator is told of an e-invoice, as the host's outcome reads
+// (ReadHost): an invoice issued recorded with its collection, or kept
+// unapplied; a refusal, or a failure before anything was sent (NotIssued);
+// anything else unknown.
+EInvoiceOutcome EInvoiceAnswered(const HostOutcome& read);
 
 } // namespace Cashier

@@ -333,17 +333,8 @@ bool RequestReconciliation::settleUnapplied(const Entry& e)
     return true;
 }
 
-std::unique_ptr<OutsideRequests::Flight> RequestReconciliation::journal(const OutsideRequests::Request& r,
-                                                                        const OutsideRequests::Check& check)
+void RequestReconciliation::refused(const OutsideRequests::NotSent& refused)
 {
-    std::unique_ptr<OutsideRequests::Flight> flight;
-    if (!Trap([&] { flight = WebStore::journal(DbConnection(), r, Clock::now(), check); },
-              ReportDescriptionInfo))
-        return nullptr;
-    if (!flight->refused())
-        return flight;
-    const OutsideRequests::NotSent refused = *flight->refused();
-    flight.reset();
     const std::optional<Ledger::Refusal>& refusal = refused.refusal;
     if (refusal && refusal->why == Ledger::Why::Held) {
         // One whose outcome can be recorded now (unknown, its wait surely
@@ -351,11 +342,10 @@ std::unique_ptr<OutsideRequests::Flight> RequestReconciliation::journal(const Ou
         // waiting at another desk is left to it, and said so.
         if (held(*refusal))
             startNewCollection_();
-        return nullptr;
+        return;
     }
     MsgBox::show(refused.text);
     startNewCollection_();
-    return nullptr;
 }
 
 } // namespace Cashier

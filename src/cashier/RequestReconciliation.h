@@ -6,12 +6,11 @@
 // operator from what the party's own records show, and recorded through the
 // stores (WebStore, CashierStore), which end the request in the journal.
 //
-// Also the one way the cashier journals a request before it is sent: a
-// month held by an open request of its own is settled here and then.
+// Also where a request the journal refused before sending is told: a month
+// held by an open request of its own is settled here and then.
 #include <QDateTime>
 #include <QString>
 #include <functional>
-#include <memory>
 
 #include "requests/RequestDriver.h"
 
@@ -62,13 +61,11 @@ public:
     // put it off (or the database failed).
     bool settle(qint64 id, const QString& month);
 
-    // The request journaled with its months held, before it is sent: its
-    // flight; none when the journal refused it (a month taken, re-priced,
-    // held by another request, or an amount other than the months bill),
-    // the operator told (or the holding request settled here, when it can
-    // be) and a new collection started.
-    std::unique_ptr<OutsideRequests::Flight> journal(const OutsideRequests::Request& r,
-                                                     const OutsideRequests::Check& check);
+    // A request refused before it was sent (a month taken, re-priced, held
+    // by another request, or an amount other than the months bill): the
+    // operator told (or the holding request settled here, when it can be)
+    // and a new collection started.
+    void refused(const OutsideRequests::NotSent& refused);
 
 private:
     // Each returns false when the operator put the request off (or the

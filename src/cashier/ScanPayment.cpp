@@ -4,17 +4,7 @@
 
 namespace Cashier {
 
-namespace {
-
 using OutsideRequests::State;
-
-
-QString numbersOf(const QrPayment& p)
-{
-    return QStringLiteral("交易单号 ") + p.交易单号 + QStringLiteral("，商户订单号 ") + p.商户订单号;
-}
-
-} // namespace
 
 QString RefusalReason(const Ledger::Refusal& r)
 {
@@ -31,111 +21,57 @@ QString RefusalReason(const Ledger::Refusal& r)
     }
 }
 
-namespace {
-
-ScanOutcome recordPaid(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, WebStore::QrRecord record,
-                       const QrOutcome& read, const QString& by, const QDateTime& at)
+ScanOutcome ScanAnswered(const HostOutcome& read, const QrOutcome& heard)
 {
     ScanOutcome out;
-    out.reply = read;
-    record.payment = read.payment;
-    const QString numbers = numbersOf(read.payment);
-    try {
-        const WebStore::ScanRecorded written = WebStore::recordScan(db, requestId, from, record, by, at);
-        switch (written.kind) {
-        case WebStore::ScanRecorded::Applied:
-            out.kind = ScanOutcome::Recorded;
-            out.message = read.message;
-            return out;
-        case WebStore::ScanRecorded::Unapplied:
-            out.kind = ScanOutcome::Unapplied;
-            out.message = QStringLiteral("支付已成功（") + numbers + QStringLiteral("），但") +
-                          (written.refusal ? RefusalReason(*written.refusal)
-                                           : QStringLiteral("所选月份未能入账（") + written.failure + QStringLiteral("）")) +
-                          QStringLiteral("，该笔款项已记为未入账：") + SettleUnappliedHere;
-            return out;
-        case WebStore::ScanRecorded::Ended:
-            out.kind = ScanOutcome::Ended;
-            out.message = QStringLiteral("支付已成功（") + numbers + QStringLiteral("），") + RecordedBefore(written.recorded);
-            return out;
-        case WebStore::ScanRecorded::Kept:
-            out.kind = ScanOutcome::Unapplied;
-            out.message = QStringLiteral("支付已成功（") + numbers +
-                          QStringLiteral("），但该请求此前登记的是另一笔结果，该笔款项已记为未入账：") + SettleUnappliedHere;
-            return out;
-        }
-    } catch (const AppError& e) {
-        // The driver kept the numbers on the request, for the operator to
-        // record them later.
-        out.error = e;
+    out.reply = heard;
+    out.error = read.error;
+    if (out.reply.payment.交易单号.isEmpty() && !read.made.isEmpty()) {
+        out.reply.payment.交易单号 = read.made.order;
+        out.reply.payment.商户订单号 = read.made.merchantOrder;
     }
-    out.kind = ScanOutcome::NotRecorded;
-    out.message = QStringLiteral("支付已成功，但交易记录未能保存（") + numbers +
-                  QStringLiteral("），该笔支付已列为结果待核对：请记下单号，在该车位的月份列表中点击其月份，按单号登记");
-    return out;
-}
-
-} // namespace
-
-ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const Http::Reply& reply,
-                         WebStore::QrRecord record, const QString& money, const QString& by, const QDateTime& at)
-{
-    ScanOutcome out;
-    const auto end = [&](State to, const QString& outcome) {
-        try {
-            const OutsideRequests::Reply said{to == State::Refused ? OutsideRequests::Said::NotMade
-                                                                   : OutsideRequests::Said::Nothing,
-                                              outcome};
-            const OutsideRequests::EndResult r = OutsideRequests::reply(db, requestId, from, said, {}, by, at).end;
-            if (r.ended != OutsideRequests::Ended::Moved && from == OutsideRequests::From::Party &&
-                r.entry.state != State::Unknown) {
-                // A late answer (or another desk) recorded it meanwhile.
-                out.kind = ScanOutcome::Ended;
-                out.message = RecordedBefore(r.entry);
-            }
-        } catch (const AppError& e) {
-            out.error = e;
-        }
-    };
-    if (!reply.ok()) {
-        if (reply.outcome == Http::Reply::Failed && reply.unsent) {
-            out.kind = ScanOutcome::Refused;
-            out.message = ScanNotSent;
-            end(State::Refused, QStringLiteral("未发出：") + reply.error);
-            return out;
-        }
-        out.kind = ScanOutcome::Unknown;
-        if (reply.outcome != Http::Reply::Abandoned)
-            out.message = ScanOutcomeUnknown;
-        end(State::Unknown, reply.error);
-        return out;
-    }
-    // Bytes that are no text say nothing sure: the outcome is unknown.
-    const std::optional<QString> decoded = Http::replyText(reply);
-    const QString text = decoded.value_or(QString());
-    const QrOutcome read = decoded ? ReadQrReply(text, money) : UndecodableQrReply();
-    out.reply = read;
+    const QString numbers = WebStore::scanOutcome(read.made.order, read.made.merchantOrder);
     switch (read.kind) {
-    case QrOutcome::Paid: return recordPaid(db, requestId, from, record, read, by, at);
-    case QrOutcome::Refused:
-    case QrOutcome::BadCode:
+    case HostOutcome::Applied:
+        out.kind = ScanOutcome::Recorded;
+        out.message = heard.message;
+        return out;
+    case HostOutcome::Unapplied:
+        out.kind = ScanOutcome::Unapplied;
+        out.message = QStringLiteral("支付已成功（") + numbers + QStringLiteral("），但") +
+                      (read.refusal ? RefusalReason(*read.refusal)
+                                    : QStringLiteral("所选月份未能入账（") + read.failure + QStringLiteral("）")) +
+                      QStringLiteral("，该笔款项已记为未入账：") + SettleUnappliedHere;
+        return out;
+    case HostOutcome::Kept:
+        out.kind = ScanOutcome::Unapplied;
+        out.message = QStringLiteral("支付已成功（") + numbers +
+                      QStringLiteral("），但该请求此前登记的是另一笔结果，该笔款项已记为未入账：") + SettleUnappliedHere;
+        return out;
+    case HostOutcome::Ended:
+        out.kind = ScanOutcome::Ended;
+        out.message = read.made.isEmpty() ? RecordedBefore(read.recorded)
+                                          : QStringLiteral("支付已成功（") + numbers + QStringLiteral("），") +
+                                                RecordedBefore(read.recorded);
+        return out;
+    case HostOutcome::NotRecorded:
+        out.kind = ScanOutcome::NotRecorded;
+        out.message = QStringLiteral("支付已成功，但交易记录未能保存（") + numbers +
+                      QStringLiteral("），该笔支付已列为结果待核对：请记下单号，在该车位的月份列表中点击其月份，按单号登记");
+        return out;
+    case HostOutcome::NotMade:
         out.kind = ScanOutcome::Refused;
-        out.message = read.message;
-        end(State::Refused, QString::number(read.code));
+        out.message = heard.message;
         return out;
-    case QrOutcome::NoReply:
-        out.kind = ScanOutcome::Unknown;
-        out.message = ScanOutcomeUnknown;
-        end(State::Unknown, QStringLiteral("空答复"));
+    case HostOutcome::NotSent:
+        out.kind = ScanOutcome::Refused;
+        out.message = ScanNotSent;
         return out;
-    case QrOutcome::OtherCode:
-    case QrOutcome::WrongAmount:
-    case QrOutcome::Unreadable:
-        out.kind = ScanOutcome::Unknown;
-        out.message = read.message;
-        end(State::Unknown, NormalisedReply(text).left(200));
-        return out;
+    case HostOutcome::Unknown: break;
     }
+    // No reply, an empty one, or one that says nothing sure (its own words).
+    out.kind = ScanOutcome::Unknown;
+    out.message = heard.kind == QrOutcome::NoReply ? ScanOutcomeUnknown : heard.message;
     return out;
 }
 

@@ -1,19 +1,18 @@
 #pragma once
-// The QR payment as an outside request: the service's answer (in time,
-// late, or none) read and recorded against the request's journal row, each
-// answer at most once. Nothing here shows a box or reads a widget: what the
-// operator is told comes back in the outcome.
+// The QR payment as the operator is told of it: what the request host made
+// of the service's answer (in time, late, or none), said in the payment's
+// words. Nothing here shows a box or reads a widget: what the operator is
+// told comes back in the outcome.
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
+#include "cashier/HostOutcome.h"
 #include "cashier/WebServices.h"
 #include "cashier/WebStore.h"
 #include "requests/OutsideRequests.h"
-#include "platform/Errors.h"
-#include "platform/Http.h"
 
 namespace Cashier {
 
@@ -39,16 +38,13 @@ struct ScanOutcome {
     Kind kind = Unknown;
     QrOutcome reply;  // the reply as read (kind NoReply when there was none)
     QString message;  // the box to show; empty for none
-    std::optional<AppError> error; // the database's failure, reported before the message
+    std::optional<QString> error; // the database's failure, reported before the message
 };
 
-// The answer `reply` (or its absence: a time-out, the wait abandoned) to
-// the journal's request `requestId` (as `event` comes to it), for
-// the payment `record` of `money` (the text sent): the payment recorded, or
-// the request refused or left unknown.
-ScanOutcome ScanAnswered(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from,
-                         const Http::Reply& reply, WebStore::QrRecord record, const QString& money, const QString& by,
-                         const QDateTime& at);
+// What the operator is told of a scan, as the host's outcome reads
+// (ReadHost): heard is the service's reply to the post itself, as read (for
+// a late answer none: its numbers are the outcome's).
+ScanOutcome ScanAnswered(const HostOutcome& read, const QrOutcome& heard = {});
 
 // What the operator is told of a request whose outcome was recorded before
 // (by this desk, or by another): what it was, with the numbers; with

@@ -4,15 +4,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "cashier/QrPaymentParty.h"
 #include "cashier/QrPaymentPanel.h"
 #include "cashier/RequestReconciliation.h"
 #include "cashier/WebServices.h"
-#include "requests/OutsideRequests.h"
-#include "platform/Clock.h"
 #include "platform/Errors.h"
-#include "platform/ExchangeWait.h"
-#include "platform/Http.h"
 #include "platform/MsgBox.h"
+#include "requests/RequestHost.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "shell/SystemSettings.h"
@@ -20,11 +18,7 @@
 namespace Cashier {
 
 ScanRoad::ScanRoad(QWidget* window, QrPaymentPanel* panel, RequestReconciliation& requests, Reports reports)
-    : window_(window), panel_(panel), requests_(requests), reports_(std::move(reports)),
-      late_(told, [this](const ScanOutcome& outcome, const WebStore::QrRecord& record) {
-          if (reports_.late)
-              reports_.late(outcome, record);
-      })
+    : window_(window), panel_(panel), requests_(requests), reports_(std::move(reports))
 {
 }
 
@@ -75,73 +69,78 @@ void ScanRoad::pay(const Screen& screen)
         panel_->ScanAgain();
         return;
     }
-    WebStore::QrRecord record = recordOf(screen, wallet);
+    const WebStore::QrRecord record = recordOf(screen, wallet);
     // The amount asked is what the ticked months bill, as the journal takes
     // them; a panel showing another amount is from another collection.
-    record.payment.金额 = WebStore::listedTotal(record);
-    const QString money = record.payment.金额.toString(2);
-    if (record.months.isEmpty() || Decimal::parse(panel_->Amount().trimmed()) != record.payment.金额) {
+    if (record.months.isEmpty() || Decimal::parse(panel_->Amount().trimmed()) != WebStore::listedTotal(record)) {
         MsgBox::show(QStringLiteral("所选月份已变动，请重新开始收款"));
         reports_.newCollection();
         return;
     }
-    OutsideRequests::Request request = WebStore::scanRequest(record, code, screen.payer, LoginState.UserCode);
-    request.waitSeconds = Http::timeoutMs() / 1000 + 1;
-    // The months checked as the recording will check them, and taken for
-    // this request, before the money is asked for.
-    const std::unique_ptr<OutsideRequests::Flight> flight =
-        requests_.journal(request, [&] { return WebStore::checkScanMonths(DbConnection(), record); });
-    if (!flight)
-        return;
-    const qint64 requestId = flight->id();
-
+    // The host records the request, the months checked as the recording
+    // will check them and taken for it, before the money is asked for.
+    const auto party = std::make_shared<QrPaymentParty>(DbConnection(), record, code, screen.payer, LoginState.UserCode,
+                                                        window_, endpoint_);
     // While the service answers, the scan box and the months stay as they
-    // are. The window may close during the wait, and this with it: from
-    // here on only what is on the stack is used until it is known alive.
-    waiting_ = true;
-    panel_->HoldCode(true);
-    reports_.lock(true);
+    // are, and an answer after the wait is kept until its end is told. The
+    // window may close during the wait, and this with it: from here on only
+    // what is on the stack is used until it is known alive.
+    std::optional<OutsideRequests::HoldLate> hold;
+    party->onSent([this, &hold](qint64 id) {
+        hold.emplace(id);
+        waiting_ = true;
+        panel_->HoldCode(true);
+        reports_.lock(true);
+    });
     const QPointer<QWidget> alive(window_);
-    const QString endpoint = endpoint_;
-    const QString by = LoginState.UserCode;
     // An answer after the wait ended is recorded against the request, once,
-    // whether the window is still there or not.
-    const Http::LateAnswer late = late_.waitFor(alive, requestId, [requestId, record, money, by](const Http::Reply& reply) {
-        return ScanAnswered(DbConnection(), requestId, OutsideRequests::From::Party, reply, record, money, by, Clock::now());
-    }, record);
-    Http::PostResult post;
-    {
-        const Exchange::InFlight inFlight(alive, QStringLiteral("扫码支付"));
-        post = Http::HttpPost(endpoint, QrPayBody(wallet, money, code, screen.office), 1, alive,
-                              QStringLiteral("正在等待扫码支付服务答复"), late);
+    // whether the window is still there or not, and told while it is.
+    const OutsideRequests::LateTold lateTold = [this, record = party->record()](const OutsideRequests::Late& late) {
+        if (reports_.late)
+            reports_.late(ScanAnswered(ReadHost(late, WebStore::ScanMadeAfterNotMade)), record);
+    };
+    OutsideRequests::Asked asked;
+    const bool ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), window_, party, lateTold); },
+                          ReportDescriptionInfo);
+    party->onSent({});
+    if (!ran || !alive)
+        return;
+    if (asked.end == OutsideRequests::Asked::End::Refused) {
+        requests_.refused(*asked.refused);
+        return;
     }
-    const ScanOutcome outcome =
-        ScanAnswered(DbConnection(), requestId, OutsideRequests::From::Party, post.reply, record, money, by, Clock::now());
-    if (post.abandoned() || !alive)
+    if (asked.end == OutsideRequests::Asked::End::Left)
         return;
     waiting_ = false;
     panel_->HoldCode(false);
     reports_.lock(false);
+    const ScanOutcome outcome = ScanAnswered(ReadHost(asked, WebStore::ScanMadeAfterNotMade), party->heard());
     // The party answered after the wait but before its end was told (the
     // time-out's boxes still open, the wait's own or the outcome's): what it
     // made is the one thing said, in their place, not again as recorded
     // before.
-    const auto tellLate = [this] {
-        const auto late = late_.waitEnded();
-        if (!late)
-            return false;
-        panel_->hide();
-        late_.tell(*late);
-        return true;
-    };
-    if (late_.news() && tellLate())
+    if (tellKept(hold, party->record()))
         return;
-    answered(outcome, post.reply.ok() ? Http::replyText(post.reply).value_or(QString()) : QString());
-    if (!alive || tellLate())
+    answered(outcome, party->heardText());
+    if (!alive || tellKept(hold, party->record()))
         return;
     // The months are the request's now: shown held, ticked by nothing.
     if (outcome.kind == ScanOutcome::Unknown && reports_.held)
         reports_.held();
+}
+
+bool ScanRoad::tellKept(std::optional<OutsideRequests::HoldLate>& hold, const WebStore::QrRecord& record)
+{
+    const std::optional<OutsideRequests::Late> late = hold ? hold->take() : std::nullopt;
+    if (!late)
+        return false;
+    const ScanOutcome news = ScanAnswered(ReadHost(*late, WebStore::ScanMadeAfterNotMade));
+    if (!told(news))
+        return false;
+    panel_->hide();
+    if (reports_.late)
+        reports_.late(news, record);
+    return true;
 }
 
 bool ScanRoad::told(const ScanOutcome& outcome)
@@ -153,7 +152,7 @@ bool ScanRoad::told(const ScanOutcome& outcome)
 void ScanRoad::answered(const ScanOutcome& outcome, const QString& reply)
 {
     if (outcome.error)
-        ReportDescriptionInfo(*outcome.error);
+        MsgBox::show(*outcome.error, MsgBox::OKOnly, MsgBox::Information);
     switch (outcome.kind) {
     case ScanOutcome::Recorded:
         panel_->ShowReply(NormalisedReply(reply));

@@ -1,7 +1,8 @@
 #pragma once
 // The cashier's QR payment by scan: the service's address read as the
 // window opens; the panel opened for the ticked months, the scanned code
-// journaled, asked of the service and its answer recorded; a payment taken
+// asked of the service through the request host (QrPaymentParty) and its
+// outcome shown; a payment taken
 // holds the months, the method and the registration until their collection
 // is recorded (which records the scan) or a new collection is started. A
 // paid scan left unrecorded is resumed when its months are listed again.
@@ -17,10 +18,10 @@
 #include <optional>
 
 #include "cashier/CollectionSheet.h"
-#include "cashier/LateAnswers.h"
 #include "cashier/ScanPayment.h"
 #include "cashier/WebStore.h"
 #include "common/Decimal.h"
+#include "requests/RequestHost.h"
 
 class QWidget;
 class QrPaymentPanel;
@@ -60,8 +61,8 @@ public:
     };
 
     // window: the cashier window, which waits for the service and may close
-    // during the wait; panel: its QR-payment panel; requests: the journal's
-    // way in.
+    // during the wait; panel: its QR-payment panel; requests: where a
+    // request refused before sending is told.
     ScanRoad(QWidget* window, QrPaymentPanel* panel, RequestReconciliation& requests, Reports reports);
     ScanRoad(const ScanRoad&) = delete;
     ScanRoad& operator=(const ScanRoad&) = delete;
@@ -108,6 +109,9 @@ private:
     void answered(const ScanOutcome& outcome, const QString& reply);
     // Whether a late outcome is news for the operator, told in its own box.
     static bool told(const ScanOutcome& outcome);
+    // The answer kept while the wait's end was told (hold), when it is news:
+    // told now in that end's place (true).
+    bool tellKept(std::optional<OutsideRequests::HoldLate>& hold, const WebStore::QrRecord& record);
     void taken(const QrPayment& payment);
 
     QWidget* window_;
@@ -118,7 +122,6 @@ private:
     bool paid_ = false;
     QString order_;
     bool waiting_ = false;
-    LateAnswers<ScanOutcome, WebStore::QrRecord> late_;
 };
 
 } // namespace Cashier

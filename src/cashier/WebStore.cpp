@@ -1,5 +1,6 @@
 #include "cashier/WebStore.h"
 
+#include "cashier/HostOutcome.h"
 #include "cashier/ScanPayment.h"
 
 #include <QSqlQuery>
@@ -74,28 +75,6 @@ Ledger::Result stampMonths(const QSqlDatabase& db, qint64 djId, const QList<Ledg
     return std::nullopt;
 }
 
-// The months collected on the invoice (an e-invoice is never pre-issued),
-// in a savepoint: refused, or failing, the invoice stays recorded for no
-// month and result says why. The request whose answer this is takes its
-// own held months.
-void collectOnInvoice(const QSqlDatabase& db, const EInvoiceRecord& r, EInvoiceResult& result, qint64 requestId)
-{
-    Sql::Transaction months(db);
-    CashierStore::Collection collected = r.c;
-    collected.preIssue = false;
-    collected.requestId = requestId;
-    try {
-        if (!CashierStore::accountOpen(db, r.c.djId))
-            result.refusal = Ledger::Refusal{0, QString(), Ledger::Why::AccountSettled};
-        else
-            result.refusal = CashierStore::处理WYZJ数据(db, collected, {r.code, r.number});
-        if (!result.refusal)
-            months.commit();
-    } catch (const AppError& e) {
-        result.failure = e.description();
-    }
-}
-
 } // namespace
 
 Ledger::Result checkScanMonths(const QSqlDatabase& db, const QrRecord& r)
@@ -143,8 +122,6 @@ OutsideRequests::Request scanRequest(const QrRecord& r, const QString& code, con
     return q;
 }
 
-const QString kMadeAfterNotMade = QStringLiteral("此前已登记为没有扣款");
-
 QString walletOfRequest(const OutsideRequests::Entry& e) { return e.request.code.section(QLatin1Char(' '), 0, 0); }
 
 QString scanOutcome(const QString& order, const QString& merchantOrder)
@@ -161,45 +138,82 @@ OutsideRequests::Made madeOf(const Cashier::QrPayment& p)
     return m;
 }
 
-ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const QrRecord& r,
-                        const QString& by, const QDateTime& at)
+namespace {
+
+// A payment's record from the numbers on its request's row, with the
+// amount it was asked for.
+QrRecord paidAsOnRow(const OutsideRequests::Entry& row)
 {
-    ScanRecorded out;
-    out.outcome = scanOutcome(r.payment.交易单号, r.payment.商户订单号);
-    // Only at the amounts listed, which together are what was paid.
-    const bool sameAmount = listedTotal(r) == r.payment.金额 && r.listed.size() == r.months.size();
-    const OutsideRequests::Reply paid{OutsideRequests::Said::Made, out.outcome, madeOf(r.payment)};
+    QrRecord r;
+    r.officeCode = row.request.office;
+    r.wallet = walletOfRequest(row);
+    r.djId = row.request.registrationId;
+    r.months = row.request.months;
+    r.payment.交易单号 = row.made.order;
+    r.payment.商户订单号 = row.made.merchantOrder;
+    r.payment.交易时间 = row.made.paidAt.isValid() ? Sql::dateTimeText(row.made.paidAt) : QString();
+    r.payment.金额 = row.request.amount;
+    return r;
+}
+
+} // namespace
+
+OutsideRequests::Apply scanApply(const QSqlDatabase& db, const QrRecord& r)
+{
     OutsideRequests::Apply answer;
-    answer.afterNotMade = kMadeAfterNotMade;
-    // Every payment made has its transaction row, applied or not.
-    answer.keep = [&](const OutsideRequests::Entry&) { insertScanRow(db, r); };
-    answer.apply = [&](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
-        if (!sameAmount)
+    answer.afterNotMade = ScanMadeAfterNotMade;
+    // Every payment made has its transaction row, applied or not: the one
+    // read, or the one whose numbers the row holds when they are others.
+    answer.keep = [db, r](const OutsideRequests::Entry& row) {
+        if (row.made.order.isEmpty() || row.made.order == r.payment.交易单号) {
+            insertScanRow(db, r);
+            return;
+        }
+        QrRecord onRow = paidAsOnRow(row);
+        onRow.listed = r.listed;
+        insertScanRow(db, onRow);
+    };
+    answer.apply = [db, r](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
+        // Only at the amounts listed, which together are what was paid.
+        const Decimal paid = row.made.order == r.payment.交易单号 ? r.payment.金额 : row.request.amount;
+        if (listedTotal(r) != paid || r.listed.size() != r.months.size())
             return OutsideRequests::NotApplied{std::nullopt, QStringLiteral("所选月份的应收合计与支付金额不符")};
-        if (Ledger::Result refused = stampMonths(db, r.djId, seenOf(r), r.payment.交易单号, r.payment.商户订单号, row.id))
+        if (Ledger::Result refused = stampMonths(db, r.djId, seenOf(r), row.made.order, row.made.merchantOrder, row.id))
             return OutsideRequests::NotApplied{refused, Cashier::RefusalReason(*refused)};
         return std::nullopt;
     };
-    const OutsideRequests::Answered answered = OutsideRequests::reply(db, requestId, from, paid, answer, by, at);
+    return answer;
+}
+
+ScanRecorded scanRecorded(const OutsideRequests::Answered& answered, const QString& outcome)
+{
+    OutsideRequests::Asked asked;
+    asked.end = OutsideRequests::Asked::End::Answered;
+    asked.reply.said = OutsideRequests::Said::Made;
+    asked.answered = answered;
+    const Cashier::HostOutcome read = Cashier::ReadHost(asked, ScanMadeAfterNotMade);
+    ScanRecorded out;
     out.recorded = answered.end.entry;
-    switch (answered.end.ended) {
-    case OutsideRequests::Ended::AlreadySo: out.kind = ScanRecorded::Ended; return out;
-    case OutsideRequests::Ended::Kept: out.kind = ScanRecorded::Kept; return out;
-    case OutsideRequests::Ended::Moved: break;
-    }
-    out.outcome = answered.end.entry.outcome;
-    if (answered.notApplied) {
-        out.kind = ScanRecorded::Unapplied;
-        out.refusal = answered.notApplied->refusal;
-        if (!out.refusal)
-            out.failure = answered.notApplied->why;
-    } else if (answered.end.unapplied) {
-        out.kind = ScanRecorded::Unapplied;
-        out.failure = kMadeAfterNotMade;
-    } else {
-        out.kind = ScanRecorded::Applied;
+    out.outcome = read.kind == Cashier::HostOutcome::Ended || read.kind == Cashier::HostOutcome::Kept
+                      ? outcome
+                      : answered.end.entry.outcome;
+    out.refusal = read.refusal;
+    out.failure = read.failure;
+    switch (read.kind) {
+    case Cashier::HostOutcome::Ended: out.kind = ScanRecorded::Ended; break;
+    case Cashier::HostOutcome::Kept: out.kind = ScanRecorded::Kept; break;
+    case Cashier::HostOutcome::Unapplied: out.kind = ScanRecorded::Unapplied; break;
+    default: out.kind = ScanRecorded::Applied; break;
     }
     return out;
+}
+
+ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const QrRecord& r,
+                        const QString& by, const QDateTime& at)
+{
+    const QString outcome = scanOutcome(r.payment.交易单号, r.payment.商户订单号);
+    const OutsideRequests::Reply paid{OutsideRequests::Said::Made, outcome, madeOf(r.payment)};
+    return scanRecorded(OutsideRequests::reply(db, requestId, from, paid, scanApply(db, r), by, at), outcome);
 }
 
 Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
@@ -288,18 +302,7 @@ OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideReq
     // be recorded) stands over "not made": it has its transaction row.
     OutsideRequests::Apply kept;
     if (scan)
-        kept.keep = [&](const OutsideRequests::Entry& row) {
-            QrRecord r;
-            r.officeCode = row.request.office;
-            r.wallet = walletOfRequest(row);
-            r.djId = row.request.registrationId;
-            r.months = row.request.months;
-            r.payment.交易单号 = row.made.order;
-            r.payment.商户订单号 = row.made.merchantOrder;
-            r.payment.交易时间 = row.made.paidAt.isValid() ? Sql::dateTimeText(row.made.paidAt) : QString();
-            r.payment.金额 = row.request.amount;
-            insertScanRow(db, r);
-        };
+        kept.keep = [&](const OutsideRequests::Entry& row) { insertScanRow(db, paidAsOnRow(row)); };
     return OutsideRequests::reply(db, e.id, OutsideRequests::From::Operator,
                                   {OutsideRequests::Said::NotMade,
                                    QStringLiteral("核对：没有") + (scan ? QStringLiteral("扣款") : QStringLiteral("开具"))},
@@ -355,15 +358,28 @@ Ledger::Result checkInvoiceMonths(const QSqlDatabase& db, const EInvoiceRecord& 
     return CashierStore::处理WYZJ数据(db, collected, {QStringLiteral("?"), QStringLiteral("?")});
 }
 
-EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r, qint64 requestId,
-                               OutsideRequests::From from, const QString& by)
+OutsideRequests::Apply 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& record)
 {
-    const CashierStore::Collection& c = r.c;
-    EInvoiceResult result;
-    // The ticket is new: a code and number recorded before is refused by
-    // the unique index and takes the whole recording back.
-    const auto recordTicket = [&] {
-        result.ticketId = TicketStock::recordIssued(
+    // The invoice as the request's row names it.
+    const auto onRow = [record](const OutsideRequests::Entry& row) {
+        EInvoiceRecord r = record;
+        if (row.made.invoiceCode != r.code || row.made.invoiceNumber != r.number) {
+            r.code = row.made.invoiceCode;
+            r.number = row.made.invoiceNumber;
+            r.pdfUrl.clear();
+            r.qrUrl.clear();
+        }
+        return r;
+    };
+    OutsideRequests::Apply answer;
+    answer.afterNotMade = InvoiceMadeAfterNotMade;
+    // The invoice issued is recorded whatever becomes of its months. The
+    // ticket is new: a code and number recorded before is refused by the
+    // unique index and takes the whole recording back.
+    answer.keep = [db, onRow](const OutsideRequests::Entry& row) {
+        const EInvoiceRecord r = onRow(row);
+        const CashierStore::Collection& c = r.c;
+        const qint64 ticketId = TicketStock::recordIssued(
             db, r.code, r.bookType, r.now,
             {{QStringLiteral("票据编号"), r.number},
              {QStringLiteral("入库单编号"), r.code},
@@ -388,56 +404,33 @@ EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRe
              {QStringLiteral("PDFURL"), Sql::nullIfEmpty(r.pdfUrl)},
              {QStringLiteral("SPURL"), Sql::nullIfEmpty(r.qrUrl)}});
         // The line's amount is stored as on a printed ticket: its tax counted once.
-        TicketStock::addLines(db, r.code, r.number, result.ticketId, CashierStore::ticketLines(c.lines, false));
+        TicketStock::addLines(db, r.code, r.number, ticketId, CashierStore::ticketLines(c.lines, false));
     };
-    if (!requestId) {
-        Sql::Transaction tx(db, Sql::Transaction::Write);
-        recordTicket();
-        collectOnInvoice(db, r, result, 0);
-        if (result.refusal || !result.failure.isEmpty())
-            result.outcome = Written::MonthTaken;
-        tx.commit();
-        return result;
-    }
-    OutsideRequests::Reply issued{OutsideRequests::Said::Made, invoiceOutcome(r.code, r.number)};
-    issued.made.invoiceCode = r.code;
-    issued.made.invoiceNumber = r.number;
-    const QString notIssuedBefore = QStringLiteral("此前已登记为没有开具");
-    OutsideRequests::Apply answer;
-    answer.afterNotMade = notIssuedBefore;
-    // The invoice issued is recorded whatever becomes of its months.
-    answer.keep = [&](const OutsideRequests::Entry&) { recordTicket(); };
-    answer.apply = [&](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
-        collectOnInvoice(db, r, result, row.id);
-        if (result.refusal)
-            return OutsideRequests::NotApplied{result.refusal, result.refusal->month.isEmpty()
-                                                                   ? QStringLiteral("该车位登记已在其他收费点结账或注销")
-                                                                   : Cashier::RefusalReason(*result.refusal)};
-        if (!result.failure.isEmpty())
-            return OutsideRequests::NotApplied{std::nullopt, result.failure};
+    // The months collected on the invoice (an e-invoice is never
+    // pre-issued), in a savepoint: refused, or failing, the invoice stays
+    // recorded for no month. The request whose answer this is takes its own
+    // held months.
+    answer.apply = [db, onRow](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
+        const EInvoiceRecord r = onRow(row);
+        Sql::Transaction months(db);
+        CashierStore::Collection collected = r.c;
+        collected.preIssue = false;
+        collected.requestId = row.id;
+        try {
+            if (!CashierStore::accountOpen(db, r.c.djId))
+                return OutsideRequests::NotApplied{Ledger::Refusal{0, QString(), Ledger::Why::AccountSettled},
+                                                   QStringLiteral("该车位登记已在其他收费点结账或注销")};
+            if (const Ledger::Result refused = CashierStore::处理WYZJ数据(db, collected, {r.code, r.number}))
+                return OutsideRequests::NotApplied{refused, refused->month.isEmpty()
+                                                                ? QStringLiteral("该车位登记已在其他收费点结账或注销")
+                                                                : Cashier::RefusalReason(*refused)};
+            months.commit();
+        } catch (const AppError& e) {
+            return OutsideRequests::NotApplied{std::nullopt, e.description()};
+        }
         return std::nullopt;
     };
-    const OutsideRequests::Answered answered = OutsideRequests::reply(db, requestId, from, issued, answer, by, r.now);
-    if (answered.end.ended != OutsideRequests::Ended::Moved) {
-        // Ended already: the same invoice changes nothing, another is kept.
-        EInvoiceResult already;
-        already.ended = true;
-        already.ticketId = result.ticketId;
-        already.recorded = answered.end.entry;
-        return already;
-    }
-    if (answered.end.unapplied) {
-        result.outcome = Written::MonthTaken;
-        if (!answered.notApplied)
-            result.failure = notIssuedBefore;
-    }
-    return result;
-}
-
-std::unique_ptr<OutsideRequests::Flight> journal(const QSqlDatabase& db, const OutsideRequests::Request& r,
-                                                 const QDateTime& at, const OutsideRequests::Check& check)
-{
-    return std::make_unique<OutsideRequests::Flight>(db, r, at, check);
+    return answer;
 }
 
 } // namespace WebStore

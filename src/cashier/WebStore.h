@@ -8,7 +8,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 #include "cashier/CashierStore.h"
 #include "cashier/WebServices.h"
@@ -48,12 +47,6 @@ OutsideRequests::Request scanRequest(const QrRecord& r, const QString& code, con
                                      const QString& operatorCode);
 // What the months of the record were listed at, together.
 Decimal listedTotal(const QrRecord& r);
-// Journals a scan's or an e-invoice's request as sent at `at`, before it
-// is sent: its months checked by `check` and held, in a write of its own;
-// in flight from then on (see RequestDriver.h), or refused() and nothing
-// may be sent. Throws AppError on a database failure.
-std::unique_ptr<OutsideRequests::Flight> journal(const QSqlDatabase& db, const OutsideRequests::Request& r,
-                                                 const QDateTime& at, const OutsideRequests::Check& check);
 // What each of these months bills now.
 QHash<qint64, Decimal> listedNow(const QSqlDatabase& db, const QList<qint64>& months);
 // The wallet and the scanned code back from a scan request's code.
@@ -75,14 +68,23 @@ struct ScanRecorded {
 };
 // The made numbers of a payment.
 OutsideRequests::Made madeOf(const Cashier::QrPayment& p);
+// How a scan's payment (r, its payment as the service told it) is kept and
+// applied for its request: the transaction row (微信交易记录) whatever the
+// ledger says of the months (of the numbers on the request's row when they
+// are others than r's), and the order numbers on the months when it lets
+// them all at the amounts listed (else on none: unapplied, also when the
+// database fails on them).
+OutsideRequests::Apply scanApply(const QSqlDatabase& db, const QrRecord& r);
+// Why a payment made after "not made" was recorded is unapplied.
+inline const QString ScanMadeAfterNotMade = QStringLiteral("此前已登记为没有扣款");
+// What the journal's answer to a payment left written; outcome: what the
+// row would say of it, kept when nothing was written.
+ScanRecorded scanRecorded(const OutsideRequests::Answered& answered, const QString& outcome);
 // A payment the service made for the journal's request `requestId` (or the
-// operator found made), in one transaction: the transaction row (微信交易
-// 记录) whatever the ledger says of the months, the order numbers on the
-// months when it lets them all at the amounts listed (else on none:
-// unapplied, also when the database fails on them or "not made" was
-// recorded before), and the request done with what was recorded, by the
-// journal's table. Throws AppError on any other database failure (and when
-// the order is on record for another request), nothing written.
+// operator found made), in one transaction: kept and applied by scanApply,
+// the request done with what was recorded, by the journal's table. Throws
+// AppError on any other database failure (and when the order is on record
+// for another request), nothing written.
 ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const QrRecord& r,
                         const QString& by, const QDateTime& at);
 // An unapplied payment put on its months now (the order numbers on each,
@@ -138,25 +140,16 @@ struct EInvoiceRecord {
     QVariant contract; // Null or the customer code
     QDateTime now;
 };
-struct EInvoiceResult {
-    Written outcome = Written::Done; // MonthTaken: recorded unapplied
-    qint64 ticketId = 0;
-    std::optional<Ledger::Refusal> refusal; // why unapplied, when the ledger said
-    QString failure; // why unapplied, when the database failed on the months
-    bool ended = false; // the request had ended already: nothing written
-    OutsideRequests::Entry recorded; // the row as it stands when it had ended
-};
-// The book (when its code is new), the ticket with its links and its lines,
-// and the collected months with their shares, in one transaction; with a
-// journal request (requestId not 0, seen in one of the states seen) the
-// request done in the same transaction. The invoice is recorded whatever
-// the ledger says of the months: a month refused (or the account closed)
-// leaves the ticket and its lines with no month collected on it, the
-// request done and unapplied (MonthTaken); so does a database failure on
-// the months. Throws AppError on any other database failure (an invoice
-// recorded before among them), nothing written.
-EInvoiceResult 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r, qint64 requestId = 0,
-                               OutsideRequests::From from = OutsideRequests::From::Party, const QString& by = {});
+// How an issued e-invoice (r with its code, number and addresses as the
+// service told them) is kept and applied for its request: the book (when
+// its code is new), the ticket with its links and lines (the code and number
+// on the request's row), whatever the ledger says of the months; the
+// collected months with their shares when the ledger lets them, else none
+// (unapplied, also when the database fails on them or the account is
+// closed). A code and number recorded before is refused by the database.
+OutsideRequests::Apply 保存电子发票信息(const QSqlDatabase& db, const EInvoiceRecord& r);
+// Why an invoice issued after "not issued" was recorded is unapplied.
+inline const QString InvoiceMadeAfterNotMade = QStringLiteral("此前已登记为没有开具");
 // The months of an e-invoice's collection checked as its recording will
 // check them (the journal's check before the invoice is asked for), taken
 // back whatever they say.

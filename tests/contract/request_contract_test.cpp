@@ -128,10 +128,14 @@ std::unique_ptr<Kit> makeTaxPrintKit();
 std::unique_ptr<Kit> makeTaxRefundKit();
 
 // The kits of the parties, each built anew for a test.
+std::unique_ptr<Kit> makeQrPaymentKit();
+std::unique_ptr<Kit> makeEInvoiceKit();
 const Contract::NamedKit kKits[] = {
     {"TaxPrint", makeTaxPrintKit},
     {"TaxRefund", makeTaxRefundKit},
     {"TestWallet", [] { return std::unique_ptr<Kit>(new TestWalletKit); }},
+    {"QrPayment", makeQrPaymentKit},
+    {"EInvoice", makeEInvoiceKit},
 };
 
 // ---- The contract ----
@@ -377,10 +381,13 @@ void RequestContract::failedWrite(Row r)
     FakeCarrier carrier;
     if (r == Row::Refused)
         carrier.inSend = kit->notMade();
-    if (r == Row::Sent) {
-        blockTheBooks(true);
-        carrier.inSend = kit->made(1);
-    }
+    // The books fail once the request is recorded (a party's dry run of its
+    // months writes them too), as the reply comes in time.
+    if (r == Row::Sent)
+        carrier.duringWait = [this](const Back& b) {
+            blockTheBooks(true);
+            b(kit->made(1));
+        };
     const Asked asked = ask(carrier);
     // The caller learns it was not recorded: an error, or kept unapplied.
     if (r == Row::Sent) {

@@ -1,0 +1,51 @@
+#pragma once
+// The e-invoice as a party of the request host: the invoice of the paired
+// months posted to the e-invoice service; its reply read (issued with its
+// code and number, refused, or nothing sure) and an invoice issued kept as
+// a ticket of the suite and applied as the collection of its months.
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+#include "cashier/WebCarrier.h"
+#include "cashier/WebServices.h"
+#include "cashier/WebStore.h"
+#include "requests/RequestHost.h"
+
+namespace Cashier {
+
+class EInvoiceParty : public OutsideRequests::Adaptor {
+public:
+    // record: the collection recorded with the invoice; invoice: what the
+    // service is asked; months: the ticked months (ZJ_ID); owner: the window
+    // that waits.
+    EInvoiceParty(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const EInvoiceRequest& invoice,
+                  const QList<qint64>& months, const QString& by, QObject* owner, const QString& endpoint);
+
+    static OutsideRequests::PartyTexts texts();
+    OutsideRequests::Party party() const override;
+    OutsideRequests::Request request() const override;
+    OutsideRequests::Check check() const override;
+    // The same months of the same registration asked for again.
+    bool same(const OutsideRequests::Entry& earlier) const override;
+    int waitMs() const override;
+    QString waitText() const override;
+    OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
+    OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
+    OutsideRequests::Apply apply() override;
+
+    // Told the request's ID as it is sent.
+    void onSent(std::function<void(qint64 id)> sent) { carrier_.carried = std::move(sent); }
+    const WebStore::EInvoiceRecord& record() const { return record_; }
+
+private:
+    QSqlDatabase db_;
+    WebStore::EInvoiceRecord record_;
+    EInvoiceRequest invoice_;
+    QList<qint64> months_;
+    QString by_;
+    WebCarrier carrier_;
+    std::optional<EInvoiceReply> issued_; // the last invoice read
+};
+
+} // namespace Cashier

@@ -1,0 +1,91 @@
+// The QR payment as a party of the request host; see QrPaymentParty.h.
+#include "cashier/QrPaymentParty.h"
+
+#include <algorithm>
+
+namespace Cashier {
+
+QrPaymentParty::QrPaymentParty(const QSqlDatabase& db, const WebStore::QrRecord& record, const QString& code,
+                               const QString& payer, const QString& by, QObject* owner, const QString& endpoint)
+    : db_(db), record_(record), code_(code), payer_(payer), by_(by),
+      carrier_(owner, endpoint, QStringLiteral("正在等待扫码支付服务答复"))
+{
+    // The amount asked is what the months bill, as the journal takes them.
+    record_.payment.金额 = WebStore::listedTotal(record_);
+}
+
+OutsideRequests::PartyTexts QrPaymentParty::texts()
+{
+    using OutsideRequests::Party;
+    return {OutsideRequests::partyText(Party::QrPayment), OutsideRequests::settledIn(Party::QrPayment, false),
+            OutsideRequests::settledIn(Party::QrPayment, true)};
+}
+
+OutsideRequests::Party QrPaymentParty::party() const { return OutsideRequests::Registration<QrPaymentParty>::party(); }
+
+OutsideRequests::Request QrPaymentParty::request() const
+{
+    return WebStore::scanRequest(record_, code_, payer_, by_);
+}
+
+OutsideRequests::Check QrPaymentParty::check() const
+{
+    return [db = db_, record = record_] { return WebStore::checkScanMonths(db, record); };
+}
+
+bool QrPaymentParty::same(const OutsideRequests::Entry& earlier) const
+{
+    QList<qint64> theirs = earlier.request.months, ours = record_.months;
+    std::sort(theirs.begin(), theirs.end());
+    std::sort(ours.begin(), ours.end());
+    return earlier.request.party == party() && earlier.request.registrationId == record_.djId && theirs == ours;
+}
+
+int QrPaymentParty::waitMs() const { return Http::timeoutMs(); }
+
+QString QrPaymentParty::waitText() const { return QStringLiteral("正在等待扫码支付服务答复"); }
+
+OutsideRequests::Sending QrPaymentParty::send(const OutsideRequests::Back& back)
+{
+    return carrier_.carry(back, QrPayBody(WalletOf(record_.wallet), money(), code_, record_.officeCode));
+}
+
+OutsideRequests::Reply QrPaymentParty::read(const OutsideRequests::Delivery& d)
+{
+    using OutsideRequests::Said;
+    const QString text = WebCarrier::textOf(d);
+    const QrOutcome read = ReadQrReply(text, money());
+    switch (read.kind) {
+    case QrOutcome::Paid: {
+        paid_ = read.payment;
+        OutsideRequests::Reply paid{Said::Made, WebStore::scanOutcome(read.payment.交易单号, read.payment.商户订单号)};
+        paid.made = WebStore::madeOf(read.payment);
+        return paid;
+    }
+    case QrOutcome::Refused:
+    case QrOutcome::BadCode: return {Said::NotMade, QString::number(read.code)};
+    case QrOutcome::NoReply: return {Said::Nothing, QStringLiteral("空答复")};
+    case QrOutcome::OtherCode:
+    case QrOutcome::WrongAmount:
+    case QrOutcome::Unreadable: break;
+    }
+    return {Said::Nothing, NormalisedReply(text).left(200)};
+}
+
+OutsideRequests::Apply QrPaymentParty::apply()
+{
+    WebStore::QrRecord paid = record_;
+    if (paid_)
+        paid.payment = *paid_;
+    return WebStore::scanApply(db_, paid);
+}
+
+QrOutcome QrPaymentParty::heard() const
+{
+    if (!carrier_.ran().ok())
+        return {};
+    const std::optional<QString> text = carrier_.ranText();
+    return text ? ReadQrReply(*text, money()) : UndecodableQrReply();
+}
+
+} // namespace Cashier
