@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QMetaObject>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/Clock.h"
@@ -81,7 +82,10 @@ void Reception::late(const Delivery& d)
         // Nothing sure says nothing new of a request already left unknown.
         if (l.reply.said == Said::Nothing)
             return;
-        l.answered = reply(db, id, From::Party, l.reply, adaptor->apply(), by, Clock::now());
+        // Matched by the window that asked, while it is there.
+        l.toMatch = owner && told && adaptor->matchedFirst(l.reply);
+        if (!l.toMatch)
+            l.answered = reply(db, id, From::Party, l.reply, adaptor->apply(), by, Clock::now());
     } catch (const AppError& e) {
         l.error = e.description();
     }
@@ -117,6 +121,8 @@ void Back::operator()(const Delivery& d) const
 
 qint64 Back::requestId() const { return r_ ? r_->id : 0; }
 
+QString Adaptor::leftText(bool windowClosed) const { return Host::leftText(windowClosed); }
+
 QString Host::leftText(bool windowClosed)
 {
     return windowClosed ? QStringLiteral("等待答复时窗口关闭") : QStringLiteral("未得到答复");
@@ -141,6 +147,39 @@ Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said sa
         r.made = a.sentFor(e);
     return reply(db, e.id, From::Operator, r, a.apply(), a.request().operatorCode, at);
 }
+
+namespace {
+
+// What the run came to, written on its row: the reply read (the party's
+// delivery, or nothing sure), or unknown without one.
+void endRun(Asked& run, Flight& flight, Adaptor& a, const Reception& reception, bool left)
+{
+    if (reception.got && (reception.got->came || !left)) {
+        run.end = Asked::End::Answered;
+        run.reply = reception.got->came ? a.read(*reception.got) : noReply(*reception.got);
+        // Nothing sure leaves it unknown with what came, as a reply does.
+        if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())
+            run.reply.outcome = a.leftText(false);
+        run.toMatch = a.matchedFirst(run.reply);
+        try {
+            if (run.toMatch)
+                flight.handOver();
+            else
+                run.answered = flight.replied(run.reply, a.apply());
+        } catch (const AppError& e) {
+            run.error = e.description();
+        }
+    } else {
+        run.end = left ? Asked::End::Left : Asked::End::Unknown;
+        try {
+            flight.leave(a.leftText(left));
+        } catch (const AppError&) {
+            // Left sent: the end of its wait by the database's clock lists it.
+        }
+    }
+}
+
+} // namespace
 
 Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told)
 {
@@ -200,6 +239,13 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
         if (!reception->got && !sending.waited && alive) {
             Exchange::Wait wait(owner, a->waitText());
             reception->wait = &wait;
+            // Let go by the operator (a close insisted on), the wait ends.
+            QTimer letGo;
+            QObject::connect(&letGo, &QTimer::timeout, [&] {
+                if (inFlight.letGo())
+                    wait.answer();
+            });
+            letGo.start(100);
             const Exchange::End end = wait.wait(a->waitMs());
             reception->wait = nullptr;
             left = end == Exchange::End::Abandoned;
@@ -209,25 +255,7 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
             run.putOff = parents->putOff();
     }
 
-    if (reception->got && (reception->got->came || !left)) {
-        run.end = Asked::End::Answered;
-        run.reply = reception->got->came ? a->read(*reception->got) : noReply(*reception->got);
-        // Nothing sure leaves it unknown with what came, as a reply does.
-        if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())
-            run.reply.outcome = leftText(false);
-        try {
-            run.answered = flight.replied(run.reply, a->apply());
-        } catch (const AppError& e) {
-            run.error = e.description();
-        }
-    } else {
-        run.end = left ? Asked::End::Left : Asked::End::Unknown;
-        try {
-            flight.leave(leftText(left));
-        } catch (const AppError&) {
-            // Left sent: the end of its wait by the database's clock lists it.
-        }
-    }
+    endRun(run, flight, *a, *reception, left);
     reception->running = false;
     for (const Delivery& d : std::exchange(reception->afterRun, {}))
         reception->late(d);
