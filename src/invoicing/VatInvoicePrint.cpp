@@ -11,13 +11,12 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include "invoicing/InvoicingStore.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "invoicing/VatProgram.h"
 #include "invoicing/VatStore.h"
-#include "requests/OutsideRequests.h"
+#include "requests/RequestHost.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -38,11 +37,6 @@ const QString kCaption = QStringLiteral("增值税发票打印");
 const QString kTypeFile = QStringLiteral("ZPDYPJLX.INI");
 const QString kVersionFile = QStringLiteral("商品编码版本号.BBH");
 const QString kCallerCashier = QStringLiteral("前台收款");
-constexpr int kPollMs = 250;
-// What a file's row says when it goes without an answer: the dialog gone
-// during its wait, or otherwise.
-const QString kLeftWaiting = QStringLiteral("等待开票结果时窗口关闭");
-const QString kNoResult = QStringLiteral("开票软件没有回写开票结果");
 
 QString programFile(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
 
@@ -67,19 +61,13 @@ bool writeProgramFile(const QString& name, const QByteArray& bytes)
 
 } // namespace
 
-QLabel* frm增值税发票打印::Label1At(int i, const QString& caption, double l, double t, double w)
+frm增值税发票打印::frm增值税发票打印(QWidget* parent, std::shared_ptr<VatProgram> program)
+    : QDialog(parent), program_(program ? std::move(program) : std::make_shared<FileVatProgram>())
 {
-    Label1[i] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), i), caption, l, t, w);
-    return Label1[i];
-}
-
-frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* program) : QDialog(parent)
-{
-    if (!program) {
-        ownProgram_ = std::make_unique<FileVatProgram>();
-        program = ownProgram_.get();
-    }
-    program_ = program;
+    // The caption Label1(i), placed in twips.
+    const auto Label1At = [this](int i, const QString& caption, double l, double t, double w) {
+        Label1[i] = Ui::label(this, Ui::indexed(QStringLiteral("Label1"), i), caption, l, t, w);
+    };
     setObjectName(QStringLiteral("frm增值税发票打印"));
     setWindowTitle(kCaption);
     setModal(true);
@@ -113,17 +101,23 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, VatProgram* 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frm增值税发票打印::Combo1_Click);
     connect(Command8, &QPushButton::clicked, this, &frm增值税发票打印::Command8_Click);
     connect(Command1, &QPushButton::clicked, this, &frm增值税发票打印::Command1_Click);
-    connect(Command5, &QPushButton::clicked, this, &frm增值税发票打印::Command5_Click);
-    connect(Command3, &QPushButton::clicked, this, &frm增值税发票打印::Command3_Click);
+    connect(Command5, &QPushButton::clicked, this, &frm增值税发票打印::ManualExport);
+    connect(Command3, &QPushButton::clicked, this, [this] { reject(); });
     connect(Picture1, &TicketLocationPanel::BooksWanted, this, &frm增值税发票打印::LocationFailed);
     connect(Picture1, &TicketLocationPanel::CompleteClicked, this, &frm增值税发票打印::Command2_Click);
     connect(Picture1, &TicketLocationPanel::ExportFailedClicked, this, &frm增值税发票打印::Command7_Click);
-    look_ = new QTimer(this);
-    look_->setInterval(LookMs);
-    connect(look_, &QTimer::timeout, this, &frm增值税发票打印::LookAtWriteBack);
 }
 
-frm增值税发票打印::~frm增值税发票打印() = default;
+frm增值税发票打印::~frm增值税发票打印()
+{
+    // Gone with a print located and not completed: the file is left unknown.
+    if (party_ && party_->open())
+        try {
+            party_->notCompleted(LoginState.UserCode);
+        } catch (const std::exception&) {
+            // Left as it stands: listed once its wait is surely over.
+        }
+}
 
 void frm增值税发票打印::Form_Load()
 {
@@ -162,23 +156,18 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
     // The lines' item names show whole.
     WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()), {1}, 1);
     // On opening, once: the late results lying in the write-back directory,
-    // then the office's files whose outcome is still not known; from then on
-    // the directory is looked at while the dialog is open.
+    // then the office's files whose outcome is still not known.
     if (!listed_) {
         listed_ = true;
         const QPointer<frm增值税发票打印> self(this);
-        writeBack_ = OfficeWriteBack();
-        if (!writeBack_.isEmpty() && WriteBackChanged(writeBack_))
-            TakeLateResults(writeBack_);
+        const QString writeBack = OfficeWriteBack();
+        if (!writeBack.isEmpty())
+            TakeLateResults(writeBack);
         if (!self)
             return;
         ListUnknownFiles();
-        if (!self)
-            return;
-        if (!writeBack_.isEmpty() && Command1->isEnabled())
-            TakeOwnLateResult(writeBack_);
-        if (self)
-            look_->start();
+        if (self && !writeBack.isEmpty() && Command1->isEnabled())
+            TakeOwnLateResult(writeBack);
     }
 }
 
@@ -318,50 +307,31 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
     return e;
 }
 
-bool frm增值税发票打印::建立接口文件(bool manual, const Export& e)
+std::shared_ptr<VatFileParty> frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
-    adopted_ = false;
-    printed_.clear();
-    dirs_ = e.dirs;
-    numbering_ = e.numbering;
+    const std::shared_ptr<VatFileParty> party = PartyOfScreen();
+    VatFileParty::File file;
+    file.dir = e.dirs[manual ? 3 : 0].trimmed();
+    file.writeBack = e.dirs[1].trimmed();
+    file.manual = manual;
+    file.start = e.numbering.start;
     // A name on record is never written again, whatever became of its file
     // (a program killed during its wait left the start number behind).
     QSet<QString> used;
     if (!Trap([&] { used = VatStore::fileNamesUsed(DbConnection(), OfficeCode()); }, ReportNumberBlank))
-        return false;
-    while (used.contains(Vat::InterfaceFileName(Vat::FileNumber(numbering_.prefix, numbering_.start))))
-        ++numbering_.start;
-    fileNumber_ = Vat::FileNumber(numbering_.prefix, numbering_.start);
-    const Vat::Invoice invoice = InvoiceOfScreen(fileNumber_);
-    const QString dir = e.dirs[manual ? 3 : 0].trimmed();
-    const QString path = QDir(dir).filePath(Vat::InterfaceFileName(fileNumber_));
-    // Journaled before it leaves: whatever happens to this program after
-    // the hand-over, the file is known to have gone.
-    OutsideRequests::Request request = RequestOfScreen(Vat::InterfaceFileName(fileNumber_));
-    request.waitSeconds = WaitSeconds + 10;
-    std::unique_ptr<OutsideRequests::Flight> flight;
-    if (!Trap([&] { flight = VatStore::journalFile(DbConnection(), request, Clock::now(), CheckMonths); }, ReportNumberBlank))
-        return false;
-    if (flight->refused()) {
-        MsgBox::show(flight->refused()->text);
-        return false;
-    }
-    flight->leftAs(kNoResult);
-    flight_ = std::move(flight);
-    replyTakenBack_ = false;
-    fileId_ = flight_->id();
-    from_ = OutsideRequests::From::Party;
-    const QString error = program_->handOver(path, Vat::InterfaceFile(invoice));
-    if (!error.isEmpty()) {
-        Say(OutsideRequests::Said::NotMade, QStringLiteral("接口文件未能写入"));
-        MsgBox::show(error);
-        return false;
-    }
-    interfaceFile_ = QDir::toNativeSeparators(path);
-    // The operator reads the file's name, not where this machine keeps it.
-    Label1[3]->setText((manual ? QStringLiteral("手动导入，导入文件：") : QStringLiteral("自动导入，导入文件：")) +
-                       Vat::InterfaceFileName(fileNumber_));
-    return true;
+        return nullptr;
+    while (used.contains(Vat::InterfaceFileName(Vat::FileNumber(e.numbering.prefix, file.start))))
+        ++file.start;
+    file.fileNumber = Vat::FileNumber(e.numbering.prefix, file.start);
+    file.bytes = Vat::InterfaceFile(InvoiceOfScreen(file.fileNumber));
+    file.books = TypeBooks();
+    party->prepare(file);
+    // Located here while the dialog shows it as the file last exported.
+    const QPointer<frm增值税发票打印> self(this);
+    party->locatedBy([self, p = party.get()] {
+        return self && self->isVisible() && self->party_.get() == p && (self->waiting_ || self->Command1->isEnabled());
+    });
+    return party;
 }
 
 void frm增值税发票打印::Command1_Click()
@@ -370,109 +340,100 @@ void frm增值税发票打印::Command1_Click()
     if (!e)
         return;
     const QString writeBack = e->dirs[1].trimmed();
-    writeBack_ = writeBack;
-    lookedAt_.clear();
     TakeLateResults(writeBack);
-    if (!SettleEarlierExport(*e))
+    std::shared_ptr<VatFileParty> party = PartyOfScreen();
+    if (!SettleEarlierExport(party, writeBack))
         return;
     SetExportButtons(false);
     Command3->setEnabled(false);
-    QString error = program_->clearExchangeFiles(writeBack, keep_);
-    if (error.isEmpty() && !建立接口文件(false, *e))
-        error = QStringLiteral("-");
-    if (!error.isEmpty()) {
-        if (error != QStringLiteral("-"))
+    QString error = program_->clearExchangeFiles(writeBack, VatFileParty::othersResults(DbConnection(), *party));
+    if (error.isEmpty())
+        party = 建立接口文件(false, *e);
+    if (!error.isEmpty() || !party) {
+        if (!error.isEmpty())
             MsgBox::show(error);
         SetExportButtons(true);
         Command3->setEnabled(true);
         return;
     }
-    Label1[7]->show();
-
-    const std::optional<bool> answered = WaitForResult(writeBack);
-    if (!answered)
-        return;
+    party_ = party;
     const QPointer<frm增值税发票打印> self(this);
-    TakeLateResults(writeBack);
+    // Other files' late results are taken as they come during the wait.
+    party->whileWaiting([self, writeBack] {
+        if (self && self->waiting_)
+            self->TakeLateResults(writeBack, true);
+    });
+    Label1[3]->setText(QStringLiteral("自动导入，导入文件：") + Vat::InterfaceFileName(party->fileNumber()));
+    Label1[7]->show();
+    OutsideRequests::Asked asked;
+    waiting_ = true;
+    const bool run = Trap([&] {
+        asked = OutsideRequests::Host::run(DbConnection(), this, party, [self](const OutsideRequests::Late& late) {
+            if (self)
+                self->Told(late);
+        });
+    }, ReportNumberBlank);
+    party->ran();
+    using End = OutsideRequests::Asked::End;
+    const bool silent = asked.end == End::Unknown || asked.end == End::Left ||
+                        (asked.end == End::Answered && asked.reply.said == OutsideRequests::Said::Nothing &&
+                         party->came() == VatFileParty::Came::Deadline);
+    // Without a result the file's name is passed, the dialog there or not.
+    if (run && silent)
+        Trap([&] { party->passNumber(); }, ReportNumberBlank);
     if (!self)
         return;
-    if (*answered) {
-        解析回写文件();
+    waiting_ = false;
+    closesPutOff_ += asked.putOff;
+    if (run && asked.end == End::Left) {
+        // The dialog closes, or the program quits: the program may print it
+        // yet, and its late result is still recorded.
+        QDialog::reject();
+        if (!inExec_)
+            CloseWhatWasPutOff();
         return;
     }
-    // No answer is not a refusal: the program may print it yet. The file
-    // stays the one to settle before anything is exported again.
-    LeaveUnknown();
-    MsgBox::show(Vat::UnknownText(WaitSeconds));
-    SetExportButtons(true);
-    Command3->setEnabled(true);
+    if (!run) {
+        SetExportButtons(true);
+        Command3->setEnabled(true);
+        return;
+    }
+    TakeLateResults(writeBack);
+    if (self)
+        ShowBatchRun(asked);
 }
 
-std::optional<bool> frm增值税发票打印::WaitForResult(const QString& writeBack)
+void frm增值税发票打印::ShowBatchRun(const OutsideRequests::Asked& asked)
 {
-    // The program answers with a file in the write-back directory; a file
-    // that lay there before the export is not its answer, nor is another
-    // file's result (that file's late answer, taken as it comes), and a
-    // result file is read only once it is whole.
-    const QSet<QString> before = program_->answerFiles(writeBack);
-    const QString resultName = Vat::ResultFileName(fileNumber_);
-    const QDateTime now = Clock::now();
-    const QDateTime start = now.addMSecs(-now.time().msec()).addSecs(now.time().msec() >= 500 ? 1 : 0);
-    // What a wait left without its window needs, the window gone.
-    const Unanswered left = WaitLeft(writeBack);
-    const QPointer<frm增值税发票打印> self(this);
-    // Gone with the dialog during the wait, the file is left unknown so.
-    if (flight_)
-        flight_->leftAs(kLeftWaiting);
-    waiting_ = true;
-    bool answered = false;
-    bool leftWait = false;
-    QList<QPointer<QWidget>> putOff;
-    {
-        const Exchange::Notice notice(this, QStringLiteral("正在等待增值税开票软件回写开票结果"), (WaitSeconds + 1) * 1000);
-        // Closing the dialog or a window under it, logging off or quitting
-        // meanwhile asks first.
-        const Exchange::InFlight inFlight(this, QStringLiteral("增值税发票"));
-        const Exchange::ParentCloses parents(this);
-        Vat::AnswerWatch watch;
-        for (;;) {
-            QSet<QString> come;
-            for (const QString& name : program_->answerFiles(writeBack) - before)
-                if (Vat::EndsWaitFor(name, fileNumber_))
-                    come.insert(name);
-            if (watch.over(come, come.isEmpty() ? std::nullopt : program_->read(writeBack, resultName))) {
-                answered = true;
-                break;
-            }
-            if (start.secsTo(Clock::now()) > WaitSeconds)
-                break;
-            // Other files' late results are taken as they come.
-            if (WriteBackChanged(writeBack))
-                TakeLateResults(writeBack, true);
-            if (!self || inFlight.letGo() || !Exchange::pause(kPollMs, this) || !self) {
-                leftWait = true;
-                break;
-            }
-        }
-        putOff = parents.putOff();
+    using End = OutsideRequests::Asked::End;
+    using OutsideRequests::Said;
+    if (asked.end == End::Answered && asked.toMatch) {
+        party_->locate(OutsideRequests::From::Party, asked.reply.made.number);
+        Picture1->Locate(asked.reply.made.number);
+        return;
     }
-    if (leftWait) {
-        // The dialog is gone, closed or the program quits: the program may
-        // print it yet, and its late result is still recorded.
-        LeftUnanswered(left, self ? flight_.get() : nullptr);
-        if (self) {
-            waiting_ = false;
-            closesPutOff_ += putOff;
-            QDialog::reject();
-            if (!inExec_)
-                CloseWhatWasPutOff();
-        }
-        return std::nullopt;
+    SetExportButtons(true);
+    Command3->setEnabled(true);
+    if (asked.end == End::Refused || asked.end == End::NotSent) {
+        MsgBox::show(asked.refused ? asked.refused->text : party_->error());
+    } else if (asked.error) {
+        MsgBox::show(*asked.error);
+    } else if (asked.end == End::Answered && asked.reply.said == Said::NotMade) {
+        Command3->setEnabled(false);
+        MsgBox::show(QStringLiteral("批量导出失败"));
+    } else if (asked.end == End::Answered && party_->came() == VatFileParty::Came::NoResultFile) {
+        // Located by hand, the ticket answers this file still; exported
+        // again, the file is settled first; cancelled, it stays unknown.
+        party_->locate(OutsideRequests::From::Operator);
+        Picture1->OpenForHandLocation();
+        MsgBox::show(Vat::NoResultFileText(Vat::ResultFileName(party_->fileNumber())));
+    } else {
+        // No answer is not a refusal: the program may print it yet. The file
+        // stays the one to settle before anything is exported again; its
+        // result coming while this is said is located once it is read.
+        const OutsideRequests::HoldLate hold(asked.id);
+        MsgBox::show(Vat::UnknownText(WaitSeconds));
     }
-    waiting_ = false;
-    if (flight_)
-        flight_->leftAs(kNoResult);
-    return answered;
 }
 
 void frm增值税发票打印::CloseWhatWasPutOff()
@@ -494,34 +455,6 @@ int frm增值税发票打印::exec()
     return r;
 }
 
-void frm增值税发票打印::解析回写文件()
-{
-    const QString writeBack = dirs_[1].trimmed();
-    const QString name = Vat::ResultFileName(fileNumber_);
-    const auto bytes = program_->read(writeBack, name);
-    if (!bytes) {
-        // Located by hand, the ticket answers this file still; exported
-        // again, the file is settled first; cancelled, it stays unknown.
-        Say(OutsideRequests::Said::Nothing, QStringLiteral("未找到开票结果文件"));
-        // A ticket located by hand now is the operator's finding.
-        from_ = OutsideRequests::From::Operator;
-        Picture1->OpenForHandLocation();
-        SetExportButtons(true);
-        Command3->setEnabled(true);
-        MsgBox::show(Vat::NoResultFileText(name));
-        return;
-    }
-    const Vat::Result result = Vat::ParseResult(*bytes);
-    if (result.kind == Vat::Result::Failed) {
-        Say(OutsideRequests::Said::NotMade, QStringLiteral("开票失败"));
-        MsgBox::show(QStringLiteral("批量导出失败"));
-        SetExportButtons(true);
-        return;
-    }
-    printed_ = result.number;
-    Picture1->Locate(result.number);
-}
-
 void frm增值税发票打印::LocationFailed()
 {
     LoadVatTicketBooks();
@@ -531,22 +464,20 @@ void frm增值税发票打印::LocationFailed()
         Command3->setEnabled(true);
 }
 
-void frm增值税发票打印::Command5_Click() { ManualExport(); }
-
 void frm增值税发票打印::ManualExport()
 {
     const auto e = PrepareExport(true);
     if (!e)
         return;
-    writeBack_ = e->dirs[1].trimmed();
-    lookedAt_.clear();
-    TakeLateResults(writeBack_);
-    if (!SettleEarlierExport(*e))
+    const QString writeBack = e->dirs[1].trimmed();
+    TakeLateResults(writeBack);
+    std::shared_ptr<VatFileParty> party = PartyOfScreen();
+    if (!SettleEarlierExport(party, writeBack))
         return;
     const QString dir = e->dirs[3].trimmed();
     QString error = program_->makeDirectory(dir);
     if (error.isEmpty())
-        error = program_->clearExchangeFiles(dir, keep_);
+        error = program_->clearExchangeFiles(dir, VatFileParty::othersResults(DbConnection(), *party));
     if (!error.isEmpty()) {
         MsgBox::show(error);
         return;
@@ -554,17 +485,33 @@ void frm增值税发票打印::ManualExport()
     SetExportButtons(false);
     Command3->setEnabled(false);
     Picture1->Command2->setEnabled(false);
-    if (!建立接口文件(true, *e)) {
+    party = 建立接口文件(true, *e);
+    OutsideRequests::Asked asked;
+    if (party) {
+        party_ = party;
+        // The operator imports it and says what became of it.
+        if (!Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank))
+            party.reset();
+        else if (!asked.toMatch)
+            MsgBox::show(asked.refused ? asked.refused->text : asked.error ? *asked.error : party->error());
+    }
+    if (!party || !asked.toMatch) {
         SetExportButtons(true);
         Command3->setEnabled(true);
         return;
     }
+    party->ran();
+    party->locate(OutsideRequests::From::Party);
+    // The operator reads the file's name, not where this machine keeps it.
+    Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->fileNumber()));
     Picture1->OpenForManualExport();
 }
 
 void frm增值税发票打印::Command7_Click()
 {
-    Say(OutsideRequests::Said::NotMade, QStringLiteral("手动导入失败"));
+    if (party_)
+        Trap([&] { party_->say(OutsideRequests::Said::NotMade, QStringLiteral("手动导入失败"), LoginState.UserCode); },
+             ReportNumberBlank);
     if (MsgBox::show(QStringLiteral("是否继续尝试打印？"), MsgBox::YesNo) != MsgBox::Yes) {
         QDialog::reject();
         return;
@@ -574,13 +521,20 @@ void frm增值税发票打印::Command7_Click()
     Command3->setEnabled(true);
 }
 
-void frm增值税发票打印::Command3_Click() { reject(); }
-
 void frm增值税发票打印::reject()
 {
     // Esc does not end the wait for the program; the close box asks.
     if (!waiting_)
         QDialog::reject();
+}
+
+void frm增值税发票打印::done(int r)
+{
+    // Closed with a print located (or an earlier file adopted) and its
+    // ticket not completed: the program may have printed it.
+    if (r != QDialog::Accepted && party_ && party_->open())
+        Trap([&] { party_->notCompleted(LoginState.UserCode); }, ReportNumberBlank);
+    QDialog::done(r);
 }
 
 void frm增值税发票打印::closeEvent(QCloseEvent* event)
@@ -612,27 +566,21 @@ void frm增值税发票打印::LoadVatTicketBooks()
 void frm增值税发票打印::Command2_Click()
 {
     const std::optional<TicketLocationPanel::Located> located = Picture1->LocatedTicket();
-    if (!located || fileNumber_.isEmpty()) {
+    if (!located || !party_ || party_->fileNumber().isEmpty()) {
         MsgBox::show(QStringLiteral("请定位票据"));
         return;
     }
     const QString& book = located->book;
     const QString& number = located->number;
     VatStore::Completion done = VatStore::Completion::TicketTaken;
-    const std::optional<qint32> startRead = adopted_ ? std::nullopt : std::optional<qint32>(numbering_.start);
     // The cashier records the collection after the dialog: until then the
     // file's row says the invoice is not yet recorded.
     const bool cashier = Ui::tag(this) == kCallerCashier;
-    const VatStore::Answered file = Answering();
-    if (!Trap([&] { done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, located->id,
-                                              file, LoginState.UserCode, Clock::now(), cashier); },
-              ReportNumberBlank)) {
-        // Nothing was written: the file's reply, taken back with the rest,
-        // is said again (or the file left unknown) against its row.
-        if (file.flight)
-            replyTakenBack_ = true;
+    // Failing, nothing was written: the file stays as it was, completed
+    // again or left unknown as the dialog goes.
+    if (!Trap([&] { done = party_->complete(OfficeCode(), book, number, located->id, LoginState.UserCode, cashier); },
+              ReportNumberBlank))
         return;
-    }
     if (done == VatStore::Completion::RequestSettled) {
         MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
         return;
@@ -645,8 +593,8 @@ void frm增值税发票打印::Command2_Click()
     if (cashier && HandBackSlot) {
         // The file's row goes with the ticket, for the recording to settle.
         QString handBack = book + QLatin1Char(',') + number + QLatin1Char(',') + QString::number(located->id);
-        if (fileId_ != 0)
-            handBack += QLatin1Char(',') + QString::number(fileId_);
+        if (party_->fileId() != 0)
+            handBack += QLatin1Char(',') + QString::number(party_->fileId());
         Ui::setTag(HandBackSlot, handBack);
     }
     accept();

@@ -17,7 +17,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -26,6 +25,7 @@
 
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatExchange.h"
+#include "invoicing/VatFileParty.h"
 #include "invoicing/VatStore.h"
 
 class FlexGrid;
@@ -33,17 +33,19 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class TicketLocationPanel;
 class VatProgram;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
+// Each file goes out through the request host (OutsideRequests::Host) as a
+// VatFileParty, which keeps the file located for and writes what becomes
+// of it; the dialog shows it.
 class frm增值税发票打印 : public QDialog {
 public:
-    // program: the outside VAT program; nullptr reaches it through the
-    // file system.
-    explicit frm增值税发票打印(QWidget* parent = nullptr, VatProgram* program = nullptr);
+    // program: the outside VAT program; none reaches it through the file
+    // system.
+    explicit frm增值税发票打印(QWidget* parent = nullptr, std::shared_ptr<VatProgram> program = {});
     ~frm增值税发票打印() override;
     // Start-up: the grids, the VAT ticket types, the goods-code version.
     void Form_Load();
@@ -81,19 +83,13 @@ public:
     // books of the saved type.
     std::function<QStringList(const QString& typeCode)> BooksOf;
 
-    // The file number and the path of the interface file of the last export.
-    QString FileNumber() const { return fileNumber_; }
-    QString InterfaceFilePath() const { return interfaceFile_; }
     // True while the batch export waits for the program's answer.
     bool Waiting() const { return waiting_; }
-    // While the dialog is open, the write-back directory is looked at this
-    // often for the program's late results (and on every turn of a wait).
-    static constexpr int LookMs = 1000;
 
     void 票据类型列表();
     void LoadVatTicketBooks();
 
-    static constexpr int WaitSeconds = 90;
+    static constexpr int WaitSeconds = VatFileParty::WaitSeconds;
 
     // Runs the dialog; a close of a window under it that the operator
     // insisted on during a wait is carried out once the run has ended.
@@ -104,127 +100,72 @@ protected:
     void done(int r) override;
     void closeEvent(QCloseEvent* event) override;
     // The lines as the caller filled them: 规格型号 is as wide as its longest.
+    // On first showing, the late results and the files without an outcome.
     void showEvent(QShowEvent* event) override;
 
 private: // event handlers
     void Combo1_Click();
     void Command8_Click();
     void Command1_Click();
-    void Command5_Click();
-    void Command3_Click();
+    void ManualExport();   // Command5
     void Command7_Click(); // Picture1's 导出失败
     void Command2_Click(); // Picture1's 打印完成
     void LocationFailed(); // Picture1 found no free ticket of the number
 
 private:
-    // The caption Label1(i), placed in twips.
-    QLabel* Label1At(int i, const QString& caption, double l, double t, double w);
     struct Export {
         InterfaceDirs::Dirs dirs;
         Vat::Numbering numbering;
     };
     // The checks of an export in order; the export state when none refuses.
     std::optional<Export> PrepareExport(bool manual);
-    bool 建立接口文件(bool manual, const Export& e);
-    // Waits for the program's result of the file exported: true when it
-    // came, false after the deadline; none when the wait was left (the
-    // dialog or a window under it closed, the program quits): the export is
-    // then left unknown, its late result still recorded, and the dialog
-    // closes.
-    std::optional<bool> WaitForResult(const QString& writeBack);
-    void 解析回写文件();
-    void ManualExport();
+    // The file of this invoice, named and prepared for the host; none after
+    // telling why not.
+    std::shared_ptr<VatFileParty> 建立接口文件(bool manual, const Export& e);
+    // What the batch file's run came to, shown (the dialog still there).
+    void ShowBatchRun(const OutsideRequests::Asked& asked);
     void SetExportButtons(bool on);
-    // ---- the journal of the files (VatInvoicePrintEarlier.cpp) ----
-    // The export waited for went without an answer: its outcome is unknown.
-    void LeaveUnknown();
-    // What a wait needs to leave its file unknown once the dialog is gone,
-    // and to record the program's late result of it while the program runs.
-    struct Unanswered {
-        qint64 requestId;
-        QString office;
-        qint32 start;
-        QString userCode;
-        QString writeBack;
-        QString file;       // the interface file's name
-        QStringList books;  // the books of the ticket type chosen
-    };
-    // flight: the file's, when the dialog is still there (gone with the
-    // dialog, it was left unknown as it went).
-    static void LeftUnanswered(const Unanswered& left, OutsideRequests::Flight* flight);
-    Unanswered WaitLeft(const QString& writeBack) const;
+    // ---- the other files (VatInvoicePrintEarlier.cpp) ----
     // Before a new export: an earlier file of the same payment whose outcome
     // is unknown is settled first (its late result read, or the operator's
     // finding in the program's records); false when nothing is to be
-    // exported now. The late answers of other payments' files are kept.
-    bool SettleEarlierExport(const Export& e);
-    // The program's late results, still in the write-back directory, of the
-    // office's files refused or whose outcome is not known: each printed one
-    // is recorded as made and unapplied (listed for the cashier to void), its
-    // number taken off the free tickets of its book, and the operator told
-    // at once; a failed one is refused. The unknown files of this payment
-    // (all of them while the payment is not known) are left to be settled by
-    // SettleEarlierExport or TakeOwnLateResult. quiet: a database failure is
-    // not shown (the directory's next change or the next export tries again).
+    // exported now.
+    bool SettleEarlierExport(const std::shared_ptr<VatFileParty>& party, const QString& writeBack);
+    // The program's late results lying in the write-back directory of the
+    // office's other files (VatFileParty::takeLateResults), the operator
+    // told. quiet: a database failure is not shown (the next look tries
+    // again).
     void TakeLateResults(const QString& writeBack, bool quiet = false);
-    // While nothing is exported or located: the late result of this
-    // payment's file whose outcome is not known (the file last exported
-    // included) is taken as SettleEarlierExport takes it, a print located at
-    // once. True when a print is now being located.
-    bool TakeOwnLateResult(const QString& writeBack);
-    // The write-back directory as the timer looks at it: the late results
-    // of files, when they changed since the last look.
-    void LookAtWriteBack();
-    // True when the result files in dir changed since the last look.
-    bool WriteBackChanged(const QString& dir);
-    // The write-back directory of the office's configuration, "" without one.
-    QString OfficeWriteBack() const;
-    // True when the caller named the payment (its months or its amount).
-    bool PaymentKnown() const;
+    // As the dialog opens: the late result of this payment's file whose
+    // outcome is not known, located at once.
+    void TakeOwnLateResult(const QString& writeBack);
+    // A late answer to the file last exported, told by the host.
+    void Told(const OutsideRequests::Late& late);
+    void ListUnknownFiles();
+    // The file located for is party's (adopted, or answered late): the
+    // exports wait until it is completed or cancelled.
+    void Locating(const std::shared_ptr<VatFileParty>& party);
     // The closes put off during a wait, carried out now.
     void CloseWhatWasPutOff();
-    // The earlier file becomes the one located and completed; from: who
-    // says what it printed (its late result, or the operator).
-    void Adopt(const VatStore::Entry& row, const QString& fileNumber, OutsideRequests::From from);
-    // What the program did with the file located for, said: the journal
-    // moves its row.
-    void Say(OutsideRequests::Said said, const QString& outcome);
-    // The file located for, as the journal is told of it.
-    VatStore::Answered Answering() const;
-    // The file exported here is still awaiting its outcome.
-    bool InFlight() const;
-    // The request of a file of this invoice.
-    VatStore::Request RequestOfScreen(const QString& file) const;
-    // The office's files whose outcome is not known, oldest first.
-    QList<VatStore::Entry> UnknownFiles();
-    void ListUnknownFiles();
+    // The request of this invoice's file (its code set as it is named).
+    std::shared_ptr<VatFileParty> PartyOfScreen() const;
+    // True when the caller named the payment (its months or its amount).
+    bool PaymentKnown() const;
+    // The write-back directory of the office's configuration, "" without one.
+    QString OfficeWriteBack() const;
     QString OfficeCode() const;
     QString OfficeName() const;
     QList<Vat::Line> Lines() const;
     // The invoice as the screen holds it, under the file number given.
     Vat::Invoice InvoiceOfScreen(const QString& fileNumber) const;
+    // The books of the type chosen; none when they cannot be read.
+    QStringList TypeBooks() const;
 
-    std::unique_ptr<VatProgram> ownProgram_;
-    VatProgram* program_;
-    InterfaceDirs::Dirs dirs_;
-    Vat::Numbering numbering_;
-    QString fileNumber_;
-    QString interfaceFile_;
-    // The file last exported, from its journaling until its outcome is
-    // said; gone with the dialog, it ends unknown.
-    std::unique_ptr<OutsideRequests::Flight> flight_;
-    qint64 fileId_ = 0; // the journal row of the file located for (the flight's, or an earlier file's)
-    OutsideRequests::From from_ = OutsideRequests::From::Party; // who says what an earlier file printed
-    bool replyTakenBack_ = false; // the flight's reply was taken back with a completion that failed
-    bool adopted_ = false;        // the located invoice answers an earlier export
-    QString printed_;             // the number the program's result printed
-    QSet<QString> keep_;          // result files of other payments' unknown files
-    bool listed_ = false;
-    bool waiting_ = false;
-    QTimer* look_ = nullptr;      // the write-back directory looked at while open
-    QString writeBack_;           // the directory looked at
-    QString lookedAt_;            // its result files at the last look
-    bool looking_ = false;
-    bool inExec_ = false;
+    std::shared_ptr<VatProgram> program_;
+    // The file last exported or adopted: the one located for.
+    std::shared_ptr<VatFileParty> party_;
     QList<QPointer<QWidget>> closesPutOff_; // windows under it closed during a wait
+    bool waiting_ = false;
+    bool inExec_ = false;
+    bool listed_ = false;
 };

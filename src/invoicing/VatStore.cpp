@@ -72,34 +72,6 @@ QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
     return OutsideRequests::codesOf(db, OutsideRequests::Party::VatFile, office);
 }
 
-std::unique_ptr<OutsideRequests::Flight> journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
-                                                     const OutsideRequests::Check& check)
-{
-    return std::make_unique<OutsideRequests::Flight>(db, file, at, check);
-}
-
-OutsideRequests::Answered say(const QSqlDatabase& db, const Answered& file, const OutsideRequests::Reply& reply,
-                              const QString& by, const QDateTime& at)
-{
-    return OutsideRequests::reply(db, file, reply, {}, by, at);
-}
-
-void leave(OutsideRequests::Flight* flight, const QString& outcome)
-{
-    if (flight && !flight->over())
-        flight->leave(outcome);
-}
-
-void leaveUnknown(const QSqlDatabase& db, OutsideRequests::Flight* flight, const QString& office, qint32 startRead,
-                  const QString& outcome, const QDateTime& at)
-{
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    if (flight && !flight->over())
-        flight->leave(outcome, at);
-    raiseStart(db, office, startRead);
-    tx.commit();
-}
-
 QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files)
 {
     QList<Entry> out;
@@ -113,17 +85,11 @@ QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, 
     return out;
 }
 
-namespace {
-
-// The book a printed number belongs to among books: the first that holds it
-// free, else the first that holds it at all; "" when none does.
 QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books)
 {
     const QStringList free = TicketStock::booksHoldingFree(db, number, books);
     return free.isEmpty() ? TicketStock::booksHolding(db, number, books).value(0) : free.first();
 }
-
-} // namespace
 
 OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
                                             const QStringList& books, const QString& by, const QDateTime& at)

@@ -11,7 +11,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 
 #include "invoicing/VatExchange.h"
@@ -70,30 +69,6 @@ bool SamePayment(const Request& a, const Request& b);
 // whatever became of them: none is written again.
 QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office);
 
-// Journals an interface file as sent at `at`, before it is handed over: its
-// months checked by `check` and held, in a write of its own; the file is in
-// flight from then on (see RequestDriver.h), or refused() and nothing may be
-// handed over. The file's name is refused when it is on record for the
-// office. Throws AppError on a database failure.
-std::unique_ptr<OutsideRequests::Flight> journalFile(const QSqlDatabase& db, const Request& file, const QDateTime& at,
-                                                     const OutsideRequests::Check& check);
-
-// What the program or the operator said of a file (its flight, or its row
-// when no longer in flight), said by `by`: the journal moves its row (see
-// OutsideRequests::reply). Throws AppError as that does.
-OutsideRequests::Answered say(const QSqlDatabase& db, const Answered& file, const OutsideRequests::Reply& reply,
-                              const QString& by, const QDateTime& at);
-// A file still in flight, left without an answer now: unknown, with
-// outcome. Nothing for one over.
-void leave(OutsideRequests::Flight* flight, const QString& outcome);
-
-// A file whose wait ended without an answer (the dialog closed, the program
-// quits): its flight, when it is still in flight, is left unknown with
-// outcome, and the office's start number moves past startRead, in one
-// transaction. Throws AppError on a database failure.
-void leaveUnknown(const QSqlDatabase& db, OutsideRequests::Flight* flight, const QString& office, qint32 startRead,
-                  const QString& outcome, const QDateTime& at);
-
 // The office's files among `files` (interface file names) whose result the
 // program may still write: refused ones, and those whose outcome is not known
 // now (unknown, or sent with their wait surely over or program gone).
@@ -111,6 +86,10 @@ QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, 
 // when the number is on record for another file.
 OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
                                             const QStringList& books, const QString& by, const QDateTime& at);
+
+// The book a printed number belongs to among books: the first that holds
+// it free, else the first that holds it at all; "" when none does.
+QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books);
 
 // Why a printed invoice that was never collected is voided in its book.
 inline const QString PrintedNotCollected = QStringLiteral("打印后未收款");

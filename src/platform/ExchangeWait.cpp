@@ -217,6 +217,10 @@ bool mayLeave(const QObject* window)
     for (InFlight* f : std::as_const(g_inFlight))
         if (asked.contains(f))
             f->letGo_ = true;
+    // Their waits end; none of them is gone yet (each ends its own wait).
+    for (InFlight* f : std::as_const(asked))
+        if (f->whenLetGo_)
+            f->whenLetGo_();
     return true;
 }
 

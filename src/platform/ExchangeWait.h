@@ -24,6 +24,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QEventLoop;
@@ -114,12 +115,15 @@ public:
     const QString& what() const { return what_; }
     // True once the operator chose to leave it.
     bool letGo() const { return letGo_; }
+    // Called once the operator chooses to leave it (the wait for it ends).
+    void whenLetGo(std::function<void()> f) { whenLetGo_ = std::move(f); }
 
 private:
     friend bool mayLeave(const QObject* window);
     QPointer<const QObject> owner_;
     QString what_;
     bool letGo_ = false;
+    std::function<void()> whenLetGo_;
 };
 
 // Whether what is closing may go while requests are in flight in it

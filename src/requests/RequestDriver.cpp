@@ -62,7 +62,7 @@ Flight::~Flight()
     // Whatever this desk did with it, the row decides: still sent (its reply
     // never written, or taken back with the transaction it was written in),
     // it ends unknown; any other state is left as it is.
-    if (id_ == 0)
+    if (id_ == 0 || handedOver_)
         return;
     try {
         leave(leftAs_);

@@ -100,6 +100,10 @@ public:
     EndResult leave(const QString& outcome, const QDateTime& at = QDateTime());
     // A reply or a leaving was written (perhaps taken back since).
     bool over() const { return over_; }
+    // The road writes the reply itself, once its window has matched it (a
+    // print located in its book): going, the flight leaves the row as it
+    // stands.
+    void handOver() { handedOver_ = true; }
 
 private:
     QSqlDatabase db_;
@@ -108,6 +112,7 @@ private:
     std::optional<NotSent> refused_;
     QString leftAs_;
     bool over_ = false;
+    bool handedOver_ = false;
 };
 
 // Where a road's reply goes: its flight while it flies, else the row of a

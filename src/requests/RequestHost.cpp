@@ -94,7 +94,10 @@ void Reception::late(const Delivery& d)
         // Nothing sure says nothing new of a request already left unknown.
         if (l.reply.said == Said::Nothing)
             return;
-        l.answered = reply(db, id, From::Party, l.reply, adaptor->apply(), by, Clock::now());
+        // Matched by the window that asked, while it is there.
+        l.toMatch = owner && told && adaptor->matchedFirst(l.reply);
+        if (!l.toMatch)
+            l.answered = reply(db, id, From::Party, l.reply, adaptor->apply(), by, Clock::now());
     } catch (const AppError& e) {
         l.error = e.description();
     }
@@ -129,6 +132,8 @@ void Back::operator()(const Delivery& d) const
 }
 
 qint64 Back::requestId() const { return r_ ? r_->id : 0; }
+
+QString Adaptor::leftText(bool windowClosed) const { return Host::leftText(windowClosed); }
 
 QString Host::leftText(bool windowClosed)
 {
@@ -179,7 +184,7 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
 {
     Carried c;
     const QPointer<QWidget> alive(owner);
-    const Exchange::InFlight inFlight(owner, partyText(party));
+    Exchange::InFlight inFlight(owner, partyText(party));
     auto* dialog = qobject_cast<QDialog*>(owner);
     std::optional<Exchange::ParentCloses> parents;
     if (dialog && dialog->isModal())
@@ -192,7 +197,10 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
     if (c.sending.sent && !reception.got && !c.sending.waited && alive) {
         Exchange::Wait wait(owner, a.waitText());
         reception.wait = &wait;
+        // Let go by the operator (a close insisted on), the wait ends.
+        inFlight.whenLetGo([&wait] { wait.answer(); });
         c.left = wait.wait(a.waitMs()) == Exchange::End::Abandoned;
+        inFlight.whenLetGo({});
         reception.wait = nullptr;
     }
     c.left = c.left || !alive || inFlight.letGo();
@@ -249,12 +257,18 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
         run.reply = readOf(*a, *reception->got);
         // Nothing sure leaves it unknown with what came, as a reply does.
         if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())
-            run.reply.outcome = leftText(false);
-        write(flight, *a, run.reply, run);
+            run.reply.outcome = a->leftText(false);
+        // A reply its window matches first (a number to be located in the
+        // books) is handed to it unwritten, the row still sent.
+        run.toMatch = a->matchedFirst(run.reply);
+        if (run.toMatch)
+            flight.handOver();
+        else
+            write(flight, *a, run.reply, run);
     } else {
         run.end = carried.left ? Asked::End::Left : Asked::End::Unknown;
         try {
-            flight.leave(leftText(carried.left));
+            flight.leave(a->leftText(carried.left));
         } catch (const AppError&) {
             // Left sent: the end of its wait by the database's clock lists it.
         }

@@ -121,6 +121,10 @@ public:
     // and what the wait says meanwhile.
     virtual int waitMs() const = 0;
     virtual QString waitText() const = 0;
+    // What the row says of a request left without a reply: its window
+    // closed (or the program quitting), or its wait over. Host::leftText by
+    // default.
+    virtual QString leftText(bool windowClosed) const;
     // Carries the request to the party; whatever comes back, now or later,
     // goes to `back`.
     virtual Sending send(const Back& back) = 0;
@@ -129,6 +133,13 @@ public:
     virtual Reply read(const Delivery& d) = 0;
     // How a made answer is kept and applied (for the request row.id).
     virtual Apply apply() = 0;
+    // A reply whose numbers the road's window matches in its own books
+    // before it is recorded (a printed number located in its ticket book):
+    // the host writes nothing of it, leaves the request's row as it stands
+    // and hands the reply over (Asked::toMatch, Late::toMatch), for the road
+    // to record as the operator matches it. A late one is matched only while
+    // the window that asked is there; else it is written as read.
+    virtual bool matchedFirst(const Reply&) const { return false; }
 };
 
 // A party's adaptor with its texts, registered once: the compiler checks
@@ -163,6 +174,9 @@ struct Asked {
     QString why;                    // NotSent: why nothing was sent
     Reply reply;                    // Answered: the reply as read
     Answered answered;              // Answered: as written
+    // Answered, and nothing written: the reply is the road's to match and
+    // record (Adaptor::matchedFirst); the row stands as it was.
+    bool toMatch = false;
     // Answered, and the reply could not be written (its numbers kept on the
     // row, listed): the error.
     std::optional<QString> error;
@@ -178,6 +192,7 @@ struct Late {
     Party party = Party::QrPayment;
     Reply reply;
     Answered answered;
+    bool toMatch = false;         // not written: the window's to match (Adaptor::matchedFirst)
     std::optional<QString> error; // the reply could not be written
 };
 using LateTold = std::function<void(const Late& late)>;

@@ -1316,13 +1316,15 @@ TEST_F(VatRoadsTest, EachFilesWaitIsItsOwn)
     }
 }
 
-// While the dialog is open its write-back directory is looked at: a result
-// that comes after the wait it belonged to is taken without any export.
+// While the program runs, the file's result is still watched for after its
+// wait: coming while the dialog is open, it is taken without any export;
+// found not printed meanwhile (at another desk), its print is recorded and
+// told, never located.
 TEST_F(VatRoadsTest, ALateResultIsTakenWhileTheDialogIsOpen)
 {
     const QString located = "增值税开票软件已回写上次导出的接口文件88800000057.XML的开票结果：已开出发票00012345。\r\n"
                             "不再导出新的接口文件，请定位并完成这张发票";
-    const QString refusedThenPrinted = "增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012345，"
+    const QString refusedThenPrinted = "增值税开票软件已回写接口文件88800000057.XML的开票结果：已开出发票00012345，"
                                        "该发票此前已登记为未开出，已记为未入账，请在停车费收费中核对作废";
     enum class Road { TimedOut, FoundNotPrinted };
     struct Case {
@@ -1337,22 +1339,22 @@ TEST_F(VatRoadsTest, ALateResultIsTakenWhileTheDialogIsOpen)
         {"the file waited for, printed after its deadline", Road::TimedOut, true, located, "88800000057.XML|已完成|0", false},
         {"the file waited for, failed after its deadline", Road::TimedOut, false, "批量导出失败", "88800000057.XML|被拒绝|0",
          true},
-        {"a file found not printed, printed after", Road::FoundNotPrinted, true, refusedThenPrinted,
-         "88800000056.XML|已完成|1", true},
+        {"the file waited for, found not printed after its deadline, printed after", Road::FoundNotPrinted, true,
+         refusedThenPrinted, "88800000057.XML|已完成|1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenAfresh();
         boxes.clear();
-        QString file = "88800000057";
-        if (c.road == Road::TimedOut) {
+        const QString file = "88800000057";
+        {
             const StepInWait runsOut(50, [at = Clock::now().addSecs(91)] { Clock::set(at); });
             form->Command1->click();
             ASSERT_EQ(boxes.texts(), QStringList{Vat::UnknownText(90)});
-        } else {
-            file = "88800000056";
-            EarlierFile(db(), file + ".XML", 101, OutsideRequests::Event::AnsweredNot);
         }
+        if (c.road == Road::FoundNotPrinted)
+            OutsideRequests::endAlone(db(), scalar("SELECT ID FROM 外部请求日志").toLongLong(),
+                                      {OutsideRequests::Event::FoundNotMade, "开票软件的记录中未开出", {}, "1002", Clock::now()});
         boxes.clear();
         putFile(QDir(dirs[1]).filePath(file + "_开票结果.txt"), FakeVatProgram::ResultLine(file, c.printed, "00012345"));
         ASSERT_TRUE(eventually([&] { return !boxes.texts().isEmpty(); })) << "taken with no export";
@@ -1365,7 +1367,7 @@ TEST_F(VatRoadsTest, ALateResultIsTakenWhileTheDialogIsOpen)
         else
             form->Command3->click();
         EXPECT_EQ(rows("SELECT 代码, 状态, 未入账 FROM 外部请求日志 WHERE 代码 = ?", {file + ".XML"}), QStringList{c.journal});
-        EXPECT_EQ(fake->names, QStringList(c.road == Road::TimedOut ? QStringList{"88800000057.XML"} : QStringList{}));
+        EXPECT_EQ(fake->names, QStringList{"88800000057.XML"});
     }
 }
 
