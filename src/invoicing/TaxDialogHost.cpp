@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 
 #include "invoicing/TaxStore.h"
-#include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
@@ -23,17 +22,6 @@ void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db, TicketStock::
             books->addItem(b.entry());
     }, ReportNumberBlank);
     books->setCurrentIndex(-1);
-}
-
-std::optional<OutsideRequests::Answered> SayOfRun(const TaxStore::Run& run, const OutsideRequests::Reply& reply)
-{
-    if (run.id() == 0)
-        return std::nullopt;
-    OutsideRequests::Answered answered;
-    if (!Trap([&] { answered = TaxStore::say(DbConnection(), run, reply, LoginState.UserCode, Clock::now()); },
-              ReportNumberBlank))
-        return std::nullopt;
-    return answered;
 }
 
 void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup)

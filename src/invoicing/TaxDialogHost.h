@@ -26,12 +26,6 @@ void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps
 // when the key is empty, under the hourglass.
 void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book);
 
-// Says what the program did in a print or refund the dialog journaled (none
-// while the run names no request): the journal moves its row. A failure to
-// write (the ticket on record for another request among them) is reported,
-// and then there is no answer.
-std::optional<OutsideRequests::Answered> SayOfRun(const TaxStore::Run& run, const OutsideRequests::Reply& reply);
-
 class TaxDialogHost : public TaxSteps::Host {
 public:
     TaxDialogHost(QDialog* dialog, QComboBox* numbers);

@@ -137,11 +137,11 @@ void frm税控发票退票处理::showEvent(QShowEvent* event)
 
 bool frm税控发票退票处理::SettleEarlierRefund()
 {
-    if (goesOnUnder_ != 0 || (flight_ && flight_->id() != 0) || handOff_.office.isEmpty())
+    if (unknownRun_ != 0 || confirming_ || handOff_.office.isEmpty())
         return true;
-    TaxRefundParty party(DbConnection(), RequestOfRefund());
+    const auto party = std::make_shared<TaxRefundParty>(DbConnection(), RequestOfRefund(), RefundingOf());
     std::optional<TaxStore::Entry> earlier;
-    if (!Trap([&] { earlier = OutsideRequests::Host::earlier(DbConnection(), party); }, ReportNumberBlank))
+    if (!Trap([&] { earlier = OutsideRequests::Host::earlier(DbConnection(), *party); }, ReportNumberBlank))
         return false;
     if (!earlier)
         return true;
@@ -155,14 +155,15 @@ bool frm税控发票退票处理::SettleEarlierRefund()
     case MsgBox::Yes:
         // Its red letter is recorded against that request, from the
         // operator; no second one is run.
-        goesOnUnder_ = row.id;
-        goesOnFrom_ = OutsideRequests::From::Operator;
+        confirming_ = party;
+        confirming_->confirming(row.id, OutsideRequests::From::Operator);
+        foundRefunded_ = true;
         Command1->setEnabled(false);
         Frame2->setEnabled(true);
         MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
         return false;
     case MsgBox::No:
-        Trap([&] { OutsideRequests::Host::found(DbConnection(), party, row, OutsideRequests::Said::NotMade,
+        Trap([&] { OutsideRequests::Host::found(DbConnection(), *party, row, OutsideRequests::Said::NotMade,
                                                 QStringLiteral("税控软件的记录中未退票"), Clock::now()); },
              ReportNumberBlank);
         return true;
@@ -174,7 +175,7 @@ bool frm税控发票退票处理::SettleEarlierRefund()
 void frm税控发票退票处理::Command1_Click()
 {
     // An earlier refund found refunded is recorded, never run again.
-    if (running_ || goesOnFrom_ == OutsideRequests::From::Operator)
+    if (running_ || foundRefunded_)
         return;
     if (Text2->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入原发票代码"));
@@ -185,43 +186,94 @@ void frm税控发票退票处理::Command1_Click()
         MsgBox::show(QStringLiteral("请选择负数发票票据簿"));
         return;
     }
-    if (!SettleEarlierRefund() || !JournalRefund())
+    QPointer<frm税控发票退票处理> self(this);
+    if (!SettleEarlierRefund() || !self)
         return;
+    RunRefund();
+}
+
+void frm税控发票退票处理::RunRefund()
+{
     running_ = true;
     Command1->setEnabled(false);
-    Command3->setEnabled(false); // stays so for the rest of the dialog's life
+    Command3->setEnabled(false); // stays so for the rest of the dialog's life once the refund is sent
     Combo2->setCurrentIndex(-1);
+    stopped_ = false;
     RefundHost host(this);
     QPointer<frm税控发票退票处理> self(this);
-    // Gone with the dialog during the run, the refund is left unknown so.
-    if (flight_ && !flight_->over())
-        flight_->leftAs(QStringLiteral("退票时窗口关闭"));
-    std::optional<Exchange::InFlight> inFlight(std::in_place, this, QStringLiteral("税控退票"));
-    const TaxSteps::End end = TaxSteps::ReplayTaxSteps(TaxSteps::Table::Refund, setup_, WindowDriver::current(), host);
-    inFlight.reset();
+    TaxRefundParty::Desk desk;
+    desk.setup = setup_;
+    desk.steps = &host;
+    desk.came = [self](TaxSteps::End end) {
+        // Gone with the dialog during the run, the refund is left unknown so.
+        return self ? self->CameOf(end) : TaxRefundCame{TaxRefundCame::Kind::Closed};
+    };
+    const auto party = std::make_shared<TaxRefundParty>(DbConnection(), RequestOfRefund(), desk, RefundingOf());
+    // A run again after this dialog's own run ended without its number is
+    // the same red letter asked for again: it goes on under that request,
+    // which still holds the ticket, and whatever the program printed for
+    // either run is recorded against it.
+    OutsideRequests::Asked asked;
+    const bool ran = Trap([&] {
+        asked = unknownRun_ != 0 ? OutsideRequests::Host::again(DbConnection(), this, party, unknownRun_)
+                                 : OutsideRequests::Host::run(DbConnection(), this, party);
+    }, ReportNumberBlank);
     if (!self)
         return; // the window is gone, the refund with it: the program may have printed the red letter
-    if (flight_ && !flight_->over())
-        flight_->leftAs(QStringLiteral("对话框关闭时未记录"));
     running_ = false;
+    if (ran) {
+        ShowRun(asked, party);
+    } else {
+        Command1->setEnabled(true);
+        Command3->setEnabled(true);
+    }
+    Exchange::closeWindows(asked.putOff);
+}
+
+TaxRefundCame frm税控发票退票处理::CameOf(TaxSteps::End end)
+{
+    using Kind = TaxRefundCame::Kind;
+    // Nothing typed in a run again says nothing of the run left unknown.
+    if (end == TaxSteps::End::NoDisplay || end == TaxSteps::End::ProgramMissing)
+        return {unknownRun_ != 0 ? Kind::NotDone : Kind::NotWorked};
     if (end != TaxSteps::End::Asked) {
-        if (end == TaxSteps::End::NoDisplay || end == TaxSteps::End::ProgramMissing)
-            Say(OutsideRequests::Said::NotMade, QStringLiteral("税控软件未能操作"));
-        else
-            Say(OutsideRequests::Said::Nothing, QStringLiteral("退票未能完成"));
-        if (end == TaxSteps::End::Failed)
-            MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
+        stopped_ = end == TaxSteps::End::Failed;
+        return {Kind::NotDone};
+    }
+    if (MsgBox::show(QStringLiteral("退票过程是否正确？"), MsgBox::YesNo) != MsgBox::Yes)
+        return {Kind::NotRight};
+    const int i = Combo2->currentIndex();
+    return {Kind::RedLettered, bookOf(Combo1->currentText()), i < 0 ? QString() : Combo2->itemText(i)};
+}
+
+void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<TaxRefundParty>& party)
+{
+    using End = OutsideRequests::Asked::End;
+    if (asked.end == End::Refused) {
+        MsgBox::show(asked.refused->text);
         Command1->setEnabled(true);
+        Command3->setEnabled(true);
         return;
     }
-    if (MsgBox::show(QStringLiteral("退票过程是否正确？"), MsgBox::YesNo) != MsgBox::Yes) {
-        Say(OutsideRequests::Said::Nothing, QStringLiteral("退票过程不正确"));
-        Command1->setEnabled(true);
+    if (asked.error)
+        MsgBox::show(*asked.error);
+    if (asked.toMatch) {
+        // The operator says the refund went right: the request goes on
+        // until its red letter's number is confirmed in the second step.
+        confirming_ = party;
+        confirming_->confirming(asked.id, OutsideRequests::From::Party);
+        Frame2->setEnabled(true);
+        if (Combo2->currentIndex() < 0)
+            MsgBox::show(kChooseNegative);
         return;
     }
-    Frame2->setEnabled(true);
-    if (Combo2->currentIndex() < 0)
-        MsgBox::show(kChooseNegative);
+    // Not refunded, it ends so; left unknown, it is asked for again under
+    // the same request, which still holds the ticket.
+    const bool notMade = asked.end == End::Answered && !asked.error && asked.reply.said == OutsideRequests::Said::NotMade;
+    unknownRun_ = notMade ? 0 : asked.id;
+    if (stopped_)
+        MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
+    Command1->setEnabled(true);
 }
 
 void frm税控发票退票处理::Command2_Click()
@@ -236,63 +288,32 @@ void frm税控发票退票处理::Command2_Click()
     if (MsgBox::show(QStringLiteral("请确认打印出的负数发票的号码是否为：") + number + QStringLiteral("?"), MsgBox::YesNo) !=
         MsgBox::Yes)
         return;
-    TaxStore::Refund r;
-    r.refundedBook = bookOf(handOff_.bookEntry);
-    r.refundedNumber = handOff_.number;
-    r.refundedId = handOff_.ticketId;
-    r.reason = handOff_.reason;
-    r.total = Decimal::val(handOff_.total);
-    r.negativeBook = negativeBook;
-    r.negativeNumber = number;
-    r.negativeId = Combo2->itemData(i).toLongLong();
+    if (!confirming_ || !confirming_->confirming())
+        return;
     TaxStore::Recorded result = TaxStore::Recorded::Done;
-    const TaxStore::Run run = RunOfRefund();
-    if (!Trap([&] { result = TaxStore::recordRefund(DbConnection(), r, Clock::today(), LoginState.UserName.trimmed(),
-                                                    run, LoginState.UserCode, Clock::now()); },
-              ReportNumberBlank)) {
-        // Nothing was written: the recording is tried again (or the dialog
-        // closed) under the same request, no longer in flight.
-        goesOnUnder_ = run.id();
+    // Nothing is written when it fails: the recording is tried again (or
+    // the dialog closed) under the same request.
+    if (!Trap([&] { result = confirming_->confirm(negativeBook, number); }, ReportNumberBlank))
         return;
-    }
-    if (result == TaxStore::Recorded::RefundedGone) {
-        MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已不在其票据簿中，退票未记录"));
+    const QString refunded = QStringLiteral("原发票") + handOff_.number;
+    switch (result) {
+    case TaxStore::Recorded::RefundedGone:
+        Frame2->setEnabled(false);
+        MsgBox::show(refunded + QStringLiteral("已不在其票据簿中，退票未记录"));
         return;
-    }
-    if (result == TaxStore::Recorded::RefundedTaken) {
-        MsgBox::show(QStringLiteral("原发票") + r.refundedNumber + QStringLiteral("已在其他收费点开具或作废，退票未记录"));
+    case TaxStore::Recorded::RefundedTaken:
+        Frame2->setEnabled(false);
+        MsgBox::show(refunded + QStringLiteral("已在其他收费点开具或作废，退票未记录"));
         return;
-    }
-    if (result == TaxStore::Recorded::NegativeTaken) {
+    case TaxStore::Recorded::NegativeTaken:
         MsgBox::show(QStringLiteral("负数发票") + number + QStringLiteral("已被使用或作废，请重新选择负数发票号码"));
         Combo1_Click();
         return;
+    case TaxStore::Recorded::Done:
+        break;
     }
-    goesOnUnder_ = 0;
-    goesOnFrom_ = OutsideRequests::From::Party;
     MsgBox::show(QStringLiteral("退票操作完成！"));
     accept();
-}
-
-bool frm税控发票退票处理::JournalRefund()
-{
-    // A run again after this dialog's own run ended without its number is
-    // the same red letter asked for again: it goes on under that request,
-    // which still holds the ticket, and whatever the program printed for
-    // either run is recorded against it.
-    if (goesOnUnder_ != 0)
-        return true;
-    TaxStore::Request req = RequestOfRefund();
-    req.waitSeconds = TaxSteps::kSurelyOverSecs;
-    std::unique_ptr<OutsideRequests::Flight> flight;
-    if (!Trap([&] { flight = TaxStore::journalRun(DbConnection(), req, Clock::now()); }, ReportNumberBlank))
-        return false;
-    if (flight->refused()) {
-        MsgBox::show(flight->refused()->text);
-        return false;
-    }
-    flight_ = std::move(flight);
-    return true;
 }
 
 TaxStore::Request frm税控发票退票处理::RequestOfRefund() const
@@ -310,31 +331,17 @@ TaxStore::Request frm税控发票退票处理::RequestOfRefund() const
     return req;
 }
 
-TaxStore::Run frm税控发票退票处理::RunOfRefund() const
+TaxRefundParty::Refunding frm税控发票退票处理::RefundingOf() const
 {
-    if (flight_ && !flight_->over())
-        return {flight_.get()};
-    return {nullptr, goesOnUnder_, goesOnFrom_};
-}
-
-void frm税控发票退票处理::Say(OutsideRequests::Said said, const QString& outcome)
-{
-    const std::optional<OutsideRequests::Answered> answered = SayOfRun(RunOfRefund(), {said, outcome});
-    // A run left unknown is asked for again under the same request, which
-    // still holds the ticket; any other outcome ends it.
-    if (answered)
-        goesOnUnder_ = answered->end.entry.state == TaxStore::State::Unknown ? answered->end.entry.id : 0;
+    return {handOff_.reason, LoginState.UserName.trimmed()};
 }
 
 void frm税控发票退票处理::done(int r)
 {
     // Closed after a refund run and before its recording: the red letter
     // may be printed.
-    const QString unrecorded = QStringLiteral("对话框关闭时未记录");
-    if (flight_ && !flight_->over())
-        Trap([&] { TaxStore::leave(flight_.get(), unrecorded); }, ReportNumberBlank);
-    else if (goesOnUnder_ != 0) // moves it only while it still stands sent
-        SayOfRun(RunOfRefund(), {OutsideRequests::Said::Nothing, unrecorded});
+    if (confirming_ && confirming_->confirming())
+        Trap([&] { confirming_->unconfirmed(QStringLiteral("对话框关闭时未记录")); }, ReportNumberBlank);
     QDialog::done(r);
 }
 

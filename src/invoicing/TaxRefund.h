@@ -6,9 +6,10 @@
 #include <QDialog>
 #include <memory>
 
+#include "invoicing/TaxRefundParty.h"
 #include "invoicing/TaxSteps.h"
 #include "invoicing/TaxStore.h"
-#include "requests/RequestDriver.h"
+#include "requests/RequestHost.h"
 
 class QComboBox;
 class QGroupBox;
@@ -58,28 +59,30 @@ protected:
 
 private:
     void Combo1_Click();
-    // The journal of the refund: written before the steps begin, unless a
-    // run again goes on under the request an earlier run left unknown.
-    bool JournalRefund();
     // The refund of the invoice handed over, as asked of the program.
     TaxStore::Request RequestOfRefund() const;
-    // The request of the run: its flight while in flight, else the one it
-    // goes on under.
-    TaxStore::Run RunOfRefund() const;
+    TaxRefundParty::Refunding RefundingOf() const;
     // An earlier refund of this invoice whose outcome is not known (another
     // dialog's, closed or killed): the operator says what the program's
     // records show. Refunded: its negative number is chosen in the second
     // step and recorded against that request. Not refunded: it ends so, the
     // ticket free. False when nothing is to be run now.
     bool SettleEarlierRefund();
-    // What the program did in the run, said: the journal moves its row.
-    void Say(OutsideRequests::Said said, const QString& outcome);
-    std::unique_ptr<OutsideRequests::Flight> flight_;
-    qint64 goesOnUnder_ = 0; // the request a run left unknown: a run again goes on under it
-    // Who says what became of the request gone on under: the program in a
-    // run of this dialog, the operator for an earlier refund found refunded.
-    OutsideRequests::From goesOnFrom_ = OutsideRequests::From::Party;
-    bool asked_ = false; // the earlier refund asked after on showing
+    // The run through the request host: a new request, or again under the
+    // one this dialog's run left unknown.
+    void RunRefund();
+    // What came of the run's steps, in the operator's words.
+    TaxRefundCame CameOf(TaxSteps::End end);
+    // What the run came to, said: a red letter's number to be confirmed in
+    // the second step, or the run to be tried again.
+    void ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<TaxRefundParty>& party);
+
+    // The refund whose red letter's number the second step confirms.
+    std::shared_ptr<TaxRefundParty> confirming_;
+    qint64 unknownRun_ = 0;     // the request this dialog's run left unknown: a run again goes on under it
+    bool foundRefunded_ = false; // an earlier refund found refunded: recorded, never run again
+    bool stopped_ = false;       // the run's steps stopped where they failed
+    bool asked_ = false;         // the earlier refund asked after on showing
 
     TaxSteps::Setup setup_;
     RefundHandOff handOff_;

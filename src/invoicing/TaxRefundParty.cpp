@@ -3,6 +3,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "common/Sql.h"
+#include "ledger/TicketStock.h"
+#include "platform/Clock.h"
 #include "platform/WindowDriver.h"
 
 namespace {
@@ -56,14 +59,20 @@ std::optional<TaxRefundCame> TaxRefundCame::of(const QByteArray& bytes)
     return std::nullopt;
 }
 
-TaxRefundParty::TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk)
-    : db_(db), request_(request), desk_(std::move(desk))
+TaxRefundParty::TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk,
+                               Refunding refunding)
+    : db_(db), request_(request), desk_(std::move(desk)), refunding_(std::move(refunding))
 {
     request_.party = party();
 }
 
+TaxRefundParty::TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Refunding refunding)
+    : TaxRefundParty(db, request, Desk{}, std::move(refunding))
+{
+}
+
 TaxRefundParty::TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request)
-    : TaxRefundParty(db, request, Desk{})
+    : TaxRefundParty(db, request, Refunding{})
 {
 }
 
@@ -102,16 +111,105 @@ OutsideRequests::Reply TaxRefundParty::read(const OutsideRequests::Delivery& d)
     if (!came)
         return {Said::Nothing, QStringLiteral("税控软件的结果无法识别")};
     switch (came->kind) {
-    case Kind::RedLettered: {
-        OutsideRequests::Reply printed{Said::Made, OutsideRequests::ticketText(came->book, came->number)};
-        printed.made.book = came->book.trimmed();
-        printed.made.number = came->number.trimmed();
-        return printed;
-    }
+    case Kind::RedLettered:
+        return {Said::Made, OutsideRequests::ticketText(came->book, came->number),
+                TaxStore::printedTicket(came->book, came->number)};
     case Kind::NotWorked: return {Said::NotMade, QStringLiteral("税控软件未能操作")};
     case Kind::NotDone: return {Said::Nothing, QStringLiteral("退票未能完成")};
     case Kind::NotRight: return {Said::Nothing, QStringLiteral("退票过程不正确")};
     case Kind::Closed: return {Said::Nothing, QStringLiteral("退票时窗口关闭")};
     }
     return {Said::Nothing, QStringLiteral("税控软件的结果无法识别")};
+}
+
+bool TaxRefundParty::matchedFirst(const OutsideRequests::Reply& r) const
+{
+    return r.said == OutsideRequests::Said::Made && desk_.steps;
+}
+
+TaxStore::Recorded TaxRefundParty::recordRedLetter(const OutsideRequests::Entry& row) const
+{
+    using Recorded = TaxStore::Recorded;
+    // The refunded invoice is the ticket the request holds, as its row names
+    // it; the red letter the free ticket of the number made.
+    const TaxStore::SentFor refunded = TaxStore::sentFor(db_, row);
+    if (refunded.isEmpty())
+        return Recorded::RefundedGone;
+    const QList<TaxStore::FreeNumber> negative = TicketStock::freeNumbersOf(db_, row.made.book, row.made.number);
+    if (row.made.number.isEmpty() || negative.size() != 1)
+        return Recorded::NegativeTaken;
+    TaxStore::Refund r;
+    r.refundedBook = refunded.book;
+    r.refundedNumber = refunded.number;
+    r.refundedId = refunded.ticketId;
+    r.reason = refunding_.reason;
+    r.total = row.request.amount;
+    r.negativeBook = row.made.book;
+    r.negativeNumber = row.made.number;
+    r.negativeId = negative.first().id;
+    const QString voider = refunding_.voider.isEmpty() ? request_.operatorCode : refunding_.voider;
+    return TaxStore::recordRefund(db_, r, Clock::today(), voider, row.id);
+}
+
+OutsideRequests::Apply TaxRefundParty::apply()
+{
+    using Recorded = TaxStore::Recorded;
+    OutsideRequests::Apply a;
+    // Run within the reply's write, while this party answers it.
+    a.apply = [this](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
+        recorded_ = recordRedLetter(row);
+        const QString refunded = QStringLiteral("原发票") + TaxStore::sentFor(db_, row).number;
+        switch (recorded_) {
+        case Recorded::Done: return std::nullopt;
+        case Recorded::RefundedGone: return OutsideRequests::NotApplied{{}, refunded + QStringLiteral("已不在其票据簿中")};
+        case Recorded::RefundedTaken:
+            return OutsideRequests::NotApplied{{}, refunded + QStringLiteral("已在其他收费点开具或作废")};
+        case Recorded::NegativeTaken: break;
+        }
+        return OutsideRequests::NotApplied{{}, QStringLiteral("负数发票") + row.made.number + QStringLiteral("已被使用或作废")};
+    };
+    return a;
+}
+
+void TaxRefundParty::confirming(qint64 id, OutsideRequests::From from)
+{
+    confirmingId_ = id;
+    confirmingFrom_ = from;
+}
+
+TaxStore::Recorded TaxRefundParty::confirm(const QString& book, const QString& number)
+{
+    using OutsideRequests::Said;
+    using Recorded = TaxStore::Recorded;
+    if (confirmingId_ == 0)
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("没有待确认负数发票号码的退票"));
+    const QDateTime now = Clock::now();
+    const OutsideRequests::Reply printed{Said::Made, OutsideRequests::ticketText(book, number),
+                                         TaxStore::printedTicket(book, number)};
+    Sql::Transaction tx(db_, Sql::Transaction::Write);
+    recorded_ = Recorded::Done;
+    const OutsideRequests::Answered answered =
+        confirmingFrom_ == OutsideRequests::From::Operator
+            ? OutsideRequests::Host::found(db_, *this, OutsideRequests::read(db_, confirmingId_), Said::Made,
+                                           printed.outcome, now, printed.made)
+            : OutsideRequests::reply(db_, confirmingId_, OutsideRequests::From::Party, printed, apply(),
+                                     request_.operatorCode, now);
+    // The number chosen is not free for it, or the request moved meanwhile:
+    // taken back whole, the number to be chosen again.
+    if (answered.end.ended != OutsideRequests::Ended::Moved || recorded_ == Recorded::NegativeTaken)
+        return Recorded::NegativeTaken;
+    tx.commit();
+    confirmingId_ = 0;
+    // Left unapplied with no recording tried (found not made meanwhile).
+    if (answered.end.unapplied && recorded_ == Recorded::Done)
+        return Recorded::RefundedTaken;
+    return recorded_;
+}
+
+void TaxRefundParty::unconfirmed(const QString& outcome)
+{
+    const qint64 id = std::exchange(confirmingId_, 0);
+    if (id != 0)
+        OutsideRequests::reply(db_, id, confirmingFrom_, {OutsideRequests::Said::Nothing, outcome}, {},
+                               request_.operatorCode, Clock::now());
 }

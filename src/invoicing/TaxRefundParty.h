@@ -2,7 +2,8 @@
 // The tax-control refund as a party of the request host: a red-letter
 // invoice equal to the one refunded, printed by the tax-control program
 // through the window driver, and what came of it (the driver's end, the
-// operator's word, the red letter's number as the operator reads it off).
+// operator's word, the red letter's number as the operator reads it off);
+// a red letter made is recorded with the refunded invoice's void.
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "invoicing/TaxSteps.h"
+#include "invoicing/TaxStore.h"
 #include "requests/RequestHost.h"
 
 // What came of a refund run, as its window saw it. The carrier hands it
@@ -34,16 +36,25 @@ struct TaxRefundCame {
 class TaxRefundParty : public OutsideRequests::Adaptor {
 public:
     // What the refund's window lends a run: the machine's setup, its side of
-    // the steps and what came of the run in its words.
+    // the steps and what came of the run in its words. A run's window
+    // confirms the red letter's number in its second step (matchedFirst).
     struct Desk {
         TaxSteps::Setup setup{};
         TaxSteps::Host* steps = nullptr;
         std::function<TaxRefundCame(TaxSteps::End end)> came{};
     };
+    // What recording a red letter names beyond the request: why the invoice
+    // is refunded (the line of its void) and who voids both (作废人; none:
+    // the request's operator).
+    struct Refunding {
+        QString reason{};
+        QString voider{};
+    };
 
     // A refund of `request` (its ticket the invoice refunded).
-    TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk);
+    TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk, Refunding refunding);
     // A refund as asked, not to be carried (an earlier one settled).
+    TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Refunding refunding);
     TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request);
 
     static OutsideRequests::PartyTexts texts();
@@ -55,12 +66,43 @@ public:
     QString waitText() const override;
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
-    // Its red letter is recorded with the refunded invoice's void by the
-    // ticket book's owner (TaxStore::recordRefund).
-    OutsideRequests::Apply apply() override { return {}; }
+    // A red letter made is recorded with the refunded invoice's void by the
+    // ticket book's owner (TaxStore::recordRefund), the refunded ticket the
+    // one the request holds, the negative one that of the number made. One
+    // that cannot be recorded (either ticket moved, or gone) is left
+    // unapplied, with why.
+    OutsideRequests::Apply apply() override;
+    // Read in a run of its window, the red letter's number is the
+    // operator's to confirm in the window's second step (confirm()).
+    bool matchedFirst(const OutsideRequests::Reply& r) const override;
+
+    // ---- the window's second step ----
+    // The request whose red letter the window confirms: its run's, handed
+    // over unwritten (Asked::toMatch), the program's word (From::Party); or
+    // an earlier refund found refunded in the program's records
+    // (From::Operator, recorded as Host::found records a finding).
+    void confirming(qint64 id, OutsideRequests::From from);
+    bool confirming() const { return confirmingId_ != 0; }
+    // The red letter on `number` of the negative book `book`, recorded for
+    // that request with both voids in one transaction (apply()): Done; the
+    // refunded invoice gone or moved, the red letter recorded made and left
+    // unapplied, listed (RefundedGone, RefundedTaken); the negative number
+    // not free, or the request moved meanwhile, nothing written, to be chosen
+    // again (NegativeTaken). Throws AppError, nothing written.
+    TaxStore::Recorded confirm(const QString& book, const QString& number);
+    // Its window gone with the number never confirmed: a request still sent
+    // is unknown, with outcome. Throws AppError.
+    void unconfirmed(const QString& outcome);
 
 private:
+    // The red letter `row` made, recorded.
+    TaxStore::Recorded recordRedLetter(const OutsideRequests::Entry& row) const;
+
     QSqlDatabase db_;
     OutsideRequests::Request request_;
     Desk desk_;
+    Refunding refunding_;
+    qint64 confirmingId_ = 0;
+    OutsideRequests::From confirmingFrom_ = OutsideRequests::From::Party;
+    TaxStore::Recorded recorded_ = TaxStore::Recorded::Done; // what the last recording came to
 };

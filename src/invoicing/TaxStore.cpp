@@ -78,23 +78,9 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
 
-Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider,
-                      const Run& run, const QString& userCode, const QDateTime& now)
+Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider, qint64 acting)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const Recorded done = TicketStock::redLetter(db, r, today, voider, run.id());
-    if (done != Recorded::Done)
-        return done;
-    if (run.id() != 0) {
-        OutsideRequests::Reply printed{OutsideRequests::Said::Made,
-                                       OutsideRequests::ticketText(r.negativeBook, r.negativeNumber)};
-        printed.made.book = r.negativeBook;
-        printed.made.number = r.negativeNumber;
-        if (OutsideRequests::reply(db, run, printed, {}, userCode, now).end.ended != OutsideRequests::Ended::Moved)
-            return Recorded::NegativeTaken;
-    }
-    tx.commit();
-    return Recorded::Done;
+    return TicketStock::redLetter(db, r, today, voider, acting);
 }
 
 bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
@@ -118,23 +104,6 @@ bool SameInvoice(const Request& a, const Request& b)
     if (a.registrationId != 0 && b.registrationId != 0)
         return a.registrationId == b.registrationId;
     return a.payer == b.payer;
-}
-
-std::unique_ptr<OutsideRequests::Flight> journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at)
-{
-    return std::make_unique<OutsideRequests::Flight>(db, run, at);
-}
-
-OutsideRequests::Answered say(const QSqlDatabase& db, const Run& run, const OutsideRequests::Reply& reply,
-                              const QString& by, const QDateTime& at)
-{
-    return OutsideRequests::reply(db, run, reply, {}, by, at);
-}
-
-void leave(OutsideRequests::Flight* flight, const QString& outcome)
-{
-    if (flight && !flight->over())
-        flight->leave(outcome);
 }
 
 OutsideRequests::Made printedTicket(const QString& book, const QString& number)

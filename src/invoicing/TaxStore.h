@@ -9,12 +9,10 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
-#include <memory>
 
 #include "common/Decimal.h"
 #include "invoicing/TaxSteps.h"
 #include "requests/OutsideRequests.h"
-#include "requests/RequestDriver.h"
 #include "ledger/TicketStock.h"
 
 namespace TaxStore {
@@ -57,23 +55,15 @@ bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString
 // first.
 QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office);
 
-// The request a run is said of: the dialog's flight while it is in flight;
-// else a request no longer in flight (a run again under a request left
-// unknown: the party; an earlier print settled by what the program's
-// records show: the operator). None: no request.
-using Run = OutsideRequests::Target;
-
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;
 using Recorded = TicketStock::RedLettered;
 // One transaction: each void must hit exactly its one row, else nothing is
 // written. voider is the operator's name, stored as 作废人 of both tickets.
-// With a journaled run, the red letter printed is its reply, made, in the
-// same transaction, by the operator's code; NegativeTaken, nothing written,
-// when the journal's table takes its row nowhere from the state it is in.
+// acting: the request recording it, which may hold the refunded ticket.
 Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& voider,
-                      const Run& run = {}, const QString& userCode = {}, const QDateTime& now = {});
+                      qint64 acting = 0);
 
 // The journal of the program's prints and refunds.
 using Request = OutsideRequests::Request;
@@ -83,19 +73,6 @@ using State = OutsideRequests::State;
 // amount, or, where either names no registration, the same payer and amount.
 bool SameInvoice(const Request& a, const Request& b);
 
-// Journals a print or refund as sent at `at`, before its steps begin: the
-// tickets (and months) it concerns held, in a write of its own; in flight
-// from then on (see RequestDriver.h), or refused() and nothing may be sent.
-// Throws AppError on a database failure.
-std::unique_ptr<OutsideRequests::Flight> journalRun(const QSqlDatabase& db, const Request& run, const QDateTime& at);
-// What the program did in a print or refund (its run: the flight, or the
-// row of a request no longer in flight), said by `by`: the journal moves its
-// row (see OutsideRequests::reply). Throws AppError as that does.
-OutsideRequests::Answered say(const QSqlDatabase& db, const Run& run, const OutsideRequests::Reply& reply,
-                              const QString& by, const QDateTime& at);
-// A run still in flight, left without an answer now (the dialog closed):
-// unknown, with outcome. Nothing for one over.
-void leave(OutsideRequests::Flight* flight, const QString& outcome);
 // What a print made: the ticket of that book and number.
 OutsideRequests::Made printedTicket(const QString& book, const QString& number);
 

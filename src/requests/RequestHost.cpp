@@ -209,9 +209,27 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
     return c;
 }
 
+// A request this window's run left unknown, carried again under its row:
+// nothing recorded or held anew, its reply written on that row as the
+// party's. Left without one, it stays unknown as it was.
+class Again {
+public:
+    Again(const QSqlDatabase& db, qint64 id, const QString& by) : db_(db), id_(id), by_(by) {}
+    qint64 id() const { return id_; }
+    Answered replied(const Reply& r, const Apply& a) { return reply(db_, id_, From::Party, r, a, by_, Clock::now()); }
+    void leave(const QString& outcome) { replied({Said::Nothing, outcome}, {}); }
+    void handOver() {}
+
+private:
+    QSqlDatabase db_;
+    qint64 id_ = 0;
+    QString by_;
+};
+
 // The reply written on the flight's row; one that cannot be written is
 // said in error (what a made one named is kept on the row all the same).
-void write(Flight& flight, Adaptor& a, const Reply& r, Asked& run)
+template <class Row>
+void write(Row& flight, Adaptor& a, const Reply& r, Asked& run)
 {
     try {
         run.answered = flight.replied(r, a.apply());
@@ -220,21 +238,26 @@ void write(Flight& flight, Adaptor& a, const Reply& r, Asked& run)
     }
 }
 
-} // namespace
+// Nothing reached the party: a request of its own is not made; one carried
+// again stays as it was (its earlier carrying may have reached it).
+void notSent(Flight& flight, Adaptor& a, const QString& why, Asked& run)
+{
+    Reply notMade;
+    notMade.said = Said::NotMade;
+    notMade.outcome = why;
+    write(flight, a, notMade, run);
+}
+void notSent(Again&, Adaptor&, const QString&, Asked&) {}
 
-Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told)
+// The request's carrying, its wait and its reply on `flight`'s row; what
+// comes goes to `back`, the host's end `reception`.
+template <class Row>
+Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told,
+          const Request& request, Row& flight, const std::shared_ptr<Reception>& reception, const Back& back)
 {
     Asked run;
-    Request request = a->request();
-    request.waitSeconds = a->waitMs() / 1000 + 1;
-    Flight flight(db, request, Clock::now(), a->check());
-    if (flight.refused()) {
-        run.refused = flight.refused();
-        return run;
-    }
     run.id = flight.id();
 
-    auto reception = std::make_shared<Reception>();
     reception->db = db;
     reception->adaptor = a;
     reception->id = run.id;
@@ -243,15 +266,12 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
     reception->owner = owner;
     reception->told = told;
 
-    const Carried carried = carry(owner, *a, *reception, Back(reception), request.party);
+    const Carried carried = carry(owner, *a, *reception, back, request.party);
     run.putOff = carried.putOff;
     if (!carried.sending.sent) {
         run.end = Asked::End::NotSent;
         run.why = carried.sending.why;
-        Reply notMade;
-        notMade.said = Said::NotMade;
-        notMade.outcome = carried.sending.why;
-        write(flight, *a, notMade, run);
+        notSent(flight, *a, run.why, run);
     } else if (reception->got && (reception->got->came || !carried.left)) {
         run.end = Asked::End::Answered;
         run.reply = readOf(*a, *reception->got);
@@ -259,7 +279,7 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
         if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())
             run.reply.outcome = a->leftText(false);
         // A reply its window matches first (a number to be located in the
-        // books) is handed to it unwritten, the row still sent.
+        // books) is handed to it unwritten, the row as it stands.
         run.toMatch = a->matchedFirst(run.reply);
         if (run.toMatch)
             flight.handOver();
@@ -277,6 +297,35 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
     for (const Delivery& d : std::exchange(reception->afterRun, {}))
         reception->late(d);
     return run;
+}
+
+} // namespace
+
+Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told)
+{
+    Request request = a->request();
+    request.waitSeconds = a->waitMs() / 1000 + 1;
+    Flight flight(db, request, Clock::now(), a->check());
+    if (flight.refused()) {
+        Asked refused;
+        refused.refused = flight.refused();
+        return refused;
+    }
+    const auto reception = std::make_shared<Reception>();
+    return fly(db, owner, a, told, request, flight, reception, Back(reception));
+}
+
+Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, qint64 id,
+                  const LateTold& told)
+{
+    const Entry row = read(db, id);
+    // Settled meanwhile (or never this one's): a request of its own.
+    if (row.id == 0 || row.state != State::Unknown || row.request.party != a->party() || !a->same(row))
+        return run(db, owner, a, told);
+    const Request request = a->request();
+    Again again(db, row.id, request.operatorCode);
+    const auto reception = std::make_shared<Reception>();
+    return fly(db, owner, a, told, request, again, reception, Back(reception));
 }
 
 HoldLate::HoldLate(qint64 id) : id_(id) { heldLate().insert(id, Kept{}); }

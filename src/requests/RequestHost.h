@@ -217,6 +217,13 @@ public:
     // while it is there (queued on it). The adaptor lives as long as its
     // request may still be answered.
     static Asked run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told = {});
+    // run() again under request `id`, which a run of this window left
+    // unknown and `a` asks again (Adaptor::same): nothing is recorded or held
+    // anew, whatever comes is written on that row (Asked::id), and with
+    // nothing it stays unknown. A row no longer unknown (settled meanwhile)
+    // is not gone on under: run() records a request of its own.
+    static Asked again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, qint64 id,
+                       const LateTold& told = {});
 
     // The row's outcome of a request left without a reply.
     static QString leftText(bool windowClosed);

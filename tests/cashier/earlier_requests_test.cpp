@@ -321,7 +321,7 @@ TEST_F(EarlierRequestsTest, RowsUpgradedAreSettledThroughTheirRoads)
             const Entry e = row(left);
             TaxStore::Request again = e.request;
             again.operatorCode = "1001";
-            const std::unique_ptr<OutsideRequests::Flight> flight = TaxStore::journalRun(db(), again, kAt);
+            const auto flight = std::make_unique<OutsideRequests::Flight>(db(), again, kAt);
             ASSERT_TRUE(flight->refused().has_value());
             EXPECT_EQ(flight->refused()->text, "所选票据有一笔外部请求尚无结果，本次未发送，请先核对并登记其结果");
         }

@@ -1,11 +1,14 @@
 // The tax-control kits through the request host: a print or a refund made
 // in its run is written done with its numbers, one the program could not
 // be worked for refused; a print left unknown and found printed is recorded
-// with the ticket it was sent for, whatever number a new print would take.
+// with the ticket it was sent for, whatever number a new print would take;
+// a red letter made after its run, or found made, is recorded with both
+// voids, or kept unapplied with why when either ticket moved.
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "invoicing/TaxPrintParty.h"
+#include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "support/DbFixture.h"
 #include "support/RequestContract.h"
@@ -77,5 +80,68 @@ TEST_F(TaxKitTest, AnEarlierPrintFoundPrintedIsTheTicketItWasSentFor)
     EXPECT_TRUE(found.end.entry.recording) << "its caller records the invoice of its months next";
     EXPECT_TRUE(kit->applied(db(), 1));
 }
+
+// A red letter made after its run (a late answer) or found made by the
+// operator is recorded as one in time is: both tickets voided; with the
+// refunded invoice or the negative number moved meanwhile, it is kept made
+// and unapplied with why, listed, the refunded ticket still held.
+struct RedLetterCase {
+    const char* name;
+    bool found;            // found made by the operator; else a late answer
+    const char* meanwhile; // SQL run once the refund is left unknown; empty for none
+    const char* why;       // empty: recorded
+};
+class TaxRefundRedLetter : public DbTest, public ::testing::WithParamInterface<RedLetterCase> {};
+
+TEST_P(TaxRefundRedLetter, IsRecordedOrKeptUnappliedWithWhy)
+{
+    using namespace OutsideRequests;
+    const RedLetterCase& c = GetParam();
+    const QString why = QString::fromUtf8(c.why);
+    const std::unique_ptr<Contract::Kit> kit = makeTaxRefundKit();
+    kit->seed(db());
+    Contract::FakeCarrier carrier;
+    QWidget owner;
+    const auto adaptor = kit->adaptor(db(), carrier);
+    const Asked asked = Host::run(db(), &owner, adaptor);
+    ASSERT_EQ(asked.end, Asked::End::Unknown);
+    if (*c.meanwhile)
+        exec(c.meanwhile);
+    if (c.found)
+        Host::found(db(), *adaptor, read(db(), asked.id), Said::Made, "操作员核对", Clock::now(),
+                    adaptor->read(kit->made(1)).made);
+    else
+        (*carrier.back)(kit->made(1));
+    const Entry row = read(db(), asked.id);
+    EXPECT_EQ(row.state, State::Done);
+    EXPECT_EQ(row.made.number, "00050001");
+    EXPECT_EQ(row.unapplied, !why.isEmpty());
+    const QStringList voided = why.isEmpty() ? QStringList{"00012345", "00050001"} : QStringList{};
+    EXPECT_EQ(rows("SELECT 票据编号 FROM 票据 WHERE 作废原因 = '退票红冲' ORDER BY 票据编号"), voided);
+    const qint64 refunded = scalar("SELECT ID FROM 票据 WHERE 票据编号 = '00012345'").toLongLong();
+    EXPECT_EQ(TicketStock::read(db(), refunded).heldBy, why.isEmpty() ? 0 : asked.id);
+    if (!why.isEmpty()) {
+        EXPECT_TRUE(row.outcome.endsWith(why)) << row.outcome.toStdString();
+        QList<qint64> listed;
+        for (const Entry& e : unapplied(db(), "01"))
+            listed << e.id;
+        EXPECT_EQ(listed, QList<qint64>{asked.id});
+    }
+}
+
+constexpr const char* kRefundedIssued =
+    "UPDATE 票据 SET 开票日期 = '2026-03-05' WHERE 入库单编号 = 'B001' AND 票据编号 = '00012345'";
+constexpr const char* kNegativeVoided =
+    "UPDATE 票据 SET 作废日期 = '2026-03-05', 作废原因 = '打印错误' WHERE 入库单编号 = 'N001' AND 票据编号 = '00050001'";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tax, TaxRefundRedLetter,
+    ::testing::Values(RedLetterCase{"LateRecorded", false, "", ""},
+                      RedLetterCase{"LateRefundedIssued", false, kRefundedIssued, "原发票00012345已在其他收费点开具或作废"},
+                      RedLetterCase{"LateNegativeVoided", false, kNegativeVoided, "负数发票00050001已被使用或作废"},
+                      RedLetterCase{"FoundRecorded", true, "", ""},
+                      RedLetterCase{"FoundRefundedIssued", true, kRefundedIssued, "原发票00012345已在其他收费点开具或作废"},
+                      RedLetterCase{"FoundNegativeVoided", true, kNegativeVoided, "负数发票00050001已被使用或作废"}),
+    [](const ::testing::TestParamInfo<RedLetterCase>& i) { return std::string(i.param.name); });
 
 } // namespace

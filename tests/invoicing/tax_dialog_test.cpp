@@ -449,7 +449,8 @@ TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
 
 // The refunded invoice's number, listed free, issued at another desk for
 // its own collection while the negative invoice printed: nothing is voided
-// under that desk, and the operator is told the refund is not recorded.
+// under that desk, and the operator is told the refund is not recorded; the
+// red letter is kept made and unapplied, listed.
 TEST_F(TaxDialogTest, ARefundedNumberIssuedElsewhereMeanwhileIsNotVoided)
 {
     frm税控发票退票处理 r;
@@ -469,6 +470,9 @@ TEST_F(TaxDialogTest, ARefundedNumberIssuedElsewhereMeanwhileIsNotVoided)
     EXPECT_NE(r.result(), QDialog::Accepted);
     EXPECT_EQ(rows("SELECT * FROM 票据 ORDER BY ID"), before);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+    EXPECT_EQ(rows("SELECT 状态, 票据号, 未入账 FROM 外部请求日志"), QStringList{"已完成|00000010|1"})
+        << "the red letter printed is kept, listed to be settled";
+    EXPECT_FALSE(r.Frame2->isEnabled()) << "nothing more to record";
 }
 
 TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "invoicing/TaxStore.h"
+#include "requests/RequestDriver.h"
 #include "platform/Errors.h"
 #include "support/DbFixture.h"
 
@@ -157,7 +158,7 @@ TEST_F(TaxStoreTest, APrintedTicketIsOnRecordInItsColumnsForOneRequestOnly)
         r.tickets = {ticket};
         r.operatorCode = "1001";
         r.waitSeconds = TaxSteps::kSurelyOverSecs;
-        flights.push_back(TaxStore::journalRun(db(), r, at));
+        flights.push_back(std::make_unique<OutsideRequests::Flight>(db(), r, at));
         EXPECT_FALSE(flights.back()->refused().has_value());
         return flights.back().get();
     };
