@@ -10,7 +10,6 @@
 #include <QSignalBlocker>
 #include <optional>
 
-#include "common/Sql.h"
 #include "invoicing/TaxDialogHost.h"
 #include "invoicing/TaxRefundParty.h"
 #include "invoicing/TaxStore.h"
@@ -23,7 +22,6 @@
 #include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
 #include "platform/WaitCursor.h"
-#include "platform/WindowDriver.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 

@@ -12,6 +12,8 @@
 // - finds an earlier request that is this one asked again, left without an
 //   outcome, to be settled first (earlier()), and records the operator's
 //   finding on it with the numbers it was sent for (found());
+// - carries again, under its own row, a request its window's run left
+//   unknown (again());
 // - waits for the reply with the window painting, the wait's end by the
 //   database's clock written on the row;
 // - asks before any window closes or the program quits while a request is
