@@ -233,8 +233,10 @@ Reply VatFileParty::read(const Delivery& d)
     r.unapplied = true;
     try {
         const Entry row = byCode(db_, Party::VatFile, request_.office, request_.code);
-        if (row.state == State::Done)
-            return {}; // settled meanwhile: nothing new
+        // Done with this number already: nothing new. Another number for
+        // the same file is what the program made too: kept beside it.
+        if (row.state == State::Done && row.made.number == result.number)
+            return {};
         refusedBefore_ = row.state == State::Refused;
         r.made.book = VatStore::bookOfPrinted(db_, result.number, file_.books);
         r.outcome = unappliedOutcome(ticketText(r.made.book, result.number),

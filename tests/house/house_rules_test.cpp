@@ -313,6 +313,65 @@ TEST(HouseRules, OnlyTheDriverMovesARequest)
                                  << listed(found);
 }
 
+// A request's life is the host's alone (src/requests): no road or screen
+// makes a flight, asks the close question of its own windows, keeps its own
+// late answers or registers a party but through its adaptor.
+const QList<QRegularExpression>& lifeOutsideTheHost()
+{
+    static const QList<QRegularExpression> uses = {
+        pattern(QStringLiteral(R"(\b(?:OutsideRequests::)?Flight\b(?!\s*\())")),
+        pattern(QStringLiteral(R"(\bExchange::(?:InFlight|ParentCloses)\b)")),
+        pattern(QStringLiteral(R"(\bLateAnswers\s*<)")),
+        pattern(QStringLiteral(R"(\bregisterParty\s*\()")),
+        pattern(QStringLiteral(R"(\b\w+Store::(?:say|leave|leaveUnknown|journal\w*)\s*\()")),
+    };
+    return uses;
+}
+
+bool runsALifeItself(const QString& code)
+{
+    return std::any_of(lifeOutsideTheHost().begin(), lifeOutsideTheHost().end(),
+                       [&](const QRegularExpression& re) { return re.match(code).hasMatch(); });
+}
+
+TEST(HouseRules, OnlyTheHostRunsARequestsLife)
+{
+    QStringList found;
+    for (const Source& s : sources())
+        if (s.folder != QLatin1String("requests") && s.folder != QLatin1String("platform"))
+            for (const QRegularExpression& re : lifeOutsideTheHost())
+                found << matches(s, re);
+    EXPECT_TRUE(found.isEmpty()) << "a request's life run outside its host (give the party's adaptor to "
+                                    "OutsideRequests::Host::run):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, ALifeRunOutsideTheHostIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {R"(std::unique_ptr<OutsideRequests::Flight> flight_;)", true},
+        {R"(Flight* flight = nullptr;)", true},
+        {R"(const Exchange::InFlight inFlight(this, what);)", true},
+        {R"(std::optional<Exchange::ParentCloses> parents;)", true},
+        {R"(LateAnswers<ScanOutcome, Record> late_;)", true},
+        {R"(const Party p = OutsideRequests::registerParty({text, where, {}});)", true},
+        {R"(VatStore::say(DbConnection(), file, reply, by, at);)", true},
+        {R"(TaxStore::leave(flight, outcome);)", true},
+        {R"(TaxStore::journalRun(db, run, at);)", true},
+        {R"(WebStore::journal(request, check);)", true},
+        {R"(const Asked asked = Host::run(DbConnection(), this, adaptor, told);)", false},
+        {R"(return OutsideRequests::Registration<VatFileParty>::party();)", false},
+        {R"(bool InFlight() const;)", false},
+        {R"(VatStore::leaveOpen(db);)", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runsALifeItself(QString::fromUtf8(c.code)), c.seen) << c.code;
+}
+
 // The rules of writes see every way a store writes a row.
 TEST(HouseRules, WritesAreSeenWhateverTheConnectionArgument)
 {
