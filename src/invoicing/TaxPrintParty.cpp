@@ -1,8 +1,6 @@
 #include "invoicing/TaxPrintParty.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
+#include "invoicing/TaxCame.h"
 #include "invoicing/TaxStore.h"
 #include "platform/WindowDriver.h"
 
@@ -27,44 +25,25 @@ constexpr qsizetype kMaxBytes = 4096;
 
 QByteArray TaxPrintCame::bytes() const
 {
-    QJsonObject o;
     for (const KindName& k : kKinds)
         if (k.kind == kind)
-            o.insert(QStringLiteral("kind"), QString::fromLatin1(k.name));
-    o.insert(QStringLiteral("book"), book);
-    o.insert(QStringLiteral("number"), number);
-    o.insert(QStringLiteral("note"), note);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+            return TaxCame::write(k.name, {{QStringLiteral("book"), book},
+                                           {QStringLiteral("number"), number},
+                                           {QStringLiteral("note"), note}});
+    return {};
 }
 
 std::optional<TaxPrintCame> TaxPrintCame::of(const QByteArray& bytes)
 {
-    if (bytes.size() > kMaxBytes)
+    const std::optional<TaxCame::Read> r =
+        TaxCame::read(bytes, {QStringLiteral("book"), QStringLiteral("number"), QStringLiteral("note")}, kMaxBytes);
+    if (!r)
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonObject o = doc.object();
-    const QStringList keys{QStringLiteral("kind"), QStringLiteral("book"), QStringLiteral("number"), QStringLiteral("note")};
-    if (o.size() != keys.size())
-        return std::nullopt;
-    for (const QString& key : keys)
-        if (!o.value(key).isString())
-            return std::nullopt;
-    TaxPrintCame came;
-    bool known = false;
     for (const KindName& k : kKinds)
-        if (o.value(QStringLiteral("kind")).toString() == QLatin1String(k.name)) {
-            came.kind = k.kind;
-            known = true;
-        }
-    if (!known)
-        return std::nullopt;
-    came.book = o.value(QStringLiteral("book")).toString();
-    came.number = o.value(QStringLiteral("number")).toString();
-    came.note = o.value(QStringLiteral("note")).toString();
-    return came;
+        if (r->kind == QLatin1String(k.name))
+            return TaxPrintCame{k.kind, r->fields.value(QStringLiteral("book")), r->fields.value(QStringLiteral("number")),
+                                r->fields.value(QStringLiteral("note"))};
+    return std::nullopt;
 }
 
 TaxPrintParty::TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk)

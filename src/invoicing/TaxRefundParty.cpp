@@ -1,9 +1,7 @@
 #include "invoicing/TaxRefundParty.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "common/Sql.h"
+#include "invoicing/TaxCame.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/WindowDriver.h"
@@ -28,34 +26,21 @@ constexpr qsizetype kMaxBytes = 1024;
 
 QByteArray TaxRefundCame::bytes() const
 {
-    QJsonObject o;
     for (const KindName& k : kKinds)
         if (k.kind == kind)
-            o.insert(QStringLiteral("kind"), QString::fromLatin1(k.name));
-    o.insert(QStringLiteral("book"), book);
-    o.insert(QStringLiteral("number"), number);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+            return TaxCame::write(k.name, {{QStringLiteral("book"), book}, {QStringLiteral("number"), number}});
+    return {};
 }
 
 std::optional<TaxRefundCame> TaxRefundCame::of(const QByteArray& bytes)
 {
-    if (bytes.size() > kMaxBytes)
+    const std::optional<TaxCame::Read> r =
+        TaxCame::read(bytes, {QStringLiteral("book"), QStringLiteral("number")}, kMaxBytes);
+    if (!r)
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonObject o = doc.object();
-    const QStringList keys{QStringLiteral("kind"), QStringLiteral("book"), QStringLiteral("number")};
-    if (o.size() != keys.size())
-        return std::nullopt;
-    for (const QString& key : keys)
-        if (!o.value(key).isString())
-            return std::nullopt;
     for (const KindName& k : kKinds)
-        if (o.value(QStringLiteral("kind")).toString() == QLatin1String(k.name))
-            return TaxRefundCame{k.kind, o.value(QStringLiteral("book")).toString(),
-                                 o.value(QStringLiteral("number")).toString()};
+        if (r->kind == QLatin1String(k.name))
+            return TaxRefundCame{k.kind, r->fields.value(QStringLiteral("book")), r->fields.value(QStringLiteral("number"))};
     return std::nullopt;
 }
 
