@@ -5,6 +5,12 @@ namespace Cashier {
 
 namespace {
 
+// What the operator reads of a failure to write the reply.
+std::optional<QString> descriptionOf(const std::optional<AppError>& error)
+{
+    return error ? std::optional<QString>(error->description()) : std::nullopt;
+}
+
 using OutsideRequests::Said;
 
 HostOutcome read(OutsideRequests::Asked::End end, const OutsideRequests::Reply& reply,
@@ -58,12 +64,12 @@ HostOutcome read(OutsideRequests::Asked::End end, const OutsideRequests::Reply& 
 
 HostOutcome ReadHost(const OutsideRequests::Asked& asked, const QString& afterNotMade)
 {
-    return read(asked.end, asked.reply, asked.answered, asked.error, afterNotMade);
+    return read(asked.end, asked.reply, asked.answered, descriptionOf(asked.error), afterNotMade);
 }
 
 HostOutcome ReadHost(const OutsideRequests::Late& late, const QString& afterNotMade)
 {
-    return read(OutsideRequests::Asked::End::Answered, late.reply, late.answered, late.error, afterNotMade);
+    return read(OutsideRequests::Asked::End::Answered, late.reply, late.answered, descriptionOf(late.error), afterNotMade);
 }
 
 } // namespace Cashier

@@ -351,7 +351,7 @@ void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked)
         return;
     }
     if (asked.error)
-        MsgBox::show(*asked.error);
+        ReportNumberBlank(*asked.error);
     switch (came_.kind) {
     case Kind::Printed:
         // Recorded next by its caller, for the request holding its months.

@@ -254,7 +254,7 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, c
         return;
     }
     if (asked.error)
-        MsgBox::show(*asked.error);
+        ReportNumberBlank(*asked.error);
     if (asked.toMatch) {
         // The operator says the refund went right: the request goes on
         // until its red letter's number is confirmed in the second step.

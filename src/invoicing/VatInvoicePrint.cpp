@@ -417,7 +417,7 @@ void frm增值税发票打印::ShowBatchRun(const OutsideRequests::Asked& asked)
     if (asked.end == End::Refused || asked.end == End::NotSent) {
         MsgBox::show(asked.refused ? asked.refused->text : party_->error());
     } else if (asked.error) {
-        MsgBox::show(*asked.error);
+        ReportNumberBlank(*asked.error);
     } else if (asked.end == End::Answered && asked.reply.said == Said::NotMade) {
         Command3->setEnabled(false);
         MsgBox::show(QStringLiteral("批量导出失败"));
@@ -493,7 +493,7 @@ void frm增值税发票打印::ManualExport()
         if (!Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank))
             party.reset();
         else if (!asked.toMatch)
-            MsgBox::show(asked.refused ? asked.refused->text : asked.error ? *asked.error : party->error());
+            MsgBox::show(asked.refused ? asked.refused->text : asked.error ? asked.error->description() : party->error());
     }
     if (!party || !asked.toMatch) {
         SetExportButtons(true);

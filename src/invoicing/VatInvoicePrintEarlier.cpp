@@ -158,7 +158,7 @@ void frm增值税发票打印::Told(const OutsideRequests::Late& late)
     if (!party_ || late.id != party_->runId() || !isVisible() || waiting_ || !Command1->isEnabled())
         return;
     if (late.error) {
-        MsgBox::show(*late.error);
+        ReportNumberBlank(*late.error);
         return;
     }
     if (late.toMatch) {

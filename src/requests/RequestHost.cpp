@@ -99,7 +99,7 @@ void Reception::late(const Delivery& d)
         if (!l.toMatch)
             l.answered = reply(db, id, From::Party, l.reply, adaptor->apply(), by, Clock::now());
     } catch (const AppError& e) {
-        l.error = e.description();
+        l.error = e;
     }
     auto it = heldLate().find(id);
     if (it != heldLate().end()) {
@@ -234,7 +234,7 @@ void write(Row& flight, Adaptor& a, const Reply& r, Asked& run)
     try {
         run.answered = flight.replied(r, a.apply());
     } catch (const AppError& e) {
-        run.error = e.description();
+        run.error = e;
     }
 }
 

@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/Errors.h"
 #include "requests/RequestDriver.h"
 
 class QObject;
@@ -181,7 +182,7 @@ struct Asked {
     bool toMatch = false;
     // Answered, and the reply could not be written (its numbers kept on the
     // row, listed): the error.
-    std::optional<QString> error;
+    std::optional<AppError> error;
     // Windows whose close was put off while a modal owner waited: to close
     // once it is done (Exchange::closeWindows).
     QList<QPointer<QWidget>> putOff;
@@ -195,7 +196,7 @@ struct Late {
     Reply reply;
     Answered answered;
     bool toMatch = false;         // not written: the window's to match (Adaptor::matchedFirst)
-    std::optional<QString> error; // the reply could not be written
+    std::optional<AppError> error; // the reply could not be written
 };
 using LateTold = std::function<void(const Late& late)>;
 

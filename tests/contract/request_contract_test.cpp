@@ -279,7 +279,7 @@ void RequestContract::inTime(bool made, bool inSend)
         carrier.duringWait = [d](const Back& b) { b(d); };
     const Asked asked = ask(carrier);
     ASSERT_EQ(asked.end, Asked::End::Answered) << asked.why.toStdString();
-    EXPECT_FALSE(asked.error.has_value()) << asked.error.value_or(QString()).toStdString();
+    EXPECT_FALSE(asked.error.has_value()) << (asked.error ? asked.error->description() : QString()).toStdString();
     if (made) {
         expectMade(asked.id, 1);
     } else {
