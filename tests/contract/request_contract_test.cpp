@@ -13,6 +13,9 @@
 
 #include "ledger/LedgerMonths.h"
 #include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestHost.h"
 #include "support/DbFixture.h"
@@ -317,6 +320,43 @@ TEST_P(RequestContract, TheWindowClosingDuringTheWaitLeavesItUnknownAndHolding)
     EXPECT_EQ(read(db(), asked.id).state, State::Unknown);
     EXPECT_EQ(read(db(), asked.id).outcome, adaptor->leftText(true));
     EXPECT_TRUE(heldBy(asked.id));
+    EXPECT_TRUE(listed(asked.id));
+}
+
+// Quitting during the wait asks first: refused, the wait goes on to the
+// party's reply; insisted on, the wait ends at once and the request is
+// unknown, holding, never failed.
+TEST_P(RequestContract, QuittingDuringTheWaitRefusedWaitsForTheReply)
+{
+    FakeCarrier staying;
+    staying.waitMs = 60000;
+    staying.duringWait = [this](const Back& b) {
+        boxes.answer(MsgBox::No);
+        EXPECT_FALSE(ProgramEnd::end());
+        b(kit->made(1));
+    };
+    const Asked asked = ask(staying);
+    EXPECT_EQ(asked.end, Asked::End::Answered);
+    EXPECT_FALSE(programEnded);
+    EXPECT_EQ(boxes.boxes.size(), 1);
+    expectMade(asked.id, 1);
+}
+
+TEST_P(RequestContract, QuittingDuringTheWaitInsistedLeavesItUnknown)
+{
+    FakeCarrier quitting;
+    quitting.waitMs = 60000;
+    quitting.duringWait = [this](const Back&) {
+        boxes.answer(MsgBox::Yes);
+        EXPECT_TRUE(ProgramEnd::end());
+    };
+    const Asked asked = ask(quitting);
+    EXPECT_EQ(asked.end, Asked::End::Left);
+    EXPECT_TRUE(programEnded);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes.last().text, Exchange::LeaveQuestion(partyText(adaptor->party())));
+    EXPECT_EQ(read(db(), asked.id).state, State::Unknown);
+    EXPECT_TRUE(heldBy(asked.id) || kit->months().isEmpty());
     EXPECT_TRUE(listed(asked.id));
 }
 
