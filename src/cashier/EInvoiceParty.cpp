@@ -29,8 +29,10 @@ std::shared_ptr<EInvoiceParty> EInvoiceParty::ofRow(const QSqlDatabase& db, cons
     record.c.djId = e.request.registrationId;
     record.c.payer = e.request.payer;
     record.c.total = e.request.amount;
-    return std::make_shared<EInvoiceParty>(db, record, EInvoiceRequest{}, e.request.months, e.request.operatorCode,
-                                           nullptr, QString());
+    auto party = std::make_shared<EInvoiceParty>(db, record, EInvoiceRequest{}, e.request.months, e.request.operatorCode,
+                                                 nullptr, QString());
+    party->ofRow_ = true;
+    return party;
 }
 
 OutsideRequests::Question EInvoiceParty::question(const OutsideRequests::Entry& e) const
@@ -114,19 +116,28 @@ OutsideRequests::Reply EInvoiceParty::read(const OutsideRequests::Delivery& d)
     return {Said::NotMade, answer.left(200)};
 }
 
+OutsideRequests::Apply 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record,
+                                          const EInvoiceReply& reply, const QDateTime& now)
+{
+    record.code = reply.code;
+    record.number = reply.number;
+    record.pdfUrl = reply.pdfUrl;
+    record.qrUrl = reply.qrUrl;
+    record.now = now;
+    return WebStore::保存电子发票信息(db, record);
+}
+
 OutsideRequests::Apply EInvoiceParty::apply()
 {
-    // An invoice found in the service's records (none read here) is kept on
-    // its row alone: no ticket is made of it without its addresses.
-    if (!issued_)
+    if (issued_)
+        return 电子发票开具成功处理(db_, record_, *issued_, Clock::now());
+    // A row's alone has no collection to make a ticket of: an invoice found
+    // in the service's records is kept on its row, unapplied.
+    if (ofRow_)
         return {};
+    // No invoice read from the service here (the operator's finding, or a
+    // reply that made none): an invoice kept is the one the row names.
     WebStore::EInvoiceRecord issued = record_;
-    if (issued_) {
-        issued.code = issued_->code;
-        issued.number = issued_->number;
-        issued.pdfUrl = issued_->pdfUrl;
-        issued.qrUrl = issued_->qrUrl;
-    }
     issued.now = Clock::now();
     return WebStore::保存电子发票信息(db_, issued);
 }
