@@ -36,15 +36,23 @@ TEST_P(TaxKitReply, IsWrittenAsItReads)
     Contract::FakeCarrier carrier;
     carrier.inSend = c.made ? kit->made(2) : kit->notMade();
     QWidget owner;
-    const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), &owner, kit->adaptor(db(), carrier));
+    const auto adaptor = kit->adaptor(db(), carrier);
+    const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), &owner, adaptor);
     ASSERT_EQ(asked.end, OutsideRequests::Asked::End::Answered);
     EXPECT_EQ(carrier.sent, 1);
+    // A red letter's number is confirmed in its window's second step.
+    if (asked.toMatch)
+        kit->match(db(), *adaptor, asked.id, asked.reply);
     EXPECT_EQ(OutsideRequests::read(db(), asked.id).state, c.made ? State::Done : State::Refused);
-    EXPECT_EQ(kit->applied(db(), 2), c.made);
-    EXPECT_FALSE(kit->applied(db(), 1));
-    // Made and still recording for its caller, a print holds its months.
+    // Made and still recording for its caller, a print holds its months
+    // until its caller records it.
     for (qint64 m : kit->months())
         EXPECT_EQ(OutsideRequests::holderOfMonth(db(), m), c.made ? asked.id : 0);
+    if (c.made && OutsideRequests::read(db(), asked.id).recording) {
+        ASSERT_TRUE(kit->record(db(), asked.id, 2));
+    }
+    EXPECT_EQ(kit->applied(db(), 2), c.made);
+    EXPECT_FALSE(kit->applied(db(), 1));
     // The same answer again after the run: written once, never twice.
     if (c.made) {
         (*carrier.back)(kit->made(2));
@@ -78,6 +86,8 @@ TEST_F(TaxKitTest, AnEarlierPrintFoundPrintedIsTheTicketItWasSentFor)
     EXPECT_EQ(found.end.ended, OutsideRequests::Ended::Moved);
     EXPECT_EQ(QStringList({found.end.entry.made.book, found.end.entry.made.number}), QStringList({"B001", "00012345"}));
     EXPECT_TRUE(found.end.entry.recording) << "its caller records the invoice of its months next";
+    EXPECT_FALSE(kit->applied(db(), 1));
+    ASSERT_TRUE(kit->record(db(), asked.id, 1));
     EXPECT_TRUE(kit->applied(db(), 1));
 }
 
