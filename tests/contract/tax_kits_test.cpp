@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "invoicing/TaxPrintParty.h"
+#include "common/Sql.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "support/DbFixture.h"
 #include "support/RequestContract.h"
 
 std::unique_ptr<Contract::Kit> makeTaxPrintKit();
+std::unique_ptr<Contract::Kit> makeTaxPrintKitOfNoMonths();
 std::unique_ptr<Contract::Kit> makeTaxRefundKit();
 
 namespace {
@@ -90,6 +92,63 @@ TEST_F(TaxKitTest, AnEarlierPrintFoundPrintedIsTheTicketItWasSentFor)
     ASSERT_TRUE(kit->record(db(), asked.id, 1));
     EXPECT_TRUE(kit->applied(db(), 1));
 }
+
+// A print naming no months is recording too until its caller records the
+// invoice: its ticket stays held by it, issued to no other payer meanwhile.
+TEST_F(TaxKitTest, APrintOfNoMonthsHoldsItsTicketUntilItsCallerRecordsIt)
+{
+    GTEST_SKIP() << "a print naming no months gives its ticket back before its caller records it";
+    const std::unique_ptr<Contract::Kit> kit = makeTaxPrintKitOfNoMonths();
+    kit->seed(db());
+    Contract::FakeCarrier carrier;
+    carrier.inSend = kit->made(1);
+    QWidget owner;
+    const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), &owner, kit->adaptor(db(), carrier));
+    ASSERT_EQ(asked.end, OutsideRequests::Asked::End::Answered);
+    EXPECT_TRUE(OutsideRequests::read(db(), asked.id).recording);
+    const qint64 ticket = kit->tickets().first();
+    EXPECT_EQ(TicketStock::read(db(), ticket).heldBy, asked.id);
+
+    const TicketStock::Ticket printed = TicketStock::read(db(), ticket);
+    TicketStock::Issue other;
+    other.ticketId = ticket;
+    other.book = printed.book;
+    other.number = printed.number;
+    other.deptCode = "D01";
+    other.issueDate = QDate(2024, 6, 15);
+    other.payer = "李四";
+    other.issuer = "张三";
+    other.amount = Decimal::fromInt(80);
+    Sql::Transaction tx(db(), Sql::Transaction::Write);
+    EXPECT_FALSE(TicketStock::issue(db(), other)) << "the number is the print's";
+}
+
+// A refund whose invoice is no longer free for it (issued or voided
+// meanwhile, at another desk) is refused before anything is recorded or
+// sent.
+class TaxRefundOfATakenInvoice : public DbTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TaxRefundOfATakenInvoice, IsRefusedBeforeAnythingIsSent)
+{
+    GTEST_SKIP() << "a refund is sent without checking that its invoice is still free for it";
+    const std::unique_ptr<Contract::Kit> kit = makeTaxRefundKit();
+    kit->seed(db());
+    exec(GetParam());
+    Contract::FakeCarrier carrier;
+    carrier.inSend = kit->made(1);
+    QWidget owner;
+    const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), &owner, kit->adaptor(db(), carrier));
+    EXPECT_EQ(asked.end, OutsideRequests::Asked::End::Refused);
+    EXPECT_TRUE(asked.refused.has_value());
+    EXPECT_EQ(carrier.sent, 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tax, TaxRefundOfATakenInvoice,
+    ::testing::Values("UPDATE 票据 SET 开票日期 = '2026-03-05' WHERE 入库单编号 = 'B001' AND 票据编号 = '00012345'",
+                      "UPDATE 票据 SET 作废日期 = '2026-03-05', 作废原因 = '退票红冲' WHERE 入库单编号 = 'B001'"
+                      " AND 票据编号 = '00012345'"));
 
 // A red letter made after its run (a late answer) or found made by the
 // operator is recorded as one in time is: both tickets voided; with the

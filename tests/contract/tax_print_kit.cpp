@@ -31,6 +31,8 @@ Delivery came(const TaxPrintCame& c) { return {true, c.bytes(), {}}; }
 
 class TaxPrintKit final : public Contract::Kit {
 public:
+    // withMonths: a print of two months; else an invoice of no months.
+    explicit TaxPrintKit(bool withMonths = true) : withMonths_(withMonths) {}
     QString name() const override { return QStringLiteral("税控发票"); }
 
     void seed(const QSqlDatabase& db) override
@@ -52,7 +54,7 @@ public:
         r.office = QStringLiteral("01");
         r.registrationId = 7;
         r.payer = QStringLiteral("张三【粤A12345】");
-        r.months = months_;
+        r.months = withMonths_ ? months_ : QList<qint64>();
         r.tickets = {ticket_};
         r.amount = Decimal::fromInt(100);
         r.code = QStringLiteral("B001 ") + numberOf(1);
@@ -68,7 +70,7 @@ public:
     // The program could not be worked: nothing was typed.
     Delivery notMade() const override { return came({TaxPrintCame::Kind::NotWorked}); }
 
-    QList<qint64> months() const override { return months_; }
+    QList<qint64> months() const override { return withMonths_ ? months_ : QList<qint64>(); }
     QList<qint64> tickets() const override { return {ticket_}; }
     qint64 madeTicket(const QSqlDatabase& db, int n) const override
     {
@@ -150,6 +152,7 @@ public:
     }
 
 private:
+    bool withMonths_ = true;
     QList<qint64> months_;
     qint64 ticket_ = 0;
 };
@@ -157,3 +160,4 @@ private:
 } // namespace
 
 std::unique_ptr<Contract::Kit> makeTaxPrintKit() { return std::make_unique<TaxPrintKit>(); }
+std::unique_ptr<Contract::Kit> makeTaxPrintKitOfNoMonths() { return std::make_unique<TaxPrintKit>(false); }
