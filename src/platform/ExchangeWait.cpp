@@ -1,12 +1,14 @@
 #include "platform/ExchangeWait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QObject>
 #include <QTimer>
@@ -212,7 +214,7 @@ bool mayLeave(const QObject* window)
     if (asked.isEmpty())
         return true;
     // Asked once for them all, about the first.
-    if (MsgBox::show(LeaveQuestion(asked.first()->what_), MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
+    if (MsgBox::show(LeaveQuestion(asked.first()->what_), MsgBox::YesNoDefaultNo, MsgBox::Question) != MsgBox::Yes)
         return false;
     for (InFlight* f : std::as_const(g_inFlight))
         if (asked.contains(f))
@@ -223,6 +225,60 @@ bool mayLeave(const QObject* window)
             f->whenLetGo_();
     return true;
 }
+
+namespace {
+// A request in flight in the window, not let go.
+bool inFlightIn(const QObject* window)
+{
+    for (const InFlight* f : std::as_const(g_inFlight))
+        if (!f->letGo() && within(f->owner(), window))
+            return true;
+    return false;
+}
+} // namespace
+
+class OwnerCloses::Filter : public QObject {
+public:
+    explicit Filter(QWidget* owner) : owner_(owner)
+    {
+        auto* dialog = qobject_cast<QDialog*>(owner);
+        dialog_ = dialog != nullptr;
+        modal_ = dialog && dialog->isModal();
+        if (owner)
+            owner->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != owner_)
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            return dialog_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if (event->type() != QEvent::Close)
+            return false;
+        if (inFlightIn(watched) && !mayLeave(watched)) {
+            event->ignore();
+            return true;
+        }
+        if (!modal_)
+            return false;
+        // The dialog's run stands on the request (let go, it may still be
+        // carried): it closes once that run has ended.
+        event->ignore();
+        if (!putOff_.contains(owner_))
+            putOff_ << owner_;
+        return true;
+    }
+    QPointer<QWidget> owner_;
+    bool dialog_ = false;
+    bool modal_ = false;
+    QList<QPointer<QWidget>> putOff_;
+};
+
+OwnerCloses::OwnerCloses(QWidget* owner) : filter_(std::make_unique<Filter>(owner)) {}
+
+OwnerCloses::~OwnerCloses() = default;
+
+QList<QPointer<QWidget>> OwnerCloses::putOff() const { return filter_->putOff_; }
 
 // The window system's close of a window that a modal dialog blocks (the ✕
 // of the main window under it) never reaches the window: Qt drops it. While
