@@ -365,6 +365,89 @@ void closeWindows(const QList<QPointer<QWidget>>& windows)
             w->close();
 }
 
+namespace {
+bool holds(const QObject* window, const QWidget* dialog)
+{
+    for (const QObject* o = dialog->parent(); o; o = o->parent())
+        if (o == window)
+            return true;
+    return false;
+}
+} // namespace
+
+QWidget* modalOver(const QWidget* window)
+{
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !window || dialog == window)
+        return nullptr;
+    return holds(window, dialog) ? dialog : nullptr;
+}
+
+QString UnderModalText(const QString& title)
+{
+    return QStringLiteral("[%1]尚未关闭，现在不能关闭本窗口或退出，请先关闭[%1]").arg(title);
+}
+
+bool mayEnd(const QWidget* from)
+{
+    if (QWidget* dialog = from ? modalOver(from) : nullptr; dialog && !inFlightIn(dialog)) {
+        MsgBox::show(UnderModalText(dialog->windowTitle()), MsgBox::OKOnly, MsgBox::Information);
+        return false;
+    }
+    return mayLeave();
+}
+
+// The closes of the windows under a running modal dialog: said why and
+// refused (a close of its own window is the window system's, blocked by Qt:
+// handed to the window as a close of its own first).
+class ModalRuns::Guard : public QObject, public QWindowSystemEventHandler {
+public:
+    Guard()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        installed_ = QWindowSystemInterfacePrivate::eventHandler == nullptr;
+        if (installed_)
+            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    ~Guard() override
+    {
+        if (installed_)
+            QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWidgetType())
+            return false;
+        QWidget* dialog = modalOver(static_cast<QWidget*>(watched));
+        // With a request in flight in the dialog, its close question is
+        // asked (ParentCloses).
+        if (!dialog || inFlightIn(dialog))
+            return false;
+        event->ignore();
+        MsgBox::show(UnderModalText(dialog->windowTitle()), MsgBox::OKOnly, MsgBox::Information);
+        return true;
+    }
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
+    {
+        if (event->type == QWindowSystemInterfacePrivate::Close) {
+            QWindow* window = static_cast<QWindowSystemInterfacePrivate::CloseEvent*>(event)->window;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (window && w->windowHandle() == window && modalOver(w)) {
+                    w->close();
+                    return true;
+                }
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+private:
+    bool installed_ = false;
+};
+
+ModalRuns::ModalRuns() : guard_(std::make_unique<Guard>()) {}
+
+ModalRuns::~ModalRuns() = default;
+
 struct DatabaseBusy::Shown {
     QDeadlineTimer deadline;
     std::optional<Notice> notice;

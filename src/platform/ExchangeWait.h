@@ -186,6 +186,35 @@ private:
 // Closes each window of the list that is still there (closes put off).
 void closeWindows(const QList<QPointer<QWidget>>& windows);
 
+// A modal dialog's run stands on the windows under it (its parent, that
+// one's window, the main window): while it runs they do not close, and the
+// program does not end. A close of one of them (the window system's ✕ of the
+// main window too) says why and closes nothing, and so does the program's
+// end (mayEnd); with a request in flight in the dialog, its close question
+// is asked instead (ParentCloses, mayLeave). Installed once as the
+// application starts, for as long as it lives.
+class ModalRuns {
+public:
+    ModalRuns();
+    ~ModalRuns();
+    ModalRuns(const ModalRuns&) = delete;
+    ModalRuns& operator=(const ModalRuns&) = delete;
+
+private:
+    class Guard;
+    std::unique_ptr<Guard> guard_;
+};
+// The modal dialog running over window (one whose parents hold it), or
+// none.
+QWidget* modalOver(const QWidget* window);
+// Why a window under the modal dialog titled so cannot close now.
+QString UnderModalText(const QString& title);
+// Whether the program may end now, asked from the window `from` (the main
+// window's 退出; none: a dialog of its own, as the login's 取消): not while a
+// modal dialog runs over that window with no request in flight in it (said
+// why); else as mayLeave().
+bool mayEnd(const QWidget* from = nullptr);
+
 // The wait of a statement for a database another desk holds: the database
 // layer calls step() again and again while the lock is held. Meanwhile the
 // windows paint and timers run, but the operator's keys and clicks stay

@@ -18,6 +18,7 @@
 #include "platform/ExchangeWait.h"
 #include "support/DialogAnswer.h"
 #include "support/ScriptedMsgBox.h"
+#include "support/WindowSystemClose.h"
 
 using Exchange::End;
 
@@ -290,6 +291,43 @@ TEST(ExchangeWait, ClosingTheWindowARequestIsInFlightInAsksFirst)
         EXPECT_FALSE(dialog.isVisible()) << "its run over, Esc closes as ever";
         EXPECT_EQ(boxes.texts().size(), 1);
     }
+}
+
+// A modal dialog running over windows: closing one of them (the window
+// system's ✕ of the top one too) and the program's end say why and close
+// nothing; a window beside it closes; once the dialog is closed they close.
+TEST(ExchangeWait, WindowsUnderARunningModalDialogSayWhyTheyCannotCloseNow)
+{
+    ScriptedMsgBox boxes;
+    QWidget main, other;
+    auto* window = new QWidget(&main);
+    main.show();
+    other.show();
+    QDialog dialog(window);
+    dialog.setWindowTitle(QStringLiteral("增值税发票打印"));
+    bool closedUnder = true, ended = true, systemAsked = false;
+    const QString why = Exchange::UnderModalText(QStringLiteral("增值税发票打印"));
+    const DialogAnswer<QDialog> inside([&](QDialog* d) {
+        closedUnder = window->close() || main.close();
+        ended = Exchange::mayEnd(&main);
+        EXPECT_TRUE(Exchange::mayEnd()) << "asked from no window under it (the dialog's own)";
+        boxes.onShow = [&](const RecordedBox& b) { systemAsked = b.text == why; };
+        CloseFromWindowSystem(&main);
+        QCoreApplication::processEvents(); // the window system's close, as the loop takes it
+        other.close();
+        d->reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(inside.answered());
+    EXPECT_FALSE(closedUnder);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(systemAsked) << "the window system's ✕ of the main window said why";
+    EXPECT_EQ(boxes.texts(), QStringList(4, why));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(other.isVisible()) << "a window beside it closes";
+    EXPECT_TRUE(Exchange::mayEnd(&main)) << "the dialog closed, nothing holds";
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(boxes.texts().size(), 4);
 }
 
 // A dialog with a request in flight above its windows: closing a window
