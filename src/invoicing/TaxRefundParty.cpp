@@ -2,6 +2,8 @@
 
 #include "common/Sql.h"
 #include "invoicing/TaxCame.h"
+#include "ledger/Holds.h"
+#include "ledger/LedgerMonths.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/WindowDriver.h"
@@ -67,6 +69,18 @@ OutsideRequests::PartyTexts TaxRefundParty::texts()
 }
 
 OutsideRequests::Party TaxRefundParty::party() const { return OutsideRequests::Registration<TaxRefundParty>::party(); }
+
+OutsideRequests::Check TaxRefundParty::check() const
+{
+    if (request_.tickets.isEmpty())
+        return {};
+    const QSqlDatabase db = db_;
+    const qint64 refunded = request_.tickets.first();
+    return [db, refunded]() -> Ledger::Result {
+        const TicketStock::Ticket t = TicketStock::read(db, refunded);
+        return Ledger::ticketStillFree(db, refunded, QStringLiteral("原发票") + t.number.trimmed());
+    };
+}
 
 bool TaxRefundParty::same(const OutsideRequests::Entry& earlier) const
 {
@@ -140,6 +154,18 @@ OutsideRequests::Apply TaxRefundParty::apply()
 {
     using Recorded = TaxStore::Recorded;
     OutsideRequests::Apply a;
+    // The red letter printed is kept on its negative number: held for the
+    // request while it is free, so that no other road takes the number of a
+    // red letter kept unapplied until it is settled (its holds go with the
+    // request's once it is recorded or settled).
+    a.keep = [this](const OutsideRequests::Entry& row) {
+        QList<qint64> negative;
+        if (!row.made.number.isEmpty())
+            for (const TaxStore::FreeNumber& n : TicketStock::freeNumbersOf(db_, row.made.book, row.made.number))
+                negative << n.id;
+        if (negative.size() == 1)
+            Ledger::Holds::take(db_, Ledger::Holds::Kind::Ticket, negative, row.id);
+    };
     // Run within the reply's write, while this party answers it.
     a.apply = [this](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
         recorded_ = recordRedLetter(row);

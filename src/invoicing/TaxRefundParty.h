@@ -60,6 +60,11 @@ public:
     static OutsideRequests::PartyTexts texts();
     OutsideRequests::Party party() const override;
     OutsideRequests::Request request() const override { return request_; }
+    // The invoice refunded still printed and not voided (its ticket free in
+    // its book), in the recording's write transaction: one refunded or
+    // issued meanwhile (at another desk, say) is refused before anything is
+    // recorded or sent, naming it.
+    OutsideRequests::Check check() const override;
     // The same invoice's refund: the same ticket refunded.
     bool same(const OutsideRequests::Entry& earlier) const override;
     int waitMs() const override;
