@@ -568,6 +568,85 @@ TEST_F(TaxDialogTest, ARefundOfAnInvoiceNoLongerFreeIsRefusedBeforeAnythingIsSen
     }
 }
 
+// A red letter printed and kept unapplied holds its negative number for
+// every road until it is settled; the print dialog lists it as it opens and
+// settles it as fits the books now: its invoice taken elsewhere, its
+// negative invoice voided; made after "not made" with both tickets still
+// free, red-lettered with both voids.
+TEST_F(TaxDialogTest, ARedLetterKeptUnappliedHoldsItsNumberUntilItIsSettled)
+{
+    const struct {
+        const char* name;
+        bool madeAfterNotMade; // else: its invoice issued elsewhere while it printed
+        QString question;
+        QStringList voided; // 票据 ID|作废原因 once settled
+        QString settled;    // 了结
+    } cases[] = {
+        {"its invoice issued elsewhere", false, "[是] 负数发票已作废留存，登记作废", {"91|退票未能记录"}, "已作废"},
+        {"made after not made", true, "[是] 现在登记退票红冲（原发票与负数发票一并作废）", {"77|退票红冲", "91|退票红冲"}, "已红冲"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJournal();
+        exec("DELETE FROM 票据开票数据");
+        exec("UPDATE 票据 SET 开票日期 = NULL, 付款人 = NULL, 金额 = NULL, 作废原因 = NULL, 作废日期 = NULL, 作废人 = NULL");
+        RefundHandOff h = refundHandOff();
+        h.office = "01";
+        h.payer = "张三";
+        if (!c.madeAfterNotMade) {
+            frm税控发票退票处理 r;
+            r.Form_Load();
+            r.SetHandOff(h);
+            r.Text2->setText("044001");
+            r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+            emit r.Combo1->activated(r.Combo1->currentIndex());
+            driver.clipboardAfterCopy = {"00000010"};
+            boxes.answer(MsgBox::Yes);
+            r.Command1_Click();
+            exec("UPDATE 票据 SET 开票日期 = '2026-03-05', 付款人 = '别人', 金额 = 300 WHERE ID = 77");
+            boxes.answer(MsgBox::Yes);
+            r.Command2_Click();
+        } else {
+            OutsideRequests::Request req;
+            req.party = OutsideRequests::Party::TaxRefund;
+            req.office = "01";
+            req.payer = "张三";
+            req.tickets = {77};
+            req.amount = Decimal::parse("37.50").value();
+            req.code = "退 B001 00012345";
+            req.operatorCode = "1001";
+            const qint64 id = OutsideRequests::record(db(), req, Clock::now()).id;
+            TaxRefundParty party(db(), req);
+            OutsideRequests::reply(db(), id, OutsideRequests::From::Operator, {OutsideRequests::Said::NotMade, "核对：没有完成"},
+                                   party.apply(), "1001", Clock::now());
+            OutsideRequests::reply(db(), id, OutsideRequests::From::Party,
+                                   {OutsideRequests::Said::Made, "票据簿 N001，票号 00000010", TaxStore::printedTicket("N001", "00000010")},
+                                   party.apply(), "1001", Clock::now());
+        }
+        const QString row = scalar("SELECT ID FROM 外部请求日志").toString();
+        ASSERT_EQ(rows("SELECT 状态, 未入账, 票据号 FROM 外部请求日志"), QStringList{"已完成|1|00000010"});
+        EXPECT_EQ(scalar("SELECT 请求ID FROM 外部请求占用 WHERE 类别 = '票据' AND 对象ID = 91").toString(), row)
+            << "its negative number held";
+        EXPECT_FALSE(TicketStock::voidFreeNumber(db(), "N001", "00000010", QDate(2026, 3, 5), "1002", "打印错误"))
+            << "no other road takes it";
+
+        boxes.clear();
+        boxes.answer(MsgBox::Yes);
+        frm税控发票打印 d;
+        d.Form_Load();
+        TaxPrintHandOff p = handOff();
+        p.office = "01";
+        d.SetHandOff(p);
+        d.show();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("税控退票（退 B001 00012345，")) << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(c.question)) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(rows("SELECT ID, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"), c.voided);
+        EXPECT_EQ(rows("SELECT 了结 FROM 外部请求日志"), QStringList{c.settled});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
+    }
+}
+
 TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
 {
     frm税控发票退票处理 r;
