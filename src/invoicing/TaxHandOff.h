@@ -7,7 +7,7 @@
 //   TicketHandBack back = TaxPrint::run(this, h);   // modal
 //   if (back.isEmpty()) ... not printed, stay on the print step
 //   else record back.book / back.number / back.ticketId, for back.requestId
-//        (the print of months, still recording: the recording settles it)
+//        (the print, still recording: the recording settles it)
 //
 // Tests replace the dialog with TaxPrint::setRunner() and script the answer.
 #include <functional>
@@ -58,7 +58,7 @@ struct TicketHandBack {
     QString number;    // the chosen number entry's text
     qint64 ticketId = 0; // ID of the 票据 row (the number entry's item data)
     // The print's journal row when the caller goes on to record it (a print
-    // for months): done and still recording, its months and ticket held
+    // of months or none): done and still recording, its ticket and months held
     // until the caller's recording settles it (OutsideRequests::recorded)
     // or fails (OutsideRequests::notRecorded); 0 otherwise. Not in the text.
     qint64 requestId = 0;

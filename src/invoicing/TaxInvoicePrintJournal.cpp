@@ -66,6 +66,30 @@ void frm税控发票打印::showEvent(QShowEvent* event)
 
 void frm税控发票打印::ListUnknownRuns()
 {
+    // A red letter printed and kept unapplied (its invoice refunded or its
+    // negative number moved before it was recorded): settled here, as fits
+    // the books now, its negative number held by it until then.
+    QList<TaxStore::Entry> redLetters;
+    if (!handOff_.office.isEmpty())
+        Trap([&] { redLetters = TaxStore::unappliedRefunds(DbConnection(), handOff_.office); }, ReportNumberBlank);
+    for (const TaxStore::Entry& row : redLetters) {
+        const bool redLetter =
+            TaxRefundParty(DbConnection(), row.request).settlingOf(row) == OutsideRequests::Settlement::RedLettered;
+        const QString question =
+            QStringLiteral("税控退票（") + OutsideRequests::listLine(row) + QStringLiteral("）已开出负数发票，但未能登记：") +
+            row.outcome + QStringLiteral("\r\n\r\n") +
+            (redLetter ? QStringLiteral("[是] 现在登记退票红冲（原发票与负数发票一并作废）")
+                       : QStringLiteral("[是] 负数发票已作废留存，登记作废")) +
+            QStringLiteral("\r\n[否] 以后再处理");
+        if (MsgBox::show(question, MsgBox::YesNo) != MsgBox::Yes)
+            continue;
+        TaxStore::RefundSettled settled;
+        if (!Trap([&] { settled = TaxStore::settleUnappliedRefund(DbConnection(), row.id, LoginState.UserCode, Clock::now()); },
+                  ReportNumberBlank))
+            continue;
+        if (!settled.settled)
+            MsgBox::show(settled.refused.isEmpty() ? QStringLiteral("该笔退票已在其他收费点处理") : settled.refused);
+    }
     const QList<TaxStore::Entry> rows = UnknownRuns();
     if (rows.isEmpty())
         return;

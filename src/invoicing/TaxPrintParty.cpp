@@ -2,6 +2,8 @@
 
 #include "invoicing/TaxCame.h"
 #include "invoicing/TaxStore.h"
+#include "ledger/Holds.h"
+#include "ledger/TicketStock.h"
 #include "platform/WindowDriver.h"
 
 namespace {
@@ -85,12 +87,27 @@ OutsideRequests::Reply TaxPrintParty::finding(const OutsideRequests::Entry& earl
     // here stands until the finding is written.
     const QString why = TaxStore::foundPrintGoesNowhere(db_, earlier);
     if (why.isEmpty()) {
-        r.recording = !request_.months.isEmpty();
+        r.recording = true; // its ticket held until its caller records it, months or none
     } else {
         r.unapplied = true;
         r.outcome = OutsideRequests::unappliedOutcome(r.outcome, why);
     }
     return r;
+}
+
+OutsideRequests::Apply TaxPrintParty::apply()
+{
+    OutsideRequests::Apply a;
+    const QSqlDatabase db = db_;
+    a.keep = [db](const OutsideRequests::Entry& row) {
+        QList<qint64> printed;
+        if (!row.made.number.isEmpty())
+            for (const TicketStock::FreeNumber& n : TicketStock::freeNumbersOf(db, row.made.book, row.made.number))
+                printed << n.id;
+        if (printed.size() == 1)
+            Ledger::Holds::take(db, Ledger::Holds::Kind::Ticket, printed, row.id);
+    };
+    return a;
 }
 
 int TaxPrintParty::waitMs() const { return TaxSteps::kSurelyOverSecs * 1000; }
@@ -119,9 +136,10 @@ OutsideRequests::Reply TaxPrintParty::read(const OutsideRequests::Delivery& d)
     case Kind::Printed: {
         OutsideRequests::Reply printed{Said::Made, OutsideRequests::ticketText(came->book, came->number),
                                        TaxStore::printedTicket(came->book, came->number)};
-        // Its caller records the invoice of its months next: they stay held
-        // until then.
-        printed.recording = !request_.months.isEmpty();
+        // Its caller records the invoice next: its ticket (and its months,
+        // if any) stay held until then, so that no other desk issues the
+        // number meanwhile.
+        printed.recording = true;
         return printed;
     }
     case Kind::PrintedWrongly: return {Said::Made, QStringLiteral("未正确打印：") + came->number};

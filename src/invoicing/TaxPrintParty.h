@@ -60,8 +60,8 @@ public:
     bool same(const OutsideRequests::Entry& earlier) const override;
     // The ticket its row holds, never the number chosen now.
     OutsideRequests::Made sentFor(const OutsideRequests::Entry& earlier) const override;
-    // Found printed: that ticket, to be recorded next by the caller of a
-    // print of months; one no longer free (or none on record) goes to no
+    // Found printed: that ticket, to be recorded next by the print's caller
+    // (held until then, months or none); one no longer free (or none on record) goes to no
     // invoice, listed to be set aside.
     OutsideRequests::Reply finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
                                    const QString& outcome) const override;
@@ -69,8 +69,10 @@ public:
     QString waitText() const override;
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
-    // The print keeps nothing of its own: its caller records the invoice.
-    OutsideRequests::Apply apply() override { return {}; }
+    // The print keeps the ticket it printed held for it (free, and not
+    // always the one it was sent for: the program's number wins) until its
+    // caller records the invoice, or it is settled.
+    OutsideRequests::Apply apply() override;
 
 private:
     QSqlDatabase db_;

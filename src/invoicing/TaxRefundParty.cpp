@@ -2,6 +2,8 @@
 
 #include "common/Sql.h"
 #include "invoicing/TaxCame.h"
+#include "ledger/Holds.h"
+#include "ledger/LedgerMonths.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/WindowDriver.h"
@@ -67,6 +69,18 @@ OutsideRequests::PartyTexts TaxRefundParty::texts()
 }
 
 OutsideRequests::Party TaxRefundParty::party() const { return OutsideRequests::Registration<TaxRefundParty>::party(); }
+
+OutsideRequests::Check TaxRefundParty::check() const
+{
+    if (request_.tickets.isEmpty())
+        return {};
+    const QSqlDatabase db = db_;
+    const qint64 refunded = request_.tickets.first();
+    return [db, refunded]() -> Ledger::Result {
+        const TicketStock::Ticket t = TicketStock::read(db, refunded);
+        return Ledger::ticketStillFree(db, refunded, QStringLiteral("原发票") + t.number.trimmed());
+    };
+}
 
 bool TaxRefundParty::same(const OutsideRequests::Entry& earlier) const
 {
@@ -140,6 +154,18 @@ OutsideRequests::Apply TaxRefundParty::apply()
 {
     using Recorded = TaxStore::Recorded;
     OutsideRequests::Apply a;
+    // The red letter printed is kept on its negative number: held for the
+    // request while it is free, so that no other road takes the number of a
+    // red letter kept unapplied until it is settled (its holds go with the
+    // request's once it is recorded or settled).
+    a.keep = [this](const OutsideRequests::Entry& row) {
+        QList<qint64> negative;
+        if (!row.made.number.isEmpty())
+            for (const TaxStore::FreeNumber& n : TicketStock::freeNumbersOf(db_, row.made.book, row.made.number))
+                negative << n.id;
+        if (negative.size() == 1)
+            Ledger::Holds::take(db_, Ledger::Holds::Kind::Ticket, negative, row.id);
+    };
     // Run within the reply's write, while this party answers it.
     a.apply = [this](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
         recorded_ = recordRedLetter(row);
@@ -154,6 +180,61 @@ OutsideRequests::Apply TaxRefundParty::apply()
         return OutsideRequests::NotApplied{{}, QStringLiteral("负数发票") + row.made.number + QStringLiteral("已被使用或作废")};
     };
     return a;
+}
+
+namespace {
+
+// Why a negative invoice printed for a refund that could not be recorded is
+// voided.
+const QString kRefundNotRecorded = QStringLiteral("退票未能记录");
+
+} // namespace
+
+OutsideRequests::Settlement TaxRefundParty::settlingOf(const OutsideRequests::Entry& e) const
+{
+    const TaxStore::SentFor refunded = TaxStore::sentFor(db_, e);
+    const TicketStock::Ticket t = TicketStock::read(db_, refunded.ticketId);
+    const bool refundedFree = !refunded.isEmpty() && t.issued.isEmpty() && t.voided.isEmpty() &&
+                              t.writtenOff.isEmpty() && (t.heldBy == 0 || t.heldBy == e.id);
+    const bool negativeFree =
+        !e.made.number.isEmpty() && TicketStock::freeNumbersOf(db_, e.made.book, e.made.number).size() == 1;
+    return refundedFree && negativeFree ? OutsideRequests::Settlement::RedLettered : OutsideRequests::Settlement::Voided;
+}
+
+std::optional<QString> TaxRefundParty::applySettling(const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
+                                                     const QString& by, const QDateTime& at)
+{
+    using Recorded = TaxStore::Recorded;
+    const QString negative = QStringLiteral("负数发票") + e.made.number;
+    if (how == OutsideRequests::Settlement::RedLettered) {
+        refunding_.voider = by;
+        if (refunding_.reason.isEmpty())
+            refunding_.reason = QStringLiteral("退票");
+        switch (recordRedLetter(e)) {
+        case Recorded::Done: return std::nullopt;
+        case Recorded::RefundedGone:
+            return QStringLiteral("原发票") + TaxStore::sentFor(db_, e).number + QStringLiteral("已不在其票据簿中，本次未记录");
+        case Recorded::RefundedTaken:
+            return QStringLiteral("原发票") + TaxStore::sentFor(db_, e).number + QStringLiteral("已开出或作废，本次未记录");
+        case Recorded::NegativeTaken: break;
+        }
+        return negative + QStringLiteral("已被使用或作废，本次未记录");
+    }
+    if (how != OutsideRequests::Settlement::Voided)
+        return QStringLiteral("税控退票只能登记为红冲或作废，本次未记录");
+    // A red letter whose number no book holds free is voided already (or
+    // another's): nothing of it to void here.
+    if (e.made.number.isEmpty() ||
+        TicketStock::voidFreeNumber(db_, e.made.book, e.made.number, at.date(), by, kRefundNotRecorded, e.id) ||
+        TicketStock::isVoided(db_, e.made.book, e.made.number))
+        return std::nullopt;
+    return negative + QStringLiteral("已在此期间开出，本次未作废");
+}
+
+QString TaxRefundParty::settledText(const OutsideRequests::Entry& e, OutsideRequests::Settlement how)
+{
+    return e.madeText() + (how == OutsideRequests::Settlement::RedLettered ? QStringLiteral("；已红冲")
+                                                                           : QStringLiteral("；负数发票已作废"));
 }
 
 void TaxRefundParty::confirming(qint64 id, OutsideRequests::From from)

@@ -60,6 +60,11 @@ public:
     static OutsideRequests::PartyTexts texts();
     OutsideRequests::Party party() const override;
     OutsideRequests::Request request() const override { return request_; }
+    // The invoice refunded still printed and not voided (its ticket free in
+    // its book), in the recording's write transaction: one refunded or
+    // issued meanwhile (at another desk, say) is refused before anything is
+    // recorded or sent, naming it.
+    OutsideRequests::Check check() const override;
     // The same invoice's refund: the same ticket refunded.
     bool same(const OutsideRequests::Entry& earlier) const override;
     int waitMs() const override;
@@ -93,6 +98,20 @@ public:
     // Its window gone with the number never confirmed: a request still sent
     // is unknown, with outcome. Throws AppError.
     void unconfirmed(const QString& outcome);
+
+    // ---- a red letter kept unapplied, settled ----
+    // How the red letter `e` made and kept unapplied is settled, as fits the
+    // books now: red-lettered (recorded with both voids) while the invoice
+    // refunded and its negative number are both still free for it; else
+    // its negative invoice set aside, its number voided.
+    OutsideRequests::Settlement settlingOf(const OutsideRequests::Entry& e) const;
+    // That settling applied to the books, in the caller's write
+    // transaction, by the operator `by`: the refusal in the operator's words
+    // (what it wrote to be taken back), none when applied.
+    std::optional<QString> applySettling(const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
+                                         const QString& by, const QDateTime& at);
+    // What the row so settled says.
+    static QString settledText(const OutsideRequests::Entry& e, OutsideRequests::Settlement how);
 
 private:
     // The red letter `row` made, recorded.

@@ -3,7 +3,9 @@
 #include <QSqlQuery>
 
 #include "common/Sql.h"
+#include "invoicing/TaxRefundParty.h"
 #include "invoicing/UnrecordedPrint.h"
+#include "requests/RequestDriver.h"
 
 namespace TaxStore {
 
@@ -95,6 +97,31 @@ QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QSt
         if (e.request.party == OutsideRequests::Party::TaxPrint)
             out << std::move(e);
     return out;
+}
+
+QList<OutsideRequests::Entry> unappliedRefunds(const QSqlDatabase& db, const QString& office)
+{
+    QList<OutsideRequests::Entry> out;
+    for (OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
+        if (e.request.party == OutsideRequests::Party::TaxRefund && e.books() == OutsideRequests::Books::Unapplied)
+            out << std::move(e);
+    return out;
+}
+
+RefundSettled settleUnappliedRefund(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
+    if (e.request.party != OutsideRequests::Party::TaxRefund || e.books() != OutsideRequests::Books::Unapplied)
+        return {};
+    TaxRefundParty party(db, e.request);
+    const OutsideRequests::Settlement how = party.settlingOf(e);
+    if (std::optional<QString> refused = party.applySettling(e, how, by, at))
+        return {false, how, *refused};
+    if (!OutsideRequests::settled(db, requestId, how, TaxRefundParty::settledText(e, how), by, at))
+        return {};
+    tx.commit();
+    return {true, how, {}};
 }
 
 bool SameInvoice(const Request& a, const Request& b)

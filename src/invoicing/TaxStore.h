@@ -55,6 +55,21 @@ bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString
 // first.
 QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office);
 
+// The office's red letters printed and kept unapplied (the invoice refunded
+// or the negative number moved before they were recorded), oldest first.
+QList<OutsideRequests::Entry> unappliedRefunds(const QSqlDatabase& db, const QString& office);
+// The red letter `requestId` kept unapplied, settled by the operator as fits
+// the books now (TaxRefundParty::settlingOf): red-lettered with both voids,
+// or its negative number voided; the request settled so, its tickets free,
+// in one transaction. Not settled: the refusal in the operator's words, or
+// none when the request is not so any more; nothing written.
+struct RefundSettled {
+    bool settled = false;
+    OutsideRequests::Settlement how = OutsideRequests::Settlement::None;
+    QString refused;
+};
+RefundSettled settleUnappliedRefund(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at);
+
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;

@@ -263,6 +263,8 @@ QString Refusal::text() const
     case Why::PreIssued: return LedgerTexts::MonthPreIssued.arg(m);
     case Why::AccountSettled: return LedgerTexts::MonthAccountSettled.arg(m);
     case Why::TicketShared: return LedgerTexts::MonthTicketShared.arg(m);
+    case Why::TicketGone: return LedgerTexts::TicketGone.arg(ticket);
+    case Why::TicketTaken: return LedgerTexts::TicketTaken.arg(ticket);
     case Why::Held:
         return LedgerTexts::MonthHeld.arg(m, holder.isEmpty() ? LedgerTexts::AnOutsideRequest : holder,
                                           settleIn.isEmpty() ? LedgerTexts::SettleItFirst : settleIn);
@@ -333,6 +335,22 @@ Refusal worded(const QSqlDatabase& db, Refusal r)
 }
 
 } // namespace
+
+Result ticketStillFree(const QSqlDatabase& db, qint64 ticketId, const QString& named)
+{
+    const TicketStock::Ticket t = TicketStock::read(db, ticketId);
+    if (t.id == 0) {
+        Refusal r{ticketId, {}, Why::TicketGone};
+        r.ticket = named;
+        return r;
+    }
+    if (!t.issued.isEmpty() || !t.voided.isEmpty() || !t.writtenOff.isEmpty()) {
+        Refusal r{ticketId, {}, Why::TicketTaken};
+        r.ticket = named;
+        return r;
+    }
+    return std::nullopt;
+}
 
 Refusal heldRefusal(const QSqlDatabase& db, const Month& m)
 {

@@ -107,6 +107,8 @@ enum class Why {
     AccountSettled, // the payer's account is settled
     TicketShared,   // on the pre-issued ticket of the months collected, and not collected with them
     Held,           // held by an outside request without its outcome
+    TicketGone,     // a ticket (not a month) no longer in its book: `ticket` names it
+    TicketTaken,    // a ticket (not a month) issued, voided or written off: `ticket` names it
 };
 struct Refusal {
     qint64 id = 0;
@@ -119,6 +121,8 @@ struct Refusal {
     QString holder{};    // "扫码支付尚无结果（金额 30.00，发送于 2024-06-15 10:01:02）"
     QString settleIn{};  // what to do and where: "请先在[停车费收费]中核对并登记其结果"
     QString settledIn{}; // the screen where its outcome is recorded: "停车费收费"
+    // TicketGone, TicketTaken: the ticket as the operator reads it ("原发票00012345").
+    QString ticket{};
     // The operator's text: the month and why.
     QString text() const;
     // Held: the month, what holds it and what to do, for a text that says
@@ -144,6 +148,10 @@ void wordHoldersBy(HolderWords words);
 // the state, of the payer and at the amount read. The refusal of one gone,
 // moved on, re-priced or held by another request since.
 Result unchangedSince(const QSqlDatabase& db, const Month& was, qint64 holder);
+// The ticket `ticketId` still free (neither issued, voided nor written off)
+// in its book: the refusal of one gone or taken, naming it as `named`.
+// Whether another request holds it is the journal's to check.
+Result ticketStillFree(const QSqlDatabase& db, qint64 ticketId, const QString& named);
 
 
 struct TicketRef {

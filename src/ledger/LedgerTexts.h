@@ -26,6 +26,10 @@ inline const QString MonthHeldBy = QStringLiteral("%1月份有一笔%2，%3");
 inline const QString AnOutsideRequest = QStringLiteral("外部请求尚无结果");
 inline const QString SettleItFirst = QStringLiteral("请先核对并登记其结果");
 inline const QString MonthOutsidePlan = QStringLiteral("%1月份的应收款是结账分类后新增的，本次结账未处理，请重新分类后再结账");
+// A ticket (%1 as the operator reads it: "原发票00012345") gone from its
+// book, or issued, voided or written off since it was chosen.
+inline const QString TicketGone = QStringLiteral("%1已不在其票据簿中，本次处理未记录");
+inline const QString TicketTaken = QStringLiteral("%1已开出或作废，本次处理未记录");
 
 // A collection for a registration settled or cancelled at another desk.
 inline const QString AccountClosed = QStringLiteral("该车位登记已在其他收费点结账或注销，本次收款未记录，请重新选择");

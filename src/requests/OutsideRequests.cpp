@@ -625,8 +625,31 @@ std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Trans
 
 } // namespace
 
+bool carryAgain(const QSqlDatabase& db, qint64 id, int waitSeconds)
+{
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Entry e = read(db, id);
+    const std::optional<Transition> t = next(e.state, Event::CarriedAgain);
+    if (e.id == 0 || !t)
+        return false;
+    const Run run = thisRun();
+    if (Sql::updateRow(db, kTable,
+                       {{QStringLiteral("状态"), stateText(t->to)},
+                        {QStringLiteral("主机"), run.host},
+                        {QStringLiteral("进程号"), run.pid},
+                        {QStringLiteral("进程标识"), Sql::nullIfEmpty(run.token)},
+                        {QStringLiteral("到期时间"), serverNow(db).addSecs(waitSeconds)}},
+                       QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1)
+        return false;
+    tx.commit();
+    return true;
+}
+
 Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
 {
+    // Carrying again is no answer: it moves the row by carryAgain() alone.
+    if (given.ending.event == Event::CarriedAgain)
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("再次发送不是答复"));
     Sql::Transaction tx(db, Sql::Transaction::Write);
     for (int decision = 0;; ++decision) {
         const Entry e = read(db, id);

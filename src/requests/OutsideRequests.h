@@ -58,6 +58,7 @@ enum class Event {
     NoAnswer,     // a deadline, a close or a quit: the party may have acted
     FoundMade,    // the operator found it made in the party's records
     FoundNotMade, // the operator found it not made
+    CarriedAgain, // an unknown request carried to the party again by its window (carryAgain())
 };
 // How a done request left unapplied was settled (了结).
 enum class Settlement { None, Applied, Refunded, Voided, RedLettered };
@@ -211,6 +212,15 @@ struct Recorded {
     std::optional<NotSent> refused;
 };
 Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, const Check& check = {});
+
+// The unknown request `id` carried to the party again by this program (a
+// run again under it): sent again, due when its wait of waitSeconds is over
+// by the database's clock, its run this program's, so that no other desk
+// takes it for left while it is carried and waited for; its months and
+// tickets held still. In a write transaction of its own, guarded by its
+// being unknown still: false, nothing written, when it moved meanwhile
+// (settled at another desk). Throws AppError on a database failure.
+bool carryAgain(const QSqlDatabase& db, qint64 id, int waitSeconds);
 
 // What an end wrote.
 enum class Ended {

@@ -316,20 +316,47 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
 }
 
 // A request this window's run left unknown, carried again under its row:
-// nothing recorded or held anew, its reply written on that row as the
-// party's. Left without one, it stays unknown as it was.
+// nothing recorded or held anew, in flight again from before it is carried
+// (carryAgain()), its reply written on that row as the party's. Left
+// without one, or with nothing carried, it is unknown again as it was.
 class Again {
 public:
-    Again(const QSqlDatabase& db, qint64 id, const QString& by) : db_(db), id_(id), by_(by) {}
+    Again(const QSqlDatabase& db, const Entry& row, const QString& by)
+        : db_(db), id_(row.id), by_(by), outcome_(row.outcome)
+    {
+    }
+    ~Again()
+    {
+        // Still in flight (its reply never written): unknown again.
+        if (over_ || handedOver_)
+            return;
+        try {
+            leave(outcome_);
+        } catch (...) {
+            // Left sent: its wait's end by the database's clock lists it.
+        }
+    }
+    Again(const Again&) = delete;
+    Again& operator=(const Again&) = delete;
     qint64 id() const { return id_; }
-    Answered replied(const Reply& r, const Apply& a) { return reply(db_, id_, From::Party, r, a, by_, Clock::now()); }
+    Answered replied(const Reply& r, const Apply& a)
+    {
+        Answered answered = reply(db_, id_, From::Party, r, a, by_, Clock::now());
+        over_ = true;
+        return answered;
+    }
     void leave(const QString& outcome) { replied({Said::Nothing, outcome}, {}); }
-    void handOver() {}
+    // Nothing reached the party this time: unknown as it was.
+    void leaveAsItWas() { leave(outcome_); }
+    void handOver() { handedOver_ = true; }
 
 private:
     QSqlDatabase db_;
     qint64 id_ = 0;
     QString by_;
+    QString outcome_; // its outcome as it was left unknown
+    bool over_ = false;
+    bool handedOver_ = false;
 };
 
 // The reply written on the flight's row; one that cannot be written is
@@ -345,7 +372,7 @@ void write(Row& flight, Adaptor& a, const Reply& r, Asked& run)
 }
 
 // Nothing reached the party: a request of its own is not made; one carried
-// again stays as it was (its earlier carrying may have reached it).
+// again is unknown as it was (its earlier carrying may have reached it).
 void notSent(Flight& flight, Adaptor& a, const QString& why, Asked& run)
 {
     Reply notMade;
@@ -353,7 +380,14 @@ void notSent(Flight& flight, Adaptor& a, const QString& why, Asked& run)
     notMade.outcome = why;
     write(flight, a, notMade, run);
 }
-void notSent(Again&, Adaptor&, const QString&, Asked&) {}
+void notSent(Again& again, Adaptor&, const QString&, Asked& run)
+{
+    try {
+        again.leaveAsItWas();
+    } catch (const AppError& e) {
+        run.error = e;
+    }
+}
 
 // The request's carrying, its wait and its reply on `flight`'s row; what
 // comes goes to `back`, the host's end `reception`.
@@ -436,8 +470,15 @@ Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<
     // Settled meanwhile (or never this one's): a request of its own.
     if (row.id == 0 || row.state != State::Unknown || row.request.party != a->party() || !a->same(row))
         return run(db, owner, a, told);
-    const Request request = a->request();
-    Again again(db, row.id, request.operatorCode);
+    Request request = a->request();
+    request.waitSeconds = a->waitMs() / 1000 + 1;
+    // In flight again before anything is carried, guarded by its being
+    // unknown still: no other desk takes it for left (and settles it, its
+    // ticket freed for a request of its own) while this one carries it.
+    // Settled meanwhile, it is not gone on under.
+    if (!carryAgain(db, row.id, request.waitSeconds))
+        return run(db, owner, a, told);
+    Again again(db, row, request.operatorCode);
     const auto reception = std::make_shared<Reception>();
     return fly(db, owner, a, told, request, again, reception, Back(reception));
 }

@@ -69,6 +69,8 @@ const QList<Transition>& transitions()
         {Unknown, AnsweredNot, Refused, false},
         {Unknown, FoundMade, Done, false},
         {Unknown, FoundNotMade, Refused, false},
+        // Carried again by its window: in flight again, until its reply.
+        {Unknown, CarriedAgain, Sent, false},
         // Made after "not made": what the party did stands, unapplied.
         {Refused, Answered, Done, true},
         {Refused, FoundMade, Done, true},

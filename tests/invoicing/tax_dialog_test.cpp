@@ -26,9 +26,12 @@
 #include "ledger/LedgerMonths.h"
 #include "platform/Clock.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestDriver.h"
 #include "platform/Settings.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "ledger/TicketStock.h"
+#include "support/BetweenStatements.h"
 #include "support/ChildDesk.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
@@ -235,6 +238,47 @@ TEST_F(TaxDialogTest, APrintOfMonthsIsJournaledWithThemBeforeAnyKey)
         EXPECT_EQ(d.HandBack().toText(), "B001,00012344,76");
         EXPECT_EQ(d.HandBack().requestId, print);
     }
+}
+
+// A print of no months holds its ticket as one of months does, until its
+// caller records it: the number printed is issued to no other payer
+// meanwhile, and the caller's recording, acting for the print, issues it.
+TEST_F(TaxDialogTest, APrintOfNoMonthsHoldsItsTicketUntilItsCallerRecordsIt)
+{
+    TaxPrintHandOff h = handOff();
+    h.office = "01";
+    driver.clipboardAfterCopy = {"00012344"};
+    frm税控发票打印 d;
+    d.Form_Load();
+    d.SetHandOff(h);
+    d.Combo2->setCurrentIndex(d.Combo2->findText("B001 税控发票"));
+    boxes.answer(MsgBox::Yes);
+    d.Command1_Click();
+    ASSERT_EQ(d.HandBack().toText(), "B001,00012344,76");
+    const qint64 print = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+    EXPECT_EQ(d.HandBack().requestId, print) << "its caller records it next";
+    EXPECT_EQ(rows("SELECT 状态, 入账中, 月份 FROM 外部请求日志"), QStringList{"已完成|1|<null>"});
+    EXPECT_EQ(rows("SELECT 类别, 对象ID, 请求ID FROM 外部请求占用"), QStringList{"票据|76|" + QString::number(print)});
+
+    TicketStock::Issue issue;
+    issue.ticketId = 76;
+    issue.book = "B001";
+    issue.number = "00012344";
+    issue.deptCode = "D01";
+    issue.issueDate = QDate(2026, 3, 5);
+    issue.payer = "李四";
+    issue.issuer = "王五";
+    issue.amount = Decimal::parse("50.00").value();
+    EXPECT_FALSE(TicketStock::issue(db(), issue)) << "another payer's collection on the number printed";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL").toInt(), 0);
+
+    // The caller's recording, acting for the print, settles it.
+    issue.payer = h.payer;
+    issue.amount = h.total;
+    issue.acting = print;
+    EXPECT_TRUE(TicketStock::issue(db(), issue));
+    EXPECT_TRUE(OutsideRequests::recorded(db(), print, "票据簿 B001，票号 00012344", "1001", Clock::now()));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
 }
 
 TEST_F(TaxDialogTest, NoBookChosenRefusesTheRun)
@@ -475,6 +519,134 @@ TEST_F(TaxDialogTest, ARefundedNumberIssuedElsewhereMeanwhileIsNotVoided)
     EXPECT_FALSE(r.Frame2->isEnabled()) << "nothing more to record";
 }
 
+// Two desks have the refund of one invoice open. The invoice refunded at
+// one desk (its red letter recorded with both voids), or voided there
+// between the other desk's press and its recording, the other desk's 退票 is
+// refused before anything is recorded or sent, the operator told why: no
+// second red letter for one invoice.
+TEST_F(TaxDialogTest, ARefundOfAnInvoiceNoLongerFreeIsRefusedBeforeAnythingIsSent)
+{
+    const QString told = "原发票00012345已开出或作废，本次处理未记录";
+    const struct {
+        const char* name;
+        bool between; // voided between desk B's press and its recording; else refunded at desk A first
+    } cases[] = {{"refunded at desk A", false}, {"voided between desk B's statements", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJournal();
+        exec("DELETE FROM 票据开票数据");
+        exec("UPDATE 票据 SET 作废原因 = NULL, 作废日期 = NULL, 作废人 = NULL");
+        frm税控发票退票处理 a;
+        frm税控发票退票处理 b;
+        StartRefundOnTheNegativeBook(a);
+        StartRefundOnTheNegativeBook(b);
+        std::optional<BetweenStatements> deskA;
+        if (c.between) {
+            // Desk A's void lands after desk B read the ticket to hold it.
+            deskA.emplace("SELECT ID, 入库单编号, 票据编号, 开票日期", [&] {
+                exec("UPDATE 票据 SET 作废原因 = '退票红冲', 作废日期 = '2026-03-05' WHERE ID = 77");
+            });
+        } else {
+            driver.clipboardAfterCopy = {"00000010"};
+            boxes.answer(MsgBox::Yes);
+            a.Command1_Click();
+            boxes.answer(MsgBox::Yes);
+            a.Command2_Click();
+            ASSERT_EQ(a.result(), QDialog::Accepted);
+        }
+        const int journaled = scalar("SELECT COUNT(*) FROM 外部请求日志").toInt();
+        driver.log.clear();
+        boxes.clear();
+        b.Command1_Click();
+        if (deskA) {
+            EXPECT_TRUE(deskA->acted());
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{told});
+        EXPECT_TRUE(driver.log.isEmpty()) << driver.log.join("; ").toStdString();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), journaled) << "nothing recorded";
+        EXPECT_FALSE(b.Frame2->isEnabled());
+    }
+}
+
+// A red letter printed and kept unapplied holds its negative number for
+// every road until it is settled; the print dialog lists it as it opens and
+// settles it as fits the books now: its invoice taken elsewhere, its
+// negative invoice voided; made after "not made" with both tickets still
+// free, red-lettered with both voids.
+TEST_F(TaxDialogTest, ARedLetterKeptUnappliedHoldsItsNumberUntilItIsSettled)
+{
+    const struct {
+        const char* name;
+        bool madeAfterNotMade; // else: its invoice issued elsewhere while it printed
+        QString question;
+        QStringList voided; // 票据 ID|作废原因 once settled
+        QString settled;    // 了结
+    } cases[] = {
+        {"its invoice issued elsewhere", false, "[是] 负数发票已作废留存，登记作废", {"91|退票未能记录"}, "已作废"},
+        {"made after not made", true, "[是] 现在登记退票红冲（原发票与负数发票一并作废）", {"77|退票红冲", "91|退票红冲"}, "已红冲"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJournal();
+        exec("DELETE FROM 票据开票数据");
+        exec("UPDATE 票据 SET 开票日期 = NULL, 付款人 = NULL, 金额 = NULL, 作废原因 = NULL, 作废日期 = NULL, 作废人 = NULL");
+        RefundHandOff h = refundHandOff();
+        h.office = "01";
+        h.payer = "张三";
+        if (!c.madeAfterNotMade) {
+            frm税控发票退票处理 r;
+            r.Form_Load();
+            r.SetHandOff(h);
+            r.Text2->setText("044001");
+            r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+            emit r.Combo1->activated(r.Combo1->currentIndex());
+            driver.clipboardAfterCopy = {"00000010"};
+            boxes.answer(MsgBox::Yes);
+            r.Command1_Click();
+            exec("UPDATE 票据 SET 开票日期 = '2026-03-05', 付款人 = '别人', 金额 = 300 WHERE ID = 77");
+            boxes.answer(MsgBox::Yes);
+            r.Command2_Click();
+        } else {
+            OutsideRequests::Request req;
+            req.party = OutsideRequests::Party::TaxRefund;
+            req.office = "01";
+            req.payer = "张三";
+            req.tickets = {77};
+            req.amount = Decimal::parse("37.50").value();
+            req.code = "退 B001 00012345";
+            req.operatorCode = "1001";
+            const qint64 id = OutsideRequests::record(db(), req, Clock::now()).id;
+            TaxRefundParty party(db(), req);
+            OutsideRequests::reply(db(), id, OutsideRequests::From::Operator, {OutsideRequests::Said::NotMade, "核对：没有完成"},
+                                   party.apply(), "1001", Clock::now());
+            OutsideRequests::reply(db(), id, OutsideRequests::From::Party,
+                                   {OutsideRequests::Said::Made, "票据簿 N001，票号 00000010", TaxStore::printedTicket("N001", "00000010")},
+                                   party.apply(), "1001", Clock::now());
+        }
+        const QString row = scalar("SELECT ID FROM 外部请求日志").toString();
+        ASSERT_EQ(rows("SELECT 状态, 未入账, 票据号 FROM 外部请求日志"), QStringList{"已完成|1|00000010"});
+        EXPECT_EQ(scalar("SELECT 请求ID FROM 外部请求占用 WHERE 类别 = '票据' AND 对象ID = 91").toString(), row)
+            << "its negative number held";
+        EXPECT_FALSE(TicketStock::voidFreeNumber(db(), "N001", "00000010", QDate(2026, 3, 5), "1002", "打印错误"))
+            << "no other road takes it";
+
+        boxes.clear();
+        boxes.answer(MsgBox::Yes);
+        frm税控发票打印 d;
+        d.Form_Load();
+        TaxPrintHandOff p = handOff();
+        p.office = "01";
+        d.SetHandOff(p);
+        d.show();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("税控退票（退 B001 00012345，")) << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(c.question)) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(rows("SELECT ID, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"), c.voided);
+        EXPECT_EQ(rows("SELECT 了结 FROM 外部请求日志"), QStringList{c.settled});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
+    }
+}
+
 TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
 {
     frm税控发票退票处理 r;
@@ -490,7 +662,9 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     boxes.answer(MsgBox::Yes);
     r.Command1_Click();
     EXPECT_EQ(boxes.texts(), (QStringList{"退票过程是否正确？", "请选择负数发票号码"}));
-    EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"}) << "the run again goes on under the request left unknown";
+    // The run again goes on under the request left unknown, in flight again
+    // while its red letter's number is confirmed.
+    EXPECT_EQ(rows("SELECT COUNT(*), 状态 FROM 外部请求日志"), QStringList{"1|已发送"});
     boxes.clear();
     r.Command2_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票号码"});
@@ -564,6 +738,7 @@ TEST_F(TaxDialogTest, TheRunShowsItselfAndTheDatesComeFromTheClock)
     EXPECT_TRUE(hourglass);
     EXPECT_EQ(d.findChild<QWidget*>("ExchangeNotice"), nullptr) << "gone before the question";
 
+    freshJournal(); // the print recorded by its caller, its ticket free
     frm税控发票退票处理 r;
     r.Form_Load();
     r.SetHandOff({"打印内容有误", "37.50", "00012345", "B001 税控发票", 77});
@@ -719,5 +894,9 @@ TEST_F(TaxDialogTest, ADeskKilledDuringTheRunLeavesItsPrintForTheOperator)
     again.Command1_Click();
     EXPECT_EQ(rows("SELECT 状态, 结果, 票据簿, 票据号 FROM 外部请求日志 ORDER BY ID"),
               (QStringList{"被拒绝|税控软件的记录中未开出|<null>|<null>", "已完成|票据簿 B001，票号 00012345|B001|00012345"}));
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
+    // The new print holds the ticket it was sent for and the one it printed
+    // (the program's number wins) until its caller records it.
+    const QString printed = scalar("SELECT MAX(ID) FROM 外部请求日志").toString();
+    EXPECT_EQ(rows("SELECT 请求ID, 对象ID FROM 外部请求占用 ORDER BY 对象ID"), (QStringList{printed + "|76", printed + "|77"}));
+    EXPECT_EQ(again.HandBack().requestId, printed.toLongLong());
 }

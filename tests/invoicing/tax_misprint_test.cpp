@@ -409,8 +409,9 @@ TEST_F(TaxMisprintTest, AnEarlierPrintFoundPrintedIsTheNumberItWasSentFor)
         for (const OutsideRequests::Entry& e : TaxStore::unrecordedPrints(db(), "01"))
             toSetAside << e.id;
         EXPECT_EQ(toSetAside, c.told ? QList<qint64>{earlier} : QList<qint64>{});
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), c.told ? 1 : 0)
-            << "its ticket is free once recorded, held by the print kept unapplied until it is set aside";
+        EXPECT_EQ(rows("SELECT 请求ID, 对象ID FROM 外部请求占用"), QStringList{QString::number(earlier) + "|78"})
+            << "its ticket held by the print until its caller records it, or, kept unapplied, until it is set aside";
+        EXPECT_EQ(d.HandBack().requestId, c.told ? 0 : earlier);
         EXPECT_EQ(rows("SELECT 票据编号 FROM 票据 WHERE ID = 79 AND 开票日期 IS NULL AND 作废日期 IS NULL"),
                   QStringList{"00012347"})
             << "the number chosen now is untouched";
