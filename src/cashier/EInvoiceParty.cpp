@@ -51,7 +51,10 @@ OutsideRequests::Sending EInvoiceParty::send(const OutsideRequests::Back& back)
 OutsideRequests::Reply EInvoiceParty::read(const OutsideRequests::Delivery& d)
 {
     using OutsideRequests::Said;
-    const QString answer = WebCarrier::textOf(d);
+    const std::optional<QString> text = WebCarrier::textOf(d, IsEInvoiceReply);
+    if (!text)
+        return {Said::Nothing, WebCarrier::unreadable()};
+    const QString& answer = *text;
     const EInvoiceReply read = ReadEInvoiceReply(answer);
     if (read.issued) {
         issued_ = read;
