@@ -8,7 +8,7 @@
 // rebinding one binds all ten values at every row. All run on a database
 // readied as the program readies it (write-ahead journal, synchronous =
 // NORMAL); "vs_lean" is the lean insert's time over generation's, measured
-// side by side in the same run.
+// side by side in the same run ("vs_lean_cpu" the same of processor time).
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -240,16 +241,18 @@ BENCHMARK(PlainInsertOfTheSameRows)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchma
 // rebinding insert.
 static void GenerationVsPlainInsert(benchmark::State& state)
 {
-    std::vector<double> generation, lean, rebinding, leanRatio, rebindingRatio;
+    std::vector<double> generation, lean, rebinding, leanRatio, rebindingRatio, leanCpuRatio;
     for (auto _ : state) {
-        double ms[3] = {};
+        double ms[3] = {}, cpu[3] = {};
         for (int pass = 0; pass < 3; ++pass) {
             QTemporaryDir dir;
             QSqlDatabase db = seeded(dir.path() + "/bench.db");
             QElapsedTimer clock;
             clock.start();
+            const std::clock_t cpuStart = std::clock();
             const qint64 n = pass == 0 ? generateAll(db) : pass == 1 ? leanInsertAll(db) : plainInsertAll(db);
             ms[pass] = double(clock.nsecsElapsed()) / 1e6;
+            cpu[pass] = double(std::clock() - cpuStart);
             if (n != kPayers * 24)
                 state.SkipWithError("wrong number of rows");
             finish(db);
@@ -259,6 +262,7 @@ static void GenerationVsPlainInsert(benchmark::State& state)
         rebinding.push_back(ms[2]);
         leanRatio.push_back(ms[1] / ms[0]);
         rebindingRatio.push_back(ms[2] / ms[0]);
+        leanCpuRatio.push_back(cpu[0] > 0 ? cpu[1] / cpu[0] : 0);
         state.SetIterationTime(ms[0] / 1000.0);
     }
     state.counters["generation_ms"] = median(generation);
@@ -266,5 +270,8 @@ static void GenerationVsPlainInsert(benchmark::State& state)
     state.counters["rebinding_ms"] = median(rebinding);
     state.counters["vs_lean"] = median(leanRatio);
     state.counters["vs_rebinding"] = median(rebindingRatio);
+    // The same ratio of the process's processor time: on a loaded machine
+    // the wall clock also counts the time the run waited for a processor.
+    state.counters["vs_lean_cpu"] = median(leanCpuRatio);
 }
 BENCHMARK(GenerationVsPlainInsert)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
