@@ -490,7 +490,8 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     boxes.answer(MsgBox::Yes);
     r.Command1_Click();
     EXPECT_EQ(boxes.texts(), (QStringList{"退票过程是否正确？", "请选择负数发票号码"}));
-    EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"}) << "the run again goes on under the request left unknown";
+    EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"已发送"})
+        << "the run again goes on under the request left unknown, in flight here while its number is confirmed";
     boxes.clear();
     r.Command2_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票号码"});
