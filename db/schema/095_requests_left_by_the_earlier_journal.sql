@@ -34,6 +34,9 @@ CREATE TEMP TABLE 早先结果 (
 -- left unknown when recording them failed ("；记录失败"), or done with the
 -- months refused ("；未入账：" and why). A payment done was kept in
 -- 微信交易记录 with the same numbers, and its time is taken from there.
+-- Only a text that reads one way moves: one in which "；未入账：" comes again
+-- after the number could end at either mark (a number holding the mark, or
+-- a reason holding it), and stays text.
 WITH spoken AS (
     SELECT ID, 对方, 状态, substr(结果, 6) AS s,
            CASE 对方 WHEN '扫码支付' THEN '，商户订单号 ' ELSE '，发票号码 ' END AS sep
@@ -59,12 +62,13 @@ SELECT ID, 对方, 状态, 前, 后,
 FROM parts
 WHERE instr(前, '，') = 0 AND instr(前, '；') = 0 AND instr(后, '，') = 0
   AND (对方 = '扫码支付' OR 后 <> '')
-  AND ((状态 = '未知' AND 余 = '；记录失败') OR (状态 = '已完成' AND substr(余, 1, 5) = '；未入账：'))
+  AND ((状态 = '未知' AND 余 = '；记录失败')
+       OR (状态 = '已完成' AND substr(余, 1, 5) = '；未入账：' AND instr(substr(余, 6), '；未入账：') = 0))
   AND (对方 <> '扫码支付' OR 状态 <> '已完成' OR EXISTS (
       SELECT 1 FROM 微信交易记录 W WHERE W.交易单号 = parts.前 AND COALESCE(W.商户订单号, '') = parts.后));
 
 -- A VAT invoice printed for a collection never recorded ("B01,00012345；未入账："
--- and why), whose book holds that number.
+-- and why), whose book holds that number, the text read one way.
 WITH printed AS (
     SELECT ID, 对方, 状态, substr(结果, 1, instr(结果, ',') - 1) AS 前, substr(结果, instr(结果, ',') + 1) AS t
     FROM 外部请求日志
@@ -78,7 +82,7 @@ parts AS (
 INSERT INTO 早先结果 (ID, 对方, 状态, 前, 后)
 SELECT ID, 对方, 状态, 前, 后 FROM parts
 WHERE 前 <> '' AND instr(前, '，') = 0 AND instr(前, '；') = 0 AND instr(后, ',') = 0 AND instr(后, '，') = 0
-  AND substr(余, 1, 5) = '；未入账：'
+  AND substr(余, 1, 5) = '；未入账：' AND instr(substr(余, 6), '；未入账：') = 0
   AND EXISTS (SELECT 1 FROM 票据 T WHERE T.入库单编号 = parts.前 AND T.票据编号 = parts.后);
 
 -- The payment's order was put on record by 094 on a row of its own, done
@@ -92,12 +96,14 @@ WHERE 对方 = '扫码支付' AND 状态 = '已完成' AND 未入账 = 0 AND 了
   AND NOT EXISTS (SELECT 1 FROM 外部请求日志 K WHERE K.上一请求ID = 外部请求日志.ID);
 
 -- Each number goes on record once: a row whose numbers another row carries
--- already keeps its text, listed as it was.
+-- already keeps its text, listed as it was. The payment's time moves only
+-- when it is a time (a text of its form that is no date stays where it is).
 UPDATE OR IGNORE 外部请求日志
 SET 交易单号 = (SELECT rtrim(前) FROM 早先结果 R WHERE R.ID = 外部请求日志.ID),
     商户订单号 = (SELECT NULLIF(后, '') FROM 早先结果 R WHERE R.ID = 外部请求日志.ID),
     支付时间 = (SELECT 时间 FROM 早先结果 R WHERE R.ID = 外部请求日志.ID
-                AND 时间 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]')
+                AND 时间 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                AND datetime(julianday(时间)) = 时间 AND substr(时间, 1, 4) <> '0000')
 WHERE ID IN (SELECT ID FROM 早先结果 WHERE 对方 = '扫码支付');
 
 UPDATE OR IGNORE 外部请求日志

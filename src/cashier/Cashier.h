@@ -47,6 +47,9 @@ class frm停车费收费 : public ChildForm {
 public:
     explicit frm停车费收费(QWidget* parent = nullptr);
     void Form_Load() override;
+    // The shown parker's months read again and, when another desk changed
+    // them meanwhile, listed again; never while a collection is under way.
+    void Form_Activate() override;
 
     // The tree column: the office (Combo9), the tree (TreeView1) and the
     // search panel.
@@ -194,6 +197,9 @@ private:
     Cashier::CollectionSheet sheet_;
     QList<Cashier::TicketEntry> typeEntries_;
     qint64 shownParker_ = 0; // 登记ID of the registration whose months are listed
+    // The months of the last listing as the store read them (their holds
+    // included, before the window's own requests were read onto them).
+    QList<Cashier::Receivable> listedAsRead_;
     // The registration shown in MSFlexGrid2, as listed, with the office and
     // garage it was listed under; none before one is chosen. Everything the
     // window does for the shown parker reads it here, never from the grid.

@@ -2,6 +2,7 @@
 // its receivable months and the prepaid months.
 #include "cashier/Cashier.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "cashier/CashierWindowLook.h"
+#include "cashier/QrPaymentPanel.h"
 #include "cashier/WebStore.h"
 #include "cashier/WhitelistPanel.h"
 
@@ -96,6 +98,7 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
     const QString current = Months::textOf(Clock::today());
     QList<Cashier::Receivable> latest = CashierStore::latestPaidMonth(db, djId);
     QList<Cashier::Receivable> open = CashierStore::openMonths(db, djId, current);
+    listedAsRead_ = latest + open;
     roads_->ReadHolders(db, latest, open);
     QStringList refusals = sheet_.list(latest, open, current.toInt());
     const QString resumed = roads_->ResumePaidScan(db);
@@ -140,6 +143,34 @@ void frm停车费收费::应收列表(qint64 djId, const QString& office, const 
             break;
         }
     ShowRefusals(refusals);
+}
+
+void frm停车费收费::Form_Activate()
+{
+    // The ticks, the panel and a payment asked for or held stay as the
+    // operator left them: the collection's own writes refuse a month
+    // another desk took meanwhile.
+    // Nor while a box or dialog is open (a handler of the window may be
+    // waiting for it).
+    if (!shown_ || !Picture4->isHidden() || !Picture2->isHidden() || roads_->exchanging() || roads_->scan().paid() ||
+        QApplication::activeModalWidget())
+        return;
+    const qint64 djId = shown_->r.登记ID;
+    bool changed = false;
+    if (!Trap(
+            [&] {
+                const QSqlDatabase db = DbConnection();
+                changed = CashierStore::latestPaidMonth(db, djId) +
+                              CashierStore::openMonths(db, djId, Months::textOf(Clock::today())) !=
+                          listedAsRead_;
+            },
+            ReportDescriptionInfo) ||
+        !changed)
+        return;
+    ClearLines();
+    RelistSelected();
+    if (const int months = chosenPeriod(); months > 0)
+        预付选择(months);
 }
 
 // ---- prepaid months ----

@@ -33,7 +33,7 @@ struct Receivable {
     qint64 heldBy = 0;
     // Unpaid with its ticket issued already: collected on that ticket, on
     // no line of a new one.
-    bool preIssued() const { return paidDate.isEmpty() && scanOrder.isEmpty() && !ticket.isEmpty(); }
+    bool preIssued() const { return paidDate.isEmpty() && scanOrder.isEmpty() && !ticket.isEmpty(); }    bool operator==(const Receivable&) const = default;
 };
 
 // unticked, ticked, paid; None: the line limit refused it at listing;

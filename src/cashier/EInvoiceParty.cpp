@@ -51,7 +51,10 @@ OutsideRequests::Sending EInvoiceParty::send(const OutsideRequests::Back& back)
 OutsideRequests::Reply EInvoiceParty::read(const OutsideRequests::Delivery& d)
 {
     using OutsideRequests::Said;
-    const QString answer = WebCarrier::textOf(d);
+    const std::optional<QString> text = WebCarrier::textOf(d, IsEInvoiceReply);
+    if (!text)
+        return {Said::Nothing, WebCarrier::unreadable()};
+    const QString& answer = *text;
     const EInvoiceReply read = ReadEInvoiceReply(answer);
     if (read.issued) {
         issued_ = read;
@@ -67,15 +70,24 @@ OutsideRequests::Reply EInvoiceParty::read(const OutsideRequests::Delivery& d)
     return {Said::NotMade, answer.left(200)};
 }
 
+OutsideRequests::Apply 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record,
+                                          const EInvoiceReply& reply, const QDateTime& now)
+{
+    record.code = reply.code;
+    record.number = reply.number;
+    record.pdfUrl = reply.pdfUrl;
+    record.qrUrl = reply.qrUrl;
+    record.now = now;
+    return WebStore::保存电子发票信息(db, record);
+}
+
 OutsideRequests::Apply EInvoiceParty::apply()
 {
+    if (issued_)
+        return 电子发票开具成功处理(db_, record_, *issued_, Clock::now());
+    // No invoice read from the service here (the operator's finding, or a
+    // reply that made none): an invoice kept is the one the row names.
     WebStore::EInvoiceRecord issued = record_;
-    if (issued_) {
-        issued.code = issued_->code;
-        issued.number = issued_->number;
-        issued.pdfUrl = issued_->pdfUrl;
-        issued.qrUrl = issued_->qrUrl;
-    }
     issued.now = Clock::now();
     return WebStore::保存电子发票信息(db_, issued);
 }

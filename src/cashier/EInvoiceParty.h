@@ -3,6 +3,7 @@
 // months posted to the e-invoice service; its reply read (issued with its
 // code and number, refused, or nothing sure) and an invoice issued kept as
 // a ticket of the suite and applied as the collection of its months.
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -13,6 +14,13 @@
 #include "requests/RequestHost.h"
 
 namespace Cashier {
+
+// 电子发票开具成功处理: the invoice the service issued, as its reply was
+// taken apart (code, number, the PDF and QR-page links), put on the
+// collection's record at now, and kept and applied as 保存电子发票信息 keeps
+// an invoice: its ticket and lines, and the collection of its months.
+OutsideRequests::Apply 电子发票开具成功处理(const QSqlDatabase& db, WebStore::EInvoiceRecord record,
+                                          const EInvoiceReply& reply, const QDateTime& now);
 
 class EInvoiceParty : public OutsideRequests::Adaptor {
 public:

@@ -53,7 +53,10 @@ OutsideRequests::Sending QrPaymentParty::send(const OutsideRequests::Back& back)
 OutsideRequests::Reply QrPaymentParty::read(const OutsideRequests::Delivery& d)
 {
     using OutsideRequests::Said;
-    const QString text = WebCarrier::textOf(d);
+    const std::optional<QString> decoded = WebCarrier::textOf(d, IsQrReply);
+    if (!decoded)
+        return {Said::Nothing, WebCarrier::unreadable()};
+    const QString& text = *decoded;
     const QrOutcome read = ReadQrReply(text, money());
     switch (read.kind) {
     case QrOutcome::Paid: {
@@ -84,7 +87,7 @@ QrOutcome QrPaymentParty::heard() const
 {
     if (!carrier_.ran().ok())
         return {};
-    const std::optional<QString> text = carrier_.ranText();
+    const std::optional<QString> text = carrier_.ranText(IsQrReply);
     return text ? ReadQrReply(*text, money()) : UndecodableQrReply();
 }
 

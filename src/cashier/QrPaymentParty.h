@@ -36,7 +36,7 @@ public:
     // The service's reply to the post itself, as read (NoReply when none
     // came), and its text.
     QrOutcome heard() const;
-    QString heardText() const { return carrier_.ranText().value_or(QString()); }
+    QString heardText() const { return carrier_.ranText(IsQrReply).value_or(QString()); }
     // Told the request's ID as it is sent.
     void onSent(std::function<void(qint64 id)> sent) { carrier_.carried = std::move(sent); }
     const WebStore::QrRecord& record() const { return record_; }

@@ -15,24 +15,26 @@ OutsideRequests::Delivery WebCarrier::deliveryOf(const Http::Reply& reply)
         d.note = reply.error;
         return d;
     }
-    // Bytes that are no text say nothing sure.
-    const std::optional<QString> text = Http::replyText(reply);
-    if (!text) {
-        d.note = QStringLiteral("答复无法识别");
-        return d;
-    }
     d.came = true;
-    d.bytes = text->toUtf8();
+    d.bytes = reply.body;
+    d.charset = reply.charset;
     return d;
 }
 
-QString WebCarrier::textOf(const OutsideRequests::Delivery& d) { return QString::fromUtf8(d.bytes); }
+std::optional<QString> WebCarrier::textOf(const OutsideRequests::Delivery& d, const Http::IsReply& isReply)
+{
+    Http::Reply reply;
+    reply.outcome = Http::Reply::Ok;
+    reply.body = d.bytes;
+    reply.charset = d.charset;
+    return Http::replyText(reply, isReply);
+}
 
-std::optional<QString> WebCarrier::ranText() const
+std::optional<QString> WebCarrier::ranText(const Http::IsReply& isReply) const
 {
     if (!ran_.ok())
         return std::nullopt;
-    return Http::replyText(ran_);
+    return Http::replyText(ran_, isReply);
 }
 
 OutsideRequests::Sending WebCarrier::carry(const OutsideRequests::Back& back, const QByteArray& body)

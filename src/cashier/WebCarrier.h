@@ -29,17 +29,22 @@ public:
     OutsideRequests::Sending carry(const OutsideRequests::Back& back, const QByteArray& body);
     // What the post itself came to (Failed before carry()).
     const Http::Reply& ran() const { return ran_; }
-    // Its text, when it came and is text.
-    std::optional<QString> ranText() const;
+    // Its text, when it came and is text (read as a reply of the party
+    // when its order is not marked: isReply).
+    std::optional<QString> ranText(const Http::IsReply& isReply) const;
     // Told the request's ID as it is carried: from then on a late answer
     // may come.
     std::function<void(qint64 id)> carried;
 
-    // A reply as handed to the host: its text as UTF-8; nothing, with why,
-    // for no reply or one whose bytes are no text.
+    // A reply as handed to the host: its bytes as they came, with the
+    // charset it declares; nothing, with why, for no reply.
     static OutsideRequests::Delivery deliveryOf(const Http::Reply& reply);
-    // How a delivery's text reads back.
-    static QString textOf(const OutsideRequests::Delivery& d);
+    // The text of a delivery in the charset it came in; an unmarked UTF-16
+    // or UTF-32 body in the one order in which it is a reply of the party
+    // (isReply). Nothing when its bytes are no text, or no one such text.
+    static std::optional<QString> textOf(const OutsideRequests::Delivery& d, const Http::IsReply& isReply);
+    // What the row says of a reply whose text is not known.
+    static QString unreadable() { return QStringLiteral("答复无法识别"); }
 
 private:
     // Replies coming while the post still says its own outcome (its

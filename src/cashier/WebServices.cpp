@@ -1,5 +1,7 @@
 #include "cashier/WebServices.h"
 
+#include <QXmlStreamReader>
+
 #include "platform/Http.h"
 #include "platform/Json.h"
 
@@ -52,6 +54,26 @@ QString RefusalReplyText(const QString& reply)
     return NormalisedReply(reply);
 }
 
+bool NumberKeepable(const QString& number)
+{
+    for (const char32_t c : number.toUcs4())
+        if (QChar::isNonCharacter(c) || QChar::category(c) == QChar::Other_Control ||
+            QChar::category(c) == QChar::Other_Surrogate)
+            return false;
+    return true;
+}
+
+bool IsQrReply(const QString& text)
+{
+    const std::optional<std::vector<Json::Member>> members = Json::topLevelMembers(text.toUtf8());
+    if (!members)
+        return false;
+    for (const Json::Member& m : *members)
+        if (m.value.isNumber())
+            return true;
+    return false;
+}
+
 QrOutcome UndecodableQrReply()
 {
     QrOutcome out;
@@ -82,6 +104,9 @@ QrOutcome ReadPaidContent(QrOutcome out, const Json::Value* content, const QStri
     const std::optional<Decimal> paid = Decimal::exact(text("ssje"));
     const std::optional<Decimal> sent = Decimal::exact(money.trimmed());
     if (out.payment.交易单号.isEmpty())
+        return out;
+    // A number the journal cannot keep as given is no payment known.
+    if (!NumberKeepable(out.payment.交易单号) || !NumberKeepable(out.payment.商户订单号))
         return out;
     if (!paid || !sent || *paid != *sent) {
         out.kind = QrOutcome::WrongAmount;
@@ -251,8 +276,34 @@ EInvoiceReply ReadEInvoiceReply(const QString& reply)
     };
     out.pdfUrl = unescape(out.pdfUrl);
     out.qrUrl = unescape(out.qrUrl);
-    out.issued = !out.code.trimmed().isEmpty() && !out.number.trimmed().isEmpty();
+    out.issued = !out.code.trimmed().isEmpty() && !out.number.trimmed().isEmpty() && NumberKeepable(out.code) &&
+                 NumberKeepable(out.number);
     return out;
+}
+
+bool IsEInvoiceReply(const QString& text)
+{
+    if (ReadEInvoiceReply(text).issued)
+        return true;
+    // Its elements side by side, after a declaration when it has one.
+    QStringView body(text);
+    if (body.startsWith(QStringLiteral("<?xml"))) {
+        const qsizetype end = body.indexOf(QStringLiteral("?>"));
+        if (end < 0)
+            return false;
+        QXmlStreamReader declaration(body.left(end + 2).toString() + QStringLiteral("<r/>"));
+        while (!declaration.atEnd())
+            declaration.readNext();
+        if (declaration.hasError())
+            return false;
+        body = body.mid(end + 2);
+    }
+    QXmlStreamReader r(QStringLiteral("<r>") + body.toString() + QStringLiteral("</r>"));
+    int elements = 0;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement)
+            ++elements;
+    return !r.hasError() && elements > 1;
 }
 
 } // namespace Cashier

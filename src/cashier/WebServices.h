@@ -58,7 +58,16 @@ struct QrOutcome {
     QrPayment payment;
     QString message; // the box to show; empty for none
 };
-// Reads the service's reply to a payment of money (the text sent).
+// True when a text is a reply of the QR service: one JSON object with a
+// number among its top-level members (its code).
+bool IsQrReply(const QString& text);
+// True when a number a reply gives can be kept as given: no control and no
+// noncharacter in it (the journal would give back another number).
+bool NumberKeepable(const QString& number);
+
+// Reads the service's reply to a payment of money (the text sent). A
+// payment whose order numbers hold a control or a noncharacter is
+// unreadable: what was paid is for the operator to find out.
 QrOutcome ReadQrReply(const QString& reply, const QString& money);
 // A reply that came but whose bytes are no text: what it says is unknown.
 QrOutcome UndecodableQrReply();
@@ -89,8 +98,13 @@ struct EInvoiceReply {
     QString qrUrl;       // SP_URL
 };
 // Takes the invoice out of the service's reply: the last <content>'s
-// Base64, decoded from GBK; the last occurrence of each element counts.
+// Base64, decoded from GBK; the last occurrence of each element counts. An
+// invoice code or number holding a control or a noncharacter is no invoice
+// issued.
 EInvoiceReply ReadEInvoiceReply(const QString& reply);
+// True when a text is a reply of the e-invoice service: an invoice issued
+// (ReadEInvoiceReply), or its elements, well-formed XML.
+bool IsEInvoiceReply(const QString& text);
 
 inline const QString EInvoiceFailed = QStringLiteral("电子发票开具失败，可能是服务器没有工作，请改用纸质发票开具");
 

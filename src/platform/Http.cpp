@@ -131,31 +131,18 @@ std::optional<QString> unitsIn(const QByteArray& bytes, qsizetype at, int unit, 
     return text;
 }
 
-// A reading made only of characters a reply's text is written in: none
-// unassigned, no noncharacter, no private-use character, no control but
-// TAB, LF and CR.
-bool readsAsText(const QString& text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        if (category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse || QChar::isNonCharacter(c))
-            return false;
-        if (category == QChar::Other_Control && c != U'\t' && c != U'\n' && c != U'\r')
-            return false;
-    }
-    return true;
-}
-
 // UTF-16 and UTF-32 read strictly: only whole units (a body shorter than
 // one unit, or with a part of one left over, is not that charset), every
 // pair of halves whole, no unit beyond U+10FFFF nor a half of a pair where
 // a character is. A charset that names its order is read in it (a leading
 // mark in that order is dropped, one in the other order refused); one
 // that does not lets a leading mark decide it. With neither, the body is
-// read in the one order that gives text (readsAsText): when both orders do
-// (and give different texts) or neither does, which text was sent is not
-// known, and the body is not read.
-std::optional<QString> unicodeExactly(QStringConverter::Encoding encoding, const QByteArray& bytes)
+// read in the one order in which it is a reply of the party (isReply):
+// when both orders are (and give different texts) or neither is, which
+// text was sent is not known, and the body is not read. The characters a
+// reading holds decide nothing: one control, private-use character or
+// noncharacter in a reply is no reason to read it in the other order.
+std::optional<QString> unicodeExactly(QStringConverter::Encoding encoding, const QByteArray& bytes, const IsReply& isReply)
 {
     enum class Order { Unnamed, Little, Big };
     int unit = 2;
@@ -191,11 +178,15 @@ std::optional<QString> unicodeExactly(QStringConverter::Encoding encoding, const
         return unitsIn(bytes, unit, unit, firstUnit(true) == 0xFEFF);
     std::optional<QString> big = unitsIn(bytes, 0, unit, false);
     std::optional<QString> little = unitsIn(bytes, 0, unit, true);
-    if (big && !readsAsText(*big))
-        big.reset();
-    if (little && !readsAsText(*little))
-        little.reset();
-    if (big && little && *big != *little)
+    if (big && little && *big == *little)
+        return big; // the same text either way
+    if (isReply) {
+        if (big && !isReply(*big))
+            big.reset();
+        if (little && !isReply(*little))
+            little.reset();
+    }
+    if (big && little)
         return std::nullopt;
     return big ? big : little;
 }
@@ -380,7 +371,7 @@ int timeoutMs()
     return ok && ms > 0 ? ms : 20000;
 }
 
-std::optional<QString> replyText(const Reply& reply)
+std::optional<QString> replyText(const Reply& reply, const IsReply& isReply)
 {
     const QByteArray& cs = reply.charset;
     if (isGbk(cs))
@@ -394,7 +385,7 @@ std::optional<QString> replyText(const Reply& reply)
     if (*own == QStringConverter::System)
         return std::nullopt; // whatever this machine uses: not a charset of the reply
     if (*own != QStringConverter::Utf8 && *own != QStringConverter::Latin1)
-        return unicodeExactly(*own, reply.body);
+        return unicodeExactly(*own, reply.body, isReply);
     QStringDecoder decoder(*own, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(reply.body);
     if (decoder.hasError())

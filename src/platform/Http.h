@@ -69,16 +69,22 @@ void setClient(Client* c);
 // 20 seconds when absent or not a positive number.
 int timeoutMs();
 
+// Whether a text is a well-formed reply of the party that sent it (it
+// parses as the party's JSON or XML, with the fields the party gives).
+using IsReply = std::function<bool(const QString& text)>;
+
 // The reply's text in the charset it declares (UTF-8 when it declares
 // none): GBK and the names for it, GB 18030, Latin-1, UTF-16 and every other
 // charset Qt knows; nothing when the charset is unknown or the bytes are not
 // exactly that charset (an invalid or undefined sequence is never replaced).
 // UTF-16 and UTF-32 without a named order take the order a leading mark
-// says; with no mark, the one order in which the body reads as text (no
-// character unassigned, private-use, a noncharacter or a control but TAB,
-// LF, CR): when both orders or neither do, nothing. A part of a unit left
-// over is not that charset.
-std::optional<QString> replyText(const Reply& reply);
+// says; with no mark, the one order in which the body is a well-formed
+// reply of the party (isReply), whatever characters it holds: when both
+// orders are (and give different texts) or neither is, nothing. Without
+// isReply, an unmarked body is read only when one order alone gives whole
+// characters, or both give the same text. A part of a unit left over is
+// not that charset.
+std::optional<QString> replyText(const Reply& reply, const IsReply& isReply = {});
 
 // The cashier's post: the body text travels as UTF-8. While it waits, what
 // (what is waited for) shows with the seconds left (Exchange::Notice). A

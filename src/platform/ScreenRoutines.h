@@ -13,6 +13,10 @@ class QWidget;
 // Places a screen in the middle of the main window's client area (no
 // clamping: a screen larger than the area gets a negative position).
 void CenterForm(QWidget* form);
+// Places a screen in the middle of the main window's client area as
+// CenterForm does, but never above or left of it: a screen larger than the
+// area opens at its top left, and the area scrolls to the rest.
+void CenterFormWithinArea(QWidget* form);
 
 // Widens or narrows each column of grid to its widest text, rows of every
 // kind included, measured in form's font, plus 90 twips. A column whose

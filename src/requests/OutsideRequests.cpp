@@ -397,6 +397,19 @@ namespace {
 
 bool made(Event event) { return event == Event::Answered || event == Event::FoundMade; }
 
+// One book as the journal's key compares books (票据簿 COLLATE NOCASE):
+// letters A to Z in either case alike, every other character as it is.
+bool sameBook(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (folded(a[i].unicode()) != folded(b[i].unicode()))
+            return false;
+    return true;
+}
+
 // The same payment or invoice: its numbers as the journal keeps them,
 // whenever it was made.
 bool sameNumbers(const Made& given, const Made& other)
@@ -404,7 +417,7 @@ bool sameNumbers(const Made& given, const Made& other)
     const Made a = kept(given);
     const Made b = kept(other);
     return a.order == b.order && a.merchantOrder == b.merchantOrder && a.invoiceCode == b.invoiceCode &&
-           a.invoiceNumber == b.invoiceNumber && a.book == b.book && a.number == b.number;
+           a.invoiceNumber == b.invoiceNumber && sameBook(a.book, b.book) && a.number == b.number;
 }
 
 // A made answer kept unapplied after its months and tickets were freed (the

@@ -65,6 +65,9 @@ struct Delivery {
     bool came = false;
     QByteArray bytes;
     QString note; // why nothing came: for the row's outcome
+    // The charset a text reply declares, as its bytes came in it (empty:
+    // UTF-8); which text they are is the party's to read.
+    QByteArray charset = {};
 };
 
 class Reception;

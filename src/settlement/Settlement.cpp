@@ -251,6 +251,9 @@ void CW结帐::Form_Load()
 {
     Trap(
         [&] {
+            // Placed in the area, whatever other screens are open (the area
+            // would put it beside them, mostly out of sight).
+            CenterFormWithinArea(this);
             const QSqlDatabase db = DbConnection();
             Offices::fill(Combo1);
             {

@@ -20,6 +20,7 @@
 #include "support/DbFixture.h"
 #include "support/TextsFit.h"
 #include "support/GridClick.h"
+#include "support/OtherDesk.h"
 #include "support/Seed.h"
 
 namespace {
@@ -297,6 +298,43 @@ TEST_F(CashierWindowTest, TicksAndTheChecksOfStartingACollection)
     clickRow(4);
     EXPECT_FALSE(form->Picture4->isVisible());
     EXPECT_EQ(form->Picture4->MSFlexGrid3->TextMatrix(1, 3), "4");
+}
+
+TEST_F(CashierWindowTest, AnotherDesksChangeIsListedWhenTheWindowIsActivatedAgain)
+{
+    garage("01", "1", "一号车库");
+    const qint64 dj = registration("1", "1", "粤A1", "陈明");
+    receivable(dj, "202405", "300");
+    receivable(dj, "202406", "300");
+    receivable(dj, "202407", "300");
+    open();
+    click("粤A1");
+    clickRow(3); // the operator's own tick
+    EXPECT_EQ(form->Text2->text(), "900.00");
+    // Nothing changed: the ticks stay as the operator left them.
+    form->Form_Activate();
+    EXPECT_EQ(form->Text2->text(), "900.00");
+    EXPECT_EQ(receivableColumn(frm停车费收费::RPaid), ",,");
+
+    // Another desk collects May.
+    OtherDesk desk(dbPath());
+    ASSERT_TRUE(desk.isOpen());
+    ASSERT_TRUE(desk.run("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 收款方式 = '现金' WHERE ZJ_CNY = '202405'"));
+    // While a collection is under way its months stay as listed (its own
+    // write refuses a month taken meanwhile).
+    form->Command2->click();
+    ASSERT_TRUE(form->Picture4->isVisible());
+    form->Form_Activate();
+    EXPECT_EQ(receivableColumn(frm停车费收费::RPaid), ",,");
+    EXPECT_EQ(form->Text2->text(), "900.00");
+
+    clickRow(3); // the panel closes
+    ASSERT_FALSE(form->Picture4->isVisible());
+    form->Form_Activate();
+    EXPECT_EQ(receivableColumn(frm停车费收费::RPaid), "2024/6/15,,");
+    EXPECT_EQ(form->Text2->text(), "300.00") << "June alone is due now";
+    EXPECT_EQ(form->Picture4->MSFlexGrid3->TextMatrix(1, 1), "202406");
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
 TEST_F(CashierWindowTest, NoTicketTicksBypassTheLinesAndALimitRefuses)

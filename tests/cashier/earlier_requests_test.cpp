@@ -86,6 +86,15 @@ const OldRow kRows[] = {
     {"payment of no form written before", "扫码支付", "已完成", 1, "交易单号 J4；未入账：所选月份未能入账", true, {},
      {"J4", "M4", "2024-06-15 10:02:00"}, true, false, kNone},
     {"payment unknown, nothing said", "扫码支付", "未知", 0, "空答复", true, {}, {}, true, false, kNone},
+    // Numbers followed by words the first version never wrote after them (a
+    // reply as it came) are no payment recorded: the text stays.
+    {"payment unknown, the service's words after its numbers", "扫码支付", "未知", 0,
+     "交易单号 J5，商户订单号 M5；查询：未支付", true, {}, {}, true, false, kNone},
+    // A time of the stored form that is no date stays out of the time's column.
+    {"payment made, its time no date", "扫码支付", "已完成", 1, "交易单号 J6，商户订单号 M6；未入账：所选月份未能入账", true,
+     {}, {"J6", "M6", "2024-02-30 10:00:00"}, true, false, "J6|M6|<null>|<null>|<null>|<null>|<null>"},
+    {"payment made, its time past midnight", "扫码支付", "已完成", 1, "交易单号 J7，商户订单号 M7；未入账：所选月份未能入账",
+     true, {}, {"J7", "M7", "2024-06-15 24:00:00"}, true, false, "J7|M7|<null>|<null>|<null>|<null>|<null>"},
     {"e-invoice whose recording failed", "电子发票", "未知", 0, "发票代码 044001900111，发票号码 00001234；记录失败", true,
      {}, {}, true, false, "<null>|<null>|<null>|044001900111|00001234|<null>|<null>"},
     {"e-invoice issued, its months refused", "电子发票", "已完成", 1,
@@ -93,6 +102,9 @@ const OldRow kRows[] = {
      "<null>|<null>|<null>|044001900111|00001235|<null>|<null>"},
     {"e-invoice issued without its number", "电子发票", "已完成", 1, "发票代码 044001900111，发票号码 ；未入账：收款未记录",
      true, {}, {}, true, false, kNone},
+    // The number ends at either mark: "00001236" or "00001236；未入账：X".
+    {"e-invoice whose number reads two ways", "电子发票", "已完成", 1,
+     "发票代码 044001900111，发票号码 00001236；未入账：X；未入账：收款未记录", true, {}, {}, true, false, kNone},
     {"VAT file sent", "增值税发票", "已发送", 0, nullptr, true, {}, {}, true, false, kNone},
     {"VAT print, its collection not recorded", "增值税发票", "已完成", 1, "V01,00000021；未入账：收款未记录", true,
      {"V01", "00000021"}, {}, true, false, "<null>|<null>|<null>|<null>|<null>|V01|00000021"},
@@ -100,6 +112,8 @@ const OldRow kRows[] = {
      {"V01", "00000022"}, {}, true, false, "<null>|<null>|<null>|<null>|<null>|V01|00000022"},
     {"VAT print of a number no book holds", "增值税发票", "已完成", 1, "V01,00000099；未入账：收款未记录", true, {}, {},
      true, false, kNone},
+    {"VAT print whose text reads two ways", "增值税发票", "已完成", 1, "V01,00000023；未入账：X；未入账：收款未记录", true,
+     {"V01", "00000023"}, {}, true, false, kNone},
     {"tax print sent", "税控发票", "已发送", 0, nullptr, false, {"SK01", "00000031", false, true}, {}, false, true,
      kNone},
     {"tax print unknown", "税控发票", "未知", 0, "打印时窗口关闭", false, {"SK01", "00000032", false, true}, {}, false,
@@ -296,6 +310,15 @@ TEST_F(EarlierRequestsTest, RowsUpgradedAreSettledThroughTheirRoads)
         EXPECT_EQ(row("payment of no form written before").settlement, Settlement::None);
         EXPECT_TRUE(row("payment of no form written before").unapplied);
         EXPECT_EQ(holderOf("月份", noOrder.month), noOrder.request);
+
+        // An unknown payment whose text stayed text is the operator's to
+        // decide: found not made, it is refused and its month is free.
+        const Seeded unpaid = seeded["payment unknown, the service's words after its numbers"];
+        EXPECT_EQ(WebStore::foundNotMade(db(), row("payment unknown, the service's words after its numbers"), "1001", kAt)
+                      .ended,
+                  OutsideRequests::Ended::Moved);
+        EXPECT_EQ(row("payment unknown, the service's words after its numbers").state, State::Refused);
+        EXPECT_EQ(holderOf("月份", unpaid.month), 0);
 
         // The e-invoice red-lettered: its numbers said as it is settled.
         ASSERT_TRUE(WebStore::settleUnapplied(db(), row("e-invoice issued, its months refused"), Settlement::RedLettered,

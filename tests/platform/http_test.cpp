@@ -225,22 +225,23 @@ TEST_F(HttpTest, AReplyIsReadExactlyInTheCharsetItDeclaresOrIsUndecodable)
         {"GBK quoted", QByteArray("A\xD6\xD0", 3), "text/plain; charset=\"GBK\"", 1, QStringLiteral("A中")},
         {"x-gbk", QByteArray("A\xD6\xD0", 3), "text/plain; charset=x-gbk", 1, QStringLiteral("A中")},
         {"GB 2312 read as GBK", QByteArray("A\xD6\xD0", 3), "text/plain; charset=gb2312", 1, QStringLiteral("A中")},
-        // UTF-16 declared without its order: a mark says which; without one,
-        // the one order that reads as text, and neither or both is unread.
+        // UTF-16 declared without its order: a mark says which; without one
+        // (and no party to say which reading is its reply), the one order
+        // that gives whole characters, and both is unread.
         {"UTF-16 little-endian with its mark", QByteArray("\xFF\xFE" "A\0" "\x2D\x4E", 6), "text/plain; charset=utf-16", 1,
          QStringLiteral("A中")},
         {"UTF-16 big-endian with its mark", QByteArray("\xFE\xFF" "\0A" "\x4E\x2D", 6), "text/plain; charset=utf-16", 1,
          QStringLiteral("A中")},
         {"UTF-16 little-endian without a mark", QByteArray("\x10\x62" "\x9F\x52" "\r\0" "\n\0", 8),
-         "text/plain; charset=utf-16", 1, QStringLiteral("成功\r\n")},
+         "text/plain; charset=utf-16", 1, std::nullopt},
         {"UTF-16 big-endian without a mark", QByteArray("\0A" "\x4E\x2D" "\0\n", 6), "text/plain; charset=utf-16", 1,
-         QStringLiteral("A中\n")},
+         std::nullopt},
         {"an issued e-invoice reply in UTF-16 little-endian without a mark", issuedLittleEndian,
-         "text/xml; charset=utf-16", 1, issued},
-        {"UTF-16 without a mark, text in both orders", QByteArray("\0A" "\x4E\x2D", 4), "text/plain; charset=utf-16", 1,
-         std::nullopt},
-        {"UTF-16 without a mark, text in neither order", QByteArray("\xDC\x00" "\0\n", 4), "text/plain; charset=utf-16", 1,
-         std::nullopt},
+         "text/xml; charset=utf-16", 1, std::nullopt},
+        {"UTF-16 without a mark, whole characters in one order only", QByteArray("\xDC\x00" "\0\n", 4),
+         "text/plain; charset=utf-16", 1, QStringLiteral("\u00DC\u0A00")},
+        {"UTF-16 without a mark, the same text either way", QByteArray("\x4E\x4E" "\x00\x00", 4),
+         "text/plain; charset=utf-16", 1, QStringLiteral("\u4E4E") + QChar(0)},
         {"UTF-16 cut short", QByteArray("\xFF\xFE" "A\0" "\x2D", 5), "text/plain; charset=utf-16", 1, std::nullopt},
         {"UTF-16 half a pair", QByteArray("\xFF\xFE" "\x00\xD8" "A\0", 6), "text/plain; charset=utf-16", 1, std::nullopt},
         {"UTF-16LE as declared", QByteArray("A\0" "\x2D\x4E", 4), "text/plain; charset=utf-16le", 1, QStringLiteral("A中")},
@@ -287,6 +288,51 @@ TEST_F(HttpTest, AReplyIsReadExactlyInTheCharsetItDeclaresOrIsUndecodable)
         EXPECT_EQ(r.value.toString(), c.text.value_or(QString()));
     }
     EXPECT_TRUE(boxes.boxes.isEmpty()) << "a reply came: nothing failed to say";
+}
+
+// An unmarked UTF-16 or UTF-32 body is read in the one order in which it is
+// the party's reply, whatever characters either reading holds; both or
+// neither is unread.
+TEST(HttpText, AnUnmarkedBodyIsReadInTheOrderInWhichItIsThePartysReply)
+{
+    const Http::IsReply startsWithBrace = [](const QString& t) { return t.startsWith(QLatin1Char('{')); };
+    const Http::IsReply any = [](const QString&) { return true; };
+    const Http::IsReply none = [](const QString&) { return false; };
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QByteArray charset;
+        Http::IsReply isReply;
+        std::optional<QString> text;
+    };
+    const QList<Case> cases = {
+        {"little-endian", QByteArray("{\0" "1\0" "}\0", 6), "utf-16", startsWithBrace, QStringLiteral("{1}")},
+        {"big-endian", QByteArray("\0{" "\0" "1" "\0}", 6), "utf-16", startsWithBrace, QStringLiteral("{1}")},
+        {"a control in it", QByteArray("{\0" "\x1A\0" "}\0", 6), "utf-16", startsWithBrace,
+         QStringLiteral("{\u001A}")},
+        {"a noncharacter in it", QByteArray("\0{" "\xFD\xD0" "\0}", 6), "utf-16", startsWithBrace,
+         QStringLiteral("{\uFDD0}")},
+        {"a private-use character in it", QByteArray("{\0" "\x00\xE0" "}\0", 6), "utf-16", startsWithBrace,
+         QStringLiteral("{\uE000}")},
+        {"an unassigned character in it", QByteArray("\0{" "\x03\x78" "\0}", 6), "utf-16", startsWithBrace,
+         QStringLiteral("{\u0378}")},
+        {"its reply in both orders", QByteArray("{\0" "}\0", 4), "utf-16", any, std::nullopt},
+        {"its reply in neither order", QByteArray("{\0" "}\0", 4), "utf-16", none, std::nullopt},
+        {"its reply only in the order that is no UTF-16", QByteArray("\0{" "\xDC\x00", 4), "utf-16", startsWithBrace,
+         std::nullopt},
+        {"UTF-32 big-endian", QByteArray("\0\0\0{" "\0\0\0}", 8), "utf-32", startsWithBrace, QStringLiteral("{}")},
+        // A marked or named order is read as it says, reply or not.
+        {"a mark", QByteArray("\xFF\xFE" "}\0", 4), "utf-16", startsWithBrace, QStringLiteral("}")},
+        {"a named order", QByteArray("}\0", 2), "utf-16le", none, QStringLiteral("}")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Http::Reply reply;
+        reply.outcome = Http::Reply::Ok;
+        reply.body = c.body;
+        reply.charset = c.charset;
+        EXPECT_EQ(Http::replyText(reply, c.isReply), c.text);
+    }
 }
 
 TEST(HttpTimeout, ASettingWithADefault)

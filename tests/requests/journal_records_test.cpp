@@ -105,8 +105,9 @@ TEST_F(JournalRecordsTest, EveryPartyReadsBackAsItselfAndAnUnknownOneIsAnError)
 }
 
 // The same answer again is the same answer, its numbers compared as the
-// journal keeps them: a book given with blanks, or blank, is the book kept.
-TEST_F(JournalRecordsTest, TheSameAnswerAgainIsTheSameWhateverBlanksItsBookCarries)
+// journal keeps them: a book given with blanks, or blank, or in other
+// letters' case (its key takes A and a alike), is the book kept.
+TEST_F(JournalRecordsTest, TheSameAnswerAgainIsTheSameWhateverBlanksOrLetterCaseItsBookCarries)
 {
     struct Case {
         const char* what;
@@ -117,6 +118,8 @@ TEST_F(JournalRecordsTest, TheSameAnswerAgainIsTheSameWhateverBlanksItsBookCarri
         {"a book kept with one", printed("B01 ", "00000002"), printed("B01", "00000002")},
         {"a blank book", printed("", "00000003"), printed(" ", "00000003")},
         {"a blank book first", printed(" ", "00000004"), printed("", "00000004")},
+        {"a book in lower case", printed("B01", "00000005"), printed("b01", "00000005")},
+        {"a book kept in lower case", printed("sk1", "00000006"), printed("SK1 ", "00000006")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/screens.h"
@@ -449,4 +450,41 @@ TEST_F(SettlementScreenTest, AMonthWithoutAnAccountStopsTheListingAndTheClassifi
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "94 无效使用 Null");
     EXPECT_FALSE(s->Command1->isEnabled()) << "no classification on a partial listing";
+}
+
+TEST_F(SettlementScreenTest, TheMenuOpensTheScreenWithinTheWindowArea)
+{
+    // The area alone would put it beside a screen open before, mostly out
+    // of sight; it opens in the middle, or at the top left of an area too
+    // small for it.
+    struct Case {
+        const char* name;
+        QSize window;
+        QString openBefore;
+    } cases[] = {{"alone", {1600, 1000}, {}},
+                 {"beside the cashier", {1600, 1000}, "停车费收费"},
+                 {"beside the about box", {1600, 1000}, "关于软件"},
+                 {"in a small window", {800, 600}, "停车费收费"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete main.data();
+        main = new MDIForm1;
+        main->resize(c.window);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        if (!c.openBefore.isEmpty()) {
+            QAction* before = main->MenuControl(c.openBefore);
+            before->setEnabled(true);
+            before->trigger();
+        }
+        ASSERT_TRUE(openByMenu());
+        const QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        const QSize area = main->mdiArea()->viewport()->size();
+        const QSize outer = sub->frameGeometry().size();
+        EXPECT_EQ(sub->pos(), QPoint(qMax(0, (area.width() - outer.width()) / 2), qMax(0, (area.height() - outer.height()) / 2)));
+        if (outer.width() <= area.width() && outer.height() <= area.height()) {
+            EXPECT_TRUE(QRect(QPoint(), area).contains(sub->frameGeometry()));
+        }
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }

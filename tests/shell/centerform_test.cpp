@@ -19,14 +19,14 @@ protected:
         main.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     }
-    QMdiSubWindow* open(QSize size)
+    QMdiSubWindow* open(QSize size, void (*place)(QWidget*) = CenterForm)
     {
         auto* form = new ChildForm;
         QMdiSubWindow* sub = area->addSubWindow(form);
         sub->resize(size);
         sub->show();
         sub->move(3, 7);
-        CenterForm(form);
+        place(form);
         return sub;
     }
     QMainWindow main;
@@ -45,6 +45,14 @@ TEST_F(CenterFormTest, AFormWiderThanTheAreaGetsANegativeLeft)
     const QSize client = area->viewport()->size();
     QMdiSubWindow* sub = open({client.width() + 200, 100});
     EXPECT_EQ(sub->pos(), QPoint(-100, (client.height() - 100) / 2));
+}
+
+TEST_F(CenterFormTest, WithinTheAreaAFormLargerThanItOpensAtItsTopLeft)
+{
+    const QSize client = area->viewport()->size();
+    EXPECT_EQ(open({301, 200}, CenterFormWithinArea)->pos(), QPoint((client.width() - 301) / 2, (client.height() - 200) / 2));
+    EXPECT_EQ(open({client.width() + 200, 100}, CenterFormWithinArea)->pos(), QPoint(0, (client.height() - 100) / 2));
+    EXPECT_EQ(open({100, client.height() + 50}, CenterFormWithinArea)->pos(), QPoint((client.width() - 100) / 2, 0));
 }
 
 } // namespace
