@@ -35,9 +35,10 @@ public:
 namespace {
 
 // The late answers kept while a window says the outcome of their request's
-// wait (HoldLate), by request; a null entry: held, nothing kept yet.
+// wait (HoldLate), by request, in the order they came; none yet: held,
+// nothing kept yet.
 struct Kept {
-    std::optional<Late> late;
+    QList<Late> late;
     LateTold told;
     QPointer<QObject> owner;
 };
@@ -109,12 +110,10 @@ void Reception::late(const Delivery& d)
     }
     auto it = heldLate().find(id);
     if (it != heldLate().end()) {
-        if (!it->late) {
-            it->late = l;
-            it->told = told;
-            it->owner = owner;
-            return;
-        }
+        it->late << l;
+        it->told = told;
+        it->owner = owner;
+        return;
     }
     tell(owner, told, l);
 }
@@ -350,16 +349,16 @@ HoldLate::HoldLate(qint64 id) : id_(id) { heldLate().insert(id, Kept{}); }
 HoldLate::~HoldLate()
 {
     const Kept kept = heldLate().take(id_);
-    if (kept.late)
-        tell(kept.owner, kept.told, *kept.late);
+    for (const Late& late : kept.late)
+        tell(kept.owner, kept.told, late);
 }
 
 std::optional<Late> HoldLate::take()
 {
     auto it = heldLate().find(id_);
-    if (it == heldLate().end())
+    if (it == heldLate().end() || it->late.isEmpty())
         return std::nullopt;
-    return std::exchange(it->late, std::nullopt);
+    return it->late.takeFirst();
 }
 
 } // namespace OutsideRequests

@@ -300,7 +300,8 @@ public:
 
 // While it lives, late answers to request `id` are kept instead of told:
 // the window is still saying the outcome of that request's wait (its boxes
-// open). take() gives the one kept, to be said in place of that outcome.
+// open). take() gives the first one kept, to be said in place of that
+// outcome; those not taken are told in the order they came as it goes.
 class HoldLate {
 public:
     explicit HoldLate(qint64 id);

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "invoicing/TaxPrintParty.h"
+#include "common/Sql.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "support/DbFixture.h"
 #include "support/RequestContract.h"
 
 std::unique_ptr<Contract::Kit> makeTaxPrintKit();
+std::unique_ptr<Contract::Kit> makeTaxPrintKitOfNoMonths();
 std::unique_ptr<Contract::Kit> makeTaxRefundKit();
 
 namespace {
@@ -36,15 +38,23 @@ TEST_P(TaxKitReply, IsWrittenAsItReads)
     Contract::FakeCarrier carrier;
     carrier.inSend = c.made ? kit->made(2) : kit->notMade();
     QWidget owner;
-    const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), &owner, kit->adaptor(db(), carrier));
+    const auto adaptor = kit->adaptor(db(), carrier);
+    const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), &owner, adaptor);
     ASSERT_EQ(asked.end, OutsideRequests::Asked::End::Answered);
     EXPECT_EQ(carrier.sent, 1);
+    // A red letter's number is confirmed in its window's second step.
+    if (asked.toMatch)
+        kit->match(db(), *adaptor, asked.id, asked.reply);
     EXPECT_EQ(OutsideRequests::read(db(), asked.id).state, c.made ? State::Done : State::Refused);
-    EXPECT_EQ(kit->applied(db(), 2), c.made);
-    EXPECT_FALSE(kit->applied(db(), 1));
-    // Made and still recording for its caller, a print holds its months.
+    // Made and still recording for its caller, a print holds its months
+    // until its caller records it.
     for (qint64 m : kit->months())
         EXPECT_EQ(OutsideRequests::holderOfMonth(db(), m), c.made ? asked.id : 0);
+    if (c.made && OutsideRequests::read(db(), asked.id).recording) {
+        ASSERT_TRUE(kit->record(db(), asked.id, 2));
+    }
+    EXPECT_EQ(kit->applied(db(), 2), c.made);
+    EXPECT_FALSE(kit->applied(db(), 1));
     // The same answer again after the run: written once, never twice.
     if (c.made) {
         (*carrier.back)(kit->made(2));
@@ -78,8 +88,67 @@ TEST_F(TaxKitTest, AnEarlierPrintFoundPrintedIsTheTicketItWasSentFor)
     EXPECT_EQ(found.end.ended, OutsideRequests::Ended::Moved);
     EXPECT_EQ(QStringList({found.end.entry.made.book, found.end.entry.made.number}), QStringList({"B001", "00012345"}));
     EXPECT_TRUE(found.end.entry.recording) << "its caller records the invoice of its months next";
+    EXPECT_FALSE(kit->applied(db(), 1));
+    ASSERT_TRUE(kit->record(db(), asked.id, 1));
     EXPECT_TRUE(kit->applied(db(), 1));
 }
+
+// A print naming no months is recording too until its caller records the
+// invoice: its ticket stays held by it, issued to no other payer meanwhile.
+TEST_F(TaxKitTest, APrintOfNoMonthsHoldsItsTicketUntilItsCallerRecordsIt)
+{
+    GTEST_SKIP() << "a print naming no months gives its ticket back before its caller records it";
+    const std::unique_ptr<Contract::Kit> kit = makeTaxPrintKitOfNoMonths();
+    kit->seed(db());
+    Contract::FakeCarrier carrier;
+    carrier.inSend = kit->made(1);
+    QWidget owner;
+    const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), &owner, kit->adaptor(db(), carrier));
+    ASSERT_EQ(asked.end, OutsideRequests::Asked::End::Answered);
+    EXPECT_TRUE(OutsideRequests::read(db(), asked.id).recording);
+    const qint64 ticket = kit->tickets().first();
+    EXPECT_EQ(TicketStock::read(db(), ticket).heldBy, asked.id);
+
+    const TicketStock::Ticket printed = TicketStock::read(db(), ticket);
+    TicketStock::Issue other;
+    other.ticketId = ticket;
+    other.book = printed.book;
+    other.number = printed.number;
+    other.deptCode = "D01";
+    other.issueDate = QDate(2024, 6, 15);
+    other.payer = "李四";
+    other.issuer = "张三";
+    other.amount = Decimal::fromInt(80);
+    Sql::Transaction tx(db(), Sql::Transaction::Write);
+    EXPECT_FALSE(TicketStock::issue(db(), other)) << "the number is the print's";
+}
+
+// A refund whose invoice is no longer free for it (issued or voided
+// meanwhile, at another desk) is refused before anything is recorded or
+// sent.
+class TaxRefundOfATakenInvoice : public DbTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TaxRefundOfATakenInvoice, IsRefusedBeforeAnythingIsSent)
+{
+    GTEST_SKIP() << "a refund is sent without checking that its invoice is still free for it";
+    const std::unique_ptr<Contract::Kit> kit = makeTaxRefundKit();
+    kit->seed(db());
+    exec(GetParam());
+    Contract::FakeCarrier carrier;
+    carrier.inSend = kit->made(1);
+    QWidget owner;
+    const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), &owner, kit->adaptor(db(), carrier));
+    EXPECT_EQ(asked.end, OutsideRequests::Asked::End::Refused);
+    EXPECT_TRUE(asked.refused.has_value());
+    EXPECT_EQ(carrier.sent, 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tax, TaxRefundOfATakenInvoice,
+    ::testing::Values("UPDATE 票据 SET 开票日期 = '2026-03-05' WHERE 入库单编号 = 'B001' AND 票据编号 = '00012345'",
+                      "UPDATE 票据 SET 作废日期 = '2026-03-05', 作废原因 = '退票红冲' WHERE 入库单编号 = 'B001'"
+                      " AND 票据编号 = '00012345'"));
 
 // A red letter made after its run (a late answer) or found made by the
 // operator is recorded as one in time is: both tickets voided; with the

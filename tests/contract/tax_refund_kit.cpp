@@ -1,19 +1,33 @@
 // The tax-control refund's kit for the contract of an outside request: the
 // real refund adaptor with its window-driver run faked, the red letter of
-// ticket B001 00012345 printed on the negative book N001.
+// ticket B001 00012345 printed on the negative book N001 and confirmed in
+// the window's second step, as the refund dialog confirms it.
+#include "common/Sql.h"
 #include "invoicing/TaxRefundParty.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
 
 namespace {
 
+using namespace OutsideRequests;
+
+// The window's side of a run's steps: the carrier is faked, so never asked.
+class NoSteps final : public TaxSteps::Host {
+public:
+    bool wait(int) override { return true; }
+    void message(const QString&) override {}
+    TaxSteps::Values values() override { return {}; }
+    bool selectNumber(const QString&) override { return false; }
+    void activateSelf() override {}
+};
+
 class CarriedRefund final : public TaxRefundParty {
 public:
-    CarriedRefund(const QSqlDatabase& db, const OutsideRequests::Request& r, Contract::FakeCarrier& c)
-        : TaxRefundParty(db, r), carrier_(c)
+    CarriedRefund(const QSqlDatabase& db, const Request& r, TaxSteps::Host* steps, Contract::FakeCarrier& c)
+        : TaxRefundParty(db, r, Desk{{}, steps, {}}, Refunding{QStringLiteral("退款"), {}}), carrier_(c)
     {
     }
-    OutsideRequests::Sending send(const OutsideRequests::Back& back) override { return carrier_.carry(back); }
+    Sending send(const Back& back) override { return carrier_.carry(back); }
     int waitMs() const override { return carrier_.waitMs; }
 
 private:
@@ -21,6 +35,8 @@ private:
 };
 
 QString negativeOf(int n) { return QStringLiteral("%1").arg(50000 + n, 8, 10, QLatin1Char('0')); }
+
+Delivery came(const TaxRefundCame& c) { return {true, c.bytes(), {}}; }
 
 class TaxRefundKit final : public Contract::Kit {
 public:
@@ -35,9 +51,9 @@ public:
             Seed::add(db, Seed::Ticket{.book = QStringLiteral("N001"), .number = negativeOf(n)});
     }
 
-    std::shared_ptr<OutsideRequests::Adaptor> adaptor(const QSqlDatabase& db, Contract::FakeCarrier& c) override
+    std::shared_ptr<Adaptor> adaptor(const QSqlDatabase& db, Contract::FakeCarrier& c) override
     {
-        OutsideRequests::Request r;
+        Request r;
         r.office = QStringLiteral("01");
         r.registrationId = 7;
         r.payer = QStringLiteral("张三");
@@ -45,34 +61,88 @@ public:
         r.amount = Decimal::fromInt(540);
         r.code = QStringLiteral("退 B001 00012345");
         r.operatorCode = QStringLiteral("1001");
-        return std::make_shared<CarriedRefund>(db, r, c);
+        return std::make_shared<CarriedRefund>(db, r, &steps_, c);
     }
 
     // The red letter printed on negative ticket n.
-    OutsideRequests::Delivery made(int n) const override
+    Delivery made(int n) const override
     {
-        return {true, TaxRefundCame{TaxRefundCame::Kind::RedLettered, QStringLiteral("N001"), negativeOf(n)}.bytes(), {}};
+        return came({TaxRefundCame::Kind::RedLettered, QStringLiteral("N001"), negativeOf(n)});
     }
     // The program could not be worked: nothing was typed.
-    OutsideRequests::Delivery notMade() const override
-    {
-        return {true, TaxRefundCame{TaxRefundCame::Kind::NotWorked}.bytes(), {}};
-    }
+    Delivery notMade() const override { return came({TaxRefundCame::Kind::NotWorked}); }
 
     // A refund is for a ticket, never for months.
     QList<qint64> months() const override { return {}; }
+    QList<qint64> tickets() const override { return {refunded_}; }
+    qint64 madeTicket(const QSqlDatabase& db, int n) const override
+    {
+        return Sql::scalar(db, QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = 'N001' AND 票据编号 = ?"),
+                           {negativeOf(n)})
+            .toLongLong();
+    }
 
-    // The red letter n on record for the refund, done and not left unapplied.
+    // The refund's window drives the program and confirms the red letter's
+    // number in its second step.
+    bool answersInTheSend() const override { return true; }
+    std::optional<Delivery> nothingSure() const override { return came({TaxRefundCame::Kind::Closed}); }
+    QList<OwnReply> ownReplies() const override
+    {
+        using Kind = TaxRefundCame::Kind;
+        return {
+            {"NotDone", came({Kind::NotDone}), State::Unknown, QStringLiteral("退票未能完成")},
+            {"NotRight", came({Kind::NotRight}), State::Unknown, QStringLiteral("退票过程不正确")},
+            {"Closed", came({Kind::Closed}), State::Unknown, QStringLiteral("退票时窗口关闭")},
+        };
+    }
+    QString match(const QSqlDatabase&, Adaptor& a, qint64 id, const Reply& r) override
+    {
+        auto& refund = dynamic_cast<TaxRefundParty&>(a);
+        refund.confirming(id, From::Party);
+        return said(refund.confirm(r.made.book, r.made.number));
+    }
+    void unmatched(const QSqlDatabase&, Adaptor& a) override
+    {
+        dynamic_cast<TaxRefundParty&>(a).unconfirmed(QStringLiteral("对话框关闭时未记录"));
+    }
+    // The dialog confirms a red letter found in the program's records as one
+    // of its run (the operator's word); one found not made is the host's.
+    void found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const Made& read) override
+    {
+        if (said != Said::Made) {
+            Kit::found(db, a, e, said, read);
+            return;
+        }
+        auto& refund = dynamic_cast<TaxRefundParty&>(a);
+        refund.confirming(e.id, From::Operator);
+        refund.confirm(read.book, read.number);
+    }
+    // What the dialog says of a red letter confirmed and not recorded.
+    static QString said(TaxStore::Recorded r)
+    {
+        switch (r) {
+        case TaxStore::Recorded::Done: return {};
+        case TaxStore::Recorded::RefundedGone: return QStringLiteral("原发票已不在其票据簿中");
+        case TaxStore::Recorded::RefundedTaken: return QStringLiteral("原发票已在其他收费点开具或作废");
+        case TaxStore::Recorded::NegativeTaken: break;
+        }
+        return QStringLiteral("负数发票已被使用或作废");
+    }
+
+    // The red letter n recorded: the refunded invoice and negative ticket n
+    // both voided as a red letter.
     bool applied(const QSqlDatabase& db, int n) const override
     {
-        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 状态, 未入账 FROM 外部请求日志 WHERE 票据簿 = ? AND 票据号 = ?"),
-                                {QStringLiteral("N001"), negativeOf(n)});
-        return q.next() && Sql::text(q, 0) == OutsideRequests::stateText(OutsideRequests::State::Done) &&
-               q.value(1).toInt() == 0;
+        return Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM 票据 WHERE 作废原因 = '退票红冲' AND 作废日期 IS NOT NULL"
+                                              " AND ((入库单编号 = 'B001' AND 票据编号 = '00012345')"
+                                              " OR (入库单编号 = 'N001' AND 票据编号 = ?))"),
+                           {negativeOf(n)})
+                   .toInt() == 2;
     }
 
 private:
     qint64 refunded_ = 0;
+    NoSteps steps_;
 };
 
 } // namespace

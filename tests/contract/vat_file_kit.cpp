@@ -3,9 +3,11 @@
 // and the program's own result lines (GBK) as the watch hands them over.
 #include <gtest/gtest.h>
 
+#include "cashier/CashierStore.h"
 #include "common/Sql.h"
 #include "invoicing/VatFileParty.h"
 #include "invoicing/VatProgram.h"
+#include "platform/Clock.h"
 #include "support/DbFixture.h"
 #include "support/FakeVatProgram.h"
 #include "support/RequestContract.h"
@@ -35,6 +37,7 @@ public:
     void seed(const QSqlDatabase& db) override
     {
         Seed::add(db, Seed::Office{});
+        Seed::add(db, Seed::FeeItem{});
         Seed::add(db, Seed::Registration{.id = 7});
         for (const qint64 zjId : {101, 102})
             Seed::add(db, Seed::Month{.registration = 7, .month = zjId == 101 ? "202405" : "202406", .amount = 350,
@@ -58,6 +61,9 @@ public:
         file.start = 57;
         file.books = {"B01"};
         party->prepare(file);
+        // The dialog is there to locate a print, as it always is while its
+        // request runs.
+        party->locatedBy([] { return true; });
         return party;
     }
     OutsideRequests::Delivery made(int n) const override
@@ -69,14 +75,117 @@ public:
         return {true, FakeVatProgram::ResultLine(kFile, false, {}), {}};
     }
     QList<qint64> months() const override { return {101, 102}; }
+    qint64 madeTicket(const QSqlDatabase& db, int n) const override
+    {
+        return Sql::scalar(db, "SELECT ID FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = ?", {numberOf(n)}).toLongLong();
+    }
+
+    // Located by the dialog, a print is completed for the collection the
+    // cashier records next; with no dialog there it is kept unapplied, its
+    // number voided, for the cashier to settle.
+    OutsideRequests::Books madeInTime() const override { return OutsideRequests::Books::Recording; }
+    OutsideRequests::Books madeUnwatched() const override { return OutsideRequests::Books::Unapplied; }
+    // The dialog locates the printed number in its book and completes it
+    // for the file (as it completes one whose result it read for its own
+    // payment).
+    QString match(const QSqlDatabase& db, OutsideRequests::Adaptor& a, qint64 id,
+                  const OutsideRequests::Reply& r) override
+    {
+        auto& file = dynamic_cast<VatFileParty&>(a);
+        file.adopt(OutsideRequests::read(db, id), OutsideRequests::From::Party);
+        return complete(db, file, r.made.book, r.made.number);
+    }
+    void unmatched(const QSqlDatabase&, OutsideRequests::Adaptor& a) override
+    {
+        dynamic_cast<VatFileParty&>(a).notCompleted("1001");
+    }
+    // Found printed, the operator locates the number by hand for the file;
+    // found not printed is the host's.
+    void found(const QSqlDatabase& db, OutsideRequests::Adaptor& a, const OutsideRequests::Entry& e,
+               OutsideRequests::Said said, const OutsideRequests::Made& read) override
+    {
+        if (said != OutsideRequests::Said::Made) {
+            Kit::found(db, a, e, said, read);
+            return;
+        }
+        auto& file = dynamic_cast<VatFileParty&>(a);
+        file.adopt(e, OutsideRequests::From::Operator);
+        if (const QString why = complete(db, file, read.book, read.number); !why.isEmpty())
+            throw AppError(ErrNo::InvalidUse, why);
+    }
+    // The cashier records the collection on the located ticket, for the
+    // file's row.
+    bool record(const QSqlDatabase& db, qint64 id, int n) override
+    {
+        const Decimal month = *Decimal::parse("350.00");
+        CashierStore::Collection c;
+        c.kind = Cashier::NumberedType;
+        c.book = "B01";
+        c.number = numberOf(n);
+        c.printed = true;
+        c.ticketId = madeTicket(db, n);
+        c.requestId = id;
+        c.userCode = "1001";
+        c.now = Clock::now();
+        c.officeCode = "01";
+        c.deptCode = "D01";
+        c.djId = 7;
+        c.payer = "陈明【粤A1】";
+        c.method = "现金";
+        c.userName = c.issuer = c.collector = "张三";
+        c.receiptDate = c.issueDate = c.today = QDate(2024, 6, 15);
+        c.total = *Decimal::parse("700.00");
+        Cashier::InvoiceLine line;
+        line.项目 = "月租停车费";
+        line.收费项目代号 = "0501";
+        line.数量 = 2;
+        line.单价 = month;
+        line.金额 = c.total;
+        line.不含税金额 = c.total;
+        c.lines = {line};
+        for (qint64 m : months()) {
+            c.months << std::pair{m, month};
+            c.listed.insert(m, month);
+        }
+        return CashierStore::recordCollection(db, c).outcome == CashierStore::Recorded::Done;
+    }
+    // The print's own writes (its number voided when kept unapplied) and
+    // the completion of a located one (done, recording for the cashier).
+    void failWrites(const QSqlDatabase& db, bool on) override
+    {
+        Kit::failWrites(db, on);
+        if (on)
+            Sql::exec(db, "CREATE TRIGGER 测试_入账中 BEFORE UPDATE ON 外部请求日志 WHEN NEW.入账中 = 1"
+                          " BEGIN SELECT RAISE(ABORT, '写入失败'); END");
+        else
+            Sql::exec(db, "DROP TRIGGER 测试_入账中");
+    }
+    // The collection recorded on ticket n: the months collected with it and
+    // the ticket issued.
     bool applied(const QSqlDatabase& db, int n) const override
     {
-        // Recorded without the dialog that locates it, a print is kept
-        // unapplied for the cashier; applied once its collection settles it.
-        return Sql::scalar(db, "SELECT COUNT(*) FROM 外部请求日志 WHERE 票据号 = ? AND 状态 = '已完成' AND 未入账 = 0"
-                               " AND 入账中 = 0",
+        return Sql::scalar(db, "SELECT COUNT(*) FROM WYZJ WHERE ZJ_ID IN (101, 102) AND ZJ_SKRQ IS NOT NULL"
+                               " AND 票据入库单编号 = 'B01' AND 发票号码 = ?",
                            {numberOf(n)})
-                   .toInt() > 0;
+                       .toInt() == 2 &&
+               Sql::scalar(db, "SELECT COUNT(*) FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = ?"
+                               " AND 开票日期 IS NOT NULL AND 作废日期 IS NULL",
+                           {numberOf(n)})
+                       .toInt() == 1;
+    }
+
+private:
+    // What the dialog says when the located ticket could not be completed.
+    static QString complete(const QSqlDatabase& db, VatFileParty& file, const QString& book, const QString& number)
+    {
+        const qint64 ticket =
+            Sql::scalar(db, "SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toLongLong();
+        switch (file.complete("01", book, number, ticket, "1001", true)) {
+        case VatStore::Completion::Done: return {};
+        case VatStore::Completion::TicketTaken: return QStringLiteral("该票据已被使用");
+        case VatStore::Completion::RequestSettled: break;
+        }
+        return QStringLiteral("该文件已在其他收费点登记了结果");
     }
 };
 

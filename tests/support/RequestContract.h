@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "requests/RequestHost.h"
 
@@ -31,6 +32,9 @@ struct FakeCarrier {
     // Called during the host's wait, once the request is carried (a reply
     // in time, a window closing, the program quitting).
     std::function<void(const OutsideRequests::Back&)> duringWait;
+    // Called as the request is carried, before anything is handed over
+    // (another desk at work meanwhile, the books failing from here on).
+    std::function<void(const OutsideRequests::Back&)> onCarry;
 
     // What the host gave the carrier, and how often it was asked to carry.
     std::optional<OutsideRequests::Back> back;
@@ -58,9 +62,66 @@ public:
     virtual OutsideRequests::Delivery notMade() const = 0;
     // The months (ZJ_ID) the request is for.
     virtual QList<qint64> months() const = 0;
-    // Whether what a made reply n made is applied in the books (the months
-    // paid or invoiced by it): a made reply applied, or settled as applied.
+    // Whether what a made reply n made is applied in the books, read there
+    // (the months stamped with it, its ticket issued, a red letter's two
+    // voids), never from the journal: a made reply applied, or recorded by
+    // its caller.
     virtual bool applied(const QSqlDatabase& db, int n) const = 0;
+
+    // ---- The party's own roads around the host ----
+
+    // The party answers within its send alone (its window drives the
+    // program and the operator says what came): it is never waited for,
+    // never late, never left by a deadline, a close or a quit.
+    virtual bool answersInTheSend() const { return false; }
+    // Such a party's reply that leaves the request without an outcome (its
+    // window went during the run); none for a party left by its deadline.
+    virtual std::optional<OutsideRequests::Delivery> nothingSure() const { return std::nullopt; }
+    // The replies such a party gives besides made and not made, each with
+    // the state and outcome its row is left in.
+    struct OwnReply {
+        const char* name;
+        OutsideRequests::Delivery d;
+        OutsideRequests::State state;
+        QString outcome;
+    };
+    virtual QList<OwnReply> ownReplies() const { return {}; }
+
+    // The tickets (票据 ID) the request holds as it is sent.
+    virtual QList<qint64> tickets() const { return {}; }
+    // The ticket (票据 ID) of the suite's books that made reply n is on (a
+    // print, a red letter); 0 for none.
+    virtual qint64 madeTicket(const QSqlDatabase&, int) const { return 0; }
+
+    // What a made reply comes to: in time (or late, its window there), late
+    // with its window gone, and found made by the operator. Applied, left
+    // recording for its caller (followed: record()), or unapplied.
+    virtual OutsideRequests::Books madeInTime() const { return OutsideRequests::Books::Applied; }
+    virtual OutsideRequests::Books madeUnwatched() const { return madeInTime(); }
+    virtual OutsideRequests::Books foundMade() const { return madeInTime(); }
+
+    // A made reply handed to its window to match (Asked::toMatch,
+    // Late::toMatch), matched and written as that window does: what the
+    // window says when it was not recorded (empty when it was); throws
+    // AppError when the write fails.
+    virtual QString match(const QSqlDatabase&, OutsideRequests::Adaptor&, qint64 /*id*/, const OutsideRequests::Reply&)
+    {
+        return {};
+    }
+    // That window gone with the reply never matched.
+    virtual void unmatched(const QSqlDatabase&, OutsideRequests::Adaptor&) {}
+    // The operator's finding on the earlier request `e` from the party's own
+    // records, written through the road the program takes; made: `read` is
+    // what he read there (what reply 1 made).
+    virtual void found(const QSqlDatabase& db, OutsideRequests::Adaptor& a, const OutsideRequests::Entry& e,
+                       OutsideRequests::Said said, const OutsideRequests::Made& read);
+    // The made reply n its caller goes on to record (Books::Recording),
+    // recorded as the program records it: false when that is refused or
+    // fails.
+    virtual bool record(const QSqlDatabase&, qint64 /*id*/, int /*n*/) { return false; }
+    // The writes a made answer of the party makes fail while on: by default
+    // the months and the tickets (their updates, the invoice lines).
+    virtual void failWrites(const QSqlDatabase& db, bool on);
 };
 
 // Every party's kit, built anew for each test.
@@ -69,5 +130,6 @@ struct NamedKit {
     const char* name;
     KitMaker make;
 };
+inline void PrintTo(const NamedKit& k, std::ostream* os) { *os << k.name; }
 
 } // namespace Contract
