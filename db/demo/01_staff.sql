@@ -36,6 +36,7 @@ INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('ADMIN'
 
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('CASHIER', 'TolvaneT', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('CASHIER', '停车费收费', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('CASHIER', '外部请求核对', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('CASHIER', '定期用户登记', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('CASHIER', '停车费优惠签报', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('CASHIER', '停车统计报表', 1);
@@ -45,6 +46,7 @@ INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('CASHIER', '车�
 
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('ADMIN', 'TolvaneT', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('ADMIN', '停车费收费', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('ADMIN', '外部请求核对', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('ADMIN', '定期用户登记', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('ADMIN', '停车费用应收生成', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('ADMIN', '停车费优惠签报', 1);

@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "cashier/Cashier.h"
+#include "cashier/RowAdaptors.h"
 #include "discounts/ApprovalPaths.h"
 #include "discounts/DiscountApproval.h"
 #include "discounts/DiscountRequests.h"
@@ -12,6 +13,7 @@
 #include "registration/Registration.h"
 #include "reports/DetailReport.h"
 #include "reports/StatusReport.h"
+#include "requests/RequestBookWindow.h"
 #include "settlement/Settlement.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
@@ -43,4 +45,7 @@ void RegisterScreens()
     MDIForm1::RegisterScreen(QStringLiteral("车位应收帐款收款情况"), [] { return new frm车位应收帐款收款情况; });
     MDIForm1::RegisterScreen(QStringLiteral("车位收款明细统计"), [] { return new frm车位收款明细统计; });
     MDIForm1::RegisterScreen(QStringLiteral("关于软件"), [] { return new frmAbout; });
+    // The book of open requests asks each party's adaptor of its rows.
+    Cashier::RegisterRowAdaptors();
+    MDIForm1::RegisterScreen(QStringLiteral("外部请求核对"), [] { return new frm外部请求核对; });
 }

@@ -22,6 +22,52 @@ OutsideRequests::PartyTexts EInvoiceParty::texts()
             OutsideRequests::settledIn(Party::EInvoice, true)};
 }
 
+std::shared_ptr<EInvoiceParty> EInvoiceParty::ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e)
+{
+    WebStore::EInvoiceRecord record;
+    record.c.officeCode = e.request.office;
+    record.c.djId = e.request.registrationId;
+    record.c.payer = e.request.payer;
+    record.c.total = e.request.amount;
+    auto party = std::make_shared<EInvoiceParty>(db, record, EInvoiceRequest{}, e.request.months, e.request.operatorCode,
+                                                 nullptr, QString());
+    party->ofRow_ = true;
+    return party;
+}
+
+OutsideRequests::Question EInvoiceParty::question(const OutsideRequests::Entry& e) const
+{
+    using OutsideRequests::Finding;
+    using OutsideRequests::ReadNumber;
+    if (e.state == OutsideRequests::State::Done)
+        return {QStringLiteral("电子发票已开具但未入账：") + OutsideRequests::describe(e) + QStringLiteral("。该发票是否已做红冲处理？"),
+                {{Finding::RedLettered, QStringLiteral("已红冲"), {}}}};
+    return {QStringLiteral("电子发票开具结果未知：") + OutsideRequests::describe(e) +
+                QStringLiteral("。请核对电子发票服务的开票记录：该张发票是否已开具？"),
+            {{Finding::Made,
+              QStringLiteral("已开具，登记发票代码和号码"),
+              {{ReadNumber::InvoiceCode, QStringLiteral("请输入该张电子发票的发票代码"), 0},
+               {ReadNumber::InvoiceNumber, QStringLiteral("请输入该张电子发票的发票号码"), 0}}},
+             {Finding::NotMade, QStringLiteral("没有开具"), {}}}};
+}
+
+QString EInvoiceParty::findingOutcome(const OutsideRequests::Entry&, OutsideRequests::Finding f,
+                                      const OutsideRequests::Made& numbers) const
+{
+    if (f == OutsideRequests::Finding::NotMade)
+        return QStringLiteral("核对：没有开具");
+    return OutsideRequests::unappliedOutcome(WebStore::invoiceOutcome(numbers.invoiceCode, numbers.invoiceNumber),
+                                             OutsideRequests::CollectionNotRecorded);
+}
+
+OutsideRequests::Reply EInvoiceParty::finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
+                                              const QString& outcome) const
+{
+    OutsideRequests::Reply r = Adaptor::finding(earlier, said, outcome);
+    r.unapplied = said == OutsideRequests::Said::Made;
+    return r;
+}
+
 OutsideRequests::Party EInvoiceParty::party() const { return OutsideRequests::Registration<EInvoiceParty>::party(); }
 
 OutsideRequests::Request EInvoiceParty::request() const { return WebStore::invoiceRequest(record_, months_, by_); }
@@ -85,6 +131,10 @@ OutsideRequests::Apply EInvoiceParty::apply()
 {
     if (issued_)
         return 电子发票开具成功处理(db_, record_, *issued_, Clock::now());
+    // A row's alone has no collection to make a ticket of: an invoice found
+    // in the service's records is kept on its row, unapplied.
+    if (ofRow_)
+        return {};
     // No invoice read from the service here (the operator's finding, or a
     // reply that made none): an invoice kept is the one the row names.
     WebStore::EInvoiceRecord issued = record_;

@@ -31,6 +31,10 @@ public:
                   const QList<qint64>& months, const QString& by, QObject* owner, const QString& endpoint);
 
     static OutsideRequests::PartyTexts texts();
+    // The party of a request's row alone (nothing to send): its question;
+    // an invoice found issued is kept on the row, its collection not
+    // recorded (unapplied, for its red letter).
+    static std::shared_ptr<EInvoiceParty> ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e);
     OutsideRequests::Party party() const override;
     OutsideRequests::Request request() const override;
     OutsideRequests::Check check() const override;
@@ -41,6 +45,14 @@ public:
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
     OutsideRequests::Apply apply() override;
+    // Issued or not, from the service's records; issued and left unapplied:
+    // red-lettered.
+    OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;
+    QString findingOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f,
+                           const OutsideRequests::Made& numbers) const override;
+    // Found issued: kept unapplied, its collection not recorded by it.
+    OutsideRequests::Reply finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
+                                   const QString& outcome) const override;
 
     // Told the request's ID as it is sent.
     void onSent(std::function<void(qint64 id)> sent) { carrier_.carried = std::move(sent); }
@@ -54,6 +66,7 @@ private:
     QString by_;
     WebCarrier carrier_;
     std::optional<EInvoiceReply> issued_; // the last invoice read
+    bool ofRow_ = false;                  // the party of a row alone (ofRow)
 };
 
 } // namespace Cashier

@@ -77,6 +77,10 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
         requests_.refused(*asked.refused);
         return std::nullopt;
     }
+    if (asked.end == OutsideRequests::Asked::End::EarlierFirst) {
+        requests_.earlierFirst(*party, *asked.earlier);
+        return std::nullopt;
+    }
     if (asked.end == OutsideRequests::Asked::End::Left) {
         kept_.reset();
         return std::nullopt;

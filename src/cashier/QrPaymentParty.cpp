@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "cashier/ScanPayment.h"
+
 namespace Cashier {
 
 QrPaymentParty::QrPaymentParty(const QSqlDatabase& db, const WebStore::QrRecord& record, const QString& code,
@@ -19,6 +21,53 @@ OutsideRequests::PartyTexts QrPaymentParty::texts()
     using OutsideRequests::Party;
     return {OutsideRequests::partyText(Party::QrPayment), OutsideRequests::settledIn(Party::QrPayment, false),
             OutsideRequests::settledIn(Party::QrPayment, true)};
+}
+
+std::shared_ptr<QrPaymentParty> QrPaymentParty::ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e)
+{
+    WebStore::QrRecord record;
+    record.officeCode = e.request.office;
+    record.wallet = WebStore::walletOfRequest(e);
+    record.djId = e.request.registrationId;
+    record.months = e.request.months;
+    record.listed = WebStore::listedNow(db, record.months);
+    return std::make_shared<QrPaymentParty>(db, record, e.request.code.section(QLatin1Char(' '), 1), e.request.payer,
+                                            e.request.operatorCode, nullptr, QString());
+}
+
+OutsideRequests::Question QrPaymentParty::question(const OutsideRequests::Entry& e) const
+{
+    using OutsideRequests::Finding;
+    using OutsideRequests::ReadNumber;
+    if (e.state == OutsideRequests::State::Done)
+        return {QStringLiteral("扫码支付已扣款但未入账：") + OutsideRequests::describe(e) + QStringLiteral("。"),
+                {{Finding::Applied, QStringLiteral("按原月份入账"), {}}, {Finding::Refunded, QStringLiteral("已向付款人退款"), {}}}};
+    return {QStringLiteral("扫码支付结果未知：") + OutsideRequests::describe(e) +
+                QStringLiteral("。请核对扫码支付服务的交易记录：该笔支付是否已扣款？"),
+            {{Finding::Made,
+              QStringLiteral("已扣款，登记其单号"),
+              {{ReadNumber::Order, QStringLiteral("请输入该笔支付的交易单号"), OrderNumberLength},
+               {ReadNumber::MerchantOrder, QStringLiteral("请输入该笔支付的商户订单号"), OrderNumberLength},
+               {ReadNumber::PaidAt, QStringLiteral("请输入该笔支付的支付时间（如 2024-06-15 10:01:02）"), 0}}},
+             {Finding::NotMade, QStringLiteral("没有扣款"), {}}}};
+}
+
+QString QrPaymentParty::findingOutcome(const OutsideRequests::Entry&, OutsideRequests::Finding f,
+                                      const OutsideRequests::Made& numbers) const
+{
+    if (f == OutsideRequests::Finding::NotMade)
+        return QStringLiteral("核对：没有扣款");
+    return WebStore::scanOutcome(numbers.order, numbers.merchantOrder);
+}
+
+std::optional<QString> QrPaymentParty::applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
+                                                    OutsideRequests::Finding f, const QString&, const QDateTime&)
+{
+    if (f != OutsideRequests::Finding::Applied)
+        return std::nullopt;
+    if (const Ledger::Result refused = WebStore::stampUnapplied(db, e))
+        return RefusalReason(*refused) + QStringLiteral("，该笔扫码支付未能按原月份入账，仍为未入账");
+    return std::nullopt;
 }
 
 OutsideRequests::Party QrPaymentParty::party() const { return OutsideRequests::Registration<QrPaymentParty>::party(); }

@@ -22,6 +22,9 @@ public:
                    const QString& by, QObject* owner, const QString& endpoint);
 
     static OutsideRequests::PartyTexts texts();
+    // The party of a request's row alone (nothing to send): its question and
+    // the findings on it applied to the months it was sent for.
+    static std::shared_ptr<QrPaymentParty> ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e);
     OutsideRequests::Party party() const override;
     OutsideRequests::Request request() const override;
     OutsideRequests::Check check() const override;
@@ -32,6 +35,15 @@ public:
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
     OutsideRequests::Apply apply() override;
+    // Paid or not, from the service's transaction records; made and left
+    // unapplied: applied to its months or refunded.
+    OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;
+    QString findingOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f,
+                           const OutsideRequests::Made& numbers) const override;
+    // Applied: its months stamped with its order, while they bill what was
+    // paid.
+    std::optional<QString> applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
+                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at) override;
 
     // The service's reply to the post itself, as read (NoReply when none
     // came), and its text.

@@ -12,7 +12,7 @@
 #include <QString>
 #include <functional>
 
-#include "requests/RequestDriver.h"
+#include "requests/RequestHost.h"
 
 namespace Cashier {
 
@@ -61,6 +61,11 @@ public:
     // put it off (or the database failed).
     bool settle(qint64 id, const QString& month);
 
+    // The request `e` that the adaptor `a` asks again has no outcome yet
+    // (Asked::End::EarlierFirst): the party's question on it, the
+    // operator's finding written by the host, and a new collection started.
+    void earlierFirst(OutsideRequests::Adaptor& a, const OutsideRequests::Entry& e);
+
     // A request refused before it was sent (a month taken, re-priced, held
     // by another request, or an amount other than the months bill): the
     // operator told (or the holding request settled here, when it can be)
@@ -71,9 +76,13 @@ private:
     // Each returns false when the operator put the request off (or the
     // database failed).
     bool reconcile(const OutsideRequests::Entry& e);
-    bool recordScan(const OutsideRequests::Entry& e);
-    bool recordInvoice(const OutsideRequests::Entry& e);
+    // The party's question on `e`, asked, and the finding written by the
+    // host through `a` and said.
+    bool findOut(OutsideRequests::Adaptor& a, const OutsideRequests::Entry& e);
     bool settleUnapplied(const OutsideRequests::Entry& e);
+    // The book of open requests opened on request `id` (true), where the
+    // main window is there and the book lists it.
+    static bool openBook(qint64 id);
     // The office's scans that paid months and whose collection was never
     // recorded, listed for the operator.
     void listUncollectedScans(const QString& office);

@@ -109,6 +109,10 @@ void ScanRoad::pay(const Screen& screen)
         requests_.refused(*asked.refused);
         return;
     }
+    if (asked.end == OutsideRequests::Asked::End::EarlierFirst) {
+        requests_.earlierFirst(*party, *asked.earlier);
+        return;
+    }
     if (asked.end == OutsideRequests::Asked::End::Left)
         return;
     waiting_ = false;

@@ -216,6 +216,29 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
     return scanRecorded(OutsideRequests::reply(db, requestId, from, paid, scanApply(db, r), by, at), outcome);
 }
 
+Ledger::Result stampUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& now)
+{
+    // The months are stamped with the payment's order: one whose numbers an
+    // earlier version kept only as text has none to stamp, and is settled
+    // otherwise once the operator has checked it.
+    if (now.made.order.trimmed().isEmpty())
+        throw AppError(ErrNo::InvalidUse, ScanWithoutOrder);
+    // The months together still bill what was paid.
+    QList<Ledger::Seen> months;
+    Decimal billed;
+    for (const qint64 zjId : now.request.months) {
+        const Ledger::Month m = Ledger::read(db, zjId);
+        billed = billed + m.amount;
+        months << Ledger::Seen{zjId, m.amount};
+    }
+    if (months.isEmpty() || billed != now.request.amount)
+        return Ledger::Refusal{months.isEmpty() ? 0 : months.first().id,
+                               months.isEmpty() ? QString() : Ledger::read(db, months.first().id).month,
+                               Ledger::Why::Repriced};
+    // The months are the payment's own: it holds them until it is settled.
+    return stampMonths(db, now.request.registrationId, months, now.made.order, now.made.merchantOrder, now.id);
+}
+
 Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
                          const QDateTime& at, QString* settledElsewhere)
 {
@@ -228,26 +251,7 @@ Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e
                                     : OutsideRequests::stateText(now.state);
         return Ledger::Refusal{0, QString(), Ledger::Why::Taken};
     }
-    // The months are stamped with the payment's order: one whose numbers an
-    // earlier version kept only as text has none to stamp, and is settled
-    // otherwise once the operator has checked it.
-    if (now.made.order.trimmed().isEmpty())
-        throw AppError(ErrNo::InvalidUse, ScanWithoutOrder);
-    // The months together still bill what was paid.
-    QList<Ledger::Seen> months;
-    Decimal billed;
-    for (const qint64 zjId : e.request.months) {
-        const Ledger::Month m = Ledger::read(db, zjId);
-        billed = billed + m.amount;
-        months << Ledger::Seen{zjId, m.amount};
-    }
-    if (months.isEmpty() || billed != e.request.amount)
-        return Ledger::Refusal{months.isEmpty() ? 0 : months.first().id,
-                               months.isEmpty() ? QString() : Ledger::read(db, months.first().id).month,
-                               Ledger::Why::Repriced};
-    // The months are the payment's own: it holds them until it is settled.
-    if (Ledger::Result refused =
-            stampMonths(db, e.request.registrationId, months, now.made.order, now.made.merchantOrder, e.id))
+    if (Ledger::Result refused = stampUnapplied(db, now))
         return refused;
     if (!OutsideRequests::settled(db, e.id, OutsideRequests::Settlement::Applied,
                                  scanOutcome(now.made.order, now.made.merchantOrder) + QStringLiteral("；已入账"), by, at))

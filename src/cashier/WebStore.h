@@ -95,6 +95,11 @@ ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequest
 // nothing written, for a payment without its order number.
 inline const QString ScanWithoutOrder =
     QStringLiteral("该笔扫码支付没有交易单号，不能按原月份入账，请核对后登记已退款");
+// The months of the unapplied payment `now` (read under the caller's write
+// transaction) stamped with its order, for it, while they together bill
+// what was paid: the ledger's refusal else (nothing stamped). Throws
+// AppError (ScanWithoutOrder) for a payment without its order number.
+Ledger::Result stampUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& now);
 Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
                          const QDateTime& at, QString* settledElsewhere = nullptr);
 // The operator found in the party's records that the request made nothing

@@ -346,6 +346,8 @@ void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked)
         SetButtons(true);
         return;
     }
+    if (asked.end == End::EarlierFirst)
+        MsgBox::show(OutsideRequests::earlierFirstText(*asked.earlier));
     if (asked.end != End::Answered) {
         SetButtons(true);
         return;

@@ -253,6 +253,12 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, c
         Command3->setEnabled(true);
         return;
     }
+    if (asked.end == End::EarlierFirst) {
+        MsgBox::show(OutsideRequests::earlierFirstText(*asked.earlier));
+        Command1->setEnabled(true);
+        Command3->setEnabled(true);
+        return;
+    }
     if (asked.error)
         ReportNumberBlank(*asked.error);
     if (asked.toMatch) {

@@ -1,33 +1,105 @@
 #include "invoicing/UnrecordedPrint.h"
 
 #include "common/Sql.h"
+#include "invoicing/TaxStore.h"
+#include "invoicing/VatStore.h"
 #include "ledger/TicketStock.h"
 #include "requests/RequestDriver.h"
 
 namespace UnrecordedPrint {
 
+namespace {
+
+using OutsideRequests::Entry;
+using OutsideRequests::Finding;
+using OutsideRequests::Party;
+
+bool isPrint(const Entry& e)
+{
+    return e.request.party == Party::VatFile || e.request.party == Party::TaxPrint;
+}
+
+// A number the print's row holds and no book has: nothing to void.
+bool outsideBooks(const Entry& e) { return !e.made.number.isEmpty() && e.made.book.trimmed().isEmpty(); }
+
+QString reasonOf(const Entry& e)
+{
+    return e.request.party == Party::VatFile ? VatStore::PrintedNotCollected : TaxStore::PrintedNotRecorded;
+}
+
+} // namespace
+
 bool setAside(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Party party, const QString& reason,
               const QString& by, const QDateTime& at)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
-    if (e.request.party != party || e.state != OutsideRequests::State::Done ||
-        e.settlement != OutsideRequests::Settlement::None || (!e.unapplied && !e.recording))
+    const Entry e = OutsideRequests::read(db, requestId);
+    if (e.id == 0 || e.request.party != party)
         return false;
+    PrintRow row(db, e);
+    Q_UNUSED(reason);
+    return OutsideRequests::Host::settle(db, row, e, Finding::Voided, by, at).settled;
+}
+
+PrintRow::PrintRow(const QSqlDatabase& db, const Entry& e) : RowAdaptor(e), db_(db) {}
+
+OutsideRequests::Question PrintRow::question(const Entry& e) const
+{
+    const bool vat = e.request.party == Party::VatFile;
+    const QString party = vat ? QStringLiteral("增值税发票") : QStringLiteral("税控发票");
+    if (e.state == OutsideRequests::State::Done)
+        return {party + QStringLiteral("已打印但未入账：") + OutsideRequests::describe(e) + QStringLiteral("。该发票是否已做作废处理？"),
+                {{Finding::Voided, QStringLiteral("已作废"), {}}}};
+    if (vat)
+        return {QStringLiteral("增值税接口文件结果未知：") + OutsideRequests::describe(e) + QStringLiteral("，文件 ") + e.request.code +
+                    QStringLiteral("。请核对增值税开票软件的记录：该文件的发票是否已打印？已打印的请在[增值税发票打印]中定位其号码"),
+                {{Finding::NotMade, QStringLiteral("没有打印"), {}}}};
+    return {QStringLiteral("税控发票打印结果未知：") + OutsideRequests::describe(e) + QStringLiteral("，") + e.request.code +
+                QStringLiteral("。请核对税控开票软件的记录：该张发票是否已打印？"),
+            {{Finding::Made, QStringLiteral("已打印，按所用票号登记（未入账，待作废）"), {}},
+             {Finding::NotMade, QStringLiteral("没有打印"), {}}}};
+}
+
+OutsideRequests::Made PrintRow::sentFor(const Entry& earlier) const
+{
+    OutsideRequests::Made made = earlier.made;
+    if (earlier.request.party == Party::TaxPrint && made.number.isEmpty()) {
+        const TaxStore::SentFor sent = TaxStore::sentFor(db_, earlier);
+        made.book = sent.book;
+        made.number = sent.number;
+    }
+    return made;
+}
+
+OutsideRequests::Reply PrintRow::finding(const Entry& earlier, OutsideRequests::Said said, const QString& outcome) const
+{
+    OutsideRequests::Reply r = Adaptor::finding(earlier, said, outcome);
+    // Found printed here, nobody records it with its collection: it holds
+    // its months and ticket, unapplied, until it is voided.
+    if (said == OutsideRequests::Said::Made) {
+        r.unapplied = true;
+        r.outcome = OutsideRequests::unappliedOutcome(outcome, OutsideRequests::CollectionNotRecorded);
+    }
+    return r;
+}
+
+std::optional<QString> PrintRow::applyFinding(const QSqlDatabase& db, const Entry& e, Finding f, const QString& by,
+                                              const QDateTime& at)
+{
+    if (f != Finding::Voided || !isPrint(e))
+        return QStringLiteral("该请求不是打印的发票，本次未记录");
     // Voided for the request, which may hold its ticket still. A number
     // found in no book when it was recorded has no ticket to void: it is
     // set aside as outside the books.
-    const bool outsideBooks = !e.made.number.isEmpty() && e.made.book.trimmed().isEmpty();
-    if (!e.made.number.isEmpty() && !outsideBooks &&
-        !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, reason, requestId) &&
+    if (!e.made.number.isEmpty() && !outsideBooks(e) &&
+        !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, reasonOf(e), e.id) &&
         !TicketStock::isVoided(db, e.made.book, e.made.number))
-        return false;
-    const QString outcome = e.madeText() + (outsideBooks ? QStringLiteral("；") + OutsideBooks : QString()) +
-                            QStringLiteral("；已作废");
-    if (!OutsideRequests::settled(db, requestId, OutsideRequests::Settlement::Voided, outcome, by, at))
-        return false;
-    tx.commit();
-    return true;
+        return QStringLiteral("票据 ") + e.made.book + QLatin1Char(' ') + e.made.number + QStringLiteral(" 已在此期间开出，本次未作废");
+    return std::nullopt;
+}
+
+QString PrintRow::settledOutcome(const Entry& e, Finding) const
+{
+    return e.madeText() + (outsideBooks(e) ? QStringLiteral("；") + OutsideBooks : QString()) + QStringLiteral("；已作废");
 }
 
 } // namespace UnrecordedPrint

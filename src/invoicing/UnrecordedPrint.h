@@ -7,7 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include "requests/OutsideRequests.h"
+#include "requests/RequestHost.h"
 
 namespace UnrecordedPrint {
 
@@ -22,5 +22,26 @@ inline const QString OutsideBooks = QStringLiteral("号码不在任何票据簿�
 // meanwhile.
 bool setAside(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Party party, const QString& reason,
               const QString& by, const QDateTime& at);
+
+// A print's row alone (a VAT file's or a tax-control print's), as the book
+// of open requests asks of it: without an outcome, not printed (a printed
+// one is located in its own dialog, or, for a tax-control print, recorded
+// by the number it was sent for, unapplied); printed and not recorded,
+// voided — its number voided in its book with the reason of its party, the
+// row settled by the host.
+class PrintRow : public OutsideRequests::RowAdaptor {
+public:
+    PrintRow(const QSqlDatabase& db, const OutsideRequests::Entry& e);
+    OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;
+    OutsideRequests::Made sentFor(const OutsideRequests::Entry& earlier) const override;
+    OutsideRequests::Reply finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
+                                   const QString& outcome) const override;
+    std::optional<QString> applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
+                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at) override;
+    QString settledOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f) const override;
+
+private:
+    QSqlDatabase db_;
+};
 
 } // namespace UnrecordedPrint

@@ -413,7 +413,9 @@ void frm增值税发票打印::ShowBatchRun(const OutsideRequests::Asked& asked)
     }
     SetExportButtons(true);
     Command3->setEnabled(true);
-    if (asked.end == End::Refused || asked.end == End::NotSent) {
+    if (asked.end == End::EarlierFirst) {
+        MsgBox::show(OutsideRequests::earlierFirstText(*asked.earlier));
+    } else if (asked.end == End::Refused || asked.end == End::NotSent) {
         MsgBox::show(asked.refused ? asked.refused->text : party_->error());
     } else if (asked.error) {
         ReportNumberBlank(*asked.error);
@@ -492,7 +494,10 @@ void frm增值税发票打印::ManualExport()
         if (!Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank))
             party.reset();
         else if (!asked.toMatch)
-            MsgBox::show(asked.refused ? asked.refused->text : asked.error ? asked.error->description() : party->error());
+            MsgBox::show(asked.earlier   ? OutsideRequests::earlierFirstText(*asked.earlier)
+                         : asked.refused ? asked.refused->text
+                         : asked.error   ? asked.error->description()
+                                         : party->error());
     }
     if (!party || !asked.toMatch) {
         SetExportButtons(true);

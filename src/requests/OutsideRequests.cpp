@@ -155,8 +155,6 @@ qint64 ticketHolder(const QSqlDatabase& db, const QList<qint64>& tickets)
     return Ledger::Holds::holderOfAny(db, Ledger::Holds::Kind::Ticket, tickets);
 }
 
-void release(const QSqlDatabase& db, qint64 requestId) { Ledger::Holds::release(db, requestId); }
-
 // The months as listed: what they bill now (each read under the lock, and
 // kept in read); the ledger's refusal of one gone or held.
 std::optional<NotSent> monthsBill(const QSqlDatabase& db, const Request& r, Decimal* billed, QList<Ledger::Month>* read)
@@ -439,6 +437,26 @@ void holdWhatIsFree(const QSqlDatabase& db, qint64 id, const Request& r)
     }
     hold(db, kMonth, months, id);
     hold(db, kTicket, tickets, id);
+}
+
+// Gives back everything the request holds. What it gave back a made
+// request kept unapplied (kept apart, made after "not made") takes back,
+// oldest first, while it is unsettled: a month it could still pay for and
+// a ticket still free are its own for every road until it is settled, never
+// free for a second payment or invoice because another row held them when
+// it was kept.
+void release(const QSqlDatabase& db, qint64 requestId)
+{
+    const QVariant office =
+        Sql::scalar(db, QStringLiteral("SELECT 管理处代号 FROM 外部请求日志 WHERE ID = ?"), {requestId});
+    Ledger::Holds::release(db, requestId);
+    if (office.isNull())
+        return;
+    for (const Entry& kept : entries(db,
+                                     QStringLiteral("管理处代号 = ? AND 状态 = ? AND 未入账 = 1 AND 入账中 = 0 AND 了结 IS NULL"
+                                                    " AND ID <> ?"),
+                                     {office, stateText(State::Done), requestId}))
+        holdWhatIsFree(db, kept.id, kept.request);
 }
 
 // A made answer naming other numbers than those on the row: a row of its

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include "common/Sql.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
@@ -146,6 +147,108 @@ std::optional<Entry> Host::earlier(const QSqlDatabase& db, const Adaptor& a)
         if (a.same(e))
             return e;
     return std::nullopt;
+}
+
+QString describe(const Entry& e)
+{
+    QString d = QStringLiteral("付款人 ") + e.request.payer + QStringLiteral("，金额 ") + e.request.amount.toString(2) +
+                QStringLiteral("，发送于 ") + Sql::dateTimeText(e.sentAt);
+    // The numbers the party gave, where they are known, and why a request
+    // made is unapplied.
+    const QString made = e.unapplied ? e.outcome : e.madeText();
+    if (!made.isEmpty())
+        d += QStringLiteral("（") + made + QStringLiteral("）");
+    return d;
+}
+
+QString earlierFirstText(const Entry& e)
+{
+    return QStringLiteral("有一笔") + heldMonth(e, QDateTime()).what() + QStringLiteral("，本次未发送：请先核对并登记其结果");
+}
+
+Question Adaptor::question(const Entry& e) const
+{
+    const QString party = partyText(e.request.party);
+    if (e.state == State::Done)
+        return {party + QStringLiteral("已完成但未入账：") + describe(e) + QStringLiteral("。该请求是否已作废？"),
+                {{Finding::Voided, QStringLiteral("已作废"), {}}}};
+    return {party + QStringLiteral("结果未知：") + describe(e) + QStringLiteral("。请核对") + party +
+                QStringLiteral("的记录：该请求是否已完成？"),
+            {{Finding::Made, QStringLiteral("已完成，登记其结果"), {}}, {Finding::NotMade, QStringLiteral("没有完成"), {}}}};
+}
+
+QString Adaptor::findingOutcome(const Entry& e, Finding f, const Made& numbers) const
+{
+    if (f == Finding::NotMade)
+        return QStringLiteral("核对：没有完成");
+    Entry found = e;
+    found.made = numbers;
+    const QString made = found.madeText();
+    return QStringLiteral("核对：已完成") + (made.isEmpty() ? QString() : QStringLiteral("，") + made);
+}
+
+std::optional<QString> Adaptor::applyFinding(const QSqlDatabase&, const Entry&, Finding, const QString&,
+                                             const QDateTime&)
+{
+    return std::nullopt;
+}
+
+namespace {
+
+QHash<int, OfRow>& ofRows()
+{
+    static QHash<int, OfRow> made;
+    return made;
+}
+
+Settlement settlementOf(Finding f)
+{
+    switch (f) {
+    case Finding::Applied: return Settlement::Applied;
+    case Finding::Refunded: return Settlement::Refunded;
+    case Finding::Voided: return Settlement::Voided;
+    case Finding::RedLettered: return Settlement::RedLettered;
+    case Finding::Made:
+    case Finding::NotMade: break;
+    }
+    return Settlement::None;
+}
+
+} // namespace
+
+QString Adaptor::settledOutcome(const Entry& e, Finding f) const
+{
+    return e.madeText() + QStringLiteral("；") + settlementText(settlementOf(f));
+}
+
+void registerOfRow(Party p, OfRow ofRow) { ofRows().insert(int(p), std::move(ofRow)); }
+
+std::shared_ptr<Adaptor> adaptorOfRow(const QSqlDatabase& db, const Entry& e)
+{
+    const auto it = ofRows().constFind(int(e.request.party));
+    if (it != ofRows().constEnd())
+        if (std::shared_ptr<Adaptor> a = (*it)(db, e))
+            return a;
+    return std::make_shared<RowAdaptor>(e);
+}
+
+Host::Settled Host::settle(const QSqlDatabase& db, Adaptor& a, const Entry& e, Finding f, const QString& by,
+                           const QDateTime& at)
+{
+    const Settlement how = settlementOf(f);
+    if (how == Settlement::None)
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求的结果不是了结"));
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const Entry now = read(db, e.id);
+    const Books books = now.books();
+    if (books != Books::Unapplied && books != Books::Recording)
+        return {};
+    if (std::optional<QString> refused = a.applyFinding(db, now, f, by, at))
+        return {false, *refused};
+    if (!settled(db, e.id, how, a.settledOutcome(now, f), by, at))
+        return {};
+    tx.commit();
+    return {true, {}};
 }
 
 Reply Adaptor::finding(const Entry& earlier, Said said, const QString& outcome) const
@@ -306,6 +409,14 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
 
 Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told)
 {
+    // The same request asked again while an earlier one has no outcome:
+    // that one is settled first, from the party's own records.
+    if (std::optional<Entry> first = earlier(db, *a)) {
+        Asked settleFirst;
+        settleFirst.end = Asked::End::EarlierFirst;
+        settleFirst.earlier = std::move(first);
+        return settleFirst;
+    }
     Request request = a->request();
     request.waitSeconds = a->waitMs() / 1000 + 1;
     Flight flight(db, request, Clock::now(), a->check());

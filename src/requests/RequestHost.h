@@ -56,6 +56,44 @@ struct PartyTexts {
 // settledIn and parties(). Registered through Registration<A> below.
 Party registerParty(const PartyTexts& texts);
 
+// ---- What the operator is asked of a request ----
+
+// What the operator may find of a request in the party's own records, or
+// how one made and left unapplied was settled.
+enum class Finding {
+    Made,        // it was made: recorded with the numbers it was sent for, or those read
+    NotMade,     // it was not
+    Applied,     // made and unapplied: applied to its months now
+    Refunded,    // made and unapplied: the money given back
+    Voided,      // made and unapplied: the invoice voided
+    RedLettered, // made and unapplied: the invoice red-lettered
+};
+// A number the operator reads from the party's records for a finding.
+struct ReadNumber {
+    enum Field { Order, MerchantOrder, PaidAt, InvoiceCode, InvoiceNumber, Book, Number };
+    Field field = Order;
+    QString prompt;  // what the input box asks
+    int length = 0;  // characters its field shows whole; 0: as wide as the box
+};
+// One finding offered, as the operator reads it, with the numbers it reads
+// (none: the numbers the request was sent for, or those on its row).
+struct Offer {
+    Finding finding = Finding::NotMade;
+    QString text;
+    QList<ReadNumber> reads;
+};
+// The question on a request and its findings, the party's own words.
+struct Question {
+    QString text;
+    QList<Offer> offers;
+};
+// A request as the operator reads it in a question: "付款人 X，金额 Y，发送于
+// Z", with the numbers the party gave (or why one made is unapplied).
+QString describe(const Entry& e);
+// What the operator is told of an earlier request to be settled before its
+// request is sent again, where no question is asked of it there.
+QString earlierFirstText(const Entry& e);
+
 // ---- What a carrier hands back ----
 
 // What came back from the party for a request: its reply's bytes (the
@@ -146,6 +184,25 @@ public:
     // to record as the operator matches it. A late one is matched only while
     // the window that asked is there; else it is written as read.
     virtual bool matchedFirst(const Reply&) const { return false; }
+    // What the operator is asked of a request of this party from its own
+    // records (an earlier one left without an outcome, or one made and left
+    // unapplied), and the findings offered. By default: made or not made,
+    // and settled as voided once made.
+    virtual Question question(const Entry& e) const;
+    // What the row says of the operator's finding `f` on `e` (numbers: those
+    // found, or those on the row): by default "核对：" and what was made, or
+    // that nothing was.
+    virtual QString findingOutcome(const Entry& e, Finding f, const Made& numbers) const;
+    // How a finding that settles a request made and left unapplied is
+    // applied to the books (Applied: its months stamped; Voided: its number
+    // voided in its book), in the host's write transaction before the row is
+    // settled (Host::settle): a refusal, in the operator's words, takes it
+    // all back. Nothing by default (the row alone is settled).
+    virtual std::optional<QString> applyFinding(const QSqlDatabase& db, const Entry& e, Finding f, const QString& by,
+                                                const QDateTime& at);
+    // What the row settled by `f` says: what was made, then how it was
+    // settled ("；已作废").
+    virtual QString settledOutcome(const Entry& e, Finding f) const;
 };
 
 // A party's adaptor with its texts, registered once: the compiler checks
@@ -155,11 +212,52 @@ template <class A>
 concept PartyAdaptor = std::derived_from<A, Adaptor> && requires {
     { A::texts() } -> std::convertible_to<PartyTexts>;
 };
+// A party's adaptor for a request's row alone: nothing to send, nothing
+// "the same"; a party's own says its question and applies its findings.
+class RowAdaptor : public Adaptor {
+public:
+    explicit RowAdaptor(const Entry& e) : e_(e) {}
+    Party party() const override { return e_.request.party; }
+    Request request() const override { return e_.request; }
+    bool same(const Entry&) const override { return false; }
+    int waitMs() const override { return 0; }
+    QString waitText() const override { return {}; }
+    Sending send(const Back&) override { return {false, {}, false}; }
+    Reply read(const Delivery& d) override { return {Said::Nothing, d.note}; }
+    Apply apply() override { return {}; }
+
+protected:
+    const Entry& row() const { return e_; }
+
+private:
+    Entry e_;
+};
+
+// The adaptor of a party for a request's row alone (no window, nothing to
+// send): its question on the row and how a finding on it is applied, for
+// the book of open requests. A party without one is asked the default
+// question and its findings are written on the row alone.
+using OfRow = std::function<std::shared_ptr<Adaptor>(const QSqlDatabase& db, const Entry& e)>;
+void registerOfRow(Party p, OfRow ofRow);
+// The adaptor registered for the row's party (Adaptor's defaults when none).
+std::shared_ptr<Adaptor> adaptorOfRow(const QSqlDatabase& db, const Entry& e);
+
 template <PartyAdaptor A>
 struct Registration {
     static Party party()
     {
-        static const Party p = registerParty(A::texts());
+        static const Party p = [] {
+            const Party registered = registerParty(A::texts());
+            // An adaptor that can stand for a row alone (a static ofRow) is
+            // the book's for its rows.
+            if constexpr (requires(const QSqlDatabase& db, const Entry& e) {
+                              { A::ofRow(db, e) } -> std::convertible_to<std::shared_ptr<Adaptor>>;
+                          })
+                registerOfRow(registered, [](const QSqlDatabase& db, const Entry& e) -> std::shared_ptr<Adaptor> {
+                    return A::ofRow(db, e);
+                });
+            return registered;
+        }();
         return p;
     }
 };
@@ -173,10 +271,15 @@ struct Asked {
         Answered, // the party's reply is written (made, not made or nothing sure)
         Unknown,  // no reply in the wait: the request is unknown
         Left,     // its window closed or the program is quitting: unknown
+        // Not recorded, nothing sent: an earlier request that is this one
+        // asked again (Adaptor::same) has no outcome yet; the operator's
+        // finding on it (Adaptor::question, Host::found) comes first.
+        EarlierFirst,
     };
     End end = End::Refused;
     qint64 id = 0;
     std::optional<NotSent> refused; // Refused
+    std::optional<Entry> earlier;   // EarlierFirst: that request's row
     QString why;                    // NotSent: why nothing was sent
     Reply reply;                    // Answered: the reply as read
     Answered answered;              // Answered: as written
@@ -216,9 +319,22 @@ public:
     // none of its own (a payment's order numbers); what it was sent for wins.
     static Answered found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
                           const QDateTime& at, const Made& read = {});
+    // The operator's finding `f` (Applied, Refunded, Voided, RedLettered)
+    // on `e`, made and left unapplied (or left recording): applied by the
+    // adaptor (Adaptor::applyFinding) and the row settled so, in one
+    // transaction. The refusal, in the operator's words, and nothing
+    // written; empty text and false when the row was settled meanwhile.
+    struct Settled {
+        bool settled = false;
+        QString refused;
+    };
+    static Settled settle(const QSqlDatabase& db, Adaptor& a, const Entry& e, Finding f, const QString& by,
+                          const QDateTime& at);
 
     // Records and holds the request, carries it, waits for the reply and
-    // writes it. owner: the window that asks (its close, the windows under
+    // writes it; first, an earlier request that is this one asked again and
+    // has no outcome yet (earlier()) is handed back to be settled
+    // (Asked::End::EarlierFirst), nothing recorded or sent. owner: the window that asks (its close, the windows under
     // it when it is a modal dialog, and the program's end ask first while it
     // runs); told: a late answer, written, told to the window that asked
     // while it is there (queued on it). The adaptor lives as long as its

@@ -288,7 +288,10 @@ TEST_F(OutsideRequestsTest, TheLifeOfARequestFollowsItsTable)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.from) << " × " << int(c.event));
+        // Each case alone: a row kept unapplied by an earlier one would
+        // take back the month this one gives back.
         exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
         const qint64 id = sent(payment());
         const QString own = QString::number(++n);
         if (c.from == Unknown)

@@ -164,7 +164,10 @@ TEST_F(RequestAnswersTest, EveryCellOfTheLifeTablesIsTakenOrRefused)
     for (const State from : states)
         for (const Event event : events) {
             SCOPED_TRACE(testing::Message() << OutsideRequests::stateText(from).toStdString() << " × " << int(event));
+            // Each case alone: a row kept unapplied by an earlier one would
+            // take back the month this one gives back.
             exec("DELETE FROM 外部请求占用");
+            exec("DELETE FROM 外部请求日志");
             const qint64 id = sent();
             const QString own = QString::number(++n);
             if (from != State::Sent) {
@@ -196,7 +199,10 @@ TEST_F(RequestAnswersTest, EveryCellOfTheLifeTablesIsTakenOrRefused)
     for (const Books from : books)
         for (const BookEvent event : bookEvents) {
             SCOPED_TRACE(testing::Message() << int(from) << " × " << int(event));
+            // Each case alone: a row kept unapplied by an earlier one would
+            // take back the month this one gives back.
             exec("DELETE FROM 外部请求占用");
+            exec("DELETE FROM 外部请求日志");
             const qint64 id = sent();
             const QString own = QStringLiteral("B") + QString::number(++n);
             if (from != Books::None) {

@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, MenusStandInOrderWithTheirCaptions)
     for (QAction* a : main->findChild<QMenu*>("TolvaneT")->actions())
         entries << a->objectName() + "=" + a->text();
     // The separators are plain lines, without a caption beside them.
-    EXPECT_EQ(entries, QStringList({"停车费收费=停车费收费", "定期用户登记=定期用户登记", "H3=", "停车费用应收生成=停车费用应收生成",
+    EXPECT_EQ(entries, QStringList({"停车费收费=停车费收费", "外部请求核对=外部请求核对", "定期用户登记=定期用户登记", "H3=", "停车费用应收生成=停车费用应收生成",
                                     "停车费优惠签报=停车费优惠签报", "H20110829=", "停车费结帐处理=停车费结帐处理", "H20170622=",
                                     "停车费优惠签报审批=停车费优惠签报审批"}));
     for (const char* separator : {"H3", "H20110829", "H20170622"})

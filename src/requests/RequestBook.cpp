@@ -1,0 +1,76 @@
+// The one book of open requests; see RequestBook.h.
+#include "requests/RequestBook.h"
+
+#include <algorithm>
+
+#include "common/Sql.h"
+#include "platform/Errors.h"
+
+namespace OutsideRequests {
+
+QList<BookLine> book(const QSqlDatabase& db, const QString& office)
+{
+    QList<BookLine> lines;
+    const auto add = [&](const Entry& e, BookLine::Kind kind) {
+        BookLine l;
+        l.kind = kind;
+        l.entry = e;
+        l.question = adaptorOfRow(db, e)->question(e);
+        l.settledIn = settledIn(e.request.party, e.state == State::Done);
+        lines << l;
+    };
+    for (const Entry& e : pending(db, office))
+        add(e, BookLine::Kind::Open);
+    for (const Entry& e : unapplied(db, office))
+        add(e, e.unapplied ? BookLine::Kind::Unapplied : BookLine::Kind::RecordingLeft);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const BookLine& a, const BookLine& b) { return a.entry.id < b.entry.id; });
+    return lines;
+}
+
+QString kindText(BookLine::Kind k)
+{
+    switch (k) {
+    case BookLine::Kind::Open: return QStringLiteral("结果未知");
+    case BookLine::Kind::RecordingLeft: return QStringLiteral("已完成，入账未完成");
+    case BookLine::Kind::Unapplied: return QStringLiteral("已完成，未入账");
+    }
+    return {};
+}
+
+QStringList bookColumns()
+{
+    return {QStringLiteral("对方"), QStringLiteral("状况"), QStringLiteral("付款人"), QStringLiteral("金额"),
+            QStringLiteral("发送时间"), QStringLiteral("代码"), QStringLiteral("结果"), QStringLiteral("所属窗口")};
+}
+
+QStringList bookCells(const BookLine& l)
+{
+    const Entry& e = l.entry;
+    return {partyText(e.request.party), kindText(l.kind), e.request.payer, e.request.amount.toString(2),
+            Sql::dateTimeText(e.sentAt), e.request.code, e.unapplied ? e.outcome : e.madeText(), l.settledIn};
+}
+
+Written writeFinding(const QSqlDatabase& db, const BookLine& line, Finding f, const Made& read, const QString& by,
+                     const QDateTime& at)
+{
+    const Entry& e = line.entry;
+    const std::shared_ptr<Adaptor> a = adaptorOfRow(db, e);
+    if (f == Finding::Made || f == Finding::NotMade) {
+        const Made numbers = read.isEmpty() ? a->sentFor(e) : read;
+        const Answered answered = Host::found(db, *a, e, f == Finding::Made ? Said::Made : Said::NotMade,
+                                              a->findingOutcome(e, f, numbers), at, read);
+        const Entry& row = answered.end.entry;
+        if (answered.end.ended == Ended::AlreadySo)
+            return {false, QStringLiteral("该请求此前已登记结果：") + stateText(row.state) +
+                               (row.outcome.isEmpty() ? QString() : QStringLiteral("，") + row.outcome) +
+                               QStringLiteral("，本次未记录")};
+        return {true, QStringLiteral("已登记：") + row.outcome};
+    }
+    const Host::Settled settled = Host::settle(db, *a, e, f, by, at);
+    if (!settled.settled)
+        return {false, settled.refused.isEmpty() ? QStringLiteral("该请求已在其他收费点了结，本次未记录") : settled.refused};
+    return {true, QStringLiteral("已登记：") + OutsideRequests::read(db, e.id).outcome};
+}
+
+} // namespace OutsideRequests
