@@ -45,6 +45,7 @@ public:
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
     OutsideRequests::Apply apply() override;
+    void reconnect(const QSqlDatabase& now) override { db_ = now; }
     // Issued or not, from the service's records; issued and left unapplied:
     // red-lettered.
     OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;

@@ -35,6 +35,7 @@ public:
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
     OutsideRequests::Apply apply() override;
+    void reconnect(const QSqlDatabase& now) override { db_ = now; }
     // Paid or not, from the service's transaction records; made and left
     // unapplied: applied to its months or refunded.
     OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;

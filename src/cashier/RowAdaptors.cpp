@@ -1,17 +1,23 @@
-// The row adaptors of the book of open requests; see RowAdaptors.h.
+// The parties known at start; see RowAdaptors.h.
 #include "cashier/RowAdaptors.h"
 
 #include "cashier/EInvoiceParty.h"
 #include "cashier/QrPaymentParty.h"
+#include "invoicing/TaxPrintParty.h"
+#include "invoicing/TaxRefundParty.h"
 #include "invoicing/UnrecordedPrint.h"
+#include "invoicing/VatFileParty.h"
 
 namespace Cashier {
 
-void RegisterRowAdaptors()
+void RegisterParties()
 {
     static const bool registered = [] {
         OutsideRequests::Registration<QrPaymentParty>::party();
         OutsideRequests::Registration<EInvoiceParty>::party();
+        OutsideRequests::Registration<VatFileParty>::party();
+        OutsideRequests::Registration<TaxPrintParty>::party();
+        OutsideRequests::Registration<TaxRefundParty>::party();
         for (const OutsideRequests::Party p : {OutsideRequests::Party::VatFile, OutsideRequests::Party::TaxPrint})
             OutsideRequests::registerOfRow(p, [](const QSqlDatabase& db, const OutsideRequests::Entry& e) {
                 return std::make_shared<UnrecordedPrint::PrintRow>(db, e);
@@ -20,5 +26,7 @@ void RegisterRowAdaptors()
     }();
     Q_UNUSED(registered);
 }
+
+void RegisterRowAdaptors() { RegisterParties(); }
 
 } // namespace Cashier

@@ -60,6 +60,7 @@ public:
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
     OutsideRequests::Apply apply() override;
+    void reconnect(const QSqlDatabase& now) override { db_ = now; }
     bool matchedFirst(const OutsideRequests::Reply& r) const override;
 
     // The file this request hands over (before Host::run): its name is the

@@ -26,6 +26,7 @@ HeldMonth heldMonth(const Entry& e, const QDateTime& serverNow)
         return h;
     h.request = e.id;
     h.party = e.request.party;
+    h.partyName = e.partyName;
     h.done = e.state == State::Done;
     h.amount = e.request.amount;
     h.sentAt = e.sentAt;
@@ -46,7 +47,7 @@ QString HeldMonth::what() const
 {
     if (request == 0)
         return QStringLiteral("外部请求尚无结果");
-    return partyText(party) + (done ? QStringLiteral("已完成，尚未入账") : QStringLiteral("尚无结果")) +
+    return (partyName.isEmpty() ? partyText(party) : partyName) + (done ? QStringLiteral("已完成，尚未入账") : QStringLiteral("尚无结果")) +
            QStringLiteral("（金额 ") + amount.toString(2) + QStringLiteral("，发送于 ") + Sql::dateTimeText(sentAt) +
            QStringLiteral("）");
 }
@@ -63,6 +64,8 @@ QString HeldMonth::todo() const
     }
     if (request == 0)
         return QStringLiteral("请先核对并登记其结果");
+    if (settledIn.isEmpty())
+        return unknownPartyTodo();
     return QStringLiteral("请先在[") + settledIn + QStringLiteral("]中核对并登记其结果");
 }
 

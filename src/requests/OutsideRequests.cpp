@@ -53,7 +53,10 @@ Entry entryOf(const QSqlQuery& q)
     Entry e;
     e.id = q.value(0).toLongLong();
     Request& r = e.request;
-    r.party = partyOf(Sql::text(q, 1));
+    e.partyName = Sql::text(q, 1);
+    // A party this program does not know is read, never a throw: one row of
+    // it must not stop the listing of every other.
+    r.party = partyNamed(e.partyName);
     r.office = Sql::text(q, 2);
     r.registrationId = q.value(3).toLongLong();
     r.periodId = q.value(4).toLongLong();
@@ -241,10 +244,10 @@ QDateTime serverNow(const QSqlDatabase& db)
 
 bool Entry::open(const QDateTime& serverNow) const
 {
-    if (state == State::Unknown)
-        return true;
-    if (state != State::Sent)
+    if (state != State::Sent && state != State::Unknown)
         return false;
+    if (state == State::Unknown && run == thisRun())
+        return true;
     return !dueAt.isValid() || dueAt < serverNow || gone(run);
 }
 
@@ -309,6 +312,8 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
     // after the request left would take the only trace of it.
     if (Sql::Transaction::depth(db.connectionName()) > 0)
         throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求必须在发送前单独记录"));
+    if (partyText(r.party).isEmpty())
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求的对方无法识别，本次未发送"));
     // The check, the amount and the hold under one write lock: no other desk
     // takes a month between them. On the server another desk may still write
     // between these statements: the hold is taken only where no other
@@ -870,6 +875,20 @@ bool renewWait(const QSqlDatabase& db, qint64 id, int seconds)
     if (Sql::updateRow(db, kTable, {{QStringLiteral("到期时间"), serverNow(db).addSecs(seconds)}},
                        QStringLiteral("ID = ? AND 状态 = ? AND 进程号 = ? AND 主机 = ?"),
                        {id, stateText(State::Sent), run.pid, run.host}) != 1)
+        return false;
+    tx.commit();
+    return true;
+}
+
+bool listenOn(const QSqlDatabase& db, qint64 id, int seconds)
+{
+    const Run run = thisRun();
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    // Over: due a second ago, past by the database's clock at once.
+    const QDateTime due = serverNow(db).addSecs(seconds > 0 ? seconds : -1);
+    if (Sql::updateRow(db, kTable, {{QStringLiteral("到期时间"), due}},
+                       QStringLiteral("ID = ? AND 状态 = ? AND 进程号 = ? AND 主机 = ?"),
+                       {id, stateText(State::Unknown), run.pid, run.host}) != 1)
         return false;
     tx.commit();
     return true;

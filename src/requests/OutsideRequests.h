@@ -108,6 +108,16 @@ const QList<Party>& parties();
 // The party whose text is `text`; throws AppError (ErrNo::InvalidUse) for a
 // text that names none, never taking it for another.
 Party partyOf(const QString& text);
+// The party of a row whose 对方 this program does not know (another desk's
+// newer version, a party not registered here): its row is read and listed
+// all the same (Entry::partyName names it), asked nothing and settled by
+// nobody here, and no request of it is sent.
+inline constexpr Party UnknownParty = Party(-1);
+// The party whose text is `text`; UnknownParty for a text that names none.
+Party partyNamed(const QString& text);
+// What the operator is told to do with a request of a party this program
+// does not know.
+QString unknownPartyTodo();
 
 // What is asked of the party.
 struct Request {
@@ -161,6 +171,7 @@ bool gone(const Run& run);
 struct Entry {
     qint64 id = 0;
     Request request;
+    QString partyName; // 对方 as the row has it (request.party may be UnknownParty)
     QDateTime sentAt;  // 发送时间
     QDateTime dueAt;   // 到期时间, by the database's clock: its wait is surely over then
     Run run;          // the program that sent it; once done and recording, the one recording it
@@ -173,9 +184,12 @@ struct Entry {
     bool recording = false; // 入账中: done, its desk still recording it
     Settlement settlement = Settlement::None;
     qint64 previousId = 0; // 上一请求ID: a second answer kept apart
-    // Unknown, or sent and its wait surely over at `serverNow` (the
-    // database's clock, never a desk's) or its program gone. A row sent with
-    // no due time (an earlier version's) is open: its program is gone.
+    // Sent and its wait surely over at `serverNow` (the database's clock,
+    // never a desk's), or unknown and its sender no longer hearing its answer
+    // (its late listening over by that clock: see listenOn()), or its
+    // program gone. A row left unknown by this very program is open here
+    // (its own operator may settle it). A row with no due time (an earlier
+    // version's) is open: its program is gone.
     bool open(const QDateTime& serverNow) const;
     // Done and still recording at `serverNow`, though its desk is gone or
     // the time a recording takes is over: nobody is recording it now.
@@ -360,6 +374,13 @@ bool takeInFlight(const QSqlDatabase& db, const Entry& seen, int seconds);
 // desk once its wait was over).
 bool renewWait(const QSqlDatabase& db, qint64 id, int seconds);
 
+// The request `id`, left unknown by this program, whose late answer this
+// program still hears: open at no other desk until `seconds` from now by
+// the database's clock (renewed while it listens); 0: its listening is
+// over, open at every desk at once. False, and nothing written, when it is
+// no longer unknown and this program's.
+bool listenOn(const QSqlDatabase& db, qint64 id, int seconds);
+
 // The request holding that month, 0 when none.
 qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId);
 
@@ -386,6 +407,7 @@ struct HeldMonth {
     };
     qint64 request = 0; // 0: no such request (any more)
     Party party = Party::QrPayment;
+    QString partyName; // as the row names it (a party this program does not know too)
     bool done = false; // done, and not yet applied by its desk
     Decimal amount;
     QDateTime sentAt;

@@ -15,7 +15,13 @@ QList<BookLine> book(const QSqlDatabase& db, const QString& office)
         BookLine l;
         l.kind = kind;
         l.entry = e;
-        l.question = adaptorOfRow(db, e)->question(e);
+        // A party this program does not know: listed, asked nothing here.
+        if (e.request.party == UnknownParty)
+            l.question = {QStringLiteral("外部请求的对方“") + e.partyName + QStringLiteral("”无法识别：") + describe(e) +
+                              QStringLiteral("。") + unknownPartyTodo(),
+                          {}};
+        else
+            l.question = adaptorOfRow(db, e)->question(e);
         l.settledIn = settledIn(e.request.party, e.state == State::Done);
         lines << l;
     };
@@ -47,7 +53,7 @@ QStringList bookColumns()
 QStringList bookCells(const BookLine& l)
 {
     const Entry& e = l.entry;
-    return {partyText(e.request.party), kindText(l.kind), e.request.payer, e.request.amount.toString(2),
+    return {e.partyName.isEmpty() ? partyText(e.request.party) : e.partyName, kindText(l.kind), e.request.payer, e.request.amount.toString(2),
             Sql::dateTimeText(e.sentAt), e.request.code, e.unapplied ? e.outcome : e.madeText(), l.settledIn};
 }
 
@@ -55,6 +61,8 @@ Written writeFinding(const QSqlDatabase& db, const BookLine& line, Finding f, co
                      const QDateTime& at)
 {
     const Entry& e = line.entry;
+    if (e.request.party == UnknownParty)
+        return {false, unknownPartyTodo()};
     const std::shared_ptr<Adaptor> a = adaptorOfRow(db, e);
     if (f == Finding::Made || f == Finding::NotMade) {
         const Made numbers = read.isEmpty() ? a->sentFor(e) : read;

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QMetaObject>
+#include <QTimer>
 #include <QWidget>
 
 #include "common/Sql.h"
@@ -18,7 +19,7 @@ namespace OutsideRequests {
 // delivery is the run's; after it, each one is a late answer.
 class Reception {
 public:
-    QSqlDatabase db;
+    QString connection; // the run's connection: a late answer asks connectionNow() for it
     std::shared_ptr<Adaptor> adaptor;
     qint64 id = 0;
     Party party = Party::QrPayment;
@@ -29,8 +30,18 @@ public:
     std::optional<Delivery> got;       // the run's delivery
     QList<Delivery> afterRun;          // deliveries beyond the run's, told once it ends
     Exchange::Wait* wait = nullptr;    // the run's wait, while it waits
+    // Left unknown, its answer still heard here: the row's due time renewed
+    // so that no other desk takes it for left meanwhile.
+    std::unique_ptr<QTimer> listening;
 
+    Reception() = default;
+    Reception(const Reception&) = delete;
+    Reception& operator=(const Reception&) = delete;
+    ~Reception();
     void late(const Delivery& d);
+    // Once the run is over: listening for a late answer to a row left
+    // unknown, while a carrier may still hand one over.
+    void listen();
 };
 
 namespace {
@@ -49,16 +60,43 @@ QHash<qint64, Kept>& heldLate()
     return held;
 }
 
+std::function<QSqlDatabase()>& now()
+{
+    static std::function<QSqlDatabase()> connection;
+    return connection;
+}
+
+LateTold& unheard()
+{
+    static LateTold say;
+    return say;
+}
+
+// A late answer nobody is there to hear: said to the program when it could
+// not be written (what it made is on its row where it could be kept, and
+// listed); else the book lists what it left.
+void sayUnheard(const Late& late)
+{
+    if (!late.error || !unheard())
+        return;
+    QMetaObject::invokeMethod(
+        qApp, [say = unheard(), late] { say(late); }, Qt::QueuedConnection);
+}
+
 void tell(const QPointer<QObject>& owner, const LateTold& told, const Late& late)
 {
-    if (!told || !owner)
+    if (!told || !owner) {
+        sayUnheard(late);
         return;
+    }
     // Told from the window's own loop: never inside the carrier's callback,
     // and never to a window gone meanwhile.
     QMetaObject::invokeMethod(
         owner.data(), [owner, told, late] {
             if (owner)
                 told(late);
+            else
+                sayUnheard(late);
         },
         Qt::QueuedConnection);
 }
@@ -86,12 +124,41 @@ Reply readOf(Adaptor& a, const Delivery& d)
 
 } // namespace
 
+void setConnectionNow(std::function<QSqlDatabase()> connection) { now() = std::move(connection); }
+
+QSqlDatabase connectionNow(const QString& name)
+{
+    if (!name.isEmpty() && QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+    }
+    if (now())
+        return now()();
+    return QSqlDatabase::database(name, false);
+}
+
+void setUnheard(LateTold say) { unheard() = std::move(say); }
+
+QString unwrittenText(const Late& late)
+{
+    return partyText(late.party) + QStringLiteral("的答复未能记录") +
+           (late.error ? QStringLiteral("：") + late.error->description() : QString()) +
+           QStringLiteral("。请在[外部请求核对]中核对并登记其结果");
+}
+
 void Reception::late(const Delivery& d)
 {
     Late l;
     l.id = id;
     l.party = party;
     try {
+        // Read and written through the program's connection of the moment.
+        const QSqlDatabase db = connectionNow(connection);
+        if (db.connectionName() != connection) {
+            adaptor->reconnect(db);
+            connection = db.connectionName();
+        }
         l.reply = readOf(*adaptor, d);
         // Nothing sure says nothing new of a request already left unknown.
         if (l.reply.said == Said::Nothing)
@@ -117,6 +184,44 @@ void Reception::late(const Delivery& d)
         return;
     }
     tell(owner, told, l);
+}
+
+void Reception::listen()
+{
+    const int seconds = qMax(1, adaptor->matchSeconds());
+    try {
+        if (!listenOn(connectionNow(connection), id, seconds))
+            return; // not left unknown: nothing to listen for
+    } catch (const AppError&) {
+        return; // its due time as the run left it lists it
+    }
+    listening = std::make_unique<QTimer>();
+    QTimer* t = listening.get();
+    QObject::connect(t, &QTimer::timeout, t, [this, t, seconds] {
+        // Never inside another statement's transaction: the next tick tries.
+        if (Sql::Transaction::anyOpen())
+            return;
+        try {
+            if (!listenOn(connectionNow(connection), id, seconds))
+                t->stop(); // answered, or settled meanwhile
+        } catch (const AppError&) {
+            // The next tick tries again; meanwhile its due time runs on.
+        }
+    });
+    t->start(seconds * 1000 / 3);
+}
+
+Reception::~Reception()
+{
+    // Nobody hears its answer any more: open at every desk now.
+    if (!listening || !listening->isActive() || !QCoreApplication::instance() || Sql::Transaction::anyOpen())
+        return;
+    listening->stop();
+    try {
+        listenOn(connectionNow(connection), id, 0);
+    } catch (const AppError&) {
+        // Its due time, no longer renewed, lists it soon.
+    }
 }
 
 void Back::operator()(const Delivery& d) const
@@ -404,7 +509,7 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
     Asked run;
     run.id = flight.id();
 
-    reception->db = db;
+    reception->connection = db.connectionName();
     reception->adaptor = a;
     reception->id = run.id;
     reception->party = request.party;
@@ -453,13 +558,33 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
     reception->running = false;
     for (const Delivery& d : std::exchange(reception->afterRun, {}))
         reception->late(d);
+    if (carried.sending.sent)
+        reception->listen();
     return run;
+}
+
+} // namespace
+
+namespace {
+
+// A request recorded under another party than its adaptor's would be
+// written, listed and settled as that party's: refused, nothing written or
+// sent.
+std::optional<Asked> ofAnotherParty(const Adaptor& a)
+{
+    if (a.request().party == a.party() && a.party() != UnknownParty)
+        return std::nullopt;
+    Asked refused;
+    refused.refused = NotSent{std::nullopt, QStringLiteral("外部请求的对方与发送它的程序不符，本次未发送")};
+    return refused;
 }
 
 } // namespace
 
 Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told)
 {
+    if (std::optional<Asked> refused = ofAnotherParty(*a))
+        return *refused;
     // The same request asked again while an earlier one has no outcome:
     // that one is settled first, from the party's own records.
     if (std::optional<Entry> first = earlier(db, *a)) {
@@ -483,6 +608,8 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
 Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, qint64 id,
                   const LateTold& told)
 {
+    if (std::optional<Asked> refused = ofAnotherParty(*a))
+        return *refused;
     const Entry row = read(db, id);
     // Settled meanwhile (or never this one's): a request of its own.
     if (row.id == 0 || row.state != State::Unknown || row.request.party != a->party() || !a->same(row))

@@ -177,6 +177,10 @@ public:
     virtual Reply read(const Delivery& d) = 0;
     // How a made answer is kept and applied (for the request row.id).
     virtual Apply apply() = 0;
+    // The program's connection replaced since the request was sent (注销
+    // and a new login): what the adaptor reads and writes from now on, a
+    // late answer read and applied, goes through `now`.
+    virtual void reconnect(const QSqlDatabase& now) { Q_UNUSED(now); }
     // A reply whose numbers the road's window matches in its own books
     // before it is recorded (a printed number located in its ticket book):
     // the host writes nothing of it, leaves the request's row as it stands
@@ -320,7 +324,7 @@ private:
 
 struct Asked {
     enum class End {
-        Refused,  // not recorded, nothing sent: the months are taken or held
+        Refused,  // not recorded, nothing sent: the months are taken or held, or it is not its adaptor's party
         NotSent,  // recorded, and nothing reached the party: not made
         Answered, // the party's reply is written (made, not made or nothing sure)
         Unknown,  // no reply in the wait: the request is unknown
@@ -414,6 +418,23 @@ public:
     static Matched match(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const Entry& e,
                          From from, const Reply& r = {});
 };
+
+// The program's database connection of the moment: 注销 closes and removes
+// the connection a run went through, and a new login opens another. A late
+// answer (and the handle of a reply being matched) writes through the
+// connection its run went through while that is open, else through this
+// one, asked when it writes: never a connection held from the run.
+// Installed once as the program starts (none: the run's alone).
+void setConnectionNow(std::function<QSqlDatabase()> now);
+// The connection named `name` while it is open, else the program's of the
+// moment.
+QSqlDatabase connectionNow(const QString& name);
+// Where a late answer that could not be written is said when the window
+// that asked is gone (its numbers kept on its row where they could be, and
+// listed): installed once as the program starts.
+void setUnheard(LateTold say);
+// What the operator is told of a late answer that could not be written.
+QString unwrittenText(const Late& late);
 
 // While it lives, late answers to request `id` are kept instead of told:
 // the window is still saying the outcome of that request's wait (its boxes

@@ -166,6 +166,19 @@ Party partyOf(const QString& text)
     throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求的对方“%1”无法识别").arg(text));
 }
 
+Party partyNamed(const QString& text)
+{
+    for (Party p : parties())
+        if (partyText(p) == text)
+            return p;
+    return UnknownParty;
+}
+
+QString unknownPartyTodo()
+{
+    return QStringLiteral("本程序无法识别该请求的对方，请在能识别它的程序中核对并登记其结果");
+}
+
 Made kept(const Made& made)
 {
     Made m = made;

@@ -20,7 +20,7 @@ namespace OutsideRequests {
 // A child of its window, gone with it.
 class Matching : public QObject {
 public:
-    QSqlDatabase db;
+    QString connection; // through connectionNow(): 注销 may replace it meanwhile
     std::shared_ptr<Adaptor> adaptor;
     qint64 id = 0;
     From from = From::Party;
@@ -47,7 +47,7 @@ public:
         if (left || Sql::Transaction::anyOpen())
             return;
         try {
-            if (!renewWait(db, id, adaptor->matchSeconds()))
+            if (!renewWait(connectionNow(connection), id, adaptor->matchSeconds()))
                 renewal.stop(); // answered, or no longer this desk's
         } catch (const AppError&) {
             // The next tick tries again; meanwhile its wait runs on.
@@ -73,6 +73,7 @@ public:
         if (owner)
             owner->removeEventFilter(this);
         // Confirmed (committed), or no longer this desk's: nothing to leave.
+        const QSqlDatabase db = connectionNow(connection);
         const Entry e = read(db, id);
         if (e.state != State::Sent || !(e.run == thisRun()))
             return;
@@ -104,7 +105,7 @@ Answered Matched::confirm(const Reply& r, const Apply& a) const
     Matching* s = m();
     if (!s || s->left)
         throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求已不在核对中，不能登记其结果"));
-    return OutsideRequests::reply(s->db, s->id, s->from, r, a, s->by, Clock::now());
+    return OutsideRequests::reply(connectionNow(s->connection), s->id, s->from, r, a, s->by, Clock::now());
 }
 
 void Matched::leaveUnknown(const QString& outcome) const
@@ -128,7 +129,7 @@ Matched Host::match(const QSqlDatabase& db, QWidget* owner, const std::shared_pt
         handle.alone_ = std::make_shared<Matching>();
         s = handle.alone_.get();
     }
-    s->db = db;
+    s->connection = db.connectionName();
     s->adaptor = a;
     s->id = e.id;
     s->from = from;

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 #include "ledger/TicketStock.h"
 #include "platform/Errors.h"
@@ -369,6 +371,63 @@ TEST_P(WaitedContract, QuittingDuringTheWaitInsistedLeavesItUnknown)
     EXPECT_TRUE(listed(asked.id));
 }
 
+// A quit insisted on ends the wait at once: the run is over before the
+// next event is handled, never running on to the party's deadline.
+TEST_P(WaitedContract, AQuitInsistedOnEndsTheWaitAtOnce)
+{
+    struct Seen {
+        bool returned = false;
+        bool ranOn = false; // the wait still running once the quit was handled
+    };
+    const auto seen = std::make_shared<Seen>();
+    FakeCarrier quitting;
+    quitting.waitMs = 600000;
+    quitting.duringWait = [this, seen](const Back& b) {
+        boxes.answer(MsgBox::Yes);
+        EXPECT_TRUE(ProgramEnd::end());
+        QMetaObject::invokeMethod(
+            qApp,
+            [seen, b] {
+                if (seen->returned)
+                    return;
+                seen->ranOn = true;
+                b(Delivery{false, {}, QStringLiteral("答复无法读取")}); // ends a wait that ran on
+            },
+            Qt::QueuedConnection);
+    };
+    const Asked asked = ask(quitting);
+    seen->returned = true;
+    EXPECT_FALSE(seen->ranOn) << "the wait ran on after the quit was insisted on";
+    EXPECT_EQ(asked.end, Asked::End::Left);
+    EXPECT_EQ(read(db(), asked.id).state, State::Unknown);
+    EXPECT_EQ(read(db(), asked.id).outcome, adaptor->leftText(true));
+    QCoreApplication::processEvents();
+}
+
+// While its wait lasts the request is in the air: no other desk takes it
+// for left (by the database's clock, whatever the desks' own), where "not
+// made" would free what the party may still be paying for. Once the wait
+// is over it is listed.
+TEST_P(WaitedContract, ARequestInItsWaitIsOpenElsewhereOnlyOnceTheWaitIsOver)
+{
+    FakeCarrier waiting;
+    waiting.waitMs = 60000;
+    std::optional<bool> listedInTheWait;
+    waiting.duringWait = [this, &listedInTheWait](const Back& b) {
+        {
+            // Half the wait gone by the database's clock.
+            ServerClockAhead later(30);
+            listedInTheWait = listed(b.requestId());
+        }
+        b(Delivery{false, {}, QStringLiteral("答复无法读取")});
+    };
+    const Asked asked = ask(waiting);
+    ASSERT_TRUE(listedInTheWait.has_value());
+    EXPECT_FALSE(*listedInTheWait) << "a request still in its wait was open to another desk";
+    ASSERT_EQ(read(db(), asked.id).state, State::Unknown);
+    EXPECT_TRUE(listed(asked.id));
+}
+
 TEST_P(RequestContract, NothingReachingThePartyEndsItNotMade)
 {
     FakeCarrier failing;
@@ -531,7 +590,6 @@ TEST_P(WaitedContract, ALateAnswerAfterTheWindowWentIsWrittenAndToldToNobody)
 // of the moment, never one held from the run.
 TEST_P(WaitedContract, ALateAnswerAfterTheConnectionWasReplacedIsWritten)
 {
-    GTEST_SKIP() << "a late answer is written through the connection of its run, which 注销 closed";
     FakeCarrier carrier;
     const Asked asked = ask(carrier);
     ASSERT_EQ(asked.end, Asked::End::Unknown);

@@ -71,6 +71,7 @@ public:
         a.afterNotMade = QStringLiteral("此前已登记为未支付");
         return a;
     }
+    void reconnect(const QSqlDatabase& now) override { db_ = [now] { return now; }; }
     std::function<QSqlDatabase()> db_;
 
 private:

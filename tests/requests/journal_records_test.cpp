@@ -80,8 +80,9 @@ TEST_F(JournalRecordsTest, JournalTimesReadTheSameInEitherFormTheDriverHandsThem
 }
 
 // Every party reads back as itself; a text that names no party is an
-// error, never taken for another.
-TEST_F(JournalRecordsTest, EveryPartyReadsBackAsItselfAndAnUnknownOneIsAnError)
+// error, never taken for another, and a row of it reads as a party this
+// program does not know.
+TEST_F(JournalRecordsTest, EveryPartyReadsBackAsItselfAndAnUnknownOneAsUnknown)
 {
     const QList<Party> all = OutsideRequests::parties();
     for (Party p : {Party::QrPayment, Party::EInvoice, Party::VatFile, Party::TaxPrint, Party::TaxRefund})
@@ -101,7 +102,9 @@ TEST_F(JournalRecordsTest, EveryPartyReadsBackAsItselfAndAnUnknownOneIsAnError)
 
     const qint64 id = sent(Party::EInvoice);
     exec("UPDATE 外部请求日志 SET 对方 = '支付宝' WHERE ID = ?", {id});
-    EXPECT_THROW(OutsideRequests::read(db(), id), AppError) << "read as a scan payment";
+    const OutsideRequests::Entry e = OutsideRequests::read(db(), id);
+    EXPECT_EQ(e.request.party, OutsideRequests::UnknownParty) << "never read as a scan payment";
+    EXPECT_EQ(e.partyName, "支付宝");
 }
 
 // The same answer again is the same answer, its numbers compared as the

@@ -1,7 +1,13 @@
 // Every test program starts here: the program's own application object
-// (offscreen), then GoogleTest.
+// (offscreen), the parties the program knows at start (in the programs
+// that link them), then GoogleTest.
 #include "platform/Application.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestHost.h"
+#include "shell/Connection.h"
+#ifdef TOLVANE_TESTS_KNOW_PARTIES
+#include "cashier/RowAdaptors.h"
+#endif
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,6 +24,12 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     Application app(argc, argv);
     OutsideRequests::wordHeldMonths();
+    OutsideRequests::setConnectionNow(&DbConnection);
+#ifdef TOLVANE_TESTS_KNOW_PARTIES
+    // The parties known at start, as the program registers them: what a
+    // test lists does not depend on which party ran first.
+    Cashier::RegisterParties();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
