@@ -882,16 +882,10 @@ bool renewWait(const QSqlDatabase& db, qint64 id, int seconds)
 
 bool listenOn(const QSqlDatabase& db, qint64 id, int seconds)
 {
-    const Run run = thisRun();
-    Sql::Transaction tx(db, Sql::Transaction::Write);
     // Over: due a second ago, past by the database's clock at once.
-    const QDateTime due = serverNow(db).addSecs(seconds > 0 ? seconds : -1);
-    if (Sql::updateRow(db, kTable, {{QStringLiteral("到期时间"), due}},
-                       QStringLiteral("ID = ? AND 状态 = ? AND 进程号 = ? AND 主机 = ?"),
-                       {id, stateText(State::Unknown), run.pid, run.host}) != 1)
-        return false;
-    tx.commit();
-    return true;
+    return Sql::updateRow(db, kTable, {{QStringLiteral("到期时间"), serverNow(db).addSecs(seconds > 0 ? seconds : -1)}},
+                          QStringLiteral("ID = ? AND 状态 = ? AND 进程号 = ? AND 主机 = ?"),
+                          {id, stateText(State::Unknown), thisRun().pid, thisRun().host}) == 1;
 }
 
 qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId)
