@@ -158,6 +158,25 @@ TEST_P(OutsideRoadTest, ALateAnswerIsRecordedAgainstItsRequestOnce)
     }
 }
 
+// 注销 closes the window and the program's connection, and a new login
+// opens another, while the answer is still to come: it is recorded by its
+// order (its invoice) through the connection of the moment, never the one
+// its run went through.
+TEST_P(OutsideRoadTest, ALateAnswerAfterALogOutAndANewLoginIsRecorded)
+{
+    timeOut();
+    ask();
+    ASSERT_EQ(journal(), QStringList({"未知"}));
+    delete form;
+    form = nullptr;
+    CloseDbConnection();
+    ASSERT_TRUE(ConnectDatabase());
+    answerLate(Answer::ok(made()));
+    EXPECT_EQ(paymentsOrInvoices(), 1);
+    EXPECT_EQ(monthsOnIt(), 2);
+    EXPECT_EQ(journal(), QStringList({"已完成"}));
+}
+
 TEST_P(OutsideRoadTest, NoAnswerLeavesTheRequestUnknownUntilTheOperatorSettlesIt)
 {
     timeOut();

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/Clock.h"
+#include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestHost.h"
 #include "shell/Connection.h"
@@ -61,11 +62,18 @@ public:
         r.made.order = QString::fromLatin1(d.bytes);
         return r;
     }
-    OutsideRequests::Apply apply() override { return {}; }
+    OutsideRequests::Apply apply() override
+    {
+        OutsideRequests::Apply a;
+        if (keepFails)
+            a.keep = [](const Entry&) { throw AppError(ErrNo::InvalidUse, QStringLiteral("磁盘已满")); };
+        return a;
+    }
     int matchSeconds() const override { return seconds; }
 
     std::optional<OutsideRequests::Back> back;
     int seconds = 120;
+    bool keepFails = false; // what a made answer keeps cannot be written
 };
 
 class LateListeningTest : public DbTest {
@@ -189,4 +197,27 @@ TEST_F(LateListeningTest, TheListeningIsRenewedWhileItLastsAndEndsAsTheCarrierLe
     }
     hearsNoMore();
     EXPECT_LT(dueAt(id), OutsideRequests::serverNow(db())) << "its listening over, its due time is past";
+}
+
+// A late answer that cannot be written, its window gone: its numbers are
+// kept on its row, listed, and the program says it (nobody else is there
+// to hear it).
+TEST_F(LateListeningTest, ALateAnswerNotWrittenWithItsWindowGoneIsSaidToTheProgram)
+{
+    QList<OutsideRequests::Late> said;
+    OutsideRequests::setUnheard([&said](const OutsideRequests::Late& l) { said << l; });
+    adaptor->keepFails = true;
+    const qint64 id = leftUnknown();
+    window.reset();
+    (*adaptor->back)({true, "T-7", {}});
+    EXPECT_TRUE(eventually([&] { return !said.isEmpty(); }));
+    OutsideRequests::setUnheard({});
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].id, id);
+    ASSERT_TRUE(said[0].error.has_value());
+    EXPECT_TRUE(OutsideRequests::unwrittenText(said[0]).contains("磁盘已满"));
+    const Entry row = OutsideRequests::read(db(), id);
+    EXPECT_EQ(row.state, OutsideRequests::State::Unknown);
+    EXPECT_EQ(row.made.order, "T-7") << "kept on its row";
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), id);
 }
