@@ -17,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "requests/RequestBook.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 #include "cashier/CashierWindowLook.h"
@@ -274,7 +275,7 @@ void WindowRoads::ReadHolders(const QSqlDatabase& db, QList<Receivable>& latest,
     // twice.
     QHash<qint64, qint64> unapplied;
     const QString office = w_.shown_ && !w_.shown_->r.管理处.trimmed().isEmpty() ? w_.shown_->r.管理处.trimmed() : w_.officeCode();
-    for (const OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
+    for (const OutsideRequests::Entry& e : OutsideRequests::madeNotApplied(db, office))
         if (RequestReconciliation::holdsMonths(e)) {
             holders_.insert(e.id, e);
             for (qint64 zjId : e.request.months)

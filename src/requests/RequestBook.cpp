@@ -27,12 +27,14 @@ QList<BookLine> book(const QSqlDatabase& db, const QString& office)
     };
     for (const Entry& e : pending(db, office))
         add(e, BookLine::Kind::Open);
-    for (const Entry& e : unapplied(db, office))
+    for (const Entry& e : madeNotApplied(db, office))
         add(e, e.unapplied ? BookLine::Kind::Unapplied : BookLine::Kind::RecordingLeft);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const BookLine& a, const BookLine& b) { return a.entry.id < b.entry.id; });
     return lines;
 }
+
+QList<Entry> madeNotApplied(const QSqlDatabase& db, const QString& office) { return unapplied(db, office); }
 
 QString kindText(BookLine::Kind k)
 {

@@ -33,6 +33,11 @@ struct BookLine {
 
 // The office's book, oldest first, at the database's now.
 QList<BookLine> book(const QSqlDatabase& db, const QString& office);
+// The requests of the office's book made and not applied (kept unapplied,
+// or left recording by a desk gone), oldest first, without their
+// questions: what holds a payer's months and tickets for every road until
+// it is settled.
+QList<Entry> madeNotApplied(const QSqlDatabase& db, const QString& office);
 
 // The grid's columns and a line's cells in them.
 QStringList bookColumns();
