@@ -622,6 +622,60 @@ TEST(HouseRules, AStepWrittenByAnAdaptorIsSeenHoweverWritten)
     }
 }
 
+// The open requests of an office are listed in one place, the host's book,
+// and an earlier request is found by the host's run: no file outside the
+// host calls the journal's listings or looks for an earlier request itself.
+QStringList listingsOutsideTheHost(const QList<Source>& files, const QSet<QString>& allowed)
+{
+    QStringList found;
+    for (const Source& s : files) {
+        if (s.folder == QLatin1String("requests") || allowed.contains(s.path))
+            continue;
+        for (const QRegularExpression& re : journalCallsIn(s.code, QStringLiteral("pending|unapplied")))
+            found << matches(s, re);
+        found << matches(s, pattern(QStringLiteral(R"(\bHost::earlier\s*\()")));
+    }
+    return found;
+}
+
+TEST(HouseRules, NoFileOutsideTheHostListsOpenRequestsItself)
+{
+    // For now, and only until their dialogs take the book and the run's
+    // earlier request: the tax-control and VAT dialogs' own listings. No
+    // other file joins this list.
+    const QSet<QString> allowedForNow = {
+        QStringLiteral("src/invoicing/VatFileParty.cpp"),         QStringLiteral("src/invoicing/VatInvoicePrintEarlier.cpp"),
+        QStringLiteral("src/invoicing/TaxRefund.cpp"),            QStringLiteral("src/invoicing/TaxStore.cpp"),
+        QStringLiteral("src/invoicing/TaxInvoicePrintJournal.cpp"),
+    };
+    const QStringList found = listingsOutsideTheHost(sources(), allowedForNow);
+    EXPECT_TRUE(found.isEmpty()) << "open requests listed, or an earlier one looked for, outside the host (the book "
+                                    "lists them, Host::run finds the earlier one):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, AListingOutsideTheHostIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"void f() { for (auto& e : OutsideRequests::unapplied(db, office)) {} }", true},
+        {"using namespace OutsideRequests;\nvoid f() { auto l = pending(db, office, {Party::QrPayment}); }", true},
+        {"void f() { auto e = OutsideRequests::Host::earlier(db, *party); }", true},
+        {"void f() { auto l = ApprovalStore::pending(db, post); }", false},
+        {"void f() { if (e.unapplied) {} }", false},
+    };
+    for (const Case& c : cases) {
+        Source s;
+        s.path = QStringLiteral("src/cashier/Planted.cpp");
+        s.folder = QStringLiteral("cashier");
+        s.code = QString::fromUtf8(c.code);
+        EXPECT_EQ(!listingsOutsideTheHost({s}, {}).isEmpty(), c.seen) << c.code;
+    }
+}
+
 // The close question of a window a request is in flight in is the host's:
 // a screen that runs a request does not guard its own close.
 QStringList closeGuardsOfRequestScreens(const QList<Source>& files, const QSet<QString>& allowed = {})
