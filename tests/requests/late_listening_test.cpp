@@ -88,6 +88,7 @@ protected:
     }
     void TearDown() override
     {
+        adaptor->back.reset(); // the carrier lets go: its request is heard no more
         window.reset();
         DbTest::TearDown();
     }
