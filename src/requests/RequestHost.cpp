@@ -29,7 +29,9 @@ public:
     std::optional<Delivery> got;       // the run's delivery
     QList<Delivery> afterRun;          // deliveries beyond the run's, told once it ends
     Exchange::Wait* wait = nullptr;    // the run's wait, while it waits
+    QList<Late>* heard = nullptr;      // heard for a carrier gone (Host::hear): told once all are
 
+    ~Reception();
     void late(const Delivery& d);
 };
 
@@ -47,6 +49,14 @@ QHash<qint64, Kept>& heldLate()
 {
     static QHash<qint64, Kept> held;
     return held;
+}
+
+// The requests a carrier of this program still listens for (a run's, its
+// watch on after the run), by request.
+QHash<qint64, std::weak_ptr<Reception>>& listening()
+{
+    static QHash<qint64, std::weak_ptr<Reception>> ids;
+    return ids;
 }
 
 void tell(const QPointer<QObject>& owner, const LateTold& told, const Late& late)
@@ -86,6 +96,13 @@ Reply readOf(Adaptor& a, const Delivery& d)
 
 } // namespace
 
+Reception::~Reception()
+{
+    auto it = listening().find(id);
+    if (it != listening().end() && it->expired())
+        listening().erase(it);
+}
+
 void Reception::late(const Delivery& d)
 {
     Late l;
@@ -108,6 +125,10 @@ void Reception::late(const Delivery& d)
             l.answered = reply(db, id, From::Party, l.reply, adaptor->apply(), by, Clock::now());
     } catch (const AppError& e) {
         l.error = e;
+    }
+    if (heard) {
+        *heard << l;
+        return;
     }
     auto it = heldLate().find(id);
     if (it != heldLate().end()) {
@@ -411,6 +432,7 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
     reception->by = request.operatorCode;
     reception->owner = owner;
     reception->told = told;
+    listening().insert(run.id, reception);
 
     const Carried carried = carry(owner, *a, *reception, back, request.party);
     run.putOff = carried.putOff;
@@ -498,6 +520,49 @@ Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<
     Again again(db, row, request.operatorCode);
     const auto reception = std::make_shared<Reception>();
     return fly(db, owner, a, told, request, again, reception, Back(reception));
+}
+
+void Host::hear(const QSqlDatabase& db, QWidget* owner, const QString& office, Party party,
+                const std::function<std::shared_ptr<Adaptor>(const Entry&)>& hearing, const LateTold& told)
+{
+    QList<Entry> rows = pending(db, office, {party});
+    rows += refusedOf(db, office, party);
+    QList<Late> heard;
+    for (const Entry& row : rows) {
+        // A run of this program waits for it still: its answer comes that way.
+        std::shared_ptr<Reception> live = listening().value(row.id).lock();
+        if (live && live->db.databaseName() != db.databaseName())
+            live.reset(); // another database's request of that ID
+        if (live && live->running)
+            continue;
+        // A carrier of this program listening for it after its run hears it
+        // now (its watch ends): read, once, by its own adaptor while the
+        // window that asked is there, else by the one `hearing` gives.
+        const bool asker = live && live->owner;
+        const std::shared_ptr<Adaptor> a = asker ? live->adaptor : hearing ? hearing(row) : nullptr;
+        if (!a)
+            continue;
+        std::shared_ptr<Reception> reception = asker ? live : nullptr;
+        if (!reception) {
+            reception = std::make_shared<Reception>();
+            reception->db = db;
+            reception->adaptor = a;
+            reception->id = row.id;
+            reception->party = row.request.party;
+            reception->by = a->request().operatorCode;
+            reception->owner = owner;
+            reception->told = told;
+            reception->running = false;
+        }
+        reception->heard = &heard;
+        (live ? live->adaptor : a)->hear(Back(reception));
+        reception->heard = nullptr;
+    }
+    // Told from here, once every one is written: the window asked for them.
+    const QPointer<QWidget> alive(owner);
+    for (const Late& l : heard)
+        if (told && (!owner || alive))
+            told(l);
 }
 
 HoldLate::HoldLate(qint64 id) : id_(id) { heldLate().insert(id, Kept{}); }
