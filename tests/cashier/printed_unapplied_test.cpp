@@ -404,7 +404,7 @@ TEST_F(PrintedUnappliedTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDial
     QStringList listed;
     form->ShowVatDialog = [&](frm增值税发票打印& d) {
         months = d.Payment.months;
-        d.show(); // lists the files without an outcome, and locates this one's print
+        d.show(); // hears this file's print and locates it at once
         listed = boxes.texts();
         d.Picture1->Command2->click();
     };
@@ -416,7 +416,7 @@ TEST_F(PrintedUnappliedTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDial
         ids << QString::number(m);
     EXPECT_EQ(ids, rows("SELECT ZJ_ID FROM WYZJ ORDER BY ZJ_CNY")) << "the months the file was for";
     ASSERT_FALSE(listed.isEmpty());
-    EXPECT_TRUE(listed[0].startsWith("以下增值税接口文件的开票结果未知")) << listed[0].toStdString();
+    EXPECT_TRUE(listed[0].startsWith("增值税开票软件已回写上次导出的接口文件")) << listed[0].toStdString();
     EXPECT_EQ(paid(), "202405|00000102;202406|00000102");
     EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|0"});
     EXPECT_FALSE(form->Picture4->isVisible());
