@@ -65,9 +65,10 @@ std::optional<QByteArray> FileVatProgram::read(const QString& dir, const QString
     QString found;
     if (const QFileInfo exact(d.filePath(name)); exact.exists() && !exact.isDir())
         found = name;
-    for (QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System); found.isEmpty() && it.hasNext();)
-        if (const QString n = it.nextFileInfo().fileName(); n.compare(name, Qt::CaseInsensitive) == 0)
-            found = n;
+    if (found.isEmpty())
+        for (QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System); found.isEmpty() && it.hasNext();)
+            if (const QString n = it.nextFileInfo().fileName(); n.compare(name, Qt::CaseInsensitive) == 0)
+                found = n;
     if (found.isEmpty())
         return std::nullopt;
     return Files::ReadRegular(d.filePath(found), MaxAnswerBytes);
