@@ -287,7 +287,7 @@ std::shared_ptr<VatFileParty> frm增值税发票打印::建立接口文件(bool 
         ++file.start;
     file.fileNumber = Vat::FileNumber(e.numbering.prefix, file.start);
     file.bytes = Vat::InterfaceFile(invoiceOf(MSFlexGrid1, MSFlexGrid2, Text2, file.fileNumber));
-    file.books = TypeBooks();
+    file.books = VatTypeBooks(BooksOf, Combo1);
     party->prepare(file);
     // Located here while the dialog shows it as the file last exported.
     const QPointer<frm增值税发票打印> self(this);

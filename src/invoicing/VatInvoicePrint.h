@@ -36,6 +36,10 @@ class QPushButton;
 class TicketLocationPanel;
 class VatProgram;
 
+// The books of the VAT ticket type chosen in `types` ("代号 类型"), as
+// `booksOf` gives them; none when none is chosen or they cannot be read.
+QStringList VatTypeBooks(const std::function<QStringList(const QString& typeCode)>& booksOf, const QComboBox* types);
+
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
 // Each file goes out through the request host (OutsideRequests::Host) as a
@@ -131,8 +135,6 @@ private:
     // The request of this invoice's file (its code set as it is named).
     std::shared_ptr<VatFileParty> PartyOfScreen() const;
     QString OfficeCode() const;
-    // The books of the type chosen; none when they cannot be read.
-    QStringList TypeBooks() const;
 
     std::shared_ptr<VatProgram> program_;
     // The file last exported, or the request of an earlier file located.

@@ -63,12 +63,12 @@ std::shared_ptr<VatFileParty> frm增值税发票打印::PartyOfScreen() const
 
 QString frm增值税发票打印::OfficeCode() const { return Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 0, 0); }
 
-QStringList frm增值税发票打印::TypeBooks() const
+QStringList VatTypeBooks(const std::function<QStringList(const QString& typeCode)>& booksOf, const QComboBox* types)
 {
-    if (!BooksOf || Combo1->currentIndex() < 0)
+    if (!booksOf || types->currentIndex() < 0)
         return {};
     try {
-        return BooksOf(Combo1->currentText().section(QLatin1Char(' '), 0, 0));
+        return booksOf(types->currentText().section(QLatin1Char(' '), 0, 0));
     } catch (const std::exception&) {
         return {}; // a late print is then recorded without its book
     }
@@ -122,7 +122,7 @@ void frm增值税发票打印::HearLateResults(bool quiet)
         if (answer.isEmpty() || (row.state != OutsideRequests::State::Refused && (!known || (ours && !idle()))))
             return nullptr;
         if (!heard->books)
-            heard->books = TypeBooks();
+            heard->books = VatTypeBooks(BooksOf, Combo1);
         heard->files.insert(row.id, row.request.code);
         if (row.state == OutsideRequests::State::Refused)
             heard->refused.insert(row.id);
