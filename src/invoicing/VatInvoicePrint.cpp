@@ -490,7 +490,7 @@ void frm增值税发票打印::ManualExport()
     if (asked.toMatch)
         // The operator reads the file's name, not where this machine keeps it.
         Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
-    if (ShowRun(asked, party) && self)
+    if (self && ShowRun(asked, party))
         ManualExport();
 }
 
