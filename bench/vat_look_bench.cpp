@@ -1,12 +1,17 @@
-// The VAT dialog's look at the write-back directory while result files pile
-// up there: 100, 300 and 1,000 result files of earlier invoices. A look runs
-// every second on the window's thread while the dialog is open, so its cost
-// is to stay linear in the files and small.
+// The VAT dialog's look at the write-back directory during a file's wait,
+// while result files of earlier invoices pile up there: 100, 300, 1,000 and
+// 3,000 of them. The look runs every 250 ms on the window's thread while the
+// file waits, so the whole of it is to stay linear in the files and small.
 //
-// VatWriteBackLook: the look that finds nothing new (the usual one).
-// VatWriteBackLookNewResult: the look after one more result came: the
-// change seen, the answer files listed, the new result read (its row's late
-// result taken as the dialog takes it).
+// VatWaitLook: the wait's whole look when nothing came (the usual one): one
+// listing of the directory, compared as a set with the last.
+// VatWaitLookNewResult: the look after one more result of another file came:
+// the change seen, what came worked out, nothing read (not its result).
+// VatWaitLookOwnResult: the look that ends the wait: its own result came,
+// named in another letter case than asked, and is read whole.
+// VatLateResultsInAnotherCase: the late results of every file heard at once,
+// each named in another letter case than asked: one look, each read by the
+// name the look listed.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,67 +25,114 @@ namespace {
 
 QString FileNumber(int i) { return Vat::FileNumber(888, i); }
 
-void Put(const QDir& dir, int i)
+void Put(const QDir& dir, const QString& name, int i)
 {
-    QFile f(dir.filePath(Vat::ResultFileName(FileNumber(i))));
+    QFile f(dir.filePath(name));
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(f.fileName()));
     f.write(FakeVatProgram::ResultLine(FileNumber(i), true, QStringLiteral("00012345")));
 }
 
-// A write-back directory holding result files of earlier invoices.
+// A write-back directory holding result files of earlier invoices, named
+// as the program names them or in upper case.
 struct WriteBack {
     QTemporaryDir tmp;
     QDir dir;
-    explicit WriteBack(int files) : dir(tmp.path())
+    explicit WriteBack(int files, bool upper = false) : dir(tmp.path())
     {
-        for (int i = 1; i <= files; ++i)
-            Put(dir, i);
+        for (int i = 1; i <= files; ++i) {
+            const QString name = Vat::ResultFileName(FileNumber(i));
+            Put(dir, upper ? name.toUpper() : name, i);
+        }
     }
 };
 
+constexpr int kWaiting = 900000; // the file whose wait is looked at
+
 } // namespace
 
-static void VatWriteBackLook(benchmark::State& state)
+static void VatWaitLook(benchmark::State& state)
 {
     const WriteBack wb(int(state.range(0)));
     FileVatProgram program;
-    const QString before = program.resultsSeen(wb.dir.path());
+    ResultLook look(program, wb.dir.path(), FileNumber(kWaiting));
     for (auto _ : state) {
-        const QString seen = program.resultsSeen(wb.dir.path());
-        if (seen != before) {
+        const ResultLook::Seen seen = look.look();
+        if (seen.changed || seen.over) {
             state.SkipWithError("the look saw a change where there was none");
             break;
         }
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(VatWriteBackLook)->Arg(100)->Arg(300)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(VatWaitLook)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Complexity()->Unit(benchmark::kMillisecond);
 
-static void VatWriteBackLookNewResult(benchmark::State& state)
+static void VatWaitLookNewResult(benchmark::State& state)
 {
     const int files = int(state.range(0));
     const WriteBack wb(files);
     FileVatProgram program;
-    QString last = program.resultsSeen(wb.dir.path());
+    ResultLook look(program, wb.dir.path(), FileNumber(kWaiting));
+    const QString another = Vat::ResultFileName(FileNumber(files + 1));
     for (auto _ : state) {
         state.PauseTiming();
-        Put(wb.dir, files + 1);
+        Put(wb.dir, another, files + 1);
         state.ResumeTiming();
-        const QString seen = program.resultsSeen(wb.dir.path());
-        int answered = 0;
-        for (const QString& name : program.answerFiles(wb.dir.path()))
-            answered += Vat::AnsweredFile(name).isEmpty() ? 0 : 1;
-        const auto bytes = program.read(wb.dir.path(), Vat::ResultFileName(FileNumber(files + 1)));
-        if (seen == last || answered != files + 1 || !bytes) {
-            state.SkipWithError("the new result was not seen");
+        const ResultLook::Seen seen = look.look();
+        if (!seen.changed || seen.over) {
+            state.SkipWithError("the new result was not seen, or taken for this file's");
             break;
         }
         state.PauseTiming();
-        QFile::remove(wb.dir.filePath(Vat::ResultFileName(FileNumber(files + 1))));
-        last = program.resultsSeen(wb.dir.path());
+        QFile::remove(wb.dir.filePath(another));
+        look.look();
         state.ResumeTiming();
     }
     state.SetComplexityN(files);
 }
-BENCHMARK(VatWriteBackLookNewResult)->Arg(100)->Arg(300)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(VatWaitLookNewResult)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Complexity()->Unit(benchmark::kMillisecond);
+
+static void VatWaitLookOwnResult(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    const WriteBack wb(files);
+    FileVatProgram program;
+    const QString own = Vat::ResultFileName(FileNumber(kWaiting)).toUpper();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(wb.dir.filePath(own));
+        ResultLook look(program, wb.dir.path(), FileNumber(kWaiting));
+        Put(wb.dir, own, kWaiting);
+        state.ResumeTiming();
+        ResultLook::Seen seen = look.look();
+        if (!seen.over)
+            seen = look.look(); // whole and steady: seen at two looks
+        if (!seen.over || !seen.result) {
+            state.SkipWithError("the file's own result was not read");
+            break;
+        }
+    }
+    state.SetComplexityN(files);
+}
+BENCHMARK(VatWaitLookOwnResult)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Complexity()->Unit(benchmark::kMillisecond);
+
+static void VatLateResultsInAnotherCase(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    const WriteBack wb(files, true);
+    FileVatProgram program;
+    for (auto _ : state) {
+        const AnswerLook look = program.look(wb.dir.path());
+        int read = 0;
+        for (int i = 1; i <= files; ++i) {
+            const QString name = look.named(Vat::ResultFileName(FileNumber(i)));
+            read += !name.isEmpty() && program.read(wb.dir.path(), name) ? 1 : 0;
+        }
+        if (read != files) {
+            state.SkipWithError("a result was not read");
+            break;
+        }
+    }
+    state.SetComplexityN(files);
+}
+BENCHMARK(VatLateResultsInAnotherCase)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Complexity()->Unit(benchmark::kMillisecond);

@@ -60,6 +60,12 @@ QByteArray InterfaceFile(const Invoice& invoice);
 
 inline QString InterfaceFileName(const QString& number) { return number + QStringLiteral(".XML"); }
 inline QString ResultFileName(const QString& number) { return number + QStringLiteral("_开票结果.txt"); }
+// The file number an interface file is named by ("88800000057.XML":
+// "88800000057").
+inline QString FileNumberOf(const QString& interfaceFile)
+{
+    return interfaceFile.endsWith(QStringLiteral(".XML"), Qt::CaseInsensitive) ? interfaceFile.chopped(4) : interfaceFile;
+}
 // The interface file a result file answers ("88800000057_开票结果.txt" in any
 // letter case: "88800000057.XML"); "" for any other file.
 QString AnsweredFile(const QString& resultFileName);

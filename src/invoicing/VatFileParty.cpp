@@ -23,11 +23,6 @@ const QString kNoResult = QStringLiteral("开票软件没有回写开票结果")
 // A result file is read once its first line has ended.
 bool whole(const std::optional<QByteArray>& bytes) { return bytes && bytes->contains("\r\n"); }
 
-QString fileNumberOf(const QString& file)
-{
-    return file.endsWith(QStringLiteral(".XML"), Qt::CaseInsensitive) ? file.chopped(4) : file;
-}
-
 } // namespace
 
 // What the party and the watch of its file share.
@@ -35,9 +30,11 @@ struct VatFileParty::Watched {
     std::shared_ptr<VatProgram> program;
     QString writeBack;
     QString fileNumber;
-    bool ran = false;                // the run is over: what comes is late
-    Came came = Came::Deadline;      // what ended the wait
+    bool over = false; // the run is over: what comes is late
+    Ran ran;           // what the run came to
     std::function<void()> whileWaiting;
+    std::function<bool()> locator; // whether a window is there to locate a print now
+    bool heard = false;            // its result was heard after the run (VatFileParty::hear): the watch ends
 };
 
 namespace {
@@ -50,12 +47,11 @@ namespace {
 // the watch ends.
 class ResultWatch : public QObject {
 public:
-    ResultWatch(const Back& back, std::shared_ptr<VatFileParty::Watched> w, QSet<QString> before)
-        : QObject(QCoreApplication::instance()), back_(back), w_(std::move(w)), before_(std::move(before))
+    ResultWatch(const Back& back, std::shared_ptr<VatFileParty::Watched> w, std::unique_ptr<ResultLook> look)
+        : QObject(QCoreApplication::instance()), back_(back), w_(std::move(w)), look_(std::move(look))
     {
         const QDateTime now = Clock::now();
         start_ = now.addMSecs(-now.time().msec()).addSecs(now.time().msec() >= 500 ? 1 : 0);
-        seen_ = w_->program->resultsSeen(w_->writeBack);
         connect(&timer_, &QTimer::timeout, this, &ResultWatch::look);
         timer_.start(kPollMs);
     }
@@ -66,6 +62,11 @@ private:
         // Never inside another statement's transaction, nor inside a look.
         if (looking_ || Sql::Transaction::anyOpen())
             return;
+        if (w_->heard) {
+            timer_.stop();
+            deleteLater();
+            return;
+        }
         const QPointer<ResultWatch> self(this);
         looking_ = true;
         const bool ended = waitOver_ ? lookLate() : lookInWait();
@@ -80,21 +81,17 @@ private:
 
     bool lookInWait()
     {
-        VatProgram& program = *w_->program;
-        if (w_->ran) {
+        if (w_->over) {
             toLate();
             return false;
         }
-        QSet<QString> come;
-        for (const QString& name : program.answerFiles(w_->writeBack) - before_)
-            if (Vat::EndsWaitFor(name, w_->fileNumber))
-                come.insert(name);
-        const QString name = Vat::ResultFileName(w_->fileNumber);
-        const std::optional<QByteArray> bytes = come.isEmpty() ? std::nullopt : program.read(w_->writeBack, name);
-        if (answer_.over(come, bytes)) {
-            w_->came = bytes ? VatFileParty::Came::Result : VatFileParty::Came::NoResultFile;
-            if (bytes) {
-                back_({true, *bytes, {}});
+        // One listing of the directory a look; what came is worked out only
+        // when it changed.
+        const ResultLook::Seen seen = look_->look();
+        if (seen.over) {
+            w_->ran.came = seen.result ? VatFileParty::Came::Result : VatFileParty::Came::NoResultFile;
+            if (seen.result) {
+                back_({true, *seen.result, {}});
                 return true;
             }
             toLate();
@@ -102,18 +99,14 @@ private:
             return false;
         }
         if (start_.secsTo(Clock::now()) > VatFileParty::WaitSeconds) {
-            w_->came = VatFileParty::Came::Deadline;
+            w_->ran.came = VatFileParty::Came::Deadline;
             toLate();
             back_({false, {}, kNoResult});
             return false;
         }
         // The other files' late results, as they come.
-        QString seen = program.resultsSeen(w_->writeBack);
-        if (seen != seen_) {
-            seen_ = std::move(seen);
-            if (w_->whileWaiting)
-                w_->whileWaiting();
-        }
+        if (seen.changed && w_->whileWaiting)
+            w_->whileWaiting();
         return false;
     }
 
@@ -136,10 +129,8 @@ private:
 
     Back back_;
     std::shared_ptr<VatFileParty::Watched> w_;
-    QSet<QString> before_;
+    std::unique_ptr<ResultLook> look_;
     QDateTime start_;
-    QString seen_;
-    Vat::AnswerWatch answer_;
     QTimer timer_;
     bool waitOver_ = false;
     bool looking_ = false;
@@ -180,30 +171,33 @@ void VatFileParty::prepare(const File& file)
     watched_->fileNumber = file.fileNumber;
 }
 
+void VatFileParty::locatedBy(std::function<bool()> there) { watched_->locator = std::move(there); }
+
 void VatFileParty::whileWaiting(std::function<void()> look) { watched_->whileWaiting = std::move(look); }
 
-void VatFileParty::ran()
+void VatFileParty::runEnded()
 {
-    watched_->ran = true;
+    watched_->over = true;
     watched_->whileWaiting = nullptr;
 }
 
-VatFileParty::Came VatFileParty::came() const { return watched_->came; }
+const VatFileParty::Ran& VatFileParty::ran() const { return watched_->ran; }
 
 Sending VatFileParty::send(const Back& back)
 {
-    runId_ = back.requestId();
+    watched_->ran.id = back.requestId();
     // A file that lay there before the hand-over is not its answer.
-    const QSet<QString> before = file_.manual ? QSet<QString>() : program_->answerFiles(file_.writeBack);
-    error_ = program_->handOver(QDir(file_.dir).filePath(request_.code), file_.bytes);
-    if (!error_.isEmpty())
+    std::unique_ptr<ResultLook> look =
+        file_.manual ? nullptr : std::make_unique<ResultLook>(*program_, file_.writeBack, file_.fileNumber);
+    watched_->ran.error = program_->handOver(QDir(file_.dir).filePath(request_.code), file_.bytes);
+    if (!watched_->ran.error.isEmpty())
         return {false, QStringLiteral("接口文件未能写入"), false};
     if (file_.manual) {
         // The operator imports it by hand and says what became of it.
         back({true, {}, {}});
         return {true, {}, true};
     }
-    new ResultWatch(back, watched_, before);
+    new ResultWatch(back, watched_, std::move(look));
     return {};
 }
 
@@ -221,7 +215,7 @@ Reply VatFileParty::read(const Delivery& d)
     const Vat::Result result = Vat::ParseResult(d.bytes);
     if (result.kind == Vat::Result::Failed) {
         r.said = Said::NotMade;
-        r.outcome = watched_->ran ? QStringLiteral("开票软件回写：开票失败") : QStringLiteral("开票失败");
+        r.outcome = watched_->over ? QStringLiteral("开票软件回写：开票失败") : QStringLiteral("开票失败");
         return r;
     }
     // Located by the dialog, or else recorded as printed and not collected,
@@ -235,7 +229,7 @@ Reply VatFileParty::read(const Delivery& d)
         // the same file is what the program made too: kept beside it.
         if (row.state == State::Done && row.made.number == result.number)
             return {};
-        refusedBefore_ = row.state == State::Refused;
+        watched_->ran.refusedBefore = row.state == State::Refused;
         r.made.book = VatStore::bookOfPrinted(db_, result.number, file_.books);
         r.outcome = unappliedOutcome(ticketText(r.made.book, result.number),
                                      row.state == State::Refused ? QStringLiteral("此前已登记为未开出")
@@ -259,16 +253,29 @@ Apply VatFileParty::apply()
     return a;
 }
 
+void VatFileParty::hear(const Back& back)
+{
+    runEnded();
+    // By the name a look listed it under; this party's own file, whose watch
+    // may still look for it, by its own name.
+    const auto bytes =
+        program_->read(file_.writeBack, file_.answer.isEmpty() ? Vat::ResultFileName(file_.fileNumber) : file_.answer);
+    if (!whole(bytes))
+        return;
+    watched_->heard = true;
+    back({true, *bytes, {}});
+}
+
 bool VatFileParty::matchedFirst(const Reply& r) const
 {
-    return r.said == Said::Made && (file_.manual || (!refusedBefore_ && locator_ && locator_()));
+    return r.said == Said::Made && (file_.manual || (!watched_->ran.refusedBefore && watched_->locator && watched_->locator()));
 }
 
 QString VatFileParty::unmatched(const Entry& row, const Reply& r)
 {
     // A later export must not take this file's name: its late answer would
     // be read as the answer to another invoice.
-    if (row.id == runId_)
+    if (row.id == watched_->ran.id)
         passNumber();
     // Cancelled with the program's print read and not located: the file is
     // settled by that result before the payment goes again.
@@ -281,58 +288,4 @@ void VatFileParty::passNumber()
 {
     if (!file_.fileNumber.isEmpty())
         VatStore::passFileNumber(db_, request_.office, file_.start);
-}
-
-QList<Entry> VatFileParty::unknownFiles(const QSqlDatabase& db, const QString& office)
-{
-    return office.isEmpty() ? QList<Entry>() : pending(db, office, {Party::VatFile});
-}
-
-std::optional<Vat::Result> VatFileParty::resultOf(VatProgram& program, const QString& writeBack, const QString& file)
-{
-    const auto bytes = program.read(writeBack, Vat::ResultFileName(fileNumberOf(file)));
-    if (!whole(bytes))
-        return std::nullopt;
-    return Vat::ParseResult(*bytes);
-}
-
-QSet<QString> VatFileParty::othersResults(const QSqlDatabase& db, const VatFileParty& a)
-{
-    QSet<QString> keep;
-    for (const Entry& row : unknownFiles(db, a.request_.office))
-        if (!a.same(row))
-            keep.insert(Vat::ResultFileName(fileNumberOf(row.request.code)));
-    return keep;
-}
-
-void VatFileParty::takeLateResults(const QSqlDatabase& db, VatProgram& program, const QString& writeBack,
-                                   const VatFileParty& mine, bool paymentKnown, qint64 skip,
-                                   const std::function<QStringList()>& books, QStringList& told)
-{
-    const QString office = mine.request_.office;
-    if (writeBack.isEmpty() || office.isEmpty())
-        return;
-    QStringList files;
-    for (const QString& name : program.answerFiles(writeBack))
-        if (const QString file = Vat::AnsweredFile(name); !file.isEmpty())
-            files << file;
-    if (files.isEmpty())
-        return;
-    std::optional<QStringList> typeBooks;
-    for (const Entry& row : VatStore::filesAwaitingResult(db, office, files)) {
-        // This payment's file whose outcome is not known is settled as the
-        // operator's next export settles it, never taken for another's.
-        if (row.state != State::Refused && (row.id == skip || !paymentKnown || mine.same(row)))
-            continue;
-        const std::optional<Vat::Result> result = resultOf(program, writeBack, row.request.code);
-        if (!result)
-            continue;
-        // The books of the type, where the printed number is looked for.
-        if (result->kind == Vat::Result::Printed && !typeBooks)
-            typeBooks = books ? books() : QStringList();
-        const EndResult ended = VatStore::recordLateResult(db, row, *result, typeBooks.value_or(QStringList()),
-                                                           mine.request_.operatorCode, Clock::now());
-        if (ended.ended == Ended::Moved && result->kind == Vat::Result::Printed)
-            told << Vat::LateUnappliedText(row.request.code, result->number, row.state == State::Refused);
-    }
 }

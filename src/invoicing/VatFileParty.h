@@ -37,6 +37,7 @@ public:
         QByteArray bytes;  // the interface file
         bool manual = false;
         QStringList books; // the ticket type's books, where a print is looked for
+        QString answer;    // heard after its watch is gone: its result file's name as a look listed it
     };
     // What ended the file's wait.
     enum class Came { Result, NoResultFile, Deadline };
@@ -62,51 +63,37 @@ public:
     OutsideRequests::Apply apply() override;
     void reconnect(const QSqlDatabase& now) override { db_ = now; }
     bool matchedFirst(const OutsideRequests::Reply& r) const override;
+    // Its watch gone (the program that exported it ended): the result the
+    // program left for it (File::answer), read once whole.
+    void hear(const OutsideRequests::Back& back) override;
 
     // The file this request hands over (before Host::run): its name is the
     // request's code.
     void prepare(const File& file);
     // Whether a window is there to locate a print of this file now.
-    void locatedBy(std::function<bool()> there) { locator_ = std::move(there); }
+    void locatedBy(std::function<bool()> there);
     // Called during the file's wait when the write-back directory changed
     // (the late results of other files lie there).
     void whileWaiting(std::function<void()> look);
     // The run ended (whatever its end): what comes now is late.
-    void ran();
-    // What ended the wait, and why the file was not written.
-    Came came() const;
-    QString error() const { return error_; }
-    // The print last read came after the file was found not printed: it is
-    // recorded, never located.
-    bool refusedBefore() const { return refusedBefore_; }
+    void runEnded();
+    // What this request's run came to: its journal row (0 before it is
+    // sent), what ended its wait, why the file was not written, and whether
+    // the print last read came after the file was found not printed (it is
+    // recorded then, never located).
+    struct Ran {
+        qint64 id = 0;
+        Came came = Came::Deadline;
+        QString error;
+        bool refusedBefore = false;
+    };
+    const Ran& ran() const;
     const File& file() const { return file_; }
-    // The journal's ID of the file this request sent (0 before).
-    qint64 runId() const { return runId_; }
-    QString fileNumber() const { return file_.fileNumber; }
     // A print handed to the dialog to locate, left without being located:
     // what its row says, and this request's own file passes its name.
     QString unmatched(const OutsideRequests::Entry& row, const OutsideRequests::Reply& r) override;
     // The file's name passed (its wait went without a result).
     void passNumber();
-
-    // ---- the office's other files ----
-    // The office's files whose outcome is not known now, oldest first.
-    static QList<OutsideRequests::Entry> unknownFiles(const QSqlDatabase& db, const QString& office);
-    // The result the program wrote for a file, once whole; none while there
-    // is none.
-    static std::optional<Vat::Result> resultOf(VatProgram& program, const QString& writeBack, const QString& file);
-    // The result files of the office's unknown files of other payments than
-    // `a`'s: kept when the directory is cleared.
-    static QSet<QString> othersResults(const QSqlDatabase& db, const VatFileParty& a);
-    // The late results lying in writeBack of the office's files refused or
-    // whose outcome is not known, recorded (VatStore::recordLateResult);
-    // those of `mine`'s payment that are unknown are left to be settled
-    // before it goes (all of them when mine names no payment), and the file
-    // `skip`. What the operator is told of them is added to `told`. Throws
-    // AppError.
-    static void takeLateResults(const QSqlDatabase& db, VatProgram& program, const QString& writeBack,
-                                const VatFileParty& mine, bool paymentKnown, qint64 skip,
-                                const std::function<QStringList()>& books, QStringList& told);
 
     // What the party and its file's watch share.
     struct Watched;
@@ -118,8 +105,4 @@ private:
     std::shared_ptr<VatProgram> program_;
     File file_;
     std::shared_ptr<Watched> watched_;
-    std::function<bool()> locator_;
-    QString error_;
-    qint64 runId_ = 0;
-    bool refusedBefore_ = false; // the file a print read was for was found not printed
 };

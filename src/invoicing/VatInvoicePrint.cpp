@@ -58,6 +58,33 @@ bool writeProgramFile(const QString& name, const QByteArray& bytes)
     return false;
 }
 
+// The office's name, as the caller tagged the buyer grid ("code name").
+QString officeName(const QObject* buyer) { return Ui::tag(buyer).section(QLatin1Char(' '), 1, 1); }
+
+QList<Vat::Line> linesOf(const FlexGrid* grid)
+{
+    QList<Vat::Line> out;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        const auto t = [&](int c) { return grid->TextMatrix(r, c); };
+        out << Vat::Line{t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8)};
+    }
+    return out;
+}
+
+// The invoice as the screen holds it (its lines, its buyer, the goods-code
+// version), under the file number given.
+Vat::Invoice invoiceOf(const FlexGrid* lines, const FlexGrid* buyer, const QLineEdit* version, const QString& fileNumber)
+{
+    Vat::Invoice invoice;
+    invoice.fileNumber = fileNumber;
+    for (int r = 1; r <= 5; ++r)
+        invoice.buyer[r - 1] = buyer->TextMatrix(r, 1);
+    invoice.userName = LoginState.UserName.trimmed();
+    invoice.goodsVersion = version->text();
+    invoice.lines = linesOf(lines);
+    return invoice;
+}
+
 } // namespace
 
 frm增值税发票打印::frm增值税发票打印(QWidget* parent, std::shared_ptr<VatProgram> program)
@@ -138,27 +165,6 @@ void frm增值税发票打印::Form_Load()
     }
 }
 
-void frm增值税发票打印::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // The lines' item names show whole.
-    WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()), {1}, 1);
-    // On opening, once: the late results lying in the write-back directory,
-    // then the office's files whose outcome is still not known.
-    if (!listed_) {
-        listed_ = true;
-        const QPointer<frm增值税发票打印> self(this);
-        const QString writeBack = OfficeWriteBack();
-        if (!writeBack.isEmpty())
-            TakeLateResults(writeBack);
-        if (!self)
-            return;
-        ListUnknownFiles();
-        if (self && !writeBack.isEmpty() && Command1->isEnabled())
-            TakeOwnLateResult(writeBack);
-    }
-}
-
 void frm增值税发票打印::票据类型列表()
 {
     QList<TicketStock::TicketType> types;
@@ -208,42 +214,10 @@ void frm增值税发票打印::Command8_Click()
     writeProgramFile(kVersionFile, Vat::OneLineFile(Text2->text()));
 }
 
-QString frm增值税发票打印::OfficeCode() const
-{
-    return Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 0, 0);
-}
-
-QString frm增值税发票打印::OfficeName() const
-{
-    return Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 1, 1);
-}
-
-QList<Vat::Line> frm增值税发票打印::Lines() const
-{
-    QList<Vat::Line> out;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-        const auto t = [&](int c) { return MSFlexGrid1->TextMatrix(r, c); };
-        out << Vat::Line{t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8)};
-    }
-    return out;
-}
-
 void frm增值税发票打印::SetExportButtons(bool on)
 {
     Command1->setEnabled(on);
     Command5->setEnabled(on);
-}
-
-Vat::Invoice frm增值税发票打印::InvoiceOfScreen(const QString& fileNumber) const
-{
-    Vat::Invoice invoice;
-    invoice.fileNumber = fileNumber;
-    for (int r = 1; r <= 5; ++r)
-        invoice.buyer[r - 1] = MSFlexGrid2->TextMatrix(r, 1);
-    invoice.userName = LoginState.UserName.trimmed();
-    invoice.goodsVersion = Text2->text();
-    invoice.lines = Lines();
-    return invoice;
 }
 
 std::optional<frm增值税发票打印::Export> frm增值税发票打印::PrepareExport(bool manual)
@@ -257,7 +231,7 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
     const QString cfg = InterfaceDirs::fileName(code);
     bool present = false;
     if (!cfg.isEmpty()) {
-        e.dirs = InterfaceDirs::read(ProgramFolder(), code, OfficeName());
+        e.dirs = InterfaceDirs::read(ProgramFolder(), code, officeName(MSFlexGrid2));
         present = QFileInfo(programFile(cfg)).isFile();
     }
     if (!present) {
@@ -282,12 +256,13 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
         return std::nullopt;
     }
     e.numbering = *numbering;
-    const QString goods = Vat::GoodsCodeRefusal(Lines());
+    const QString goods = Vat::GoodsCodeRefusal(linesOf(MSFlexGrid1));
     if (!goods.isEmpty()) {
         MsgBox::show(goods);
         return std::nullopt;
     }
-    const QString encoding = Vat::EncodingRefusal(InvoiceOfScreen(Vat::FileNumber(e.numbering.prefix, e.numbering.start)));
+    const QString encoding = Vat::EncodingRefusal(
+        invoiceOf(MSFlexGrid1, MSFlexGrid2, Text2, Vat::FileNumber(e.numbering.prefix, e.numbering.start)));
     if (!encoding.isEmpty()) {
         MsgBox::show(encoding);
         return std::nullopt;
@@ -311,8 +286,8 @@ std::shared_ptr<VatFileParty> frm增值税发票打印::建立接口文件(bool 
     while (used.contains(Vat::InterfaceFileName(Vat::FileNumber(e.numbering.prefix, file.start))))
         ++file.start;
     file.fileNumber = Vat::FileNumber(e.numbering.prefix, file.start);
-    file.bytes = Vat::InterfaceFile(InvoiceOfScreen(file.fileNumber));
-    file.books = TypeBooks();
+    file.bytes = Vat::InterfaceFile(invoiceOf(MSFlexGrid1, MSFlexGrid2, Text2, file.fileNumber));
+    file.books = VatTypeBooks(BooksOf, Combo1);
     party->prepare(file);
     // Located here while the dialog shows it as the file last exported.
     const QPointer<frm增值税发票打印> self(this);
@@ -328,16 +303,21 @@ void frm增值税发票打印::Command1_Click()
     if (!e)
         return;
     const QString writeBack = e->dirs[1].trimmed();
-    TakeLateResults(writeBack);
-    std::shared_ptr<VatFileParty> party = PartyOfScreen();
-    if (!SettleEarlierExport(party, writeBack))
+    const QPointer<frm增值税发票打印> self(this);
+    // What the program left for earlier files first: this payment's print is
+    // located before anything is exported again.
+    HearLateResults();
+    if (!self || matched_.open())
         return;
     SetExportButtons(false);
     Command3->setEnabled(false);
-    QString error = program_->clearExchangeFiles(writeBack, VatFileParty::othersResults(DbConnection(), *party));
-    if (error.isEmpty())
+    QString error;
+    std::shared_ptr<VatFileParty> party;
+    if (Trap([&] { error = program_->clearExchangeFiles(writeBack, VatStore::unknownResults(DbConnection(), OfficeCode())); },
+             ReportNumberBlank) &&
+        error.isEmpty())
         party = 建立接口文件(false, *e);
-    if (!error.isEmpty() || !party) {
+    if (!party) {
         if (!error.isEmpty())
             MsgBox::show(error);
         SetExportButtons(true);
@@ -345,13 +325,14 @@ void frm增值税发票打印::Command1_Click()
         return;
     }
     party_ = party;
-    const QPointer<frm增值税发票打印> self(this);
-    // Other files' late results are taken as they come during the wait.
-    party->whileWaiting([self, writeBack] {
+    // Other files' late results are heard as they come during the wait.
+    party->whileWaiting([self] {
         if (self && self->waiting_)
-            self->TakeLateResults(writeBack, true);
+            self->HearLateResults(true);
     });
-    Label1[3]->setText(QStringLiteral("自动导入，导入文件：") + Vat::InterfaceFileName(party->fileNumber()));
+    const QString shown = Label1[3]->text();
+    const bool noted = Label1[7]->isVisible();
+    Label1[3]->setText(QStringLiteral("自动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
     Label1[7]->show();
     OutsideRequests::Asked asked;
     waiting_ = true;
@@ -361,91 +342,109 @@ void frm增值税发票打印::Command1_Click()
                 self->Told(late);
         });
     }, ReportNumberBlank);
-    party->ran();
+    party->runEnded();
     using End = OutsideRequests::Asked::End;
     const bool silent = asked.end == End::Unknown || asked.end == End::Left ||
                         (asked.end == End::Answered && asked.reply.said == OutsideRequests::Said::Nothing &&
-                         party->came() == VatFileParty::Came::Deadline);
+                         party->ran().came == VatFileParty::Came::Deadline);
     // Without a result the file's name is passed, the dialog there or not.
     if (run && silent)
         Trap([&] { party->passNumber(); }, ReportNumberBlank);
     if (!self)
         return;
     waiting_ = false;
-    closesPutOff_ += asked.putOff;
     if (run && asked.end == End::Left) {
         // The dialog closes, or the program quits: the program may print it
-        // yet, and its late result is still recorded.
+        // yet, and its late result is still recorded. The windows under it
+        // whose close was put off close now.
         QDialog::reject();
-        if (!inExec_)
-            CloseWhatWasPutOff();
+        Exchange::closeWindows(asked.putOff);
         return;
+    }
+    if (run && asked.end == End::EarlierFirst) {
+        // Nothing went: the labels say what they said.
+        Label1[3]->setText(shown);
+        Label1[7]->setVisible(noted);
     }
     if (!run) {
         SetExportButtons(true);
         Command3->setEnabled(true);
         return;
     }
-    TakeLateResults(writeBack);
-    if (self)
-        ShowBatchRun(asked);
+    HearLateResults();
+    if (self && ShowRun(asked, party))
+        Command1_Click();
 }
 
-void frm增值税发票打印::ShowBatchRun(const OutsideRequests::Asked& asked)
+bool frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<VatFileParty>& party)
 {
     using End = OutsideRequests::Asked::End;
     using OutsideRequests::Said;
     if (asked.end == End::Answered && asked.toMatch) {
         matched_ = asked.matched;
-        Picture1->Locate(asked.reply.made.number);
-        return;
+        if (party->file().manual)
+            Picture1->OpenForManualExport();
+        else
+            Picture1->Locate(asked.reply.made.number);
+        return false;
     }
     SetExportButtons(true);
     Command3->setEnabled(true);
     if (asked.end == End::EarlierFirst) {
-        MsgBox::show(OutsideRequests::earlierFirstText(*asked.earlier));
-    } else if (asked.end == End::Refused || asked.end == End::NotSent) {
-        MsgBox::show(asked.refused ? asked.refused->text : party_->error());
+        // An earlier file of this payment has no outcome: what the program's
+        // records say of it comes first. Printed, it is located here (its
+        // result, had the program left one, was heard before this).
+        const QSqlDatabase db = DbConnection();
+        const VatStore::Entry& row = *asked.earlier;
+        switch (MsgBox::show(Vat::UnknownQuestion(row.request.code), MsgBox::YesNoCancel)) {
+        case MsgBox::Yes: {
+            OutsideRequests::Matched found;
+            if (!Trap([&] { found = OutsideRequests::Host::match(db, this, party, row, OutsideRequests::From::Operator); },
+                      ReportNumberBlank))
+                return false;
+            if (!found)
+                return true; // settled at another desk meanwhile
+            party_ = party;
+            matched_ = found;
+            SetExportButtons(false);
+            Picture1->OpenForHandLocation();
+            return false;
+        }
+        case MsgBox::No:
+            return Trap([&] {
+                OutsideRequests::Host::found(db, *party, row, Said::NotMade, QStringLiteral("开票软件的记录中未开出"),
+                                             Clock::now());
+            }, ReportNumberBlank);
+        default:
+            return false;
+        }
+    }
+    if (asked.end == End::Refused || asked.end == End::NotSent) {
+        MsgBox::show(asked.refused ? asked.refused->text : party->ran().error);
     } else if (asked.error) {
         ReportNumberBlank(*asked.error);
+    } else if (party->file().manual) {
+        MsgBox::show(party->ran().error);
     } else if (asked.end == End::Answered && asked.reply.said == Said::NotMade) {
         Command3->setEnabled(false);
         MsgBox::show(QStringLiteral("批量导出失败"));
-    } else if (asked.end == End::Answered && party_->came() == VatFileParty::Came::NoResultFile) {
+    } else if (asked.end == End::Answered && party->ran().came == VatFileParty::Came::NoResultFile) {
         // Located by hand, the ticket answers this file still; exported
         // again, the file is settled first; cancelled, it stays unknown.
         Trap([&] {
-            matched_ = OutsideRequests::Host::match(DbConnection(), this, party_, asked.answered.end.entry,
+            matched_ = OutsideRequests::Host::match(DbConnection(), this, party, asked.answered.end.entry,
                                                     OutsideRequests::From::Operator);
         }, ReportNumberBlank);
         Picture1->OpenForHandLocation();
-        MsgBox::show(Vat::NoResultFileText(Vat::ResultFileName(party_->fileNumber())));
+        MsgBox::show(Vat::NoResultFileText(Vat::ResultFileName(party->file().fileNumber)));
     } else {
         // No answer is not a refusal: the program may print it yet. The file
         // stays the one to settle before anything is exported again; its
         // result coming while this is said is located once it is read.
         const OutsideRequests::HoldLate hold(asked.id);
-        MsgBox::show(Vat::UnknownText(WaitSeconds));
+        MsgBox::show(Vat::UnknownText(VatFileParty::WaitSeconds));
     }
-}
-
-void frm增值税发票打印::CloseWhatWasPutOff()
-{
-    const QList<QPointer<QWidget>> windows = std::exchange(closesPutOff_, {});
-    Exchange::closeWindows(windows);
-}
-
-int frm增值税发票打印::exec()
-{
-    inExec_ = true;
-    const QPointer<frm增值税发票打印> self(this);
-    const int r = QDialog::exec();
-    if (!self)
-        return r;
-    inExec_ = false;
-    // The run has ended: the windows under it may close now.
-    CloseWhatWasPutOff();
-    return r;
+    return false;
 }
 
 void frm增值税发票打印::LocationFailed()
@@ -462,15 +461,15 @@ void frm增值税发票打印::ManualExport()
     const auto e = PrepareExport(true);
     if (!e)
         return;
-    const QString writeBack = e->dirs[1].trimmed();
-    TakeLateResults(writeBack);
-    std::shared_ptr<VatFileParty> party = PartyOfScreen();
-    if (!SettleEarlierExport(party, writeBack))
+    const QPointer<frm增值税发票打印> self(this);
+    HearLateResults();
+    if (!self || matched_.open())
         return;
     const QString dir = e->dirs[3].trimmed();
     QString error = program_->makeDirectory(dir);
     if (error.isEmpty())
-        error = program_->clearExchangeFiles(dir, VatFileParty::othersResults(DbConnection(), *party));
+        Trap([&] { error = program_->clearExchangeFiles(dir, VatStore::unknownResults(DbConnection(), OfficeCode())); },
+             ReportNumberBlank);
     if (!error.isEmpty()) {
         MsgBox::show(error);
         return;
@@ -478,29 +477,21 @@ void frm增值税发票打印::ManualExport()
     SetExportButtons(false);
     Command3->setEnabled(false);
     Picture1->Command2->setEnabled(false);
-    party = 建立接口文件(true, *e);
+    const std::shared_ptr<VatFileParty> party = 建立接口文件(true, *e);
     OutsideRequests::Asked asked;
-    if (party) {
-        party_ = party;
-        // The operator imports it and says what became of it.
-        if (!Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank))
-            party.reset();
-        else if (!asked.toMatch)
-            MsgBox::show(asked.earlier   ? OutsideRequests::earlierFirstText(*asked.earlier)
-                         : asked.refused ? asked.refused->text
-                         : asked.error   ? asked.error->description()
-                                         : party->error());
-    }
-    if (!party || !asked.toMatch) {
+    // The operator imports it and says what became of it.
+    if (!party || !Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank)) {
         SetExportButtons(true);
         Command3->setEnabled(true);
         return;
     }
-    party->ran();
-    matched_ = asked.matched;
-    // The operator reads the file's name, not where this machine keeps it.
-    Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->fileNumber()));
-    Picture1->OpenForManualExport();
+    party_ = party;
+    party->runEnded();
+    if (asked.toMatch)
+        // The operator reads the file's name, not where this machine keeps it.
+        Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
+    if (self && ShowRun(asked, party))
+        ManualExport();
 }
 
 void frm增值税发票打印::Command7_Click()
@@ -515,11 +506,6 @@ void frm增值税发票打印::Command7_Click()
     Picture1->hide();
     SetExportButtons(true);
     Command3->setEnabled(true);
-}
-
-void frm增值税发票打印::done(int r)
-{
-    QDialog::done(r);
 }
 
 // ---- location, voiding, completion ----
@@ -554,7 +540,7 @@ void frm增值税发票打印::Command2_Click()
     // The start number moves past this dialog's own file; an earlier file
     // located had its name passed already.
     const std::optional<qint32> startRead =
-        matched_.id() == party_->runId() ? std::optional<qint32>(party_->file().start) : std::nullopt;
+        matched_.id() == party_->ran().id ? std::optional<qint32>(party_->file().start) : std::nullopt;
     if (!Trap([&] {
             done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, located->id, matched_,
                                       cashier);

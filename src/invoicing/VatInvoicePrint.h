@@ -36,6 +36,10 @@ class QPushButton;
 class TicketLocationPanel;
 class VatProgram;
 
+// The books of the VAT ticket type chosen in `types` ("代号 类型"), as
+// `booksOf` gives them; none when none is chosen or they cannot be read.
+QStringList VatTypeBooks(const std::function<QStringList(const QString& typeCode)>& booksOf, const QComboBox* types);
+
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
 // Each file goes out through the request host (OutsideRequests::Host) as a
@@ -88,14 +92,7 @@ public:
     void 票据类型列表();
     void LoadVatTicketBooks();
 
-    static constexpr int WaitSeconds = VatFileParty::WaitSeconds;
-
-    // Runs the dialog; a close of a window under it that the operator
-    // insisted on during a wait is carried out once the run has ended.
-    int exec() override;
-
 protected:
-    void done(int r) override;
     // The lines as the caller filled them: 规格型号 is as wide as its longest.
     // On first showing, the late results and the files without an outcome.
     void showEvent(QShowEvent* event) override;
@@ -119,45 +116,25 @@ private:
     // The file of this invoice, named and prepared for the host; none after
     // telling why not.
     std::shared_ptr<VatFileParty> 建立接口文件(bool manual, const Export& e);
-    // What the batch file's run came to, shown (the dialog still there).
-    void ShowBatchRun(const OutsideRequests::Asked& asked);
+    // What the file's run came to, shown (the dialog still there). An
+    // earlier file of the same payment without an outcome (the host's
+    // Asked::End::EarlierFirst) is settled first as the operator finds it in
+    // the program's records: located, or recorded not printed and this
+    // file exported then (true).
+    bool ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<VatFileParty>& party);
     void SetExportButtons(bool on);
     // ---- the other files (VatInvoicePrintEarlier.cpp) ----
-    // Before a new export: an earlier file of the same payment whose outcome
-    // is unknown is settled first (its late result read, or the operator's
-    // finding in the program's records); false when nothing is to be
-    // exported now.
-    bool SettleEarlierExport(const std::shared_ptr<VatFileParty>& party, const QString& writeBack);
-    // The program's late results lying in the write-back directory of the
-    // office's other files (VatFileParty::takeLateResults), the operator
-    // told. quiet: a database failure is not shown (the next look tries
-    // again).
-    void TakeLateResults(const QString& writeBack, bool quiet = false);
-    // As the dialog opens: the late result of this payment's file whose
-    // outcome is not known, located at once.
-    void TakeOwnLateResult(const QString& writeBack);
+    // The late results of the office's files whose watch is gone, as they
+    // lie in the write-back directory (one look), heard through the host:
+    // this payment's print located while nothing else is in hand, another's
+    // recorded and the operator told. quiet: a database failure is not
+    // shown (the next look tries again).
+    void HearLateResults(bool quiet = false);
     // A late answer to the file last exported, told by the host.
     void Told(const OutsideRequests::Late& late);
-    void ListUnknownFiles();
-    // The file located for is `file` (an earlier file of party's payment,
-    // or one answered late): the exports wait until it is completed or
-    // cancelled.
-    void Locating(const std::shared_ptr<VatFileParty>& party, const OutsideRequests::Matched& file);
-    // The closes put off during a wait, carried out now.
-    void CloseWhatWasPutOff();
     // The request of this invoice's file (its code set as it is named).
     std::shared_ptr<VatFileParty> PartyOfScreen() const;
-    // True when the caller named the payment (its months or its amount).
-    bool PaymentKnown() const;
-    // The write-back directory of the office's configuration, "" without one.
-    QString OfficeWriteBack() const;
     QString OfficeCode() const;
-    QString OfficeName() const;
-    QList<Vat::Line> Lines() const;
-    // The invoice as the screen holds it, under the file number given.
-    Vat::Invoice InvoiceOfScreen(const QString& fileNumber) const;
-    // The books of the type chosen; none when they cannot be read.
-    QStringList TypeBooks() const;
 
     std::shared_ptr<VatProgram> program_;
     // The file last exported, or the request of an earlier file located.
@@ -165,8 +142,7 @@ private:
     // The file being located: the host's until it is completed or left
     // (left unknown as the dialog goes without completing it).
     OutsideRequests::Matched matched_;
-    QList<QPointer<QWidget>> closesPutOff_; // windows under it closed during a wait
     bool waiting_ = false;
-    bool inExec_ = false;
     bool listed_ = false;
 };
+

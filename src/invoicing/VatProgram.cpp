@@ -39,40 +39,63 @@ QString FileVatProgram::handOver(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-QSet<QString> FileVatProgram::answerFiles(const QString& dir)
+void AnswerLook::add(const QString& name, qint64 size)
 {
-    QSet<QString> out;
-    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (Vat::IsAnswerFile(name))
-            out.insert(name);
-    return out;
+    files_.insert(name, size);
+    folded_.insert(name.toCaseFolded(), name);
 }
 
-QString FileVatProgram::resultsSeen(const QString& dir)
+AnswerLook FileVatProgram::look(const QString& dir)
 {
-    QStringList seen;
+    AnswerLook seen;
     QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         const QFileInfo f = it.nextFileInfo();
-        if (!Vat::AnsweredFile(f.fileName()).isEmpty())
-            seen << f.fileName() + QLatin1Char(':') + QString::number(f.isFile() ? f.size() : -1);
+        if (const QString name = f.fileName(); Vat::IsAnswerFile(name))
+            seen.add(name, f.isFile() ? f.size() : -1);
     }
-    seen.sort();
-    return seen.join(QLatin1Char(';'));
+    return seen;
 }
 
 std::optional<QByteArray> FileVatProgram::read(const QString& dir, const QString& name)
 {
-    // The name as given is looked up at once; only a name in another letter
-    // case takes a listing of the directory.
+    // The name as given (as a look lists it) is looked up at once; only a
+    // name in another letter case takes a listing of the directory.
     const QDir d(dir);
     QString found;
     if (const QFileInfo exact(d.filePath(name)); exact.exists() && !exact.isDir())
         found = name;
-    for (QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System); found.isEmpty() && it.hasNext();)
-        if (const QString n = it.nextFileInfo().fileName(); n.compare(name, Qt::CaseInsensitive) == 0)
-            found = n;
+    if (found.isEmpty())
+        for (QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System); found.isEmpty() && it.hasNext();)
+            if (const QString n = it.nextFileInfo().fileName(); n.compare(name, Qt::CaseInsensitive) == 0)
+                found = n;
     if (found.isEmpty())
         return std::nullopt;
     return Files::ReadRegular(d.filePath(found), MaxAnswerBytes);
+}
+
+ResultLook::ResultLook(VatProgram& program, const QString& dir, const QString& fileNumber)
+    : program_(program), dir_(dir), fileNumber_(fileNumber), before_(program.look(dir)), last_(before_)
+{
+}
+
+ResultLook::Seen ResultLook::look()
+{
+    Seen seen;
+    AnswerLook now = program_.look(dir_);
+    seen.changed = !(now == last_);
+    if (seen.changed) {
+        come_.clear();
+        for (auto it = now.files().cbegin(); it != now.files().cend(); ++it)
+            if (!before_.files().contains(it.key()) && Vat::EndsWaitFor(it.key(), fileNumber_))
+                come_.insert(it.key());
+        result_ = now.named(Vat::ResultFileName(fileNumber_));
+        last_ = std::move(now);
+    }
+    const std::optional<QByteArray> bytes =
+        come_.isEmpty() || result_.isEmpty() ? std::nullopt : program_.read(dir_, result_);
+    seen.over = answer_.over(come_, bytes);
+    if (seen.over)
+        seen.result = bytes;
+    return seen;
 }

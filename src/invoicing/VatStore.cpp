@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/Sql.h"
+#include "requests/RequestBook.h"
 
 namespace VatStore {
 
@@ -66,57 +67,34 @@ bool SamePayment(const Request& a, const Request& b)
     return a.payer == b.payer && a.amount == b.amount;
 }
 
+QList<Entry> unknownFiles(const QSqlDatabase& db, const QString& office)
+{
+    QList<Entry> out;
+    if (office.isEmpty())
+        return out;
+    for (const OutsideRequests::BookLine& line : OutsideRequests::book(db, office))
+        if (line.kind == OutsideRequests::BookLine::Kind::Open && line.entry.request.party == OutsideRequests::Party::VatFile)
+            out << line.entry;
+    return out;
+}
+
+QSet<QString> unknownResults(const QSqlDatabase& db, const QString& office)
+{
+    QSet<QString> keep;
+    for (const Entry& row : unknownFiles(db, office))
+        keep.insert(Vat::ResultFileName(Vat::FileNumberOf(row.request.code)));
+    return keep;
+}
+
 QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
 {
     return OutsideRequests::codesOf(db, OutsideRequests::Party::VatFile, office);
-}
-
-QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files)
-{
-    QList<Entry> out;
-    for (const QString& file : files) {
-        Entry e = OutsideRequests::byCode(db, OutsideRequests::Party::VatFile, office, file);
-        if (e.id == 0)
-            continue;
-        if (e.state == State::Refused || e.open(OutsideRequests::serverNow(db)))
-            out << std::move(e);
-    }
-    return out;
 }
 
 QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books)
 {
     const QStringList free = TicketStock::booksHoldingFree(db, number, books);
     return free.isEmpty() ? TicketStock::booksHolding(db, number, books).value(0) : free.first();
-}
-
-OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
-                                            const QStringList& books, const QString& by, const QDateTime& at)
-{
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    OutsideRequests::Reply answer{OutsideRequests::Said::NotMade, QStringLiteral("开票软件回写：开票失败")};
-    const bool printed = result.kind == Vat::Result::Printed;
-    if (printed) {
-        const QString book = bookOfPrinted(db, result.number, books);
-        answer.said = OutsideRequests::Said::Made;
-        answer.made.book = book;
-        answer.made.number = result.number;
-        answer.unapplied = true;
-        answer.outcome = OutsideRequests::unappliedOutcome(
-            OutsideRequests::ticketText(book, result.number),
-            file.state == State::Refused ? QStringLiteral("此前已登记为未开出") : OutsideRequests::CollectionNotRecorded);
-    }
-    OutsideRequests::Apply spent;
-    // The printed number is spent: it leaves the free tickets of its book (a
-    // number no longer free there stays as it is), with the answer recorded.
-    if (printed && !answer.made.book.isEmpty())
-        spent.keep = [&](const Entry&) {
-            TicketStock::voidFreeNumber(db, answer.made.book, result.number, at.date(), by, PrintedNotCollected, file.id);
-        };
-    const OutsideRequests::EndResult ended =
-        OutsideRequests::reply(db, file.id, OutsideRequests::From::Party, answer, spent, by, at).end;
-    tx.commit();
-    return ended;
 }
 
 void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead)

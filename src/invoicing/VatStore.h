@@ -58,27 +58,15 @@ using State = OutsideRequests::State;
 // where either names no month, the same payer and amount.
 bool SamePayment(const Request& a, const Request& b);
 
+// The office's files whose outcome is not known now, oldest first, as the
+// book of open requests lists them.
+QList<Entry> unknownFiles(const QSqlDatabase& db, const QString& office);
+// The result files of those files: kept when a directory is cleared.
+QSet<QString> unknownResults(const QSqlDatabase& db, const QString& office);
+
 // The names of the office's interface files on record in the journal,
 // whatever became of them: none is written again.
 QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office);
-
-// The office's files among `files` (interface file names) whose result the
-// program may still write: refused ones, and those whose outcome is not known
-// now (unknown, or sent with their wait surely over or program gone).
-QList<Entry> filesAwaitingResult(const QSqlDatabase& db, const QString& office, const QStringList& files);
-
-// The program's late result of such a file, recorded. Printed: the file is
-// done with the invoice's number and unapplied (after "not printed" the
-// journal's table makes it so; a file not known to be printed never had its
-// collection recorded with it), so it is listed for the cashier to void. Its
-// book is the first of books (the ticket type's) that holds the number free,
-// else the first that holds it at all, else none; a number its book holds
-// free is voided there ("打印后未收款") in the same transaction, so no
-// location offers it again. Failed: a file not yet refused is refused.
-// Ended::Moved when the row took it. Throws AppError (ErrNo::InvalidUse)
-// when the number is on record for another file.
-OutsideRequests::EndResult recordLateResult(const QSqlDatabase& db, const Entry& file, const Vat::Result& result,
-                                            const QStringList& books, const QString& by, const QDateTime& at);
 
 // The book a printed number belongs to among books: the first that holds
 // it free, else the first that holds it at all; "" when none does.

@@ -803,6 +803,12 @@ QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QList<
     return out;
 }
 
+QList<Entry> refusedOf(const QSqlDatabase& db, const QString& office, Party party)
+{
+    return entries(db, QStringLiteral("管理处代号 = ? AND 对方 = ? AND 状态 = ?"),
+                   {Sql::code(office), partyText(party), stateText(State::Refused)});
+}
+
 QSet<QString> codesOf(const QSqlDatabase& db, Party party, const QString& office)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 代码 FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ?"),

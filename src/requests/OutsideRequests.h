@@ -344,6 +344,10 @@ Entry read(const QSqlDatabase& db, qint64 id);
 // when any are.
 QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QList<Party>& parties = {});
 
+// The office's requests to that party answered or found not made, oldest
+// first: a party may still make one after all.
+QList<Entry> refusedOf(const QSqlDatabase& db, const QString& office, Party party);
+
 // A row in the list of requests without an outcome: "code，sent at，payer，
 // amount".
 QString listLine(const Entry& e);

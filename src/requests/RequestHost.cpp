@@ -34,6 +34,8 @@ public:
     // so that no other desk takes it for left meanwhile.
     std::unique_ptr<QTimer> listening;
 
+    QList<Late>* heard = nullptr;      // heard for a carrier gone (Host::hear): told once all are
+
     Reception() = default;
     Reception(const Reception&) = delete;
     Reception& operator=(const Reception&) = delete;
@@ -81,6 +83,14 @@ void sayUnheard(const Late& late)
         return;
     QMetaObject::invokeMethod(
         qApp, [say = unheard(), late] { say(late); }, Qt::QueuedConnection);
+}
+
+// The requests a carrier of this program still listens for (a run's, its
+// watch on after the run), by request.
+QHash<qint64, std::weak_ptr<Reception>>& listeners()
+{
+    static QHash<qint64, std::weak_ptr<Reception>> ids;
+    return ids;
 }
 
 void tell(const QPointer<QObject>& owner, const LateTold& told, const Late& late)
@@ -176,6 +186,10 @@ void Reception::late(const Delivery& d)
     } catch (const AppError& e) {
         l.error = e;
     }
+    if (heard) {
+        *heard << l;
+        return;
+    }
     auto it = heldLate().find(id);
     if (it != heldLate().end()) {
         it->late << l;
@@ -213,6 +227,9 @@ void Reception::listen()
 
 Reception::~Reception()
 {
+    auto it = listeners().find(id);
+    if (it != listeners().end() && it->expired())
+        listeners().erase(it);
     // Nobody hears its answer any more: open at every desk now.
     if (!listening || !listening->isActive() || !QCoreApplication::instance() || Sql::Transaction::anyOpen())
         return;
@@ -516,6 +533,7 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
     reception->by = request.operatorCode;
     reception->owner = owner;
     reception->told = told;
+    listeners().insert(run.id, reception);
 
     const Carried carried = carry(owner, *a, *reception, back, request.party);
     run.putOff = carried.putOff;
@@ -625,6 +643,49 @@ Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<
     Again again(db, row, request.operatorCode);
     const auto reception = std::make_shared<Reception>();
     return fly(db, owner, a, told, request, again, reception, Back(reception));
+}
+
+void Host::hear(const QSqlDatabase& db, QWidget* owner, const QString& office, Party party,
+                const std::function<std::shared_ptr<Adaptor>(const Entry&)>& hearing, const LateTold& told)
+{
+    QList<Entry> rows = pending(db, office, {party});
+    rows += refusedOf(db, office, party);
+    QList<Late> heard;
+    for (const Entry& row : rows) {
+        // A run of this program waits for it still: its answer comes that way.
+        std::shared_ptr<Reception> live = listeners().value(row.id).lock();
+        if (live && live->db.databaseName() != db.databaseName())
+            live.reset(); // another database's request of that ID
+        if (live && live->running)
+            continue;
+        // A carrier of this program listening for it after its run hears it
+        // now (its watch ends): read, once, by its own adaptor while the
+        // window that asked is there, else by the one `hearing` gives.
+        const bool asker = live && live->owner;
+        const std::shared_ptr<Adaptor> a = asker ? live->adaptor : hearing ? hearing(row) : nullptr;
+        if (!a)
+            continue;
+        std::shared_ptr<Reception> reception = asker ? live : nullptr;
+        if (!reception) {
+            reception = std::make_shared<Reception>();
+            reception->db = db;
+            reception->adaptor = a;
+            reception->id = row.id;
+            reception->party = row.request.party;
+            reception->by = a->request().operatorCode;
+            reception->owner = owner;
+            reception->told = told;
+            reception->running = false;
+        }
+        reception->heard = &heard;
+        (live ? live->adaptor : a)->hear(Back(reception));
+        reception->heard = nullptr;
+    }
+    // Told from here, once every one is written: the window asked for them.
+    const QPointer<QWidget> alive(owner);
+    for (const Late& l : heard)
+        if (told && (!owner || alive))
+            told(l);
 }
 
 HoldLate::HoldLate(qint64 id) : id_(id) { heldLate().insert(id, Kept{}); }

@@ -181,6 +181,11 @@ public:
     // and a new login): what the adaptor reads and writes from now on, a
     // late answer read and applied, goes through `now`.
     virtual void reconnect(const QSqlDatabase& now) { Q_UNUSED(now); }
+    // What the party has for this request now, after its run (a result it
+    // left where it answers, its watch gone with the program that sent it,
+    // or not yet looked at again), handed to `back` once; nothing while
+    // there is none. Asked by Host::hear.
+    virtual void hear(const Back&) {}
     // A reply whose numbers the road's window matches in its own books
     // before it is recorded (a printed number located in its ticket book):
     // the host writes nothing of it, leaves the request's row as it stands
@@ -410,6 +415,20 @@ public:
 
     // The row's outcome of a request left without a reply.
     static QString leftText(bool windowClosed);
+
+    // The late answers of the office's requests to `party` that no run of
+    // this program waits for: each row open now, or found not made, is
+    // heard (Adaptor::hear) by this program's carrier still listening for
+    // it after its run (its listening ends), or else by the adaptor
+    // `hearing` gives for it (none: nothing to hear for it now); it is read
+    // by the carrier's own adaptor while the window that asked is there,
+    // else by the one `hearing` gives.
+    // Each is a late answer to its row as any other, read once by its
+    // adaptor: written as read, or matched by the window that listens
+    // (`owner`, or the run's) while it is there; told to `told` once all
+    // are written. Throws AppError.
+    static void hear(const QSqlDatabase& db, QWidget* owner, const QString& office, Party party,
+                     const std::function<std::shared_ptr<Adaptor>(const Entry&)>& hearing, const LateTold& told);
 
     // The earlier request `e` of `a`'s party, open, that the operator (from)
     // or the party's late reply (r) says was made, matched by `owner` before

@@ -24,6 +24,8 @@
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/UnrecordedPrint.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
+#include "invoicing/VatFileParty.h"
+#include "invoicing/VatProgram.h"
 #include "invoicing/VatStore.h"
 #include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
@@ -297,8 +299,25 @@ TEST_F(PrintedUnappliedTest, ALatePrintInNoBookIsSetAsideAndListedNoMore)
     ASSERT_NE(id, 0);
     OutsideRequests::endAlone(db(), id, {OutsideRequests::Event::AnsweredNot, "开票软件的记录中未开出", {}, "1001",
                                          Clock::now().addSecs(-500)});
-    VatStore::recordLateResult(db(), OutsideRequests::read(db(), id), {Vat::Result::Printed, "00000999"}, {"B01"}, "1001",
-                               Clock::now());
+    // The program's late result, heard once the file's watch is gone.
+    QFile late(root.filePath("back/88800000056_开票结果.txt"));
+    ASSERT_TRUE(late.open(QIODevice::WriteOnly));
+    late.write(FakeVatProgram::ResultLine("88800000056", true, "00000999"));
+    late.close();
+    const auto program = std::make_shared<FileVatProgram>();
+    OutsideRequests::Host::hear(
+        db(), nullptr, "01", OutsideRequests::Party::VatFile,
+        [&](const OutsideRequests::Entry& row) -> std::shared_ptr<OutsideRequests::Adaptor> {
+            auto party = std::make_shared<VatFileParty>(db(), row.request, program);
+            VatFileParty::File heard;
+            heard.writeBack = root.filePath("back");
+            heard.fileNumber = "88800000056";
+            heard.books = {"B01"};
+            heard.answer = "88800000056_开票结果.txt";
+            party->prepare(heard);
+            return party;
+        },
+        {});
     ASSERT_EQ(rows("SELECT 票据簿, 票据号, 未入账 FROM 外部请求日志"), QStringList{"<null>|00000999|1"});
 
     reopen({MsgBox::Yes});
@@ -385,7 +404,7 @@ TEST_F(PrintedUnappliedTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDial
     QStringList listed;
     form->ShowVatDialog = [&](frm增值税发票打印& d) {
         months = d.Payment.months;
-        d.show(); // lists the files without an outcome, and locates this one's print
+        d.show(); // hears this file's print and locates it at once
         listed = boxes.texts();
         d.Picture1->Command2->click();
     };
@@ -397,7 +416,7 @@ TEST_F(PrintedUnappliedTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDial
         ids << QString::number(m);
     EXPECT_EQ(ids, rows("SELECT ZJ_ID FROM WYZJ ORDER BY ZJ_CNY")) << "the months the file was for";
     ASSERT_FALSE(listed.isEmpty());
-    EXPECT_TRUE(listed[0].startsWith("以下增值税接口文件的开票结果未知")) << listed[0].toStdString();
+    EXPECT_TRUE(listed[0].startsWith("增值税开票软件已回写上次导出的接口文件")) << listed[0].toStdString();
     EXPECT_EQ(paid(), "202405|00000102;202406|00000102");
     EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|0"});
     EXPECT_FALSE(form->Picture4->isVisible());

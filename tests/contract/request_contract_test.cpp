@@ -478,8 +478,6 @@ TEST_P(WindowDrivenContract, TheRepliesItGivesAreWrittenAsTheyRead)
 // unapplied and listed, the first numbers untouched.
 TEST_P(WaitedContract, LateAnswersAreWrittenOnceAndTold)
 {
-    if (kitIs("VatFile"))
-        GTEST_SKIP() << "a second print matched for a file already completed is taken back with that completion";
     FakeCarrier carrier;
     const Asked asked = ask(carrier);
     ASSERT_EQ(asked.end, Asked::End::Unknown);

@@ -916,7 +916,7 @@ TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoes
         r.amount = Decimal::parse(amount).value();
         r.payer = "陈明【粤A1】";
         r.code = file;
-        r.waitSeconds = frm增值税发票打印::WaitSeconds + 10;
+        r.waitSeconds = VatFileParty::WaitSeconds + 10;
         ASSERT_NE(OutsideRequests::record(db(), r, Clock::now().addSecs(-10)).id, 0);
     };
     journal("88800000055.XML", 301, "120.00");
@@ -1082,7 +1082,7 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
         r.amount = Decimal::parse(c.month == 301 ? "120.00" : "350.00").value();
         r.payer = "陈明【粤A1】";
         r.code = "88800000056.XML";
-        r.waitSeconds = frm增值税发票打印::WaitSeconds + 10;
+        r.waitSeconds = VatFileParty::WaitSeconds + 10;
         const qint64 earlier = OutsideRequests::record(db(), r, Clock::now().addSecs(-600)).id;
         ASSERT_NE(earlier, 0);
         const QString outcome = c.ended == Event::NoAnswer ? "开票软件没有回写开票结果" : "开票软件的记录中未开出";
@@ -1252,7 +1252,7 @@ qint64 EarlierFile(const QSqlDatabase& db, const QString& file, qint64 month,
     r.amount = Decimal::parse(month == 301 ? "120.00" : "350.00").value();
     r.payer = "陈明【粤A1】";
     r.code = file;
-    r.waitSeconds = frm增值税发票打印::WaitSeconds + 10;
+    r.waitSeconds = VatFileParty::WaitSeconds + 10;
     const qint64 id = OutsideRequests::record(db, r, Clock::now().addSecs(-600)).id;
     EXPECT_NE(id, 0);
     if (ended)
@@ -1378,8 +1378,6 @@ TEST_F(VatRoadsTest, ALateResultIsTakenWhileTheDialogIsOpen)
 // file whose outcome is not known, printed, is located at once.
 TEST_F(VatRoadsTest, ALateResultIsTakenAsTheDialogOpens)
 {
-    const QString list = "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。为同一笔收款再次导出前，"
-                         "将先读取其开票结果或请您确认是否已经开出：\r\n88800000056.XML，";
     struct Case {
         const char* name;
         std::optional<OutsideRequests::Event> ended; // how the earlier file ended (none: sent, its program gone)
@@ -1391,8 +1389,9 @@ TEST_F(VatRoadsTest, ALateResultIsTakenAsTheDialogOpens)
         {"found not printed", OutsideRequests::Event::AnsweredNot,
          {"增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012343，该发票此前已登记为未开出"}, false,
          "已完成|1"},
-        {"not known", std::nullopt,
-         {list, "增值税开票软件已回写上次导出的接口文件88800000056.XML的开票结果：已开出发票00012343。"}, true, "已完成|0"},
+        // Heard as it opens, it is no longer listed as not known.
+        {"not known", std::nullopt, {"增值税开票软件已回写上次导出的接口文件88800000056.XML的开票结果：已开出发票00012343。"},
+         true, "已完成|0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,16 +1,23 @@
-// The VAT program's late result of a file recorded as not printed: the
-// number is recorded on the file's row with the book that holds it, taken
-// off the free tickets in the same write, and "已作废" in the cashier's
-// window then finds it voided in that book (or, for a number in no book,
-// sets it aside as outside the books).
+// The VAT program's late result of a file recorded as not printed, heard
+// through the request host once the file's watch is gone and read once by
+// the file's party: the number is recorded on the file's row with the book
+// that holds it, taken off the free tickets in the same write, and "已作废"
+// in the cashier's window then finds it voided in that book (or, for a
+// number in no book, sets it aside as outside the books).
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "cashier/CashierStore.h"
 #include "invoicing/UnrecordedPrint.h"
+#include "invoicing/VatFileParty.h"
+#include "invoicing/VatProgram.h"
 #include "invoicing/VatStore.h"
 #include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
 #include "support/DbFixture.h"
+#include "support/FakeVatProgram.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 
@@ -34,6 +41,35 @@ protected:
                                              kAt.addSecs(-500)});
         return OutsideRequests::read(db(), id);
     }
+    // The program's result for the file, lying in the write-back directory,
+    // heard by the operator 1001 with the books of the type.
+    void HearLate(const OutsideRequests::Entry& file, const Vat::Result& result, const QStringList& books)
+    {
+        QTemporaryDir back;
+        QFile f(QDir(back.path()).filePath("88800000056_开票结果.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(FakeVatProgram::ResultLine("88800000056", result.kind == Vat::Result::Printed, result.number));
+        f.close();
+        const auto program = std::make_shared<FileVatProgram>();
+        OutsideRequests::Host::hear(
+            db(), nullptr, "01", OutsideRequests::Party::VatFile,
+            [&](const OutsideRequests::Entry& row) -> std::shared_ptr<OutsideRequests::Adaptor> {
+                if (row.id != file.id)
+                    return nullptr;
+                OutsideRequests::Request r = row.request;
+                r.operatorCode = "1001";
+                auto party = std::make_shared<VatFileParty>(db(), r, program);
+                VatFileParty::File heard;
+                heard.writeBack = back.path();
+                heard.fileNumber = "88800000056";
+                heard.books = books;
+                heard.answer = "88800000056_开票结果.txt";
+                party->prepare(heard);
+                return party;
+            },
+            [&](const OutsideRequests::Late& late) { told << late; });
+    }
+    QList<OutsideRequests::Late> told;
     // Every ticket: book|number|开票日期|作废原因|作废人.
     QStringList Tickets()
     {
@@ -83,7 +119,7 @@ TEST_F(VatLateResultTest, ThePrintedNumberIsRecordedWithItsBookAndLeavesTheFreeT
         const OutsideRequests::Entry file = RefusedFile();
         const Vat::Result result{c.printed ? Vat::Result::Printed : Vat::Result::Failed, c.printed ? "00012343" : ""};
 
-        VatStore::recordLateResult(db(), file, result, {"B01", "B02"}, "1001", kAt);
+        HearLate(file, result, {"B01", "B02"});
         EXPECT_EQ(rows("SELECT 状态, 票据簿, 票据号 FROM 外部请求日志 WHERE ID = ?", {file.id}), QStringList{c.journal});
         EXPECT_EQ(Tickets(), c.after);
         EXPECT_EQ(TicketStock::booksHoldingFree(db(), "00012343", {"B01", "B02"}).isEmpty(), c.printed)
@@ -100,18 +136,20 @@ TEST_F(VatLateResultTest, ThePrintedNumberIsRecordedWithItsBookAndLeavesTheFreeT
 }
 
 // The number leaves the free tickets in the write that records it: when
-// that void fails, the file stays as it was.
-TEST_F(VatLateResultTest, AFailedVoidRecordsNothing)
+// that void fails, nothing of the book is written, and the number the
+// program printed is kept on its row all the same (made after "not
+// printed", unapplied), listed for the operator, the failure told.
+TEST_F(VatLateResultTest, AFailedVoidKeepsTheNumberOnItsRowAndTouchesNoTicket)
 {
     Seed::add(db(), Seed::Ticket{.book = "B01", .number = "00012343"});
     const OutsideRequests::Entry file = RefusedFile();
     exec("CREATE TRIGGER no_void BEFORE UPDATE OF 作废日期 ON 票据 BEGIN SELECT RAISE(ABORT, 'forced'); END");
-    const QStringList before = rows("SELECT * FROM 外部请求日志");
-    const Vat::Result printed{Vat::Result::Printed, "00012343"};
-    const QStringList books{"B01"};
-    EXPECT_THROW(VatStore::recordLateResult(db(), file, printed, books, "1001", kAt), AppError);
-    EXPECT_EQ(rows("SELECT * FROM 外部请求日志"), before);
+    HearLate(file, {Vat::Result::Printed, "00012343"}, {"B01"});
+    EXPECT_EQ(rows("SELECT 状态, 票据号, 未入账 FROM 外部请求日志"), QStringList{"已完成|00012343|1"});
     EXPECT_EQ(Tickets(), QStringList{"B01|00012343|<null>|<null>|<null>"});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].error.has_value());
+    EXPECT_EQ(OutsideRequests::unapplied(db(), "01").size(), 1);
 }
 
 } // namespace
