@@ -654,7 +654,7 @@ void Host::hear(const QSqlDatabase& db, QWidget* owner, const QString& office, P
     for (const Entry& row : rows) {
         // A run of this program waits for it still: its answer comes that way.
         std::shared_ptr<Reception> live = listeners().value(row.id).lock();
-        if (live && live->db.databaseName() != db.databaseName())
+        if (live && connectionNow(live->connection).databaseName() != db.databaseName())
             live.reset(); // another database's request of that ID
         if (live && live->running)
             continue;
@@ -668,7 +668,7 @@ void Host::hear(const QSqlDatabase& db, QWidget* owner, const QString& office, P
         std::shared_ptr<Reception> reception = asker ? live : nullptr;
         if (!reception) {
             reception = std::make_shared<Reception>();
-            reception->db = db;
+            reception->connection = db.connectionName();
             reception->adaptor = a;
             reception->id = row.id;
             reception->party = row.request.party;
