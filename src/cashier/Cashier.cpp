@@ -21,7 +21,6 @@
 #include "platform/Controls.h"
 #include "platform/FormLayout.h"
 #include "platform/FlexGrid.h"
-#include "platform/ExchangeWait.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
 #include "platform/PanelDrag.h"
@@ -184,13 +183,8 @@ void frm停车费收费::Command16_Click() { roads_->scan().open(sheet_.preIssue
 
 void frm停车费收费::closeEvent(QCloseEvent* e)
 {
-    // A payment or an invoice asked for and not yet answered: closing
-    // leaves its outcome unknown, so the operator is asked first.
-    if (roads_->exchanging() && !Exchange::mayLeave(this)) {
-        e->ignore();
-        return;
-    }
-    // A scan paid and not yet recorded is money taken for months still
+    // (A payment or an invoice asked for and not yet answered: the request
+    // host has asked before the close came here.) A scan paid and not yet recorded is money taken for months still
     // shown unpaid: the operator decides. One whose collection another desk
     // recorded meanwhile is not asked about.
     if (scanRoad().paid() && scanRoad().stillUnrecorded() &&

@@ -461,11 +461,3 @@ void frm税控发票打印::ShowRefundOf(const RefundHandOff& h)
     refund.SetHandOff(h);
     refund.exec();
 }
-
-void frm税控发票打印::reject()
-{
-    // No closing while the steps are being sent.
-    if (running_)
-        return;
-    QDialog::reject();
-}

@@ -65,7 +65,6 @@ public:
     void Option1_Click(int k);
 
 protected:
-    void reject() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -348,10 +348,3 @@ void frm税控发票退票处理::done(int r)
         Trap([&] { confirming_->unconfirmed(QStringLiteral("对话框关闭时未记录")); }, ReportNumberBlank);
     QDialog::done(r);
 }
-
-void frm税控发票退票处理::reject()
-{
-    if (running_)
-        return;
-    QDialog::reject();
-}

@@ -53,7 +53,6 @@ public:
     void Command2_Click();
 
 protected:
-    void reject() override;
     void done(int r) override;
     void showEvent(QShowEvent* event) override;
 

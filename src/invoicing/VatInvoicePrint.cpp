@@ -1,6 +1,5 @@
 #include "invoicing/VatInvoicePrint.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -526,13 +525,6 @@ void frm增值税发票打印::Command7_Click()
     Command3->setEnabled(true);
 }
 
-void frm增值税发票打印::reject()
-{
-    // Esc does not end the wait for the program; the close box asks.
-    if (!waiting_)
-        QDialog::reject();
-}
-
 void frm增值税发票打印::done(int r)
 {
     // Closed with a print located (or an earlier file adopted) and its
@@ -540,18 +532,6 @@ void frm增值税发票打印::done(int r)
     if (r != QDialog::Accepted && party_ && party_->open())
         Trap([&] { party_->notCompleted(LoginState.UserCode); }, ReportNumberBlank);
     QDialog::done(r);
-}
-
-void frm增值税发票打印::closeEvent(QCloseEvent* event)
-{
-    if (!waiting_) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    // The file's outcome belongs to the program: the operator is asked, and
-    // insisting ends the wait, which leaves it unknown and closes the dialog.
-    event->ignore();
-    Exchange::mayLeave(this);
 }
 
 // ---- location, voiding, completion ----

@@ -96,9 +96,7 @@ public:
     int exec() override;
 
 protected:
-    void reject() override;
     void done(int r) override;
-    void closeEvent(QCloseEvent* event) override;
     // The lines as the caller filled them: 规格型号 is as wide as its longest.
     // On first showing, the late results and the files without an outcome.
     void showEvent(QShowEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include "platform/ChineseLocale.h"
 #include "platform/Errors.h"
+#include "platform/ExchangeWait.h"
 #include "platform/KeptTextStyle.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -31,7 +32,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     if (qtTexts->load(ChineseLocale::locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
+    modalRuns_ = std::make_unique<Exchange::ModalRuns>();
 }
+
+Application::~Application() = default;
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

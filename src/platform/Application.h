@@ -4,15 +4,25 @@
 // it is shown in the system's wording ("<number> <description>", titled
 // "Bersala") and the program goes on.
 #include <QApplication>
+#include <memory>
+
+namespace Exchange {
+class ModalRuns;
+}
 
 class Application : public QApplication {
     Q_OBJECT
 public:
     // Also sets the font the screens are laid out for.
     Application(int& argc, char** argv);
+    ~Application() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The screens are laid out in twips for a 9-point font.
     static constexpr int FontPointSize = 9;
+
+private:
+    // The windows under a running modal dialog stay (Exchange::ModalRuns).
+    std::unique_ptr<Exchange::ModalRuns> modalRuns_;
 };

@@ -1,12 +1,14 @@
 #include "platform/ExchangeWait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QObject>
 #include <QTimer>
@@ -212,7 +214,7 @@ bool mayLeave(const QObject* window)
     if (asked.isEmpty())
         return true;
     // Asked once for them all, about the first.
-    if (MsgBox::show(LeaveQuestion(asked.first()->what_), MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
+    if (MsgBox::show(LeaveQuestion(asked.first()->what_), MsgBox::YesNoDefaultNo, MsgBox::Question) != MsgBox::Yes)
         return false;
     for (InFlight* f : std::as_const(g_inFlight))
         if (asked.contains(f))
@@ -223,6 +225,60 @@ bool mayLeave(const QObject* window)
             f->whenLetGo_();
     return true;
 }
+
+namespace {
+// A request in flight in the window, not let go.
+bool inFlightIn(const QObject* window)
+{
+    for (const InFlight* f : std::as_const(g_inFlight))
+        if (!f->letGo() && within(f->owner(), window))
+            return true;
+    return false;
+}
+} // namespace
+
+class OwnerCloses::Filter : public QObject {
+public:
+    explicit Filter(QWidget* owner) : owner_(owner)
+    {
+        auto* dialog = qobject_cast<QDialog*>(owner);
+        dialog_ = dialog != nullptr;
+        modal_ = dialog && dialog->isModal();
+        if (owner)
+            owner->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != owner_)
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            return dialog_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if (event->type() != QEvent::Close)
+            return false;
+        if (inFlightIn(watched) && !mayLeave(watched)) {
+            event->ignore();
+            return true;
+        }
+        if (!modal_)
+            return false;
+        // The dialog's run stands on the request (let go, it may still be
+        // carried): it closes once that run has ended.
+        event->ignore();
+        if (!putOff_.contains(owner_))
+            putOff_ << owner_;
+        return true;
+    }
+    QPointer<QWidget> owner_;
+    bool dialog_ = false;
+    bool modal_ = false;
+    QList<QPointer<QWidget>> putOff_;
+};
+
+OwnerCloses::OwnerCloses(QWidget* owner) : filter_(std::make_unique<Filter>(owner)) {}
+
+OwnerCloses::~OwnerCloses() = default;
+
+QList<QPointer<QWidget>> OwnerCloses::putOff() const { return filter_->putOff_; }
 
 // The window system's close of a window that a modal dialog blocks (the ✕
 // of the main window under it) never reaches the window: Qt drops it. While
@@ -308,6 +364,89 @@ void closeWindows(const QList<QPointer<QWidget>>& windows)
         if (w)
             w->close();
 }
+
+namespace {
+bool holds(const QObject* window, const QWidget* dialog)
+{
+    for (const QObject* o = dialog->parent(); o; o = o->parent())
+        if (o == window)
+            return true;
+    return false;
+}
+} // namespace
+
+QWidget* modalOver(const QWidget* window)
+{
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !window || dialog == window)
+        return nullptr;
+    return holds(window, dialog) ? dialog : nullptr;
+}
+
+QString UnderModalText(const QString& title)
+{
+    return QStringLiteral("[%1]尚未关闭，现在不能关闭本窗口或退出，请先关闭[%1]").arg(title);
+}
+
+bool mayEnd(const QWidget* from)
+{
+    if (QWidget* dialog = from ? modalOver(from) : nullptr; dialog && !inFlightIn(dialog)) {
+        MsgBox::show(UnderModalText(dialog->windowTitle()), MsgBox::OKOnly, MsgBox::Information);
+        return false;
+    }
+    return mayLeave();
+}
+
+// The closes of the windows under a running modal dialog: said why and
+// refused (a close of its own window is the window system's, blocked by Qt:
+// handed to the window as a close of its own first).
+class ModalRuns::Guard : public QObject, public QWindowSystemEventHandler {
+public:
+    Guard()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        installed_ = QWindowSystemInterfacePrivate::eventHandler == nullptr;
+        if (installed_)
+            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    ~Guard() override
+    {
+        if (installed_)
+            QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWidgetType())
+            return false;
+        QWidget* dialog = modalOver(static_cast<QWidget*>(watched));
+        // With a request in flight in the dialog, its close question is
+        // asked (ParentCloses).
+        if (!dialog || inFlightIn(dialog))
+            return false;
+        event->ignore();
+        MsgBox::show(UnderModalText(dialog->windowTitle()), MsgBox::OKOnly, MsgBox::Information);
+        return true;
+    }
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
+    {
+        if (event->type == QWindowSystemInterfacePrivate::Close) {
+            QWindow* window = static_cast<QWindowSystemInterfacePrivate::CloseEvent*>(event)->window;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (window && w->windowHandle() == window && modalOver(w)) {
+                    w->close();
+                    return true;
+                }
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+private:
+    bool installed_ = false;
+};
+
+ModalRuns::ModalRuns() : guard_(std::make_unique<Guard>()) {}
+
+ModalRuns::~ModalRuns() = default;
 
 struct DatabaseBusy::Shown {
     QDeadlineTimer deadline;

@@ -113,6 +113,8 @@ public:
     InFlight& operator=(const InFlight&) = delete;
 
     const QString& what() const { return what_; }
+    // The window waiting, or an object inside it (none once gone).
+    const QObject* owner() const { return owner_; }
     // True once the operator chose to leave it.
     bool letGo() const { return letGo_; }
     // Called once the operator chooses to leave it (the wait for it ends).
@@ -126,11 +128,36 @@ private:
     std::function<void()> whenLetGo_;
 };
 
+// The window a request is in flight in (its owner), while the request's run
+// stands: its close asks the close question first (mayLeave), and Esc, which
+// would close a dialog without a word, does nothing. Refused, nothing
+// closes. Insisted on, the requests in flight in it are let go; a window
+// closes then as it would have, but a modal dialog, whose run stands on the
+// request, has its close put off until its run has ended (putOff(),
+// closeWindows), asked or not. A window with nothing in flight in it any
+// more (let go) closes unasked.
+class OwnerCloses {
+public:
+    explicit OwnerCloses(QWidget* owner);
+    ~OwnerCloses();
+    OwnerCloses(const OwnerCloses&) = delete;
+    OwnerCloses& operator=(const OwnerCloses&) = delete;
+
+    // The owner, when its close was put off.
+    QList<QPointer<QWidget>> putOff() const;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+};
+
 // Whether what is closing may go while requests are in flight in it
 // (window: a window or an object inside one, whose requests are those of
 // its window; nullptr: every request, the program is ending). With none
 // (or only those let go already) true at once; else the operator is asked,
-// and true only when he insists, which lets those requests go.
+// and true only when he insists, which lets those requests go. The box's
+// default is to keep waiting (Enter answers [否]). Called by the request
+// host's guards above and by the program's end, never by a screen.
 bool mayLeave(const QObject* window = nullptr);
 // The question mayLeave asks about a request: what it is.
 QString LeaveQuestion(const QString& what);
@@ -158,6 +185,35 @@ private:
 };
 // Closes each window of the list that is still there (closes put off).
 void closeWindows(const QList<QPointer<QWidget>>& windows);
+
+// A modal dialog's run stands on the windows under it (its parent, that
+// one's window, the main window): while it runs they do not close, and the
+// program does not end. A close of one of them (the window system's ✕ of the
+// main window too) says why and closes nothing, and so does the program's
+// end (mayEnd); with a request in flight in the dialog, its close question
+// is asked instead (ParentCloses, mayLeave). Installed once as the
+// application starts, for as long as it lives.
+class ModalRuns {
+public:
+    ModalRuns();
+    ~ModalRuns();
+    ModalRuns(const ModalRuns&) = delete;
+    ModalRuns& operator=(const ModalRuns&) = delete;
+
+private:
+    class Guard;
+    std::unique_ptr<Guard> guard_;
+};
+// The modal dialog running over window (one whose parents hold it), or
+// none.
+QWidget* modalOver(const QWidget* window);
+// Why a window under the modal dialog titled so cannot close now.
+QString UnderModalText(const QString& title);
+// Whether the program may end now, asked from the window `from` (the main
+// window's 退出; none: a dialog of its own, as the login's 取消): not while a
+// modal dialog runs over that window with no request in flight in it (said
+// why); else as mayLeave().
+bool mayEnd(const QWidget* from = nullptr);
 
 // The wait of a statement for a database another desk holds: the database
 // layer calls step() again and again while the lock is held. Meanwhile the

@@ -46,7 +46,7 @@ QString fileName(const QString& caption, const QString& dir, const QString& filt
 }
 
 // The answer of each standard button of a kind of box, the first one the
-// default.
+// default (but where the kind says otherwise).
 struct ButtonAnswer {
     QMessageBox::StandardButton qt;
     Result r;
@@ -58,7 +58,8 @@ QList<ButtonAnswer> answersOf(Buttons buttons)
     case OKCancel: return {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}};
     case AbortRetryIgnore: return {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
     case YesNoCancel: return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}};
-    case YesNo: return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
+    case YesNo:
+    case YesNoDefaultNo: return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
     case RetryCancel: return {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}};
     }
     return {{QMessageBox::Ok, OK}};
@@ -78,7 +79,7 @@ public:
         // Closing the box with Esc or the title bar answers its cancel.
         if (buttons == OKOnly)
             return OK;
-        return buttons == YesNo ? No : Cancel;
+        return buttons == YesNo || buttons == YesNoDefaultNo ? No : Cancel;
     }
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override
     {
@@ -178,7 +179,7 @@ void prepare(QMessageBox& box, const QString& text, Buttons buttons, Icon icon, 
     for (const ButtonAnswer& b : list)
         all |= b.qt;
     box.setStandardButtons(all);
-    box.setDefaultButton(list.first().qt);
+    box.setDefaultButton(buttons == YesNoDefaultNo ? QMessageBox::No : list.first().qt);
     // The box measures a line of Chinese narrowly in some fonts and cut its
     // last character: the text's label is at least as wide as its longest
     // line in its own font, while that line is no wider than a box wraps at.

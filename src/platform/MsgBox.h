@@ -11,7 +11,17 @@ class QWidget;
 
 namespace MsgBox {
 
-enum Buttons { OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+// YesNoDefaultNo: [是] and [否], [否] the default (Enter answers it), where
+// [是] is the step that cannot be taken back.
+enum Buttons {
+    OKOnly = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    YesNoDefaultNo = YesNo + 256,
+};
 enum Icon { NoIcon = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 enum Result { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 

@@ -9,9 +9,9 @@ namespace {
 std::function<void()> g_handler;
 }
 
-bool end()
+bool end(const QWidget* from)
 {
-    if (!Exchange::mayLeave())
+    if (!Exchange::mayEnd(from))
         return false;
     if (g_handler) {
         g_handler();

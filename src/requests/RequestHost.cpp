@@ -287,6 +287,9 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
     Carried c;
     const QPointer<QWidget> alive(owner);
     Exchange::InFlight inFlight(owner, partyText(party));
+    // Its window's own close asks first, as the windows under a modal one
+    // and the program's end do.
+    Exchange::OwnerCloses closes(owner);
     auto* dialog = qobject_cast<QDialog*>(owner);
     std::optional<Exchange::ParentCloses> parents;
     if (dialog && dialog->isModal())
@@ -306,8 +309,9 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
         reception.wait = nullptr;
     }
     c.left = c.left || !alive || inFlight.letGo();
+    c.putOff = closes.putOff();
     if (parents)
-        c.putOff = parents->putOff();
+        c.putOff += parents->putOff();
     return c;
 }
 

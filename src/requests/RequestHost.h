@@ -18,7 +18,7 @@
 //   database's clock written on the row;
 // - asks before any window closes or the program quits while a request is
 //   carried or waited for (its own window, the windows under a modal one,
-//   the main window, the 退出 menu);
+//   the main window, the 退出 menu): no screen guards its close for it;
 // - writes the party's reply on the request's row, once, and what a made
 //   reply named even when that write fails;
 // - leaves the request unknown, worded so, when the wait goes without a
@@ -289,8 +289,9 @@ struct Asked {
     // Answered, and the reply could not be written (its numbers kept on the
     // row, listed): the error.
     std::optional<AppError> error;
-    // Windows whose close was put off while a modal owner waited: to close
-    // once it is done (Exchange::closeWindows).
+    // Windows whose close was put off while a modal owner waited (the owner
+    // itself, the windows under it): to close once it is done
+    // (Exchange::closeWindows).
     QList<QPointer<QWidget>> putOff;
 };
 

@@ -434,7 +434,7 @@ void MDIForm1::注销_Click()
     ShowOperator();
 }
 
-void MDIForm1::退出_Click() { ProgramEnd::end(); }
+void MDIForm1::退出_Click() { ProgramEnd::end(this); }
 
 void MDIForm1::联系我们_Click()
 {
@@ -444,7 +444,7 @@ void MDIForm1::联系我们_Click()
 
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
-    if (!ProgramEnd::end()) {
+    if (!ProgramEnd::end(this)) {
         event->ignore();
         return;
     }

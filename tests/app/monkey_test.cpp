@@ -49,7 +49,7 @@ public:
             {MsgBox::Yes, MsgBox::No},
             {MsgBox::Retry, MsgBox::Cancel},
         };
-        const auto& c = choices[int(buttons)];
+        const auto& c = choices[int(buttons == MsgBox::YesNoDefaultNo ? MsgBox::YesNo : buttons)];
         return c[random_.bounded(int(c.size()))];
     }
     QString openFileName(const QString& caption, const QString&, const QString&) override { return check(caption), QString(); }

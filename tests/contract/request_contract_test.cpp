@@ -563,7 +563,6 @@ TEST_P(WaitedContract, MadeAfterNotMadeIsKeptUnappliedAndHolds)
 // it is for is never free while a made answer for it waits to be settled.
 TEST_P(WaitedContract, AnAnswerKeptApartTakesBackWhatTheOtherRowGivesBack)
 {
-    GTEST_SKIP() << "a made answer kept unapplied holds only what was free when it was kept";
     FakeCarrier carrier;
     const Asked asked = ask(carrier);
     ASSERT_EQ(asked.end, Asked::End::Unknown);

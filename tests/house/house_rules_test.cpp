@@ -298,19 +298,77 @@ TEST(HouseRules, OnlyTheRequestsOwnerNamesTheJournalsTable)
                                  << listed(found);
 }
 
+// Calls of the journal's functions `names` (alternatives of a pattern) as
+// the code may write them: qualified (OutsideRequests::reply), through an
+// alias of the namespace (namespace OR = OutsideRequests; OR::reply), and
+// bare where the file reads the namespace's names as its own (using
+// namespace OutsideRequests; reply(...), or code inside the namespace).
+QList<QRegularExpression> journalCallsIn(const QString& code, const QString& names)
+{
+    QList<QRegularExpression> calls = {pattern(QStringLiteral(R"(\bOutsideRequests::(?:%1)\s*\()").arg(names))};
+    const QRegularExpression alias = pattern(QStringLiteral(R"(\bnamespace\s+(\w+)\s*=\s*(?:::)?OutsideRequests\s*;)"));
+    for (auto it = alias.globalMatch(code); it.hasNext();)
+        calls << pattern(QStringLiteral(R"(\b%1::(?:%2)\s*\()").arg(it.next().captured(1), names));
+    const QRegularExpression readsBare =
+        pattern(QStringLiteral(R"(\busing\s+namespace\s+(?:::)?OutsideRequests\s*;|\bnamespace\s+OutsideRequests\s*\{)"));
+    if (readsBare.match(code).hasMatch())
+        calls << pattern(QStringLiteral(R"((?<![\w.>:~])(?:%1)\s*\()").arg(names));
+    return calls;
+}
+
+// The moves of a request's row, the driver's own.
+const QString kRowMoves = QStringLiteral("record|end|endAlone|answer|settle|stopRecording|answerTo|keepUnwritten");
+
+QStringList rowMovesIn(const Source& s)
+{
+    QStringList found;
+    for (const QRegularExpression& re : journalCallsIn(s.code, kRowMoves))
+        found << matches(s, re);
+    found << matches(s, pattern(QStringLiteral(R"(\bOutsideRequests::(?:Event|Ending|Answer)\b)")));
+    return found;
+}
+
+bool movesARow(const QString& code)
+{
+    Source s;
+    s.path = QStringLiteral("src/cashier/Planted.cpp");
+    s.code = code;
+    return !rowMovesIn(s).isEmpty();
+}
+
 // A request's life is driven in one place: the roads give the driver what
 // they send and what the party said, and never move the row themselves.
 TEST(HouseRules, OnlyTheDriverMovesARequest)
 {
-    const QRegularExpression moved = pattern(QStringLiteral(
-        R"(\bOutsideRequests::(?:record|end|endAlone|answer|settle|stopRecording|answerTo)\s*\(|\bOutsideRequests::(?:Event|Ending|Answer)\b)"));
     QStringList found;
     for (const Source& s : sources())
         if (s.folder != QLatin1String("requests"))
-            found << matches(s, moved);
+            found << rowMovesIn(s);
     EXPECT_TRUE(found.isEmpty()) << "a request moved outside its driver (use OutsideRequests::Flight, reply(), "
                                     "recorded(), settled(), notRecorded()):\n"
                                  << listed(found);
+}
+
+// The rule sees a row moved however it is written, and not the names that
+// look like one.
+TEST(HouseRules, RowMovesAreSeenHoweverWritten)
+{
+    struct Case {
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {R"(OutsideRequests::endAlone(db, id, ending);)", true},
+        {R"(OutsideRequests::keepUnwritten(db, id, ending, why);)", true},
+        {R"(const OutsideRequests::Ending ending{};)", true},
+        {R"(using namespace OutsideRequests; void f() { keepUnwritten(db, id, ending, why); })", true},
+        {R"(using namespace OutsideRequests; void f() { stopRecording (db, id, why); })", true},
+        {R"(namespace OR = OutsideRequests; void f() { OR::settle(db, id, how, text, by, at); })", true},
+        {R"(using namespace OutsideRequests; void f() { std::end(list); list.end(); party->record(); })", false},
+        {R"(void f() { keepUnwritten(row); })", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(movesARow(QString::fromUtf8(c.code)), c.seen) << c.code;
 }
 
 // A request's life is the host's alone (src/requests): no road or screen
@@ -402,24 +460,23 @@ TEST(HouseRules, WritesAreSeenWhateverTheConnectionArgument)
 // recording and settling, every move of its row, and a flight made, replied
 // or left. A screen says what the operator chose to the store beside it,
 // which makes them through the journal's one owner.
-const QList<QRegularExpression>& journalCalls()
+const QString kJournalMoves =
+    QStringLiteral("reply|settled|recorded|notRecorded|keepUnwritten|record|end|endAlone|answer|settle|stopRecording");
+
+QList<QRegularExpression> journalCalls(const QString& code)
 {
-    static const QString moves =
-        QStringLiteral("reply|settled|recorded|notRecorded|record|end|endAlone|answer|settle|stopRecording");
-    static const QList<QRegularExpression> calls = {
-        pattern(QStringLiteral(R"(\bOutsideRequests::(?:%1)\s*\()").arg(moves)),
-        pattern(QStringLiteral(R"(\busing\s+OutsideRequests::(?:%1|Flight)\s*;)").arg(moves)),
-        pattern(QStringLiteral(R"((?:->|\.)\s*(?:replied|leave)\s*\()")),
-        pattern(QStringLiteral(R"(\bmake_(?:unique|shared)\s*<\s*(?:OutsideRequests::)?Flight\s*>|\bnew\s+(?:OutsideRequests::)?Flight\b)")),
-        pattern(QStringLiteral(R"(\bOutsideRequests::Flight\s*(?:\w+\s*)?[({])")),
-    };
+    QList<QRegularExpression> calls = journalCallsIn(code, kJournalMoves);
+    calls << pattern(QStringLiteral(R"(\busing\s+OutsideRequests::(?:%1|Flight)\s*;)").arg(kJournalMoves))
+          << pattern(QStringLiteral(R"((?:->|\.)\s*(?:replied|leave)\s*\()"))
+          << pattern(QStringLiteral(R"(\bmake_(?:unique|shared)\s*<\s*(?:OutsideRequests::)?Flight\s*>|\bnew\s+(?:OutsideRequests::)?Flight\b)"))
+          << pattern(QStringLiteral(R"(\bOutsideRequests::Flight\s*(?:\w+\s*)?[({])"));
     return calls;
 }
 
 bool callsTheJournal(const QString& code)
 {
-    return std::any_of(journalCalls().begin(), journalCalls().end(),
-                       [&](const QRegularExpression& re) { return re.match(code).hasMatch(); });
+    const QList<QRegularExpression> calls = journalCalls(code);
+    return std::any_of(calls.begin(), calls.end(), [&](const QRegularExpression& re) { return re.match(code).hasMatch(); });
 }
 
 // A dialog says what to send and shows what came of it: the request, its
@@ -432,7 +489,7 @@ TEST(HouseRules, NoScreenCallsTheJournal)
     QStringList found;
     for (const Source& s : sources())
         if (screens.contains(s.path))
-            for (const QRegularExpression& re : journalCalls())
+            for (const QRegularExpression& re : journalCalls(s.code))
                 found << matches(s, re);
     EXPECT_TRUE(found.isEmpty()) << "the journal called from a screen file (call it in the store beside the screen):\n"
                                  << listed(found);
@@ -456,6 +513,14 @@ TEST(HouseRules, JournalCallsAreSeenHoweverWritten)
         {R"(OutsideRequests::stopRecording(db, id, why);)", true},
         {R"(using OutsideRequests::reply;)", true},
         {R"(using OutsideRequests::Flight;)", true},
+        {R"(using OutsideRequests::keepUnwritten;)", true},
+        {R"(OutsideRequests::keepUnwritten(db, id, ending, why);)", true},
+        {R"(using namespace OutsideRequests; void f() { reply(db, id, From::Party, r, {}, by, at); })", true},
+        {R"(using namespace ::OutsideRequests; bool f() { return settled (db, id, how, text, by, at); })", true},
+        {R"(namespace OutsideRequests { void f() { recorded(db, id, text, by, at); } })", true},
+        {R"(namespace OR = OutsideRequests; void f() { OR::notRecorded(db, id, why); })", true},
+        {R"(using namespace OutsideRequests; void f() { store.reply(said); party->settled(); })", false},
+        {R"(void f() { reply(said); })", false},
         {R"(flight_->leave(outcome);)", true},
         {R"(flight.replied(reply, apply);)", true},
         {R"(auto f = std::make_unique<OutsideRequests::Flight>(db, r, at);)", true},
@@ -473,6 +538,176 @@ TEST(HouseRules, JournalCallsAreSeenHoweverWritten)
     };
     for (const Case& c : cases)
         EXPECT_EQ(callsTheJournal(QString::fromUtf8(c.code)), c.seen) << c.code;
+}
+
+// A party is one adaptor and writes no step of a request's life: its reply,
+// its recording and its settling are the host's, whatever the adaptor
+// read or the operator matched.
+const QString kStepsOfTheLife = QStringLiteral("reply|settled|recorded|notRecorded|keepUnwritten");
+
+// The classes deriving from the host's Adaptor.
+QSet<QString> adaptorClasses(const QList<Source>& files)
+{
+    QSet<QString> classes;
+    const QRegularExpression derived =
+        pattern(QStringLiteral(R"(\bclass\s+(\w+)(?:\s+final)?\s*:\s*(?:public\s+)?(?:OutsideRequests::)?Adaptor\b)"));
+    for (const Source& s : files)
+        for (auto it = derived.globalMatch(s.code); it.hasNext();)
+            classes << it.next().captured(1);
+    return classes;
+}
+
+// The steps written in adaptor files (a …Party file, or one declaring an
+// adaptor or defining its members), but those allowed.
+QStringList stepsInAdaptors(const QList<Source>& files, const QSet<QString>& allowed)
+{
+    QStringList names;
+    for (const QString& c : adaptorClasses(files))
+        names << QRegularExpression::escape(c);
+    const QRegularExpression adaptorCode =
+        names.isEmpty() ? QRegularExpression()
+                        : pattern(QStringLiteral(R"(\b(?:%1)::~?\w+\s*\(|\bclass\s+(?:%1)\b)").arg(names.join(QLatin1Char('|'))));
+    QStringList found;
+    for (const Source& s : files) {
+        const bool adaptorFile = s.path.endsWith(QLatin1String("Party.cpp")) || s.path.endsWith(QLatin1String("Party.h")) ||
+                                 (!names.isEmpty() && adaptorCode.match(s.code).hasMatch());
+        if (!adaptorFile || allowed.contains(s.path) || s.folder == QLatin1String("requests"))
+            continue;
+        for (const QRegularExpression& re : journalCallsIn(s.code, kStepsOfTheLife))
+            found << matches(s, re);
+        found << matches(s, pattern(QStringLiteral(R"(\busing\s+OutsideRequests::(?:%1)\s*;)").arg(kStepsOfTheLife)));
+    }
+    return found;
+}
+
+TEST(HouseRules, NoAdaptorWritesAStepOfTheLife)
+{
+    ASSERT_TRUE(adaptorClasses(sources()).contains(QStringLiteral("QrPaymentParty")));
+    // For now, and only until their matched replies are the host's: the VAT
+    // file's locating and the refund's confirming still write their reply
+    // from the adaptor. No file joins this list.
+    const QSet<QString> allowedForNow = {QStringLiteral("src/invoicing/VatFileParty.cpp"),
+                                         QStringLiteral("src/invoicing/TaxRefundParty.cpp")};
+    const QStringList found = stepsInAdaptors(sources(), allowedForNow);
+    EXPECT_TRUE(found.isEmpty()) << "a step of a request's life written by a party's adaptor (the host writes the "
+                                    "reply and every finding; the adaptor reads and applies):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, AStepWrittenByAnAdaptorIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* path;
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"src/cashier/WalletParty.cpp", R"(void WalletParty::f() { OutsideRequests::reply(db, id, from, r, {}, by, at); })", true},
+        {"src/cashier/WalletParty.cpp", R"(using namespace OutsideRequests; bool WalletParty::f() { return settled(db, id, how, t, by, at); })", true},
+        {"src/cashier/WalletParty.h", R"(using OutsideRequests::recorded;)", true},
+        {"src/cashier/Wallet.cpp", R"(class Wallet : public OutsideRequests::Adaptor {}; void g() { OutsideRequests::notRecorded(db, id, why); })", true},
+        {"src/cashier/Wallet.cpp", R"(void Wallet::f() { OutsideRequests::keepUnwritten(db, id, e, why); } class Wallet final : public Adaptor {};)", true},
+        {"src/cashier/WalletStore.cpp", R"(void f() { OutsideRequests::reply(db, id, from, r, {}, by, at); })", false},
+        {"src/cashier/WalletParty.cpp", R"(OutsideRequests::Reply WalletParty::read(const Delivery& d) { return reply(d); })", false},
+    };
+    for (const Case& c : cases) {
+        Source s;
+        s.path = QString::fromUtf8(c.path);
+        s.folder = s.path.section(QLatin1Char('/'), 1, 1);
+        s.code = QString::fromUtf8(c.code);
+        EXPECT_EQ(!stepsInAdaptors({s}, {}).isEmpty(), c.seen) << c.path << ": " << c.code;
+    }
+}
+
+// The close question of a window a request is in flight in is the host's:
+// a screen that runs a request does not guard its own close.
+QStringList closeGuardsOfRequestScreens(const QList<Source>& files, const QSet<QString>& allowed = {})
+{
+    const QRegularExpression runs = pattern(QStringLiteral(R"(\b(?:OutsideRequests::)?Host::(?:run|again)\s*\()"));
+    const QRegularExpression defined = pattern(QStringLiteral(R"((?<![\w:])([\w]+)::(?:closeEvent|reject|done)\s*\()"));
+    const QRegularExpression declared =
+        pattern(QStringLiteral(R"(\b(?:closeEvent|reject|done)\s*\([^()]*\)\s*(?:const\s*)?(?:override|final)\b)"));
+    const QRegularExpression member = pattern(QStringLiteral(R"((?m)^[^\s#].*?(?<![\w:])(\w+)::~?\w+\s*\()"));
+    // The classes whose members are defined in a file that runs a request.
+    QSet<QString> running;
+    for (const Source& s : files)
+        if (runs.match(s.code).hasMatch())
+            for (auto it = member.globalMatch(s.code); it.hasNext();)
+                running << it.next().captured(1);
+    QStringList found;
+    for (const Source& s : files) {
+        for (auto it = defined.globalMatch(s.code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString place = s.where(m.capturedStart()) + QStringLiteral(": ") + m.captured();
+            if (running.contains(m.captured(1)) && !allowed.contains(s.path + QStringLiteral(": ") + m.captured()))
+                found << place;
+        }
+        // Declared (or written inline) in the header of such a class.
+        bool declaresOne = false;
+        for (const QString& c : running)
+            declaresOne = declaresOne || pattern(QStringLiteral(R"(\bclass\s+%1\b[^;{]*\{)").arg(QRegularExpression::escape(c)))
+                                             .match(s.code)
+                                             .hasMatch();
+        if (declaresOne)
+            for (const QString& m : matches(s, declared))
+                if (!allowed.contains(s.path + m.mid(m.indexOf(QStringLiteral(": ")))))
+                    found << m;
+    }
+    return found;
+}
+
+TEST(HouseRules, NoScreenThatRunsARequestGuardsItsOwnClose)
+{
+    // For now, and only until the reply a window matches is a handle of the
+    // host's that leaves it when its window goes: the located VAT print and
+    // the red letter being confirmed are left by their dialogs' done(). No
+    // other override joins this list.
+    const QSet<QString> allowedForNow = {
+        QStringLiteral("src/invoicing/VatInvoicePrint.cpp: frm增值税发票打印::done("),
+        QStringLiteral("src/invoicing/VatInvoicePrint.h: done(int r) override"),
+        QStringLiteral("src/invoicing/TaxRefund.cpp: frm税控发票退票处理::done("),
+        QStringLiteral("src/invoicing/TaxRefund.h: done(int r) override"),
+    };
+    const QStringList found = closeGuardsOfRequestScreens(sources(), allowedForNow);
+    EXPECT_TRUE(found.isEmpty()) << "a screen that runs a request overrides its close (the request host asks before "
+                                    "the window closes, and leaves a reply it matches when it goes):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, ACloseGuardOfARequestScreenIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* name;
+        QList<QPair<const char*, const char*>> files;
+        bool seen;
+    };
+    const char* runs = R"(void frmX::Pay() { asked = OutsideRequests::Host::run(DbConnection(), this, party); })";
+    const QList<Case> cases = {
+        {"closeEvent beside the run", {{"src/a/X.cpp", runs}, {"src/a/X2.cpp", "void frmX::closeEvent(QCloseEvent* e)\n{\n}"}}, true},
+        {"reject in the same file",
+         {{"src/a/X.cpp", "void frmX::Pay() { asked = Host::again(db, this, party, id); }\nvoid frmX::reject()\n{\n}"}},
+         true},
+        {"done declared in the header",
+         {{"src/a/X.cpp", runs}, {"src/a/X.h", "class frmX : public QDialog {\nprotected:\n    void done(int r) override;\n};"}},
+         true},
+        {"reject written inline",
+         {{"src/a/X.cpp", runs}, {"src/a/X.h", "class frmX : public QDialog {\n    void reject() override { }\n};"}},
+         true},
+        {"a screen that runs none", {{"src/a/Y.cpp", "void frmY::closeEvent(QCloseEvent* e)\n{\n}"}}, false},
+        {"a road's own name", {{"src/a/X.cpp", runs}, {"src/a/X3.cpp", "void frmX::Done()\n{\n  box.reject();\n}"}}, false},
+    };
+    for (const Case& c : cases) {
+        QList<Source> files;
+        for (const auto& [path, code] : c.files) {
+            Source s;
+            s.path = QString::fromUtf8(path);
+            s.folder = s.path.section(QLatin1Char('/'), 1, 1);
+            s.code = QString::fromUtf8(code);
+            s.text = s.code;
+            files << s;
+        }
+        EXPECT_EQ(!closeGuardsOfRequestScreens(files).isEmpty(), c.seen) << c.name;
+    }
 }
 
 // A screen reads its controls, calls a store or a rule and writes its

@@ -1,6 +1,10 @@
 // The wait for an outside party: answered, deadline passed, and abandoned
 // when its owner goes or the program quits, never taken for an answer.
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QList>
@@ -14,6 +18,7 @@
 #include "platform/ExchangeWait.h"
 #include "support/DialogAnswer.h"
 #include "support/ScriptedMsgBox.h"
+#include "support/WindowSystemClose.h"
 
 using Exchange::End;
 
@@ -193,7 +198,8 @@ TEST(ExchangeWait, ARequestInFlightIsLeftOnlyWhenTheOperatorInsistsAndOnlyForIts
         EXPECT_TRUE(Exchange::mayLeave(nullptr));
         EXPECT_TRUE(payment.letGo());
         EXPECT_EQ(boxes.texts(), QStringList(2, Exchange::LeaveQuestion("扫码支付")));
-        EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
+        // Enter keeps waiting: [否] is the box's default.
+        EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNoDefaultNo);
         EXPECT_EQ(boxes.boxes[0].icon, MsgBox::Question);
         // Let go once, it is not asked about again.
         EXPECT_TRUE(Exchange::mayLeave(&waiting));
@@ -201,6 +207,127 @@ TEST(ExchangeWait, ARequestInFlightIsLeftOnlyWhenTheOperatorInsistsAndOnlyForIts
     }
     EXPECT_TRUE(Exchange::mayLeave(nullptr));
     EXPECT_EQ(boxes.texts().size(), 2);
+}
+
+// The close question's box as it is shown: [是] and [否], [否] the default,
+// so that Enter keeps waiting.
+TEST(ExchangeWait, TheCloseQuestionDefaultsToWaiting)
+{
+    QMessageBox box;
+    MsgBox::prepare(box, Exchange::LeaveQuestion("扫码支付"), MsgBox::YesNoDefaultNo, MsgBox::Question, MsgBox::AppTitle);
+    ASSERT_NE(box.button(QMessageBox::Yes), nullptr);
+    ASSERT_NE(box.button(QMessageBox::No), nullptr);
+    EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::No));
+    QMessageBox plain;
+    MsgBox::prepare(plain, "?", MsgBox::YesNo, MsgBox::Question, MsgBox::AppTitle);
+    EXPECT_EQ(static_cast<QAbstractButton*>(plain.defaultButton()), plain.button(QMessageBox::Yes));
+}
+
+// The window a request is in flight in: its close asks. Refused, it stays;
+// Esc does nothing while the request's run stands; insisted on, a window
+// closes as it would have, and a modal dialog (whose run stands on the
+// request) has its close put off, asked or not. Let go, a window of no modal
+// run closes unasked.
+TEST(ExchangeWait, ClosingTheWindowARequestIsInFlightInAsksFirst)
+{
+    ScriptedMsgBox boxes;
+    {
+        QWidget window;
+        window.show();
+        const Exchange::InFlight payment(&window, "扫码支付");
+        const Exchange::OwnerCloses closes(&window);
+        boxes.answer(MsgBox::No);
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(payment.letGo());
+        boxes.answer(MsgBox::Yes);
+        EXPECT_TRUE(window.close());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(payment.letGo());
+        EXPECT_TRUE(closes.putOff().isEmpty());
+        EXPECT_EQ(boxes.texts(), QStringList(2, Exchange::LeaveQuestion("扫码支付")));
+    }
+    boxes.clear();
+    {
+        QWidget main;
+        QDialog dialog(&main);
+        dialog.setModal(true);
+        dialog.show();
+        QList<QPointer<QWidget>> putOff;
+        {
+            const Exchange::InFlight file(&dialog, "增值税发票");
+            const Exchange::OwnerCloses closes(&dialog);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            EXPECT_TRUE(dialog.isVisible()) << "Esc closes nothing while the request flies";
+            EXPECT_TRUE(boxes.texts().isEmpty());
+            boxes.answer(MsgBox::No);
+            EXPECT_FALSE(dialog.close());
+            EXPECT_TRUE(dialog.isVisible());
+            boxes.answer(MsgBox::Yes);
+            EXPECT_FALSE(dialog.close());
+            EXPECT_TRUE(dialog.isVisible()) << "put off while its run stands on the request";
+            EXPECT_TRUE(file.letGo());
+            EXPECT_FALSE(dialog.close()) << "let go already: put off without asking";
+            putOff = closes.putOff();
+        }
+        EXPECT_EQ(putOff, (QList<QPointer<QWidget>>{&dialog}));
+        Exchange::closeWindows(putOff);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(boxes.texts().size(), 2);
+    }
+    boxes.clear();
+    {
+        QDialog dialog;
+        dialog.show();
+        {
+            const Exchange::InFlight payment(&dialog, "电子发票");
+            const Exchange::OwnerCloses closes(&dialog);
+            boxes.answer(MsgBox::Yes);
+            EXPECT_TRUE(Exchange::mayLeave(nullptr)) << "the program's end let it go";
+            EXPECT_TRUE(dialog.close()) << "let go, a dialog of no modal run closes unasked";
+            dialog.show();
+        }
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible()) << "its run over, Esc closes as ever";
+        EXPECT_EQ(boxes.texts().size(), 1);
+    }
+}
+
+// A modal dialog running over windows: closing one of them (the window
+// system's ✕ of the top one too) and the program's end say why and close
+// nothing; a window beside it closes; once the dialog is closed they close.
+TEST(ExchangeWait, WindowsUnderARunningModalDialogSayWhyTheyCannotCloseNow)
+{
+    ScriptedMsgBox boxes;
+    QWidget main, other;
+    auto* window = new QWidget(&main);
+    main.show();
+    other.show();
+    QDialog dialog(window);
+    dialog.setWindowTitle(QStringLiteral("增值税发票打印"));
+    bool closedUnder = true, ended = true, systemAsked = false;
+    const QString why = Exchange::UnderModalText(QStringLiteral("增值税发票打印"));
+    const DialogAnswer<QDialog> inside([&](QDialog* d) {
+        closedUnder = window->close() || main.close();
+        ended = Exchange::mayEnd(&main);
+        EXPECT_TRUE(Exchange::mayEnd()) << "asked from no window under it (the dialog's own)";
+        boxes.onShow = [&](const RecordedBox& b) { systemAsked = b.text == why; };
+        CloseFromWindowSystem(&main);
+        QCoreApplication::processEvents(); // the window system's close, as the loop takes it
+        other.close();
+        d->reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(inside.answered());
+    EXPECT_FALSE(closedUnder);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(systemAsked) << "the window system's ✕ of the main window said why";
+    EXPECT_EQ(boxes.texts(), QStringList(4, why));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(other.isVisible()) << "a window beside it closes";
+    EXPECT_TRUE(Exchange::mayEnd(&main)) << "the dialog closed, nothing holds";
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(boxes.texts().size(), 4);
 }
 
 // A dialog with a request in flight above its windows: closing a window

@@ -47,21 +47,12 @@ public:
 };
 
 // A screen waiting for a payment it asked for: it closes only as the
-// operator says.
+// operator says, asked as the request host asks.
 class WaitingProbe : public ChildForm {
 public:
-    WaitingProbe() : inFlight(this, "扫码支付") {}
+    WaitingProbe() : inFlight(this, "扫码支付"), closes(this) {}
     Exchange::InFlight inFlight;
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        if (!Exchange::mayLeave(this)) {
-            e->ignore();
-            return;
-        }
-        ChildForm::closeEvent(e);
-    }
+    Exchange::OwnerCloses closes;
 };
 
 // A screen of one size, as the tariff screen.
@@ -383,7 +374,7 @@ TEST_F(MainWindowTest, LoggingOffOrQuittingWhileAPaymentWaitsAsksAndWaitsUnlessT
     boxes.answer(MsgBox::No);
     menuEntry("退出系统", "注销")->trigger();
     EXPECT_EQ(boxes.texts(), QStringList({question}));
-    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNo);
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNoDefaultNo) << "Enter keeps waiting";
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1) << "still logged in, the screen waiting";
 
     boxes.clear();

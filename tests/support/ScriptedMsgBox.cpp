@@ -66,7 +66,8 @@ MsgBox::Result ScriptedMsgBox::show(const QString& text, MsgBox::Buttons buttons
     case MsgBox::OKCancel: return MsgBox::OK;
     case MsgBox::AbortRetryIgnore: return MsgBox::Abort;
     case MsgBox::YesNoCancel:
-    case MsgBox::YesNo: return MsgBox::Yes;
+    case MsgBox::YesNo:
+    case MsgBox::YesNoDefaultNo: return MsgBox::Yes;
     case MsgBox::RetryCancel: return MsgBox::Retry;
     }
     return MsgBox::OK;
