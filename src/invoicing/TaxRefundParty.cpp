@@ -237,6 +237,22 @@ QString TaxRefundParty::settledText(const OutsideRequests::Entry& e, OutsideRequ
                                                                            : QStringLiteral("；负数发票已作废"));
 }
 
+std::optional<QString> TaxRefundParty::applyFinding(const QSqlDatabase&, const OutsideRequests::Entry& e,
+                                                    OutsideRequests::Finding f, const QString& by, const QDateTime& at)
+{
+    if (f == OutsideRequests::Finding::RedLettered)
+        return applySettling(e, OutsideRequests::Settlement::RedLettered, by, at);
+    if (f == OutsideRequests::Finding::Voided)
+        return applySettling(e, OutsideRequests::Settlement::Voided, by, at);
+    return QStringLiteral("税控退票只能登记为红冲或作废，本次未记录");
+}
+
+QString TaxRefundParty::settledOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f) const
+{
+    return settledText(e, f == OutsideRequests::Finding::RedLettered ? OutsideRequests::Settlement::RedLettered
+                                                                     : OutsideRequests::Settlement::Voided);
+}
+
 void TaxRefundParty::confirming(qint64 id, OutsideRequests::From from)
 {
     confirmingId_ = id;

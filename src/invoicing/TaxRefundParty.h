@@ -112,6 +112,11 @@ public:
                                          const QString& by, const QDateTime& at);
     // What the row so settled says.
     static QString settledText(const OutsideRequests::Entry& e, OutsideRequests::Settlement how);
+    // The settling found (Host::settle): red-lettered or voided, applied as
+    // applySettling() applies it.
+    std::optional<QString> applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
+                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at) override;
+    QString settledOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f) const override;
 
 private:
     // The red letter `row` made, recorded.

@@ -5,7 +5,6 @@
 #include "common/Sql.h"
 #include "invoicing/TaxRefundParty.h"
 #include "invoicing/UnrecordedPrint.h"
-#include "requests/RequestDriver.h"
 
 namespace TaxStore {
 
@@ -110,18 +109,17 @@ QList<OutsideRequests::Entry> unappliedRefunds(const QSqlDatabase& db, const QSt
 
 RefundSettled settleUnappliedRefund(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
 {
-    Sql::Transaction tx(db, Sql::Transaction::Write);
     const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
     if (e.request.party != OutsideRequests::Party::TaxRefund || e.books() != OutsideRequests::Books::Unapplied)
         return {};
     TaxRefundParty party(db, e.request);
     const OutsideRequests::Settlement how = party.settlingOf(e);
-    if (std::optional<QString> refused = party.applySettling(e, how, by, at))
-        return {false, how, *refused};
-    if (!OutsideRequests::settled(db, requestId, how, TaxRefundParty::settledText(e, how), by, at))
-        return {};
-    tx.commit();
-    return {true, how, {}};
+    const OutsideRequests::Host::Settled s =
+        OutsideRequests::Host::settle(db, party, e,
+                                      how == OutsideRequests::Settlement::RedLettered ? OutsideRequests::Finding::RedLettered
+                                                                                     : OutsideRequests::Finding::Voided,
+                                      by, at);
+    return {s.settled, how, s.refused};
 }
 
 bool SameInvoice(const Request& a, const Request& b)
