@@ -2,15 +2,23 @@
 // each with 20 months of receivables (100,000 rows), and one registration
 // with ten years of months. Times the garage's registration list, the
 // listing of the long registration (both selections and the ticks onto the
-// invoice lines), and the window itself: opening it on the office (the
-// tree filled) and clicking the long registration. Each is set beside its
-// bare reads (the same statements, every value of every row read) in the
-// same run, and checks what it listed.
+// invoice lines), and the window itself: opening it on the office as the
+// menu opens it (MDIForm1::OpenScreen and the events it leaves: the child
+// window shown and painted, the tree filled) and clicking the long
+// registration. Each is set beside its bare reads (the same statements,
+// every value of every row read) in the same run, and checks what it
+// listed; the opening is paired with its bare reads iteration by iteration
+// and reports the medians and their ratio.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 #include "Drain.h"
 #include "cashier/Cashier.h"
@@ -22,6 +30,7 @@
 #include "common/Sql.h"
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
+#include "shell/MDIForm1.h"
 
 namespace {
 
@@ -165,7 +174,71 @@ static void CashierListTenYearsOfMonths_Bare(benchmark::State& state)
 }
 BENCHMARK(CashierListTenYearsOfMonths_Bare)->Unit(benchmark::kMillisecond);
 
+// The window's reads on opening: its department's office, the garage and
+// the garage's registrations.
+int bareOpening(const QSqlDatabase& db)
+{
+    drain(db, "SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_dh", {"D01"});
+    drain(db,
+          "SELECT 车库名.车库编号, 车库名.车库名, 车库名.ID, 车库名.收费项目, 车库接口设置.服务器, 车库接口设置.数据库"
+          " FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID WHERE 车库名.管理处 = ?"
+          " ORDER BY 车库名.车库编号, 车库接口设置.ID",
+          {"01"});
+    return bareRegistrations(db);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// As the menu opens it: MDIForm1::OpenScreen and the events it leaves (the
+// child window shown and painted), beside the bare reads in each
+// iteration; the window closed again between iterations.
 static void CashierWindowOpensOnTheOffice(benchmark::State& state)
+{
+    const QString path = seeded().db.databaseName();
+    OpenDatabase({}, {}, path, {});
+    LoginState.DeptCode = "D01";
+    MDIForm1::RegisterScreen("停车费收费", [] { return new frm停车费收费; });
+    auto* main = new MDIForm1;
+    main->resize(1600, 1000);
+    main->show();
+    QApplication::processEvents();
+    const QSqlDatabase db = DbConnection();
+    std::vector<double> steps, bares;
+    qsizetype listed = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        main->mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        auto* form = dynamic_cast<frm停车费收费*>(main->OpenScreen("停车费收费"));
+        QApplication::processEvents();
+        steps.push_back(double(t.nsecsElapsed()) / 1e6);
+        listed = form ? form->registrationTree()->LoadedRegistrations.size() : 0;
+        t.restart();
+        rows = bareOpening(db);
+        bares.push_back(double(t.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(steps.back() / 1000.0);
+    }
+    delete main;
+    QApplication::processEvents();
+    CloseDbConnection();
+    const double s = median(steps), b = median(bares);
+    state.counters["median_ms"] = s;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? s / b : 0;
+    expect(state, listed, kLong, "registrations");
+    if (rows != kLong)
+        state.SkipWithError("the bare reads listed another number of registrations");
+}
+BENCHMARK(CashierWindowOpensOnTheOffice)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Form_Load alone, without the child window, showing and painting.
+static void CashierWindowFormLoadAlone(benchmark::State& state)
 {
     const QString path = seeded().db.databaseName();
     OpenDatabase({}, {}, path, {});
@@ -179,23 +252,14 @@ static void CashierWindowOpensOnTheOffice(benchmark::State& state)
     CloseDbConnection();
     expect(state, listed, kLong, "registrations");
 }
-BENCHMARK(CashierWindowOpensOnTheOffice)->Unit(benchmark::kMillisecond);
+BENCHMARK(CashierWindowFormLoadAlone)->Unit(benchmark::kMillisecond);
 
-// The window's reads on opening: its department's office, the garage and
-// the garage's registrations.
 static void CashierWindowOpensOnTheOffice_Bare(benchmark::State& state)
 {
     const QSqlDatabase db = seeded().db;
     int rows = 0;
-    for (auto _ : state) {
-        drain(db, "SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_dh", {"D01"});
-        drain(db,
-              "SELECT 车库名.车库编号, 车库名.车库名, 车库名.ID, 车库名.收费项目, 车库接口设置.服务器, 车库接口设置.数据库"
-              " FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID WHERE 车库名.管理处 = ?"
-              " ORDER BY 车库名.车库编号, 车库接口设置.ID",
-              {"01"});
-        rows = bareRegistrations(db);
-    }
+    for (auto _ : state)
+        rows = bareOpening(db);
     expect(state, rows, kLong, "registrations");
 }
 BENCHMARK(CashierWindowOpensOnTheOffice_Bare)->Unit(benchmark::kMillisecond);

@@ -6,9 +6,10 @@
 //
 // Every step is driven as a user drives it (the menu's own action, the
 // office and garage lists, the buttons) and timed beside its bare SQL: the
-// same statements run alone on the same connection in the same run. Each
-// step reports the median of its iterations (real time), bare_ms (median
-// of the bare runs) and ratio (step / bare).
+// same statements run alone on the same connection in the same run, paired
+// iteration by iteration (five of each). Each step reports the median of
+// its iterations (real time), bare_ms (median of the bare runs) and ratio
+// (the median of the iterations' step / bare).
 //
 // The database is built once, in one transaction with prepared statements,
 // into build/bench/office-large-v<N>-s<schema>.db; a run works on a fresh copy.
@@ -487,12 +488,17 @@ double median(std::vector<double> v)
 }
 
 // The medians of a step's and its bare SQL's times, and their ratio.
+// The ratio is the median of the iterations' own ratios: a step and its
+// bare SQL run one after the other, so each pair shares the machine's load.
 void report(benchmark::State& state, const std::vector<double>& steps, const std::vector<double>& bares)
 {
-    const double s = median(steps), b = median(bares);
-    state.counters["median_ms"] = s;
-    state.counters["bare_ms"] = b;
-    state.counters["ratio"] = b > 0 ? s / b : 0;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < steps.size() && i < bares.size(); ++i)
+        if (bares[i] > 0)
+            ratios.push_back(steps[i] / bares[i]);
+    state.counters["median_ms"] = median(steps);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(ratios);
 }
 
 // Times a step and its bare SQL once per iteration; reports medians.
@@ -563,7 +569,8 @@ QList<BarePayer> payersOf(const QString& office)
 
 // The statements a generation run needs and nothing else: per payer its
 // active fee items and its rows of the range, then a plain insert of each
-// missing row; one transaction for the run.
+// missing row, each value bound only when it changes (as the writer binds);
+// one transaction for the run.
 int bareGeneration(const QList<BarePayer>& payers, int first, int last, bool write)
 {
     const QSqlDatabase d = db();
@@ -573,7 +580,9 @@ int bareGeneration(const QList<BarePayer>& payers, int first, int last, bool wri
     keys.prepare(QStringLiteral("SELECT ZJ_CNY, ZJ_LX FROM WYZJ WHERE DJ_ID = ? AND ZJ_CNY >= ? AND ZJ_CNY <= ?"));
     insert.prepare(QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, DJ_ID, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QDateTime now = QDateTime::currentDateTime();
+    insert.bindValue(8, Sql::bindable(d, QDateTime::currentDateTime()));
+    insert.bindValue(9, QStringLiteral("1001"));
+    const QString firstText = Months::text(first), lastText = Months::text(last);
     int written = 0;
     for (const BarePayer& p : payers) {
         items.bindValue(0, p.id);
@@ -582,32 +591,32 @@ int bareGeneration(const QList<BarePayer>& payers, int first, int last, bool wri
         while (items.next())
             its << std::pair{items.value(0).toString(), items.value(1).toString()};
         keys.bindValue(0, p.id);
-        keys.bindValue(1, Months::text(first));
-        keys.bindValue(2, Months::text(last));
+        keys.bindValue(1, firstText);
+        keys.bindValue(2, lastText);
         keys.exec();
         QSet<QString> have;
         while (keys.next())
             have.insert(keys.value(0).toString() + QLatin1Char('|') + keys.value(1).toString());
         if (!write)
             continue;
-        for (const auto& [code, amount] : its)
+        insert.bindValue(0, p.customer);
+        insert.bindValue(1, p.zl);
+        insert.bindValue(2, p.zh);
+        insert.bindValue(3, p.id);
+        for (const auto& [code, amount] : its) {
+            insert.bindValue(4, amount);
+            insert.bindValue(5, AmountToCapitals(amount));
+            insert.bindValue(7, code);
             for (int m = first; m <= last; m = Months::next(m)) {
-                if (have.contains(Months::text(m) + QLatin1Char('|') + code))
+                const QString month = Months::text(m);
+                if (have.contains(month + QLatin1Char('|') + code))
                     continue;
-                insert.bindValue(0, p.customer);
-                insert.bindValue(1, p.zl);
-                insert.bindValue(2, p.zh);
-                insert.bindValue(3, p.id);
-                insert.bindValue(4, amount);
-                insert.bindValue(5, AmountToCapitals(amount));
-                insert.bindValue(6, Months::text(m));
-                insert.bindValue(7, code);
-                insert.bindValue(8, now);
-                insert.bindValue(9, QStringLiteral("1001"));
+                insert.bindValue(6, month);
                 if (!insert.exec())
                     qFatal("%s", qPrintable(insert.lastError().text()));
                 ++written;
             }
+        }
     }
     tx.commit();
     return written;
@@ -747,14 +756,14 @@ void bareFeeItems()
     drain(QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = ? AND 终止日期 IS NULL ORDER BY DH"), {QStringLiteral("停车收费")});
 }
 
-BENCHMARK_CAPTURE(OpenScreen, 车型设置, Opened{"车型设置", bareVehicleTypes})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 车型设置, Opened{"车型设置", bareVehicleTypes})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 车库设置, Opened{"车库设置", [] { bareOfficeList(); bareFeeItems(); }})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 临停计费标准设置, Opened{"临停计费标准设置", [] {
                       bareOfficeList();
                       drain(QStringLiteral("SELECT DH, XM, 收费类别 FROM SETUPSFXM WHERE 终止日期 IS NULL"));
                   }})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 车位设置, Opened{"车位设置", [] {
                       bareOfficeList();
                       drain(QStringLiteral("SELECT 车型 FROM 车型"));
@@ -762,13 +771,13 @@ BENCHMARK_CAPTURE(OpenScreen, 车位设置, Opened{"车位设置", [] {
                       drain(QStringLiteral("SELECT ID, 类别, 颜色, 显示 FROM 车位产权类别 ORDER BY ID"));
                       bareFeeItems();
                   }})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 定期用户登记, Opened{"定期用户登记", [] {
                       bareOfficeList();
                       bareFeeItems();
                       drain(QStringLiteral("SELECT 车型, 车牌颜色 FROM 车型 ORDER BY 车型"));
                   }})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 接口设置, Opened{"接口设置", [] {
                       drain(QStringLiteral("SELECT 车库接口设置.ID, 车库名.管理处, 车库名.车库编号, 车库名.车库名, 车库接口设置.数据库, "
                                            "车库接口设置.服务器 FROM 车库接口设置 INNER JOIN 车库名 ON 车库接口设置.车库ID = 车库名.ID "
@@ -776,10 +785,10 @@ BENCHMARK_CAPTURE(OpenScreen, 接口设置, Opened{"接口设置", [] {
                             {QStringLiteral("Quorvel")});
                       bareOfficeList();
                   }})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 停车费用应收生成, Opened{"停车费用应收生成", bareOfficeList})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenScreen, 关于软件, Opened{"关于软件", [] {}})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenScreen, 关于软件, Opened{"关于软件", [] {}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The cashier's first reads: its department's office, that office's
 // garages and each garage's registrations.
 void bareCashierOpen()
@@ -819,23 +828,23 @@ void bareReportCriteria()
 
 // Screens built by other work, each beside its own first reads.
 BENCHMARK_CAPTURE(OpenScreen, 停车费收费, Opened{"停车费收费", bareCashierOpen})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报, Opened{"停车费优惠签报", [] {
                       drain(QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_dh"),
                             {QStringLiteral("D1")});
                   }})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报审批, Opened{"停车费优惠签报审批", barePendingApprovals})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 停车费优惠签报审批路径设置, Opened{"停车费优惠签报审批路径设置", bareApprovalPaths})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 车位应收帐款收款情况, Opened{"车位应收帐款收款情况", bareReportCriteria})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenScreen, 车位收款明细统计, Opened{"车位收款明细统计", [] {
                       bareReportCriteria();
                       drain(QStringLiteral("SELECT 收款方式 FROM 收款方式列表 ORDER BY ID"));
                   }})
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 停车费用应收生成 -----------------------------------------------------------
 
@@ -874,7 +883,7 @@ static void Receivables_ChooseOffice(benchmark::State& state)
         state, [&] { w->Combo1->setCurrentIndex(1); },
         [&] { w->Combo1->setCurrentIndex(0); }, [] { bareGarageList(kOffice1); });
 }
-BENCHMARK(Receivables_ChooseOffice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Receivables_ChooseOffice)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Receivables_TickOneGarage(benchmark::State& state)
 {
@@ -889,7 +898,7 @@ static void Receivables_TickOneGarage(benchmark::State& state)
         [&] { w->List1->item(6)->setCheckState(Qt::Checked); }, [&] { bareCandidates(kOffice1, kGarage, endsAfter); });
     w->List1->item(6)->setCheckState(Qt::Unchecked);
 }
-BENCHMARK(Receivables_TickOneGarage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Receivables_TickOneGarage)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Receivables_SelectAllGarages(benchmark::State& state)
 {
@@ -910,7 +919,7 @@ static void Receivables_SelectAllGarages(benchmark::State& state)
     if (w->MSFlexGrid1->Rows() - 1 != payersOf(kOffice1).size())
         state.SkipWithError(qPrintable(QStringLiteral("the grid holds %1 payers").arg(w->MSFlexGrid1->Rows() - 1)));
 }
-BENCHMARK(Receivables_SelectAllGarages)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Receivables_SelectAllGarages)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Receivables_GenerateNewMonth(benchmark::State& state)
 {
@@ -936,7 +945,7 @@ static void Receivables_GenerateNewMonth(benchmark::State& state)
     }
     report(state, steps, bares);
 }
-BENCHMARK(Receivables_GenerateNewMonth)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Receivables_GenerateNewMonth)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Receivables_RerunNothingMissing(benchmark::State& state)
 {
@@ -952,7 +961,7 @@ static void Receivables_RerunNothingMissing(benchmark::State& state)
     if (o.boxes.texts.value(0) != QStringLiteral("应收生成完成，没有需要生成的应收"))
         state.SkipWithError(qPrintable(QStringLiteral("unexpected: ") + o.boxes.texts.join(QStringLiteral("; "))));
 }
-BENCHMARK(Receivables_RerunNothingMissing)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Receivables_RerunNothingMissing)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 定期用户登记: office and garage until the map is drawn ---------------------
 
@@ -970,7 +979,7 @@ static void Registration_ChooseOffice(benchmark::State& state)
                   {kOffice1});
         });
 }
-BENCHMARK(Registration_ChooseOffice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Registration_ChooseOffice)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Registration_GarageMap(benchmark::State& state)
 {
@@ -982,7 +991,7 @@ static void Registration_GarageMap(benchmark::State& state)
         state, [&] { w->Combo2[1]->setCurrentIndex(g == 0 ? 1 : 0); }, [&] { w->Combo2[1]->setCurrentIndex(g); },
         [] { bareRegistrationMap(kOffice1, kGarage); });
 }
-BENCHMARK(Registration_GarageMap)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Registration_GarageMap)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 车位设置: office (garages and owner tree), garage map, a space -------------
 
@@ -996,7 +1005,7 @@ static void Spaces_ChooseOffice(benchmark::State& state)
             bareOwnerTree(kOffice1);
         });
 }
-BENCHMARK(Spaces_ChooseOffice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Spaces_ChooseOffice)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Spaces_GarageMap(benchmark::State& state)
 {
@@ -1007,7 +1016,7 @@ static void Spaces_GarageMap(benchmark::State& state)
         state, [&] { w->Combo1_1->setCurrentRow(0); }, [&] { w->Combo1_1->setCurrentRow(6); },
         [] { bareSpaceMap(kOffice1, kGarage); });
 }
-BENCHMARK(Spaces_GarageMap)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Spaces_GarageMap)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Spaces_ClickSpace(benchmark::State& state)
 {
@@ -1027,7 +1036,7 @@ static void Spaces_ClickSpace(benchmark::State& state)
     measure(
         state, [&] { click(0, 0); }, [&] { click(1, 2); }, [&] { bareSpaceCell(kOffice1, kGarage, number); });
 }
-BENCHMARK(Spaces_ClickSpace)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Spaces_ClickSpace)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 停车费优惠签报审批 and 停车费优惠签报: the discount trees --------------------
 
@@ -1064,7 +1073,7 @@ static void Approvals_DecidedAllByPost(benchmark::State& state)
         });
     expectNodes(state, w->TreeView1, rows + kOffices);
 }
-BENCHMARK(Approvals_DecidedAllByPost)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Approvals_DecidedAllByPost)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The requests of an office still open or closed since the period began.
 int bareRequests(const QString& office, const QDate& from)
@@ -1102,7 +1111,7 @@ static void Requests_AllRefreshed(benchmark::State& state)
     // Every request of the office is listed under one of the six states.
     expectNodes(state, list->TreeView2, rows + 6);
 }
-BENCHMARK(Requests_AllRefreshed)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Requests_AllRefreshed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void Requests_ChooseOffice(benchmark::State& state)
 {
@@ -1117,7 +1126,7 @@ static void Requests_ChooseOffice(benchmark::State& state)
             bareRequests(kOffice1, QDate(QDate::currentDate().year(), 1, 1));
         });
 }
-BENCHMARK(Requests_ChooseOffice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Requests_ChooseOffice)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 新签报, then a garage in the owner chooser: its registrations listed.
 static void Requests_NewRequestGarage(benchmark::State& state)
@@ -1136,7 +1145,7 @@ static void Requests_NewRequestGarage(benchmark::State& state)
         });
     expectNodes(state, w->Picture2->TreeView1, rows);
 }
-BENCHMARK(Requests_NewRequestGarage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Requests_NewRequestGarage)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 车位收款明细统计: the detail report of the first office ---------------------
 
@@ -1192,8 +1201,8 @@ void DetailReport(benchmark::State& state, int firstYear, int lastYear)
         state.SkipWithError(qPrintable(QStringLiteral("the grid holds %1 rows for %2 tickets").arg(w->GridMX->Rows() - 1).arg(tickets)));
 }
 
-BENCHMARK_CAPTURE(DetailReport, 2024, 2024, 2024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DetailReport, 2010_2024, 2010, 2024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DetailReport, 2024, 2024, 2024)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DetailReport, 2010_2024, 2010, 2024)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 停车费收费: 收款确定 in cash, no ticket printed ----------------------------
 

@@ -2,17 +2,22 @@
 // payers (4,000 registrations on a space, 500 without one, 500 space
 // owners), two fee items each, every month of eight years (960,000 ledger
 // rows), half of them collected. The report of one item over a whole year
-// reads 60,000 rows; its time to a filled grid is set beside the report's
-// bare queries (the three passes read row by row, every value taken) in
-// the same run.
+// reads 60,000 rows; its time to a filled and painted grid is set beside
+// the report's bare queries (the three passes read row by row, every value
+// taken), the two paired in every iteration of the same run; the medians of
+// five and their ratio are reported.
+#include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 #include "common/Sql.h"
 #include "platform/FlexGrid.h"
@@ -97,32 +102,48 @@ ReportStore::StatusCriteria criteria()
     return {"01", {"1", "2"}, "0501", "202401", "202412"};
 }
 
+
+// The three passes' queries alone, every value of every row read; the
+// ledger rows read.
+qint64 bareQueries()
+{
+    qint64 rows = 0;
+    for (const auto pass : {ReportStore::StatusPass::FixedSpaces, ReportStore::StatusPass::NoFixedSpace,
+                            ReportStore::StatusPass::Ownerships}) {
+        const ReportStore::StatusCriteria c = criteria();
+        QVariantList params{c.office, c.garages[0], c.garages[1], c.item, c.firstMonth, c.lastMonth};
+        QSqlQuery q = Sql::exec(DbConnection(), ReportStore::statusPassSql(pass, 2), params);
+        const int cols = pass == ReportStore::StatusPass::Ownerships ? 8 : 9;
+        while (q.next()) {
+            for (int i = 0; i < cols; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 } // namespace
 
-// The three passes' queries alone, every value of every row read.
 static void StatusReportBareQueries(benchmark::State& state)
 {
     seedOnce();
     qint64 rows = 0;
-    for (auto _ : state) {
-        for (const auto pass : {ReportStore::StatusPass::FixedSpaces, ReportStore::StatusPass::NoFixedSpace,
-                                ReportStore::StatusPass::Ownerships}) {
-            const ReportStore::StatusCriteria c = criteria();
-            QVariantList params{c.office, c.garages[0], c.garages[1], c.item, c.firstMonth, c.lastMonth};
-            QSqlQuery q = Sql::exec(DbConnection(), ReportStore::statusPassSql(pass, 2), params);
-            const int cols = pass == ReportStore::StatusPass::Ownerships ? 8 : 9;
-            while (q.next()) {
-                for (int i = 0; i < cols; ++i)
-                    benchmark::DoNotOptimize(q.value(i));
-                ++rows;
-            }
-        }
-    }
+    for (auto _ : state)
+        rows += bareQueries();
     state.counters["ledger rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(StatusReportBareQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatusReportBareQueries)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The screen's run: the three passes, the report worked out, the grid filled.
+// The screen's run: the three passes, the report worked out, the grid
+// filled and painted (the events the run leaves), then the bare queries,
+// in every iteration.
 static void StatusReportToFilledGrid(benchmark::State& state)
 {
     seedOnce();
@@ -136,8 +157,23 @@ static void StatusReportToFilledGrid(benchmark::State& state)
     w.DTPicker1->setDate(QDate(2024, 1, 1));
     w.Combo3->setCurrentIndex(2); // 全年
     w.Combo4->setCurrentIndex(0);
-    for (auto _ : state)
+    QApplication::processEvents();
+    std::vector<double> steps, bares, ratios;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         w.车位收费();
+        QApplication::processEvents();
+        steps.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        bareQueries();
+        bares.push_back(double(t.nsecsElapsed()) / 1e6);
+        ratios.push_back(steps.back() / bares.back());
+        state.SetIterationTime(steps.back() / 1000.0);
+    }
+    state.counters["median_ms"] = median(steps);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(ratios);
     // The heading, a row for every payer the passes read (each has months
     // of the year) and the four summary rows.
     const int payers = kFixed + kNoSpace + kOwners;
@@ -145,5 +181,4 @@ static void StatusReportToFilledGrid(benchmark::State& state)
     if (w.Grid1->Rows() != 1 + payers + 4 || w.Grid1->TextMatrix(payers + 1, 1) != QStringLiteral("按金额统计："))
         state.SkipWithError(qPrintable(QStringLiteral("the grid holds %1 rows for %2 payers").arg(w.Grid1->Rows()).arg(payers)));
 }
-BENCHMARK(StatusReportToFilledGrid)->Unit(benchmark::kMillisecond);
-
+BENCHMARK(StatusReportToFilledGrid)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "shell/Connection.h"
 #include "cashier/CashierWindowLook.h"
 
 using Cashier::RowState;
@@ -65,6 +66,9 @@ void frm停车费收费::MSFlexGrid1_Click()
         if (Cashier::RequestReconciliation::settledInVatDialog(holder)) {
             ClearLines();
             const QStringList refusals = sheet_.takeHeld(holder);
+            // Months a scan paid are collected with that scan (its wallet
+            // and order), as a paid scan is when its months are listed.
+            roads_->ResumePaidScan(DbConnection());
             {
                 const FlexGrid::RedrawOff quiet(MSFlexGrid1);
                 for (int r = 0; r < sheet_.rows.size(); ++r)

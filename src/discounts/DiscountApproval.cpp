@@ -222,6 +222,7 @@ void frm停车费优惠签报审批::FillTree(QTreeWidget* tree, const QList<App
     tree->addTopLevelItems(tops);
     if (!tops.isEmpty())
         tops.first()->setExpanded(true);
+    fitToNodes(tree);
 }
 
 void frm停车费优惠签报审批::签报列表() { FillTree(TreeView2, ApprovalStore::pending(DbConnection(), LoginState.PostCode), false); }
@@ -421,6 +422,7 @@ void frm停车费优惠签报审批::AfterDecision(QTreeWidgetItem* node)
     delete node;
     if (office && office->childCount() == 0)
         delete office;
+    fitToNodes(TreeView2);
     if (TreeView2->topLevelItemCount() == 0) {
         ClearRequestFields();
         Command3->setEnabled(false);

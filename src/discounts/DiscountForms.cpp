@@ -11,6 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/TreeFit.h"
 #include "shell/Connection.h"
 
 namespace DiscountForms {
@@ -61,7 +62,11 @@ void scrollSideways(QTreeWidget* tree)
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setTextElideMode(Qt::ElideNone);
+    tree->setUniformRowHeights(true);
+    tree->header()->setResizeContentsPrecision(0);
 }
+
+void fitToNodes(QTreeWidget* tree) { TreeFit::fitNodes(tree); }
 
 QLabel* buildFeeBoxes(QWidget* parent, FeeBoxes& boxes, const FeeLayout& at)
 {

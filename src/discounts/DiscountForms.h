@@ -29,7 +29,13 @@ QLabel* titleLabel(QWidget* parent, double left, double top, double width);
 // below the screen's own size the title may take two lines.
 void showTitle(QLabel* title, const QString& text);
 // A tree whose long node texts scroll sideways instead of being cut short.
+// Its nodes are one line each beside a small icon, so its rows are as high
+// as the first, and its column, sized to the nodes in sight, keeps the room
+// of the widest node that fitToNodes found: a list of a thousand requests
+// is not measured node by node at every change.
 void scrollSideways(QTreeWidget* tree);
+// The tree's column as wide as its widest node; call once the tree is filled.
+void fitToNodes(QTreeWidget* tree);
 
 // Where the fee boxes stand: the captions and boxes of the left column
 // (la, lw, ba, bw) and of the right one (lb, lbw, bb, bbw), the tops of the

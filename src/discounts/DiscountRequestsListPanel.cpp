@@ -134,6 +134,7 @@ void DiscountRequestsListPanel::List(const QList<DiscountStore::ListedRequest>& 
         AddRequestNode(rootOf.at(r.state), NodeKey(r.head.number), NodeText(r.head), false);
     TreeView2->addTopLevelItems(roots);
     TreeView2->expandAll();
+    DiscountForms::fitToNodes(TreeView2);
 }
 
 void DiscountRequestsListPanel::AddSaved(const QString& number)
@@ -141,6 +142,7 @@ void DiscountRequestsListPanel::AddSaved(const QString& number)
     if (QTreeWidgetItem* cg = Root(RequestState::CG)) {
         QTreeWidgetItem* node = AddRequestNode(cg, NodeKey(number), number + QStringLiteral("(") + kNewRequest + QStringLiteral(")"), false);
         cg->setExpanded(true);
+        DiscountForms::fitToNodes(TreeView2);
         TreeView2->setCurrentItem(node);
     }
 }
@@ -168,6 +170,7 @@ void DiscountRequestsListPanel::MoveCurrentToVoided()
     delete node;
     QTreeWidgetItem* moved = AddRequestNode(zf, NodeKey(number, true), text, true);
     zf->setExpanded(true);
+    DiscountForms::fitToNodes(TreeView2);
     TreeView2->setCurrentItem(moved);
 }
 

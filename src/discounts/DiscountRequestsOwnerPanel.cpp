@@ -68,6 +68,7 @@ void DiscountRequestsOwnerPanel::ListRegistrations(const QList<DiscountStore::Re
         items << item;
     }
     TreeView1->addTopLevelItems(items);
+    DiscountForms::fitToNodes(TreeView1);
     Command14->setEnabled(false);
 }
 

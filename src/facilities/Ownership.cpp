@@ -407,13 +407,22 @@ QList<OwnerRow> ownerRows(const QSqlDatabase& db, const QString& office)
                        "LEN(SHI.室), SHI.室, SHI.进户日期 DESC"),
         {Sql::code(office)});
     QList<OwnerRow> rows;
+    // A building's rows come together and each names its address the same:
+    // it is made once a building.
+    qint64 building = 0;
+    QString buildingAddress;
+    QVariantList parts;
     while (q.next()) {
         OwnerRow r;
         r.buildingId = q.value(0).toLongLong();
-        QVariantList parts;
-        for (int i = 1; i <= 8; ++i)
-            parts << q.value(i);
-        r.address = address(parts);
+        if (rows.isEmpty() || r.buildingId != building) {
+            parts.clear();
+            for (int i = 1; i <= 8; ++i)
+                parts << q.value(i);
+            building = r.buildingId;
+            buildingAddress = address(parts);
+        }
+        r.address = buildingAddress;
         r.roomId = q.value(9).toLongLong();
         r.room = textOf(q.value(10));
         r.zhId = q.value(11);

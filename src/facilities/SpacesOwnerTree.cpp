@@ -39,6 +39,48 @@ void setImage(QTreeWidgetItem* node, int image)
     node->setIcon(0, treeImage(image));
 }
 
+// A node of the tree: its key and image number kept by the node itself,
+// its icon that of its image (an office has thousands of nodes).
+class OwnerNode : public QTreeWidgetItem {
+public:
+    explicit OwnerNode(const Ownership::Node& n) : QTreeWidgetItem(UserType), key_(n.key), image_(n.image)
+    {
+        setText(0, n.text);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0)
+            switch (role) {
+            case KeyRole: return key_;
+            case ImageRole: return image_;
+            case Qt::DecorationRole: return treeImage(image_);
+            default: break;
+            }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == KeyRole || role == ImageRole)) {
+            if (role == KeyRole)
+                key_ = value.toString();
+            else
+                image_ = value.toInt();
+            emitDataChanged();
+            return;
+        }
+        // The icon follows the image number.
+        if (column == 0 && role == Qt::DecorationRole)
+            return;
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QString key_;
+    int image_;
+};
+
 } // namespace
 
 using Ui::tag;
@@ -65,13 +107,11 @@ void CW车位设置::LoadOwnerTree()
                     if (byKey.contains(n.key))
                         throw Err::KeyNotUnique();
                     QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
-                    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
-                    if (!parent)
+                    auto* item = new OwnerNode(n);
+                    if (parent)
+                        parent->addChild(item);
+                    else
                         tops.items << item;
-                    item->setText(0, n.text);
-                    item->setData(0, KeyRole, n.key);
-                    item->setData(0, ImageRole, n.image);
-                    item->setIcon(0, treeImage(n.image));
                     byKey.insert(n.key, item);
                 }
             }

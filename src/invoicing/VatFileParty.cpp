@@ -193,8 +193,6 @@ VatFileParty::Came VatFileParty::came() const { return watched_->came; }
 Sending VatFileParty::send(const Back& back)
 {
     runId_ = back.requestId();
-    fileId_ = runId_;
-    from_ = From::Party;
     // A file that lay there before the hand-over is not its answer.
     const QSet<QString> before = file_.manual ? QSet<QString>() : program_->answerFiles(file_.writeBack);
     error_ = program_->handOver(QDir(file_.dir).filePath(request_.code), file_.bytes);
@@ -266,64 +264,17 @@ bool VatFileParty::matchedFirst(const Reply& r) const
     return r.said == Said::Made && (file_.manual || (!refusedBefore_ && locator_ && locator_()));
 }
 
-void VatFileParty::locate(From from, const QString& printed)
+QString VatFileParty::unmatched(const Entry& row, const Reply& r)
 {
-    fileId_ = runId_;
-    from_ = from;
-    printed_ = printed;
-    open_ = true;
-}
-
-void VatFileParty::locatedLate()
-{
-    locate(From::Party);
-    adopted_ = true;
-}
-
-void VatFileParty::adopt(const Entry& earlier, From from)
-{
-    fileId_ = earlier.id;
-    from_ = from;
-    file_.fileNumber = fileNumberOf(earlier.request.code);
-    adopted_ = true;
-    printed_.clear();
-    open_ = true;
-}
-
-void VatFileParty::say(Said said, const QString& outcome, const QString& by)
-{
-    if (fileId_ == 0)
-        return;
-    Reply r;
-    r.said = said;
-    r.outcome = outcome;
-    OutsideRequests::reply(db_, fileId_, from_, r, {}, by, Clock::now());
-    open_ = false;
-}
-
-void VatFileParty::notCompleted(const QString& by)
-{
-    // Cancelled with the program's print read and not located: the file is
-    // settled by that result before the payment goes again.
-    const QString outcome = printed_.isEmpty() ? kNoResult
-                                               : QStringLiteral("开票软件回写已开出发票") + printed_ +
-                                                     QStringLiteral("，未定位即取消打印");
-    say(Said::Nothing, outcome, by);
     // A later export must not take this file's name: its late answer would
     // be read as the answer to another invoice.
-    if (!adopted_)
+    if (row.id == runId_)
         passNumber();
-}
-
-VatStore::Completion VatFileParty::complete(const QString& office, const QString& book, const QString& number,
-                                            qint64 ticketId, const QString& by, bool toCollect)
-{
-    const std::optional<qint32> startRead = adopted_ ? std::nullopt : std::optional<qint32>(file_.start);
-    const VatStore::Completion done = VatStore::complete(db_, office, startRead, book, number, ticketId,
-                                                         {nullptr, fileId_, from_}, by, Clock::now(), toCollect);
-    if (done == VatStore::Completion::Done)
-        open_ = false;
-    return done;
+    // Cancelled with the program's print read and not located: the file is
+    // settled by that result before the payment goes again.
+    return r.made.number.isEmpty() ? kNoResult
+                                   : QStringLiteral("开票软件回写已开出发票") + r.made.number +
+                                         QStringLiteral("，未定位即取消打印");
 }
 
 void VatFileParty::passNumber()

@@ -6,12 +6,11 @@
 // program runs (one watch per file, until its result came).
 //
 // A print is located in the ticket books by the dialog before it is
-// recorded: the reply is the dialog's to match while it is there (the file
-// stays sent, or as it was, until the located ticket is completed); with no
-// dialog there to locate it, a print is recorded as made and unapplied, its
-// number voided in its book, for the cashier to settle. This class also
-// keeps the file the dialog locates for (its own, or an earlier file of the
-// same payment it adopted) and writes what becomes of it.
+// recorded: the reply is the dialog's to match while it is there, through
+// the host's handle (OutsideRequests::Matched: the file in flight at this
+// desk until the located ticket is completed or the dialog leaves it); with
+// no dialog there to locate it, a print is recorded as made and unapplied,
+// its number voided in its book, for the cashier to settle.
 #include <QByteArray>
 #include <QSet>
 #include <QSqlDatabase>
@@ -80,31 +79,12 @@ public:
     // recorded, never located.
     bool refusedBefore() const { return refusedBefore_; }
     const File& file() const { return file_; }
-
-    // ---- the file located for ----
-    // The run's file, answered from: located from the program's result
-    // (printed: its number) or by the operator's own finding.
-    void locate(OutsideRequests::From from, const QString& printed = {});
-    // The run's file, printed after its wait (its name passed already).
-    void locatedLate();
-    // An earlier file of this payment becomes the one located for.
-    void adopt(const OutsideRequests::Entry& earlier, OutsideRequests::From from);
-    qint64 fileId() const { return fileId_; }
     // The journal's ID of the file this request sent (0 before).
     qint64 runId() const { return runId_; }
     QString fileNumber() const { return file_.fileNumber; }
-    bool adopted() const { return adopted_; }
-    // The file located for ends now as the program or the operator says.
-    // Throws AppError.
-    void say(OutsideRequests::Said said, const QString& outcome, const QString& by);
-    // Left without its ticket completed: unknown (with the print read, if
-    // any), its name passed. Throws AppError.
-    void notCompleted(const QString& by);
-    // Still to be left unknown should the dialog go without completing it.
-    bool open() const { return open_; }
-    // The located ticket completed (VatStore::complete) for the file.
-    VatStore::Completion complete(const QString& office, const QString& book, const QString& number, qint64 ticketId,
-                                  const QString& by, bool toCollect);
+    // A print handed to the dialog to locate, left without being located:
+    // what its row says, and this request's own file passes its name.
+    QString unmatched(const OutsideRequests::Entry& row, const OutsideRequests::Reply& r) override;
     // The file's name passed (its wait went without a result).
     void passNumber();
 
@@ -140,10 +120,5 @@ private:
     std::function<bool()> locator_;
     QString error_;
     qint64 runId_ = 0;
-    qint64 fileId_ = 0;
-    OutsideRequests::From from_ = OutsideRequests::From::Party;
-    QString printed_;
-    bool adopted_ = false;
-    bool open_ = false;
     bool refusedBefore_ = false; // the file a print read was for was found not printed
 };

@@ -107,17 +107,6 @@ frm增值税发票打印::frm增值税发票打印(QWidget* parent, std::shared_
     connect(Picture1, &TicketLocationPanel::ExportFailedClicked, this, &frm增值税发票打印::Command7_Click);
 }
 
-frm增值税发票打印::~frm增值税发票打印()
-{
-    // Gone with a print located and not completed: the file is left unknown.
-    if (party_ && party_->open())
-        try {
-            party_->notCompleted(LoginState.UserCode);
-        } catch (const std::exception&) {
-            // Left as it stands: listed once its wait is surely over.
-        }
-}
-
 void frm增值税发票打印::Form_Load()
 {
     MSFlexGrid1->setCols(9);
@@ -407,7 +396,7 @@ void frm增值税发票打印::ShowBatchRun(const OutsideRequests::Asked& asked)
     using End = OutsideRequests::Asked::End;
     using OutsideRequests::Said;
     if (asked.end == End::Answered && asked.toMatch) {
-        party_->locate(OutsideRequests::From::Party, asked.reply.made.number);
+        matched_ = asked.matched;
         Picture1->Locate(asked.reply.made.number);
         return;
     }
@@ -425,7 +414,10 @@ void frm增值税发票打印::ShowBatchRun(const OutsideRequests::Asked& asked)
     } else if (asked.end == End::Answered && party_->came() == VatFileParty::Came::NoResultFile) {
         // Located by hand, the ticket answers this file still; exported
         // again, the file is settled first; cancelled, it stays unknown.
-        party_->locate(OutsideRequests::From::Operator);
+        Trap([&] {
+            matched_ = OutsideRequests::Host::match(DbConnection(), this, party_, asked.answered.end.entry,
+                                                    OutsideRequests::From::Operator);
+        }, ReportNumberBlank);
         Picture1->OpenForHandLocation();
         MsgBox::show(Vat::NoResultFileText(Vat::ResultFileName(party_->fileNumber())));
     } else {
@@ -505,7 +497,7 @@ void frm增值税发票打印::ManualExport()
         return;
     }
     party->ran();
-    party->locate(OutsideRequests::From::Party);
+    matched_ = asked.matched;
     // The operator reads the file's name, not where this machine keeps it.
     Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->fileNumber()));
     Picture1->OpenForManualExport();
@@ -513,8 +505,8 @@ void frm增值税发票打印::ManualExport()
 
 void frm增值税发票打印::Command7_Click()
 {
-    if (party_)
-        Trap([&] { party_->say(OutsideRequests::Said::NotMade, QStringLiteral("手动导入失败"), LoginState.UserCode); },
+    if (matched_.open())
+        Trap([&] { matched_.confirm({OutsideRequests::Said::NotMade, QStringLiteral("手动导入失败")}); },
              ReportNumberBlank);
     if (MsgBox::show(QStringLiteral("是否继续尝试打印？"), MsgBox::YesNo) != MsgBox::Yes) {
         QDialog::reject();
@@ -527,10 +519,6 @@ void frm增值税发票打印::Command7_Click()
 
 void frm增值税发票打印::done(int r)
 {
-    // Closed with a print located (or an earlier file adopted) and its
-    // ticket not completed: the program may have printed it.
-    if (r != QDialog::Accepted && party_ && party_->open())
-        Trap([&] { party_->notCompleted(LoginState.UserCode); }, ReportNumberBlank);
     QDialog::done(r);
 }
 
@@ -551,7 +539,7 @@ void frm增值税发票打印::LoadVatTicketBooks()
 void frm增值税发票打印::Command2_Click()
 {
     const std::optional<TicketLocationPanel::Located> located = Picture1->LocatedTicket();
-    if (!located || !party_ || party_->fileNumber().isEmpty()) {
+    if (!located || !party_ || !matched_.open()) {
         MsgBox::show(QStringLiteral("请定位票据"));
         return;
     }
@@ -563,8 +551,14 @@ void frm增值税发票打印::Command2_Click()
     const bool cashier = Ui::tag(this) == kCallerCashier;
     // Failing, nothing was written: the file stays as it was, completed
     // again or left unknown as the dialog goes.
-    if (!Trap([&] { done = party_->complete(OfficeCode(), book, number, located->id, LoginState.UserCode, cashier); },
-              ReportNumberBlank))
+    // The start number moves past this dialog's own file; an earlier file
+    // located had its name passed already.
+    const std::optional<qint32> startRead =
+        matched_.id() == party_->runId() ? std::optional<qint32>(party_->file().start) : std::nullopt;
+    if (!Trap([&] {
+            done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, located->id, matched_,
+                                      cashier);
+        }, ReportNumberBlank))
         return;
     if (done == VatStore::Completion::RequestSettled) {
         MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
@@ -578,8 +572,8 @@ void frm增值税发票打印::Command2_Click()
     if (cashier && HandBackSlot) {
         // The file's row goes with the ticket, for the recording to settle.
         QString handBack = book + QLatin1Char(',') + number + QLatin1Char(',') + QString::number(located->id);
-        if (party_->fileId() != 0)
-            handBack += QLatin1Char(',') + QString::number(party_->fileId());
+        if (matched_.id() != 0)
+            handBack += QLatin1Char(',') + QString::number(matched_.id());
         Ui::setTag(HandBackSlot, handBack);
     }
     accept();

@@ -39,14 +39,13 @@ class VatProgram;
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
 // Each file goes out through the request host (OutsideRequests::Host) as a
-// VatFileParty, which keeps the file located for and writes what becomes
-// of it; the dialog shows it.
+// VatFileParty; a print to locate is the host's handle (Matched) until the
+// located ticket completes it or the dialog leaves it; the dialog shows it.
 class frm增值税发票打印 : public QDialog {
 public:
     // program: the outside VAT program; none reaches it through the file
     // system.
     explicit frm增值税发票打印(QWidget* parent = nullptr, std::shared_ptr<VatProgram> program = {});
-    ~frm增值税发票打印() override;
     // Start-up: the grids, the VAT ticket types, the goods-code version.
     void Form_Load();
 
@@ -140,9 +139,10 @@ private:
     // A late answer to the file last exported, told by the host.
     void Told(const OutsideRequests::Late& late);
     void ListUnknownFiles();
-    // The file located for is party's (adopted, or answered late): the
-    // exports wait until it is completed or cancelled.
-    void Locating(const std::shared_ptr<VatFileParty>& party);
+    // The file located for is `file` (an earlier file of party's payment,
+    // or one answered late): the exports wait until it is completed or
+    // cancelled.
+    void Locating(const std::shared_ptr<VatFileParty>& party, const OutsideRequests::Matched& file);
     // The closes put off during a wait, carried out now.
     void CloseWhatWasPutOff();
     // The request of this invoice's file (its code set as it is named).
@@ -160,8 +160,11 @@ private:
     QStringList TypeBooks() const;
 
     std::shared_ptr<VatProgram> program_;
-    // The file last exported or adopted: the one located for.
+    // The file last exported, or the request of an earlier file located.
     std::shared_ptr<VatFileParty> party_;
+    // The file being located: the host's until it is completed or left
+    // (left unknown as the dialog goes without completing it).
+    OutsideRequests::Matched matched_;
     QList<QPointer<QWidget>> closesPutOff_; // windows under it closed during a wait
     bool waiting_ = false;
     bool inExec_ = false;

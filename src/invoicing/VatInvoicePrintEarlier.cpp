@@ -21,6 +21,18 @@
 
 using OutsideRequests::Host;
 
+namespace {
+
+// The program's late result of a file, as the reply the dialog locates.
+OutsideRequests::Reply PrintOf(const Vat::Result& result)
+{
+    OutsideRequests::Reply r{OutsideRequests::Said::Made, {}};
+    r.made.number = result.number;
+    return r;
+}
+
+} // namespace
+
 std::shared_ptr<VatFileParty> frm增值税发票打印::PartyOfScreen() const
 {
     VatStore::Request r = Payment;
@@ -42,9 +54,10 @@ QStringList frm增值税发票打印::TypeBooks() const
     }
 }
 
-void frm增值税发票打印::Locating(const std::shared_ptr<VatFileParty>& party)
+void frm增值税发票打印::Locating(const std::shared_ptr<VatFileParty>& party, const OutsideRequests::Matched& file)
 {
     party_ = party;
+    matched_ = file;
     SetExportButtons(false);
     Command3->setEnabled(true);
 }
@@ -80,18 +93,29 @@ bool frm增值税发票打印::SettleEarlierExport(const std::shared_ptr<VatFile
                     return false;
                 continue;
             }
-            party->adopt(*row, OutsideRequests::From::Party);
-            Locating(party);
+            OutsideRequests::Matched printed;
+            if (!Trap([&] { printed = Host::match(db, this, party, *row, OutsideRequests::From::Party, PrintOf(*result)); },
+                      ReportNumberBlank))
+                return false;
+            if (!printed)
+                continue; // settled at another desk meanwhile
+            Locating(party, printed);
             MsgBox::show(Vat::LateResultText(file, result->number));
             Picture1->Locate(result->number);
             return false;
         }
         switch (MsgBox::show(Vat::UnknownQuestion(file), MsgBox::YesNoCancel)) {
-        case MsgBox::Yes:
-            party->adopt(*row, OutsideRequests::From::Operator);
-            Locating(party);
+        case MsgBox::Yes: {
+            OutsideRequests::Matched found;
+            if (!Trap([&] { found = Host::match(db, this, party, *row, OutsideRequests::From::Operator); },
+                      ReportNumberBlank))
+                return false;
+            if (!found)
+                continue;
+            Locating(party, found);
             Picture1->OpenForHandLocation();
             return false;
+        }
         case MsgBox::No:
             if (!Trap([&] { Host::found(db, *party, *row, OutsideRequests::Said::NotMade,
                                         QStringLiteral("开票软件的记录中未开出"), Clock::now()); },
@@ -110,7 +134,7 @@ void frm增值税发票打印::TakeLateResults(const QString& writeBack, bool qu
     QStringList told;
     const auto work = [&] {
         VatFileParty::takeLateResults(DbConnection(), *program_, writeBack, *mine, PaymentKnown(),
-                                      party_ ? party_->fileId() : 0, [this] { return TypeBooks(); }, told);
+                                      matched_.id(), [this] { return TypeBooks(); }, told);
     };
     if (quiet) {
         try {
@@ -144,8 +168,12 @@ void frm增值税发票打印::TakeOwnLateResult(const QString& writeBack)
                  ReportNumberBlank);
             continue;
         }
-        party->adopt(row, OutsideRequests::From::Party);
-        Locating(party);
+        OutsideRequests::Matched printed;
+        if (!Trap([&] { printed = Host::match(DbConnection(), this, party, row, OutsideRequests::From::Party,
+                                              PrintOf(*result)); }, ReportNumberBlank) ||
+            !printed)
+            continue;
+        Locating(party, printed);
         MsgBox::show(Vat::LateResultText(row.request.code, result->number));
         Picture1->Locate(result->number);
         return;
@@ -154,17 +182,20 @@ void frm增值税发票打印::TakeOwnLateResult(const QString& writeBack)
 
 void frm增值税发票打印::Told(const OutsideRequests::Late& late)
 {
-    // Only the file last exported, while nothing else is exported or located.
-    if (!party_ || late.id != party_->runId() || !isVisible() || waiting_ || !Command1->isEnabled())
+    // Only the file last exported, while nothing else is exported or located;
+    // a print not located here now is left unknown, as it stood.
+    if (!party_ || late.id != party_->runId() || !isVisible() || waiting_ || !Command1->isEnabled()) {
+        if (late.matched.open())
+            Trap([&] { late.matched.leaveUnknown(); }, ReportNumberBlank);
         return;
+    }
     if (late.error) {
         ReportNumberBlank(*late.error);
         return;
     }
     if (late.toMatch) {
         // Printed after its wait: located now, its name passed already.
-        party_->locatedLate();
-        Locating(party_);
+        Locating(party_, late.matched);
         MsgBox::show(Vat::LateResultText(Vat::InterfaceFileName(party_->fileNumber()), late.reply.made.number));
         Picture1->Locate(late.reply.made.number);
     } else if (late.reply.said == OutsideRequests::Said::Made &&

@@ -33,13 +33,12 @@ void raiseStart(const QSqlDatabase& db, const QString& office, qint32 startRead)
 } // namespace
 
 Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
-                    const QString& number, qint64 id, const Answered& answered, const QString& userCode,
-                    const QDateTime& now, bool toCollect)
+                    const QString& number, qint64 id, const OutsideRequests::Matched& located, bool toCollect)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     if (!TicketStock::isFree(db, id, book, number))
         return Completion::TicketTaken;
-    if (answered.flight || answered.requestId != 0) {
+    if (located) {
         // Printed for a collection its desk goes on to record: the row is
         // done and still recording (its months held) until that recording
         // settles it, or fails and leaves it unapplied.
@@ -47,7 +46,7 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
         printed.made.book = book;
         printed.made.number = number;
         printed.recording = toCollect;
-        if (OutsideRequests::reply(db, answered, printed, {}, userCode, now).end.ended != OutsideRequests::Ended::Moved)
+        if (!located.open() || located.confirm(printed).end.ended != OutsideRequests::Ended::Moved)
             return Completion::RequestSettled;
     }
     if (startRead)

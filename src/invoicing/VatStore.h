@@ -16,6 +16,7 @@
 #include "invoicing/VatExchange.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestDriver.h"
+#include "requests/RequestHost.h"
 #include "ledger/TicketStock.h"
 
 namespace VatStore {
@@ -34,28 +35,20 @@ QList<FreeTicket> numbersToVerify(const QSqlDatabase& db, const QString& book, c
 bool voidTickets(const QSqlDatabase& db, const QString& book, const QList<qint64>& ids, const QDateTime& now,
                  const QString& userCode);
 
-// The interface file the located ticket answers: the file this dialog
-// exported, while it is in flight; else a file's row no longer in flight (a
-// file left unknown, or an earlier file adopted), whose print is the
-// program's late result (From::Party) or the operator's finding in its
-// records (From::Operator). No row: requestId 0 and no flight.
-using Answered = OutsideRequests::Target;
-
 enum class Completion { Done, TicketTaken, RequestSettled };
 // Completion of a located ticket: the ticket id must still be the free
 // ticket number of book; then the office's 起始编号 goes from startRead to
 // startRead + 1 (left alone when another desk moved it already, and when
 // there is no startRead: the file answered was passed already), and the
-// file's journal row becomes done with "book,number" (RequestSettled, nothing
-// written, when the journal's table takes it nowhere from the state it is
-// in now). One transaction.
+// file being located (`located`, the host's handle of its row) becomes done
+// with "book,number" (RequestSettled, nothing written, when the journal's
+// table takes it nowhere from the state it is in now). One transaction.
 // toCollect: the invoice is for a collection its caller has yet to record;
 // the row is then done and still recording (its months held) until that
 // recording settles it, or fails and leaves it unapplied, so an invoice
 // printed for a collection never recorded is remembered.
 Completion complete(const QSqlDatabase& db, const QString& office, std::optional<qint32> startRead, const QString& book,
-                    const QString& number, qint64 id, const Answered& answered, const QString& userCode,
-                    const QDateTime& now, bool toCollect = false);
+                    const QString& number, qint64 id, const OutsideRequests::Matched& located, bool toCollect = false);
 
 // The journal of interface files handed to the VAT program.
 using Request = OutsideRequests::Request;

@@ -758,68 +758,125 @@ Result unplanned(const QSqlDatabase& db, const Payer& payer, const QSet<qint64>&
     return std::nullopt;
 }
 
-Bills::Bills(const QSqlDatabase& db, Payer::Kind kind)
-    : q_(db), guarded_(Dialect::kindOf(db) != Dialect::Sqlite), embedded_(Dialect::kindOf(db) == Dialect::Sqlite)
+namespace {
+// The first day of the month after a month (YYYYMM) as the database takes
+// it: on the embedded database its text, made once a month and thread (a
+// run bills the same months for every payer).
+QVariant firstDayAfter(const QString& month, bool embedded)
 {
-    const QString column = kind == Payer::Registration ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
+    const auto after = [&] { return Months::firstDay(Months::next(Months::number(month))); };
+    if (!embedded)
+        return after();
+    thread_local QHash<QString, QVariant> texts;
+    auto it = texts.constFind(month);
+    if (it == texts.cend())
+        it = texts.insert(month, Sql::dateText(after()));
+    return *it;
+}
+} // namespace
+
+Bills::Bills(const QSqlDatabase& db, Payer::Kind kind)
+    : db_(db), guarded_(Dialect::kindOf(db) != Dialect::Sqlite), embedded_(Dialect::kindOf(db) == Dialect::Sqlite)
+{
+    column_ = kind == Payer::Registration ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
     // The payer still billed for the month: its row read as the insert runs,
     // against the first day of the month after (a payer ending within the
     // month is not billed for it).
-    const QString open =
-        kind == Payer::Registration
-            ? QStringLiteral("EXISTS (SELECT 1 FROM 车位申请登记表 WHERE 登记ID = ? AND (结账日期 IS NULL OR 结账日期 = '')"
-                             " AND (注销日期 IS NULL OR 注销日期 = '' OR 注销日期 >= ?))")
-            : QStringLiteral("EXISTS (SELECT 1 FROM 车位产权 WHERE ID = ?"
-                             " AND (结账日期 IS NULL OR 结账日期 = '' OR 结账日期 >= ?))");
+    open_ = kind == Payer::Registration
+                ? QStringLiteral("EXISTS (SELECT 1 FROM 车位申请登记表 WHERE 登记ID = ? AND (结账日期 IS NULL OR 结账日期 = '')"
+                                 " AND (注销日期 IS NULL OR 注销日期 = '' OR 注销日期 >= m.到期))")
+                : QStringLiteral("EXISTS (SELECT 1 FROM 车位产权 WHERE ID = ?"
+                                 " AND (结账日期 IS NULL OR 结账日期 = '' OR 结账日期 >= m.到期))");
+    fixed_.resize(6);
+}
+
+Bills::~Bills() = default;
+
+QSqlQuery& Bills::statement(int n)
+{
+    Prepared& p = statements_[n];
+    if (p.q)
+        return *p.q;
+    // The bills as rows of their own (their place, month, first day of the
+    // month after, amount, its capitals, item), each written while its
+    // payer is still billed for its month.
+    QString bills;
+    for (int i = 0; i < n; ++i)
+        bills += i == 0 ? QStringLiteral("SELECT 0 AS 序, ? AS ZJ_CNY, ? AS 到期, ? AS ZJ_JE, ? AS ZJ_DX, ? AS ZJ_LX")
+                        : QStringLiteral(" UNION ALL SELECT %1, ?, ?, ?, ?, ?").arg(i);
     QString sql = QStringLiteral("INSERT INTO WYZJ (客户编号, ZL_ID, ZH_ID, %1, ZJ_JE, ZJ_DX, ZJ_CNY, ZJ_LX, updatedate, CZY_ID) "
-                                 "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE ")
-                      .arg(column) +
-                  open;
+                                 "SELECT ?, ?, ?, ?, m.ZJ_JE, m.ZJ_DX, m.ZJ_CNY, m.ZJ_LX, ?, ? FROM (%2) m WHERE ")
+                      .arg(column_, bills) +
+                  open_;
     if (guarded_)
-        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = ? AND %1 = ? AND ZJ_LX = ?)").arg(column);
-    q_.setForwardOnly(true);
-    if (!q_.prepare(sql))
-        throw Sql::errorOf(q_.lastError());
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WYZJ WHERE ZJ_CNY = m.ZJ_CNY AND %1 = ? AND ZJ_LX = m.ZJ_LX)"
+                              " ORDER BY m.序")
+                   .arg(column_);
+    auto q = std::make_unique<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw Sql::errorOf(q->lastError());
+    p.q = std::move(q);
+    return *p.q;
 }
 
 void Bills::payer(const QVariant& customer, const QVariant& zl, const QVariant& zh, qint64 id, const QVariant& stamp,
                   const QString& userCode)
 {
-    q_.bindValue(0, customer);
-    q_.bindValue(1, zl);
-    q_.bindValue(2, zh);
-    q_.bindValue(3, id);
-    q_.bindValue(8, stamp);
-    q_.bindValue(9, userCode);
-    q_.bindValue(10, id);
-    if (guarded_)
-        q_.bindValue(13, id);
+    fixed_[0] = customer;
+    fixed_[1] = zl;
+    fixed_[2] = zh;
+    fixed_[3] = id;
+    fixed_[4] = stamp;
+    fixed_[5] = userCode;
+    ++fixedVersion_;
 }
 
-void Bills::item(const Decimal& amount, const QString& itemCode)
+int Bills::bill(const QList<Bill>& bills)
 {
-    const QString amountText = amount.toPlain();
-    const QString code = Sql::code(itemCode);
-    q_.bindValue(4, amountText);
-    q_.bindValue(5, AmountToCapitals(amountText));
-    q_.bindValue(7, code);
-    if (guarded_)
-        q_.bindValue(14, code);
-}
-
-bool Bills::bill(const QString& month)
-{
-    q_.bindValue(6, month);
-    const QDate after = Months::firstDay(Months::next(Months::number(month)));
-    q_.bindValue(11, embedded_ ? QVariant(Sql::dateText(after)) : QVariant(after));
-    if (guarded_)
-        q_.bindValue(12, month);
-    if (!q_.exec()) {
-        const QSqlError e = q_.lastError();
-        q_.finish();
-        throw Sql::errorOf(e);
+    int written = 0;
+    // An item's amount, its capitals and its code, made once for its months.
+    const Bill* texts = nullptr;
+    QString amountText, capitals, code;
+    for (qsizetype from = 0; from < bills.size(); from += kBillsPerInsert) {
+        const int n = int(std::min<qsizetype>(kBillsPerInsert, bills.size() - from));
+        QSqlQuery& q = statement(n);
+        Prepared& p = statements_[n];
+        // A bound value stays until bound again: the payer's only when they
+        // changed since this statement last ran.
+        constexpr int billsAt = 6;
+        const int afterBills = billsAt + 5 * n;
+        if (p.version != fixedVersion_) {
+            for (int i = 0; i < 6; ++i)
+                q.bindValue(i, fixed_[i]);
+            q.bindValue(afterBills, fixed_[3]);
+            if (guarded_)
+                q.bindValue(afterBills + 1, fixed_[3]);
+            p.version = fixedVersion_;
+        }
+        for (int i = 0; i < n; ++i) {
+            const Bill& b = bills[from + i];
+            if (!texts || b.item != texts->item || b.amount != texts->amount) {
+                amountText = b.amount.toPlain();
+                capitals = AmountToCapitals(amountText);
+                code = Sql::code(b.item);
+                texts = &b;
+            }
+            const int at = billsAt + 5 * i;
+            q.bindValue(at, b.month);
+            q.bindValue(at + 1, firstDayAfter(b.month, embedded_));
+            q.bindValue(at + 2, amountText);
+            q.bindValue(at + 3, capitals);
+            q.bindValue(at + 4, code);
+        }
+        if (!q.exec()) {
+            const QSqlError e = q.lastError();
+            q.finish();
+            throw Sql::errorOf(e);
+        }
+        written += std::max(0, q.numRowsAffected());
     }
-    return q_.numRowsAffected() > 0;
+    return written;
 }
 
 } // namespace Ledger

@@ -21,7 +21,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <array>
+#include <memory>
 #include <optional>
 
 #include "common/Decimal.h"
@@ -262,31 +265,53 @@ QString paidThrough(const QSqlDatabase& db, const Payer& payer);
 // (an open month the settlement did not see); empty when there is none.
 Result unplanned(const QSqlDatabase& db, const Payer& payer, const QSet<qint64>& planned);
 
-// The billing of new months: one insert prepared once for a payer kind and
-// run for many months, as the monthly generation writes them. Each insert
-// bills only while the payer is still billed for the month as its row stands
+// The billing of new months, as the monthly generation writes them: one
+// insert writes several months of a payer's item (prepared once for a payer
+// kind and a number of months, and run for many payers). Each month is
+// billed only while the payer is still billed for the month as its row stands
 // when it is written: a registration neither settled (结账日期) nor
 // cancelled (注销日期) before the month's end, an ownership period not
 // settled before it; a payer settled or cancelled at another desk since the
-// caller listed it is not billed again. On the server each insert also
+// caller listed it is not billed again. On the server each month also
 // carries its own guard against a row of that payer, month and item; on
 // the embedded database the caller holds the write lock from its read of
 // the existing rows on.
 class Bills {
 public:
+    // One month of an item to bill.
+    struct Bill {
+        QString month; // YYYYMM
+        Decimal amount;
+        QString item;
+    };
+    // The most bills one insert writes: a payer with more is written by
+    // several, and only the caller's transaction keeps them together.
+    static constexpr int kBillsPerInsert = 48;
+
     Bills(const QSqlDatabase& db, Payer::Kind kind);
-    // The payer's columns, bound until bound again.
+    ~Bills();
+    // The payer's columns, kept until given again.
     void payer(const QVariant& customer, const QVariant& zl, const QVariant& zh, qint64 id, const QVariant& stamp,
                const QString& userCode);
-    // The item's amount (with its capitals) and code.
-    void item(const Decimal& amount, const QString& itemCode);
-    // Bills the month (YYYYMM); true when a row was written.
-    bool bill(const QString& month);
+    // Writes the bills of the current payer (each month and item once), up
+    // to kBillsPerInsert to a statement, in their order; the rows written.
+    int bill(const QList<Bill>& bills);
 
 private:
-    QSqlQuery q_;
+    // The insert of n bills at once, prepared at its first use.
+    QSqlQuery& statement(int n);
+
+    QSqlDatabase db_;
+    QString column_, open_;
     bool guarded_ = false;
     bool embedded_ = false;
+    QVariantList fixed_;   // the payer's values, in the statements' order
+    int fixedVersion_ = 0; // raised whenever fixed_ changes
+    struct Prepared {
+        std::unique_ptr<QSqlQuery> q;
+        int version = -1; // of fixed_ last bound
+    };
+    std::array<Prepared, kBillsPerInsert + 1> statements_; // by the number of bills
 };
 
 } // namespace Ledger

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -280,20 +281,29 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
 
     const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
     const int firstRow = MSFlexGrid1->Rows();
-    for (const ReceivableStore::Candidate& q : payers) {
-        const int r = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(r + 1);
-        QStringList cells(kCols);
-        cells[0] = QString::number(r);
-        if (kind == PayerKind::Registration) {
-            const QString code = Sql::textOf(q.garage);
-            cells[2] = code;
+    // A registration's garage as the list names it, looked up once a code.
+    QHash<QString, QString> garageTexts;
+    const auto garageText = [&](const QString& code) {
+        auto it = garageTexts.constFind(code);
+        if (it == garageTexts.cend()) {
+            QString text = code;
             const QString prefix = QStringLiteral("[") + code + QStringLiteral("]");
             for (int i = 0; i < List1->count(); ++i)
                 if (Vb::CodeBeforeBlank(List1->item(i)->text()) == prefix) {
-                    cells[2] = List1->item(i)->text();
+                    text = List1->item(i)->text();
                     break;
                 }
+            it = garageTexts.insert(code, text);
+        }
+        return *it;
+    };
+    MSFlexGrid1->setRows(firstRow + int(payers.size()));
+    int r = firstRow;
+    for (const ReceivableStore::Candidate& q : payers) {
+        QStringList cells(kCols);
+        cells[0] = QString::number(r);
+        if (kind == PayerKind::Registration) {
+            cells[2] = garageText(Sql::textOf(q.garage));
             cells[3] = q.space.isNull() ? QStringLiteral("非固定车位") : Sql::textOf(q.space);
             cells[4] = Sql::textOf(q.spaceName);
             cells[5] = Sql::textOf(q.owner);
@@ -319,6 +329,7 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
             if (c != 1)
                 MSFlexGrid1->setTextMatrix(r, c, cells[c]);
         SetTick(r, false);
+        ++r;
     }
     // Columns 0 to 8 only grow, to the widest text of the rows added.
     WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, firstRow);

@@ -129,13 +129,14 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
 
     // Alone, the payer's transaction takes the write lock before its rows
     // are read. Inside a caller's transaction (which began holding the lock)
-    // the payer's rows go under a savepoint, opened only when there is
-    // something to write: a rerun with nothing missing only reads.
+    // the payer's rows are written by one statement, all or nothing by
+    // itself; a payer of more rows than one statement takes goes under a
+    // savepoint. A rerun with nothing missing only reads.
     std::optional<Sql::Transaction> tx;
     if (Sql::Transaction::depth(db_.connectionName()) == 0)
         tx.emplace(db_, Sql::Transaction::Write);
     const QList<PlannedRow> rows = plan(payer, existingKeys(payer.kind, payer.id, first, last), first, last);
-    if (!tx && !rows.isEmpty())
+    if (!tx && rows.size() > Ledger::Bills::kBillsPerInsert)
         tx.emplace(db_, Sql::Transaction::Write);
     const QVariant customer = payer.客户编号.isNull() || payer.客户编号.toString().isEmpty()
                                   ? Sql::null()
@@ -143,35 +144,25 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     const QVariant zl = idValue(payer.ZL_ID);
     const QVariant zh = idValue(payer.ZH_ID);
     int written = 0;
-    // The month loop of each item, in the payer's order: every pass reports
-    // its month; a pass whose month and item are planned writes that row.
-    // A bound value stays until it is bound again, so each value is bound
-    // when it changes: the payer's once, an item's texts at its first row,
-    // the month at every row.
-    // The time stamp in the database's own form, made once here rather than
-    // once a row.
-    const QVariant stamp = Sql::bindable(db_, now_);
-    std::optional<Ledger::Bills>& bills = reg ? billsDj_ : billsCw_;
-    if (!bills)
-        bills.emplace(db_, reg ? Ledger::Payer::Registration : Ledger::Payer::Period);
-    bills->payer(customer, zl, zh, payer.id, stamp, userCode_);
-    qsizetype next = 0;
-    for (const FeeItem& fee : payer.items) {
-        bool texts = false;
-        for (int m : months) {
-            if (next < rows.size() && rows[next].month == m && rows[next].item == fee.code) {
-                const PlannedRow& r = rows[next++];
-                if (!texts) {
-                    bills->item(r.amount, r.item);
-                    texts = true;
-                }
-                written += bills->bill(Months::text(r.month)) ? 1 : 0;
-            }
-            if (progress)
-                progress(m);
-        }
+    if (!rows.isEmpty()) {
+        // The time stamp in the database's own form, made once here rather
+        // than once a row.
+        const QVariant stamp = Sql::bindable(db_, now_);
+        std::optional<Ledger::Bills>& bills = reg ? billsDj_ : billsCw_;
+        if (!bills)
+            bills.emplace(db_, reg ? Ledger::Payer::Registration : Ledger::Payer::Period);
+        bills->payer(customer, zl, zh, payer.id, stamp, userCode_);
+        QList<Ledger::Bills::Bill> all;
+        all.reserve(rows.size());
+        for (const PlannedRow& r : rows)
+            all << Ledger::Bills::Bill{Months::text(r.month), r.amount, r.item};
+        written = bills->bill(all);
     }
-    Q_ASSERT(next == rows.size());
+    // Then the month loop of each item, in the payer's order.
+    if (progress)
+        for (qsizetype i = 0; i < payer.items.size(); ++i)
+            for (int m : months)
+                progress(m);
     if (tx)
         tx->commit();
     return written;

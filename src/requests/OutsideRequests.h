@@ -145,6 +145,7 @@ struct Run {
     QString host;
     qint64 pid = 0;
     QString token; // tells this process from a later one of the same number
+    bool operator==(const Run&) const = default;
 };
 Run thisRun();
 // The database's now: the one clock by which every desk decides whether a
@@ -344,6 +345,20 @@ QSet<QString> codesOf(const QSqlDatabase& db, Party party, const QString& office
 // The office's request to that party with that code; an Entry with id 0
 // when there is none.
 Entry byCode(const QSqlDatabase& db, Party party, const QString& office, const QString& code);
+
+// The row `seen` (sent or unknown, as it was read) in flight again at this
+// desk: sent by this program, its wait over `seconds` from now by the
+// database's clock, so that no other desk takes it for left meanwhile (a
+// reply its window matches, see Host). A row another program sent is taken
+// only once it is open. False, and nothing written, when the row moved
+// since it was read (another desk settled it or took it meanwhile). Its
+// holds stay as they are.
+bool takeInFlight(const QSqlDatabase& db, const Entry& seen, int seconds);
+// The wait of the row `id`, in flight at this desk, renewed to `seconds`
+// from now by the database's clock; false, and nothing written, when it is
+// no longer this program's in flight (answered, left, or taken by another
+// desk once its wait was over).
+bool renewWait(const QSqlDatabase& db, qint64 id, int seconds);
 
 // The request holding that month, 0 when none.
 qint64 holderOfMonth(const QSqlDatabase& db, qint64 zjId);

@@ -96,8 +96,14 @@ void Reception::late(const Delivery& d)
         // Nothing sure says nothing new of a request already left unknown.
         if (l.reply.said == Said::Nothing)
             return;
-        // Matched by the window that asked, while it is there.
+        // Matched by the window that asked, while it is there: its row in
+        // flight at this desk meanwhile. One that moved since (settled at
+        // another desk) is written as read.
         l.toMatch = owner && told && adaptor->matchedFirst(l.reply);
+        if (l.toMatch) {
+            l.matched = Host::match(db, qobject_cast<QWidget*>(owner.data()), adaptor, read(db, id), From::Party, l.reply);
+            l.toMatch = bool(l.matched);
+        }
         if (!l.toMatch)
             l.answered = reply(db, id, From::Party, l.reply, adaptor->apply(), by, Clock::now());
     } catch (const AppError& e) {
@@ -421,6 +427,17 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
         // A reply its window matches first (a number to be located in the
         // books) is handed to it unwritten, the row as it stands.
         run.toMatch = a->matchedFirst(run.reply);
+        if (run.toMatch) {
+            // Its row stays in flight at this desk while the window matches
+            // it (a handle of the host); one that cannot be taken so is
+            // written as read.
+            try {
+                run.matched = Host::match(db, owner, a, read(db, run.id), From::Party, run.reply);
+            } catch (const AppError&) {
+                run.matched = {};
+            }
+            run.toMatch = bool(run.matched);
+        }
         if (run.toMatch)
             flight.handOver();
         else

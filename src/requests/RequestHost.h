@@ -184,6 +184,14 @@ public:
     // to record as the operator matches it. A late one is matched only while
     // the window that asked is there; else it is written as read.
     virtual bool matchedFirst(const Reply&) const { return false; }
+    // A reply handed to its window to match (Matched) left without being
+    // matched (cancelled, or its window gone): what its row says, left
+    // unknown. The adaptor may let go what it kept for it meanwhile.
+    virtual QString unmatched(const Entry& row, const Reply& r);
+    // How long a row being matched stays in flight at this desk without its
+    // wait renewed (seconds): the longest another desk waits for it should
+    // this program end.
+    virtual int matchSeconds() const { return 120; }
     // What the operator is asked of a request of this party from its own
     // records (an earlier one left without an outcome, or one made and left
     // unapplied), and the findings offered. By default: made or not made,
@@ -262,6 +270,52 @@ struct Registration {
     }
 };
 
+// ---- A reply the window matches ----
+
+class Matching;
+
+// A reply the window that asked matches in its own books before it is
+// recorded (a printed number located in its ticket book, a red letter
+// confirmed), or an earlier request the operator found made and locates so
+// (Host::match): the host's, from the moment it is handed to the window
+// until the window confirms it or leaves it. Meanwhile its row is in flight
+// at this desk (sent, by this program, its wait renewed while its window is
+// there), so no other desk takes it for left; should this program end, its
+// wait is over within Adaptor::matchSeconds(). Its window going (closed,
+// hidden by its own code, or destroyed) without a word, it is left unknown
+// as its adaptor says (Adaptor::unmatched). The handle lives with its
+// window, whatever becomes of the copies the window was given; one without
+// a window is left as its last copy goes. Copies share one handle.
+class Matched {
+public:
+    Matched() = default;
+    // A handle taken: false when there is none (the row moved meanwhile,
+    // settled or taken at another desk).
+    explicit operator bool() const { return m() != nullptr; }
+    qint64 id() const;
+    // The party's reply, or the operator's finding in its records.
+    From from() const;
+    // What is matched (the printed number read); empty for a finding.
+    const Reply& reply() const;
+    // Not left: to be confirmed (again, when what the window recorded with
+    // it was taken back), or left.
+    bool open() const;
+    // Matched: `r` written on the row as the party's reply or the operator's
+    // finding (from()), joining the caller's transaction, so that what the
+    // window records with it stands or falls with it (taken back, the row
+    // stays in flight and is left as the window goes). Throws AppError.
+    Answered confirm(const Reply& r, const Apply& a = {}) const;
+    // Not matched, with the window's word: the row unknown with `outcome`
+    // (none: as the adaptor says). Throws AppError.
+    void leaveUnknown(const QString& outcome = {}) const;
+
+private:
+    friend class Host;
+    Matching* m() const;
+    QPointer<QObject> withWindow_;   // a Matching, child of its window
+    std::shared_ptr<Matching> alone_; // none: no window
+};
+
 // ---- A request's run ----
 
 struct Asked {
@@ -286,6 +340,7 @@ struct Asked {
     // Answered, and nothing written: the reply is the road's to match and
     // record (Adaptor::matchedFirst); the row stands as it was.
     bool toMatch = false;
+    Matched matched; // toMatch: the handle the window matches it through
     // Answered, and the reply could not be written (its numbers kept on the
     // row, listed): the error.
     std::optional<AppError> error;
@@ -303,6 +358,7 @@ struct Late {
     Reply reply;
     Answered answered;
     bool toMatch = false;         // not written: the window's to match (Adaptor::matchedFirst)
+    Matched matched;              // toMatch: the handle the window matches it through
     std::optional<AppError> error; // the reply could not be written
 };
 using LateTold = std::function<void(const Late& late)>;
@@ -350,6 +406,13 @@ public:
 
     // The row's outcome of a request left without a reply.
     static QString leftText(bool windowClosed);
+
+    // The earlier request `e` of `a`'s party, open, that the operator (from)
+    // or the party's late reply (r) says was made, matched by `owner` before
+    // it is recorded: its handle, its row in flight at this desk meanwhile.
+    // No handle when the row moved since it was read. Throws AppError.
+    static Matched match(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const Entry& e,
+                         From from, const Reply& r = {});
 };
 
 // While it lives, late answers to request `id` are kept instead of told:

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QFile>
 #include <QPointer>
+#include <QComboBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include "cashier/Cashier.h"
 #include "cashier/CollectionPanel.h"
+#include "cashier/WebStore.h"
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/UnrecordedPrint.h"
@@ -469,4 +471,60 @@ TEST_F(PrintedUnappliedTest, EveryCloseDuringTheFilesWaitAsksAndLeavesTheFileUnk
             EXPECT_TRUE(sub.isNull()) << "the cashier closed once the dialog's run has ended";
         }
     }
+}
+
+// A scan paid May and June, and the desk was killed while the VAT file for
+// that collection waited; the program printed it meanwhile. Started again,
+// a click on the held month opens the print dialog on that collection with
+// its scan (its wallet, its order): the invoice located is recorded with
+// the scan's collection, never refused as another road's months.
+TEST_F(PrintedUnappliedTest, AScanPaidCollectionHeldByAFileLeftUnknownIsCollectedWithItsScan)
+{
+    exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('微信')");
+    const QList<qint64> months{scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202405'").toLongLong(),
+                               scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202406'").toLongLong()};
+    WebStore::QrRecord scan;
+    scan.payment = {"J501", "M501", "2024-06-15 09:50:00", "openid", Decimal::parse("600.00").value()};
+    scan.officeCode = "01";
+    scan.wallet = "微信";
+    scan.djId = dj;
+    scan.months = months;
+    ASSERT_EQ(WebStore::recordQrPayment(db(), scan), WebStore::Written::Done);
+    OutsideRequests::Request file;
+    file.party = OutsideRequests::Party::VatFile;
+    file.office = "01";
+    file.registrationId = dj;
+    file.months = months;
+    file.amount = Decimal::parse("600.00").value();
+    file.payer = "陈明【粤A1】";
+    file.code = "88800000057.XML";
+    file.operatorCode = "1001";
+    file.waitSeconds = 92;
+    const qint64 id = OutsideRequests::record(db(), file, Clock::now().addSecs(-300)).id;
+    ASSERT_NE(id, 0);
+    exec("UPDATE 外部请求日志 SET 进程标识 = 'gone'"); // the desk was killed during the wait
+    QFile result(root.filePath("back/88800000057_开票结果.txt"));
+    ASSERT_TRUE(result.open(QIODevice::WriteOnly));
+    result.write(FakeVatProgram::ResultLine("88800000057", true, "00000102"));
+    result.close();
+
+    reopen();
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
+    QString method;
+    form->ShowVatDialog = [&](frm增值税发票打印& d) {
+        method = form->Picture4->Combo3->currentText();
+        d.show(); // locates the program's print of that file
+        d.Picture1->Command2->click();
+    };
+    boxes.clear();
+    form->MSFlexGrid1->setRow(1);
+    form->MSFlexGrid1->Click();
+    EXPECT_EQ(method, "微信");
+    for (const QString& text : boxes.texts())
+        EXPECT_FALSE(text.contains(kVoidHint)) << text.toStdString();
+    EXPECT_EQ(paid(), "202405|00000102;202406|00000102");
+    EXPECT_EQ(rows("SELECT ZJ_CNY, 交易订单号 FROM WYZJ ORDER BY ZJ_CNY"), (QStringList{"202405|J501", "202406|J501"}));
+    EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|0"});
+    EXPECT_TRUE(OutsideRequests::unapplied(db(), "01").isEmpty());
+    EXPECT_TRUE(WebStore::uncollectedScans(db(), "01").isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "common/Sql.h"
 #include "invoicing/VatFileParty.h"
 #include "invoicing/VatProgram.h"
+#include "invoicing/VatStore.h"
 #include "platform/Clock.h"
 #include "support/DbFixture.h"
 #include "support/FakeVatProgram.h"
@@ -88,16 +89,21 @@ public:
     // The dialog locates the printed number in its book and completes it
     // for the file (as it completes one whose result it read for its own
     // payment).
+    // The print is located through the host's handle of its row, as the
+    // dialog holds it.
     QString match(const QSqlDatabase& db, OutsideRequests::Adaptor& a, qint64 id,
                   const OutsideRequests::Reply& r) override
     {
-        auto& file = dynamic_cast<VatFileParty&>(a);
-        file.adopt(OutsideRequests::read(db, id), OutsideRequests::From::Party);
-        return complete(db, file, r.made.book, r.made.number);
+        located_ = OutsideRequests::Host::match(db, nullptr, held(db, a), OutsideRequests::read(db, id),
+                                                OutsideRequests::From::Party, r);
+        if (!located_)
+            return QStringLiteral("该文件已在其他收费点登记了结果");
+        return complete(db, r.made.book, r.made.number);
     }
-    void unmatched(const QSqlDatabase&, OutsideRequests::Adaptor& a) override
+    void unmatched(const QSqlDatabase&, OutsideRequests::Adaptor&) override
     {
-        dynamic_cast<VatFileParty&>(a).notCompleted("1001");
+        located_.leaveUnknown();
+        located_ = {};
     }
     // Found printed, the operator locates the number by hand for the file;
     // found not printed is the host's.
@@ -108,9 +114,10 @@ public:
             Kit::found(db, a, e, said, read);
             return;
         }
-        auto& file = dynamic_cast<VatFileParty&>(a);
-        file.adopt(e, OutsideRequests::From::Operator);
-        if (const QString why = complete(db, file, read.book, read.number); !why.isEmpty())
+        located_ = OutsideRequests::Host::match(db, nullptr, held(db, a), e, OutsideRequests::From::Operator);
+        if (!located_)
+            throw AppError(ErrNo::InvalidUse, QStringLiteral("该文件已在其他收费点登记了结果"));
+        if (const QString why = complete(db, read.book, read.number); !why.isEmpty())
             throw AppError(ErrNo::InvalidUse, why);
     }
     // The cashier records the collection on the located ticket, for the
@@ -175,18 +182,25 @@ public:
     }
 
 private:
+    // The file's party as the dialog holds one for the handle of a row.
+    static std::shared_ptr<OutsideRequests::Adaptor> held(const QSqlDatabase& db, const OutsideRequests::Adaptor& a)
+    {
+        return std::make_shared<VatFileParty>(db, a.request(), std::make_shared<FileVatProgram>());
+    }
     // What the dialog says when the located ticket could not be completed.
-    static QString complete(const QSqlDatabase& db, VatFileParty& file, const QString& book, const QString& number)
+    QString complete(const QSqlDatabase& db, const QString& book, const QString& number)
     {
         const qint64 ticket =
             Sql::scalar(db, "SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toLongLong();
-        switch (file.complete("01", book, number, ticket, "1001", true)) {
+        switch (VatStore::complete(db, "01", std::nullopt, book, number, ticket, located_, true)) {
         case VatStore::Completion::Done: return {};
         case VatStore::Completion::TicketTaken: return QStringLiteral("该票据已被使用");
         case VatStore::Completion::RequestSettled: break;
         }
         return QStringLiteral("该文件已在其他收费点登记了结果");
     }
+
+    OutsideRequests::Matched located_; // the print being located, as the dialog holds it
 };
 
 } // namespace

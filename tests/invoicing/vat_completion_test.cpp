@@ -2,6 +2,9 @@
 // the same interface file between this desk's read of its row and its write.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+#include "invoicing/VatFileParty.h"
 #include "invoicing/VatStore.h"
 #include "requests/OutsideRequests.h"
 #include "support/BetweenStatements.h"
@@ -30,16 +33,27 @@ protected:
         r.code = "88800000057.XML";
         file = OutsideRequests::record(db(), r, kAt).id;
         ASSERT_NE(file, 0);
+        // The print read, handed to the dialog to locate.
+        r.operatorCode = "1001";
+        located = OutsideRequests::Host::match(db(), &window, std::make_shared<VatFileParty>(db(), r, nullptr),
+                                               OutsideRequests::read(db(), file), OutsideRequests::From::Party);
+        ASSERT_TRUE(located);
+    }
+    void TearDown() override
+    {
+        located = {};
+        DbTest::TearDown();
     }
     VatStore::Completion complete()
     {
         const qint64 ticket = scalar("SELECT ID FROM 票据 WHERE 票据编号 = '00012345'").toLongLong();
-        return VatStore::complete(db(), "01", 57, "B01", "00012345", ticket,
-                                  VatStore::Answered{nullptr, file, OutsideRequests::From::Party}, "1001", kAt);
+        return VatStore::complete(db(), "01", 57, "B01", "00012345", ticket, located);
     }
     int start() { return scalar("SELECT 起始编号 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(); }
 
     qint64 file = 0;
+    QWidget window;
+    OutsideRequests::Matched located;
 };
 
 // Another desk recorded the file printed as 00012344 meanwhile (its late

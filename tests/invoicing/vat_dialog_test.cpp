@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "cashier/CashierStore.h"
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "invoicing/InterfaceDirs.h"
 #include "invoicing/VatInvoicePrint.h"
@@ -38,6 +39,7 @@
 #include "support/Seed.h"
 #include "support/DialogAnswer.h"
 #include "support/QtPrint.h"
+#include "support/ServerClock.h"
 
 namespace {
 
@@ -1510,4 +1512,43 @@ TEST_F(VatRoadsTest, APrintNotLocatedStillOffersAWayOn)
     form->Command3->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"未知|开票软件回写已开出发票00099999，未定位即取消打印"});
+}
+
+// The print being located stays in flight at this desk however long the
+// operator takes: another desk (a connection of its own) never finds it
+// left, even once the wait's 92 seconds are over by the database's clock,
+// and so never frees its months for a second invoice. The dialog deleted
+// without its close (gone with what owns it) leaves the file unknown at
+// once, listed at the other desk, its months still held.
+TEST_F(VatRoadsTest, APrintBeingLocatedIsOpenAtNoOtherDeskUntilTheDialogGoes)
+{
+    OpenAfresh();
+    fake->script << Answer::printed("00012345");
+    form->Command1->click();
+    ASSERT_TRUE(form->Picture1->isVisible());
+    const qint64 file = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+    const QString otherDesk = QStringLiteral("vat-other-desk");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), otherDesk);
+        ASSERT_TRUE(other.open());
+        Dialect::registerFunctions(other); // as every desk's connection
+    }
+    const auto openThere = [&] {
+        QList<qint64> ids;
+        for (const OutsideRequests::Entry& e : OutsideRequests::pending(QSqlDatabase::database(otherDesk), "01"))
+            ids << e.id;
+        return ids;
+    };
+    {
+        const ServerClockAhead later(100); // past the wait's own end
+        EXPECT_TRUE(openThere().isEmpty());
+        EXPECT_EQ(OutsideRequests::heldMonth(QSqlDatabase::database(otherDesk), file).now,
+                  OutsideRequests::HeldMonth::Now::Waiting);
+    }
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{"未知|开票软件回写已开出发票00012345，未定位即取消打印"});
+    EXPECT_EQ(openThere(), QList<qint64>{file});
+    EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), file);
+    QSqlDatabase::removeDatabase(otherDesk);
 }

@@ -329,6 +329,39 @@ TEST_F(ReceivableWriterTest, InsideACallersTransactionAFailingPayerUndoesOnlyIts
     EXPECT_EQ(ledger(), QStringList({"202401|0501|300|2|<null>", "202402|0501|300|2|<null>"}));
 }
 
+// A payer of more months than one insert writes: every row, item by item
+// and month by month, and inside a caller's transaction a failure in a
+// later insert takes back the payer's earlier ones too.
+TEST_F(ReceivableWriterTest, APayerOfManyMonthsIsWrittenWholeOrNotAtAll)
+{
+    ReceivableWriter w(db(), "E01", Clock::now());
+    Payer p = registration(1, "2022-01-01");
+    p.items = w.activeFeeItems(1);
+    ASSERT_EQ(p.items.size(), 2);
+    const QList<int> months = Months::range(202201, 202406); // 30 months, 60 rows
+    QStringList expected;
+    for (const char* item : {"0501", "0503"})
+        for (int m : months)
+            expected << Months::text(m) + "|" + item;
+    {
+        Sql::Transaction outer(db());
+        EXPECT_EQ(w.generate(p, 202201, 202406), 60);
+        outer.commit();
+    }
+    EXPECT_EQ(rows("SELECT ZJ_CNY, ZJ_LX FROM WYZJ ORDER BY ZJ_ID"), expected);
+
+    exec("DELETE FROM WYZJ");
+    exec("CREATE TRIGGER tr_fail AFTER INSERT ON WYZJ WHEN NEW.ZJ_CNY = '202405' AND NEW.ZJ_LX = '0503' "
+         "BEGIN SELECT RAISE(ABORT, '五月不能写'); END");
+    Sql::Transaction outer(db());
+    Payer q = registration(2, "2024-01-01");
+    q.items = w.activeFeeItems(2);
+    EXPECT_EQ(w.generate(q, 202401, 202402), 2);
+    EXPECT_THROW(w.generate(p, 202201, 202406), AppError);
+    outer.commit();
+    EXPECT_EQ(ledger(), QStringList({"202401|0501|300|2|<null>", "202402|0501|300|2|<null>"}));
+}
+
 // The demo ledger holds exactly what generation writes for the demo
 // registrations up to June 2024: generating again adds nothing.
 TEST_F(DbTest, DemoLedgerIsWhatGenerationWrites)

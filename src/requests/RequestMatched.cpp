@@ -1,0 +1,145 @@
+// A reply the window matches before it is recorded: the host's handle from
+// the moment it is handed to the window until it is confirmed or left; see
+// RequestHost.h.
+#include "requests/RequestHost.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "common/Sql.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+
+namespace OutsideRequests {
+
+// What the copies of one handle share: the row in flight at this desk, its
+// wait renewed while its window is there, left unknown as its window goes.
+// A child of its window, gone with it.
+class Matching : public QObject {
+public:
+    QSqlDatabase db;
+    std::shared_ptr<Adaptor> adaptor;
+    qint64 id = 0;
+    From from = From::Party;
+    Reply reply;
+    QString by;
+    QPointer<QWidget> owner;
+    QTimer renewal;
+    bool left = false;
+
+    ~Matching() override { goes(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Closed or hidden by its own code (done(), close()): gone. A window
+        // minimized is hidden by the system (spontaneous), and stays.
+        if (watched == owner && event->type() == QEvent::Hide && !event->spontaneous())
+            goes();
+        return false;
+    }
+
+    void renew()
+    {
+        // Never inside another statement's transaction: the next tick tries.
+        if (left || Sql::Transaction::anyOpen())
+            return;
+        try {
+            if (!renewWait(db, id, adaptor->matchSeconds()))
+                renewal.stop(); // answered, or no longer this desk's
+        } catch (const AppError&) {
+            // The next tick tries again; meanwhile its wait runs on.
+        }
+    }
+
+    // The window went without confirming it: left unknown.
+    void goes()
+    {
+        if (left)
+            return;
+        try {
+            leave({});
+        } catch (const std::exception&) {
+            // Left in flight: its wait's end by the database's clock lists it.
+        }
+    }
+
+    void leave(const QString& outcome)
+    {
+        left = true;
+        renewal.stop();
+        if (owner)
+            owner->removeEventFilter(this);
+        // Confirmed (committed), or no longer this desk's: nothing to leave.
+        const Entry e = read(db, id);
+        if (e.state != State::Sent || !(e.run == thisRun()))
+            return;
+        Reply r;
+        r.said = Said::Nothing;
+        r.outcome = outcome.isEmpty() ? adaptor->unmatched(e, reply) : outcome;
+        OutsideRequests::reply(db, id, from, r, {}, by, Clock::now());
+    }
+};
+
+QString Adaptor::unmatched(const Entry&, const Reply&) { return Host::leftText(true); }
+
+Matching* Matched::m() const { return alone_ ? alone_.get() : static_cast<Matching*>(withWindow_.data()); }
+
+qint64 Matched::id() const { return m() ? m()->id : 0; }
+
+From Matched::from() const { return m() ? m()->from : From::Party; }
+
+const Reply& Matched::reply() const
+{
+    static const Reply none;
+    return m() ? m()->reply : none;
+}
+
+bool Matched::open() const { return m() && !m()->left; }
+
+Answered Matched::confirm(const Reply& r, const Apply& a) const
+{
+    Matching* s = m();
+    if (!s || s->left)
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求已不在核对中，不能登记其结果"));
+    return OutsideRequests::reply(s->db, s->id, s->from, r, a, s->by, Clock::now());
+}
+
+void Matched::leaveUnknown(const QString& outcome) const
+{
+    if (Matching* s = m(); s && !s->left)
+        s->leave(outcome);
+}
+
+Matched Host::match(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const Entry& e,
+                    From from, const Reply& r)
+{
+    if (!a || e.id == 0 || !takeInFlight(db, e, a->matchSeconds()))
+        return {};
+    Matched handle;
+    Matching* s = nullptr;
+    if (owner) {
+        s = new Matching;
+        s->setParent(owner); // gone with its window
+        handle.withWindow_ = s;
+    } else {
+        handle.alone_ = std::make_shared<Matching>();
+        s = handle.alone_.get();
+    }
+    s->db = db;
+    s->adaptor = a;
+    s->id = e.id;
+    s->from = from;
+    s->reply = r;
+    s->by = a->request().operatorCode;
+    s->owner = owner;
+    if (owner)
+        owner->installEventFilter(s);
+    QObject::connect(&s->renewal, &QTimer::timeout, s, [s] { s->renew(); });
+    s->renewal.start(qMax(1, a->matchSeconds()) * 1000 / 3);
+    return handle;
+}
+
+} // namespace OutsideRequests
