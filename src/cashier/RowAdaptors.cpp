@@ -3,6 +3,7 @@
 
 #include "cashier/EInvoiceParty.h"
 #include "cashier/QrPaymentParty.h"
+#include "invoicing/TaxRefundParty.h"
 #include "invoicing/UnrecordedPrint.h"
 
 namespace Cashier {
@@ -12,6 +13,7 @@ void RegisterRowAdaptors()
     static const bool registered = [] {
         OutsideRequests::Registration<QrPaymentParty>::party();
         OutsideRequests::Registration<EInvoiceParty>::party();
+        OutsideRequests::Registration<TaxRefundParty>::party();
         for (const OutsideRequests::Party p : {OutsideRequests::Party::VatFile, OutsideRequests::Party::TaxPrint})
             OutsideRequests::registerOfRow(p, [](const QSqlDatabase& db, const OutsideRequests::Entry& e) {
                 return std::make_shared<UnrecordedPrint::PrintRow>(db, e);

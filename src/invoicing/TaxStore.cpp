@@ -89,37 +89,24 @@ bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString
     return UnrecordedPrint::setAside(db, requestId, OutsideRequests::Party::TaxPrint, PrintedNotRecorded, by, at);
 }
 
-QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office)
+Recorded confirmRedLetter(const QSqlDatabase& db, const OutsideRequests::Matched& confirming, TaxRefundParty& refund,
+                          const QString& book, const QString& number)
 {
-    QList<OutsideRequests::Entry> out;
-    for (OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
-        if (e.request.party == OutsideRequests::Party::TaxPrint)
-            out << std::move(e);
-    return out;
-}
-
-QList<OutsideRequests::Entry> unappliedRefunds(const QSqlDatabase& db, const QString& office)
-{
-    QList<OutsideRequests::Entry> out;
-    for (OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
-        if (e.request.party == OutsideRequests::Party::TaxRefund && e.books() == OutsideRequests::Books::Unapplied)
-            out << std::move(e);
-    return out;
-}
-
-RefundSettled settleUnappliedRefund(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
-{
-    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
-    if (e.request.party != OutsideRequests::Party::TaxRefund || e.books() != OutsideRequests::Books::Unapplied)
-        return {};
-    TaxRefundParty party(db, e.request);
-    const OutsideRequests::Settlement how = party.settlingOf(e);
-    const OutsideRequests::Host::Settled s =
-        OutsideRequests::Host::settle(db, party, e,
-                                      how == OutsideRequests::Settlement::RedLettered ? OutsideRequests::Finding::RedLettered
-                                                                                     : OutsideRequests::Finding::Voided,
-                                      by, at);
-    return {s.settled, how, s.refused};
+    if (!confirming.open())
+        return Recorded::NegativeTaken;
+    const OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText(book, number),
+                                         printedTicket(book, number)};
+    Sql::Transaction tx(db, Sql::Transaction::Write);
+    const OutsideRequests::Answered answered = confirming.confirm(printed, refund.apply());
+    // The number chosen is not free for it, or the request moved meanwhile:
+    // taken back whole, the number to be chosen again.
+    if (answered.end.ended != OutsideRequests::Ended::Moved || refund.recorded() == Recorded::NegativeTaken)
+        return Recorded::NegativeTaken;
+    tx.commit();
+    // Left unapplied with no recording tried (found not made meanwhile).
+    if (answered.end.unapplied && refund.recorded() == Recorded::Done)
+        return Recorded::RefundedTaken;
+    return refund.recorded();
 }
 
 bool SameInvoice(const Request& a, const Request& b)

@@ -583,14 +583,10 @@ QStringList stepsInAdaptors(const QList<Source>& files, const QSet<QString>& all
 TEST(HouseRules, NoAdaptorWritesAStepOfTheLife)
 {
     ASSERT_TRUE(adaptorClasses(sources()).contains(QStringLiteral("QrPaymentParty")));
-    // For now, and only until their matched replies are the host's: the VAT
-    // file's locating and the refund's confirming still write their reply
-    // from the adaptor, and the tax store settles a red letter kept
-    // unapplied with the refund adaptor's settling, until the host writes
-    // that finding. No other file joins this list.
-    const QSet<QString> allowedForNow = {QStringLiteral("src/invoicing/VatFileParty.cpp"),
-                                         QStringLiteral("src/invoicing/TaxRefundParty.cpp"),
-                                         QStringLiteral("src/invoicing/TaxStore.cpp")};
+    // For now, and only until its matched reply is the host's: the VAT
+    // file's locating still writes its reply from the adaptor. No other file
+    // joins this list.
+    const QSet<QString> allowedForNow = {QStringLiteral("src/invoicing/VatFileParty.cpp")};
     const QStringList found = stepsInAdaptors(sources(), allowedForNow);
     EXPECT_TRUE(found.isEmpty()) << "a step of a request's life written by a party's adaptor (the host writes the "
                                     "reply and every finding; the adaptor reads and applies):\n"
@@ -661,15 +657,12 @@ QStringList closeGuardsOfRequestScreens(const QList<Source>& files, const QSet<Q
 
 TEST(HouseRules, NoScreenThatRunsARequestGuardsItsOwnClose)
 {
-    // For now, and only until the reply a window matches is a handle of the
-    // host's that leaves it when its window goes: the located VAT print and
-    // the red letter being confirmed are left by their dialogs' done(). No
-    // other override joins this list.
+    // For now, and only until the located VAT print is a handle of the
+    // host's that leaves it when its window goes: it is left by its dialog's
+    // done(). No other override joins this list.
     const QSet<QString> allowedForNow = {
         QStringLiteral("src/invoicing/VatInvoicePrint.cpp: frm增值税发票打印::done("),
         QStringLiteral("src/invoicing/VatInvoicePrint.h: done(int r) override"),
-        QStringLiteral("src/invoicing/TaxRefund.cpp: frm税控发票退票处理::done("),
-        QStringLiteral("src/invoicing/TaxRefund.h: done(int r) override"),
     };
     const QStringList found = closeGuardsOfRequestScreens(sources(), allowedForNow);
     EXPECT_TRUE(found.isEmpty()) << "a screen that runs a request overrides its close (the request host asks before "
