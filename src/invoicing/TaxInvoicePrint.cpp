@@ -315,21 +315,26 @@ void frm税控发票打印::RunPrint()
         came = self ? self->CameOf(end, host.unknown, host.misprint) : TaxPrintCame{TaxPrintCame::Kind::Closed};
         return came;
     };
-    const auto party = std::make_shared<TaxPrintParty>(DbConnection(), PrintRequest(handOff_, Combo2, Combo1), desk);
     OutsideRequests::Asked asked;
     QList<qint64> settledFirst;
     bool ran = false;
     for (;;) {
+        const auto party = std::make_shared<TaxPrintParty>(DbConnection(), PrintRequest(handOff_, Combo2, Combo1), desk);
         ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
         if (!self)
             return; // the print went with the dialog
         // An earlier print of this invoice first, asked once: one that stays
-        // open is another desk's now. Found not printed, this one is run.
-        if (!ran || asked.end != OutsideRequests::Asked::End::EarlierFirst || settledFirst.contains(asked.earlier->id))
+        // open is another desk's now. Settled so, this one is run.
+        const std::optional<Ledger::Refusal>& held = asked.refused ? asked.refused->refusal : std::nullopt;
+        const qint64 first = !ran ? 0
+                             : asked.end == OutsideRequests::Asked::End::EarlierFirst ? asked.earlier->id
+                             : held && held->why == Ledger::Why::Held                 ? held->request
+                                                                                      : 0;
+        if (first == 0 || settledFirst.contains(first))
             break;
-        settledFirst << asked.earlier->id;
+        settledFirst << first;
         running_ = false;
-        const bool runNow = SettleFirst(*party, *asked.earlier);
+        const bool runNow = SettleFirst(*party, asked);
         if (!self)
             return;
         if (!runNow) {
@@ -337,6 +342,9 @@ void frm税控发票打印::RunPrint()
                 SetButtons(true);
             return; // put off, or handed back
         }
+        // The print set aside voided its number: the list is read again.
+        if (asked.end == OutsideRequests::Asked::End::Refused)
+            Combo2_Click();
         running_ = true;
     }
     running_ = false;

@@ -81,12 +81,14 @@ private:
     TaxPrintCame CameOf(TaxSteps::End end, bool unknown, const QString& misprint);
     // After the run: the dialog shows what came of it.
     void ShowCame(const OutsideRequests::Asked& asked, const TaxPrintCame& came);
-    // The earlier print `row` of this invoice, without an outcome: the
+    // What the host handed back before anything was sent: an earlier print
+    // of this invoice without an outcome (EarlierFirst), or one made and
+    // never recorded that holds what this one asks for (Refused, held). Its
     // party's question asked, the operator's finding written by the host.
-    // Found printed, the ticket it was sent for is handed back (the dialog
-    // accepted) or the operator told why it cannot be; true when it was
-    // found not printed and the print is to be run now.
-    bool SettleFirst(TaxPrintParty& party, const TaxStore::Entry& row);
+    // An earlier one found printed hands back the ticket it was sent for
+    // (the dialog accepted) or the operator is told why it cannot; true
+    // when the print is to be run now.
+    bool SettleFirst(TaxPrintParty& party, const OutsideRequests::Asked& asked);
 
     TaxSteps::Setup setup_;
     TaxPrintHandOff handOff_;

@@ -7,6 +7,7 @@
 // records, so that one invoice is never printed twice.
 #include "invoicing/TaxInvoicePrint.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
 #include "requests/RequestQuestion.h"
 #include "platform/Clock.h"
@@ -15,8 +16,48 @@
 #include "shell/Connection.h"
 #include "shell/LoginState.h"
 
-bool frm税控发票打印::SettleFirst(TaxPrintParty& party, const TaxStore::Entry& row)
+namespace {
+
+// A print of this invoice made and never recorded (kept unapplied, or its
+// desk gone while it recorded it) holds what this one asks for: settled
+// here as the book of open requests settles it, the operator asked its
+// question; true when it was and this one is to be run now. Any other
+// holder is said, to be settled where it says.
+bool SettleHeld(const TaxPrintParty& party, const QString& office, const OutsideRequests::NotSent& refused)
 {
+    const qint64 holder = refused.refusal ? refused.refusal->request : 0;
+    std::optional<OutsideRequests::BookLine> line;
+    if (holder != 0)
+        Trap([&] {
+            for (const OutsideRequests::BookLine& l : OutsideRequests::book(DbConnection(), office))
+                if (l.entry.id == holder && l.kind != OutsideRequests::BookLine::Kind::Open && party.same(l.entry))
+                    line = l;
+        }, ReportNumberBlank);
+    if (!line) {
+        MsgBox::show(refused.text);
+        return false;
+    }
+    const std::optional<OutsideRequests::Chosen> chosen = OutsideRequests::askFinding(line->question, line->entry);
+    if (!chosen)
+        return false;
+    OutsideRequests::Written written;
+    if (!Trap([&] {
+            written = OutsideRequests::writeFinding(DbConnection(), *line, chosen->finding, chosen->read,
+                                                    LoginState.UserCode, Clock::now());
+        }, ReportNumberBlank))
+        return false;
+    if (!written.written)
+        MsgBox::show(written.text);
+    return written.written;
+}
+
+} // namespace
+
+bool frm税控发票打印::SettleFirst(TaxPrintParty& party, const OutsideRequests::Asked& asked)
+{
+    if (asked.end != OutsideRequests::Asked::End::EarlierFirst)
+        return SettleHeld(party, handOff_.office, *asked.refused);
+    const OutsideRequests::Entry& row = *asked.earlier;
     const std::optional<OutsideRequests::Chosen> chosen = OutsideRequests::askFinding(party.question(row), row);
     if (!chosen)
         return false;
