@@ -63,6 +63,27 @@ QString MisprintText(const QString& number, const QString& book)
            QStringLiteral("，数据库内没有这个号码的空白发票，未能登记作废，请将这张发票收起作废并核对票据簿");
 }
 
+// The request of a print of the number chosen now in `numbers`, of the
+// book chosen in `books`.
+TaxStore::Request PrintRequest(const TaxPrintHandOff& h, const QComboBox* books, const QComboBox* numbers)
+{
+    TaxStore::Request r;
+    r.party = OutsideRequests::Party::TaxPrint;
+    r.office = h.office;
+    r.registrationId = h.registrationId;
+    r.payer = h.payer;
+    r.months = h.months;
+    r.amount = h.total;
+    const int i = numbers->currentIndex();
+    if (i >= 0)
+        r.tickets << numbers->itemData(i).toLongLong();
+    const QString entry = books->currentText();
+    const int blank = entry.indexOf(QLatin1Char(' '));
+    r.code = (blank < 0 ? QString() : entry.left(blank)) + QLatin1Char(' ') + numbers->currentText();
+    r.operatorCode = LoginState.UserCode;
+    return r;
+}
+
 // The dialog's side of a run: its texts and numbers.
 class PrintHost final : public TaxDialogHost {
 public:
@@ -119,7 +140,6 @@ frm税控发票打印::frm税控发票打印(QWidget* parent) : QDialog(parent)
     connect(Command2, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(Command3, &QPushButton::clicked, this, &frm税控发票打印::Command3_Click);
     OpenRefund = [](frm税控发票打印* d) { d->ShowRefund(); };
-    OpenRefundOf = [](frm税控发票打印* d, const RefundHandOff& h) { d->ShowRefundOf(h); };
 }
 
 frm税控发票打印::~frm税控发票打印() = default;
@@ -277,9 +297,6 @@ void frm税控发票打印::Command1_Click()
         MsgBox::show(refusal);
         return;
     }
-    QPointer<frm税控发票打印> self(this);
-    if (!SettleEarlierPrint() || !self)
-        return;
     RunPrint();
 }
 
@@ -289,22 +306,50 @@ void frm税控发票打印::RunPrint()
     SetButtons(false);
     QPointer<frm税控发票打印> self(this);
     PrintHost host(this);
+    TaxPrintCame came;
     TaxPrintParty::Desk desk;
     desk.setup = setup_;
     desk.steps = &host;
-    desk.came = [self, &host](TaxSteps::End end) {
+    desk.came = [self, &host, &came](TaxSteps::End end) {
         // Gone with the dialog during the run, the print is left unknown so.
-        return self ? self->CameOf(end, host.unknown, host.misprint) : TaxPrintCame{TaxPrintCame::Kind::Closed};
+        came = self ? self->CameOf(end, host.unknown, host.misprint) : TaxPrintCame{TaxPrintCame::Kind::Closed};
+        return came;
     };
-    came_ = {};
-    const auto party = std::make_shared<TaxPrintParty>(DbConnection(), RequestOfScreen(), desk);
     OutsideRequests::Asked asked;
-    const bool ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
-    if (!self)
-        return; // the print went with the dialog
+    QList<qint64> settledFirst;
+    bool ran = false;
+    for (;;) {
+        const auto party = std::make_shared<TaxPrintParty>(DbConnection(), PrintRequest(handOff_, Combo2, Combo1), desk);
+        ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
+        if (!self)
+            return; // the print went with the dialog
+        // An earlier print of this invoice first, asked once: one that stays
+        // open is another desk's now. Settled so, this one is run.
+        const std::optional<Ledger::Refusal>& held = asked.refused ? asked.refused->refusal : std::nullopt;
+        const qint64 first = !ran ? 0
+                             : asked.end == OutsideRequests::Asked::End::EarlierFirst ? asked.earlier->id
+                             : held && held->why == Ledger::Why::Held                 ? held->request
+                                                                                      : 0;
+        if (first == 0 || settledFirst.contains(first))
+            break;
+        settledFirst << first;
+        running_ = false;
+        const bool runNow = SettleFirst(*party, asked);
+        if (!self)
+            return;
+        if (!runNow) {
+            if (handBack_.isEmpty())
+                SetButtons(true);
+            return; // put off, or handed back
+        }
+        // The print set aside voided its number: the list is read again.
+        if (asked.end == OutsideRequests::Asked::End::Refused)
+            Combo2_Click();
+        running_ = true;
+    }
     running_ = false;
     if (ran)
-        ShowCame(asked);
+        ShowCame(asked, came);
     else
         SetButtons(true);
     Exchange::closeWindows(asked.putOff);
@@ -314,30 +359,26 @@ TaxPrintCame frm税控发票打印::CameOf(TaxSteps::End end, bool unknown, cons
 {
     using Kind = TaxPrintCame::Kind;
     switch (end) {
-    case TaxSteps::End::Asked: came_ = Confirm(); break;
+    case TaxSteps::End::Asked: {
+        if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) != MsgBox::Yes)
+            return {Kind::PrintedWrongly, {}, Combo1->currentText()};
+        const int i = Combo1->currentIndex();
+        if (i < 0)
+            return {Kind::NoChoice};
+        const QString entry = Combo2->currentText();
+        handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
+        return {Kind::Printed, handBack_.book, handBack_.number};
+    }
     // A number printed outside the chosen book was printed all the same
     // (and voided as misprinted).
-    case TaxSteps::End::CaptureFailed: came_ = unknown ? TaxPrintCame{Kind::NoNumber} : TaxPrintCame{Kind::Misprinted, {}, {}, misprint}; break;
-    case TaxSteps::End::Failed: came_ = {Kind::Stopped}; break;
-    case TaxSteps::End::FocusLost: came_ = {Kind::FocusLost}; break;
-    default: came_ = {Kind::NotWorked}; break; // nothing was typed; the message was shown
+    case TaxSteps::End::CaptureFailed: return unknown ? TaxPrintCame{Kind::NoNumber} : TaxPrintCame{Kind::Misprinted, {}, {}, misprint};
+    case TaxSteps::End::Failed: return {Kind::Stopped};
+    case TaxSteps::End::FocusLost: return {Kind::FocusLost};
+    default: return {Kind::NotWorked}; // nothing was typed; the message was shown
     }
-    return came_;
 }
 
-TaxPrintCame frm税控发票打印::Confirm()
-{
-    if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) != MsgBox::Yes)
-        return {TaxPrintCame::Kind::PrintedWrongly, {}, Combo1->currentText()};
-    const int i = Combo1->currentIndex();
-    if (i < 0)
-        return {TaxPrintCame::Kind::NoChoice};
-    const QString entry = Combo2->currentText();
-    handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
-    return {TaxPrintCame::Kind::Printed, handBack_.book, handBack_.number};
-}
-
-void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked)
+void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked, const TaxPrintCame& came)
 {
     using Kind = TaxPrintCame::Kind;
     using End = OutsideRequests::Asked::End;
@@ -354,7 +395,7 @@ void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked)
     }
     if (asked.error)
         ReportNumberBlank(*asked.error);
-    switch (came_.kind) {
+    switch (came.kind) {
     case Kind::Printed:
         // Recorded next by its caller, for the request holding its months.
         if (!asked.error && asked.reply.recording && asked.answered.end.ended == OutsideRequests::Ended::Moved &&
@@ -372,8 +413,8 @@ void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked)
     case Kind::Misprinted:
     case Kind::NoNumber:
         // The mark says what went wrong, beside the box that told it.
-        ErrorLabel->setText(came_.kind == Kind::NoNumber ? QStringLiteral("出现错误！未能读取发票号码")
-                                                         : QStringLiteral("出现错误！号码不在所选票据簿"));
+        ErrorLabel->setText(came.kind == Kind::NoNumber ? QStringLiteral("出现错误！未能读取发票号码")
+                                                        : QStringLiteral("出现错误！号码不在所选票据簿"));
         ErrorLabel->show();
         break;
     case Kind::Stopped:
@@ -416,9 +457,6 @@ void frm税控发票打印::Command3_Click()
             return;
         }
         Picture2->hide();
-        for (int k = 0; k < 5; ++k)
-            if (Option1[k]->isChecked())
-                lastReason_ = kReasons[k];
         QPointer<frm税控发票打印> self(this);
         OpenRefund(this);
         if (!self)
@@ -443,7 +481,9 @@ void frm税控发票打印::ShowRefund()
 {
     const int i = Combo1->currentIndex();
     RefundHandOff h;
-    h.reason = lastReason_;
+    for (int k = 0; k < 5; ++k)
+        if (Option1[k]->isChecked())
+            h.reason = kReasons[k];
     h.total = Label1[4]->text();
     h.number = Combo1->itemText(i);
     h.bookEntry = Combo2->currentText();
@@ -451,11 +491,6 @@ void frm税控发票打印::ShowRefund()
     h.office = handOff_.office;
     h.registrationId = handOff_.registrationId;
     h.payer = handOff_.payer;
-    ShowRefundOf(h);
-}
-
-void frm税控发票打印::ShowRefundOf(const RefundHandOff& h)
-{
     frm税控发票退票处理 refund(this);
     refund.Form_Load();
     refund.SetHandOff(h);

@@ -21,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-struct RefundHandOff;
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
@@ -57,15 +56,10 @@ public:
 
     // Opens the refund dialog for the printed invoice (tests replace it).
     std::function<void(frm税控发票打印*)> OpenRefund;
-    // Opens the refund dialog for an invoice an earlier refund left unknown.
-    std::function<void(frm税控发票打印*, const RefundHandOff&)> OpenRefundOf;
 
     void Command1_Click();
     void Command3_Click();
     void Option1_Click(int k);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildPaperForm();
@@ -75,42 +69,29 @@ private:
     void Combo1_Click();
     void SetButtons(bool on);
     void ShowRefund();
-    void ShowRefundOf(const RefundHandOff& h);
 
     // ---- the prints, run by the request host (TaxInvoicePrintJournal.cpp) ----
-    // The request of a print of the number chosen now.
-    TaxStore::Request RequestOfScreen() const;
     // Runs the print of the number chosen now: recorded before the steps
-    // begin, the steps, the operator's word, what came of it written.
+    // begin, the steps, the operator's word, what came of it written. An
+    // earlier print of the same invoice whose outcome is unknown is settled
+    // first (SettleFirst), so that one invoice is never printed twice.
     void RunPrint();
     // What came of a run that ended so, in the dialog's words: after a run
     // to its end, the operator says whether the invoice was printed right.
     TaxPrintCame CameOf(TaxSteps::End end, bool unknown, const QString& misprint);
-    TaxPrintCame Confirm();
     // After the run: the dialog shows what came of it.
-    void ShowCame(const OutsideRequests::Asked& asked);
-    // Before a print: an earlier print of the same invoice whose outcome is
-    // unknown is settled by what the program's records show; false when
-    // nothing is to be printed now (the dialog may have closed with it).
-    bool SettleEarlierPrint();
-    // The earlier print `row` found printed in the program's records: it
-    // ends done with the ticket it was sent for, handed back (the dialog
-    // accepted); false when it cannot be (told) or was settled meanwhile.
-    bool FoundPrinted(TaxPrintParty& party, const TaxStore::Entry& row);
-    // The payer's earlier prints whose ticket was never recorded, each set
-    // aside (voided) as the operator confirms; false when one is left.
-    bool SettleUnrecordedPrints(const TaxStore::Request& mine);
-    QList<TaxStore::Entry> UnknownRuns();
-    void ListUnknownRuns();
-    // An earlier refund left unknown, listed: the operator may record now
-    // what the program's records show, in the refund dialog for its invoice.
-    void SettleUnknownRefund(const TaxStore::Entry& row);
+    void ShowCame(const OutsideRequests::Asked& asked, const TaxPrintCame& came);
+    // What the host handed back before anything was sent: an earlier print
+    // of this invoice without an outcome (EarlierFirst), or one made and
+    // never recorded that holds what this one asks for (Refused, held). Its
+    // party's question asked, the operator's finding written by the host.
+    // An earlier one found printed hands back the ticket it was sent for
+    // (the dialog accepted) or the operator is told why it cannot; true
+    // when the print is to be run now.
+    bool SettleFirst(TaxPrintParty& party, const OutsideRequests::Asked& asked);
 
     TaxSteps::Setup setup_;
     TaxPrintHandOff handOff_;
     TicketHandBack handBack_;
-    QString lastReason_;
     bool running_ = false;
-    TaxPrintCame came_; // what came of the last run
-    bool listed_ = false;
 };

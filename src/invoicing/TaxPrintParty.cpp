@@ -61,7 +61,7 @@ TaxPrintParty::TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Requ
 
 OutsideRequests::PartyTexts TaxPrintParty::texts()
 {
-    return {QStringLiteral("税控发票"), QStringLiteral("税控发票打印"), {}};
+    return {QStringLiteral("税控发票"), QStringLiteral("外部请求核对"), {}};
 }
 
 OutsideRequests::Party TaxPrintParty::party() const { return OutsideRequests::Registration<TaxPrintParty>::party(); }
@@ -93,6 +93,29 @@ OutsideRequests::Reply TaxPrintParty::finding(const OutsideRequests::Entry& earl
         r.outcome = OutsideRequests::unappliedOutcome(r.outcome, why);
     }
     return r;
+}
+
+OutsideRequests::Question TaxPrintParty::question(const OutsideRequests::Entry& e) const
+{
+    using OutsideRequests::Finding;
+    if (e.state == OutsideRequests::State::Done)
+        return Adaptor::question(e);
+    const TaxStore::SentFor sent = TaxStore::sentFor(db_, e);
+    return {QStringLiteral("上次为这张发票的打印（") + e.request.code + QStringLiteral("，") +
+                e.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                QStringLiteral("）结果未知。\r\n为免重复开票，请先在税控软件的记录中查看这张发票是否已经开出："),
+            {{Finding::Made, sent.isEmpty() ? QStringLiteral("已开出（当时未记录发票号码）")
+                                            : QStringLiteral("已开出，其号码为当时所选的") + sent.number,
+              {}},
+             {Finding::NotMade, QStringLiteral("未开出，重新打印"), {}}}};
+}
+
+QString TaxPrintParty::findingOutcome(const OutsideRequests::Entry&, OutsideRequests::Finding f,
+                                      const OutsideRequests::Made& numbers) const
+{
+    if (f == OutsideRequests::Finding::NotMade)
+        return QStringLiteral("税控软件的记录中未开出");
+    return OutsideRequests::ticketText(numbers.book, numbers.number);
 }
 
 OutsideRequests::Apply TaxPrintParty::apply()

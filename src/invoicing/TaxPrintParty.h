@@ -65,6 +65,12 @@ public:
     // invoice, listed to be set aside.
     OutsideRequests::Reply finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
                                    const QString& outcome) const override;
+    // An earlier print of the same invoice without an outcome, as its
+    // window asks of it before printing again: printed, on the number it
+    // was sent for, or not.
+    OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;
+    QString findingOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f,
+                           const OutsideRequests::Made& numbers) const override;
     int waitMs() const override;
     QString waitText() const override;
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;

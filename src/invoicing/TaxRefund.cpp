@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -15,6 +14,7 @@
 #include "invoicing/TaxStore.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestHost.h"
+#include "requests/RequestQuestion.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/DialogKeys.h"
@@ -124,56 +124,10 @@ void frm税控发票退票处理::Combo1_Click()
         Combo2->setCurrentIndex(0);
 }
 
-void frm税控发票退票处理::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (asked_)
-        return;
-    asked_ = true;
-    SettleEarlierRefund();
-}
-
-bool frm税控发票退票处理::SettleEarlierRefund()
-{
-    if (unknownRun_ != 0 || confirming_ || handOff_.office.isEmpty())
-        return true;
-    const auto party = std::make_shared<TaxRefundParty>(DbConnection(), RequestOfRefund(), RefundingOf());
-    std::optional<TaxStore::Entry> earlier;
-    if (!Trap([&] { earlier = OutsideRequests::Host::earlier(DbConnection(), *party); }, ReportNumberBlank))
-        return false;
-    if (!earlier)
-        return true;
-    const TaxStore::Entry& row = *earlier;
-    const QString question =
-        QStringLiteral("上次为发票") + handOff_.number + QStringLiteral("的退票（") + row.request.code +
-        QStringLiteral("，") + row.sentAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-        QStringLiteral("）结果未知。\r\n为免重复退票，请先在税控软件的记录中查看是否已经开出负数发票：\r\n\r\n"
-                       "[是] 已开出，在第二步选择其负数发票号码后按[负数发票确定]\r\n[否] 未开出，重新退票\r\n[取消] 暂不退票");
-    switch (MsgBox::show(question, MsgBox::YesNoCancel)) {
-    case MsgBox::Yes:
-        // Its red letter is recorded against that request, from the
-        // operator; no second one is run.
-        confirming_ = party;
-        confirming_->confirming(row.id, OutsideRequests::From::Operator);
-        foundRefunded_ = true;
-        Command1->setEnabled(false);
-        Frame2->setEnabled(true);
-        MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
-        return false;
-    case MsgBox::No:
-        Trap([&] { OutsideRequests::Host::found(DbConnection(), *party, row, OutsideRequests::Said::NotMade,
-                                                QStringLiteral("税控软件的记录中未退票"), Clock::now()); },
-             ReportNumberBlank);
-        return true;
-    default:
-        return false;
-    }
-}
-
 void frm税控发票退票处理::Command1_Click()
 {
-    // An earlier refund found refunded is recorded, never run again.
-    if (running_ || foundRefunded_)
+    // Held while a run goes, and once a red letter is to be confirmed.
+    if (!Command1->isEnabled())
         return;
     if (Text2->text().trimmed().isEmpty()) {
         MsgBox::show(QStringLiteral("请输入原发票代码"));
@@ -184,58 +138,85 @@ void frm税控发票退票处理::Command1_Click()
         MsgBox::show(QStringLiteral("请选择负数发票票据簿"));
         return;
     }
-    QPointer<frm税控发票退票处理> self(this);
-    if (!SettleEarlierRefund() || !self)
-        return;
     RunRefund();
 }
 
 void frm税控发票退票处理::RunRefund()
 {
-    running_ = true;
     Command1->setEnabled(false);
     Command3->setEnabled(false); // stays so for the rest of the dialog's life once the refund is sent
     Combo2->setCurrentIndex(-1);
-    stopped_ = false;
     RefundHost host(this);
     QPointer<frm税控发票退票处理> self(this);
+    bool stopped = false;
     TaxRefundParty::Desk desk;
     desk.setup = setup_;
     desk.steps = &host;
-    desk.came = [self](TaxSteps::End end) {
+    desk.came = [self, &stopped](TaxSteps::End end) {
         // Gone with the dialog during the run, the refund is left unknown so.
-        return self ? self->CameOf(end) : TaxRefundCame{TaxRefundCame::Kind::Closed};
+        return self ? self->CameOf(end, stopped) : TaxRefundCame{TaxRefundCame::Kind::Closed};
     };
-    const auto party = std::make_shared<TaxRefundParty>(DbConnection(), RequestOfRefund(), desk, RefundingOf());
+    const std::shared_ptr<TaxRefundParty> party = PartyOf(desk);
     // A run again after this dialog's own run ended without its number is
     // the same red letter asked for again: it goes on under that request,
     // which still holds the ticket, and whatever the program printed for
     // either run is recorded against it.
     OutsideRequests::Asked asked;
-    const bool ran = Trap([&] {
-        asked = unknownRun_ != 0 ? OutsideRequests::Host::again(DbConnection(), this, party, unknownRun_)
-                                 : OutsideRequests::Host::run(DbConnection(), this, party);
-    }, ReportNumberBlank);
-    if (!self)
-        return; // the window is gone, the refund with it: the program may have printed the red letter
-    running_ = false;
-    if (ran) {
-        ShowRun(asked, party);
-    } else {
-        Command1->setEnabled(true);
-        Command3->setEnabled(true);
+    QList<qint64> settledFirst;
+    bool ran = false;
+    for (;;) {
+        ran = Trap([&] {
+            asked = unknownRun_ != 0 ? OutsideRequests::Host::again(DbConnection(), this, party, unknownRun_)
+                                     : OutsideRequests::Host::run(DbConnection(), this, party);
+        }, ReportNumberBlank);
+        if (!self)
+            return; // the window is gone, the refund with it: the program may have printed the red letter
+        // An earlier refund of this invoice first, asked once: one that
+        // stays open is another desk's now.
+        if (!ran || asked.end != OutsideRequests::Asked::End::EarlierFirst || settledFirst.contains(asked.earlier->id))
+            break;
+        settledFirst << asked.earlier->id;
+        const OutsideRequests::Entry& row = *asked.earlier;
+        const std::optional<OutsideRequests::Chosen> chosen = OutsideRequests::askFinding(party->question(row), row);
+        if (chosen && chosen->finding == OutsideRequests::Finding::Made) {
+            // Its red letter is recorded against that request, from the
+            // operator; no second one is run.
+            Trap([&] { matched_ = OutsideRequests::Host::match(DbConnection(), this, party, row, OutsideRequests::From::Operator); },
+                 ReportNumberBlank);
+            if (matched_) {
+                Combo1_Click();
+                Frame2->setEnabled(true);
+                Command3->setEnabled(true);
+                MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
+                return;
+            }
+            MsgBox::show(QStringLiteral("该笔退票已在其他收费点登记了结果，本次未记录"));
+        }
+        if (!chosen || chosen->finding != OutsideRequests::Finding::NotMade ||
+            !Trap([&] { OutsideRequests::Host::found(DbConnection(), *party, row, OutsideRequests::Said::NotMade,
+                                                     party->findingOutcome(row, chosen->finding, {}), Clock::now()); },
+                  ReportNumberBlank)) {
+            ran = false;
+            break;
+        }
     }
+    if (ran)
+        ShowRun(asked, stopped);
+    else
+        Command1->setEnabled(true);
+    if (!ran || asked.end == OutsideRequests::Asked::End::Refused || asked.end == OutsideRequests::Asked::End::EarlierFirst)
+        Command3->setEnabled(true);
     Exchange::closeWindows(asked.putOff);
 }
 
-TaxRefundCame frm税控发票退票处理::CameOf(TaxSteps::End end)
+TaxRefundCame frm税控发票退票处理::CameOf(TaxSteps::End end, bool& stopped)
 {
     using Kind = TaxRefundCame::Kind;
     // Nothing typed in a run again says nothing of the run left unknown.
     if (end == TaxSteps::End::NoDisplay || end == TaxSteps::End::ProgramMissing)
         return {unknownRun_ != 0 ? Kind::NotDone : Kind::NotWorked};
     if (end != TaxSteps::End::Asked) {
-        stopped_ = end == TaxSteps::End::Failed;
+        stopped = end == TaxSteps::End::Failed;
         return {Kind::NotDone};
     }
     if (MsgBox::show(QStringLiteral("退票过程是否正确？"), MsgBox::YesNo) != MsgBox::Yes)
@@ -244,19 +225,12 @@ TaxRefundCame frm税控发票退票处理::CameOf(TaxSteps::End end)
     return {Kind::RedLettered, bookOf(Combo1->currentText()), i < 0 ? QString() : Combo2->itemText(i)};
 }
 
-void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<TaxRefundParty>& party)
+void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, bool stopped)
 {
     using End = OutsideRequests::Asked::End;
-    if (asked.end == End::Refused) {
-        MsgBox::show(asked.refused->text);
+    if (asked.end == End::Refused || asked.end == End::EarlierFirst) {
+        MsgBox::show(asked.end == End::Refused ? asked.refused->text : OutsideRequests::earlierFirstText(*asked.earlier));
         Command1->setEnabled(true);
-        Command3->setEnabled(true);
-        return;
-    }
-    if (asked.end == End::EarlierFirst) {
-        MsgBox::show(OutsideRequests::earlierFirstText(*asked.earlier));
-        Command1->setEnabled(true);
-        Command3->setEnabled(true);
         return;
     }
     if (asked.error)
@@ -264,8 +238,7 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, c
     if (asked.toMatch) {
         // The operator says the refund went right: the request goes on
         // until its red letter's number is confirmed in the second step.
-        confirming_ = party;
-        confirming_->confirming(asked.id, OutsideRequests::From::Party);
+        matched_ = asked.matched;
         Frame2->setEnabled(true);
         if (Combo2->currentIndex() < 0)
             MsgBox::show(kChooseNegative);
@@ -275,7 +248,7 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, c
     // the same request, which still holds the ticket.
     const bool notMade = asked.end == End::Answered && !asked.error && asked.reply.said == OutsideRequests::Said::NotMade;
     unknownRun_ = notMade ? 0 : asked.id;
-    if (stopped_)
+    if (stopped)
         MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
     Command1->setEnabled(true);
 }
@@ -292,12 +265,13 @@ void frm税控发票退票处理::Command2_Click()
     if (MsgBox::show(QStringLiteral("请确认打印出的负数发票的号码是否为：") + number + QStringLiteral("?"), MsgBox::YesNo) !=
         MsgBox::Yes)
         return;
-    if (!confirming_ || !confirming_->confirming())
+    if (!matched_.open())
         return;
     TaxStore::Recorded result = TaxStore::Recorded::Done;
     // Nothing is written when it fails: the recording is tried again (or
     // the dialog closed) under the same request.
-    if (!Trap([&] { result = confirming_->confirm(negativeBook, number); }, ReportNumberBlank))
+    if (!Trap([&] { result = TaxStore::confirmRedLetter(DbConnection(), matched_, *PartyOf({}), negativeBook, number); },
+              ReportNumberBlank))
         return;
     const QString refunded = QStringLiteral("原发票") + handOff_.number;
     switch (result) {
@@ -320,7 +294,7 @@ void frm税控发票退票处理::Command2_Click()
     accept();
 }
 
-TaxStore::Request frm税控发票退票处理::RequestOfRefund() const
+std::shared_ptr<TaxRefundParty> frm税控发票退票处理::PartyOf(TaxRefundParty::Desk desk) const
 {
     TaxStore::Request req;
     req.party = OutsideRequests::Party::TaxRefund;
@@ -332,19 +306,6 @@ TaxStore::Request frm税控发票退票处理::RequestOfRefund() const
         req.tickets << handOff_.ticketId;
     req.code = QStringLiteral("退 ") + bookOf(handOff_.bookEntry) + QLatin1Char(' ') + handOff_.number;
     req.operatorCode = LoginState.UserCode;
-    return req;
-}
-
-TaxRefundParty::Refunding frm税控发票退票处理::RefundingOf() const
-{
-    return {handOff_.reason, LoginState.UserName.trimmed()};
-}
-
-void frm税控发票退票处理::done(int r)
-{
-    // Closed after a refund run and before its recording: the red letter
-    // may be printed.
-    if (confirming_ && confirming_->confirming())
-        Trap([&] { confirming_->unconfirmed(QStringLiteral("对话框关闭时未记录")); }, ReportNumberBlank);
-    QDialog::done(r);
+    return std::make_shared<TaxRefundParty>(DbConnection(), req, std::move(desk),
+                                            TaxRefundParty::Refunding{handOff_.reason, LoginState.UserName.trimmed()});
 }

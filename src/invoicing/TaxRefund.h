@@ -36,7 +36,6 @@ public:
 
     void Form_Load();
     void SetHandOff(const RefundHandOff& h);
-    bool Running() const { return running_; }
 
     QLineEdit* Text1; // refunded number (read-only)
     QLineEdit* Text2; // the refunded invoice's code, typed by the operator
@@ -52,38 +51,30 @@ public:
     void Command1_Click();
     void Command2_Click();
 
-protected:
-    void done(int r) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Combo1_Click();
-    // The refund of the invoice handed over, as asked of the program.
-    TaxStore::Request RequestOfRefund() const;
-    TaxRefundParty::Refunding RefundingOf() const;
-    // An earlier refund of this invoice whose outcome is not known (another
-    // dialog's, closed or killed): the operator says what the program's
-    // records show. Refunded: its negative number is chosen in the second
-    // step and recorded against that request. Not refunded: it ends so, the
-    // ticket free. False when nothing is to be run now.
-    bool SettleEarlierRefund();
+    // The refund of the invoice handed over, as asked of the program; with
+    // a desk, run by it.
+    std::shared_ptr<TaxRefundParty> PartyOf(TaxRefundParty::Desk desk) const;
     // The run through the request host: a new request, or again under the
-    // one this dialog's run left unknown.
+    // one this dialog's run left unknown. An earlier refund of this invoice
+    // whose outcome is not known (another dialog's, closed or killed) is
+    // settled first, as the operator finds it in the program's records:
+    // refunded, its red letter's number is confirmed in the second step;
+    // not refunded, it ends so and the refund is run.
     void RunRefund();
-    // What came of the run's steps, in the operator's words.
-    TaxRefundCame CameOf(TaxSteps::End end);
+    // What came of the run's steps, in the operator's words (stopped: the
+    // steps stopped where they failed).
+    TaxRefundCame CameOf(TaxSteps::End end, bool& stopped);
     // What the run came to, said: a red letter's number to be confirmed in
     // the second step, or the run to be tried again.
-    void ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<TaxRefundParty>& party);
+    void ShowRun(const OutsideRequests::Asked& asked, bool stopped);
 
-    // The refund whose red letter's number the second step confirms.
-    std::shared_ptr<TaxRefundParty> confirming_;
-    qint64 unknownRun_ = 0;     // the request this dialog's run left unknown: a run again goes on under it
-    bool foundRefunded_ = false; // an earlier refund found refunded: recorded, never run again
-    bool stopped_ = false;       // the run's steps stopped where they failed
-    bool asked_ = false;         // the earlier refund asked after on showing
+    // The red letter whose number the second step confirms: the host's
+    // handle of its request, left unknown as the dialog goes unconfirmed.
+    OutsideRequests::Matched matched_;
+    qint64 unknownRun_ = 0; // the request this dialog's run left unknown: a run again goes on under it
 
     TaxSteps::Setup setup_;
     RefundHandOff handOff_;
-    bool running_ = false;
 };

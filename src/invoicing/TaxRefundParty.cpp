@@ -65,7 +65,7 @@ TaxRefundParty::TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Re
 
 OutsideRequests::PartyTexts TaxRefundParty::texts()
 {
-    return {QStringLiteral("税控退票"), QStringLiteral("税控发票退票处理"), {}};
+    return {QStringLiteral("税控退票"), QStringLiteral("外部请求核对"), {}};
 }
 
 OutsideRequests::Party TaxRefundParty::party() const { return OutsideRequests::Registration<TaxRefundParty>::party(); }
@@ -154,6 +154,7 @@ OutsideRequests::Apply TaxRefundParty::apply()
 {
     using Recorded = TaxStore::Recorded;
     OutsideRequests::Apply a;
+    recorded_ = Recorded::Done; // nothing recorded by this one yet
     // The red letter printed is kept on its negative number: held for the
     // request while it is free, so that no other road takes the number of a
     // red letter kept unapplied until it is settled (its holds go with the
@@ -231,51 +232,62 @@ std::optional<QString> TaxRefundParty::applySettling(const OutsideRequests::Entr
     return negative + QStringLiteral("已在此期间开出，本次未作废");
 }
 
-QString TaxRefundParty::settledText(const OutsideRequests::Entry& e, OutsideRequests::Settlement how)
+std::optional<QString> TaxRefundParty::applyFinding(const QSqlDatabase&, const OutsideRequests::Entry& e,
+                                                    OutsideRequests::Finding f, const QString& by, const QDateTime& at)
 {
-    return e.madeText() + (how == OutsideRequests::Settlement::RedLettered ? QStringLiteral("；已红冲")
-                                                                           : QStringLiteral("；负数发票已作废"));
+    if (f == OutsideRequests::Finding::RedLettered)
+        return applySettling(e, OutsideRequests::Settlement::RedLettered, by, at);
+    if (f == OutsideRequests::Finding::Voided)
+        return applySettling(e, OutsideRequests::Settlement::Voided, by, at);
+    return QStringLiteral("税控退票只能登记为红冲或作废，本次未记录");
 }
 
-void TaxRefundParty::confirming(qint64 id, OutsideRequests::From from)
+QString TaxRefundParty::settledOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f) const
 {
-    confirmingId_ = id;
-    confirmingFrom_ = from;
+    return e.madeText() + (f == OutsideRequests::Finding::RedLettered ? QStringLiteral("；已红冲")
+                                                                      : QStringLiteral("；负数发票已作废"));
 }
 
-TaxStore::Recorded TaxRefundParty::confirm(const QString& book, const QString& number)
+QString TaxRefundParty::unmatched(const OutsideRequests::Entry&, const OutsideRequests::Reply&)
 {
-    using OutsideRequests::Said;
-    using Recorded = TaxStore::Recorded;
-    if (confirmingId_ == 0)
-        throw AppError(ErrNo::InvalidUse, QStringLiteral("没有待确认负数发票号码的退票"));
-    const QDateTime now = Clock::now();
-    const OutsideRequests::Reply printed{Said::Made, OutsideRequests::ticketText(book, number),
-                                         TaxStore::printedTicket(book, number)};
-    Sql::Transaction tx(db_, Sql::Transaction::Write);
-    recorded_ = Recorded::Done;
-    const OutsideRequests::Answered answered =
-        confirmingFrom_ == OutsideRequests::From::Operator
-            ? OutsideRequests::Host::found(db_, *this, OutsideRequests::read(db_, confirmingId_), Said::Made,
-                                           printed.outcome, now, printed.made)
-            : OutsideRequests::reply(db_, confirmingId_, OutsideRequests::From::Party, printed, apply(),
-                                     request_.operatorCode, now);
-    // The number chosen is not free for it, or the request moved meanwhile:
-    // taken back whole, the number to be chosen again.
-    if (answered.end.ended != OutsideRequests::Ended::Moved || recorded_ == Recorded::NegativeTaken)
-        return Recorded::NegativeTaken;
-    tx.commit();
-    confirmingId_ = 0;
-    // Left unapplied with no recording tried (found not made meanwhile).
-    if (answered.end.unapplied && recorded_ == Recorded::Done)
-        return Recorded::RefundedTaken;
-    return recorded_;
+    return QStringLiteral("对话框关闭时未记录");
 }
 
-void TaxRefundParty::unconfirmed(const QString& outcome)
+std::shared_ptr<TaxRefundParty> TaxRefundParty::ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e)
 {
-    const qint64 id = std::exchange(confirmingId_, 0);
-    if (id != 0)
-        OutsideRequests::reply(db_, id, confirmingFrom_, {OutsideRequests::Said::Nothing, outcome}, {},
-                               request_.operatorCode, Clock::now());
+    // Recorded from the book: the refund's own reason is not on its row.
+    return std::make_shared<TaxRefundParty>(db, e.request, Refunding{QStringLiteral("退票"), {}});
 }
+
+OutsideRequests::Question TaxRefundParty::question(const OutsideRequests::Entry& e) const
+{
+    using OutsideRequests::Finding;
+    const QString refund = QStringLiteral("税控退票（") + OutsideRequests::listLine(e) + QStringLiteral("）");
+    if (e.state == OutsideRequests::State::Done) {
+        if (settlingOf(e) == OutsideRequests::Settlement::RedLettered)
+            return {refund + QStringLiteral("已开出负数发票，但未能登记：") + e.outcome,
+                    {{Finding::RedLettered, QStringLiteral("现在登记退票红冲（原发票与负数发票一并作废）"), {}}}};
+        return {refund + QStringLiteral("已开出负数发票，但未能登记：") + e.outcome,
+                {{Finding::Voided, QStringLiteral("负数发票已作废留存，登记作废"), {}}}};
+    }
+    // Its window chooses the red letter's number in its second step; the
+    // book reads it from the program's records.
+    QList<OutsideRequests::ReadNumber> reads;
+    if (!desk_.steps)
+        reads = {{OutsideRequests::ReadNumber::Book, QStringLiteral("负数发票的票据簿（入库单编号）"), 20},
+                 {OutsideRequests::ReadNumber::Number, QStringLiteral("负数发票号码"), 20}};
+    return {refund + QStringLiteral("结果未知。\r\n为免重复退票，请先在税控软件的记录中查看是否已经开出负数发票："),
+            {{Finding::Made, desk_.steps ? QStringLiteral("已开出，在第二步选择其负数发票号码后按[负数发票确定]")
+                                         : QStringLiteral("已开出，登记其负数发票号码（原发票与负数发票一并作废）"),
+              reads},
+             {Finding::NotMade, QStringLiteral("未开出，可重新退票"), {}}}};
+}
+
+QString TaxRefundParty::findingOutcome(const OutsideRequests::Entry&, OutsideRequests::Finding f,
+                                       const OutsideRequests::Made& numbers) const
+{
+    if (f == OutsideRequests::Finding::NotMade)
+        return QStringLiteral("税控软件的记录中未退票");
+    return OutsideRequests::ticketText(numbers.book, numbers.number);
+}
+

@@ -78,50 +78,42 @@ public:
     // unapplied, with why.
     OutsideRequests::Apply apply() override;
     // Read in a run of its window, the red letter's number is the
-    // operator's to confirm in the window's second step (confirm()).
+    // operator's to confirm in the window's second step (the host's handle,
+    // OutsideRequests::Matched; recorded by TaxStore::confirmRedLetter).
     bool matchedFirst(const OutsideRequests::Reply& r) const override;
+    // Its window gone with the number never confirmed.
+    QString unmatched(const OutsideRequests::Entry& row, const OutsideRequests::Reply& r) override;
+    // What the last recording of a red letter came to (apply()).
+    TaxStore::Recorded recorded() const { return recorded_; }
 
-    // ---- the window's second step ----
-    // The request whose red letter the window confirms: its run's, handed
-    // over unwritten (Asked::toMatch), the program's word (From::Party); or
-    // an earlier refund found refunded in the program's records
-    // (From::Operator, recorded as Host::found records a finding).
-    void confirming(qint64 id, OutsideRequests::From from);
-    bool confirming() const { return confirmingId_ != 0; }
-    // The red letter on `number` of the negative book `book`, recorded for
-    // that request with both voids in one transaction (apply()): Done; the
-    // refunded invoice gone or moved, the red letter recorded made and left
-    // unapplied, listed (RefundedGone, RefundedTaken); the negative number
-    // not free, or the request moved meanwhile, nothing written, to be chosen
-    // again (NegativeTaken). Throws AppError, nothing written.
-    TaxStore::Recorded confirm(const QString& book, const QString& number);
-    // Its window gone with the number never confirmed: a request still sent
-    // is unknown, with outcome. Throws AppError.
-    void unconfirmed(const QString& outcome);
-
-    // ---- a red letter kept unapplied, settled ----
-    // How the red letter `e` made and kept unapplied is settled, as fits the
-    // books now: red-lettered (recorded with both voids) while the invoice
-    // refunded and its negative number are both still free for it; else
-    // its negative invoice set aside, its number voided.
-    OutsideRequests::Settlement settlingOf(const OutsideRequests::Entry& e) const;
-    // That settling applied to the books, in the caller's write
-    // transaction, by the operator `by`: the refusal in the operator's words
-    // (what it wrote to be taken back), none when applied.
-    std::optional<QString> applySettling(const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
-                                         const QString& by, const QDateTime& at);
-    // What the row so settled says.
-    static QString settledText(const OutsideRequests::Entry& e, OutsideRequests::Settlement how);
+    // ---- the book of open requests ----
+    // A refund's row alone, as the book asks of it.
+    static std::shared_ptr<TaxRefundParty> ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e);
+    // Without an outcome: red-lettered (its negative book and number read
+    // from the program's records, or chosen in its window's second step) or
+    // not; made and kept unapplied: red-lettered with both voids while the
+    // invoice refunded and its negative number are both still free for it,
+    // else its negative invoice set aside, its number voided.
+    OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;
+    QString findingOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f,
+                           const OutsideRequests::Made& numbers) const override;
+    // The settling found (Host::settle): red-lettered or voided, as fits the
+    // books now.
+    std::optional<QString> applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
+                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at) override;
+    QString settledOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f) const override;
 
 private:
     // The red letter `row` made, recorded.
     TaxStore::Recorded recordRedLetter(const OutsideRequests::Entry& row) const;
+    // How the red letter `e` made and kept unapplied is settled now.
+    OutsideRequests::Settlement settlingOf(const OutsideRequests::Entry& e) const;
+    std::optional<QString> applySettling(const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
+                                         const QString& by, const QDateTime& at);
 
     QSqlDatabase db_;
     OutsideRequests::Request request_;
     Desk desk_;
     Refunding refunding_;
-    qint64 confirmingId_ = 0;
-    OutsideRequests::From confirmingFrom_ = OutsideRequests::From::Party;
     TaxStore::Recorded recorded_ = TaxStore::Recorded::Done; // what the last recording came to
 };

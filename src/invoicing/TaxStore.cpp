@@ -5,7 +5,6 @@
 #include "common/Sql.h"
 #include "invoicing/TaxRefundParty.h"
 #include "invoicing/UnrecordedPrint.h"
-#include "requests/RequestDriver.h"
 
 namespace TaxStore {
 
@@ -90,38 +89,24 @@ bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString
     return UnrecordedPrint::setAside(db, requestId, OutsideRequests::Party::TaxPrint, PrintedNotRecorded, by, at);
 }
 
-QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office)
+Recorded confirmRedLetter(const QSqlDatabase& db, const OutsideRequests::Matched& confirming, TaxRefundParty& refund,
+                          const QString& book, const QString& number)
 {
-    QList<OutsideRequests::Entry> out;
-    for (OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
-        if (e.request.party == OutsideRequests::Party::TaxPrint)
-            out << std::move(e);
-    return out;
-}
-
-QList<OutsideRequests::Entry> unappliedRefunds(const QSqlDatabase& db, const QString& office)
-{
-    QList<OutsideRequests::Entry> out;
-    for (OutsideRequests::Entry& e : OutsideRequests::unapplied(db, office))
-        if (e.request.party == OutsideRequests::Party::TaxRefund && e.books() == OutsideRequests::Books::Unapplied)
-            out << std::move(e);
-    return out;
-}
-
-RefundSettled settleUnappliedRefund(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
-{
+    if (!confirming.open())
+        return Recorded::NegativeTaken;
+    const OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText(book, number),
+                                         printedTicket(book, number)};
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    const OutsideRequests::Entry e = OutsideRequests::read(db, requestId);
-    if (e.request.party != OutsideRequests::Party::TaxRefund || e.books() != OutsideRequests::Books::Unapplied)
-        return {};
-    TaxRefundParty party(db, e.request);
-    const OutsideRequests::Settlement how = party.settlingOf(e);
-    if (std::optional<QString> refused = party.applySettling(e, how, by, at))
-        return {false, how, *refused};
-    if (!OutsideRequests::settled(db, requestId, how, TaxRefundParty::settledText(e, how), by, at))
-        return {};
+    const OutsideRequests::Answered answered = confirming.confirm(printed, refund.apply());
+    // The number chosen is not free for it, or the request moved meanwhile:
+    // taken back whole, the number to be chosen again.
+    if (answered.end.ended != OutsideRequests::Ended::Moved || refund.recorded() == Recorded::NegativeTaken)
+        return Recorded::NegativeTaken;
     tx.commit();
-    return {true, how, {}};
+    // Left unapplied with no recording tried (found not made meanwhile).
+    if (answered.end.unapplied && refund.recorded() == Recorded::Done)
+        return Recorded::RefundedTaken;
+    return refund.recorded();
 }
 
 bool SameInvoice(const Request& a, const Request& b)

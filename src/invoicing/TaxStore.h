@@ -14,6 +14,9 @@
 #include "invoicing/TaxSteps.h"
 #include "requests/OutsideRequests.h"
 #include "ledger/TicketStock.h"
+#include "requests/RequestHost.h"
+
+class TaxRefundParty;
 
 namespace TaxStore {
 
@@ -51,25 +54,6 @@ inline const QString PrintedNotRecorded = QStringLiteral("打印后未能记录"
 // transaction. False, nothing written, when the request is not so any more
 // or its number was issued meanwhile.
 bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at);
-// The office's prints of months whose ticket nobody is recording, oldest
-// first.
-QList<OutsideRequests::Entry> unrecordedPrints(const QSqlDatabase& db, const QString& office);
-
-// The office's red letters printed and kept unapplied (the invoice refunded
-// or the negative number moved before they were recorded), oldest first.
-QList<OutsideRequests::Entry> unappliedRefunds(const QSqlDatabase& db, const QString& office);
-// The red letter `requestId` kept unapplied, settled by the operator as fits
-// the books now (TaxRefundParty::settlingOf): red-lettered with both voids,
-// or its negative number voided; the request settled so, its tickets free,
-// in one transaction. Not settled: the refusal in the operator's words, or
-// none when the request is not so any more; nothing written.
-struct RefundSettled {
-    bool settled = false;
-    OutsideRequests::Settlement how = OutsideRequests::Settlement::None;
-    QString refused;
-};
-RefundSettled settleUnappliedRefund(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at);
-
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;
@@ -79,6 +63,16 @@ using Recorded = TicketStock::RedLettered;
 // acting: the request recording it, which may hold the refunded ticket.
 Recorded recordRefund(const QSqlDatabase& db, const Refund& refund, const QDate& today, const QString& voider,
                       qint64 acting = 0);
+// The red letter on `number` of the negative book `book`, confirmed in the
+// refund's window for the request its host's handle `confirming` holds,
+// and recorded by `refund` (its apply()) with both voids, in one
+// transaction: Done; the refunded invoice gone or moved, the red letter
+// recorded made and left unapplied, listed (RefundedGone, RefundedTaken);
+// the negative number not free, or the request no longer in the window's
+// hands, nothing written, to be chosen again (NegativeTaken). Throws
+// AppError, nothing written.
+Recorded confirmRedLetter(const QSqlDatabase& db, const OutsideRequests::Matched& confirming, TaxRefundParty& refund,
+                          const QString& book, const QString& number);
 
 // The journal of the program's prints and refunds.
 using Request = OutsideRequests::Request;

@@ -147,8 +147,10 @@ QString settledIn(Party p, bool made)
     case Party::QrPayment:
     case Party::EInvoice: return QStringLiteral("停车费收费");
     case Party::VatFile: return made ? QStringLiteral("停车费收费") : QStringLiteral("增值税发票打印");
-    case Party::TaxPrint: return QStringLiteral("税控发票打印");
-    case Party::TaxRefund: return QStringLiteral("税控发票退票处理");
+    // The tax-control print and refund are reached from a settlement's
+    // steps only: theirs are settled in the book of open requests.
+    case Party::TaxPrint:
+    case Party::TaxRefund: return QStringLiteral("外部请求核对");
     }
     const PartyTexts* t = registeredTexts(p);
     if (!t)

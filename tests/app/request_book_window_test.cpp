@@ -135,7 +135,7 @@ TEST_F(RequestBookWindowTest, TheMenuShowsEveryPartysOpenRequestsAndEachIsSettle
     };
     const Case cases[] = {
         {scan, "没有扣款", State::Refused, Settlement::None},
-        {refund, "已作废", State::Done, Settlement::Voided},
+        {refund, "负数发票已作废留存，登记作废", State::Done, Settlement::Voided},
         {coupon, "没有完成", State::Refused, Settlement::None},
     };
     int left = 3;

@@ -154,7 +154,6 @@ TEST_P(RequestAgain, SettledMeanwhileItIsARequestOfItsOwn)
 // it open to settle.
 TEST_P(RequestAgain, WhileItIsCarriedAgainNoOtherDeskFindsItOpen)
 {
-    GTEST_SKIP() << "a request carried again is not in flight: another desk finds it open meanwhile";
     Contract::FakeCarrier carrier;
     bool openMeanwhile = true;
     carrier.onCarry = [&](const Back&) { openMeanwhile = listed(unknown); };

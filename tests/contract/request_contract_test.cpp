@@ -715,8 +715,6 @@ TEST_P(TicketMakingContract, TheTicketAReplyMadeIsKeptWhileItIsUnapplied)
 {
     if (kitIs("VatFile"))
         GTEST_SKIP() << "a print handed to its window and not completed there is left without its number";
-    if (kitIs("TaxRefund"))
-        GTEST_SKIP() << "a red letter kept unapplied does not hold its negative ticket";
     failedWrite(Row::Sent);
     EXPECT_TRUE(ticketKept(lastAsked, 1));
 }

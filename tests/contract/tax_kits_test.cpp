@@ -97,7 +97,6 @@ TEST_F(TaxKitTest, AnEarlierPrintFoundPrintedIsTheTicketItWasSentFor)
 // invoice: its ticket stays held by it, issued to no other payer meanwhile.
 TEST_F(TaxKitTest, APrintOfNoMonthsHoldsItsTicketUntilItsCallerRecordsIt)
 {
-    GTEST_SKIP() << "a print naming no months gives its ticket back before its caller records it";
     const std::unique_ptr<Contract::Kit> kit = makeTaxPrintKitOfNoMonths();
     kit->seed(db());
     Contract::FakeCarrier carrier;
@@ -130,7 +129,6 @@ class TaxRefundOfATakenInvoice : public DbTest, public ::testing::WithParamInter
 
 TEST_P(TaxRefundOfATakenInvoice, IsRefusedBeforeAnythingIsSent)
 {
-    GTEST_SKIP() << "a refund is sent without checking that its invoice is still free for it";
     const std::unique_ptr<Contract::Kit> kit = makeTaxRefundKit();
     kit->seed(db());
     exec(GetParam());

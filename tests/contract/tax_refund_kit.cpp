@@ -95,15 +95,20 @@ public:
             {"Closed", came({Kind::Closed}), State::Unknown, QStringLiteral("退票时窗口关闭")},
         };
     }
-    QString match(const QSqlDatabase&, Adaptor& a, qint64 id, const Reply& r) override
+    // The red letter's number confirmed through the host's handle of its
+    // row, as the dialog holds it.
+    QString match(const QSqlDatabase& db, Adaptor& a, qint64 id, const Reply& r) override
     {
-        auto& refund = dynamic_cast<TaxRefundParty&>(a);
-        refund.confirming(id, From::Party);
-        return said(refund.confirm(r.made.book, r.made.number));
+        confirming_ = Host::match(db, nullptr, held(db, a), read(db, id), From::Party, r);
+        if (!confirming_)
+            return QStringLiteral("该退票已在其他收费点登记了结果");
+        return said(TaxStore::confirmRedLetter(db, confirming_, dynamic_cast<TaxRefundParty&>(a), r.made.book,
+                                               r.made.number));
     }
-    void unmatched(const QSqlDatabase&, Adaptor& a) override
+    void unmatched(const QSqlDatabase&, Adaptor&) override
     {
-        dynamic_cast<TaxRefundParty&>(a).unconfirmed(QStringLiteral("对话框关闭时未记录"));
+        confirming_.leaveUnknown();
+        confirming_ = {};
     }
     // The dialog confirms a red letter found in the program's records as one
     // of its run (the operator's word); one found not made is the host's.
@@ -113,9 +118,10 @@ public:
             Kit::found(db, a, e, said, read);
             return;
         }
-        auto& refund = dynamic_cast<TaxRefundParty&>(a);
-        refund.confirming(e.id, From::Operator);
-        refund.confirm(read.book, read.number);
+        confirming_ = Host::match(db, nullptr, held(db, a), e, From::Operator);
+        if (!confirming_)
+            throw AppError(ErrNo::InvalidUse, QStringLiteral("该退票已在其他收费点登记了结果"));
+        TaxStore::confirmRedLetter(db, confirming_, dynamic_cast<TaxRefundParty&>(a), read.book, read.number);
     }
     // What the dialog says of a red letter confirmed and not recorded.
     static QString said(TaxStore::Recorded r)
@@ -141,8 +147,15 @@ public:
     }
 
 private:
+    // The refund's party as the dialog holds one for the handle of a row.
+    static std::shared_ptr<Adaptor> held(const QSqlDatabase& db, const Adaptor& a)
+    {
+        return std::make_shared<TaxRefundParty>(db, a.request(), TaxRefundParty::Refunding{QStringLiteral("退款"), {}});
+    }
+
     qint64 refunded_ = 0;
     NoSteps steps_;
+    Matched confirming_;
 };
 
 } // namespace

@@ -583,14 +583,7 @@ QStringList stepsInAdaptors(const QList<Source>& files, const QSet<QString>& all
 TEST(HouseRules, NoAdaptorWritesAStepOfTheLife)
 {
     ASSERT_TRUE(adaptorClasses(sources()).contains(QStringLiteral("QrPaymentParty")));
-    // For now, and only until their matched replies are the host's: the
-    // refund's confirming still writes its reply from the adaptor, and the
-    // tax store settles a red letter kept unapplied with the refund
-    // adaptor's settling, until the host writes that finding. No other file
-    // joins this list.
-    const QSet<QString> allowedForNow = {QStringLiteral("src/invoicing/TaxRefundParty.cpp"),
-                                         QStringLiteral("src/invoicing/TaxStore.cpp")};
-    const QStringList found = stepsInAdaptors(sources(), allowedForNow);
+    const QStringList found = stepsInAdaptors(sources(), {});
     EXPECT_TRUE(found.isEmpty()) << "a step of a request's life written by a party's adaptor (the host writes the "
                                     "reply and every finding; the adaptor reads and applies):\n"
                                  << listed(found);
@@ -639,15 +632,7 @@ QStringList listingsOutsideTheHost(const QList<Source>& files, const QSet<QStrin
 
 TEST(HouseRules, NoFileOutsideTheHostListsOpenRequestsItself)
 {
-    // For now, and only until their dialogs take the book and the run's
-    // earlier request: the tax-control and VAT dialogs' own listings. No
-    // other file joins this list.
-    const QSet<QString> allowedForNow = {
-        QStringLiteral("src/invoicing/VatFileParty.cpp"),         QStringLiteral("src/invoicing/VatInvoicePrintEarlier.cpp"),
-        QStringLiteral("src/invoicing/TaxRefund.cpp"),            QStringLiteral("src/invoicing/TaxStore.cpp"),
-        QStringLiteral("src/invoicing/TaxInvoicePrintJournal.cpp"),
-    };
-    const QStringList found = listingsOutsideTheHost(sources(), allowedForNow);
+    const QStringList found = listingsOutsideTheHost(sources(), {});
     EXPECT_TRUE(found.isEmpty()) << "open requests listed, or an earlier one looked for, outside the host (the book "
                                     "lists them, Host::run finds the earlier one):\n"
                                  << listed(found);
@@ -714,15 +699,7 @@ QStringList closeGuardsOfRequestScreens(const QList<Source>& files, const QSet<Q
 
 TEST(HouseRules, NoScreenThatRunsARequestGuardsItsOwnClose)
 {
-    // For now, and only until the reply a window matches is a handle of the
-    // host's that leaves it when its window goes: the red letter being
-    // confirmed is left by its dialog's done(). No other override joins this
-    // list.
-    const QSet<QString> allowedForNow = {
-        QStringLiteral("src/invoicing/TaxRefund.cpp: frm税控发票退票处理::done("),
-        QStringLiteral("src/invoicing/TaxRefund.h: done(int r) override"),
-    };
-    const QStringList found = closeGuardsOfRequestScreens(sources(), allowedForNow);
+    const QStringList found = closeGuardsOfRequestScreens(sources());
     EXPECT_TRUE(found.isEmpty()) << "a screen that runs a request overrides its close (the request host asks before "
                                     "the window closes, and leaves a reply it matches when it goes):\n"
                                  << listed(found);

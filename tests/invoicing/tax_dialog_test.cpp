@@ -26,6 +26,7 @@
 #include "ledger/LedgerMonths.h"
 #include "platform/Clock.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestBook.h"
 #include "requests/RequestDriver.h"
 #include "platform/Settings.h"
 #include "shell/Connection.h"
@@ -569,7 +570,7 @@ TEST_F(TaxDialogTest, ARefundOfAnInvoiceNoLongerFreeIsRefusedBeforeAnythingIsSen
 }
 
 // A red letter printed and kept unapplied holds its negative number for
-// every road until it is settled; the print dialog lists it as it opens and
+// every road until it is settled; the book of open requests lists it and
 // settles it as fits the books now: its invoice taken elsewhere, its
 // negative invoice voided; made after "not made" with both tickets still
 // free, red-lettered with both voids.
@@ -582,8 +583,8 @@ TEST_F(TaxDialogTest, ARedLetterKeptUnappliedHoldsItsNumberUntilItIsSettled)
         QStringList voided; // 票据 ID|作废原因 once settled
         QString settled;    // 了结
     } cases[] = {
-        {"its invoice issued elsewhere", false, "[是] 负数发票已作废留存，登记作废", {"91|退票未能记录"}, "已作废"},
-        {"made after not made", true, "[是] 现在登记退票红冲（原发票与负数发票一并作废）", {"77|退票红冲", "91|退票红冲"}, "已红冲"},
+        {"its invoice issued elsewhere", false, "负数发票已作废留存，登记作废", {"91|退票未能记录"}, "已作废"},
+        {"made after not made", true, "现在登记退票红冲（原发票与负数发票一并作废）", {"77|退票红冲", "91|退票红冲"}, "已红冲"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,17 +631,16 @@ TEST_F(TaxDialogTest, ARedLetterKeptUnappliedHoldsItsNumberUntilItIsSettled)
         EXPECT_FALSE(TicketStock::voidFreeNumber(db(), "N001", "00000010", QDate(2026, 3, 5), "1002", "打印错误"))
             << "no other road takes it";
 
-        boxes.clear();
-        boxes.answer(MsgBox::Yes);
-        frm税控发票打印 d;
-        d.Form_Load();
-        TaxPrintHandOff p = handOff();
-        p.office = "01";
-        d.SetHandOff(p);
-        d.show();
-        ASSERT_EQ(boxes.texts().size(), 1);
-        EXPECT_TRUE(boxes.texts()[0].startsWith("税控退票（退 B001 00012345，")) << boxes.texts()[0].toStdString();
-        EXPECT_TRUE(boxes.texts()[0].contains(c.question)) << boxes.texts()[0].toStdString();
+        const QList<OutsideRequests::BookLine> book = OutsideRequests::book(db(), "01");
+        ASSERT_EQ(book.size(), 1);
+        const OutsideRequests::BookLine& line = book[0];
+        EXPECT_EQ(line.kind, OutsideRequests::BookLine::Kind::Unapplied);
+        EXPECT_TRUE(line.question.text.startsWith("税控退票（退 B001 00012345，")) << line.question.text.toStdString();
+        ASSERT_EQ(line.question.offers.size(), 1);
+        EXPECT_EQ(line.question.offers[0].text, c.question);
+        const OutsideRequests::Written written =
+            OutsideRequests::writeFinding(db(), line, line.question.offers[0].finding, {}, "1001", Clock::now());
+        EXPECT_TRUE(written.written) << written.text.toStdString();
         EXPECT_EQ(rows("SELECT ID, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"), c.voided);
         EXPECT_EQ(rows("SELECT 了结 FROM 外部请求日志"), QStringList{c.settled});
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
@@ -861,7 +861,12 @@ TEST_F(TaxDialogTest, ADeskKilledDuringTheRunLeavesItsPrintForTheOperator)
     const QString killed = scalar("SELECT ID FROM 外部请求日志").toString();
     EXPECT_EQ(rows("SELECT 请求ID, 对象ID FROM 外部请求占用"), QStringList{killed + "|76"});
 
-    // Its program is gone: listed as soon as the dialog opens.
+    // Its program is gone: in the book of open requests at once.
+    TaxPrintParty registered(db(), {}); // its party known, as at the program's start
+    const QList<OutsideRequests::BookLine> book = OutsideRequests::book(db(), "01");
+    ASSERT_EQ(book.size(), 1);
+    EXPECT_EQ(QString::number(book[0].entry.id), killed);
+    EXPECT_EQ(book[0].settledIn, "外部请求核对");
     frm税控发票打印 d;
     d.Form_Load();
     TaxPrintHandOff other = handOff();
@@ -871,11 +876,8 @@ TEST_F(TaxDialogTest, ADeskKilledDuringTheRunLeavesItsPrintForTheOperator)
     d.SetHandOff(other);
     d.Combo2->setCurrentIndex(d.Combo2->findText("B001 税控发票"));
     d.show();
-    ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts()[0].startsWith("以下税控发票的打印或退票结果未知")) << boxes.texts()[0].toStdString();
-    EXPECT_TRUE(boxes.texts()[0].contains("税控发票，B001 00012344，")) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "the dialog lists nothing of its own";
     // Another invoice on the same ticket is refused before any step.
-    boxes.clear();
     d.Command1_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"所选票据有一笔外部请求尚无结果，本次未发送，请先核对并登记其结果"});
     EXPECT_TRUE(driver.log.isEmpty());

@@ -12,7 +12,9 @@
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
 #include "platform/Clock.h"
+#include "invoicing/TaxRefundParty.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestBook.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
@@ -195,7 +197,6 @@ TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
          {"B001 00012345|被拒绝|税控软件的记录中未开出|<null>|<null>", printed}, "B001,00012345,77", 2},
         {"window closed during the run", Road::ClosedDuringTheRun, {"B001 00012345|未知|打印时窗口关闭|<null>|<null>"}, "", 0},
     };
-    const QString unknownListed = "以下税控发票的打印或退票结果未知，请在税控软件的记录中核对。为同一张发票再次打印前，将请您确认是否已经开出：";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM 外部请求占用");
@@ -228,13 +229,15 @@ TEST_F(TaxMisprintTest, EveryPrintIsRecordedOnceOrListedAsUnknown)
             dialog([&](frm税控发票打印& d) { d.Command1_Click(); });
             EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"});
             // The invoice comes back to be printed: the earlier print is
-            // listed on opening and settled before anything is sent.
+            // settled before anything is sent.
             dialog([&](frm税控发票打印& d) {
-                EXPECT_TRUE(boxes.texts().last().startsWith(unknownListed + "\r\n税控发票，B001 00012345，"));
+                boxes.clear();
                 boxes.answer(c.road == Road::LateAnswer ? MsgBox::Yes : MsgBox::No); // what the program's records show
                 if (c.road == Road::NoAnswer)
                     boxes.answer(MsgBox::Yes); // the reprint came out right
                 d.Command1_Click();
+                ASSERT_FALSE(boxes.texts().isEmpty());
+                EXPECT_TRUE(boxes.texts()[0].startsWith("上次为这张发票的打印（B001 00012345，")) << boxes.texts()[0].toStdString();
             });
             break;
         case Road::ClosedDuringTheRun: {
@@ -379,8 +382,8 @@ TEST_F(TaxMisprintTest, AnEarlierPrintFoundPrintedIsTheNumberItWasSentFor)
          recorded, false, true},
     };
     const QString question = "上次为这张发票的打印（B001 00012346，2026-03-05 09:20:00）结果未知。\r\n"
-                             "为免重复开票，请先在税控软件的记录中查看这张发票是否已经开出：\r\n\r\n"
-                             "[是] 已开出，其号码为当时所选的00012346\r\n[否] 未开出，重新打印\r\n[取消] 暂不打印";
+                             "为免重复开票，请先在税控软件的记录中查看这张发票是否已经开出："
+                             "\n[是] 已开出，其号码为当时所选的00012346；[否] 未开出，重新打印；[取消] 以后再处理";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM 外部请求占用");
@@ -406,8 +409,9 @@ TEST_F(TaxMisprintTest, AnEarlierPrintFoundPrintedIsTheNumberItWasSentFor)
         EXPECT_EQ(rows("SELECT 状态, 结果, 票据簿, 票据号, 未入账 FROM 外部请求日志"), QStringList{c.journal});
         EXPECT_EQ(printsSent(driver), 0) << "nothing printed again";
         QList<qint64> toSetAside;
-        for (const OutsideRequests::Entry& e : TaxStore::unrecordedPrints(db(), "01"))
-            toSetAside << e.id;
+        for (const OutsideRequests::Entry& e : OutsideRequests::unapplied(db(), "01"))
+            if (e.request.party == OutsideRequests::Party::TaxPrint)
+                toSetAside << e.id;
         EXPECT_EQ(toSetAside, c.told ? QList<qint64>{earlier} : QList<qint64>{});
         EXPECT_EQ(rows("SELECT 请求ID, 对象ID FROM 外部请求占用"), QStringList{QString::number(earlier) + "|78"})
             << "its ticket held by the print until its caller records it, or, kept unapplied, until it is set aside";
@@ -475,21 +479,23 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledWhenItsDialogOpensAgain)
         frm税控发票退票处理 r;
         r.Form_Load();
         r.SetHandOff(kRefundOf77);
-        boxes.answer(c.found); // what the program's records show
         r.show();
-        ASSERT_FALSE(boxes.texts().isEmpty());
-        EXPECT_EQ(boxes.texts()[0],
-                  "上次为发票00012345的退票（退 B001 00012345，2026-03-05 09:20:00）结果未知。\r\n"
-                  "为免重复退票，请先在税控软件的记录中查看是否已经开出负数发票：\r\n\r\n"
-                  "[是] 已开出，在第二步选择其负数发票号码后按[负数发票确定]\r\n[否] 未开出，重新退票\r\n[取消] 暂不退票");
-        EXPECT_EQ(r.Command1->isEnabled(), c.found == MsgBox::No) << "a red letter found made is never run again";
+        EXPECT_TRUE(boxes.texts().isEmpty()) << "asked when the refund is to be run";
         r.Text2->setText("144031900111");
         r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
         emit r.Combo1->activated(r.Combo1->currentIndex());
-        if (c.found == MsgBox::No) {
+        boxes.answer(c.found); // what the program's records show
+        if (c.found == MsgBox::No)
             boxes.answer(MsgBox::Yes); // 退票过程是否正确？
-            r.Command1_Click();
-        }
+        r.Command1_Click();
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_TRUE(boxes.texts()[0].startsWith("税控退票（退 B001 00012345，")) << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(boxes.texts()[0].endsWith(
+            "结果未知。\r\n为免重复退票，请先在税控软件的记录中查看是否已经开出负数发票：\n"
+            "[是] 已开出，在第二步选择其负数发票号码后按[负数发票确定]；[否] 未开出，可重新退票；[取消] 以后再处理"))
+            << boxes.texts()[0].toStdString();
+        EXPECT_FALSE(r.Command1->isEnabled()) << "a red letter found made is never run again";
+        EXPECT_TRUE(r.Frame2->isEnabled());
         boxes.answer(MsgBox::Yes); // 请确认打印出的负数发票的号码
         r.Command2_Click();
         EXPECT_EQ(boxes.texts().last(), "退票操作完成！") << boxes.texts().join("; ").toStdString();
@@ -500,39 +506,46 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledWhenItsDialogOpensAgain)
     }
 }
 
-// The print dialog lists a refund left unknown and, asked, opens the refund
-// dialog for its invoice, where it is settled; put off, it stays listed.
-TEST_F(TaxMisprintTest, ARefundLeftUnknownIsOfferedFromThePrintDialogsListing)
+// A refund left unknown is in the book of open requests with the refund's
+// own question: found refunded there, the red letter's negative book and
+// number read from the program's records are recorded with both voids and
+// the ticket freed; found not refunded, it ends so, its ticket free.
+TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledFromTheBook)
 {
-    const qint64 refund = unknownRefund(db());
-    for (const MsgBox::Result now : {MsgBox::No, MsgBox::Yes}) {
-        SCOPED_TRACE(now == MsgBox::Yes ? "settled now" : "put off");
-        boxes.clear();
-        QList<RefundHandOff> opened;
-        frm税控发票打印 d;
-        d.OpenRefundOf = [&](frm税控发票打印*, const RefundHandOff& h) {
-            opened << h;
-            // Not refunded, say the program's records.
-            OutsideRequests::endAlone(db(), refund, {OutsideRequests::Event::FoundNotMade, "税控软件的记录中未退票", {}, "1001",
-                                                     Clock::now()});
-        };
-        openOn(d);
-        boxes.answer(MsgBox::OK);
-        boxes.answer(now);
-        d.show();
-        ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("; ").toStdString();
-        EXPECT_TRUE(boxes.texts()[0].contains("\r\n税控退票，退 B001 00012345，")) << boxes.texts()[0].toStdString();
-        EXPECT_TRUE(boxes.texts()[1].startsWith("税控退票（退 B001 00012345，")) << boxes.texts()[1].toStdString();
-        ASSERT_EQ(opened.size(), now == MsgBox::Yes ? 1 : 0);
-        if (now == MsgBox::Yes) {
-            const RefundHandOff& h = opened[0];
-            EXPECT_EQ(QStringList({h.number, h.bookEntry, QString::number(h.ticketId), h.total, h.office, h.payer}),
-                      QStringList({"00012345", "B001 税控发票", "77", "540.00", "01", "张三"}));
-        }
+    struct Case {
+        const char* name;
+        OutsideRequests::Finding finding;
+        OutsideRequests::Made read;
+        QString journal; // 状态|结果
+        QStringList voided;
+    };
+    const QList<Case> cases{
+        {"refunded", OutsideRequests::Finding::Made, TaxStore::printedTicket("N001", "00050001"),
+         "已完成|票据簿 N001，票号 00050001", {"00012345|退票红冲", "00050001|退票红冲"}},
+        {"not refunded", OutsideRequests::Finding::NotMade, {}, "被拒绝|税控软件的记录中未退票", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("DELETE FROM 票据开票数据");
+        const qint64 refund = unknownRefund(db());
+        TaxRefundParty registered(db(), {}); // its party known, as at the program's start
+        const QList<OutsideRequests::BookLine> book = OutsideRequests::book(db(), "01");
+        ASSERT_EQ(book.size(), 1);
+        const OutsideRequests::BookLine& line = book[0];
+        EXPECT_EQ(line.entry.id, refund);
+        EXPECT_EQ(line.settledIn, "外部请求核对");
+        EXPECT_TRUE(line.question.text.startsWith("税控退票（退 B001 00012345，")) << line.question.text.toStdString();
+        ASSERT_EQ(line.question.offers.size(), 2);
+        EXPECT_EQ(line.question.offers[0].reads.size(), 2) << "the negative book and number read";
+        const OutsideRequests::Written written =
+            OutsideRequests::writeFinding(db(), line, c.finding, c.read, "1001", Clock::now());
+        EXPECT_TRUE(written.written) << written.text.toStdString();
+        EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志"), QStringList{c.journal});
+        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its ticket is free";
+        EXPECT_TRUE(OutsideRequests::book(db(), "01").isEmpty()) << "listed no more";
     }
-    boxes.clear();
-    frm税控发票打印 d;
-    openOn(d);
-    d.show();
-    EXPECT_TRUE(boxes.texts().isEmpty()) << "listed no more";
 }

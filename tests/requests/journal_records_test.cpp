@@ -200,7 +200,7 @@ TEST_F(JournalRecordsTest, AHeldMonthIsNamedFromItsRequestsFacts)
         {waiting, HeldMonth::Now::Waiting, "增值税发票打印", "增值税发票尚无结果（金额 10.00，发送于 2024-06-15 10:01:02）",
          "该请求正在本收费点等待对方答复，至 " + Sql::dateTimeText(OutsideRequests::read(db(), waiting).dueAt) +
              "，请在其结束后再处理"},
-        {recording, HeldMonth::Now::Recording, "税控发票打印",
+        {recording, HeldMonth::Now::Recording, "外部请求核对",
          "税控发票已完成，尚未入账（金额 10.00，发送于 2024-06-15 10:01:02）", "该请求正在本收费点入账，请在其结束后再处理"},
         {0, HeldMonth::Now::Settle, "", "外部请求尚无结果", "请先核对并登记其结果"},
     };

@@ -1084,7 +1084,9 @@ TEST_F(SettlementStepsTest, APrintItsDeskNeverRecordedIsSetAsideBeforeTheInvoice
         d->done(QDialog::Rejected);
     });
     ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join("; ").toStdString();
-    EXPECT_TRUE(boxes.texts()[1].startsWith("上次为这张发票打印的发票（票据簿 SK1，票号 00012345"))
+    EXPECT_TRUE(boxes.texts()[1].startsWith("税控发票已打印但未入账：付款人 "))
+        << boxes.texts()[1].toStdString();
+    EXPECT_TRUE(boxes.texts()[1].contains("票据簿 SK1，票号 00012345"))
         << boxes.texts()[1].toStdString();
     EXPECT_EQ(rows("SELECT 了结, 票据号 FROM 外部请求日志 ORDER BY ID"), (QStringList{"已作废|00012345", "已入账|00012346"}));
     EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 入库单编号 = 'SK1' ORDER BY 票据编号"),
@@ -1162,7 +1164,7 @@ TEST_F(SettlementStepsTest, AnEarlierPrintFoundPrintedRecordsTheNumberItWasSentF
         d->done(QDialog::Rejected);
     });
     ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("; ").toStdString();
-    EXPECT_TRUE(boxes.texts()[0].endsWith("[是] 已开出，其号码为当时所选的00012345\r\n[否] 未开出，重新打印\r\n[取消] 暂不打印"))
+    EXPECT_TRUE(boxes.texts()[0].endsWith("\n[是] 已开出，其号码为当时所选的00012345；[否] 未开出，重新打印；[取消] 以后再处理"))
         << boxes.texts()[0].toStdString();
     EXPECT_EQ(rows("SELECT 状态, 了结, 票据号 FROM 外部请求日志"), QStringList{"已完成|已入账|00012345"});
     EXPECT_EQ(ledger("202404", "发票号码"), "00012345");
