@@ -20,6 +20,7 @@ namespace OutsideRequests {
 class Reception {
 public:
     QString connection; // the run's connection: a late answer asks connectionNow() for it
+    QString database;   // the database the request is journaled in, whatever connection reaches it
     std::shared_ptr<Adaptor> adaptor;
     qint64 id = 0;
     Party party = Party::QrPayment;
@@ -527,6 +528,7 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
     run.id = flight.id();
 
     reception->connection = db.connectionName();
+    reception->database = db.databaseName();
     reception->adaptor = a;
     reception->id = run.id;
     reception->party = request.party;
@@ -654,7 +656,7 @@ void Host::hear(const QSqlDatabase& db, QWidget* owner, const QString& office, P
     for (const Entry& row : rows) {
         // A run of this program waits for it still: its answer comes that way.
         std::shared_ptr<Reception> live = listeners().value(row.id).lock();
-        if (live && connectionNow(live->connection).databaseName() != db.databaseName())
+        if (live && live->database != db.databaseName())
             live.reset(); // another database's request of that ID
         if (live && live->running)
             continue;
@@ -669,6 +671,7 @@ void Host::hear(const QSqlDatabase& db, QWidget* owner, const QString& office, P
         if (!reception) {
             reception = std::make_shared<Reception>();
             reception->connection = db.connectionName();
+            reception->database = db.databaseName();
             reception->adaptor = a;
             reception->id = row.id;
             reception->party = row.request.party;
