@@ -46,7 +46,7 @@ TEST_F(DemoTextsTest, EveryMenuScreenShowsItsTextsWhole)
     const QStringList entries = {"停车费收费",       "定期用户登记",     "停车费用应收生成", "停车费优惠签报",
                                  "停车费结帐处理",   "停车费优惠签报审批", "车位应收帐款收款情况", "车位收款明细统计",
                                  "车位设置",         "车库设置",         "临停计费标准设置", "接口设置",
-                                 "车型设置",         "停车费优惠签报审批路径设置", "关于软件"};
+                                 "车型设置",         "停车费优惠签报审批路径设置", "关于软件", "外部请求核对"};
     for (const QSize size : {QSize(1600, 1000), QSize(1024, 700)}) {
         main->resize(size);
         for (const QString& entry : entries) {
