@@ -1339,17 +1339,20 @@ void FlexGrid::layoutPanes()
     const int w = std::min(fixedWidthPx(), vp.width());
     const bool top = fixedRows_ > 0 && h > 0;
     const bool left = fixedCols_ > 0 && w > 0;
-    // A pane is made once the grid shows with something for it, never while
-    // the views are behind the model (drawing off brings them up to date).
+    // Until the data scrolls the grid draws its fixed cells in place itself:
+    // a pane is made once the grid shows scrolled in its direction (never
+    // while the views are behind the model: drawing off brings them up to
+    // date), and kept from then on.
     const bool canMake = isVisible() && !model_->frozen();
-    const auto need = [&](QTableView*& pane, bool wanted, Qt::Orientations follows) {
-        if (wanted && !pane && canMake)
+    const bool down = verticalScrollBar()->value() > 0, across = horizontalScrollBar()->value() > 0;
+    const auto need = [&](QTableView*& pane, bool wanted, bool scrolled, Qt::Orientations follows) {
+        if (wanted && scrolled && !pane && canMake)
             pane = makePane(follows);
         return wanted && pane;
     };
-    const bool showTop = need(topPane_, top, Qt::Horizontal);
-    const bool showLeft = need(leftPane_, left, Qt::Vertical);
-    const bool showCorner = need(cornerPane_, top && left, {});
+    const bool showTop = need(topPane_, top, down, Qt::Horizontal);
+    const bool showLeft = need(leftPane_, left, across, Qt::Vertical);
+    const bool showCorner = need(cornerPane_, top && left, showTop && showLeft, {});
     if (showTop)
         topPane_->setGeometry(vp.x(), vp.y(), vp.width(), h);
     if (showLeft)
@@ -1376,7 +1379,12 @@ void FlexGrid::layoutPanes()
 void FlexGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    syncPaneOffsets();
+    // The first scroll in a direction brings the pane that holds its fixed
+    // cells in place.
+    if ((dy != 0 && fixedRows_ > 0 && !topPane_) || (dx != 0 && fixedCols_ > 0 && !leftPane_))
+        layoutPanes();
+    else
+        syncPaneOffsets();
 }
 
 void FlexGrid::syncPaneOffsets()

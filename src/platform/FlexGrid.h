@@ -249,8 +249,9 @@ private:
     QTimer mergeTimer_;
     // Frozen panes laid over the viewport: the fixed rows, the fixed columns
     // and their corner, so they stay in place while the data scrolls. Each
-    // is made the first time the grid is shown with something for it to
-    // hold (a grid without fixed columns never has the left and corner ones).
+    // is made the first time the grid shows scrolled in its direction with
+    // fixed cells for it to hold (a grid that never scrolls sideways never
+    // has the left and corner ones).
     bool panesReady_ = false;
     QTableView* topPane_ = nullptr;
     QTableView* leftPane_ = nullptr;
