@@ -1,6 +1,7 @@
 #include "discounts/DiscountStore.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include "common/Dialect.h"
@@ -21,6 +22,40 @@ const QString kRequestColumns = QStringLiteral(
 // Only a request that is neither submitted nor voided may change.
 const QString kUnsubmitted = QStringLiteral("提交时间 IS NULL AND 作废日期 IS NULL");
 
+// The digits of text from..from+n as a number; -1 when one is no digit.
+int digitsAt(const QString& text, int from, int n)
+{
+    int value = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The stored forms "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" read directly
+// (a listing reads thousands); no value when the text has another shape.
+std::optional<QDateTime> storedStamp(const QString& text)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return std::nullopt;
+    if (text.at(4) != u'-' || text.at(7) != u'-')
+        return std::nullopt;
+    const QDate d(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (!d.isValid())
+        return std::nullopt;
+    if (text.size() == 10)
+        return d.startOfDay();
+    if (text.at(10) != u' ' || text.at(13) != u':' || text.at(16) != u':')
+        return std::nullopt;
+    const QTime t(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    if (!t.isValid())
+        return std::nullopt;
+    return QDateTime(d, t);
+}
+
 // A time stamp column: invalid when Null or unreadable.
 QDateTime stamp(const QVariant& v)
 {
@@ -31,6 +66,8 @@ QDateTime stamp(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString text = v.toString().trimmed();
+    if (const std::optional<QDateTime> stored = storedStamp(text))
+        return *stored;
     QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid())
         t = QDateTime::fromString(text, Qt::ISODate);
@@ -53,14 +90,28 @@ std::optional<bool> flag(const QVariant& v)
     return v.toInt() != 0;
 }
 
-Stamps stampsOf(const QSqlQuery& q)
+// Where a query holds the state's columns, looked up once for its rows.
+struct StampColumns {
+    int submitted, decided, approved, applied, voided;
+    explicit StampColumns(const QSqlQuery& q)
+    {
+        const QSqlRecord r = q.record();
+        submitted = r.indexOf(QStringLiteral("提交时间"));
+        decided = r.indexOf(QStringLiteral("审批时间"));
+        approved = r.indexOf(QStringLiteral("审批通过"));
+        applied = r.indexOf(QStringLiteral("数据处理时间"));
+        voided = r.indexOf(QStringLiteral("作废日期"));
+    }
+};
+
+Stamps stampsOf(const QSqlQuery& q, const StampColumns& c)
 {
     Stamps s;
-    s.submitted = stamp(q.value(QStringLiteral("提交时间")));
-    s.decided = stamp(q.value(QStringLiteral("审批时间")));
-    s.approved = flag(q.value(QStringLiteral("审批通过")));
-    s.applied = stamp(q.value(QStringLiteral("数据处理时间")));
-    s.voided = stamp(q.value(QStringLiteral("作废日期")));
+    s.submitted = stamp(q.value(c.submitted));
+    s.decided = stamp(q.value(c.decided));
+    s.approved = flag(q.value(c.approved));
+    s.applied = stamp(q.value(c.applied));
+    s.voided = stamp(q.value(c.voided));
     return s;
 }
 
@@ -250,8 +301,9 @@ QList<ListedRequest> list(const QSqlDatabase& db, const QString& office, const s
     sql += QStringLiteral(") ORDER BY ID");
     QSqlQuery q = Sql::exec(db, sql, params);
     QList<ListedRequest> out;
+    const StampColumns columns(q);
     while (q.next()) {
-        const Stamps s = stampsOf(q);
+        const Stamps s = stampsOf(q, columns);
         if (!Listed(s, period))
             continue;
         const std::optional<RequestState> state = StateOf(s);
@@ -293,7 +345,7 @@ std::optional<Request> requestOf(const QSqlDatabase& db, const QString& number)
     r.start = day(q.value(QStringLiteral("调整时间")));
     r.applier = Sql::text(q, QStringLiteral("数据处理人"));
     r.voider = Sql::text(q, QStringLiteral("作废人"));
-    r.stamps = stampsOf(q);
+    r.stamps = stampsOf(q, StampColumns(q));
     return r;
 }
 

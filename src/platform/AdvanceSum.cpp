@@ -1,9 +1,10 @@
 #include "platform/AdvanceSum.h"
 
 #include <QString>
+#include <algorithm>
 #include <limits>
 
-AdvanceSum::AdvanceSum(const QFontMetrics& fm) : fm_(fm), advance_(0x10000, -1) {}
+AdvanceSum::AdvanceSum(const QFontMetrics& fm) : fm_(fm) {}
 
 qreal AdvanceSum::operator()(const QString& text)
 {
@@ -11,7 +12,12 @@ qreal AdvanceSum::operator()(const QString& text)
     for (const QChar ch : text) {
         if (ch.isSurrogate())
             return std::numeric_limits<qreal>::infinity();
-        qreal& a = advance_[ch.unicode()];
+        std::unique_ptr<qreal[]>& block = advance_[ch.unicode() >> 8];
+        if (!block) {
+            block = std::make_unique_for_overwrite<qreal[]>(256);
+            std::fill_n(block.get(), 256, qreal(-1));
+        }
+        qreal& a = block[ch.unicode() & 0xFF];
         if (a < 0)
             a = fm_.horizontalAdvance(ch);
         w += a;

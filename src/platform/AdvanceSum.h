@@ -5,7 +5,8 @@
 // of many texts only those whose estimate can beat the widest one measured
 // need measuring whole: the kit's widening of grid columns and trees.
 #include <QFontMetricsF>
-#include <vector>
+#include <array>
+#include <memory>
 
 class QString;
 
@@ -20,5 +21,8 @@ public:
 
 private:
     QFontMetricsF fm_;
-    std::vector<qreal> advance_; // by UTF-16 unit; -1 until measured
+    // By UTF-16 unit, in blocks of 256 made when a text first holds one of
+    // theirs (most texts use a few blocks; the whole table is 512 KB, too
+    // much to clear for every column or tree fitted); -1 until measured.
+    std::array<std::unique_ptr<qreal[]>, 256> advance_;
 };

@@ -430,21 +430,6 @@ private:
     Qt::Orientations follows_;
 };
 
-QTableView* makePane(FlexGrid* grid, Qt::Orientations follows)
-{
-    auto* p = new FixedPane(grid, follows);
-    p->setModel(grid->model());
-    setUpView(p);
-    p->setItemDelegate(new FlexGridDelegate(grid, p));
-    p->setFocusPolicy(Qt::NoFocus);
-    p->setFrameShape(QFrame::NoFrame);
-    p->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    p->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    p->viewport()->installEventFilter(grid);
-    p->hide();
-    return p;
-}
-
 } // namespace
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
@@ -454,9 +439,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
     setUpView(this);
     setItemDelegate(new FlexGridDelegate(this, this));
 
-    topPane_ = makePane(this, Qt::Horizontal);
-    leftPane_ = makePane(this, Qt::Vertical);
-    cornerPane_ = makePane(this, {});
+    panesReady_ = true;
     applyDefaultSizes();
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -478,8 +461,53 @@ FlexGrid::~FlexGrid()
     // calling back into it.
     disconnect(horizontalHeader(), nullptr, this, nullptr);
     disconnect(verticalHeader(), nullptr, this, nullptr);
-    for (QTableView* p : {topPane_, leftPane_, cornerPane_})
+    for (QTableView* p : panes())
         p->viewport()->removeEventFilter(this);
+}
+
+QList<QTableView*> FlexGrid::panes() const
+{
+    QList<QTableView*> out;
+    for (QTableView* p : {topPane_, leftPane_, cornerPane_})
+        if (p)
+            out << p;
+    return out;
+}
+
+// A pane made late takes what the grid's views hold now: the sizes and
+// hidden sections that differ from the defaults, and the merged cells.
+QTableView* FlexGrid::makePane(Qt::Orientations follows)
+{
+    auto* p = new FixedPane(this, follows);
+    p->setModel(model());
+    setUpView(p);
+    p->setItemDelegate(new FlexGridDelegate(this, p));
+    p->setFocusPolicy(Qt::NoFocus);
+    p->setFrameShape(QFrame::NoFrame);
+    p->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    p->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QHeaderView* across = horizontalHeader();
+    const QHeaderView* down = verticalHeader();
+    p->verticalHeader()->setDefaultSectionSize(down->defaultSectionSize());
+    for (int c = 0; c < across->count(); ++c) {
+        if (across->isSectionHidden(c))
+            p->setColumnHidden(c, true);
+        else if (across->sectionSize(c) != DefaultColPx)
+            p->setColumnWidth(c, across->sectionSize(c));
+    }
+    if (down->hiddenSectionCount() > 0 || customRowHeights_) {
+        const int rowPx = down->defaultSectionSize();
+        for (int r = 0; r < down->count(); ++r) {
+            if (down->isSectionHidden(r))
+                p->setRowHidden(r, true);
+            else if (down->sectionSize(r) != rowPx)
+                p->setRowHeight(r, down->sectionSize(r));
+        }
+    }
+    p->viewport()->installEventFilter(this);
+    if (mergeCells_)
+        mergesChanged();
+    return p;
 }
 
 // ---- checks ---------------------------------------------------------------
@@ -1132,7 +1160,7 @@ void FlexGrid::recomputeMerges()
     mergeDirty_ = false;
     mergeTimer_.stop();
     clearSpans();
-    for (QTableView* p : {topPane_, leftPane_, cornerPane_})
+    for (QTableView* p : panes())
         p->clearSpans();
     if (!mergeCells_)
         return;
@@ -1145,11 +1173,11 @@ void FlexGrid::recomputeMerges()
     auto text = [&m](int r, int c) -> const QString& { return m.text(r, c); };
     auto span = [&](int r, int c, int rs, int cs) {
         setSpan(r, c, rs, cs);
-        if (r < fr)
+        if (r < fr && topPane_)
             topPane_->setSpan(r, c, rs, cs);
-        if (c < fc)
+        if (c < fc && leftPane_)
             leftPane_->setSpan(r, c, rs, cs);
-        if (r < fr && c < fc)
+        if (r < fr && c < fc && cornerPane_)
             cornerPane_->setSpan(r, c, rs, cs);
     };
     std::vector<char> covered;
@@ -1251,7 +1279,8 @@ void FlexGrid::applyDefaultSizes()
     const int rowPx = std::max(QFontMetrics(font()).height() + 4, 16);
     // Every view takes the new default itself: nothing to mirror row by row.
     sizingAll_ = true;
-    for (QTableView* v : {static_cast<QTableView*>(this), topPane_, leftPane_, cornerPane_})
+    verticalHeader()->setDefaultSectionSize(rowPx);
+    for (QTableView* v : panes())
         v->verticalHeader()->setDefaultSectionSize(rowPx);
     sizingAll_ = false;
     // The default size applies to every row: rows given a height keep it.
@@ -1266,15 +1295,21 @@ void FlexGrid::applyDefaultSizes()
 void FlexGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange && topPane_)
+    if (event->type() == QEvent::FontChange && panesReady_)
         applyDefaultSizes();
+}
+
+void FlexGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    layoutPanes();
 }
 
 void FlexGrid::mirrorSection(Qt::Orientation orientation, int section, int size)
 {
     if (sizingAll_)
         return;
-    for (QTableView* p : {topPane_, leftPane_, cornerPane_}) {
+    for (QTableView* p : panes()) {
         if (orientation == Qt::Horizontal) {
             p->setColumnHidden(section, size == 0);
             if (size > 0)
@@ -1297,43 +1332,64 @@ void FlexGrid::updateGeometries()
 
 void FlexGrid::layoutPanes()
 {
-    if (!topPane_)
+    if (!panesReady_)
         return;
     const QRect vp = viewport()->geometry();
     const int h = std::min(fixedHeightPx(), vp.height());
     const int w = std::min(fixedWidthPx(), vp.width());
     const bool top = fixedRows_ > 0 && h > 0;
     const bool left = fixedCols_ > 0 && w > 0;
-    if (top)
+    // Until the data scrolls the grid draws its fixed cells in place itself:
+    // a pane is made once the grid shows scrolled in its direction (never
+    // while the views are behind the model: drawing off brings them up to
+    // date), and kept from then on.
+    const bool canMake = isVisible() && !model_->frozen();
+    const bool down = verticalScrollBar()->value() > 0, across = horizontalScrollBar()->value() > 0;
+    const auto need = [&](QTableView*& pane, bool wanted, bool scrolled, Qt::Orientations follows) {
+        if (wanted && scrolled && !pane && canMake)
+            pane = makePane(follows);
+        return wanted && pane;
+    };
+    const bool showTop = need(topPane_, top, down, Qt::Horizontal);
+    const bool showLeft = need(leftPane_, left, across, Qt::Vertical);
+    const bool showCorner = need(cornerPane_, top && left, showTop && showLeft, {});
+    if (showTop)
         topPane_->setGeometry(vp.x(), vp.y(), vp.width(), h);
-    if (left)
+    if (showLeft)
         leftPane_->setGeometry(vp.x(), vp.y(), w, vp.height());
-    if (top && left)
+    if (showCorner)
         cornerPane_->setGeometry(vp.x(), vp.y(), w, h);
-    topPane_->setVisible(top);
-    leftPane_->setVisible(left);
-    cornerPane_->setVisible(top && left);
+    for (auto [pane, shown] : {std::pair{topPane_, showTop}, std::pair{leftPane_, showLeft}, std::pair{cornerPane_, showCorner}})
+        if (pane)
+            pane->setVisible(shown);
     // Above everything else in the grid, the corner uppermost; raised only
     // when something came above them (each raise tells every pane anew).
+    const QList<QTableView*> made = panes();
     const QObjectList& order = children();
     const qsizetype n = order.size();
-    if (n < 3 || order[n - 3] != topPane_ || order[n - 2] != leftPane_ || order[n - 1] != cornerPane_) {
-        topPane_->raise();
-        leftPane_->raise();
-        cornerPane_->raise();
-    }
+    bool onTop = n >= made.size();
+    for (qsizetype i = 0; onTop && i < made.size(); ++i)
+        onTop = order[n - made.size() + i] == made[i];
+    if (!onTop)
+        for (QTableView* p : made)
+            p->raise();
     syncPaneOffsets();
 }
 
 void FlexGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    syncPaneOffsets();
+    // The first scroll in a direction brings the pane that holds its fixed
+    // cells in place.
+    if ((dy != 0 && fixedRows_ > 0 && !topPane_) || (dx != 0 && fixedCols_ > 0 && !leftPane_))
+        layoutPanes();
+    else
+        syncPaneOffsets();
 }
 
 void FlexGrid::syncPaneOffsets()
 {
-    for (QTableView* p : {topPane_, leftPane_, cornerPane_})
+    for (QTableView* p : panes())
         static_cast<FixedPane*>(p)->follow();
 }
 

@@ -197,6 +197,7 @@ protected:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void checkRow(int row) const;
@@ -219,6 +220,8 @@ private:
     int fixedWidthPx() const;
     void applyDefaultSizes();
     void layoutPanes();
+    QTableView* makePane(Qt::Orientations follows);
+    QList<QTableView*> panes() const;
     void syncPaneOffsets();
     void mirrorSection(Qt::Orientation orientation, int section, int size);
     void textChanged(int row, int col);
@@ -245,7 +248,11 @@ private:
     FlexGridModel* model_ = nullptr;
     QTimer mergeTimer_;
     // Frozen panes laid over the viewport: the fixed rows, the fixed columns
-    // and their corner, so they stay in place while the data scrolls.
+    // and their corner, so they stay in place while the data scrolls. Each
+    // is made the first time the grid shows scrolled in its direction with
+    // fixed cells for it to hold (a grid that never scrolls sideways never
+    // has the left and corner ones).
+    bool panesReady_ = false;
     QTableView* topPane_ = nullptr;
     QTableView* leftPane_ = nullptr;
     QTableView* cornerPane_ = nullptr;
