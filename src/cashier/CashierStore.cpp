@@ -419,7 +419,9 @@ RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
     if (const Ledger::Result r = 处理WYZJ数据(db, c, {ticket.book, ticket.number}))
         return refused(ticket, *r);
 
-    TicketStock::addLines(db, ticket.book, ticket.number, ticket.ticketId, ticketLines(c.lines, c.printed));
+    // The ticket, as the months, may be held by the printed invoice's
+    // request for this recording.
+    TicketStock::addLines(db, ticket.book, ticket.number, ticket.ticketId, ticketLines(c.lines, c.printed), c.requestId);
 
     // The ticket, only while its number is still free.
     TicketStock::Issue issue;
@@ -435,6 +437,7 @@ RecordResult writeCollection(const QSqlDatabase& db, const Collection& c)
     issue.collector = c.collector;
     issue.method = c.method;
     issue.preIssue = c.preIssue;
+    issue.acting = c.requestId;
     issue.more = {{QStringLiteral("税号"), Sql::nullIfEmpty(c.taxNumber)},
                   {QStringLiteral("地址"), Sql::nullIfEmpty(c.address)},
                   {QStringLiteral("账号"), Sql::nullIfEmpty(c.account)},

@@ -444,6 +444,19 @@ void holdWhatIsFree(const QSqlDatabase& db, qint64 id, const Request& r)
     hold(db, kTicket, tickets, id);
 }
 
+// The ticket of this suite's books that a party's made numbers name (a
+// printed number), while it is free: the row's, so that no other road
+// issues that number while the row waits to be recorded or settled by it.
+void holdPrinted(const QSqlDatabase& db, qint64 id, const Made& made)
+{
+    if (made.book.isEmpty() || made.number.isEmpty())
+        return;
+    QList<qint64> tickets;
+    for (const TicketStock::FreeNumber& free : TicketStock::freeNumbersOf(db, made.book, made.number))
+        tickets << free.id;
+    hold(db, kTicket, tickets, id);
+}
+
 // Gives back everything the request holds. What it gave back a made
 // request kept unapplied (kept apart, made after "not made") takes back,
 // oldest first, while it is unsettled: a month it could still pay for and
@@ -740,6 +753,7 @@ EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending,
         return {Ended::AlreadySo, read(db, id), false};
     if (t->from == State::Refused)
         holdWhatIsFree(db, id, e.request);
+    holdPrinted(db, id, ending.made);
     tx.commit();
     return {Ended::Moved, read(db, id), unapplied};
 }

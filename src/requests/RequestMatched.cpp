@@ -80,7 +80,18 @@ public:
         Reply r;
         r.said = Said::Nothing;
         r.outcome = outcome.isEmpty() ? adaptor->unmatched(e, reply) : outcome;
-        OutsideRequests::reply(db, id, from, r, {}, by, Clock::now());
+        const QDateTime at = Clock::now();
+        Sql::Transaction tx(db, Sql::Transaction::Write);
+        // What the party made (the printed number read) stays on the row,
+        // unknown, for the operator to settle by it: never dropped because
+        // its window did not match it. Numbers on record already, or other
+        // than those on the row (kept on a row of their own), leave the row
+        // as it was, to be left below.
+        if (from == From::Party && reply.said == Said::Made && !reply.made.isEmpty())
+            keepUnwritten(db, id, Ending{Event::Answered, r.outcome, reply.made, by, at}, {});
+        if (read(db, id).state == State::Sent)
+            OutsideRequests::reply(db, id, from, r, {}, by, at);
+        tx.commit();
     }
 };
 

@@ -684,14 +684,10 @@ void RequestContract::failedWrite(Row r)
 }
 TEST_P(RequestContract, AFailedWriteOnARowSentKeepsWhatWasMade)
 {
-    if (kitIs("VatFile"))
-        GTEST_SKIP() << "a print handed to its window and not completed there is left without its number";
     failedWrite(Row::Sent);
 }
 TEST_P(WaitedContract, AFailedWriteOnARowUnknownKeepsWhatWasMade)
 {
-    if (kitIs("VatFile"))
-        GTEST_SKIP() << "a print handed to its window and not completed there is left without its number";
     failedWrite(Row::Unknown);
 }
 TEST_P(WaitedContract, AFailedWriteOnARowRefusedKeepsWhatWasMade) { failedWrite(Row::Refused); }
@@ -713,8 +709,6 @@ TEST_P(TicketMakingContract, TheTicketAReplyMadeIsKeptForItsRecording)
 
 TEST_P(TicketMakingContract, TheTicketAReplyMadeIsKeptWhileItIsUnapplied)
 {
-    if (kitIs("VatFile"))
-        GTEST_SKIP() << "a print handed to its window and not completed there is left without its number";
     failedWrite(Row::Sent);
     EXPECT_TRUE(ticketKept(lastAsked, 1));
 }

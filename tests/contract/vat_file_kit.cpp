@@ -8,6 +8,7 @@
 #include "invoicing/VatFileParty.h"
 #include "invoicing/VatProgram.h"
 #include "invoicing/VatStore.h"
+#include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "support/DbFixture.h"
 #include "support/FakeVatProgram.h"
@@ -223,4 +224,35 @@ TEST_F(VatFileKitTest, ItsRepliesReadAsTheProgramWroteThem)
     EXPECT_EQ(made.said, OutsideRequests::Said::Made);
     EXPECT_EQ(made.made.number, numberOf(3));
     EXPECT_EQ(made.made.book, "B01") << "the book of the type that holds it free";
+}
+
+// A print left unlocated (its window gone) keeps its number on its row and
+// holds its ticket; found printed, the operator locates it and the cashier
+// records the collection on that very ticket.
+TEST_F(VatFileKitTest, APrintLeftUnlocatedIsRecordedOnItsHeldTicketOnceFound)
+{
+    const std::unique_ptr<Contract::Kit> kit = makeVatFileKit();
+    kit->seed(db());
+    Contract::FakeCarrier carrier;
+    carrier.inSend = kit->made(1);
+    const std::shared_ptr<OutsideRequests::Adaptor> party = kit->adaptor(db(), carrier);
+    const OutsideRequests::Made printed = party->read(kit->made(1)).made;
+    qint64 id = 0;
+    {
+        const OutsideRequests::Asked asked = OutsideRequests::Host::run(db(), nullptr, party);
+        ASSERT_TRUE(asked.toMatch);
+        id = asked.id;
+    } // its last copy let go, never located
+    const OutsideRequests::Entry left = OutsideRequests::read(db(), id);
+    EXPECT_EQ(left.state, OutsideRequests::State::Unknown);
+    EXPECT_EQ(left.made, OutsideRequests::kept(printed));
+    const qint64 ticket = kit->madeTicket(db(), 1);
+    EXPECT_EQ(TicketStock::read(db(), ticket).heldBy, id) << "no other road issues that number meanwhile";
+
+    kit->found(db(), *party, left, OutsideRequests::Said::Made, printed);
+    ASSERT_EQ(OutsideRequests::read(db(), id).books(), OutsideRequests::Books::Recording);
+    ASSERT_TRUE(kit->record(db(), id, 1));
+    EXPECT_TRUE(kit->applied(db(), 1));
+    EXPECT_EQ(OutsideRequests::read(db(), id).books(), OutsideRequests::Books::Settled);
+    EXPECT_EQ(TicketStock::read(db(), ticket).heldBy, 0);
 }

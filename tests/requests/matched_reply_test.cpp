@@ -194,6 +194,8 @@ TEST_F(MatchedReplyTest, ConfirmedOrLeftByTheWindowOrItsGoing)
         asked = {};
         window.reset();
         EXPECT_EQ(row(id), c.windowGone);
+        // Matched or not, the number the party printed stays on the row.
+        EXPECT_EQ(OutsideRequests::read(db(), id).made.number, "00012345");
     }
 }
 
@@ -218,4 +220,54 @@ TEST_F(MatchedReplyTest, AnEarlierRequestIsMatchedOnlyAsItWasRead)
     exec("UPDATE 外部请求日志 SET 状态 = '被拒绝' WHERE ID = ?", {id});
     EXPECT_FALSE(Host::match(db(), window.get(), adaptor, seen, OutsideRequests::From::Operator))
         << "settled at another desk meanwhile";
+}
+
+// A print left unmatched never takes numbers away: over a row that holds
+// other numbers already (kept when their write failed), the row keeps its
+// own and the new ones go on a row of their own, done and unapplied;
+// numbers on record for another request stay there alone. Either way the
+// row is left unknown.
+TEST_F(MatchedReplyTest, ALeftPrintNeverTakesNumbersAway)
+{
+    struct Case {
+        const char* name;
+        QString onRow;     // 票据号 on the row before it is matched
+        QString elsewhere; // 票据号 of another request's row
+        QString rowAfter;  // 票据号 the row keeps
+        QStringList apart; // 票据号 of the rows other than this one after
+    };
+    const QList<Case> cases{
+        {"other numbers on the row", "00099999", {}, "00099999", {"00012345"}},
+        {"on record for another request", {}, "00012345", {}, {"00012345"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        const qint64 id = OutsideRequests::record(db(), adaptor->request(), QDateTime::currentDateTime()).id;
+        ASSERT_NE(id, 0);
+        if (!c.onRow.isEmpty())
+            exec("UPDATE 外部请求日志 SET 票据簿 = 'B01', 票据号 = ? WHERE ID = ?", {c.onRow, id});
+        exec("UPDATE 外部请求日志 SET 状态 = '未知', 结果 = '未得到答复' WHERE ID = ?", {id});
+        if (!c.elsewhere.isEmpty())
+            exec("INSERT INTO 外部请求日志 (对方, 管理处代号, 发送时间, 金额, 状态, 票据簿, 票据号)"
+                 " VALUES ('增值税发票', '01', '2024-06-15 10:00:00', '1.00', '已完成', 'B01', ?)",
+                 {c.elsewhere});
+        OutsideRequests::Reply printed{Said::Made, QStringLiteral("已打印")};
+        printed.made.book = QStringLiteral("B01");
+        printed.made.number = QStringLiteral("00012345");
+        {
+            const Matched m = Host::match(db(), window.get(), adaptor, OutsideRequests::read(db(), id),
+                                          OutsideRequests::From::Party, printed);
+            ASSERT_TRUE(m);
+            window.reset();
+        }
+        const Entry left = OutsideRequests::read(db(), id);
+        EXPECT_EQ(left.state, OutsideRequests::State::Unknown);
+        EXPECT_EQ(left.made.number, c.rowAfter);
+        EXPECT_EQ(rows("SELECT 票据号 FROM 外部请求日志 WHERE ID <> ?", {id}), c.apart);
+        EXPECT_EQ(holder(), id);
+        window = std::make_unique<QWidget>();
+        window->show();
+    }
 }
