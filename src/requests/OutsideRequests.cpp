@@ -634,10 +634,14 @@ std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Trans
     // holds its months and tickets (until it is settled); refused or
     // applied, they are free again. Made after "not made", which freed them,
     // it takes again what it could still pay for.
-    if (!(t.to == State::Unknown || (done && (unapplied || recording))))
+    if (!(t.to == State::Unknown || (done && (unapplied || recording)))) {
         release(db, e.id);
-    else if (t.from == State::Refused)
-        holdWhatIsFree(db, e.id, e.request);
+    } else {
+        if (t.from == State::Refused)
+            holdWhatIsFree(db, e.id, e.request);
+        // The ticket its numbers name (a printed number) is its own too.
+        holdPrinted(db, e.id, ending.made);
+    }
     return Answered{{Ended::Moved, moved, unapplied}, notApplied};
 }
 

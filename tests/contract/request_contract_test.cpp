@@ -697,8 +697,6 @@ TEST_P(WaitedContract, AFailedWriteOnARowRefusedKeepsWhatWasMade) { failedWrite(
 // it, or spent (issued, voided) already.
 TEST_P(TicketMakingContract, TheTicketAReplyMadeIsKeptForItsRecording)
 {
-    if (kitIs("VatFile"))
-        GTEST_SKIP() << "a located print's ticket is not held while its collection is recorded";
     FakeCarrier carrier;
     carrier.inSend = kit->made(1);
     const Asked asked = ask(carrier);
