@@ -497,6 +497,7 @@ EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& en
     const Entry kept = read(db, id);
     if (keep)
         keep(kept);
+    holdPrinted(db, id, ending.made);
     return {Ended::Kept, kept, true};
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "common/Sql.h"
 #include "platform/Clock.h"
@@ -29,6 +30,7 @@ public:
     QPointer<QWidget> owner;
     QTimer renewal;
     bool left = false;
+    std::optional<Made> confirmed; // the numbers its window last confirmed (perhaps taken back since)
 
     ~Matching() override { goes(); }
 
@@ -72,24 +74,28 @@ public:
         renewal.stop();
         if (owner)
             owner->removeEventFilter(this);
-        // Confirmed (committed), or no longer this desk's: nothing to leave.
         const QSqlDatabase db = connectionNow(connection);
         const Entry e = read(db, id);
-        if (e.state != State::Sent || !(e.run == thisRun()))
+        const bool made = from == From::Party && reply.said == Said::Made && !reply.made.isEmpty();
+        const bool ours = e.state == State::Sent && e.run == thisRun();
+        // Another desk's in flight now, or confirmed as its window matched
+        // it (committed), or nothing the party made to keep: nothing to leave.
+        if (!ours && (e.state == State::Sent || !made || (confirmed && kept(*confirmed) == e.made)))
             return;
         Reply r;
         r.said = Said::Nothing;
-        r.outcome = outcome.isEmpty() ? adaptor->unmatched(e, reply) : outcome;
+        r.outcome = !ours ? reply.outcome : outcome.isEmpty() ? adaptor->unmatched(e, reply) : outcome;
         const QDateTime at = Clock::now();
         Sql::Transaction tx(db, Sql::Transaction::Write);
-        // What the party made (the printed number read) stays on the row,
-        // unknown, for the operator to settle by it: never dropped because
-        // its window did not match it. Numbers on record already, or other
-        // than those on the row (kept on a row of their own), leave the row
-        // as it was, to be left below.
-        if (from == From::Party && reply.said == Said::Made && !reply.made.isEmpty())
+        // What the party made (the printed number read) is never dropped
+        // because its window did not match it, or matched it in a write that
+        // was taken back: its numbers stay on the row, unknown, for the
+        // operator to settle by them; other than those the row holds (a
+        // second print for a file already completed), on a row of their own;
+        // on record already, nothing more.
+        if (made)
             keepUnwritten(db, id, Ending{Event::Answered, r.outcome, reply.made, by, at}, {});
-        if (read(db, id).state == State::Sent)
+        if (ours && read(db, id).state == State::Sent)
             OutsideRequests::reply(db, id, from, r, {}, by, at);
         tx.commit();
     }
@@ -116,6 +122,7 @@ Answered Matched::confirm(const Reply& r, const Apply& a) const
     Matching* s = m();
     if (!s || s->left)
         throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求已不在核对中，不能登记其结果"));
+    s->confirmed = r.made;
     return OutsideRequests::reply(connectionNow(s->connection), s->id, s->from, r, a, s->by, Clock::now());
 }
 

@@ -521,8 +521,6 @@ TEST_P(WaitedContract, LateAnswersAreWrittenOnceAndTold)
 // is told.
 TEST_P(WaitedContract, LateAnswersAreKeptWhileTheOutcomeIsSaid)
 {
-    if (kitIs("VatFile"))
-        GTEST_SKIP() << "a second print matched for a file already completed is taken back with that completion";
     FakeCarrier carrier;
     const Asked asked = ask(carrier);
     ASSERT_EQ(asked.end, Asked::End::Unknown);

@@ -171,6 +171,15 @@ TEST_F(MatchedReplyTest, ConfirmedOrLeftByTheWindowOrItsGoing)
              w.close();
          },
          "已完成|票号 00012345", "已完成|票号 00012345"},
+        {"confirmed in the book the operator located it in",
+         [](Matched& m, QWidget& w) {
+             OutsideRequests::Reply printed{Said::Made, QStringLiteral("票号 B02 00012345")};
+             printed.made.book = QStringLiteral("B02");
+             printed.made.number = QStringLiteral("00012345");
+             EXPECT_EQ(m.confirm(printed).end.ended, OutsideRequests::Ended::Moved);
+             w.close();
+         },
+         "已完成|票号 B02 00012345", "已完成|票号 B02 00012345"},
         {"left by the window",
          [](Matched& m, QWidget&) {
              m.leaveUnknown(QStringLiteral("取消定位"));
@@ -194,8 +203,10 @@ TEST_F(MatchedReplyTest, ConfirmedOrLeftByTheWindowOrItsGoing)
         asked = {};
         window.reset();
         EXPECT_EQ(row(id), c.windowGone);
-        // Matched or not, the number the party printed stays on the row.
+        // Matched or not, the number the party printed stays on the row,
+        // and on no other.
         EXPECT_EQ(OutsideRequests::read(db(), id).made.number, "00012345");
+        EXPECT_EQ(rows("SELECT ID FROM 外部请求日志 WHERE ID <> ?", {id}), QStringList{});
     }
 }
 
