@@ -84,7 +84,7 @@ public:
     // Its window gone with the number never confirmed.
     QString unmatched(const OutsideRequests::Entry& row, const OutsideRequests::Reply& r) override;
     // What the last recording of a red letter came to (apply()).
-    TaxStore::Recorded recorded() const { return recorded_; }
+    TaxStore::Recorded redLetterWritten() const { return recorded_; }
 
     // ---- the book of open requests ----
     // A refund's row alone, as the book asks of it.

@@ -100,13 +100,13 @@ Recorded confirmRedLetter(const QSqlDatabase& db, const OutsideRequests::Matched
     const OutsideRequests::Answered answered = confirming.confirm(printed, refund.apply());
     // The number chosen is not free for it, or the request moved meanwhile:
     // taken back whole, the number to be chosen again.
-    if (answered.end.ended != OutsideRequests::Ended::Moved || refund.recorded() == Recorded::NegativeTaken)
+    if (answered.end.ended != OutsideRequests::Ended::Moved || refund.redLetterWritten() == Recorded::NegativeTaken)
         return Recorded::NegativeTaken;
     tx.commit();
     // Left unapplied with no recording tried (found not made meanwhile).
-    if (answered.end.unapplied && refund.recorded() == Recorded::Done)
+    if (answered.end.unapplied && refund.redLetterWritten() == Recorded::Done)
         return Recorded::RefundedTaken;
-    return refund.recorded();
+    return refund.redLetterWritten();
 }
 
 bool SameInvoice(const Request& a, const Request& b)
