@@ -558,8 +558,8 @@ QSet<QString> adaptorClasses(const QList<Source>& files)
 }
 
 // The steps written in adaptor files (a …Party file, or one declaring an
-// adaptor or defining its members), but those allowed.
-QStringList stepsInAdaptors(const QList<Source>& files, const QSet<QString>& allowed)
+// adaptor or defining its members).
+QStringList stepsInAdaptors(const QList<Source>& files)
 {
     QStringList names;
     for (const QString& c : adaptorClasses(files))
@@ -571,7 +571,7 @@ QStringList stepsInAdaptors(const QList<Source>& files, const QSet<QString>& all
     for (const Source& s : files) {
         const bool adaptorFile = s.path.endsWith(QLatin1String("Party.cpp")) || s.path.endsWith(QLatin1String("Party.h")) ||
                                  (!names.isEmpty() && adaptorCode.match(s.code).hasMatch());
-        if (!adaptorFile || allowed.contains(s.path) || s.folder == QLatin1String("requests"))
+        if (!adaptorFile || s.folder == QLatin1String("requests"))
             continue;
         for (const QRegularExpression& re : journalCallsIn(s.code, kStepsOfTheLife))
             found << matches(s, re);
@@ -583,7 +583,7 @@ QStringList stepsInAdaptors(const QList<Source>& files, const QSet<QString>& all
 TEST(HouseRules, NoAdaptorWritesAStepOfTheLife)
 {
     ASSERT_TRUE(adaptorClasses(sources()).contains(QStringLiteral("QrPaymentParty")));
-    const QStringList found = stepsInAdaptors(sources(), {});
+    const QStringList found = stepsInAdaptors(sources());
     EXPECT_TRUE(found.isEmpty()) << "a step of a request's life written by a party's adaptor (the host writes the "
                                     "reply and every finding; the adaptor reads and applies):\n"
                                  << listed(found);
@@ -610,18 +610,18 @@ TEST(HouseRules, AStepWrittenByAnAdaptorIsSeenHoweverWritten)
         s.path = QString::fromUtf8(c.path);
         s.folder = s.path.section(QLatin1Char('/'), 1, 1);
         s.code = QString::fromUtf8(c.code);
-        EXPECT_EQ(!stepsInAdaptors({s}, {}).isEmpty(), c.seen) << c.path << ": " << c.code;
+        EXPECT_EQ(!stepsInAdaptors({s}).isEmpty(), c.seen) << c.path << ": " << c.code;
     }
 }
 
 // The open requests of an office are listed in one place, the host's book,
 // and an earlier request is found by the host's run: no file outside the
 // host calls the journal's listings or looks for an earlier request itself.
-QStringList listingsOutsideTheHost(const QList<Source>& files, const QSet<QString>& allowed)
+QStringList listingsOutsideTheHost(const QList<Source>& files)
 {
     QStringList found;
     for (const Source& s : files) {
-        if (s.folder == QLatin1String("requests") || allowed.contains(s.path))
+        if (s.folder == QLatin1String("requests"))
             continue;
         for (const QRegularExpression& re : journalCallsIn(s.code, QStringLiteral("pending|unapplied")))
             found << matches(s, re);
@@ -632,7 +632,7 @@ QStringList listingsOutsideTheHost(const QList<Source>& files, const QSet<QStrin
 
 TEST(HouseRules, NoFileOutsideTheHostListsOpenRequestsItself)
 {
-    const QStringList found = listingsOutsideTheHost(sources(), {});
+    const QStringList found = listingsOutsideTheHost(sources());
     EXPECT_TRUE(found.isEmpty()) << "open requests listed, or an earlier one looked for, outside the host (the book "
                                     "lists them, Host::run finds the earlier one):\n"
                                  << listed(found);
@@ -656,13 +656,13 @@ TEST(HouseRules, AListingOutsideTheHostIsSeenHoweverWritten)
         s.path = QStringLiteral("src/cashier/Planted.cpp");
         s.folder = QStringLiteral("cashier");
         s.code = QString::fromUtf8(c.code);
-        EXPECT_EQ(!listingsOutsideTheHost({s}, {}).isEmpty(), c.seen) << c.code;
+        EXPECT_EQ(!listingsOutsideTheHost({s}).isEmpty(), c.seen) << c.code;
     }
 }
 
 // The close question of a window a request is in flight in is the host's:
 // a screen that runs a request does not guard its own close.
-QStringList closeGuardsOfRequestScreens(const QList<Source>& files, const QSet<QString>& allowed = {})
+QStringList closeGuardsOfRequestScreens(const QList<Source>& files)
 {
     const QRegularExpression runs = pattern(QStringLiteral(R"(\b(?:OutsideRequests::)?Host::(?:run|again)\s*\()"));
     const QRegularExpression defined = pattern(QStringLiteral(R"((?<![\w:])([\w]+)::(?:closeEvent|reject|done)\s*\()"));
@@ -680,7 +680,7 @@ QStringList closeGuardsOfRequestScreens(const QList<Source>& files, const QSet<Q
         for (auto it = defined.globalMatch(s.code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const QString place = s.where(m.capturedStart()) + QStringLiteral(": ") + m.captured();
-            if (running.contains(m.captured(1)) && !allowed.contains(s.path + QStringLiteral(": ") + m.captured()))
+            if (running.contains(m.captured(1)))
                 found << place;
         }
         // Declared (or written inline) in the header of such a class.
@@ -690,9 +690,7 @@ QStringList closeGuardsOfRequestScreens(const QList<Source>& files, const QSet<Q
                                              .match(s.code)
                                              .hasMatch();
         if (declaresOne)
-            for (const QString& m : matches(s, declared))
-                if (!allowed.contains(s.path + m.mid(m.indexOf(QStringLiteral(": ")))))
-                    found << m;
+            found << matches(s, declared);
     }
     return found;
 }
