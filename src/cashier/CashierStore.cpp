@@ -111,14 +111,19 @@ QList<Registration> registrations(const QSqlDatabase& db, const QString& office,
         r.联系电话 = Sql::text(q, 9);
         r.身份证 = Sql::text(q, 10);
         r.地址 = Sql::text(q, 11);
-        r.登记日期 = Vb::ShortDate(q.value(12));
+        r.registeredOn = q.value(12);
         r.备注 = Sql::text(q, 13);
-        r.ZH_ID = sqlNumber(q.value(14));
-        r.客户编号 = sqlQuoted(q.value(15));
-        r.ZL_ID = sqlNumber(q.value(16));
+        r.account = q.value(14);
+        r.customer = q.value(15);
+        r.lease = q.value(16);
     }
     return out;
 }
+
+QString Registration::登记日期() const { return Vb::ShortDate(registeredOn); }
+QString Registration::ZH_ID() const { return sqlNumber(account); }
+QString Registration::客户编号() const { return sqlQuoted(customer); }
+QString Registration::ZL_ID() const { return sqlNumber(lease); }
 
 QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& office)
 {

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "cashier/CollectionSheet.h"
 #include "cashier/InvoiceLines.h"
@@ -41,11 +42,14 @@ QList<Garage> garages(const QSqlDatabase& db, const QString& office);
 struct Registration {
     qint64 登记ID = 0;
     QString 管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名, 联系人, 联系电话, 身份证, 地址;
-    QString 登记日期; // the short date text
     QString 备注;
-    QString ZH_ID;    // "Null" or the digits
-    QString 客户编号; // "Null" or the code between single quotes
-    QString ZL_ID;    // "Null" or the digits
+    // 登记日期, ZH_ID, 客户编号 and ZL_ID as read; their texts are made when
+    // asked (of thousands of registrations listed, one is shown at a time).
+    QVariant registeredOn, account, customer, lease;
+    QString 登记日期() const; // the short date text
+    QString ZH_ID() const;    // "Null" or the digits
+    QString 客户编号() const; // "Null" or the code between single quotes
+    QString ZL_ID() const;    // "Null" or the digits
 };
 // The garage's active registrations: those without a space first, then by
 // the length of the space number and the number ("9" before "10").

@@ -75,8 +75,8 @@ EInvoiceRoad::Screen WindowRoads::EInvoiceOfScreen(const Pairing& pairing) const
     for (const TicketEntry& e : w_.typeEntries_)
         screen.ticketTypes << e.text();
     if (w_.shown_) {
-        screen.account = w_.shown_->r.ZH_ID;
-        screen.contract = w_.shown_->r.客户编号;
+        screen.account = w_.shown_->r.ZH_ID();
+        screen.contract = w_.shown_->r.客户编号();
     }
     return screen;
 }

@@ -59,8 +59,8 @@ void frm停车费收费::TreeView1_NodeClick(const RegistrationTreePanel::Choice
         ResetCollectionChoices();
     shownParker_ = r.登记ID;
     const QString& garageText = choice.garageText;
-    const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期, r.地址, r.联系电话,
-                               choice.office, garageText, r.车位编号, r.备注, r.ZH_ID, r.ZL_ID, r.客户编号,
+    const QStringList cells = {QStringLiteral("1"), r.牌照号, r.车主姓名, r.登记日期(), r.地址, r.联系电话,
+                               choice.office, garageText, r.车位编号, r.备注, r.ZH_ID(), r.ZL_ID(), r.客户编号(),
                                QString::number(r.登记ID)};
     shown_ = ShownRegistration{r, choice.office, garageText, choice.garage};
     MSFlexGrid2->setRows(2);

@@ -41,7 +41,7 @@ void frm停车费收费::OpenWhitelistPanel()
     entry.name = r.车主姓名;
     entry.address = r.地址;
     entry.phone = r.联系电话;
-    const QString registered = r.登记日期;
+    const QString registered = r.登记日期();
     entry.start = registered.isEmpty() ? Vb::ShortDate(Clock::today()) : registered;
     entry.end = 有效截止日期();
     if (const CashierStore::Garage* g = selectedGarage())

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,20 +39,24 @@ int FindRegistration(const QList<CashierStore::Registration>& list, const QStrin
 
 namespace {
 
-// A registration's node: its text is kept, its key, position, picture and
-// icon are answered from what it holds, so a tree of thousands of
-// registrations is made without four values stored on each.
+// A registration's node: its text, key, position, picture and icon are
+// answered from what it holds, so a tree of thousands of registrations is
+// made without a value stored on each (the item's own store of values
+// allocates twice per node).
 class RegistrationNode : public QTreeWidgetItem {
 public:
-    RegistrationNode(const QString& text, qint64 id, int position) : QTreeWidgetItem(UserType), id_(id), position_(position)
+    RegistrationNode(QString text, qint64 id, int position)
+        : QTreeWidgetItem(UserType), text_(std::move(text)), id_(id), position_(position)
     {
-        setText(0, text);
     }
 
     QVariant data(int column, int role) const override
     {
         if (column == 0)
             switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return text_;
             case RegistrationTreePanel::KeyRole:
                 return QString(u'D' % QString::number(id_));
             case RegistrationTreePanel::TagRole:
@@ -66,7 +71,16 @@ public:
         return QTreeWidgetItem::data(column, role);
     }
 
+    // A text set later is the node's text from then on.
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            text_ = value.toString();
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
 private:
+    QString text_;
     qint64 id_;
     int position_;
 };
@@ -100,6 +114,8 @@ RegistrationTreePanel::RegistrationTreePanel(QWidget* window) : QWidget(window)
     // that shows only in part shows whole as a tip.
     TreeView1->setTextElideMode(Qt::ElideNone);
     TreeFit::tipCutNodes(TreeView1);
+    // Sized from every node when filled (below), not from those in sight.
+    TreeView1->header()->setSectionResizeMode(QHeaderView::Interactive);
     BuildSearchPanel();
     Ui::anchor(this, Ui::Bottom);
     Ui::anchor(TreeView1, Ui::Bottom, 0, 60);
@@ -164,15 +180,29 @@ void RegistrationTreePanel::Combo9_Click()
         Garages.clear();
         nodes_.clear();
         int counter = 0;
-        for (const CashierStore::Garage& g : garages) {
-            auto* node = new QTreeWidgetItem(TreeView1, {g.code + QLatin1Char(' ') + g.name});
-            node->setData(0, KeyRole, QStringLiteral("C") + g.code + QLatin1Char(',') + office);
-            node->setData(0, TagRole, g.id);
-            showGarage(node, false);
-            Garages.insert(node, g);
-            登记信息列表(office, g.code, node, counter);
+        // Each garage is made whole with its registrations before the tree
+        // takes them all at once: a node given to the tree tells its model,
+        // one given to a garage not yet in the tree does not.
+        // (A read that fails leaves the garages made so far in the tree.)
+        QList<QTreeWidgetItem*> garageNodes;
+        garageNodes.reserve(garages.size());
+        {
+            const auto intoTree = qScopeGuard([&] { TreeView1->addTopLevelItems(garageNodes); });
+            for (const CashierStore::Garage& g : garages) {
+                auto* node = new QTreeWidgetItem(QStringList{g.code + QLatin1Char(' ') + g.name});
+                garageNodes << node;
+                node->setData(0, KeyRole, QStringLiteral("C") + g.code + QLatin1Char(',') + office);
+                node->setData(0, TagRole, g.id);
+                showGarage(node, false);
+                Garages.insert(node, g);
+                登记信息列表(office, g.code, node, counter);
+            }
         }
         TreeFit::fitNodes(TreeView1);
+        // The column is as wide as its widest node, measured over all of
+        // them: the header sizes it so and measures the nodes in sight no
+        // more on every layout.
+        TreeView1->header()->resizeSection(0, TreeView1->header()->minimumSectionSize());
     }
     // The column takes the room of its names, the window growing with it.
     if (const int more = TreeFit::widthLacking(TreeView1)) {
