@@ -116,6 +116,9 @@ RegistrationTreePanel::RegistrationTreePanel(QWidget* window) : QWidget(window)
     TreeFit::tipCutNodes(TreeView1);
     // Sized from every node when filled (below), not from those in sight.
     TreeView1->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Every node is one line beside a small icon: the rows are measured
+    // once, not each one shown.
+    TreeView1->setUniformRowHeights(true);
     BuildSearchPanel();
     Ui::anchor(this, Ui::Bottom);
     Ui::anchor(TreeView1, Ui::Bottom, 0, 60);
