@@ -135,11 +135,15 @@ void fitNodes(QTreeWidget* tree)
             break;
         most = qMax(most, widths.measured(c.item, c.depth));
     }
-    // A column sized to its contents measures only the nodes in sight; the
-    // least width keeps room for the others.
-    tree->header()->setMinimumSectionSize(most);
-    if (tree->header()->sectionSize(0) < most)
-        tree->header()->resizeSection(0, most);
+    // The column takes the width of the widest node and keeps it: sized to
+    // its contents, the view would lay out the nodes in sight again on every
+    // layout of the tree (most of what a filled tree costs), and find them
+    // no wider. The least width tells widthLacking what the nodes need.
+    QHeaderView* header = tree->header();
+    header->setMinimumSectionSize(most);
+    if (header->sectionResizeMode(0) != QHeaderView::Fixed)
+        header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->resizeSection(0, most);
 }
 
 int widthLacking(const QTreeView* tree)
