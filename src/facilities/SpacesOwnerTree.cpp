@@ -103,16 +103,29 @@ void CW车位设置::LoadOwnerTree()
                     ~Tops() { tree->addTopLevelItems(items); }
                 } tops{TreeView1, {}};
                 QHash<QString, QTreeWidgetItem*> byKey;
+                byKey.reserve(nodes.size());
+                // A node's parent is most often the one of the node before.
+                QString lastParentKey;
+                QTreeWidgetItem* lastParent = nullptr;
                 for (const Ownership::Node& n : nodes) {
-                    if (byKey.contains(n.key))
+                    const qsizetype known = byKey.size();
+                    QTreeWidgetItem*& slot = byKey[n.key];
+                    if (byKey.size() == known)
                         throw Err::KeyNotUnique();
-                    QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
+                    QTreeWidgetItem* parent = nullptr;
+                    if (!n.parentKey.isEmpty()) {
+                        if (!lastParent || n.parentKey != lastParentKey) {
+                            lastParent = byKey.value(n.parentKey);
+                            lastParentKey = n.parentKey;
+                        }
+                        parent = lastParent;
+                    }
                     auto* item = new OwnerNode(n);
+                    slot = item;
                     if (parent)
                         parent->addChild(item);
                     else
                         tops.items << item;
-                    byKey.insert(n.key, item);
                 }
             }
             if (TreeView1->topLevelItemCount() > 0)
