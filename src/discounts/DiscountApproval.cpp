@@ -43,20 +43,21 @@ using Ui::readOnlyBox;
 // The date box index each drop-down button binds the calendar to.
 constexpr int kBoundBox[] = {0, 1, 3, 4};
 
-// A request's node of a list: its key, approval row, step and comment kept
-// by the node itself, not as data of the item (a list holds thousands).
+// A request's node of a list: its text, key, approval row, step and comment
+// kept by the node itself, not as data of the item (a list holds thousands).
 class ListNode : public QTreeWidgetItem {
 public:
     ListNode(const QString& text, const QString& key, const ApprovalStore::ListedRow& r)
-        : QTreeWidgetItem(UserType), key_(key), rowId_(r.rowId), order_(r.order), comment_(r.comment)
+        : QTreeWidgetItem(UserType), text_(text), key_(key), rowId_(r.rowId), order_(r.order), comment_(r.comment)
     {
-        setText(0, text);
     }
 
     QVariant data(int column, int role) const override
     {
         if (column == 0)
             switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: return text_;
             case frm停车费优惠签报审批::KeyRole: return key_;
             case frm停车费优惠签报审批::RowRole: return rowId_;
             case frm停车费优惠签报审批::OrderRole: return order_;
@@ -71,6 +72,8 @@ public:
     {
         if (column == 0)
             switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: text_ = value.toString(); emitDataChanged(); return;
             case frm停车费优惠签报审批::KeyRole: key_ = value.toString(); emitDataChanged(); return;
             case frm停车费优惠签报审批::RowRole: rowId_ = value.toLongLong(); emitDataChanged(); return;
             case frm停车费优惠签报审批::OrderRole: order_ = value.toInt(); emitDataChanged(); return;
@@ -82,6 +85,7 @@ public:
     }
 
 private:
+    QString text_;
     QString key_;
     qint64 rowId_;
     int order_;

@@ -23,40 +23,43 @@ using namespace DiscountRequestsLook;
 
 namespace {
 
-// A request's node: its key and icon kept by the node itself, not as data
-// of the item (an office lists a thousand requests at a time).
+// A request's node: its text, key and icon kept by the node itself, not as
+// data of the item (an office lists a thousand requests at a time).
 class RequestNode : public QTreeWidgetItem {
 public:
-    RequestNode(const QString& key, const QString& text, bool voided) : QTreeWidgetItem(UserType), key_(key), voided_(voided)
+    RequestNode(const QString& key, const QString& text, bool voided)
+        : QTreeWidgetItem(UserType), text_(text), key_(key), voided_(voided)
     {
-        setText(0, text);
     }
 
     QVariant data(int column, int role) const override
     {
-        if (column == 0) {
-            if (role == KeyRole)
-                return key_;
-            if (role == Qt::DecorationRole)
-                return voided_ ? TreeIcons::discarded() : TreeIcons::file();
-        }
+        if (column == 0)
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: return text_;
+            case KeyRole: return key_;
+            case Qt::DecorationRole: return voided_ ? TreeIcons::discarded() : TreeIcons::file();
+            default: break;
+            }
         return QTreeWidgetItem::data(column, role);
     }
 
     void setData(int column, int role, const QVariant& value) override
     {
-        if (column == 0 && role == KeyRole) {
-            key_ = value.toString();
-            emitDataChanged();
-            return;
-        }
-        // The icon follows whether the request is voided.
-        if (column == 0 && role == Qt::DecorationRole)
-            return;
+        if (column == 0)
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: text_ = value.toString(); emitDataChanged(); return;
+            case KeyRole: key_ = value.toString(); emitDataChanged(); return;
+            case Qt::DecorationRole: return; // the icon follows whether the request is voided
+            default: break;
+            }
         QTreeWidgetItem::setData(column, role, value);
     }
 
 private:
+    QString text_;
     QString key_;
     bool voided_;
 };

@@ -90,8 +90,9 @@ QDate day(const QVariant& v) { return stamp(v).date(); }
 // other form as stamp reads it.
 QDateTime listedStamp(const QVariant& v)
 {
+    // A text of the stored form has no blanks around it to trim.
     if (v.typeId() == QMetaType::QString)
-        if (const std::optional<QDateTime> stored = storedStamp(v.toString().trimmed(), Qt::UTC))
+        if (const std::optional<QDateTime> stored = storedStamp(*static_cast<const QString*>(v.constData()), Qt::UTC))
             return *stored;
     return stamp(v);
 }
@@ -323,10 +324,7 @@ QList<ListedRequest> list(const QSqlDatabase& db, const QString& office, const s
         const std::optional<RequestState> state = StateOf(s);
         if (!state)
             continue;
-        ListedRequest r;
-        r.head = {Sql::text(q, 0), Sql::text(q, 1), Sql::text(q, 3), Sql::text(q, 2)};
-        r.state = *state;
-        out << r;
+        out.append(ListedRequest{{Sql::text(q, 0), Sql::text(q, 1), Sql::text(q, 3), Sql::text(q, 2)}, *state});
     }
     return out;
 }
