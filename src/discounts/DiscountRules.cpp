@@ -265,7 +265,7 @@ QString CodeOf(const QString& entry)
     return blank < 0 ? entry : entry.left(blank);
 }
 
-QString NodeKey(const QString& number, bool voided) { return (voided ? QStringLiteral("Z|") : QStringLiteral("Y|")) + number; }
+QString NodeKey(const QString& number, bool voided) { return (voided ? u"Z|" : u"Y|") % number; }
 
 QString NumberOfKey(const QString& key)
 {
