@@ -56,7 +56,7 @@ QList<ListedRow> listRows(QSqlQuery& q, bool withComment)
         r.head = {Sql::text(q, 4), Sql::text(q, 5), Sql::text(q, 7), Sql::text(q, 6)};
         if (withComment)
             r.comment = Sql::text(q, 8);
-        out << r;
+        out.append(std::move(r));
     }
     return out;
 }

@@ -43,6 +43,55 @@ using Ui::readOnlyBox;
 // The date box index each drop-down button binds the calendar to.
 constexpr int kBoundBox[] = {0, 1, 3, 4};
 
+// A request's node of a list: its text, key, approval row, step and comment
+// kept by the node itself, not as data of the item (a list holds thousands).
+class ListNode : public QTreeWidgetItem {
+public:
+    ListNode(const QString& text, const QString& key, const ApprovalStore::ListedRow& r)
+        : QTreeWidgetItem(UserType), text_(text), key_(key), rowId_(r.rowId), order_(r.order), comment_(r.comment)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0)
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: return text_;
+            case frm停车费优惠签报审批::KeyRole: return key_;
+            case frm停车费优惠签报审批::RowRole: return rowId_;
+            case frm停车费优惠签报审批::OrderRole: return order_;
+            case frm停车费优惠签报审批::CommentRole: return comment_;
+            case Qt::DecorationRole: return TreeIcons::file();
+            default: break;
+            }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0)
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: text_ = value.toString(); emitDataChanged(); return;
+            case frm停车费优惠签报审批::KeyRole: key_ = value.toString(); emitDataChanged(); return;
+            case frm停车费优惠签报审批::RowRole: rowId_ = value.toLongLong(); emitDataChanged(); return;
+            case frm停车费优惠签报审批::OrderRole: order_ = value.toInt(); emitDataChanged(); return;
+            case frm停车费优惠签报审批::CommentRole: comment_ = value.toString(); emitDataChanged(); return;
+            case Qt::DecorationRole: return; // a request's node has the file's icon
+            default: break;
+            }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QString text_;
+    QString key_;
+    qint64 rowId_;
+    int order_;
+    QString comment_;
+};
+
 } // namespace
 
 frm停车费优惠签报审批::frm停车费优惠签报审批(QWidget* parent) : ChildForm(parent)
@@ -194,6 +243,7 @@ void frm停车费优惠签报审批::FillTree(QTreeWidget* tree, const QList<App
     struct Office {
         QTreeWidgetItem* node = nullptr;
         QString name;
+        QList<QTreeWidgetItem*> nodes;
     };
     std::map<QString, Office> offices;
     for (const ApprovalStore::ListedRow& r : rows) {
@@ -204,19 +254,17 @@ void frm停车费优惠签报审批::FillTree(QTreeWidget* tree, const QList<App
             office.node->setIcon(0, TreeIcons::folder());
         }
         office.name = r.officeName;
-        auto* node = new QTreeWidgetItem(office.node, {NodeText(r.head)});
         // A post may have decided two steps of one request: each decision is
         // its own node, the number still the key's second field.
-        node->setData(0, KeyRole, decided ? NodeKey(r.head.number) + QLatin1Char('|') + QString::number(r.rowId)
-                                          : NodeKey(r.head.number));
-        node->setData(0, RowRole, r.rowId);
-        node->setData(0, OrderRole, r.order);
-        node->setData(0, CommentRole, r.comment);
-        node->setIcon(0, TreeIcons::file());
+        office.nodes << new ListNode(NodeText(r.head),
+                                     decided ? NodeKey(r.head.number) + QLatin1Char('|') + QString::number(r.rowId)
+                                             : NodeKey(r.head.number),
+                                     r);
     }
     QList<QTreeWidgetItem*> tops;
     for (const auto& [code, office] : offices) {
         office.node->setText(0, (code + QLatin1Char(' ') + office.name).trimmed());
+        office.node->addChildren(office.nodes);
         tops << office.node;
     }
     tree->addTopLevelItems(tops);

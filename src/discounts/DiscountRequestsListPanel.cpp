@@ -21,6 +21,51 @@
 using namespace DiscountRules;
 using namespace DiscountRequestsLook;
 
+namespace {
+
+// A request's node: its text, key and icon kept by the node itself, not as
+// data of the item (an office lists a thousand requests at a time).
+class RequestNode : public QTreeWidgetItem {
+public:
+    RequestNode(const QString& key, const QString& text, bool voided)
+        : QTreeWidgetItem(UserType), text_(text), key_(key), voided_(voided)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0)
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: return text_;
+            case KeyRole: return key_;
+            case Qt::DecorationRole: return voided_ ? TreeIcons::discarded() : TreeIcons::file();
+            default: break;
+            }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0)
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: text_ = value.toString(); emitDataChanged(); return;
+            case KeyRole: key_ = value.toString(); emitDataChanged(); return;
+            case Qt::DecorationRole: return; // the icon follows whether the request is voided
+            default: break;
+            }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QString text_;
+    QString key_;
+    bool voided_;
+};
+
+} // namespace
+
 DiscountRequestsListPanel::DiscountRequestsListPanel(QWidget* screen) : QWidget(screen)
 {
     setObjectName(QStringLiteral("RequestList"));
@@ -104,9 +149,8 @@ QTreeWidgetItem* DiscountRequestsListPanel::NodeOf(const QString& key) const
 QTreeWidgetItem* DiscountRequestsListPanel::AddRequestNode(QTreeWidgetItem* root, const QString& key, const QString& text,
                                                            bool voided)
 {
-    auto* node = new QTreeWidgetItem(root, {text});
-    node->setData(0, KeyRole, key);
-    node->setIcon(0, voided ? TreeIcons::discarded() : TreeIcons::file());
+    auto* node = new RequestNode(key, text, voided);
+    root->addChild(node);
     return node;
 }
 
@@ -130,10 +174,17 @@ void DiscountRequestsListPanel::List(const QList<DiscountStore::ListedRequest>& 
         roots << root;
         rootOf[s] = root;
     }
+    // Each state's requests join their root in one insertion.
+    std::map<RequestState, QList<QTreeWidgetItem*>> nodesOf;
     for (const DiscountStore::ListedRequest& r : requests)
-        AddRequestNode(rootOf.at(r.state), NodeKey(r.head.number), NodeText(r.head), false);
+        nodesOf[r.state] << new RequestNode(NodeKey(r.head.number), NodeText(r.head), false);
+    for (auto& [s, nodes] : nodesOf)
+        rootOf.at(s)->addChildren(nodes);
     TreeView2->addTopLevelItems(roots);
-    TreeView2->expandAll();
+    // Every root open: the tree lays itself out once, when next shown or
+    // measured, not once to open them and again to show them.
+    for (QTreeWidgetItem* root : std::as_const(roots))
+        root->setExpanded(true);
     DiscountForms::fitToNodes(TreeView2);
 }
 

@@ -1,6 +1,7 @@
 #include "discounts/DiscountRules.h"
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QStringList>
 
 #include "common/Months.h"
@@ -244,11 +245,10 @@ bool Listed(const Stamps& s, const std::optional<ListPeriod>& period)
 
 QString NodeText(const RequestHead& r)
 {
+    // Made in one piece: a list makes one for each of its thousand nodes.
     if (r.space == NonFixedSpace)
-        return r.number + QStringLiteral(" 《有关非固定车位的登记人 ") + r.owner + QStringLiteral(" 车牌【") + r.plate +
-               QStringLiteral("】的停车费优惠签报》");
-    return r.number + QStringLiteral(" 《有关") + r.space + QStringLiteral("号车位的登记人 ") + r.owner +
-           QStringLiteral(" 车牌【") + r.plate + QStringLiteral("】的停车费优惠签报》");
+        return r.number % u" 《有关非固定车位的登记人 " % r.owner % u" 车牌【" % r.plate % u"】的停车费优惠签报》";
+    return r.number % u" 《有关" % r.space % u"号车位的登记人 " % r.owner % u" 车牌【" % r.plate % u"】的停车费优惠签报》";
 }
 
 QString ShownTitle(const RequestHead& r) { return QLatin1Char(' ') + SavedTitle(r); }
@@ -265,7 +265,7 @@ QString CodeOf(const QString& entry)
     return blank < 0 ? entry : entry.left(blank);
 }
 
-QString NodeKey(const QString& number, bool voided) { return (voided ? QStringLiteral("Z|") : QStringLiteral("Y|")) + number; }
+QString NodeKey(const QString& number, bool voided) { return (voided ? u"Z|" : u"Y|") % number; }
 
 QString NumberOfKey(const QString& key)
 {

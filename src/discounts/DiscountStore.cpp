@@ -36,8 +36,9 @@ int digitsAt(const QString& text, int from, int n)
 }
 
 // The stored forms "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" read directly
-// (a listing reads thousands); no value when the text has another shape.
-std::optional<QDateTime> storedStamp(const QString& text)
+// (a listing reads thousands), as a time of the zone given; no value when
+// the text has another shape.
+std::optional<QDateTime> storedStamp(const QString& text, Qt::TimeSpec spec = Qt::LocalTime)
 {
     if (text.size() != 10 && text.size() != 19)
         return std::nullopt;
@@ -47,13 +48,13 @@ std::optional<QDateTime> storedStamp(const QString& text)
     if (!d.isValid())
         return std::nullopt;
     if (text.size() == 10)
-        return d.startOfDay();
+        return d.startOfDay(spec);
     if (text.at(10) != u' ' || text.at(13) != u':' || text.at(16) != u':')
         return std::nullopt;
     const QTime t(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
     if (!t.isValid())
         return std::nullopt;
-    return QDateTime(d, t);
+    return QDateTime(d, t, spec);
 }
 
 // A time stamp column: invalid when Null or unreadable.
@@ -83,6 +84,19 @@ QDateTime stamp(const QVariant& v)
 
 QDate day(const QVariant& v) { return stamp(v).date(); }
 
+// A stamp as the listing weighs it: whether it is there, and its day. The
+// stored form is read as the time it spells with no zone to resolve (a
+// local time looks its zone up, for each stamp of a thousand rows); any
+// other form as stamp reads it.
+QDateTime listedStamp(const QVariant& v)
+{
+    // A text of the stored form has no blanks around it to trim.
+    if (v.typeId() == QMetaType::QString)
+        if (const std::optional<QDateTime> stored = storedStamp(*static_cast<const QString*>(v.constData()), Qt::UTC))
+            return *stored;
+    return stamp(v);
+}
+
 std::optional<bool> flag(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
@@ -104,14 +118,14 @@ struct StampColumns {
     }
 };
 
-Stamps stampsOf(const QSqlQuery& q, const StampColumns& c)
+Stamps stampsOf(const QSqlQuery& q, const StampColumns& c, QDateTime (*read)(const QVariant&) = stamp)
 {
     Stamps s;
-    s.submitted = stamp(q.value(c.submitted));
-    s.decided = stamp(q.value(c.decided));
+    s.submitted = read(q.value(c.submitted));
+    s.decided = read(q.value(c.decided));
     s.approved = flag(q.value(c.approved));
-    s.applied = stamp(q.value(c.applied));
-    s.voided = stamp(q.value(c.voided));
+    s.applied = read(q.value(c.applied));
+    s.voided = read(q.value(c.voided));
     return s;
 }
 
@@ -303,16 +317,14 @@ QList<ListedRequest> list(const QSqlDatabase& db, const QString& office, const s
     QList<ListedRequest> out;
     const StampColumns columns(q);
     while (q.next()) {
-        const Stamps s = stampsOf(q, columns);
+        // Only which stamps are there and their days decide.
+        const Stamps s = stampsOf(q, columns, listedStamp);
         if (!Listed(s, period))
             continue;
         const std::optional<RequestState> state = StateOf(s);
         if (!state)
             continue;
-        ListedRequest r;
-        r.head = {Sql::text(q, 0), Sql::text(q, 1), Sql::text(q, 3), Sql::text(q, 2)};
-        r.state = *state;
-        out << r;
+        out.append(ListedRequest{{Sql::text(q, 0), Sql::text(q, 1), Sql::text(q, 3), Sql::text(q, 2)}, *state});
     }
     return out;
 }

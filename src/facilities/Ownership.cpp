@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringBuilder>
 #include <cmath>
+#include <optional>
 
 #include "common/Decimal.h"
 #include "common/Sql.h"
@@ -436,10 +438,21 @@ QList<OwnerRow> ownerRows(const QSqlDatabase& db, const QString& office)
 QList<Node> ownerTree(const QList<OwnerRow>& rows)
 {
     QList<Node> nodes;
+    nodes.reserve(rows.size() * 2);
     qint64 building = 0, room = 0;
+    // The keys of the row's building and room, made again only when the row
+    // names another (an office has thousands of rows).
+    std::optional<qint64> keyedBuilding, keyedRoom;
+    QString buildingKey, roomKey;
     for (const OwnerRow& r : rows) {
-        const QString buildingKey = QStringLiteral("ID") + QString::number(r.buildingId);
-        const QString roomKey = QString::number(r.roomId) + QStringLiteral("S");
+        if (keyedBuilding != r.buildingId) {
+            buildingKey = u"ID" % QString::number(r.buildingId);
+            keyedBuilding = r.buildingId;
+        }
+        if (keyedRoom != r.roomId) {
+            roomKey = QString::number(r.roomId) % u"S";
+            keyedRoom = r.roomId;
+        }
         if (r.buildingId != building) {
             nodes << Node{buildingKey, r.address, {}, 2};
             building = r.buildingId;
@@ -449,8 +462,8 @@ QList<Node> ownerTree(const QList<OwnerRow>& rows)
             room = r.roomId;
         }
         if (!r.zhId.isNull()) {
-            const bool current = textOf(r.note) == QStringLiteral("新进户");
-            nodes << Node{r.zhId.toString() + QStringLiteral(" Z"), r.name + (current ? QString() : QStringLiteral("已迁出")), roomKey, 1};
+            const bool current = textOf(r.note) == u"新进户";
+            nodes << Node{r.zhId.toString() % u" Z", current ? r.name : r.name % u"已迁出", roomKey, 1};
         }
     }
     return nodes;

@@ -39,19 +39,18 @@ void setImage(QTreeWidgetItem* node, int image)
     node->setIcon(0, treeImage(image));
 }
 
-// A node of the tree: its key and image number kept by the node itself,
-// its icon that of its image (an office has thousands of nodes).
+// A node of the tree: its text, key and image number kept by the node
+// itself, its icon that of its image (an office has thousands of nodes).
 class OwnerNode : public QTreeWidgetItem {
 public:
-    explicit OwnerNode(const Ownership::Node& n) : QTreeWidgetItem(UserType), key_(n.key), image_(n.image)
-    {
-        setText(0, n.text);
-    }
+    explicit OwnerNode(const Ownership::Node& n) : QTreeWidgetItem(UserType), text_(n.text), key_(n.key), image_(n.image) {}
 
     QVariant data(int column, int role) const override
     {
         if (column == 0)
             switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: return text_;
             case KeyRole: return key_;
             case ImageRole: return image_;
             case Qt::DecorationRole: return treeImage(image_);
@@ -62,11 +61,13 @@ public:
 
     void setData(int column, int role, const QVariant& value) override
     {
-        if (column == 0 && (role == KeyRole || role == ImageRole)) {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole || role == KeyRole || role == ImageRole)) {
             if (role == KeyRole)
                 key_ = value.toString();
-            else
+            else if (role == ImageRole)
                 image_ = value.toInt();
+            else
+                text_ = value.toString();
             emitDataChanged();
             return;
         }
@@ -77,6 +78,7 @@ public:
     }
 
 private:
+    QString text_;
     QString key_;
     int image_;
 };
@@ -103,16 +105,29 @@ void CW车位设置::LoadOwnerTree()
                     ~Tops() { tree->addTopLevelItems(items); }
                 } tops{TreeView1, {}};
                 QHash<QString, QTreeWidgetItem*> byKey;
+                byKey.reserve(nodes.size());
+                // A node's parent is most often the one of the node before.
+                QString lastParentKey;
+                QTreeWidgetItem* lastParent = nullptr;
                 for (const Ownership::Node& n : nodes) {
-                    if (byKey.contains(n.key))
+                    const qsizetype known = byKey.size();
+                    QTreeWidgetItem*& slot = byKey[n.key];
+                    if (byKey.size() == known)
                         throw Err::KeyNotUnique();
-                    QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
+                    QTreeWidgetItem* parent = nullptr;
+                    if (!n.parentKey.isEmpty()) {
+                        if (!lastParent || n.parentKey != lastParentKey) {
+                            lastParent = byKey.value(n.parentKey);
+                            lastParentKey = n.parentKey;
+                        }
+                        parent = lastParent;
+                    }
                     auto* item = new OwnerNode(n);
+                    slot = item;
                     if (parent)
                         parent->addChild(item);
                     else
                         tops.items << item;
-                    byKey.insert(n.key, item);
                 }
             }
             if (TreeView1->topLevelItemCount() > 0)

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QPointer>
 #include <QStyle>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -20,6 +21,40 @@ namespace {
 
 constexpr qreal kWhole = std::numeric_limits<qreal>::infinity();
 
+// What the view lays around a node's text beside each icon (by the icon's
+// cache key, 0 for none), kept with the tree from one fitting to the next
+// while what it depends on stays: the style, the font, the icon size and
+// the delegate. A list filled again and again measures it once.
+class AroundKept : public QObject {
+public:
+    explicit AroundKept(QTreeWidget* tree) : QObject(tree) { setObjectName(name()); }
+
+    static QString name() { return QStringLiteral("TreeFitAround"); }
+
+    static QHash<qint64, int>& of(QTreeWidget* tree)
+    {
+        auto* kept = tree->findChild<AroundKept*>(name(), Qt::FindDirectChildrenOnly);
+        if (!kept)
+            kept = new AroundKept(tree);
+        if (kept->style_ != tree->style() || kept->font_ != tree->font() || kept->iconSize_ != tree->iconSize() ||
+            kept->delegate_ != tree->itemDelegate()) {
+            kept->style_ = tree->style();
+            kept->font_ = tree->font();
+            kept->iconSize_ = tree->iconSize();
+            kept->delegate_ = tree->itemDelegate();
+            kept->around_.clear();
+        }
+        return kept->around_;
+    }
+
+private:
+    QPointer<QStyle> style_;
+    QFont font_;
+    QSize iconSize_;
+    QPointer<QAbstractItemDelegate> delegate_;
+    QHash<qint64, int> around_;
+};
+
 // A node's width: the indentation of its level, then its icon and text as
 // the view lays them out. Measured whole only for the nodes that can be the
 // widest: each is first estimated from above by its text's characters'
@@ -29,7 +64,11 @@ constexpr qreal kWhole = std::numeric_limits<qreal>::infinity();
 // estimated exactly, so of many such nodes only one is measured.
 class NodeWidths {
 public:
-    explicit NodeWidths(const QTreeWidget* tree) : tree_(tree), fm_(tree->fontMetrics()), advances_(tree->fontMetrics()) {}
+    explicit NodeWidths(QTreeWidget* tree)
+        : tree_(tree), fm_(tree->fontMetrics()), advances_(tree->fontMetrics()), indentation_(tree->indentation()),
+          rootLevel_(tree->rootIsDecorated() ? 1 : 0), around_(AroundKept::of(tree))
+    {
+    }
 
     int measured(const QTreeWidgetItem* item, int depth) const
     {
@@ -48,25 +87,26 @@ public:
         if (picture.isValid() && picture.typeId() != QMetaType::QIcon)
             return kWhole;
         const QString text = item->text(0);
-        if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
+        const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+        if (blank || text.contains(QLatin1Char('\n')))
             return kWhole;
         const qreal sum = advances_(text);
         if (sum == kWhole)
             return kWhole;
+        const qint64 icon = picture.isValid() ? static_cast<const QIcon*>(picture.constData())->cacheKey() : 0;
         // The view rounds a text's width up to whole pixels.
-        return indent(depth) + around(item, text, depth) + std::ceil(sum);
+        return indent(depth) + around(item, icon, text, depth) + std::ceil(sum);
     }
 
 private:
-    int indent(int depth) const { return tree_->indentation() * (depth + (tree_->rootIsDecorated() ? 1 : 0)); }
+    int indent(int depth) const { return indentation_ * (depth + rootLevel_); }
 
     // What the view lays around the text (rounded up to whole pixels)
     // beside the node's icon. Blanks at the end of the text are left out of
     // its width, as the view's layout leaves them out: were they counted
     // there, what is around would only come out more.
-    int around(const QTreeWidgetItem* item, const QString& text, int depth)
+    int around(const QTreeWidgetItem* item, qint64 icon, const QString& text, int depth)
     {
-        const qint64 icon = item->icon(0).cacheKey();
         auto at = around_.constFind(icon);
         if (at == around_.cend()) {
             qsizetype end = text.size();
@@ -81,7 +121,9 @@ private:
     const QTreeWidget* tree_;
     QFontMetricsF fm_;
     AdvanceSum advances_;
-    QHash<qint64, int> around_; // by icon
+    const int indentation_;
+    const int rootLevel_;
+    QHash<qint64, int>& around_;
 };
 
 struct Candidate {
@@ -135,11 +177,15 @@ void fitNodes(QTreeWidget* tree)
             break;
         most = qMax(most, widths.measured(c.item, c.depth));
     }
-    // A column sized to its contents measures only the nodes in sight; the
-    // least width keeps room for the others.
-    tree->header()->setMinimumSectionSize(most);
-    if (tree->header()->sectionSize(0) < most)
-        tree->header()->resizeSection(0, most);
+    // The column takes the width of the widest node and keeps it: sized to
+    // its contents, the view would lay out the nodes in sight again on every
+    // layout of the tree (most of what a filled tree costs), and find them
+    // no wider. The least width tells widthLacking what the nodes need.
+    QHeaderView* header = tree->header();
+    header->setMinimumSectionSize(most);
+    if (header->sectionResizeMode(0) != QHeaderView::Fixed)
+        header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->resizeSection(0, most);
 }
 
 int widthLacking(const QTreeView* tree)

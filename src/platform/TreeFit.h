@@ -8,10 +8,12 @@ class QTreeWidget;
 
 namespace TreeFit {
 
-// Widens the first column of a one-column tree to its widest node; call once
-// the tree is filled. As WidenColumnsToText does for a grid, only the nodes
-// that could be the widest are measured whole, so a tree of thousands of
-// nodes costs little more than reading their texts.
+// Gives the first column of a one-column tree the width of its widest node,
+// and keeps it there (the column no longer sized to the nodes in sight);
+// call once the tree is filled, and again when nodes are added or their
+// texts change. As WidenColumnsToText does for a grid, only the nodes that
+// could be the widest are measured whole, so a tree of thousands of nodes
+// costs little more than reading their texts.
 void fitNodes(QTreeWidget* tree);
 
 // How many pixels the tree lacks to show its widest node (as fitNodes

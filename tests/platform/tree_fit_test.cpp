@@ -184,3 +184,53 @@ TEST(TreeFit, ANodeCutAtTheTreesEdgeShowsItsWholeTextAsATip)
     EXPECT_EQ(QToolTip::text(), owner->text(0));
     QToolTip::hideText();
 }
+
+// A tree filled again is fitted again to what it holds now: narrower when
+// its widest node went, wider in a larger font, whatever the fitting before
+// measured; the column keeps that width while the tree is laid out and
+// shown, whichever nodes are in sight.
+TEST(TreeFit, ATreeFilledAgainIsFittedToItsNodesOfNow)
+{
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    tree.header()->setStretchLastSection(false);
+    tree.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree.resize(120, 60);
+    auto* folder = new QTreeWidgetItem(&tree, {QStringLiteral("一号车库")});
+    folder->setIcon(0, TreeIcons::folder());
+    for (int i = 1; i <= 20; ++i) {
+        auto* node = new QTreeWidgetItem(folder, {QStringLiteral("%1 车主").arg(i) + (i == 20 ? QStringLiteral("很长的名字").repeated(6) : QString())});
+        node->setIcon(0, TreeIcons::file());
+    }
+    folder->setExpanded(true);
+    const auto fitted = [&](const char* step) {
+        SCOPED_TRACE(step);
+        TreeFit::fitNodes(&tree);
+        EXPECT_EQ(tree.header()->minimumSectionSize(), everyNodeMeasured(tree));
+        EXPECT_EQ(tree.header()->sectionSize(0), everyNodeMeasured(tree));
+    };
+    fitted("filled");
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.scrollToTop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.header()->sectionSize(0), everyNodeMeasured(tree)) << "the widest node is out of sight";
+
+    delete folder->child(folder->childCount() - 1);
+    fitted("the widest node gone");
+    QFont larger = tree.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    tree.setFont(larger);
+    fitted("a larger font");
+
+    // A node without an icon, wider than the folder beside small icons and
+    // narrower beside large ones.
+    const auto width = [&](QTreeWidgetItem* node) { return tree.sizeHintForIndex(tree.indexFromItem(node)).width(); };
+    folder->setText(0, QStringLiteral("车").repeated(12));
+    auto* plain = new QTreeWidgetItem(&tree, {QStringLiteral("车").repeated(14)});
+    fitted("a node without an icon");
+    ASSERT_GT(width(plain), width(folder));
+    tree.setIconSize(QSize(64, 64));
+    ASSERT_LT(width(plain), width(folder));
+    fitted("larger icons");
+}
