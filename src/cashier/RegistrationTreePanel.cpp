@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,8 +113,6 @@ RegistrationTreePanel::RegistrationTreePanel(QWidget* window) : QWidget(window)
     // that shows only in part shows whole as a tip.
     TreeView1->setTextElideMode(Qt::ElideNone);
     TreeFit::tipCutNodes(TreeView1);
-    // Sized from every node when filled (below), not from those in sight.
-    TreeView1->header()->setSectionResizeMode(QHeaderView::Interactive);
     // Every node is one line beside a small icon: the rows are measured
     // once, not each one shown.
     TreeView1->setUniformRowHeights(true);
@@ -202,10 +199,6 @@ void RegistrationTreePanel::Combo9_Click()
             }
         }
         TreeFit::fitNodes(TreeView1);
-        // The column is as wide as its widest node, measured over all of
-        // them: the header sizes it so and measures the nodes in sight no
-        // more on every layout.
-        TreeView1->header()->resizeSection(0, TreeView1->header()->minimumSectionSize());
     }
     // The column takes the room of its names, the window growing with it.
     if (const int more = TreeFit::widthLacking(TreeView1)) {
