@@ -1,6 +1,7 @@
 #include "registration/ReceivableStore.h"
 
 #include <QSqlQuery>
+#include <utility>
 
 #include "common/Decimal.h"
 #include "common/Dialect.h"
@@ -44,7 +45,7 @@ QList<Candidate> registrationCandidates(const QSqlDatabase& db, const QString& u
         c.customer = q.value(8);
         c.zl = q.value(9);
         c.zh = q.value(10);
-        out << c;
+        out.append(std::move(c));
     }
     return out;
 }
@@ -83,7 +84,7 @@ QList<Candidate> ownershipCandidates(const QSqlDatabase& db, const QString& offi
         c.start = q.value(7);
         c.end = q.value(8);
         c.zh = q.value(9);
-        out << c;
+        out.append(std::move(c));
     }
     return out;
 }

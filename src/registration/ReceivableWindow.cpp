@@ -309,6 +309,7 @@ void CW表单生成::RebuildGrid()
         for (int i = 0; i < List1->count(); ++i)
             if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
                 shown.rows[i] = LoadGenerationCandidates(GarageCodes[i], MSFlexGrid1->Rows());
+        WidenToRows(1, MSFlexGrid1->Rows() - 1);
     }
     Shown = std::move(shown);
 }
@@ -339,13 +340,14 @@ bool CW表单生成::AddOrRemoveGarage(int index)
     const FlexGrid::RedrawOff held(MSFlexGrid1);
     if (ticked) {
         shown.rows[index] = LoadGenerationCandidates(GarageCodes[index], at);
+        WidenToRows(at, at + shown.rows[index] - 1);
     } else {
         MSFlexGrid1->removeRows(at, shown.rows[index]);
         shown.rows[index] = -1;
         // The columns as the remaining rows alone make them.
         for (int c = 0; c < kCols - 4; ++c)
             MSFlexGrid1->setColWidth(c, TitleWidths[c]);
-        WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, 1);
+        WidenToRows(1, MSFlexGrid1->Rows() - 1);
     }
     // The rows after run on from the new ones; no payer stays ticked, as
     // after a rebuild.
@@ -390,8 +392,9 @@ int CW表单生成::LoadGenerationCandidates(const QString& garage, int at)
     const int count = int(payers.size());
     MSFlexGrid1->insertRows(at, count);
     int r = at;
+    QStringList cells(kCols);
     for (const ReceivableStore::Candidate& q : payers) {
-        QStringList cells(kCols);
+        cells.fill(QString());
         cells[0] = QString::number(r);
         if (kind == PayerKind::Registration) {
             cells[2] = garageText(Sql::textOf(q.garage));
@@ -422,10 +425,14 @@ int CW表单生成::LoadGenerationCandidates(const QString& garage, int at)
         SetTick(r, false);
         ++r;
     }
-    // Columns 0 to 8 only grow, to the widest text of the rows added.
-    if (count > 0)
-        WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, at, at + count - 1);
     return count;
+}
+
+void CW表单生成::WidenToRows(int first, int last)
+{
+    // Columns 0 to 8 only grow, to the widest text of those rows.
+    if (first <= last)
+        WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, first, last);
 }
 
 void CW表单生成::SetTick(int row, bool ticked)

@@ -87,6 +87,7 @@ private:
     bool AddOrRemoveGarage(int index);
     // Inserts the garage's candidates at grid row at; the rows inserted.
     int LoadGenerationCandidates(const QString& garage, int at);
+    void WidenToRows(int first, int last);
     // Writes the missing receivables of the payer of a grid row; returns the
     // number of rows written (0 after an error, which it hands back in
     // failed for the caller to report once the rows before are committed).
