@@ -537,7 +537,7 @@ TEST_F(FlexGridTest, BlocksOfRowsInsertedAndRemovedCarryTheCellsAround)
         grid->insertRows(2, 3);  // r1, 3 new, r2, r3, r4
         grid->setTextMatrix(3, 1, QStringLiteral("new"));
         grid->removeRows(6, 1);  // r3 goes
-        grid->insertRows(6, 2);  // appended after r4
+        grid->insertRows(7, 2);  // appended after r4
         grid->setRedraw(true);
         QCoreApplication::processEvents();
 
