@@ -164,18 +164,44 @@ public:
             endInsertRows();
     }
 
-    void removeRow(int r)
+    // n empty rows at r, moving the rows from r down once.
+    void insertRows(int r, int n)
     {
+        if (n <= 0)
+            return;
         if (frozen_)
             beginShapeChange();
         else
-            beginRemoveRows(QModelIndex(), r, r);
+            beginInsertRows(QModelIndex(), r, r + n - 1);
         const auto first = std::ptrdiff_t(at(r, 0));
-        text_.erase(text_.begin() + first, text_.begin() + first + cols_);
+        const size_t cells = cellCount(n, cols_);
+        text_.insert(text_.begin() + first, cells, QString());
         if (!style_.empty())
-            style_.erase(style_.begin() + first, style_.begin() + first + cols_);
-        rowRecs_.erase(rowRecs_.begin() + r);
-        --rows_;
+            style_.insert(style_.begin() + first, cells, CellStyle());
+        rowRecs_.insert(rowRecs_.begin() + r, size_t(n), RowRec());
+        rows_ += n;
+        if (!frozen_)
+            endInsertRows();
+    }
+
+    void removeRow(int r) { removeRows(r, 1); }
+
+    // Rows r to r + n - 1.
+    void removeRows(int r, int n)
+    {
+        if (n <= 0)
+            return;
+        if (frozen_)
+            beginShapeChange();
+        else
+            beginRemoveRows(QModelIndex(), r, r + n - 1);
+        const auto first = std::ptrdiff_t(at(r, 0));
+        const auto last = std::ptrdiff_t(at(r + n, 0));
+        text_.erase(text_.begin() + first, text_.begin() + last);
+        if (!style_.empty())
+            style_.erase(style_.begin() + first, style_.begin() + last);
+        rowRecs_.erase(rowRecs_.begin() + r, rowRecs_.begin() + r + n);
+        rows_ -= n;
         if (!frozen_)
             endRemoveRows();
     }
@@ -1081,6 +1107,32 @@ void FlexGrid::RemoveItem(int row)
     if (Rows() - fixedRows_ == 1)
         throw Err::GridLastRow();
     model_->removeRow(row);
+    normaliseCurrent();
+    if (mergeCells_)
+        mergesChanged();
+    refresh();
+}
+
+void FlexGrid::insertRows(int row, int count)
+{
+    if (row < fixedRows_ || row > Rows() || count < 0)
+        throw badRowError();
+    if (count == 0)
+        return;
+    model_->insertRows(row, count);
+    normaliseCurrent();
+    if (mergeCells_)
+        mergesChanged();
+    refresh();
+}
+
+void FlexGrid::removeRows(int row, int count)
+{
+    if (row < fixedRows_ || count < 0 || row + count > Rows())
+        throw badRowError();
+    if (count == 0)
+        return;
+    model_->removeRows(row, count);
     normaliseCurrent();
     if (mergeCells_)
         mergesChanged();

@@ -128,6 +128,11 @@ public:
     // The last non-fixed row cannot be removed (AppError 30015): cut the
     // grid back with setRows instead.
     void RemoveItem(int row);
+    // count empty data rows inserted at row (Rows() appends), or the data
+    // rows row to row + count - 1 removed, as one change (AppError 30009
+    // outside the data rows).
+    void insertRows(int row, int count);
+    void removeRows(int row, int count);
     // Empties every cell (keeps rows, columns and widths).
     void ClearCells();
 

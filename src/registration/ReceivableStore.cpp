@@ -1,6 +1,7 @@
 #include "registration/ReceivableStore.h"
 
 #include <QSqlQuery>
+#include <utility>
 
 #include "common/Decimal.h"
 #include "common/Dialect.h"
@@ -18,7 +19,8 @@ QList<Candidate> registrationCandidates(const QSqlDatabase& db, const QString& u
                                         const QString& garage, const QDate& endsAfter)
 {
     QList<Candidate> out;
-    QSqlQuery q = Sql::exec(
+    // Kept prepared for the next garage (a choice of garages reads one each).
+    Sql::Statement st(
         db,
         QStringLiteral("SELECT 车位申请登记表.登记ID, 车位申请登记表.车库编号, 车位申请登记表.车位编号, 车位说明表.车位名称, "
                        "车位申请登记表.车主姓名, 车位申请登记表.地址, 车位申请登记表.登记日期, 车位申请登记表.注销日期, "
@@ -28,8 +30,8 @@ QList<Candidate> registrationCandidates(const QSqlDatabase& db, const QString& u
                        " WHERE 车位申请登记表.用户类型 = ? AND 车位申请登记表.车库编号 = ? AND 车位申请登记表.管理处 = ?"
                        " AND (车位申请登记表.注销日期 IS NULL OR 车位申请登记表.注销日期 >= ?)"
                        " AND (车位申请登记表.结账日期 IS NULL OR 车位申请登记表.结账日期 = '')"
-                       " ORDER BY 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号), 车位申请登记表.车位编号"),
-        {userType, garage, office, endsAfter});
+                       " ORDER BY 车位申请登记表.车库编号, LEN(车位申请登记表.车位编号), 车位申请登记表.车位编号"));
+    QSqlQuery& q = st.run({userType, garage, office, endsAfter});
     while (q.next()) {
         Candidate c;
         c.id = q.value(0);
@@ -43,7 +45,7 @@ QList<Candidate> registrationCandidates(const QSqlDatabase& db, const QString& u
         c.customer = q.value(8);
         c.zl = q.value(9);
         c.zh = q.value(10);
-        out << c;
+        out.append(std::move(c));
     }
     return out;
 }
@@ -54,7 +56,8 @@ QList<Candidate> ownershipCandidates(const QSqlDatabase& db, const QString& offi
                                      const QDate& endsAfter)
 {
     QList<Candidate> out;
-    QSqlQuery q = Sql::exec(
+    // Kept prepared for the next garage (a choice of garages reads one each).
+    Sql::Statement st(
         db,
         QStringLiteral("SELECT 车位产权.ID, 车位说明表.车库编号, 车位说明表.车位编号, 车位产权.产权人, "
                        "车位产权.收费项目, SETUPSFXM.XM, 车位产权.费用, 车位产权.计费日期, 车位产权.结账日期, 车位产权.ZH_ID"
@@ -63,8 +66,8 @@ QList<Candidate> ownershipCandidates(const QSqlDatabase& db, const QString& offi
                        " WHERE (车位产权.结账日期 IS NULL OR 车位产权.结账日期 >= ?)"
                        " AND 车位说明表.管理处 = ? AND 车位说明表.车库编号 = ?"
                        " AND 车位产权.收费项目 IS NOT NULL"
-                       " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"),
-        {endsAfter, office, garage});
+                       " ORDER BY 车位说明表.车库编号, LEN(车位说明表.车位编号), 车位说明表.车位编号"));
+    QSqlQuery& q = st.run({endsAfter, office, garage});
     while (q.next()) {
         // The fee is compared as an amount here, not in SQL: the database
         // ranks a fee kept as text above every number.
@@ -81,7 +84,7 @@ QList<Candidate> ownershipCandidates(const QSqlDatabase& db, const QString& offi
         c.start = q.value(7);
         c.end = q.value(8);
         c.zh = q.value(9);
-        out << c;
+        out.append(std::move(c));
     }
     return out;
 }

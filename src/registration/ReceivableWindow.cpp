@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "common/Months.h"
@@ -66,6 +67,23 @@ QDate cellDate(const QString& text)
     return d;
 }
 
+// The garages' list. A garage ticked or unticked changes its check box
+// alone: only that item is drawn again (a list view lays out and draws
+// all its items again at any other change of an item's data).
+class GarageList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        if (topLeft == bottomRight && roles == QList<int>{Qt::CheckStateRole})
+            QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        else
+            QListWidget::dataChanged(topLeft, bottomRight, roles);
+    }
+};
+
 } // namespace
 
 CW表单生成::CW表单生成(QWidget* parent) : ChildForm(parent)
@@ -85,7 +103,7 @@ CW表单生成::CW表单生成(QWidget* parent) : ChildForm(parent)
 
     Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("选择全部车库"), 120, 540, 2400, 300);
     Check2 = Ui::make<QCheckBox>(this, QStringLiteral("Check2"), QStringLiteral("选择全部车主"), 3000, 540, 2400, 300);
-    List1 = Ui::make<QListWidget>(this, QStringLiteral("List1"), {}, 120, 900, 2760, 7800);
+    List1 = Ui::make<GarageList>(this, QStringLiteral("List1"), {}, 120, 900, 2760, 7800);
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 3000, 900, 12120, 6600);
     MSFlexGrid1->setFormatString(kRegistrationLayout);
     MSFlexGrid1->setRows(1);
@@ -216,6 +234,7 @@ void CW表单生成::Combo1_Click()
                 List1->clear();
                 GarageCodes.clear();
                 MSFlexGrid1->setRows(1);
+                Shown.reset();
                 for (const OfficeGarage& g : garages) {
                     auto* item = new QListWidgetItem(QStringLiteral("[") + g.code + QStringLiteral("] ") + g.name, List1);
                     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -229,48 +248,122 @@ void CW表单生成::Combo1_Click()
 
 void CW表单生成::Combo3_Click() { 车库变更(); }
 
-void CW表单生成::List1_ItemCheck(QListWidgetItem*) { 车库变更(); }
+void CW表单生成::List1_ItemCheck(QListWidgetItem* item)
+{
+    Trap(
+        [&] {
+            if (!MonthsChecked())
+                return;
+            if (!AddOrRemoveGarage(List1->row(item)))
+                RebuildGrid();
+        },
+        ReportNumberBlank);
+}
 
 void CW表单生成::车库变更()
 {
     Trap(
         [&] {
-            QString from = Text2[0]->text(), to = Text2[1]->text();
-            if (from.isEmpty() || to.isEmpty()) {
-                MsgBox::show(kNoRange);
-                return;
-            }
-            // The from-month selects the candidates: only real months.
-            if (!Months::isValid(from) || !Months::isValid(to)) {
-                MsgBox::show(kBadRange);
-                return;
-            }
-            if (from > to) {
-                Text2[0]->setText(to);
-                Text2[1]->setText(from);
-            }
-            MSFlexGrid1->setRows(1);
-            MSFlexGrid1->setCols(2);
-            if (Combo3->currentIndex() < 0)
-                return;
-            MSFlexGrid1->setFormatString(kindOf(Combo3->currentText()) == PayerKind::Ownership ? kOwnershipLayout
-                                                                                                : kRegistrationLayout);
-            for (int c = kCols - 4; c < kCols; ++c)
-                MSFlexGrid1->setColWidth(c, 0);
-            // The grid is drawn once, after the last garage.
-            const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
-            for (int i = 0; i < List1->count(); ++i)
-                if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
-                    LoadGenerationCandidates(GarageCodes[i]);
+            if (MonthsChecked())
+                RebuildGrid();
         },
         ReportNumberBlank);
 }
 
-void CW表单生成::LoadGenerationCandidates(const QString& garage)
+bool CW表单生成::MonthsChecked()
+{
+    QString from = Text2[0]->text(), to = Text2[1]->text();
+    if (from.isEmpty() || to.isEmpty()) {
+        MsgBox::show(kNoRange);
+        return false;
+    }
+    // The from-month selects the candidates: only real months.
+    if (!Months::isValid(from) || !Months::isValid(to)) {
+        MsgBox::show(kBadRange);
+        return false;
+    }
+    if (from > to) {
+        Text2[0]->setText(to);
+        Text2[1]->setText(from);
+    }
+    return true;
+}
+
+void CW表单生成::RebuildGrid()
+{
+    Shown.reset();
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setCols(2);
+    if (Combo3->currentIndex() < 0)
+        return;
+    MSFlexGrid1->setFormatString(kindOf(Combo3->currentText()) == PayerKind::Ownership ? kOwnershipLayout
+                                                                                        : kRegistrationLayout);
+    for (int c = 0; c < kCols - 4; ++c)
+        TitleWidths[c] = MSFlexGrid1->ColWidth(c);
+    for (int c = kCols - 4; c < kCols; ++c)
+        MSFlexGrid1->setColWidth(c, 0);
+    GridRows shown{Combo3->currentText(), Text2[0]->text(), OfficeCode(), QList<int>(GarageCodes.size(), -1)};
+    {
+        // The grid is drawn once, after the last garage.
+        const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
+        for (int i = 0; i < List1->count(); ++i)
+            if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
+                shown.rows[i] = LoadGenerationCandidates(GarageCodes[i], MSFlexGrid1->Rows());
+        WidenToRows(1, MSFlexGrid1->Rows() - 1);
+    }
+    Shown = std::move(shown);
+}
+
+bool CW表单生成::AddOrRemoveGarage(int index)
+{
+    // Only onto rows read for the same office, owner type and from-month,
+    // with this garage's rows there exactly when it was ticked before.
+    if (!Shown || Combo3->currentIndex() < 0 || Shown->kind != Combo3->currentText() ||
+        Shown->from != Text2[0]->text() || Shown->office != OfficeCode() || index < 0 ||
+        index >= Shown->rows.size() || Shown->rows.size() != GarageCodes.size() || MSFlexGrid1->Cols() != kCols)
+        return false;
+    const bool ticked = List1->item(index)->checkState() == Qt::Checked;
+    if (ticked != (Shown->rows[index] < 0))
+        return false;
+    int at = 1, rows = 1;
+    for (int i = 0; i < Shown->rows.size(); ++i) {
+        if (i != index && (List1->item(i)->checkState() == Qt::Checked) != (Shown->rows[i] >= 0))
+            return false;
+        if (i < index)
+            at += std::max(Shown->rows[i], 0);
+        rows += std::max(Shown->rows[i], 0);
+    }
+    if (rows != MSFlexGrid1->Rows())
+        return false;
+    GridRows shown = *Shown;
+    Shown.reset();
+    const FlexGrid::RedrawOff held(MSFlexGrid1);
+    if (ticked) {
+        shown.rows[index] = LoadGenerationCandidates(GarageCodes[index], at);
+        WidenToRows(at, at + shown.rows[index] - 1);
+    } else {
+        MSFlexGrid1->removeRows(at, shown.rows[index]);
+        shown.rows[index] = -1;
+        // The columns as the remaining rows alone make them.
+        for (int c = 0; c < kCols - 4; ++c)
+            MSFlexGrid1->setColWidth(c, TitleWidths[c]);
+        WidenToRows(1, MSFlexGrid1->Rows() - 1);
+    }
+    // The rows after run on from the new ones; no payer stays ticked, as
+    // after a rebuild.
+    for (int r = at; r < MSFlexGrid1->Rows(); ++r)
+        MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        SetTick(r, false);
+    Shown = std::move(shown);
+    return true;
+}
+
+int CW表单生成::LoadGenerationCandidates(const QString& garage, int at)
 {
     const PayerKind kind = kindOf(Combo3->currentText());
     if (kind == PayerKind::None)
-        return;
+        return 0;
     WaitCursor wait;
     const QSqlDatabase db = DbConnection();
     const QString office = OfficeCode();
@@ -280,7 +373,6 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
         ReceivableStore::candidates(db, kind, Combo3->currentText(), office, garage, endsAfter);
 
     const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
-    const int firstRow = MSFlexGrid1->Rows();
     // A registration's garage as the list names it, looked up once a code.
     QHash<QString, QString> garageTexts;
     const auto garageText = [&](const QString& code) {
@@ -297,10 +389,12 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
         }
         return *it;
     };
-    MSFlexGrid1->setRows(firstRow + int(payers.size()));
-    int r = firstRow;
+    const int count = int(payers.size());
+    MSFlexGrid1->insertRows(at, count);
+    int r = at;
+    QStringList cells(kCols);
     for (const ReceivableStore::Candidate& q : payers) {
-        QStringList cells(kCols);
+        cells.fill(QString());
         cells[0] = QString::number(r);
         if (kind == PayerKind::Registration) {
             cells[2] = garageText(Sql::textOf(q.garage));
@@ -331,8 +425,14 @@ void CW表单生成::LoadGenerationCandidates(const QString& garage)
         SetTick(r, false);
         ++r;
     }
-    // Columns 0 to 8 only grow, to the widest text of the rows added.
-    WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, firstRow);
+    return count;
+}
+
+void CW表单生成::WidenToRows(int first, int last)
+{
+    // Columns 0 to 8 only grow, to the widest text of those rows.
+    if (first <= last)
+        WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, first, last);
 }
 
 void CW表单生成::SetTick(int row, bool ticked)
@@ -358,6 +458,7 @@ void CW表单生成::Check1_Click()
     Trap(
         [&] {
             const bool all = Check1->isChecked();
+            Shown.reset();
             if (all)
                 MSFlexGrid1->setRows(1);
             // Every garage ticked or unticked, then the grid rebuilt as a

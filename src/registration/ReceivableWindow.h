@@ -4,6 +4,7 @@
 // still billable from the from-month are listed, and the ticked ones get
 // their missing monthly receivables for the month range.
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -76,7 +77,17 @@ private: // event handlers
 
 private:
     void Layout();
-    void LoadGenerationCandidates(const QString& garage);
+    // Whether the month boxes allow a rebuild (else their message is shown);
+    // a range typed backwards is exchanged.
+    bool MonthsChecked();
+    void RebuildGrid();
+    // The rows of garage index (List1) added or removed as its tick now
+    // says; false when the grid was not read for the window's choices as
+    // they are now (a rebuild is wanted).
+    bool AddOrRemoveGarage(int index);
+    // Inserts the garage's candidates at grid row at; the rows inserted.
+    int LoadGenerationCandidates(const QString& garage, int at);
+    void WidenToRows(int first, int last);
     // Writes the missing receivables of the payer of a grid row; returns the
     // number of rows written (0 after an error, which it hands back in
     // failed for the caller to report once the rows before are committed).
@@ -88,4 +99,17 @@ private:
     QString OfficeCode() const;
 
     int ProgressMonth = 0; // the month a run last passed, shown by ProgressBar1(1)
+
+    // What the grid's rows were read for: the owner type, the from-month,
+    // the office, and each garage's row count in List1's order (-1: not
+    // ticked), the rows following each other in that order.
+    struct GridRows {
+        QString kind;
+        QString from;
+        QString office;
+        QList<int> rows;
+    };
+    std::optional<GridRows> Shown;
+    // The starting widths of columns 0 to 8 in the grid's layout.
+    std::array<int, 9> TitleWidths{};
 };

@@ -524,6 +524,47 @@ TEST_F(FlexGridTest, RowsInsertedAndRemovedInTheMiddleCarryTheirCells)
     }
 }
 
+TEST_F(FlexGridTest, BlocksOfRowsInsertedAndRemovedCarryTheCellsAround)
+{
+    for (const bool drawing : {true, false}) {
+        SCOPED_TRACE(drawing ? "drawing on" : "drawing off");
+        grid->setRows(1);
+        fill(4, 3);
+        grid->setCellBackColor(3, 1, Qt::red);
+        grid->setRowHeight(4, 600);
+        grid->setRedraw(drawing);
+
+        grid->insertRows(2, 3);  // r1, 3 new, r2, r3, r4
+        grid->setTextMatrix(3, 1, QStringLiteral("new"));
+        grid->removeRows(6, 1);  // r3 goes
+        grid->insertRows(7, 2);  // appended after r4
+        grid->setRedraw(true);
+        QCoreApplication::processEvents();
+
+        const QStringList col1{"", "r1c1", "", "new", "", "r2c1", "r4c1", "", ""};
+        ASSERT_EQ(grid->Rows(), int(col1.size()));
+        for (int r = 1; r < grid->Rows(); ++r)
+            EXPECT_EQ(grid->TextMatrix(r, 1), col1[r]) << r;
+        EXPECT_EQ(grid->RowData(5), QVariant(102));
+        EXPECT_EQ(grid->RowData(3), QVariant(0));
+        EXPECT_FALSE(grid->CellBackColor(5, 1).isValid());
+        EXPECT_EQ(grid->RowHeight(6), 600);
+        EXPECT_EQ(grid->rowHeight(6), Twips::toPx(600)) << "the view's row keeps its height";
+        EXPECT_EQ(grid->verticalHeader()->count(), grid->Rows());
+        EXPECT_EQ(grid->model()->index(6, 1).data().toString(), "r4c1");
+        grid->setRowHeight(6, -1);
+    }
+    // Only data rows, and nothing past the end.
+    const int rows = grid->Rows();
+    EXPECT_THROW(grid->insertRows(0, 1), AppError);
+    EXPECT_THROW(grid->insertRows(rows + 1, 1), AppError);
+    EXPECT_THROW(grid->removeRows(0, 1), AppError);
+    EXPECT_THROW(grid->removeRows(rows - 1, 2), AppError);
+    grid->insertRows(rows, 0);
+    grid->removeRows(1, 0);
+    EXPECT_EQ(grid->Rows(), rows);
+}
+
 // With drawing off a fill sends the views nothing; switching it on resets
 // them once, with widths, merges and geometry as if drawn all along.
 TEST_F(FlexGridTest, AFillWithDrawingOffReachesTheViewsOnceItIsOn)

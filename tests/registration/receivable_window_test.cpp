@@ -209,6 +209,44 @@ TEST_F(ReceivableWindowTest, CandidatesPerOwnerType)
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
+// A garage ticked or unticked adds or removes its own rows; the grid is
+// then what a rebuild for the ticked garages makes: the same rows in the
+// garages' order, numbered on, no payer ticked, the same widths.
+TEST_F(ReceivableWindowTest, TickingGaragesOneByOneGivesTheRebuildsGrid)
+{
+    chooseResidents();
+    months("202405", "202406");
+    const auto widths = [&] {
+        QList<int> out;
+        for (int c = 0; c < form->MSFlexGrid1->Cols(); ++c)
+            out << form->MSFlexGrid1->ColWidth(c);
+        return out;
+    };
+    const auto ticks = [&] {
+        QStringList out;
+        for (int r = 1; r < form->MSFlexGrid1->Rows(); ++r)
+            out << form->MSFlexGrid1->TextMatrix(r, 1);
+        return out;
+    };
+    struct Step { int garage; bool on; int rows; };
+    const Step steps[] = {{1, true, 1}, {0, true, 4}, {1, false, 3}, {1, true, 4}, {0, false, 1}, {1, false, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "garage " << s.garage << (s.on ? " ticked" : " unticked"));
+        form->Check2->click();
+        tickGarage(s.garage, s.on);
+        const QStringList shown = grid(), shownTicks = ticks();
+        const QList<int> shownWidths = widths();
+        EXPECT_EQ(shown.size(), s.rows);
+        form->车库变更();
+        EXPECT_EQ(shown, grid());
+        EXPECT_EQ(shownTicks, ticks());
+        EXPECT_EQ(shownWidths, widths());
+        if (form->Check2->isChecked())
+            form->Check2->click();
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
 TEST_F(ReceivableWindowTest, MonthBoxesAreCheckedAtTheRebuild)
 {
     chooseResidents();
