@@ -467,9 +467,15 @@ int CW表单生成::GenerateTickedPayers(int payers)
     ProgressBar1[1]->setValue(0);
     ProgressMonth = 0;
     ProgressPace pace(100);
+    // The ticked payers from a row on are read a few dozen at once, inside
+    // the batch that writes them; up to aheadTo while it stays open.
+    const PayerKind kind = kindOf(Combo3->currentText());
+    const int from = Months::number(Text2[0]->text()), to = Months::number(Text2[1]->text());
+    int aheadTo = 0;
     for (int r = 1; r <= payers; ++r) {
         if (pace.due()) {
             writer.commitBatch();
+            aheadTo = 0;
             ProgressBar1[0]->setValue(r - 1);
             ProgressBar1[1]->setValue(ProgressMonth);
             ProgressPace::paint();
@@ -477,10 +483,19 @@ int CW表单生成::GenerateTickedPayers(int payers)
         if (!Ticked(r))
             continue;
         writer.beginBatch();
+        if (r > aheadTo && kind != PayerKind::None) {
+            QList<qint64> ids;
+            for (aheadTo = r; aheadTo <= payers && ids.size() < ReceivableStore::PayerReads::kPayersPerRead; ++aheadTo)
+                if (Ticked(aheadTo))
+                    ids << MSFlexGrid1->TextMatrix(aheadTo, kColId).toLongLong();
+            --aheadTo;
+            writer.readAhead(kind, ids, from, to);
+        }
         std::optional<AppError> failed;
         written += GenerateReceivables(r, writer, failed);
         if (failed) {
             writer.commitBatch();
+            aheadTo = 0;
             ReportNumberBlank(*failed);
         }
     }
