@@ -844,6 +844,19 @@ void Bills::Prepared::bind(int i, const QVariant& v)
     was = v;
 }
 
+const Bills::Texts& Bills::textsOf(const Bill& b)
+{
+    for (const Texts& t : texts_)
+        if (t.amount == b.amount && t.item == b.item)
+            return t;
+    // A run bills a handful of fees; a long list would be some odd data.
+    if (texts_.size() >= 16)
+        texts_.clear();
+    const QString amountText = b.amount.toPlain();
+    texts_ << Texts{b.item, b.amount, amountText, AmountToCapitals(amountText), Sql::code(b.item)};
+    return texts_.back();
+}
+
 int Bills::bill(const QList<Bill>& bills)
 {
     int written = 0;
@@ -862,19 +875,13 @@ int Bills::bill(const QList<Bill>& bills)
             p.bind(afterBills + 1, fixed_[3]);
         for (int i = 0; i < n; ++i) {
             const Bill& b = bills[from + i];
-            if (amountText_.isNull() || b.item != item_ || b.amount != amount_) {
-                amountText_ = b.amount.toPlain();
-                capitals_ = AmountToCapitals(amountText_);
-                code_ = Sql::code(b.item);
-                item_ = b.item;
-                amount_ = b.amount;
-            }
+            const Texts& t = textsOf(b);
             const int at = billsAt + 5 * i;
             p.bind(at, b.month);
             p.bind(at + 1, firstDayAfter(b.month, embedded_));
-            p.bind(at + 2, amountText_);
-            p.bind(at + 3, capitals_);
-            p.bind(at + 4, code_);
+            p.bind(at + 2, t.amountText);
+            p.bind(at + 3, t.capitals);
+            p.bind(at + 4, t.code);
         }
         if (!q.exec()) {
             const QSqlError e = q.lastError();

@@ -314,11 +314,15 @@ private:
         void bind(int i, const QVariant& v);
     };
     std::array<Prepared, kBillsPerInsert + 1> statements_; // by the number of bills
-    // The last item's texts as written: its amount, that amount in capitals
-    // and its code (payer after payer bills mostly the same fee).
-    QString item_;
-    Decimal amount_;
-    QString amountText_, capitals_, code_;
+    // The texts written for an item and amount: the amount, in capitals, and
+    // the item's code; kept for the few fees payer after payer bills.
+    struct Texts {
+        QString item;
+        Decimal amount;
+        QString amountText, capitals, code;
+    };
+    QList<Texts> texts_;
+    const Texts& textsOf(const Bill& b);
 };
 
 } // namespace Ledger
