@@ -470,7 +470,7 @@ QSqlQuery preparedOnce(const QSqlDatabase& db, const QString& sql)
 } // namespace
 
 Statement::Statement(const QSqlDatabase& db, const QString& sql)
-    : q_(preparedOnce(db, sql)), db_(db), sql_(sql), embedded_(Dialect::isSqlite(db))
+    : q_(preparedOnce(db, sql)), db_(db), sql_(sql), embedded_(Dialect::isSqlite(db)), marks_(marksIn(sql))
 {
 }
 
@@ -479,11 +479,22 @@ Statement::~Statement() { keep(db_, sql_, std::move(q_)); }
 QSqlQuery& Statement::run(const QVariantList& params)
 {
     refuseInsideWait(db_);
-    refuseMiscounted(sql_, params.size());
+    if (marks_ != params.size())
+        refuseMiscounted(sql_, params.size());
     if (beforeStatement())
         beforeStatement()(db_, sql_);
-    for (int i = 0; i < params.size(); ++i)
-        q_.bindValue(i, embedded_ ? embeddedValue(params[i]) : params[i]);
+    // Only the values that differ from the last run's are bound again: the
+    // same value of the same type, Null or not (a Null number and a zero
+    // compare equal as variants).
+    bound_.resize(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant v = embedded_ ? embeddedValue(params[i]) : params[i];
+        QVariant& was = bound_[i];
+        if (was.isValid() && was.metaType() == v.metaType() && was.isNull() == v.isNull() && was == v)
+            continue;
+        q_.bindValue(i, v);
+        was = std::move(v);
+    }
     const bool ran = q_.exec();
     statementDone(db_);
     if (!ran) {

@@ -123,6 +123,8 @@ private:
     QSqlDatabase db_;
     QString sql_;
     bool embedded_ = false;
+    qsizetype marks_ = 0;  // the text's parameters
+    QVariantList bound_;   // the values bound by the last run (a bound value stays until bound again)
 };
 
 // Drops the statements kept for the connection: its schema changed.

@@ -829,45 +829,59 @@ void Bills::payer(const QVariant& customer, const QVariant& zl, const QVariant& 
     fixed_[3] = id;
     fixed_[4] = stamp;
     fixed_[5] = userCode;
-    ++fixedVersion_;
+}
+
+void Bills::Prepared::bind(int i, const QVariant& v)
+{
+    if (bound.size() <= i)
+        bound.resize(i + 1);
+    QVariant& was = bound[i];
+    // The same value of the same type, Null or not (a Null number and a
+    // zero compare equal as variants).
+    if (was.isValid() && was.metaType() == v.metaType() && was.isNull() == v.isNull() && was == v)
+        return;
+    q->bindValue(i, v);
+    was = v;
+}
+
+const Bills::Texts& Bills::textsOf(const Bill& b)
+{
+    for (const Texts& t : texts_)
+        if (t.amount == b.amount && t.item == b.item)
+            return t;
+    // A run bills a handful of fees; a long list would be some odd data.
+    if (texts_.size() >= 16)
+        texts_.clear();
+    const QString amountText = b.amount.toPlain();
+    texts_ << Texts{b.item, b.amount, amountText, AmountToCapitals(amountText), Sql::code(b.item)};
+    return texts_.back();
 }
 
 int Bills::bill(const QList<Bill>& bills)
 {
     int written = 0;
-    // An item's amount, its capitals and its code, made once for its months.
-    const Bill* texts = nullptr;
-    QString amountText, capitals, code;
     for (qsizetype from = 0; from < bills.size(); from += kBillsPerInsert) {
         const int n = int(std::min<qsizetype>(kBillsPerInsert, bills.size() - from));
         QSqlQuery& q = statement(n);
         Prepared& p = statements_[n];
-        // A bound value stays until bound again: the payer's only when they
-        // changed since this statement last ran.
+        // Only what differs from the statement's last run is bound again:
+        // the payer's values, and of the bills mostly the month.
         constexpr int billsAt = 6;
         const int afterBills = billsAt + 5 * n;
-        if (p.version != fixedVersion_) {
-            for (int i = 0; i < 6; ++i)
-                q.bindValue(i, fixed_[i]);
-            q.bindValue(afterBills, fixed_[3]);
-            if (guarded_)
-                q.bindValue(afterBills + 1, fixed_[3]);
-            p.version = fixedVersion_;
-        }
+        for (int i = 0; i < 6; ++i)
+            p.bind(i, fixed_[i]);
+        p.bind(afterBills, fixed_[3]);
+        if (guarded_)
+            p.bind(afterBills + 1, fixed_[3]);
         for (int i = 0; i < n; ++i) {
             const Bill& b = bills[from + i];
-            if (!texts || b.item != texts->item || b.amount != texts->amount) {
-                amountText = b.amount.toPlain();
-                capitals = AmountToCapitals(amountText);
-                code = Sql::code(b.item);
-                texts = &b;
-            }
+            const Texts& t = textsOf(b);
             const int at = billsAt + 5 * i;
-            q.bindValue(at, b.month);
-            q.bindValue(at + 1, firstDayAfter(b.month, embedded_));
-            q.bindValue(at + 2, amountText);
-            q.bindValue(at + 3, capitals);
-            q.bindValue(at + 4, code);
+            p.bind(at, b.month);
+            p.bind(at + 1, firstDayAfter(b.month, embedded_));
+            p.bind(at + 2, t.amountText);
+            p.bind(at + 3, t.capitals);
+            p.bind(at + 4, t.code);
         }
         if (!q.exec()) {
             const QSqlError e = q.lastError();

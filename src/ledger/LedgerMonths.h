@@ -306,12 +306,23 @@ private:
     bool guarded_ = false;
     bool embedded_ = false;
     QVariantList fixed_;   // the payer's values, in the statements' order
-    int fixedVersion_ = 0; // raised whenever fixed_ changes
     struct Prepared {
         std::unique_ptr<QSqlQuery> q;
-        int version = -1; // of fixed_ last bound
+        QVariantList bound; // the values last bound, by place
+        // Binds v at place i unless it is bound there already (a bound
+        // value stays until bound again).
+        void bind(int i, const QVariant& v);
     };
     std::array<Prepared, kBillsPerInsert + 1> statements_; // by the number of bills
+    // The texts written for an item and amount: the amount, in capitals, and
+    // the item's code; kept for the few fees payer after payer bills.
+    struct Texts {
+        QString item;
+        Decimal amount;
+        QString amountText, capitals, code;
+    };
+    QList<Texts> texts_;
+    const Texts& textsOf(const Bill& b);
 };
 
 } // namespace Ledger

@@ -143,4 +143,75 @@ QSet<QString> PayerReads::existingKeys(Receivables::PayerKind kind, qint64 id, i
     return out;
 }
 
+QVariantList PayerReads::someOf(const QList<qint64>& ids, qsizetype from)
+{
+    QVariantList out;
+    out.reserve(kPayersPerRead);
+    for (qsizetype i = from; i < ids.size() && out.size() < kPayersPerRead; ++i)
+        out << ids[i];
+    while (out.size() < kPayersPerRead)
+        out << out.back();
+    return out;
+}
+
+namespace {
+QString manyMarks()
+{
+    QStringList marks;
+    for (int i = 0; i < PayerReads::kPayersPerRead; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+} // namespace
+
+QHash<qint64, QList<Receivables::FeeItem>> PayerReads::activeFeeItems(const QList<qint64>& registrationIds)
+{
+    QHash<qint64, QList<Receivables::FeeItem>> out;
+    for (qint64 id : registrationIds)
+        out[id];
+    for (qsizetype from = 0; from < registrationIds.size(); from += kPayersPerRead) {
+        const QString sql = manyItems_ ? QString()
+                                       : QStringLiteral("SELECT 登记ID, 项目代号, 实收金额 FROM 车位收费项目表 WHERE 登记ID IN ")
+                                             + manyMarks() + QStringLiteral(" AND 终止日期 IS NULL ORDER BY 登记ID, ID");
+        QSqlQuery& q = statement(manyItems_, sql).run(someOf(registrationIds, from));
+        while (q.next()) {
+            const auto it = out.find(q.value(0).toLongLong());
+            if (it != out.end())
+                *it << Receivables::FeeItem{Sql::code(q.value(1).toString()), Decimal::fromSql(q.value(2)),
+                                            q.value(2).isNull()};
+        }
+        q.finish();
+    }
+    return out;
+}
+
+QHash<qint64, QSet<QString>> PayerReads::existingKeys(Receivables::PayerKind kind, const QList<qint64>& ids, int first,
+                                                      int last)
+{
+    const bool reg = kind == Receivables::PayerKind::Registration;
+    std::optional<Sql::Statement>& keys = reg ? manyKeysDj_ : manyKeysCw_;
+    QHash<qint64, QSet<QString>> out;
+    for (qint64 id : ids)
+        out[id];
+    const QVariant firstText = Months::text(first), lastText = Months::text(last);
+    for (qsizetype from = 0; from < ids.size(); from += kPayersPerRead) {
+        const QString column = reg ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
+        const QString sql = keys ? QString()
+                                 : QStringLiteral("SELECT %1, ZJ_CNY, ZJ_LX FROM WYZJ").arg(column)
+                                       + Dialect::lockedRead(Dialect::kindOf(db_)) + QStringLiteral(" WHERE %1 IN ").arg(column)
+                                       + manyMarks() + QStringLiteral(" AND ZJ_CNY >= ? AND ZJ_CNY <= ?");
+        QVariantList params = someOf(ids, from);
+        params << firstText << lastText;
+        QSqlQuery& q = statement(keys, sql).run(params);
+        while (q.next()) {
+            const int m = Months::number(q.value(1).toString());
+            const auto it = out.find(q.value(0).toLongLong());
+            if (m != 0 && it != out.end())
+                it->insert(Receivables::keyOf(m, q.value(2).toString()));
+        }
+        q.finish();
+    }
+    return out;
+}
+
 } // namespace ReceivableStore

@@ -3,6 +3,7 @@
 // garage that are billable from a month on, and for each payer its active
 // fee items and the months it already has.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -45,13 +46,25 @@ public:
     // first..last, read under a write lock on the server.
     QSet<QString> existingKeys(Receivables::PayerKind kind, qint64 id, int first, int last);
 
+    // The same for many payers at once, by one statement per
+    // kPayersPerRead of them: every id of ids is a key of the answer.
+    static constexpr int kPayersPerRead = 32;
+    QHash<qint64, QList<Receivables::FeeItem>> activeFeeItems(const QList<qint64>& registrationIds);
+    QHash<qint64, QSet<QString>> existingKeys(Receivables::PayerKind kind, const QList<qint64>& ids, int first, int last);
+
 private:
     Sql::Statement& statement(std::optional<Sql::Statement>& s, const QString& sql);
+    // ids[from] and up to kPayersPerRead - 1 after it as a statement's
+    // values, the last repeated to fill its places.
+    static QVariantList someOf(const QList<qint64>& ids, qsizetype from);
 
     QSqlDatabase db_;
     std::optional<Sql::Statement> items_;
     std::optional<Sql::Statement> keysDj_;
     std::optional<Sql::Statement> keysCw_;
+    std::optional<Sql::Statement> manyItems_;
+    std::optional<Sql::Statement> manyKeysDj_;
+    std::optional<Sql::Statement> manyKeysCw_;
 };
 
 } // namespace ReceivableStore

@@ -568,8 +568,14 @@ int CW表单生成::GenerateTickedPayers(int payers)
     ProgressBar1[1]->setValue(0);
     ProgressMonth = 0;
     ProgressPace pace(100);
+    // The ticked payers from a row on are read a few dozen at once, inside
+    // the batch that writes them, up to aheadTo; the batch is committed and
+    // the progress shown between such blocks.
+    const PayerKind kind = kindOf(Combo3->currentText());
+    const int from = Months::number(Text2[0]->text()), to = Months::number(Text2[1]->text());
+    int aheadTo = 0;
     for (int r = 1; r <= payers; ++r) {
-        if (pace.due()) {
+        if (r > aheadTo && pace.due()) {
             writer.commitBatch();
             ProgressBar1[0]->setValue(r - 1);
             ProgressBar1[1]->setValue(ProgressMonth);
@@ -578,10 +584,19 @@ int CW表单生成::GenerateTickedPayers(int payers)
         if (!Ticked(r))
             continue;
         writer.beginBatch();
+        if (r > aheadTo && kind != PayerKind::None) {
+            QList<qint64> ids;
+            for (aheadTo = r; aheadTo <= payers && ids.size() < ReceivableStore::PayerReads::kPayersPerRead; ++aheadTo)
+                if (Ticked(aheadTo))
+                    ids << MSFlexGrid1->TextMatrix(aheadTo, kColId).toLongLong();
+            --aheadTo;
+            writer.readAhead(kind, ids, from, to);
+        }
         std::optional<AppError> failed;
-        written += GenerateReceivables(r, writer, failed);
+        written += GenerateReceivables(r, kind, from, to, writer, failed);
         if (failed) {
             writer.commitBatch();
+            aheadTo = 0;
             ReportNumberBlank(*failed);
         }
     }
@@ -589,17 +604,16 @@ int CW表单生成::GenerateTickedPayers(int payers)
     return written;
 }
 
-int CW表单生成::GenerateReceivables(int row, ReceivableWriter& writer, std::optional<AppError>& failed)
+int CW表单生成::GenerateReceivables(int row, PayerKind kind, int from, int to, ReceivableWriter& writer,
+                                     std::optional<AppError>& failed)
 {
     int written = 0;
     Trap(
         [&] {
             Payer p;
-            p.kind = kindOf(Combo3->currentText());
+            p.kind = kind;
             if (p.kind == PayerKind::None)
                 return;
-            const int from = Months::number(Text2[0]->text());
-            const int to = Months::number(Text2[1]->text());
             auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c); };
             auto orNull = [](const QString& s) { return s.isEmpty() ? Sql::null() : QVariant(s); };
             p.id = cell(kColId).toLongLong();

@@ -23,7 +23,10 @@ class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
-namespace Receivables { class ReceivableWriter; }
+namespace Receivables {
+class ReceivableWriter;
+enum class PayerKind;
+}
 
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
@@ -91,7 +94,9 @@ private:
     // Writes the missing receivables of the payer of a grid row; returns the
     // number of rows written (0 after an error, which it hands back in
     // failed for the caller to report once the rows before are committed).
-    int GenerateReceivables(int row, Receivables::ReceivableWriter& writer, std::optional<AppError>& failed);
+    // The payer of the row, of the kind, over the months from..to.
+    int GenerateReceivables(int row, Receivables::PayerKind kind, int from, int to, Receivables::ReceivableWriter& writer,
+                            std::optional<AppError>& failed);
     // The run over the ticked payers of grid rows 1 to payers, with its
     // progress; the number of rows written.
     int GenerateTickedPayers(int payers);

@@ -84,10 +84,24 @@ void ReceivableWriter::beginBatch()
 
 void ReceivableWriter::commitBatch()
 {
+    // What was read ahead holds only while the batch's lock is held.
+    ahead_.reset();
     if (batch_) {
         batch_->commit();
         batch_.reset();
     }
+}
+
+void ReceivableWriter::readAhead(PayerKind kind, const QList<qint64>& ids, int first, int last)
+{
+    ahead_.reset();
+    if (!batch_ || kind == PayerKind::None || ids.isEmpty() || first > last)
+        return;
+    Ahead a{kind, first, last, {}, {}};
+    if (kind == PayerKind::Registration)
+        a.items = reads_->activeFeeItems(ids);
+    a.keys = reads_->existingKeys(kind, ids, first, last);
+    ahead_ = std::move(a);
 }
 
 namespace {
@@ -104,10 +118,26 @@ QVariant idValue(const QVariant& v)
 
 } // namespace
 
-QList<FeeItem> ReceivableWriter::activeFeeItems(qint64 registrationId) { return reads_->activeFeeItems(registrationId); }
+QList<FeeItem> ReceivableWriter::activeFeeItems(qint64 registrationId)
+{
+    if (ahead_ && batch_ && ahead_->kind == PayerKind::Registration)
+        if (const auto it = ahead_->items.constFind(registrationId); it != ahead_->items.cend()) {
+            QList<FeeItem> items = *it;
+            ahead_->items.erase(it);
+            return items;
+        }
+    return reads_->activeFeeItems(registrationId);
+}
 
 QSet<QString> ReceivableWriter::existingKeys(PayerKind kind, qint64 id, int first, int last)
 {
+    // Taken once: the payer's own rows written since make them stale.
+    if (ahead_ && batch_ && ahead_->kind == kind && ahead_->first == first && ahead_->last == last)
+        if (const auto it = ahead_->keys.constFind(id); it != ahead_->keys.cend()) {
+            QSet<QString> keys = *it;
+            ahead_->keys.erase(it);
+            return keys;
+        }
     return reads_->existingKeys(kind, id, first, last);
 }
 
@@ -147,7 +177,9 @@ int ReceivableWriter::generate(const Payer& payer, int first, int last, const st
     if (!rows.isEmpty()) {
         // The time stamp in the database's own form, made once here rather
         // than once a row.
-        const QVariant stamp = Sql::bindable(db_, now_);
+        if (!stamp_.isValid())
+            stamp_ = Sql::bindable(db_, now_);
+        const QVariant& stamp = stamp_;
         std::optional<Ledger::Bills>& bills = reg ? billsDj_ : billsCw_;
         if (!bills)
             bills.emplace(db_, reg ? Ledger::Payer::Registration : Ledger::Payer::Period);

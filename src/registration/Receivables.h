@@ -11,6 +11,7 @@
 // ReceivableWriter runs it against the database, one transaction per payer.
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -117,13 +118,28 @@ public:
     void beginBatch();
     void commitBatch();
 
+    // Reads at once, inside the open batch (under its write lock), what
+    // generate() reads for each payer of ids of the kind over first..last:
+    // a registration's active fee items and the payer's rows. Each is taken
+    // from there by the first activeFeeItems or generate of its payer while
+    // the batch stays open; nothing is read when no batch is open.
+    void readAhead(PayerKind kind, const QList<qint64>& ids, int first, int last);
+
 private:
+    struct Ahead {
+        PayerKind kind;
+        int first, last;
+        QHash<qint64, QList<FeeItem>> items;
+        QHash<qint64, QSet<QString>> keys;
+    };
     QSqlDatabase db_;
     QString userCode_;
     QDateTime now_;
     std::unique_ptr<ReceivableStore::PayerReads> reads_;
     std::optional<Ledger::Bills> billsDj_;
     std::optional<Ledger::Bills> billsCw_;
+    QVariant stamp_; // now_ in the database's own form, made at the first row
+    std::optional<Ahead> ahead_;
     std::optional<Sql::Transaction> batch_; // last: ends before the statements
 };
 

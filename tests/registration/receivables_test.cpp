@@ -362,6 +362,37 @@ TEST_F(ReceivableWriterTest, APayerOfManyMonthsIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(ledger(), QStringList({"202401|0501|300|2|<null>", "202402|0501|300|2|<null>"}));
 }
 
+// Payers read ahead inside a batch, more of them than one read takes:
+// each payer gets its own items and rows, in their order, and a payer
+// generated again in the same batch reads its rows anew.
+TEST_F(ReceivableWriterTest, PayersReadAheadGetTheirOwnItemsAndRowsOnce)
+{
+    Seed::add(db(), Seed::Month{.registration = 1, .month = "202403", .item = "0501 ", .amount = 250});
+    Seed::add(db(), Seed::Month{.registration = 2, .month = "202404", .amount = 300});
+    QList<qint64> ids;
+    for (qint64 id = 100; id < 140; ++id)
+        ids << id;
+    ids << 2 << 3 << 1;
+    ReceivableWriter w(db(), "E01", Clock::now());
+    w.beginBatch();
+    w.readAhead(PayerKind::Registration, ids, 202403, 202404);
+    Payer p = registration(1, "2024-01-01");
+    p.items = w.activeFeeItems(1);
+    ASSERT_EQ(p.items.size(), 2);
+    EXPECT_EQ(p.items[0].code, "0501");
+    EXPECT_EQ(p.items[1].amount, Decimal::val("50.5"));
+    EXPECT_EQ(w.generate(p, 202403, 202404), 3);
+    EXPECT_EQ(w.generate(p, 202403, 202404), 0);
+    Payer q = registration(2, "2024-01-01");
+    q.items = w.activeFeeItems(2);
+    EXPECT_EQ(w.generate(q, 202403, 202404), 1);
+    EXPECT_TRUE(w.activeFeeItems(3).isEmpty());
+    w.commitBatch();
+    EXPECT_EQ(ledger("ZJ_ID > 2"),
+              QStringList({"202404|0501|250|1|<null>", "202403|0503|50.5|1|<null>", "202404|0503|50.5|1|<null>",
+                           "202403|0501|300|2|<null>"}));
+}
+
 // The demo ledger holds exactly what generation writes for the demo
 // registrations up to June 2024: generating again adds nothing.
 TEST_F(DbTest, DemoLedgerIsWhatGenerationWrites)
