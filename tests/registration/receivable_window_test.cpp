@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
 
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
@@ -245,6 +246,27 @@ TEST_F(ReceivableWindowTest, TickingGaragesOneByOneGivesTheRebuildsGrid)
             form->Check2->click();
     }
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// A column widened to its texts shows its widest text whole: the room the
+// style leaves for a cell's text (its rect without the grid line, less the
+// text margins) holds it, so nothing is elided.
+TEST_F(ReceivableWindowTest, WidenedColumnsShowTheirWidestTextsWhole)
+{
+    chooseResidents();
+    months("202405", "202406");
+    tickGarage(0);
+    tickGarage(1);
+    FlexGrid* g = form->MSFlexGrid1;
+    ASSERT_GT(g->Rows(), 1);
+    ASSERT_EQ(g->TextMatrix(1, 3), "非固定车位");
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    for (int c = 0; c <= 8; ++c)
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QString text = g->TextMatrix(r, c);
+            const int room = g->visualRect(g->model()->index(r, c)).width() - 2 * margin;
+            EXPECT_EQ(g->fontMetrics().elidedText(text, Qt::ElideRight, room), text) << "row " << r << ", column " << c;
+        }
 }
 
 TEST_F(ReceivableWindowTest, MonthBoxesAreCheckedAtTheRebuild)
