@@ -176,12 +176,20 @@ QString StateCaption(RequestState s)
     return {};
 }
 
-std::optional<RequestState> StateOf(const Stamps& s)
+std::optional<RequestState> StateOf(const Stamps& s) { return StateOf(MonthsOf(s)); }
+
+StampMonths MonthsOf(const Stamps& s)
 {
-    const bool submitted = s.submitted.isValid();
-    const bool decided = s.decided.isValid();
-    const bool applied = s.applied.isValid();
-    const bool voided = s.voided.isValid();
+    const auto month = [](const QDateTime& t) { return t.isValid() ? Months::of(t.date()) : 0; };
+    return {month(s.submitted), month(s.decided), s.approved, month(s.applied), month(s.voided)};
+}
+
+std::optional<RequestState> StateOf(const StampMonths& s)
+{
+    const bool submitted = s.submitted != 0;
+    const bool decided = s.decided != 0;
+    const bool applied = s.applied != 0;
+    const bool voided = s.voided != 0;
     if (!voided && !submitted)
         return RequestState::CG;
     if (submitted && !decided && !voided)
@@ -228,18 +236,22 @@ std::optional<ListPeriod> PeriodOf(int index, const QDate& today, const QString&
     }
 }
 
-bool Listed(const Stamps& s, const std::optional<ListPeriod>& period)
+bool Listed(const Stamps& s, const std::optional<ListPeriod>& period) { return Listed(MonthsOf(s), MonthsOf(period)); }
+
+std::optional<MonthRange> MonthsOf(const std::optional<ListPeriod>& period)
 {
-    if (!s.voided.isValid() && (!s.submitted.isValid() || !s.decided.isValid() || !s.applied.isValid()))
+    if (!period)
+        return std::nullopt;
+    return MonthRange{period->from.toInt(), period->to.toInt()};
+}
+
+bool Listed(const StampMonths& s, const std::optional<MonthRange>& period)
+{
+    if (s.voided == 0 && (s.submitted == 0 || s.decided == 0 || s.applied == 0))
         return true;
     if (!period)
         return false;
-    const auto in = [&](const QDateTime& t) {
-        if (!t.isValid())
-            return false;
-        const QString m = Months::textOf(t.date());
-        return m >= period->from && m <= period->to;
-    };
+    const auto in = [&](int m) { return m != 0 && m >= period->from && m <= period->to; };
     return in(s.voided) || in(s.decided) || in(s.applied);
 }
 

@@ -85,6 +85,18 @@ struct Stamps {
 // when none holds (a decision without its flag).
 std::optional<RequestState> StateOf(const Stamps& s);
 
+// The stamps as a listing weighs them: which are there, and the month of
+// each (yyyyMM as a number; 0 for an empty column).
+struct StampMonths {
+    int submitted = 0;
+    int decided = 0;
+    std::optional<bool> approved;
+    int applied = 0;
+    int voided = 0;
+};
+StampMonths MonthsOf(const Stamps& s);
+std::optional<RequestState> StateOf(const StampMonths& s);
+
 // The entries of the period list, in order.
 QStringList PeriodEntries();
 inline constexpr int CustomPeriodIndex = 9; // "自定义年月"
@@ -103,6 +115,14 @@ std::optional<ListPeriod> PeriodOf(int index, const QDate& today, const QString&
 // not yet applied or decided; otherwise when its voiding, decision or
 // application falls in the period.
 bool Listed(const Stamps& s, const std::optional<ListPeriod>& period);
+// A period as a listing weighs it: its first and last months as numbers
+// yyyyMM (six digits each, so they order as the texts do).
+struct MonthRange {
+    int from = 0;
+    int to = 0;
+};
+std::optional<MonthRange> MonthsOf(const std::optional<ListPeriod>& period);
+bool Listed(const StampMonths& s, const std::optional<MonthRange>& period);
 
 // ---- Texts ----------------------------------------------------------------
 

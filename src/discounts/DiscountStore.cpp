@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "common/Dialect.h"
+#include "common/Months.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "shell/SystemSettings.h"
@@ -84,23 +85,33 @@ QDateTime stamp(const QVariant& v)
 
 QDate day(const QVariant& v) { return stamp(v).date(); }
 
-// A stamp as the listing weighs it: whether it is there, and its day. The
-// stored form is read as the time it spells with no zone to resolve (a
-// local time looks its zone up, for each stamp of a thousand rows); any
-// other form as stamp reads it.
-QDateTime listedStamp(const QVariant& v)
+// A stamp's month as the listing weighs it (0 when there is none). The
+// stored form is read for its year and month alone, when it is one
+// storedStamp reads; any other form as stamp reads it.
+int listedMonth(const QVariant& v)
 {
-    // A text of the stored form has no blanks around it to trim.
-    if (v.typeId() == QMetaType::QString)
-        if (const std::optional<QDateTime> stored = storedStamp(*static_cast<const QString*>(v.constData()), Qt::UTC))
-            return *stored;
-    return stamp(v);
+    if (v.typeId() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if ((text.size() == 10 || text.size() == 19) && text.at(4) == u'-' && text.at(7) == u'-') {
+            const int y = digitsAt(text, 0, 4);
+            const int m = digitsAt(text, 5, 2);
+            if (QDate::isValid(y, m, digitsAt(text, 8, 2)) &&
+                (text.size() == 10 || (text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':' &&
+                                       QTime::isValid(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2)))))
+                return y * 100 + m;
+        }
+    }
+    const QDateTime t = stamp(v);
+    return t.isValid() ? Months::of(t.date()) : 0;
 }
 
 std::optional<bool> flag(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
+    // The embedded database gives a whole number as a 64-bit one.
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData()) != 0;
     return v.toInt() != 0;
 }
 
@@ -118,14 +129,25 @@ struct StampColumns {
     }
 };
 
-Stamps stampsOf(const QSqlQuery& q, const StampColumns& c, QDateTime (*read)(const QVariant&) = stamp)
+Stamps stampsOf(const QSqlQuery& q, const StampColumns& c)
 {
     Stamps s;
-    s.submitted = read(q.value(c.submitted));
-    s.decided = read(q.value(c.decided));
+    s.submitted = stamp(q.value(c.submitted));
+    s.decided = stamp(q.value(c.decided));
     s.approved = flag(q.value(c.approved));
-    s.applied = read(q.value(c.applied));
-    s.voided = read(q.value(c.voided));
+    s.applied = stamp(q.value(c.applied));
+    s.voided = stamp(q.value(c.voided));
+    return s;
+}
+
+StampMonths monthsOf(const QSqlQuery& q, const StampColumns& c)
+{
+    StampMonths s;
+    s.submitted = listedMonth(q.value(c.submitted));
+    s.decided = listedMonth(q.value(c.decided));
+    s.approved = flag(q.value(c.approved));
+    s.applied = listedMonth(q.value(c.applied));
+    s.voided = listedMonth(q.value(c.voided));
     return s;
 }
 
@@ -316,10 +338,11 @@ QList<ListedRequest> list(const QSqlDatabase& db, const QString& office, const s
     QSqlQuery q = Sql::exec(db, sql, params);
     QList<ListedRequest> out;
     const StampColumns columns(q);
+    const std::optional<MonthRange> months = MonthsOf(period);
     while (q.next()) {
-        // Only which stamps are there and their days decide.
-        const Stamps s = stampsOf(q, columns, listedStamp);
-        if (!Listed(s, period))
+        // Only which stamps are there and their months decide.
+        const StampMonths s = monthsOf(q, columns);
+        if (!Listed(s, months))
             continue;
         const std::optional<RequestState> state = StateOf(s);
         if (!state)
