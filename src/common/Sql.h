@@ -76,7 +76,17 @@ qint64 insert(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
 QString code(const QString& value);
 
 // A value as text: Null (or no value) reads as empty text.
-inline QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+inline QString textOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    // Whole numbers, most of what a listing reads, made text directly.
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Int: return QString::number(*static_cast<const int*>(v.constData()));
+    default: return v.toString();
+    }
+}
 
 // A text column as the screens show it: Null reads as empty text.
 inline QString text(const QSqlQuery& q, const QString& column) { return q.value(column).toString(); }

@@ -67,22 +67,6 @@ QDate cellDate(const QString& text)
     return d;
 }
 
-// A value's text as Sql::textOf makes it; an integer's is made directly,
-// not through the variant's general conversion.
-QString cellText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        return QString::number(v.value<qlonglong>());
-    case QMetaType::Int:
-        return QString::number(v.value<int>());
-    default:
-        return v.toString();
-    }
-}
-
 // The garages' list. A garage ticked or unticked changes its check box
 // alone: only that item is drawn again (a list view lays out and draws
 // all its items again at any other change of an item's data).
@@ -424,27 +408,27 @@ int CW表单生成::LoadGenerationCandidates(const QString& garage, int at)
         cells.fill(QString());
         cells[0] = QString::number(r);
         if (kind == PayerKind::Registration) {
-            cells[2] = garageText(cellText(q.garage));
-            cells[3] = q.space.isNull() ? QStringLiteral("非固定车位") : cellText(q.space);
-            cells[4] = cellText(q.spaceName);
-            cells[5] = cellText(q.owner);
-            cells[6] = cellText(q.address);
+            cells[2] = garageText(Sql::textOf(q.garage));
+            cells[3] = q.space.isNull() ? QStringLiteral("非固定车位") : Sql::textOf(q.space);
+            cells[4] = Sql::textOf(q.spaceName);
+            cells[5] = Sql::textOf(q.owner);
+            cells[6] = Sql::textOf(q.address);
             cells[7] = dateText(q.start);
             cells[8] = dateText(q.end);
-            cells[kColCustomer] = cellText(q.customer);
-            cells[kColZl] = cellText(q.zl);
-            cells[kColZh] = cellText(q.zh);
-            cells[kColId] = cellText(q.id);
+            cells[kColCustomer] = Sql::textOf(q.customer);
+            cells[kColZl] = Sql::textOf(q.zl);
+            cells[kColZh] = Sql::textOf(q.zh);
+            cells[kColId] = Sql::textOf(q.id);
         } else {
-            cells[2] = cellText(q.garage);
-            cells[3] = cellText(q.space);
-            cells[4] = cellText(q.owner);
-            cells[kColItem] = cellText(q.item) + QLatin1Char(' ') + cellText(q.itemName);
+            cells[2] = Sql::textOf(q.garage);
+            cells[3] = Sql::textOf(q.space);
+            cells[4] = Sql::textOf(q.owner);
+            cells[kColItem] = Sql::textOf(q.item) + QLatin1Char(' ') + Sql::textOf(q.itemName);
             cells[kColAmount] = q.amount.isNull() ? QStringLiteral("0") : Decimal::fromSql(q.amount).toPlain();
             cells[kColStart] = dateText(q.start);
             cells[kColEnd] = dateText(q.end);
-            cells[kColZh] = cellText(q.zh);
-            cells[kColId] = cellText(q.id);
+            cells[kColZh] = Sql::textOf(q.zh);
+            cells[kColId] = Sql::textOf(q.id);
         }
         for (int c = 0; c < kCols; ++c)
             if (c != 1)
