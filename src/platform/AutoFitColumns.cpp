@@ -57,9 +57,14 @@ private:
 
 } // namespace
 
+int ColumnTwips(int textPx, int marginTwips)
+{
+    return textPx > 0 ? int(Twips::fromPx(textPx + 1)) + marginTwips : marginTwips;
+}
+
 void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFontMetrics& fm)
 {
-    const int w = int(Twips::fromPx(fm.horizontalAdvance(text))) + 90;
+    const int w = ColumnTwips(fm.horizontalAdvance(text), 90);
     if (grid->ColWidth(col) < w)
         grid->setColWidth(col, w);
 }
@@ -82,9 +87,9 @@ void WidenColumnsToText(FlexGrid* grid, const QFontMetrics& fm, const QList<int>
     for (const int c : columns) {
         const int width = grid->ColWidth(c);
         // Only a text wider than the column's room can widen it.
-        const int room = std::max(Twips::toPx(width - marginTwips) - 1, -1);
+        const int room = std::max(Twips::toPx(width - marginTwips) - 2, -1);
         const int px = widest.of(grid, c, firstRow, last, room);
-        const int twips = int(Twips::fromPx(px)) + marginTwips;
+        const int twips = ColumnTwips(px, marginTwips);
         if (twips > width)
             grid->setColWidth(c, twips);
     }
@@ -97,5 +102,5 @@ void AutoFitColumns(FlexGrid* grid, QWidget* form)
     WidestText widest(QFontMetrics(form->font()));
     for (int c = 0; c < grid->Cols(); ++c)
         if (grid->FixedAlignment(c) != FlexGrid::General)
-            grid->setColWidth(c, int(Twips::fromPx(widest.of(grid, c, 0, grid->Rows() - 1, -1))) + 90);
+            grid->setColWidth(c, ColumnTwips(widest.of(grid, c, 0, grid->Rows() - 1, -1), 90));
 }

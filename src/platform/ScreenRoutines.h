@@ -32,13 +32,19 @@ void WidenColumnToText(FlexGrid* grid, int col, const QString& text, const QFont
 // a map's cells take to show each its name.
 double WidestTextTwips(const QStringList& texts, const QFontMetrics& fm);
 
+// The width in twips of a grid's column that shows a text of textPx pixels
+// whole: the text, the margin, and the pixel of the grid's line, which a
+// cell does not draw in (without it the widest text is shown cut short). A
+// column with no text takes the margin alone.
+int ColumnTwips(int textPx, int marginTwips = 90);
+
 // Widens each of the columns to the widest of its texts in rows firstRow to
-// lastRow (-1: the grid's last row), measured in fm, plus marginTwips, where
-// the column is narrower; a column is never narrowed. The same widths as
-// WidenColumnToText for each cell in turn, but only the few texts that could
-// be the widest are measured whole, so a report of many rows costs little
-// more than reading its cells. The one way a list or a report makes room for
-// the texts it has put in.
+// lastRow (-1: the grid's last row), measured in fm, plus marginTwips and the
+// pixel of the grid's line, where the column is narrower; a column is never
+// narrowed. The same widths as WidenColumnToText for each cell in turn, but
+// only the few texts that could be the widest are measured whole, so a
+// report of many rows costs little more than reading its cells. The one way
+// a list or a report makes room for the texts it has put in.
 void WidenColumnsToText(FlexGrid* grid, const QFontMetrics& fm, const QList<int>& columns, int firstRow = 0,
                         int lastRow = -1, int marginTwips = 90);
 

@@ -441,12 +441,9 @@ int CW表单生成::LoadGenerationCandidates(const QString& garage, int at)
 
 void CW表单生成::WidenToRows(int first, int last)
 {
-    // Columns 0 to 8 only grow, to the widest text of those rows. The margin
-    // also leaves the pixel of the grid's line, which a cell does not draw
-    // in: without it the widest text would be shown cut short.
+    // Columns 0 to 8 only grow, to the widest text of those rows.
     if (first <= last)
-        WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, first, last,
-                           90 + int(Twips::fromPx(1)));
+        WidenColumnsToText(MSFlexGrid1, QFontMetrics(font()), {0, 1, 2, 3, 4, 5, 6, 7, 8}, first, last);
 }
 
 void CW表单生成::SetTick(int row, bool ticked)

@@ -11,6 +11,7 @@
 #include "facilities/Garages.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "shell/LoginState.h"
 #include "support/GridClick.h"
@@ -243,7 +244,7 @@ TEST_F(GaragesTest, ColumnsWidenToTheirLongestTextOnly)
     const QString longName(60, QChar(0x5E93)); // 库库库...
     addGarage("01", "1", longName);
     chooseOffice("01");
-    const int expected = int(Twips::fromPx(QFontMetrics(form->font()).horizontalAdvance(longName))) + 90;
+    const int expected = ColumnTwips(QFontMetrics(form->font()).horizontalAdvance(longName));
     ASSERT_GT(expected, nameWidth);
     EXPECT_EQ(grid->ColWidth(2), expected);
     EXPECT_EQ(grid->ColWidth(4), prefixWidth);

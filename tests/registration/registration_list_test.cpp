@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "commands_fixture.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST_F(RegistrationListTest, OpeningTheListHidesThePanelsAndColumnsOnlyGrow)
     const QString longAddress(40, QChar(0x957f)); // forty "长"
     exec("UPDATE 车位申请登记表 SET 地址 = ? WHERE 登记ID = 7", {longAddress});
     form->Command10->click();
-    const int wide = int(Twips::fromPx(QFontMetrics(form->font()).horizontalAdvance(longAddress))) + 90;
+    const int wide = ColumnTwips(QFontMetrics(form->font()).horizontalAdvance(longAddress));
     EXPECT_EQ(form->Picture4->MSFlexGrid1->ColWidth(9), wide);
     exec("UPDATE 车位申请登记表 SET 地址 = '短' WHERE 登记ID = 7");
     form->Command10->click();

@@ -31,7 +31,7 @@ protected:
 
     int fitted(const QString& text) const
     {
-        return int(Twips::fromPx(QFontMetrics(form.font()).horizontalAdvance(text))) + 90;
+        return ColumnTwips(QFontMetrics(form.font()).horizontalAdvance(text));
     }
 
     QWidget form;
