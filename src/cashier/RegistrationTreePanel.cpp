@@ -13,6 +13,7 @@
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/Panel.h"
+#include "platform/TextNode.h"
 #include "platform/TreeFit.h"
 #include "platform/TreeIcons.h"
 #include "platform/Twips.h"
@@ -42,20 +43,14 @@ namespace {
 // answered from what it holds, so a tree of thousands of registrations is
 // made without a value stored on each (the item's own store of values
 // allocates twice per node).
-class RegistrationNode : public QTreeWidgetItem {
+class RegistrationNode : public TextNode {
 public:
-    RegistrationNode(QString text, qint64 id, int position)
-        : QTreeWidgetItem(UserType), text_(std::move(text)), id_(id), position_(position)
-    {
-    }
+    RegistrationNode(QString text, qint64 id, int position) : TextNode(std::move(text)), id_(id), position_(position) {}
 
     QVariant data(int column, int role) const override
     {
         if (column == 0)
             switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole:
-                return text_;
             case RegistrationTreePanel::KeyRole:
                 return QString(u'D' % QString::number(id_));
             case RegistrationTreePanel::TagRole:
@@ -67,19 +62,10 @@ public:
             default:
                 break;
             }
-        return QTreeWidgetItem::data(column, role);
-    }
-
-    // A text set later is the node's text from then on.
-    void setData(int column, int role, const QVariant& value) override
-    {
-        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
-            text_ = value.toString();
-        QTreeWidgetItem::setData(column, role, value);
+        return TextNode::data(column, role);
     }
 
 private:
-    QString text_;
     qint64 id_;
     int position_;
 };

@@ -18,6 +18,7 @@
 #include "discounts/DiscountRules.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/TextNode.h"
 #include "platform/FormLayout.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
@@ -45,10 +46,10 @@ constexpr int kBoundBox[] = {0, 1, 3, 4};
 
 // A request's node of a list: its text, key, approval row, step and comment
 // kept by the node itself, not as data of the item (a list holds thousands).
-class ListNode : public QTreeWidgetItem {
+class ListNode : public TextNode {
 public:
     ListNode(const QString& text, const QString& key, const ApprovalStore::ListedRow& r)
-        : QTreeWidgetItem(UserType), text_(text), key_(key), rowId_(r.rowId), order_(r.order), comment_(r.comment)
+        : TextNode(text), key_(key), rowId_(r.rowId), order_(r.order), comment_(r.comment)
     {
     }
 
@@ -56,8 +57,6 @@ public:
     {
         if (column == 0)
             switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole: return text_;
             case frm停车费优惠签报审批::KeyRole: return key_;
             case frm停车费优惠签报审批::RowRole: return rowId_;
             case frm停车费优惠签报审批::OrderRole: return order_;
@@ -65,15 +64,13 @@ public:
             case Qt::DecorationRole: return TreeIcons::file();
             default: break;
             }
-        return QTreeWidgetItem::data(column, role);
+        return TextNode::data(column, role);
     }
 
     void setData(int column, int role, const QVariant& value) override
     {
         if (column == 0)
             switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole: text_ = value.toString(); emitDataChanged(); return;
             case frm停车费优惠签报审批::KeyRole: key_ = value.toString(); emitDataChanged(); return;
             case frm停车费优惠签报审批::RowRole: rowId_ = value.toLongLong(); emitDataChanged(); return;
             case frm停车费优惠签报审批::OrderRole: order_ = value.toInt(); emitDataChanged(); return;
@@ -81,11 +78,10 @@ public:
             case Qt::DecorationRole: return; // a request's node has the file's icon
             default: break;
             }
-        QTreeWidgetItem::setData(column, role, value);
+        TextNode::setData(column, role, value);
     }
 
 private:
-    QString text_;
     QString key_;
     qint64 rowId_;
     int order_;

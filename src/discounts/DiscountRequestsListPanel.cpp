@@ -13,6 +13,7 @@
 #include "discounts/DiscountRequestsLook.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/TextNode.h"
 #include "platform/FormLayout.h"
 #include "platform/TreeIcons.h"
 #include "platform/Twips.h"
@@ -25,41 +26,33 @@ namespace {
 
 // A request's node: its text, key and icon kept by the node itself, not as
 // data of the item (an office lists a thousand requests at a time).
-class RequestNode : public QTreeWidgetItem {
+class RequestNode : public TextNode {
 public:
-    RequestNode(const QString& key, const QString& text, bool voided)
-        : QTreeWidgetItem(UserType), text_(text), key_(key), voided_(voided)
-    {
-    }
+    RequestNode(const QString& key, const QString& text, bool voided) : TextNode(text), key_(key), voided_(voided) {}
 
     QVariant data(int column, int role) const override
     {
         if (column == 0)
             switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole: return text_;
             case KeyRole: return key_;
             case Qt::DecorationRole: return voided_ ? TreeIcons::discarded() : TreeIcons::file();
             default: break;
             }
-        return QTreeWidgetItem::data(column, role);
+        return TextNode::data(column, role);
     }
 
     void setData(int column, int role, const QVariant& value) override
     {
         if (column == 0)
             switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole: text_ = value.toString(); emitDataChanged(); return;
             case KeyRole: key_ = value.toString(); emitDataChanged(); return;
             case Qt::DecorationRole: return; // the icon follows whether the request is voided
             default: break;
             }
-        QTreeWidgetItem::setData(column, role, value);
+        TextNode::setData(column, role, value);
     }
 
 private:
-    QString text_;
     QString key_;
     bool voided_;
 };

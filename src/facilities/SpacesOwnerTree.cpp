@@ -10,6 +10,7 @@
 
 #include "facilities/SpacesEditPanel.h"
 #include "platform/Controls.h"
+#include "platform/TextNode.h"
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/TreeIcons.h"
@@ -41,44 +42,39 @@ void setImage(QTreeWidgetItem* node, int image)
 
 // A node of the tree: its text, key and image number kept by the node
 // itself, its icon that of its image (an office has thousands of nodes).
-class OwnerNode : public QTreeWidgetItem {
+class OwnerNode : public TextNode {
 public:
-    explicit OwnerNode(const Ownership::Node& n) : QTreeWidgetItem(UserType), text_(n.text), key_(n.key), image_(n.image) {}
+    explicit OwnerNode(const Ownership::Node& n) : TextNode(n.text), key_(n.key), image_(n.image) {}
 
     QVariant data(int column, int role) const override
     {
         if (column == 0)
             switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole: return text_;
             case KeyRole: return key_;
             case ImageRole: return image_;
             case Qt::DecorationRole: return treeImage(image_);
             default: break;
             }
-        return QTreeWidgetItem::data(column, role);
+        return TextNode::data(column, role);
     }
 
     void setData(int column, int role, const QVariant& value) override
     {
-        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole || role == KeyRole || role == ImageRole)) {
+        if (column == 0 && (role == KeyRole || role == ImageRole)) {
             if (role == KeyRole)
                 key_ = value.toString();
-            else if (role == ImageRole)
-                image_ = value.toInt();
             else
-                text_ = value.toString();
+                image_ = value.toInt();
             emitDataChanged();
             return;
         }
         // The icon follows the image number.
         if (column == 0 && role == Qt::DecorationRole)
             return;
-        QTreeWidgetItem::setData(column, role, value);
+        TextNode::setData(column, role, value);
     }
 
 private:
-    QString text_;
     QString key_;
     int image_;
 };
