@@ -483,18 +483,9 @@ QSqlQuery& Statement::run(const QVariantList& params)
         refuseMiscounted(sql_, params.size());
     if (beforeStatement())
         beforeStatement()(db_, sql_);
-    // Only the values that differ from the last run's are bound again: the
-    // same value of the same type, Null or not (a Null number and a zero
-    // compare equal as variants).
-    bound_.resize(params.size());
-    for (int i = 0; i < params.size(); ++i) {
-        QVariant v = embedded_ ? embeddedValue(params[i]) : params[i];
-        QVariant& was = bound_[i];
-        if (was.isValid() && was.metaType() == v.metaType() && was.isNull() == v.isNull() && was == v)
-            continue;
-        q_.bindValue(i, v);
-        was = std::move(v);
-    }
+    // Only the values that differ from the last run's are bound again.
+    for (int i = 0; i < params.size(); ++i)
+        bindChanged(q_, bound_, i, embedded_ ? embeddedValue(params[i]) : params[i]);
     const bool ran = q_.exec();
     statementDone(db_);
     if (!ran) {
@@ -503,6 +494,17 @@ QSqlQuery& Statement::run(const QVariantList& params)
         throw errorOf(e);
     }
     return q_;
+}
+
+void bindChanged(QSqlQuery& q, QVariantList& bound, int i, QVariant v)
+{
+    if (bound.size() <= i)
+        bound.resize(i + 1);
+    QVariant& was = bound[i];
+    if (was.isValid() && was.metaType() == v.metaType() && was.isNull() == v.isNull() && was == v)
+        return;
+    q.bindValue(i, v);
+    was = std::move(v);
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params)

@@ -137,6 +137,12 @@ private:
     QVariantList bound_;   // the values bound by the last run (a bound value stays until bound again)
 };
 
+// Binds v at place i of q unless bound holds it there already (a bound value
+// stays until bound again): the same value of the same type, Null or not (a
+// Null number and a zero compare equal as variants). bound keeps what each
+// place was last bound to; a query prepared again starts with it empty.
+void bindChanged(QSqlQuery& q, QVariantList& bound, int i, QVariant v);
+
 // Drops the statements kept for the connection: its schema changed.
 void forgetStatements(const QSqlDatabase& db);
 

@@ -36,10 +36,16 @@ int digitsAt(const QString& text, int from, int n)
     return value;
 }
 
-// The stored forms "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" read directly
-// (a listing reads thousands), as a time of the zone given; no value when
+// A stamp of the stored forms "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd": its
+// day and its time (none in the shorter form).
+struct Stored {
+    QDate day;
+    std::optional<QTime> time;
+};
+
+// The stored forms read directly (a listing reads thousands); no value when
 // the text has another shape.
-std::optional<QDateTime> storedStamp(const QString& text, Qt::TimeSpec spec = Qt::LocalTime)
+std::optional<Stored> stored(const QString& text)
 {
     if (text.size() != 10 && text.size() != 19)
         return std::nullopt;
@@ -49,13 +55,13 @@ std::optional<QDateTime> storedStamp(const QString& text, Qt::TimeSpec spec = Qt
     if (!d.isValid())
         return std::nullopt;
     if (text.size() == 10)
-        return d.startOfDay(spec);
+        return Stored{d, std::nullopt};
     if (text.at(10) != u' ' || text.at(13) != u':' || text.at(16) != u':')
         return std::nullopt;
     const QTime t(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
     if (!t.isValid())
         return std::nullopt;
-    return QDateTime(d, t, spec);
+    return Stored{d, t};
 }
 
 // A time stamp column: invalid when Null or unreadable.
@@ -68,8 +74,8 @@ QDateTime stamp(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString text = v.toString().trimmed();
-    if (const std::optional<QDateTime> stored = storedStamp(text))
-        return *stored;
+    if (const std::optional<Stored> s = stored(text))
+        return s->time ? QDateTime(s->day, *s->time) : s->day.startOfDay();
     QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid())
         t = QDateTime::fromString(text, Qt::ISODate);
@@ -85,22 +91,14 @@ QDateTime stamp(const QVariant& v)
 
 QDate day(const QVariant& v) { return stamp(v).date(); }
 
-// A stamp's month as the listing weighs it (0 when there is none). The
-// stored form is read for its year and month alone, when it is one
-// storedStamp reads; any other form as stamp reads it.
+// A stamp's month as the listing weighs it (0 when there is none). A stored
+// form is read for its day alone, with no time made (a time looks its zone
+// up); any other form as stamp reads it.
 int listedMonth(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QString) {
-        const QString& text = *static_cast<const QString*>(v.constData());
-        if ((text.size() == 10 || text.size() == 19) && text.at(4) == u'-' && text.at(7) == u'-') {
-            const int y = digitsAt(text, 0, 4);
-            const int m = digitsAt(text, 5, 2);
-            if (QDate::isValid(y, m, digitsAt(text, 8, 2)) &&
-                (text.size() == 10 || (text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':' &&
-                                       QTime::isValid(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2)))))
-                return y * 100 + m;
-        }
-    }
+    if (v.typeId() == QMetaType::QString)
+        if (const std::optional<Stored> s = stored(*static_cast<const QString*>(v.constData())))
+            return Months::of(s->day);
     const QDateTime t = stamp(v);
     return t.isValid() ? Months::of(t.date()) : 0;
 }

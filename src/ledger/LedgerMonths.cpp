@@ -831,18 +831,7 @@ void Bills::payer(const QVariant& customer, const QVariant& zl, const QVariant& 
     fixed_[5] = userCode;
 }
 
-void Bills::Prepared::bind(int i, const QVariant& v)
-{
-    if (bound.size() <= i)
-        bound.resize(i + 1);
-    QVariant& was = bound[i];
-    // The same value of the same type, Null or not (a Null number and a
-    // zero compare equal as variants).
-    if (was.isValid() && was.metaType() == v.metaType() && was.isNull() == v.isNull() && was == v)
-        return;
-    q->bindValue(i, v);
-    was = v;
-}
+void Bills::Prepared::bind(int i, const QVariant& v) { Sql::bindChanged(*q, bound, i, v); }
 
 const Bills::Texts& Bills::textsOf(const Bill& b)
 {

@@ -144,28 +144,11 @@ public:
     }
 
     // A new row at r whose cells are the parts (the surplus is dropped).
-    void insertRow(int r, QStringList parts)
-    {
-        if (frozen_)
-            beginShapeChange();
-        else
-            beginInsertRows(QModelIndex(), r, r);
-        if (r == rows_)
-            text_.resize(text_.size() + size_t(cols_));
-        else
-            text_.insert(text_.begin() + std::ptrdiff_t(at(r, 0)), size_t(cols_), QString());
-        for (int c = 0; c < std::min(int(parts.size()), cols_); ++c)
-            text_[at(r, c)] = std::move(parts[c]);
-        if (!style_.empty())
-            style_.insert(style_.begin() + std::ptrdiff_t(at(r, 0)), size_t(cols_), CellStyle());
-        rowRecs_.insert(rowRecs_.begin() + r, RowRec());
-        ++rows_;
-        if (!frozen_)
-            endInsertRows();
-    }
+    void insertRow(int r, QStringList parts) { insertRows(r, 1, std::move(parts)); }
 
-    // n empty rows at r, moving the rows from r down once.
-    void insertRows(int r, int n)
+    // n rows at r, moving the rows from r down once; the first row's cells
+    // are the parts (the surplus dropped), the others empty.
+    void insertRows(int r, int n, QStringList parts = {})
     {
         if (n <= 0)
             return;
@@ -176,6 +159,8 @@ public:
         const auto first = std::ptrdiff_t(at(r, 0));
         const size_t cells = cellCount(n, cols_);
         text_.insert(text_.begin() + first, cells, QString());
+        for (int c = 0; c < std::min(int(parts.size()), cols_); ++c)
+            text_[at(r, c)] = std::move(parts[c]);
         if (!style_.empty())
             style_.insert(style_.begin() + first, cells, CellStyle());
         rowRecs_.insert(rowRecs_.begin() + r, size_t(n), RowRec());
