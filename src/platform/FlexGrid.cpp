@@ -338,7 +338,7 @@ namespace {
 
 constexpr int DefaultColPx = 64;
 // Room beside a title's text when its column width comes from the text.
-constexpr int TitleMarginPx = 6;
+constexpr int TitleMarginTwips = 90;
 
 // The width a blank of a format-string title stands for.
 int BlankPx(const QFontMetrics& fm) { return (fm.horizontalAdvance(QChar(0x4E2D)) + 1) / 2; }
@@ -821,7 +821,7 @@ void FlexGrid::setFormatString(const QString& format)
         // amounts the column was sized for.
         const QString shown = trimmedRight(title);
         const int blanks = int(title.size() - shown.size());
-        setColWidth(c, int(Twips::fromPx(fm.horizontalAdvance(shown) + blanks * BlankPx(fm) + TitleMarginPx)));
+        setColWidth(c, ColumnTwips(fm.horizontalAdvance(shown) + blanks * BlankPx(fm), TitleMarginTwips));
     }
 }
 

@@ -3,11 +3,13 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 
 namespace {
@@ -100,8 +102,15 @@ TEST_F(FlexGridTest, FormatStringSetsTitlesAlignmentsAndWidths)
         EXPECT_EQ(grid->FixedAlignment(c), align[c]);
         // Each blank after a title counts as half a Chinese character.
         const int blanks = int(untrimmed[c].size() - titles[c].size());
-        EXPECT_EQ(grid->ColWidth(c), int(Twips::fromPx(fm.horizontalAdvance(titles[c])
-                                                       + blanks * ((fm.horizontalAdvance(QChar(0x4E2D)) + 1) / 2) + 6)));
+        EXPECT_EQ(grid->ColWidth(c),
+                  ColumnTwips(fm.horizontalAdvance(titles[c]) + blanks * ((fm.horizontalAdvance(QChar(0x4E2D)) + 1) / 2)));
+    }
+    // The Chinese titles show whole in the room their cells leave for text
+    // (the cell less its grid line and the style's text margins).
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    for (int c = 0; c < 3; ++c) {
+        const int room = grid->visualRect(grid->model()->index(0, c)).width() - 2 * margin;
+        EXPECT_EQ(fm.elidedText(titles[c], Qt::ElideRight, room), titles[c]) << "column " << c;
     }
     // Blanks after a title widen its column.
     grid->setFormatString(QStringLiteral("<a|<a          "));
