@@ -28,13 +28,15 @@ namespace {
 // data of the item (an office lists a thousand requests at a time).
 class RequestNode : public TextNode {
 public:
-    RequestNode(const QString& key, const QString& text, bool voided) : TextNode(text), key_(key), voided_(voided) {}
+    // The node's key is made from the request's number when asked for: a
+    // list makes a thousand nodes and asks a few for their keys.
+    RequestNode(const QString& number, const QString& text, bool voided) : TextNode(text), number_(number), voided_(voided) {}
 
     QVariant data(int column, int role) const override
     {
         if (column == 0)
             switch (role) {
-            case KeyRole: return key_;
+            case KeyRole: return NodeKey(number_, voided_);
             case Qt::DecorationRole: return voided_ ? TreeIcons::discarded() : TreeIcons::file();
             default: break;
             }
@@ -45,7 +47,13 @@ public:
     {
         if (column == 0)
             switch (role) {
-            case KeyRole: key_ = value.toString(); emitDataChanged(); return;
+            case KeyRole: {
+                const QString key = value.toString();
+                number_ = NumberOfKey(key);
+                voided_ = key == NodeKey(number_, true);
+                emitDataChanged();
+                return;
+            }
             case Qt::DecorationRole: return; // the icon follows whether the request is voided
             default: break;
             }
@@ -53,7 +61,7 @@ public:
     }
 
 private:
-    QString key_;
+    QString number_;
     bool voided_;
 };
 
@@ -139,10 +147,10 @@ QTreeWidgetItem* DiscountRequestsListPanel::NodeOf(const QString& key) const
     return nullptr;
 }
 
-QTreeWidgetItem* DiscountRequestsListPanel::AddRequestNode(QTreeWidgetItem* root, const QString& key, const QString& text,
+QTreeWidgetItem* DiscountRequestsListPanel::AddRequestNode(QTreeWidgetItem* root, const QString& number, const QString& text,
                                                            bool voided)
 {
-    auto* node = new RequestNode(key, text, voided);
+    auto* node = new RequestNode(number, text, voided);
     root->addChild(node);
     return node;
 }
@@ -170,7 +178,7 @@ void DiscountRequestsListPanel::List(const QList<DiscountStore::ListedRequest>& 
     // Each state's requests join their root in one insertion.
     std::map<RequestState, QList<QTreeWidgetItem*>> nodesOf;
     for (const DiscountStore::ListedRequest& r : requests)
-        nodesOf[r.state] << new RequestNode(NodeKey(r.head.number), NodeText(r.head), false);
+        nodesOf[r.state] << new RequestNode(r.head.number, NodeText(r.head), false);
     for (auto& [s, nodes] : nodesOf)
         rootOf.at(s)->addChildren(nodes);
     TreeView2->addTopLevelItems(roots);
@@ -184,7 +192,7 @@ void DiscountRequestsListPanel::List(const QList<DiscountStore::ListedRequest>& 
 void DiscountRequestsListPanel::AddSaved(const QString& number)
 {
     if (QTreeWidgetItem* cg = Root(RequestState::CG)) {
-        QTreeWidgetItem* node = AddRequestNode(cg, NodeKey(number), number + QStringLiteral("(") + kNewRequest + QStringLiteral(")"), false);
+        QTreeWidgetItem* node = AddRequestNode(cg, number, number + QStringLiteral("(") + kNewRequest + QStringLiteral(")"), false);
         cg->setExpanded(true);
         DiscountForms::fitToNodes(TreeView2);
         TreeView2->setCurrentItem(node);
@@ -212,7 +220,7 @@ void DiscountRequestsListPanel::MoveCurrentToVoided()
     const QString number = NumberOfKey(node->data(0, KeyRole).toString());
     const QString text = node->text(0);
     delete node;
-    QTreeWidgetItem* moved = AddRequestNode(zf, NodeKey(number, true), text, true);
+    QTreeWidgetItem* moved = AddRequestNode(zf, number, text, true);
     zf->setExpanded(true);
     DiscountForms::fitToNodes(TreeView2);
     TreeView2->setCurrentItem(moved);
@@ -228,7 +236,7 @@ bool DiscountRequestsListPanel::Move(const QString& number, RequestState s)
         return false;
     const QString text = node ? node->text(0) : number;
     delete node;
-    QTreeWidgetItem* moved = AddRequestNode(root, NodeKey(number), text, false);
+    QTreeWidgetItem* moved = AddRequestNode(root, number, text, false);
     root->setExpanded(true);
     TreeView2->setCurrentItem(moved);
     return true;

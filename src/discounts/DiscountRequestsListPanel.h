@@ -74,5 +74,5 @@ private: // event handlers
 
 private:
     QTreeWidgetItem* Root(DiscountRules::RequestState s) const;
-    QTreeWidgetItem* AddRequestNode(QTreeWidgetItem* root, const QString& key, const QString& text, bool voided);
+    QTreeWidgetItem* AddRequestNode(QTreeWidgetItem* root, const QString& number, const QString& text, bool voided);
 };

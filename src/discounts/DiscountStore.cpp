@@ -43,25 +43,43 @@ struct Stored {
     std::optional<QTime> time;
 };
 
-// The stored forms read directly (a listing reads thousands); no value when
-// the text has another shape.
-std::optional<Stored> stored(const QString& text)
+// The numbers of a stamp of the stored forms, read directly (a listing reads
+// thousands); no value when the text has another shape or names no day or
+// no time. The hour is -1 in the shorter form.
+struct StoredFields {
+    int year, month, day, hour = -1, minute = -1, second = -1;
+};
+
+std::optional<StoredFields> storedFields(const QString& text)
 {
     if (text.size() != 10 && text.size() != 19)
         return std::nullopt;
     if (text.at(4) != u'-' || text.at(7) != u'-')
         return std::nullopt;
-    const QDate d(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-    if (!d.isValid())
+    StoredFields f{digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2)};
+    if (!QDate::isValid(f.year, f.month, f.day))
         return std::nullopt;
     if (text.size() == 10)
-        return Stored{d, std::nullopt};
+        return f;
     if (text.at(10) != u' ' || text.at(13) != u':' || text.at(16) != u':')
         return std::nullopt;
-    const QTime t(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
-    if (!t.isValid())
+    f.hour = digitsAt(text, 11, 2);
+    f.minute = digitsAt(text, 14, 2);
+    f.second = digitsAt(text, 17, 2);
+    if (!QTime::isValid(f.hour, f.minute, f.second))
         return std::nullopt;
-    return Stored{d, t};
+    return f;
+}
+
+std::optional<Stored> stored(const QString& text)
+{
+    const std::optional<StoredFields> f = storedFields(text);
+    if (!f)
+        return std::nullopt;
+    const QDate d(f->year, f->month, f->day);
+    if (f->hour < 0)
+        return Stored{d, std::nullopt};
+    return Stored{d, QTime(f->hour, f->minute, f->second)};
 }
 
 // A time stamp column: invalid when Null or unreadable.
@@ -97,8 +115,8 @@ QDate day(const QVariant& v) { return stamp(v).date(); }
 int listedMonth(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString)
-        if (const std::optional<Stored> s = stored(*static_cast<const QString*>(v.constData())))
-            return Months::of(s->day);
+        if (const std::optional<StoredFields> f = storedFields(*static_cast<const QString*>(v.constData())))
+            return f->year * 100 + f->month;
     const QDateTime t = stamp(v);
     return t.isValid() ? Months::of(t.date()) : 0;
 }
