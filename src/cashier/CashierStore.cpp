@@ -89,6 +89,15 @@ QList<Garage> garages(const QSqlDatabase& db, const QString& office)
 
 QList<Registration> registrations(const QSqlDatabase& db, const QString& office, const QString& garage)
 {
+    QList<Registration> out;
+    addRegistrations(db, office, garage, out);
+    return out;
+}
+
+qsizetype addRegistrations(const QSqlDatabase& db, const QString& office, const QString& garage,
+                           QList<Registration>& out)
+{
+    const qsizetype before = out.size();
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT 登记ID, 管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名,"
                                            " 联系人, 联系电话, 身份证, 地址, 登记日期, 备注, ZH_ID, 客户编号, ZL_ID"
@@ -96,7 +105,6 @@ QList<Registration> registrations(const QSqlDatabase& db, const QString& office,
                                            " WHERE 车库编号 = ? AND 管理处 = ? AND 注销日期 IS NULL"
                                            " ORDER BY LEN(车位编号), 车位编号, 登记ID"),
                             {Sql::code(garage), Sql::code(office)});
-    QList<Registration> out;
     while (q.next()) {
         Registration& r = out.emplaceBack();
         r.登记ID = q.value(0).toLongLong();
@@ -117,7 +125,7 @@ QList<Registration> registrations(const QSqlDatabase& db, const QString& office,
         r.customer = q.value(15);
         r.lease = q.value(16);
     }
-    return out;
+    return out.size() - before;
 }
 
 QString Registration::登记日期() const { return Vb::ShortDate(registeredOn); }

@@ -54,6 +54,9 @@ struct Registration {
 // The garage's active registrations: those without a space first, then by
 // the length of the space number and the number ("9" before "10").
 QList<Registration> registrations(const QSqlDatabase& db, const QString& office, const QString& garage);
+// The same, added at the end of a list at hand; how many were added.
+qsizetype addRegistrations(const QSqlDatabase& db, const QString& office, const QString& garage,
+                           QList<Registration>& list);
 
 // Every active fee item with the office's tax settings, by class and code.
 QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& office);

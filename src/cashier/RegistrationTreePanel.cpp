@@ -197,16 +197,17 @@ void RegistrationTreePanel::Combo9_Click()
 void RegistrationTreePanel::登记信息列表(const QString& office, const QString& garage, QTreeWidgetItem* garageNode,
                                          int& counter)
 {
-    QList<CashierStore::Registration> list = CashierStore::registrations(DbConnection(), office, garage);
+    // The garage's registrations join the loaded ones where they are read (a
+    // read that fails adds none).
+    const qsizetype first = LoadedRegistrations.size();
+    const qsizetype added = CashierStore::addRegistrations(DbConnection(), office, garage, LoadedRegistrations);
     QList<QTreeWidgetItem*> nodes;
-    nodes.reserve(list.size());
-    for (const CashierStore::Registration& r : std::as_const(list))
+    nodes.reserve(added);
+    for (qsizetype i = first; i < first + added; ++i) {
+        const CashierStore::Registration& r = std::as_const(LoadedRegistrations)[i];
         nodes << new RegistrationNode(r.车位编号 % u" 【" % r.牌照号 % u"】  " % r.车主姓名, r.登记ID, ++counter);
+    }
     nodes_ << nodes;
-    if (LoadedRegistrations.isEmpty())
-        LoadedRegistrations = std::move(list);
-    else
-        LoadedRegistrations.append(std::move(list));
     // One insertion per garage, not one per registration.
     garageNode->addChildren(nodes);
 }

@@ -445,9 +445,11 @@ private:
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
 {
+    // The view is set up before it takes its model: each setting that lays
+    // the view out again then lays out no cells.
+    setUpView(this);
     model_ = new FlexGridModel(2, 2, this);
     setModel(model_);
-    setUpView(this);
     setItemDelegate(new FlexGridDelegate(this, this));
 
     panesReady_ = true;
