@@ -257,10 +257,14 @@ QMdiSubWindow* MDIForm1::WrapInSubWindow(ChildForm* form)
     // Screens are laid out at a fixed size; the child window wraps that size
     // in its frame and title bar.
     const QSize design = form->size();
+    // The child window fits its title to its title bar again each time it
+    // lays out its frame, dozens of times while it is made: it takes the
+    // title once it is made.
+    const QString caption = form->windowTitle();
+    form->setWindowTitle(QString());
     QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
     form->installEventFilter(new ScreenLayoutRequests(form));
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(form->windowTitle());
     const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
     const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
     sub->resize(design.width() + 2 * frame, design.height() + title + frame);
@@ -278,6 +282,8 @@ QMdiSubWindow* MDIForm1::WrapInSubWindow(ChildForm* form)
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));
+    form->setWindowTitle(caption);
+    sub->setWindowTitle(caption);
     return sub;
 }
 
