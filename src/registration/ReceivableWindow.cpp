@@ -292,6 +292,9 @@ bool CW表单生成::MonthsChecked()
 void CW表单生成::RebuildGrid()
 {
     Shown.reset();
+    // The grid is drawn once, in its layout and widths after the last
+    // garage.
+    const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setCols(2);
     if (Combo3->currentIndex() < 0)
@@ -303,14 +306,10 @@ void CW表单生成::RebuildGrid()
     for (int c = kCols - 4; c < kCols; ++c)
         MSFlexGrid1->setColWidth(c, 0);
     GridRows shown{Combo3->currentText(), Text2[0]->text(), OfficeCode(), QList<int>(GarageCodes.size(), -1)};
-    {
-        // The grid is drawn once, after the last garage.
-        const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
-        for (int i = 0; i < List1->count(); ++i)
-            if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
-                shown.rows[i] = LoadGenerationCandidates(GarageCodes[i], MSFlexGrid1->Rows());
-        WidenToRows(1, MSFlexGrid1->Rows() - 1);
-    }
+    for (int i = 0; i < List1->count(); ++i)
+        if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
+            shown.rows[i] = LoadGenerationCandidates(GarageCodes[i], MSFlexGrid1->Rows());
+    WidenToRows(1, MSFlexGrid1->Rows() - 1);
     Shown = std::move(shown);
 }
 
