@@ -25,6 +25,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/FormLayout.h"
+#include "platform/ItemText.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgressPace.h"
 #include "platform/ScreenRoutines.h"
@@ -104,6 +105,9 @@ CW表单生成::CW表单生成(QWidget* parent) : ChildForm(parent)
     Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("选择全部车库"), 120, 540, 2400, 300);
     Check2 = Ui::make<QCheckBox>(this, QStringLiteral("Check2"), QStringLiteral("选择全部车主"), 3000, 540, 2400, 300);
     List1 = Ui::make<GarageList>(this, QStringLiteral("List1"), {}, 120, 900, 2760, 7800);
+    // Ticking every garage draws the whole list again: its names are drawn
+    // from text laid out once.
+    drawFromKeptText(List1);
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 3000, 900, 12120, 6600);
     MSFlexGrid1->setFormatString(kRegistrationLayout);
     MSFlexGrid1->setRows(1);
