@@ -409,7 +409,7 @@ int CW表单生成::LoadGenerationCandidates(const QString& garage, int at)
     QStringList cells(kCols);
     for (const ReceivableStore::Candidate& q : payers) {
         cells.fill(QString());
-        cells[0] = QString::number(r);
+        cells[0] = Sql::wholeText(r);
         if (kind == PayerKind::Registration) {
             cells[2] = garageText(Sql::textOf(q.garage));
             cells[3] = q.space.isNull() ? QStringLiteral("非固定车位") : Sql::textOf(q.space);
