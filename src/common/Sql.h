@@ -75,6 +75,24 @@ qint64 insert(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
 // "col = ?" with the bound code passed through here.
 QString code(const QString& value);
 
+// A whole number's text, as QString::number writes it, made digit by digit
+// (a listing makes thousands; QString::number goes through the locale's
+// number formatting for each).
+inline QString wholeText(qint64 n)
+{
+    char16_t digits[20];
+    char16_t* const end = digits + 20;
+    char16_t* p = end;
+    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
+}
+
 // A value as text: Null (or no value) reads as empty text.
 inline QString textOf(const QVariant& v)
 {
@@ -82,8 +100,8 @@ inline QString textOf(const QVariant& v)
         return {};
     // Whole numbers, most of what a listing reads, made text directly.
     switch (v.typeId()) {
-    case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(v.constData()));
-    case QMetaType::Int: return QString::number(*static_cast<const int*>(v.constData()));
+    case QMetaType::LongLong: return wholeText(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Int: return wholeText(*static_cast<const int*>(v.constData()));
     default: return v.toString();
     }
 }

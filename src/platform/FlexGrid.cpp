@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -455,6 +456,18 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
     panesReady_ = true;
     applyDefaultSizes();
 
+    // The view hears of a column's new width through the grid. Widths set
+    // while drawing is off are taken into its geometry once, when drawing
+    // comes back on; left to the view, each would ask for its geometry and
+    // a repaint from a timer of its own, which draws a grid filled while
+    // drawing was off a second time, just after it was first drawn.
+    disconnect(horizontalHeader(), SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int oldSize, int size) {
+        if (!redraw_ || holdWidths_)
+            widthsChanged_ = true;
+        else
+            columnResized(section, oldSize, size);
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) { mirrorSection(Qt::Horizontal, section, size); });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
@@ -1277,9 +1290,16 @@ void FlexGrid::setRedraw(bool on)
     }
     // One reset (or one change over the whole table) for everything done
     // while drawing was off.
-    if (model_->thaw())
-        applyAllSizes();
+    {
+        const QScopedValueRollback hold(holdWidths_, true);
+        if (model_->thaw())
+            applyAllSizes();
+    }
     setUpdatesEnabled(true);
+    if (widthsChanged_) {
+        widthsChanged_ = false;
+        updateGeometries();
+    }
     if (mergeDirty_)
         recomputeMerges();
     layoutPanes();

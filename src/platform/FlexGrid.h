@@ -250,6 +250,10 @@ private:
     bool customRowHeights_ = false;
     // Section sizes are being set on every view at once: no mirroring.
     bool sizingAll_ = false;
+    // Column widths set while drawing is off (or while it comes back on)
+    // reach the view's geometry once, when drawing is on again.
+    bool holdWidths_ = false;
+    bool widthsChanged_ = false;
     FlexGridModel* model_ = nullptr;
     QTimer mergeTimer_;
     // Frozen panes laid over the viewport: the fixed rows, the fixed columns

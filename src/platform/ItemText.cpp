@@ -30,8 +30,6 @@ void drawFromKeptText(QAbstractItemView* view) { view->setItemDelegate(new KeptT
 bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
 {
     using F = QStyleOptionViewItem;
-    if (opt.features & F::HasCheckIndicator)
-        return false;
     if (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
         return false;
     if (opt.direction != Qt::LeftToRight || opt.decorationPosition != F::Left)
@@ -58,6 +56,9 @@ bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
     // the text, so they are asked without it and the style lays no text out.
     QStyleOptionViewItem places = opt;
     places.text.clear();
+    const bool hasCheck = opt.features & F::HasCheckIndicator;
+    const QRect checkRect =
+        hasCheck ? style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &places, widget) : QRect();
     const bool hasIcon = opt.features & F::HasDecoration && QRect(QPoint(), opt.decorationSize).isValid();
     const QRect iconRect = hasIcon ? style->subElementRect(QStyle::SE_ItemViewItemDecoration, &places, widget) : QRect();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
@@ -76,6 +77,17 @@ bool ItemText::paint(QPainter* painter, const QStyleOptionViewItem& opt) const
     } else if (opt.backgroundBrush.style() != Qt::NoBrush) {
         painter->setBrushOrigin(opt.rect.topLeft());
         painter->fillRect(opt.rect, opt.backgroundBrush);
+    }
+    // The check box as the style draws it beside an item's text.
+    if (hasCheck) {
+        QStyleOptionViewItem check = opt;
+        check.rect = checkRect;
+        switch (opt.checkState) {
+        case Qt::Unchecked: check.state |= QStyle::State_Off; break;
+        case Qt::PartiallyChecked: check.state |= QStyle::State_NoChange; break;
+        case Qt::Checked: check.state |= QStyle::State_On; break;
+        }
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
     }
     if (hasIcon) {
         QIcon::Mode mode = QIcon::Normal;

@@ -15,8 +15,8 @@ class QStyleOptionViewItem;
 class ItemText {
 public:
     // Draws the cell as the style draws it, when it is plain: one line of
-    // left-to-right text that fits, an icon at its left or none, no check
-    // box, no focus frame, not being edited, under the style the kept
+    // left-to-right text that fits, an icon at its left or none, a check box
+    // or none, no focus frame, not being edited, under the style the kept
     // drawing was checked against and on a device of a whole pixel ratio
     // (KeptLines::checkedStyle, drawsExactly). Returns false and draws
     // nothing for any other cell, which the style then draws itself.

@@ -25,6 +25,7 @@
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
 #include "platform/FormLayout.h"
+#include "platform/ItemText.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgressPace.h"
 #include "platform/ScreenRoutines.h"
@@ -104,6 +105,9 @@ CW表单生成::CW表单生成(QWidget* parent) : ChildForm(parent)
     Check1 = Ui::make<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("选择全部车库"), 120, 540, 2400, 300);
     Check2 = Ui::make<QCheckBox>(this, QStringLiteral("Check2"), QStringLiteral("选择全部车主"), 3000, 540, 2400, 300);
     List1 = Ui::make<GarageList>(this, QStringLiteral("List1"), {}, 120, 900, 2760, 7800);
+    // Ticking every garage draws the whole list again: its names are drawn
+    // from text laid out once.
+    drawFromKeptText(List1);
     MSFlexGrid1 = Ui::make<FlexGrid>(this, QStringLiteral("MSFlexGrid1"), {}, 3000, 900, 12120, 6600);
     MSFlexGrid1->setFormatString(kRegistrationLayout);
     MSFlexGrid1->setRows(1);
@@ -292,6 +296,9 @@ bool CW表单生成::MonthsChecked()
 void CW表单生成::RebuildGrid()
 {
     Shown.reset();
+    // The grid is drawn once, in its layout and widths after the last
+    // garage.
+    const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setCols(2);
     if (Combo3->currentIndex() < 0)
@@ -303,14 +310,10 @@ void CW表单生成::RebuildGrid()
     for (int c = kCols - 4; c < kCols; ++c)
         MSFlexGrid1->setColWidth(c, 0);
     GridRows shown{Combo3->currentText(), Text2[0]->text(), OfficeCode(), QList<int>(GarageCodes.size(), -1)};
-    {
-        // The grid is drawn once, after the last garage.
-        const FlexGrid::RedrawOff held(MSFlexGrid1, FlexGrid::RedrawOff::Hidden);
-        for (int i = 0; i < List1->count(); ++i)
-            if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
-                shown.rows[i] = LoadGenerationCandidates(GarageCodes[i], MSFlexGrid1->Rows());
-        WidenToRows(1, MSFlexGrid1->Rows() - 1);
-    }
+    for (int i = 0; i < List1->count(); ++i)
+        if (List1->item(i)->checkState() == Qt::Checked && i < GarageCodes.size())
+            shown.rows[i] = LoadGenerationCandidates(GarageCodes[i], MSFlexGrid1->Rows());
+    WidenToRows(1, MSFlexGrid1->Rows() - 1);
     Shown = std::move(shown);
 }
 
@@ -406,7 +409,7 @@ int CW表单生成::LoadGenerationCandidates(const QString& garage, int at)
     QStringList cells(kCols);
     for (const ReceivableStore::Candidate& q : payers) {
         cells.fill(QString());
-        cells[0] = QString::number(r);
+        cells[0] = Sql::wholeText(r);
         if (kind == PayerKind::Registration) {
             cells[2] = garageText(Sql::textOf(q.garage));
             cells[3] = q.space.isNull() ? QStringLiteral("非固定车位") : Sql::textOf(q.space);

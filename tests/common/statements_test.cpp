@@ -4,6 +4,7 @@
 #include <functional>
 #include <QSqlDriver>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sqlite3.h>
 
 #include "common/Sql.h"
@@ -186,6 +187,21 @@ TEST(TextOfTest, NullAndNoValueReadAsEmptyText)
     EXPECT_EQ(Sql::textOf(Sql::null(QMetaType::Int)), "");
     EXPECT_EQ(Sql::textOf(QVariant(12)), "12");
     EXPECT_EQ(Sql::textOf(QVariant("粤A ")), "粤A ");
+}
+
+TEST(TextOfTest, WholeNumbersReadAsQStringNumberWritesThem)
+{
+    const qint64 cases[] = {0, 7, -1, 10, 12, -90, 2760, 1000000, std::numeric_limits<int>::max(),
+                            std::numeric_limits<int>::min(), std::numeric_limits<qint64>::max(),
+                            std::numeric_limits<qint64>::min()};
+    for (const qint64 n : cases) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Sql::wholeText(n), QString::number(n));
+        EXPECT_EQ(Sql::textOf(QVariant(qlonglong(n))), QString::number(n));
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
+            EXPECT_EQ(Sql::textOf(QVariant(int(n))), QString::number(n));
+        }
+    }
 }
 
 // A write refused because another row holds its key is told apart from any

@@ -638,4 +638,37 @@ TEST_F(FlexGridTest, AFillWithDrawingOffReachesTheViewsOnceItIsOn)
     EXPECT_EQ(grid->TextMatrix(900, 0), "899");
 }
 
+// Columns widened while drawing is off are in the view's geometry as soon
+// as drawing is on again, and the grid is drawn once, not again afterwards.
+TEST_F(FlexGridTest, WidthsSetWithDrawingOffAreTakenAtOnceAndDrawnOnce)
+{
+    fill(30, 4);
+    for (int c = 0; c < 4; ++c)
+        grid->setColWidth(c, 3000);
+    QCoreApplication::processEvents();
+    const int before = grid->horizontalScrollBar()->maximum();
+    ASSERT_GT(before, 0);
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } paints;
+    grid->viewport()->installEventFilter(&paints);
+    {
+        const FlexGrid::RedrawOff quiet(grid);
+        for (int c = 0; c < 4; ++c)
+            grid->setColWidth(c, 4500);
+        grid->setTextMatrix(1, 0, QStringLiteral("widened"));
+    }
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), before + 4 * (Twips::toPx(4500) - Twips::toPx(3000)));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 1);
+    grid->viewport()->removeEventFilter(&paints);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -161,6 +162,48 @@ TEST(ItemText, TreeNodesWithTheirIconsLookAsTheStyleDrawsThem)
         }
         EXPECT_EQ(differingPixels(byStyle, byKept), 0);
         EXPECT_EQ(kept->kept, wholeRatio(byKept) ? 3 + 3 * 4 + 1 : 0);
+    }
+}
+
+TEST(ItemText, CheckableItemsLookAsTheStyleDrawsThem)
+{
+    const auto build = [](QListWidget& l) {
+        l.resize(200, 260);
+        l.setFocusPolicy(Qt::NoFocus);
+        l.setSelectionMode(QAbstractItemView::MultiSelection);
+        const Qt::CheckState states[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+        for (int g = 0; g < 6; ++g) {
+            auto* item = new QListWidgetItem(QStringLiteral("[%1] 第%1号车库").arg(g + 1), &l);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(states[g % 3]);
+        }
+        // With an icon beside its check box.
+        auto* withIcon = new QListWidgetItem(TreeIcons::folder(), QStringLiteral("[7] 地下车库"), &l);
+        withIcon->setFlags(withIcon->flags() | Qt::ItemIsUserCheckable);
+        withIcon->setCheckState(Qt::Checked);
+        // Wider than the list: its item is as wide as its text.
+        auto* wide = new QListWidgetItem(QStringLiteral("[8] 一个名字远远超过这个列表宽度的很长很长的车库"), &l);
+        wide->setFlags(wide->flags() | Qt::ItemIsUserCheckable);
+        wide->setCheckState(Qt::Unchecked);
+        // One the style keeps: two lines.
+        auto* twoLines = new QListWidgetItem(QStringLiteral("[9] 两行\n车库"), &l);
+        twoLines->setFlags(twoLines->flags() | Qt::ItemIsUserCheckable);
+        twoLines->setCheckState(Qt::Checked);
+    };
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        QListWidget byStyle, byKept;
+        build(byStyle);
+        build(byKept);
+        auto* kept = new CountingDelegate(&byKept);
+        byKept.setItemDelegate(kept);
+        for (QListWidget* l : {&byStyle, &byKept}) {
+            l->item(1)->setSelected(true);
+            l->item(2)->setSelected(true);
+            l->setEnabled(enabled);
+        }
+        EXPECT_EQ(differingPixels(byStyle, byKept), 0);
+        EXPECT_EQ(kept->kept, wholeRatio(byKept) ? 8 : 0);
     }
 }
 
