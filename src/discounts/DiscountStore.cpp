@@ -145,27 +145,22 @@ struct StampColumns {
     }
 };
 
-Stamps stampsOf(const QSqlQuery& q, const StampColumns& c)
+// The state's columns of the query's row, each stamp read by read.
+template <class Out, class Read>
+Out stampsRead(const QSqlQuery& q, const StampColumns& c, Read read)
 {
-    Stamps s;
-    s.submitted = stamp(q.value(c.submitted));
-    s.decided = stamp(q.value(c.decided));
+    Out s;
+    s.submitted = read(q.value(c.submitted));
+    s.decided = read(q.value(c.decided));
     s.approved = flag(q.value(c.approved));
-    s.applied = stamp(q.value(c.applied));
-    s.voided = stamp(q.value(c.voided));
+    s.applied = read(q.value(c.applied));
+    s.voided = read(q.value(c.voided));
     return s;
 }
 
-StampMonths monthsOf(const QSqlQuery& q, const StampColumns& c)
-{
-    StampMonths s;
-    s.submitted = listedMonth(q.value(c.submitted));
-    s.decided = listedMonth(q.value(c.decided));
-    s.approved = flag(q.value(c.approved));
-    s.applied = listedMonth(q.value(c.applied));
-    s.voided = listedMonth(q.value(c.voided));
-    return s;
-}
+Stamps stampsOf(const QSqlQuery& q, const StampColumns& c) { return stampsRead<Stamps>(q, c, stamp); }
+
+StampMonths monthsOf(const QSqlQuery& q, const StampColumns& c) { return stampsRead<StampMonths>(q, c, listedMonth); }
 
 // How many times a new number is tried when other desks keep taking it.
 constexpr int kNumberAttempts = 10;

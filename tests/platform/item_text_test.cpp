@@ -52,6 +52,28 @@ int differingPixels(QWidget& byStyle, QWidget& byKept)
     return differingPixels(byStyle.grab().toImage(), byKept.grab().toImage());
 }
 
+// Builds two views alike, one drawn by the style and one through
+// ItemText, with some items selected (select), enabled and disabled: they
+// look the same, and the kept drawing took the items it should (kept).
+template <class View, class Build, class Select>
+void expectKeptLooksAsStyle(const Build& build, const Select& select, int kept)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        View byStyle, byKept;
+        build(byStyle);
+        build(byKept);
+        auto* counting = new CountingDelegate(&byKept);
+        byKept.setItemDelegate(counting);
+        for (View* v : {&byStyle, &byKept}) {
+            select(*v);
+            v->setEnabled(enabled);
+        }
+        EXPECT_EQ(differingPixels(byStyle, byKept), 0);
+        EXPECT_EQ(counting->kept, wholeRatio(byKept) ? kept : 0);
+    }
+}
+
 } // namespace
 
 TEST(ItemText, CellsDrawnFromKeptTextLookAsTheStyleDrawsThem)
@@ -148,21 +170,11 @@ TEST(ItemText, TreeNodesWithTheirIconsLookAsTheStyleDrawsThem)
         new QTreeWidgetItem(&t, {QStringLiteral("没有图标")});
         t.expandAll();
     };
-    for (const bool enabled : {true, false}) {
-        SCOPED_TRACE(enabled);
-        QTreeWidget byStyle, byKept;
-        build(byStyle);
-        build(byKept);
-        auto* kept = new CountingDelegate(&byKept);
-        byKept.setItemDelegate(kept);
-        for (QTreeWidget* t : {&byStyle, &byKept}) {
-            t->topLevelItem(1)->child(2)->setSelected(true);
-            t->topLevelItem(2)->setSelected(true);
-            t->setEnabled(enabled);
-        }
-        EXPECT_EQ(differingPixels(byStyle, byKept), 0);
-        EXPECT_EQ(kept->kept, wholeRatio(byKept) ? 3 + 3 * 4 + 1 : 0);
-    }
+    const auto select = [](QTreeWidget& t) {
+        t.topLevelItem(1)->child(2)->setSelected(true);
+        t.topLevelItem(2)->setSelected(true);
+    };
+    expectKeptLooksAsStyle<QTreeWidget>(build, select, 3 + 3 * 4 + 1);
 }
 
 TEST(ItemText, CheckableItemsLookAsTheStyleDrawsThem)
@@ -171,40 +183,25 @@ TEST(ItemText, CheckableItemsLookAsTheStyleDrawsThem)
         l.resize(200, 260);
         l.setFocusPolicy(Qt::NoFocus);
         l.setSelectionMode(QAbstractItemView::MultiSelection);
-        const Qt::CheckState states[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
-        for (int g = 0; g < 6; ++g) {
-            auto* item = new QListWidgetItem(QStringLiteral("[%1] 第%1号车库").arg(g + 1), &l);
+        const auto checkable = [](QListWidgetItem* item, Qt::CheckState state) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(states[g % 3]);
-        }
+            item->setCheckState(state);
+        };
+        const Qt::CheckState states[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+        for (int g = 0; g < 6; ++g)
+            checkable(new QListWidgetItem(QStringLiteral("[%1] 第%1号车库").arg(g + 1), &l), states[g % 3]);
         // With an icon beside its check box.
-        auto* withIcon = new QListWidgetItem(TreeIcons::folder(), QStringLiteral("[7] 地下车库"), &l);
-        withIcon->setFlags(withIcon->flags() | Qt::ItemIsUserCheckable);
-        withIcon->setCheckState(Qt::Checked);
+        checkable(new QListWidgetItem(TreeIcons::folder(), QStringLiteral("[7] 地下车库"), &l), Qt::Checked);
         // Wider than the list: its item is as wide as its text.
-        auto* wide = new QListWidgetItem(QStringLiteral("[8] 一个名字远远超过这个列表宽度的很长很长的车库"), &l);
-        wide->setFlags(wide->flags() | Qt::ItemIsUserCheckable);
-        wide->setCheckState(Qt::Unchecked);
+        checkable(new QListWidgetItem(QStringLiteral("[8] 一个名字远远超过这个列表宽度的很长很长的车库"), &l), Qt::Unchecked);
         // One the style keeps: two lines.
-        auto* twoLines = new QListWidgetItem(QStringLiteral("[9] 两行\n车库"), &l);
-        twoLines->setFlags(twoLines->flags() | Qt::ItemIsUserCheckable);
-        twoLines->setCheckState(Qt::Checked);
+        checkable(new QListWidgetItem(QStringLiteral("[9] 两行\n车库"), &l), Qt::Checked);
     };
-    for (const bool enabled : {true, false}) {
-        SCOPED_TRACE(enabled);
-        QListWidget byStyle, byKept;
-        build(byStyle);
-        build(byKept);
-        auto* kept = new CountingDelegate(&byKept);
-        byKept.setItemDelegate(kept);
-        for (QListWidget* l : {&byStyle, &byKept}) {
-            l->item(1)->setSelected(true);
-            l->item(2)->setSelected(true);
-            l->setEnabled(enabled);
-        }
-        EXPECT_EQ(differingPixels(byStyle, byKept), 0);
-        EXPECT_EQ(kept->kept, wholeRatio(byKept) ? 8 : 0);
-    }
+    const auto select = [](QListWidget& l) {
+        l.item(1)->setSelected(true);
+        l.item(2)->setSelected(true);
+    };
+    expectKeptLooksAsStyle<QListWidget>(build, select, 8);
 }
 
 TEST(KeptLines, ATextShownInTwoFontsIsKeptInEachAndLaidOutOnce)
