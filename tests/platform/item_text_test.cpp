@@ -123,31 +123,15 @@ TEST(ItemText, CellsDrawnFromKeptTextLookAsTheStyleDrawsThem)
         t.setFocusPolicy(Qt::NoFocus);
     };
 
-    struct Look {
-        const char* name;
-        bool selectSome;
-        bool enabled;
+    const auto select = [](QTableWidget& t) {
+        t.item(0, 1)->setSelected(true);
+        t.item(1, 2)->setSelected(true);
+        t.item(2, 0)->setSelected(true);
     };
-    for (const Look look : {Look{"plain", false, true}, Look{"selected", true, true}, Look{"disabled", true, false}}) {
-        SCOPED_TRACE(look.name);
-        QTableWidget byStyle, byKept;
-        build(byStyle);
-        build(byKept);
-        auto* kept = new CountingDelegate(&byKept);
-        byKept.setItemDelegate(kept);
-        for (QTableWidget* t : {&byStyle, &byKept}) {
-            if (look.selectSome) {
-                t->item(0, 1)->setSelected(true);
-                t->item(1, 2)->setSelected(true);
-                t->item(2, 0)->setSelected(true);
-            }
-            t->setEnabled(look.enabled);
-        }
-        EXPECT_EQ(differingPixels(byStyle, byKept), 0);
-        // Every cell but the three the style keeps was drawn from kept text,
-        // where kept glyphs look exactly as the style's.
-        EXPECT_EQ(kept->kept, wholeRatio(byKept) ? int(cells.size()) - 3 : 0);
-    }
+    // Every cell but the three the style keeps is drawn from kept text,
+    // where kept glyphs look exactly as the style's; with none selected too.
+    expectKeptLooksAsStyle<QTableWidget>(build, [](QTableWidget&) {}, int(cells.size()) - 3);
+    expectKeptLooksAsStyle<QTableWidget>(build, select, int(cells.size()) - 3);
 }
 
 TEST(ItemText, TreeNodesWithTheirIconsLookAsTheStyleDrawsThem)
