@@ -12,6 +12,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/FormLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenRoutines.h"
 #include "platform/Twips.h"
 #include "requests/RequestQuestion.h"
 #include "shell/Connection.h"
@@ -56,6 +57,9 @@ frm外部请求核对::frm外部请求核对(QWidget* parent) : ChildForm(parent
 
 void frm外部请求核对::Form_Load()
 {
+    // Placed in the area, whatever other screens are open (the area would
+    // put it beside them, mostly out of sight).
+    CenterFormWithinArea(this);
     Trap([&] { Offices::fill(Combo1); }, ReportDescriptionInfo);
     if (Combo1->count() > 0)
         Combo1->setCurrentIndex(0);
@@ -150,9 +154,18 @@ void frm外部请求核对::ShowChosen()
     const OutsideRequests::BookLine* line = Chosen();
     Label1->setText(line ? line->question.text
                          : lines_.isEmpty() ? QStringLiteral("没有需要核对的外部请求") : QString());
+    // Each finding's button is as wide as its words need (at least its
+    // design width), the next one beside it.
+    int left = Twips::toPx(120);
     for (int i = 0; i < int(Command1.size()); ++i) {
         const bool offered = line && i < line->question.offers.size();
-        Command1[i]->setText(offered ? line->question.offers[i].text : QString());
-        Command1[i]->setVisible(offered);
+        QPushButton* b = Command1[i];
+        b->setText(offered ? line->question.offers[i].text : QString());
+        b->setVisible(offered);
+        if (!offered)
+            continue;
+        const int width = qMax(Twips::toPx(4440), b->sizeHint().width());
+        b->setGeometry(left, b->y(), width, b->height());
+        left += width + Twips::toPx(120);
     }
 }

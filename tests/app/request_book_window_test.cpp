@@ -17,6 +17,7 @@
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
 #include "support/Seed.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -156,3 +157,33 @@ TEST_F(RequestBookWindowTest, TheMenuShowsEveryPartysOpenRequestsAndEachIsSettle
 }
 
 } // namespace
+
+// The book opens inside the main window's area whatever is open beside it,
+// and every line's findings show their words whole, the refund's long
+// red-letter caption among them.
+TEST_F(RequestBookWindowTest, OpensInsideTheAreaAndEachLinesFindingsShowWhole)
+{
+    main->resize(1024, 700);
+    unknown(Party::QrPayment, months[0]);
+    unknown(Party::TaxPrint, months[1]);
+    madeUnapplied(Party::TaxRefund, months[2]);
+    // Another screen open already: the area would cascade the book beside it.
+    main->OpenScreen(QStringLiteral("车型设置"));
+    frm外部请求核对* book = openFromMenu();
+    ASSERT_TRUE(book);
+    QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+    const QRect area = main->mdiArea()->viewport()->rect();
+    EXPECT_GE(sub->geometry().left(), area.left());
+    EXPECT_GE(sub->geometry().top(), area.top());
+    EXPECT_LE(sub->geometry().right(), area.right()) << "the book opened beyond the area's right edge";
+    ASSERT_EQ(book->lines().size(), 3);
+    // A desk whose captions take more room than the design's (a larger
+    // font): each button still shows its words whole.
+    QFont larger = book->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.4);
+    book->setFont(larger);
+    for (const BookLine& line : book->lines()) {
+        ASSERT_TRUE(book->ShowRequest(line.entry.id));
+        ExpectTextsFit(book, "line of " + partyText(line.entry.request.party).toStdString());
+    }
+}
