@@ -7,7 +7,6 @@
 #include <QSqlQuery>
 
 #include "common/Months.h"
-#include "invoicing/UnrecordedPrint.h"
 #include "invoicing/VatStore.h"
 #include "ledger/LedgerMonths.h"
 #include "ledger/LedgerTexts.h"
@@ -519,11 +518,6 @@ RecordResult recordCollection(const QSqlDatabase& db, const Collection& c)
     if (c.requestId != 0 && out.outcome != Recorded::Done && out.outcome != Recorded::RequestSettled)
         OutsideRequests::notRecorded(db, c.requestId, unrecordedReason(out));
     return out;
-}
-
-bool voidUnappliedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
-{
-    return UnrecordedPrint::setAside(db, requestId, OutsideRequests::Party::VatFile, VatStore::PrintedNotCollected, by, at);
 }
 
 } // namespace CashierStore

@@ -200,14 +200,6 @@ RecordResult 获取自定义编号(const QSqlDatabase& db, const QString& book, 
 // caller's transaction.
 Ledger::Result 处理WYZJ数据(const QSqlDatabase& db, const Collection& c, const Ledger::TicketRef& ticket);
 
-// A VAT invoice printed and left unapplied (or whose desk's program is gone
-// while recording it), found voided by the operator: its number voided in
-// its book (作废人 by, 作废日期 at, reason 打印后未收款) unless it is voided
-// there already, and the request settled as voided, in one transaction.
-// False, and nothing written, when the request is no longer so or its book
-// holds the number neither free nor voided (no book found it).
-bool voidUnappliedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at);
-
 } // namespace CashierStore
 
 // A list of thousands of registrations grows by moving them, not copying.

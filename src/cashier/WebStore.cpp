@@ -208,14 +208,6 @@ ScanRecorded scanRecorded(const OutsideRequests::Answered& answered, const QStri
     return out;
 }
 
-ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const QrRecord& r,
-                        const QString& by, const QDateTime& at)
-{
-    const QString outcome = scanOutcome(r.payment.交易单号, r.payment.商户订单号);
-    const OutsideRequests::Reply paid{OutsideRequests::Said::Made, outcome, madeOf(r.payment)};
-    return scanRecorded(OutsideRequests::reply(db, requestId, from, paid, scanApply(db, r), by, at), outcome);
-}
-
 Ledger::Result stampUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& now)
 {
     // The months are stamped with the payment's order: one whose numbers an
@@ -237,27 +229,6 @@ Ledger::Result stampUnapplied(const QSqlDatabase& db, const OutsideRequests::Ent
                                Ledger::Why::Repriced};
     // The months are the payment's own: it holds them until it is settled.
     return stampMonths(db, now.request.registrationId, months, now.made.order, now.made.merchantOrder, now.id);
-}
-
-Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
-                         const QDateTime& at, QString* settledElsewhere)
-{
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const OutsideRequests::Entry now = OutsideRequests::read(db, e.id);
-    if (now.state != OutsideRequests::State::Done || !now.unapplied || now.settlement != OutsideRequests::Settlement::None) {
-        if (settledElsewhere)
-            *settledElsewhere = now.settlement != OutsideRequests::Settlement::None
-                                    ? OutsideRequests::settlementText(now.settlement)
-                                    : OutsideRequests::stateText(now.state);
-        return Ledger::Refusal{0, QString(), Ledger::Why::Taken};
-    }
-    if (Ledger::Result refused = stampUnapplied(db, now))
-        return refused;
-    if (!OutsideRequests::settled(db, e.id, OutsideRequests::Settlement::Applied,
-                                 scanOutcome(now.made.order, now.made.merchantOrder) + QStringLiteral("；已入账"), by, at))
-        return Ledger::Refusal{0, QString(), Ledger::Why::Taken};
-    tx.commit();
-    return std::nullopt;
 }
 
 QList<UncollectedScan> uncollectedScans(const QSqlDatabase& db, const QString& office)
@@ -296,41 +267,6 @@ bool scanUncollected(const QSqlDatabase& db, const QString& order)
         if (Ledger::monthAt(q).state == Ledger::State::PaidByScan)
             return true;
     return false;
-}
-
-OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
-                                        const QDateTime& at)
-{
-    const bool scan = e.request.party == OutsideRequests::Party::QrPayment;
-    // A payment whose numbers the row holds (its answer came and could not
-    // be recorded) stands over "not made": it has its transaction row.
-    OutsideRequests::Apply kept;
-    if (scan)
-        kept.keep = [&](const OutsideRequests::Entry& row) { insertScanRow(db, paidAsOnRow(row)); };
-    return OutsideRequests::reply(db, e.id, OutsideRequests::From::Operator,
-                                  {OutsideRequests::Said::NotMade,
-                                   QStringLiteral("核对：没有") + (scan ? QStringLiteral("扣款") : QStringLiteral("开具"))},
-                                  kept, by, at)
-        .end;
-}
-
-OutsideRequests::EndResult foundInvoice(const QSqlDatabase& db, qint64 id, const QString& code, const QString& number,
-                                        const QString& by, const QDateTime& at)
-{
-    OutsideRequests::Reply found{OutsideRequests::Said::Made,
-                                 OutsideRequests::unappliedOutcome(invoiceOutcome(code, number),
-                                                                   OutsideRequests::CollectionNotRecorded)};
-    found.made.invoiceCode = code;
-    found.made.invoiceNumber = number;
-    found.unapplied = true;
-    return OutsideRequests::reply(db, id, OutsideRequests::From::Operator, found, {}, by, at).end;
-}
-
-bool settleUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
-                     const QString& by, const QDateTime& at)
-{
-    return OutsideRequests::settled(db, e.id, how, e.madeText() + QStringLiteral("；") + OutsideRequests::settlementText(how),
-                                   by, at);
 }
 
 QString invoiceOutcome(const QString& code, const QString& number)

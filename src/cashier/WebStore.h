@@ -80,19 +80,8 @@ inline const QString ScanMadeAfterNotMade = QStringLiteral("此前已登记为�
 // What the journal's answer to a payment left written; outcome: what the
 // row would say of it, kept when nothing was written.
 ScanRecorded scanRecorded(const OutsideRequests::Answered& answered, const QString& outcome);
-// A payment the service made for the journal's request `requestId` (or the
-// operator found made), in one transaction: kept and applied by scanApply,
-// the request done with what was recorded, by the journal's table. Throws
-// AppError on any other database failure (and when the order is on record
-// for another request), nothing written.
-ScanRecorded recordScan(const QSqlDatabase& db, qint64 requestId, OutsideRequests::From from, const QrRecord& r,
-                        const QString& by, const QDateTime& at);
-// An unapplied payment put on its months now (the order numbers on each,
-// the row settled as applied), in one transaction, only while the months
-// together bill what was paid: the refusal and nothing written when the
-// ledger refuses a month; `settledElsewhere` says what another desk recorded
-// meanwhile (the row no longer unapplied). Throws AppError (ScanWithoutOrder),
-// nothing written, for a payment without its order number.
+// Why a payment whose numbers an earlier version kept only as text cannot
+// be put on its months (stampUnapplied).
 inline const QString ScanWithoutOrder =
     QStringLiteral("该笔扫码支付没有交易单号，不能按原月份入账，请核对后登记已退款");
 // The months of the unapplied payment `now` (read under the caller's write
@@ -100,25 +89,6 @@ inline const QString ScanWithoutOrder =
 // what was paid: the ledger's refusal else (nothing stamped). Throws
 // AppError (ScanWithoutOrder) for a payment without its order number.
 Ledger::Result stampUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& now);
-Ledger::Result applyScan(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
-                         const QDateTime& at, QString* settledElsewhere = nullptr);
-// The operator found in the party's records that the request made nothing
-// (no payment, no invoice): refused by the journal's table, or, when an
-// outcome was recorded meanwhile, nothing written and the row as it stands.
-// Over numbers the party gave that could not be recorded, those stand: the
-// row is done and unapplied, a payment with its transaction row.
-OutsideRequests::EndResult foundNotMade(const QSqlDatabase& db, const OutsideRequests::Entry& e, const QString& by,
-                                        const QDateTime& at);
-// The operator found the e-invoice issued with this code and number: done
-// and unapplied (its collection was never recorded), or, when an outcome
-// was recorded meanwhile, nothing written.
-OutsideRequests::EndResult foundInvoice(const QSqlDatabase& db, qint64 id, const QString& code, const QString& number,
-                                        const QString& by, const QDateTime& at);
-// A done request left unapplied settled by the operator's finding: an
-// e-invoice red-lettered or a payment refunded. False, nothing written,
-// when it was settled meanwhile.
-bool settleUnapplied(const QSqlDatabase& db, const OutsideRequests::Entry& e, OutsideRequests::Settlement how,
-                     const QString& by, const QDateTime& at);
 // What a scan request's row says was recorded: "交易单号 X，商户订单号 Y".
 QString scanOutcome(const QString& order, const QString& merchantOrder);
 

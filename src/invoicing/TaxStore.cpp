@@ -4,7 +4,6 @@
 
 #include "common/Sql.h"
 #include "invoicing/TaxRefundParty.h"
-#include "invoicing/UnrecordedPrint.h"
 
 namespace TaxStore {
 
@@ -82,11 +81,6 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { ret
 Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider, qint64 acting)
 {
     return TicketStock::redLetter(db, r, today, voider, acting);
-}
-
-bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at)
-{
-    return UnrecordedPrint::setAside(db, requestId, OutsideRequests::Party::TaxPrint, PrintedNotRecorded, by, at);
 }
 
 Recorded confirmRedLetter(const QSqlDatabase& db, const OutsideRequests::Matched& confirming, TaxRefundParty& refund,

@@ -47,13 +47,6 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 
 // Why a print whose ticket was never recorded is voided.
 inline const QString PrintedNotRecorded = QStringLiteral("打印后未能记录");
-// A print of months whose ticket its desk never recorded (left unapplied, or
-// still recording with its desk gone or its time over), set aside by the
-// operator: its number voided in its book (or voided already) and the
-// request settled as voided, its months and ticket free, in one
-// transaction. False, nothing written, when the request is not so any more
-// or its number was issued meanwhile.
-bool voidUnrecordedPrint(const QSqlDatabase& db, qint64 requestId, const QString& by, const QDateTime& at);
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;

@@ -29,17 +29,6 @@ QString reasonOf(const Entry& e)
 
 } // namespace
 
-bool setAside(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Party party, const QString& reason,
-              const QString& by, const QDateTime& at)
-{
-    const Entry e = OutsideRequests::read(db, requestId);
-    if (e.id == 0 || e.request.party != party)
-        return false;
-    PrintRow row(db, e);
-    Q_UNUSED(reason);
-    return OutsideRequests::Host::settle(db, row, e, Finding::Voided, by, at).settled;
-}
-
 PrintRow::PrintRow(const QSqlDatabase& db, const Entry& e) : RowAdaptor(e), db_(db) {}
 
 OutsideRequests::Question PrintRow::question(const Entry& e) const

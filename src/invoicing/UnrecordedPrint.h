@@ -14,15 +14,6 @@ namespace UnrecordedPrint {
 // What the settled request says of a number recorded in no book.
 inline const QString OutsideBooks = QStringLiteral("号码不在任何票据簿中");
 
-// In one transaction: the number voided with reason (or found voided
-// already: a late result took it off the free tickets, or it was spoiled)
-// and the request settled. A number recorded in no book has no ticket to
-// void: the request is settled all the same, its outcome saying so. False, nothing written, when the request is not
-// a print of that party left so any more, or its number was issued
-// meanwhile.
-bool setAside(const QSqlDatabase& db, qint64 requestId, OutsideRequests::Party party, const QString& reason,
-              const QString& by, const QDateTime& at);
-
 // A print's row alone (a VAT file's or a tax-control print's), as the book
 // of open requests asks of it: without an outcome, not printed (a printed
 // one is located in its own dialog, or, for a tax-control print, recorded

@@ -20,12 +20,14 @@
 #include "requests/RequestDriver.h"
 #include "shell/Connection.h"
 #include "support/DbFixture.h"
+#include "support/HostFindings.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 
 namespace {
 
 using OutsideRequests::Entry;
+using OutsideRequests::Finding;
 using OutsideRequests::Party;
 using OutsideRequests::Settlement;
 using OutsideRequests::State;
@@ -291,7 +293,8 @@ TEST_F(EarlierRequestsTest, RowsUpgradedAreSettledThroughTheirRoads)
 
         // The payment applied to its months: stamped with its order.
         const Seeded paid = seeded["payment made, its months refused"];
-        EXPECT_FALSE(WebStore::applyScan(db(), row("payment made, its months refused"), "1001", kAt).has_value());
+        EXPECT_TRUE(HostFindings::settle(db(), row("payment made, its months refused"), Finding::Applied, "1001", kAt)
+                        .settled);
         EXPECT_EQ(rows("SELECT 交易订单号, 商户订单号 FROM WYZJ WHERE ZJ_ID = ?", {paid.month}), QStringList{"J3|M3"});
         EXPECT_EQ(row("payment made, its months refused").settlement, Settlement::Applied);
         EXPECT_EQ(holderOf("月份", paid.month), 0) << "settled, it holds nothing";
@@ -300,7 +303,7 @@ TEST_F(EarlierRequestsTest, RowsUpgradedAreSettledThroughTheirRoads)
         // refused, nothing written, the row still listed and holding.
         const Seeded noOrder = seeded["payment of no form written before"];
         try {
-            WebStore::applyScan(db(), row("payment of no form written before"), "1001", kAt);
+            HostFindings::settle(db(), row("payment of no form written before"), Finding::Applied, "1001", kAt);
             ADD_FAILURE() << "applied without an order number";
         } catch (const AppError& e) {
             EXPECT_EQ(e.description(), "该笔扫码支付没有交易单号，不能按原月份入账，请核对后登记已退款");
@@ -314,27 +317,29 @@ TEST_F(EarlierRequestsTest, RowsUpgradedAreSettledThroughTheirRoads)
         // An unknown payment whose text stayed text is the operator's to
         // decide: found not made, it is refused and its month is free.
         const Seeded unpaid = seeded["payment unknown, the service's words after its numbers"];
-        EXPECT_EQ(WebStore::foundNotMade(db(), row("payment unknown, the service's words after its numbers"), "1001", kAt)
-                      .ended,
+        EXPECT_EQ(HostFindings::found(db(), row("payment unknown, the service's words after its numbers"),
+                                      OutsideRequests::Said::NotMade, {}, kAt)
+                      .end.ended,
                   OutsideRequests::Ended::Moved);
         EXPECT_EQ(row("payment unknown, the service's words after its numbers").state, State::Refused);
         EXPECT_EQ(holderOf("月份", unpaid.month), 0);
 
         // The e-invoice red-lettered: its numbers said as it is settled.
-        ASSERT_TRUE(WebStore::settleUnapplied(db(), row("e-invoice issued, its months refused"), Settlement::RedLettered,
-                                              "1001", kAt));
+        ASSERT_TRUE(
+            HostFindings::settle(db(), row("e-invoice issued, its months refused"), Finding::RedLettered, "1001", kAt)
+                .settled);
         EXPECT_EQ(row("e-invoice issued, its months refused").outcome, "发票代码 044001900111，发票号码 00001235；已红冲");
 
         // The VAT print set aside: its number voided, never printed again.
         const Seeded print = seeded["VAT print, its collection not recorded"];
-        ASSERT_TRUE(CashierStore::voidUnappliedPrint(db(), print.request, "1001", kAt));
+        ASSERT_TRUE(HostFindings::settled(db(), print.request, Finding::Voided, "1001", kAt));
         EXPECT_FALSE(scalar("SELECT 作废日期 FROM 票据 WHERE ID = ?", {print.ticket}).isNull());
         EXPECT_EQ(row("VAT print, its collection not recorded").settlement, Settlement::Voided);
         EXPECT_EQ(holderOf("月份", print.month), 0) << "set aside, it holds nothing";
 
         // A tax print kept unapplied set aside: its ticket is free again.
         const Seeded taxPrint = seeded["tax print done, its recording refused"];
-        ASSERT_TRUE(TaxStore::voidUnrecordedPrint(db(), taxPrint.request, "1001", kAt));
+        ASSERT_TRUE(HostFindings::settled(db(), taxPrint.request, Finding::Voided, "1001", kAt));
         EXPECT_EQ(holderOf("票据", taxPrint.ticket), 0);
 
         // A tax print or refund left without its outcome keeps its ticket:

@@ -5,6 +5,7 @@
 // unknown for the operator; nothing is made twice for one request.
 #include "cashier/WebWindowTest.h"
 #include "support/ChildDesk.h"
+#include "support/ScanAnswers.h"
 #include "support/ServerClock.h"
 #include "support/TextsFit.h"
 
@@ -711,9 +712,9 @@ TEST_F(HeldMonthTest, AnUnappliedPaymentIsSettledFromAnyOfItsMonths)
     paid.wallet = "微信";
     paid.djId = dj;
     paid.months = r.months;
+    paid.listed = WebStore::listedNow(db(), paid.months);
     paid.payment = {"J4200001", "S20240615", "2024-06-15 10:01:02", "o_abc", Decimal::fromInt(600)};
-    ASSERT_EQ(WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid, "1001", Clock::now()).kind,
-              WebStore::ScanRecorded::Unapplied);
+    ASSERT_EQ(ScanAnswers::paid(db(), id, paid, "1001", Clock::now()).kind, WebStore::ScanRecorded::Unapplied);
     exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15' WHERE ZJ_CNY = '202406'");
     // Opened with the payment put off.
     reopen({MsgBox::Cancel});

@@ -10,6 +10,8 @@
 #include "support/BetweenStatements.h"
 #include "support/QtPrint.h"
 #include "support/DbFixture.h"
+#include "support/HostFindings.h"
+#include "support/ScanAnswers.h"
 #include "support/Seed.h"
 
 namespace {
@@ -199,30 +201,31 @@ TEST_F(StaleDeskTest, APaymentLeftUnappliedIsAppliedOnlyWhileItsMonthsBillWhatWa
     const qint64 id = OutsideRequests::record(db(), WebStore::scanRequest(r, "28", "陈明", "1001"), at).id;
     ASSERT_NE(id, 0);
     exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {may});
-    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, OutsideRequests::From::Party, r, "1001", at);
+    const WebStore::ScanRecorded written = ScanAnswers::paid(db(), id, r, "1001", at);
     EXPECT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
     ASSERT_TRUE(written.refusal.has_value());
     EXPECT_EQ(written.refusal->why, Ledger::Why::Repriced);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1) << "the money taken is on record";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);
     // A second answer records nothing more.
-    EXPECT_EQ(WebStore::recordScan(db(), id, OutsideRequests::From::Party, r, "1001", at).kind, WebStore::ScanRecorded::Ended);
+    EXPECT_EQ(ScanAnswers::paid(db(), id, r, "1001", at).kind, WebStore::ScanRecorded::Ended);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1);
 
     const QString before = ledger();
-    const Ledger::Result still = WebStore::applyScan(db(), OutsideRequests::read(db(), id), "1001", at);
-    ASSERT_TRUE(still.has_value());
-    EXPECT_EQ(still->why, Ledger::Why::Repriced);
+    const OutsideRequests::Host::Settled still =
+        HostFindings::settle(db(), OutsideRequests::read(db(), id), OutsideRequests::Finding::Applied, "1001", at);
+    EXPECT_FALSE(still.settled);
+    EXPECT_EQ(still.refused, "202405月份的应收金额已变动，该笔扫码支付未能按原月份入账，仍为未入账");
     EXPECT_EQ(ledger(), before);
     EXPECT_TRUE(OutsideRequests::read(db(), id).unapplied);
 
     exec("UPDATE WYZJ SET ZJ_JE = 100 WHERE ZJ_ID = ?", {may});
-    EXPECT_FALSE(WebStore::applyScan(db(), OutsideRequests::read(db(), id), "1001", at).has_value());
+    EXPECT_TRUE(HostFindings::settled(db(), id, OutsideRequests::Finding::Applied, "1001", at));
     EXPECT_EQ(scalar("SELECT 交易订单号 || '/' || 商户订单号 FROM WYZJ WHERE ZJ_ID = ?", {may}).toString(), "T1/MT1");
     const OutsideRequests::Entry e = OutsideRequests::read(db(), id);
     EXPECT_FALSE(e.unapplied);
     EXPECT_EQ(e.outcome, "交易单号 T1，商户订单号 MT1；已入账");
-    EXPECT_TRUE(WebStore::applyScan(db(), e, "1001", at).has_value()) << "applied once";
+    EXPECT_FALSE(HostFindings::settle(db(), e, OutsideRequests::Finding::Applied, "1001", at).settled) << "applied once";
 }
 
 } // namespace
@@ -259,7 +262,7 @@ TEST_F(ScanLifeTest, APaidAnswerAfterNotPaidWasRecordedIsKeptUnappliedAndListed)
 {
     const qint64 id = journaled();
     OutsideRequests::endAlone(db(), id, {Event::FoundNotMade, "核对：没有扣款", {}, "1001", at});
-    const WebStore::ScanRecorded late = WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at);
+    const WebStore::ScanRecorded late = ScanAnswers::paid(db(), id, paid("J1"), "1001", at);
     EXPECT_EQ(late.kind, WebStore::ScanRecorded::Unapplied);
     const OutsideRequests::Entry e = OutsideRequests::read(db(), id);
     EXPECT_EQ(e.state, OutsideRequests::State::Done);
@@ -270,7 +273,7 @@ TEST_F(ScanLifeTest, APaidAnswerAfterNotPaidWasRecordedIsKeptUnappliedAndListed)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0) << "not put on the months";
     ASSERT_EQ(OutsideRequests::unapplied(db(), "01").size(), 1);
     // Applied by the operator, once.
-    EXPECT_FALSE(WebStore::applyScan(db(), e, "1001", at).has_value());
+    EXPECT_TRUE(HostFindings::settle(db(), e, OutsideRequests::Finding::Applied, "1001", at).settled);
     EXPECT_EQ(scalar("SELECT 交易订单号 FROM WYZJ WHERE ZJ_ID = ?", {may}).toString(), "J1");
     EXPECT_TRUE(OutsideRequests::unapplied(db(), "01").isEmpty());
 }
@@ -280,17 +283,13 @@ TEST_F(ScanLifeTest, APaidAnswerAfterNotPaidWasRecordedIsKeptUnappliedAndListed)
 TEST_F(ScanLifeTest, OnePaymentIsRecordedForOneRequestOnly)
 {
     const qint64 first = journaled();
-    ASSERT_EQ(WebStore::recordScan(db(), first, OutsideRequests::From::Operator, paid("J1"), "1001", at).kind,
-              WebStore::ScanRecorded::Applied);
+    ASSERT_EQ(ScanAnswers::found(db(), first, paid("J1").payment, at).kind, WebStore::ScanRecorded::Applied);
     OutsideRequests::Request other = OutsideRequests::read(db(), first).request;
     other.months = {june};
     const qint64 second = OutsideRequests::record(db(), other, at).id;
     ASSERT_NE(second, 0);
-    WebStore::QrRecord again = paid("J1");
-    again.months = {june};
-    again.listed = {{june, Decimal::fromInt(100)}};
     const QStringList before = rows("SELECT * FROM 微信交易记录") + rows("SELECT * FROM WYZJ");
-    EXPECT_THROW(WebStore::recordScan(db(), second, OutsideRequests::From::Operator, again, "1001", at), AppError);
+    EXPECT_THROW(ScanAnswers::found(db(), second, paid("J1").payment, at), AppError);
     EXPECT_EQ(rows("SELECT * FROM 微信交易记录") + rows("SELECT * FROM WYZJ"), before);
     EXPECT_EQ(OutsideRequests::read(db(), second).state, OutsideRequests::State::Sent);
 }
@@ -301,13 +300,16 @@ TEST_F(ScanLifeTest, AnApplicationAfterARefundAtAnotherDeskSaysSoAndWritesNothin
 {
     const qint64 id = journaled();
     OutsideRequests::endAlone(db(), id, {Event::FoundNotMade, "核对：没有扣款", {}, "1001", at});
-    WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at);
+    ScanAnswers::paid(db(), id, paid("J1"), "1001", at);
     const OutsideRequests::Entry listed = OutsideRequests::read(db(), id);
     ASSERT_TRUE(OutsideRequests::settle(db(), id, OutsideRequests::Settlement::Refunded, "已退款", "1002", at));
-    QString elsewhere;
     const QString before = ledger();
-    EXPECT_TRUE(WebStore::applyScan(db(), listed, "1001", at, &elsewhere).has_value());
-    EXPECT_EQ(elsewhere, "已退款");
+    const OutsideRequests::Host::Settled applied =
+        HostFindings::settle(db(), listed, OutsideRequests::Finding::Applied, "1001", at);
+    EXPECT_FALSE(applied.settled);
+    EXPECT_EQ(applied.refused, "") << "settled meanwhile: no refusal of its own";
+    EXPECT_EQ(OutsideRequests::read(db(), id).settlement, OutsideRequests::Settlement::Refunded)
+        << "what was recorded stands";
     EXPECT_EQ(ledger(), before);
 }
 
@@ -320,7 +322,7 @@ TEST_F(ScanLifeTest, APaymentWhoseMonthAnotherRequestHoldsSaysWhatHoldsItAndWher
     exec("INSERT INTO 外部请求日志 (ID, 对方, 管理处代号, 金额, 发送时间, 状态) VALUES (50, '电子发票', '01', 100,"
          " '2024-06-15 09:58:07', '已发送')");
     exec("UPDATE 外部请求占用 SET 请求ID = 50 WHERE 对象ID = ?", {may});
-    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at);
+    const WebStore::ScanRecorded written = ScanAnswers::paid(db(), id, paid("J1"), "1001", at);
     ASSERT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
     ASSERT_TRUE(written.refusal.has_value());
     EXPECT_EQ(written.refusal->request, 50);
@@ -337,14 +339,15 @@ TEST_F(ScanLifeTest, AnApplicationMeetingARefundBetweenReadAndWriteWritesNothing
 {
     const qint64 id = journaled();
     OutsideRequests::endAlone(db(), id, {Event::FoundNotMade, "核对：没有扣款", {}, "1001", at});
-    WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at);
+    ScanAnswers::paid(db(), id, paid("J1"), "1001", at);
     const OutsideRequests::Entry listed = OutsideRequests::read(db(), id);
     ASSERT_TRUE(listed.unapplied);
     const QString before = ledger();
     BetweenStatements otherDesk("UPDATE 外部请求日志", [&] {
         exec("UPDATE 外部请求日志 SET 未入账 = 0, 了结 = '已退款', 结果 = '已退款' WHERE ID = ?", {id});
     });
-    EXPECT_TRUE(WebStore::applyScan(db(), listed, "1001", at).has_value()) << "told applied";
+    EXPECT_FALSE(HostFindings::settle(db(), listed, OutsideRequests::Finding::Applied, "1001", at).settled)
+        << "told applied";
     ASSERT_TRUE(otherDesk.acted());
     EXPECT_EQ(ledger(), before);
 }
@@ -357,10 +360,9 @@ TEST_F(ScanLifeTest, ASecondPaymentMetBetweenReadAndWriteHasItsOwnRecord)
 {
     const qint64 id = journaled();
     BetweenStatements otherDesk("UPDATE 外部请求日志", [&] {
-        EXPECT_EQ(WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J1"), "1001", at).kind,
-                  WebStore::ScanRecorded::Applied);
+        EXPECT_EQ(ScanAnswers::paid(db(), id, paid("J1"), "1001", at).kind, WebStore::ScanRecorded::Applied);
     });
-    const WebStore::ScanRecorded second = WebStore::recordScan(db(), id, OutsideRequests::From::Party, paid("J2"), "1001", at);
+    const WebStore::ScanRecorded second = ScanAnswers::paid(db(), id, paid("J2"), "1001", at);
     ASSERT_TRUE(otherDesk.acted());
     EXPECT_EQ(second.kind, WebStore::ScanRecorded::Kept);
     EXPECT_EQ(rows("SELECT 交易单号, 商户订单号 FROM 微信交易记录 ORDER BY 交易单号"), QStringList({"J1|MJ1", "J2|MJ2"}));
@@ -371,13 +373,14 @@ TEST_F(ScanLifeTest, ASecondPaymentMetBetweenReadAndWriteHasItsOwnRecord)
     EXPECT_EQ(listed[0].previousId, id);
 }
 
-// A payment put on months applies only at the amounts it paid.
+// A payment put on months applies only at the amounts it paid: found paid
+// by the operator once its month bills another amount, it is kept
+// unapplied.
 TEST_F(ScanLifeTest, APaymentIsAppliedOnlyToMonthsThatBillWhatItPaid)
 {
     const qint64 id = journaled();
-    WebStore::QrRecord r = paid("J1");
-    r.listed.clear(); // nothing listed: not applied blind
-    const WebStore::ScanRecorded written = WebStore::recordScan(db(), id, OutsideRequests::From::Operator, r, "1001", at);
+    exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {may});
+    const WebStore::ScanRecorded written = ScanAnswers::found(db(), id, paid("J1").payment, at);
     EXPECT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);
     EXPECT_EQ(written.failure, "所选月份的应收合计与支付金额不符");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 IS NOT NULL").toInt(), 0);

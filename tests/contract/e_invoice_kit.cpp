@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 
 #include "cashier/EInvoiceParty.h"
-#include "platform/Clock.h"
+#include "support/HostFindings.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
 #include "support/WebReplies.h"
@@ -79,15 +79,12 @@ public:
     }
     Delivery notMade() const override { return {true, WebReplies::eInvoiceRefused(QStringLiteral("开具失败")), {}}; }
     QList<qint64> months() const override { return months_; }
-    // The cashier's listing records an invoice found issued by its code and
-    // number, its collection never recorded (WebStore::foundInvoice), or
-    // none issued (WebStore::foundNotMade).
+    // The operator's finding is written as the book writes it: by the host,
+    // through the party's adaptor of the row; an invoice found issued is kept
+    // by its code and number, its collection never recorded.
     void found(const QSqlDatabase& db, Adaptor&, const Entry& e, Said said, const Made& read) override
     {
-        if (said == Said::Made)
-            WebStore::foundInvoice(db, e.id, read.invoiceCode, read.invoiceNumber, QStringLiteral("1001"), Clock::now());
-        else
-            WebStore::foundNotMade(db, e, QStringLiteral("1001"), Clock::now());
+        HostFindings::found(db, e, said, said == Said::Made ? read : Made{});
     }
     Books foundMade() const override { return Books::Unapplied; }
     bool applied(const QSqlDatabase& db, int n) const override

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "invoicing/TaxPrintParty.h"
+#include "invoicing/TaxRefundParty.h"
+#include "invoicing/TaxStore.h"
 #include "common/Sql.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
@@ -210,5 +212,96 @@ INSTANTIATE_TEST_SUITE_P(
                       RedLetterCase{"FoundRefundedIssued", true, kRefundedIssued, "原发票00012345已在其他收费点开具或作废"},
                       RedLetterCase{"FoundNegativeVoided", true, kNegativeVoided, "负数发票00050001已被使用或作废"}),
     [](const ::testing::TestParamInfo<RedLetterCase>& i) { return std::string(i.param.name); });
+
+// A red letter's number confirmed in its window is recorded only for the
+// request still in the window's hands and only on a negative number free
+// for it: else nothing is written, and the window chooses again.
+class TaxRefundConfirmed : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        kit->seed(db());
+        carrier.inSend = kit->made(1);
+        adaptor = kit->adaptor(db(), carrier);
+        asked = OutsideRequests::Host::run(db(), owner.get(), adaptor);
+        ASSERT_TRUE(asked.toMatch);
+        ASSERT_TRUE(asked.matched.open());
+    }
+    void TearDown() override
+    {
+        // The handle and the adaptor go before the test's database does.
+        asked = {};
+        owner.reset();
+        carrier.back.reset();
+        adaptor.reset();
+        DbTest::TearDown();
+    }
+    TaxStore::Recorded confirm(const char* number)
+    {
+        return TaxStore::confirmRedLetter(db(), asked.matched, dynamic_cast<TaxRefundParty&>(*adaptor), "N001", number);
+    }
+    QStringList redLettered() { return rows("SELECT 票据编号 FROM 票据 WHERE 作废原因 = '退票红冲' ORDER BY 票据编号"); }
+    QStringList journal() { return rows("SELECT ID, 状态, 票据号, 未入账 FROM 外部请求日志 ORDER BY ID"); }
+    QStringList holds() { return rows("SELECT 类别, 对象ID, 请求ID FROM 外部请求占用 ORDER BY 类别, 对象ID"); }
+
+    const std::unique_ptr<Contract::Kit> kit = makeTaxRefundKit();
+    Contract::FakeCarrier carrier;
+    std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+    std::shared_ptr<OutsideRequests::Adaptor> adaptor;
+    OutsideRequests::Asked asked;
+};
+
+// The negative number chosen was voided meanwhile: nothing is written, the
+// row stays in the window's hands, and the number chosen next is the
+// refund's.
+TEST_F(TaxRefundConfirmed, OnANegativeNumberNotFreeNothingIsWrittenAndTheNextIsRecorded)
+{
+    exec(kNegativeVoided);
+    const QStringList before = journal();
+    EXPECT_EQ(confirm("00050001"), TaxStore::Recorded::NegativeTaken);
+    EXPECT_EQ(journal(), before) << "nothing written";
+    EXPECT_EQ(OutsideRequests::read(db(), asked.id).state, OutsideRequests::State::Sent) << "in the window's hands";
+    EXPECT_EQ(redLettered(), QStringList());
+    EXPECT_TRUE(asked.matched.open());
+
+    EXPECT_EQ(confirm("00050002"), TaxStore::Recorded::Done);
+    const OutsideRequests::Entry row = OutsideRequests::read(db(), asked.id);
+    EXPECT_EQ(row.state, OutsideRequests::State::Done);
+    EXPECT_FALSE(row.unapplied);
+    EXPECT_EQ(row.made.number, "00050002");
+    EXPECT_EQ(redLettered(), QStringList({"00012345", "00050002"}));
+}
+
+// The request answered meanwhile (a late answer written on its row by
+// another road, with the same red letter or another): the window's red
+// letter writes nothing, neither on that row nor on a row of its own, and
+// holds nothing.
+class TaxRefundAnsweredMeanwhile : public TaxRefundConfirmed, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TaxRefundAnsweredMeanwhile, TheRedLetterConfirmedWritesNothing)
+{
+    const QString number = QString::fromLatin1(GetParam());
+    Contract::FakeCarrier other;
+    const auto otherRoad = kit->adaptor(db(), other);
+    const OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText("N001", number),
+                                         TaxStore::printedTicket("N001", number)};
+    ASSERT_EQ(OutsideRequests::reply(db(), asked.id, OutsideRequests::From::Party, printed, otherRoad->apply(), "1002",
+                                     Clock::now())
+                  .end.ended,
+              OutsideRequests::Ended::Moved);
+    const QStringList written = journal();
+    const QStringList held = holds();
+    EXPECT_EQ(confirm("00050001"), TaxStore::Recorded::NegativeTaken);
+    EXPECT_EQ(journal(), written) << "nothing written";
+    EXPECT_EQ(holds(), held) << "nothing held";
+    EXPECT_EQ(redLettered(), QStringList({"00012345", number})) << "the red letter recorded meanwhile stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tax, TaxRefundAnsweredMeanwhile, ::testing::Values("00050001", "00050003"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param) == "00050001" ? std::string("SameRedLetter")
+                                                                       : std::string("AnotherRedLetter");
+                         });
 
 } // namespace

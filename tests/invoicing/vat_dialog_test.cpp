@@ -34,6 +34,7 @@
 #include "shell/LoginState.h"
 #include "support/ChildDesk.h"
 #include "support/DbFixture.h"
+#include "support/HostFindings.h"
 #include "support/TextsFit.h"
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
@@ -1127,7 +1128,7 @@ TEST_F(VatRoadsTest, ALateResultOfAFileNotPrintedOrNotKnownIsRecordedAndListed)
             form->Picture1->Command2->click();
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 票据号 = '00012343'").toInt(), c.printed ? 1 : 0);
         // "已作废" in the cashier's window voids the number in its book.
-        EXPECT_EQ(CashierStore::voidUnappliedPrint(db(), earlier, "1001", Clock::now()), c.printed);
+        EXPECT_EQ(HostFindings::settled(db(), earlier, OutsideRequests::Finding::Voided, "1001"), c.printed);
         EXPECT_NE(OutsideRequests::holderOfMonth(db(), c.month), earlier) << "voided, it holds nothing";
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012343' AND 作废日期 IS NOT NULL")
                       .toInt(),

@@ -17,6 +17,7 @@
 #include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
 #include "support/DbFixture.h"
+#include "support/HostFindings.h"
 #include "support/FakeVatProgram.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
@@ -125,7 +126,7 @@ TEST_F(VatLateResultTest, ThePrintedNumberIsRecordedWithItsBookAndLeavesTheFreeT
         EXPECT_EQ(TicketStock::booksHoldingFree(db(), "00012343", {"B01", "B02"}).isEmpty(), c.printed)
             << "no location offers a printed number";
 
-        EXPECT_EQ(CashierStore::voidUnappliedPrint(db(), file.id, "1003", kAt.addSecs(60)), c.voided);
+        EXPECT_EQ(HostFindings::settled(db(), file.id, OutsideRequests::Finding::Voided, "1003", kAt.addSecs(60)), c.voided);
         EXPECT_EQ(Tickets(), c.settled);
         EXPECT_EQ(scalar("SELECT 了结 FROM 外部请求日志 WHERE ID = ?", {file.id}).toString(), c.voided ? "已作废" : "");
         const bool outsideBooks = c.printed && c.journal.contains("<null>|00012343");

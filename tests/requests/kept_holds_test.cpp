@@ -6,6 +6,7 @@
 
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
+#include "ledger/TicketStock.h"
 #include "requests/OutsideRequests.h"
 #include "requests/ScanRequest.h"
 #include "support/DbFixture.h"
@@ -106,6 +107,56 @@ TEST_F(KeptHoldsTest, AKeptPaymentTakesBackWhatAnotherRowGivesBack)
         EXPECT_TRUE(OutsideRequests::settle(db(), kept, OutsideRequests::Settlement::Refunded, QStringLiteral("已退款"),
                                             QStringLiteral("1001"), kAt));
         EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), 0);
+    }
+}
+
+// A print made after "没有打印" takes back its ticket only while it is
+// still free: one another road issued or voided meanwhile is that road's,
+// and held by the print it would stand in the way of that invoice's red
+// letter or void until the print is settled.
+TEST_F(KeptHoldsTest, APrintMadeAfterNotPrintedTakesBackOnlyATicketStillFree)
+{
+    struct Case {
+        const char* meanwhile;
+        const char* number;
+        const char* statement;
+        bool takenBack;
+    } cases[] = {
+        {"nothing", "00012345", "", true},
+        {"issued by another road", "00012346", "UPDATE 票据 SET 开票日期 = '2024-06-15', 金额 = 30 WHERE ID = ?", false},
+        {"voided", "00012347", "UPDATE 票据 SET 作废日期 = '2024-06-15', 作废原因 = '打印错误' WHERE ID = ?", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        const QString number = QString::fromLatin1(c.number);
+        const qint64 ticket = Seed::add(db(), Seed::Ticket{.book = "SK1", .number = number});
+        OutsideRequests::Request r;
+        r.party = OutsideRequests::Party::TaxPrint;
+        r.office = QStringLiteral("01");
+        r.registrationId = 7;
+        r.tickets = {ticket};
+        r.amount = *Decimal::parse(QStringLiteral("30.00"));
+        r.code = QStringLiteral("SK1 ") + number;
+        r.operatorCode = QStringLiteral("1001");
+        r.waitSeconds = 60;
+        const OutsideRequests::Recorded rec = OutsideRequests::record(db(), r, kAt);
+        ASSERT_FALSE(rec.refused.has_value());
+        OutsideRequests::endAlone(db(), rec.id,
+                                  {Event::FoundNotMade, QStringLiteral("核对：没有打印"), {}, QStringLiteral("1001"), kAt});
+        ASSERT_EQ(TicketStock::read(db(), ticket).heldBy, 0) << "freed by 没有打印";
+        if (*c.statement)
+            exec(c.statement, {ticket});
+
+        Made printed;
+        printed.book = QStringLiteral("SK1");
+        printed.number = number;
+        const OutsideRequests::EndResult late = OutsideRequests::endAlone(
+            db(), rec.id,
+            {Event::Answered, OutsideRequests::ticketText(printed.book, number), printed, QStringLiteral("1001"),
+             kAt.addSecs(20)});
+        ASSERT_EQ(late.entry.state, OutsideRequests::State::Done);
+        EXPECT_TRUE(late.unapplied);
+        EXPECT_EQ(TicketStock::read(db(), ticket).heldBy, c.takenBack ? rec.id : 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/Sql.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
@@ -198,6 +199,38 @@ TEST_F(LateListeningTest, TheListeningIsRenewedWhileItLastsAndEndsAsTheCarrierLe
     }
     hearsNoMore();
     EXPECT_LT(dueAt(id), OutsideRequests::serverNow(db())) << "its listening over, its due time is past";
+}
+
+// Taken by another program meanwhile (carried again there) and left
+// unknown by it, the row is that program's: this desk's listening no longer
+// renews it, so it stays open at every other desk once that program's own
+// listening is over, and this desk letting go writes nothing on it.
+TEST_F(LateListeningTest, ARowAnotherProgramTookAndLeftIsNoLongerRenewedHere)
+{
+    const qint64 id = leftUnknown();
+    const QDateTime over = OutsideRequests::serverNow(db()).addSecs(-60);
+    Sql::updateRow(db(), QStringLiteral("外部请求日志"),
+                   {{QStringLiteral("主机"), QStringLiteral("OTHER-PC")},
+                    {QStringLiteral("进程号"), 4242},
+                    {QStringLiteral("进程标识"), QStringLiteral("4242-1")},
+                    {QStringLiteral("到期时间"), over}},
+                   QStringLiteral("ID = ?"), {id});
+    const Entry left = OutsideRequests::read(db(), id);
+    ASSERT_EQ(left.state, OutsideRequests::State::Unknown);
+    ASSERT_FALSE(left.run == OutsideRequests::thisRun());
+
+    // What this desk's listening does at its next tick.
+    EXPECT_FALSE(OutsideRequests::listenOn(db(), id, adaptor->matchSeconds()));
+    EXPECT_EQ(dueAt(id), left.dueAt) << "another program's row is not renewed here";
+    QList<qint64> open;
+    for (const Entry& e : OutsideRequests::pending(db(), "01"))
+        open << e.id;
+    EXPECT_EQ(open, QList<qint64>{id}) << "open at the desks that did not leave it";
+
+    hearsNoMore();
+    const Entry after = OutsideRequests::read(db(), id);
+    EXPECT_EQ(after.run, left.run);
+    EXPECT_EQ(after.dueAt, left.dueAt);
 }
 
 // A late answer that cannot be written, its window gone: its numbers are

@@ -133,3 +133,31 @@ TEST_F(UnknownPartyTest, ARequestOfAnotherPartyThanItsAdaptorsIsRefused)
         EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), 0);
     }
 }
+
+// Carried again under a row of its own party, a request its adaptor records
+// under another party is refused as a run of it is: the row stays as it
+// was left, unknown and holding, and nothing is carried.
+TEST_F(UnknownPartyTest, ARequestCarriedAgainUnderAnotherPartyThanItsAdaptorsIsRefused)
+{
+    QWidget window;
+    const Asked left = Host::run(db(), &window, std::make_shared<Scan>());
+    ASSERT_EQ(left.end, Asked::End::Unknown);
+    const Entry before = OutsideRequests::read(db(), left.id);
+    for (const Party said : {Party::EInvoice, OutsideRequests::UnknownParty}) {
+        SCOPED_TRACE(OutsideRequests::partyText(said).toStdString());
+        const auto scan = std::make_shared<Scan>();
+        scan->recordedAs = said;
+        ASSERT_TRUE(scan->same(before)) << "the row is its own party's, the same request";
+        const Asked asked = Host::again(db(), &window, scan, left.id);
+        EXPECT_EQ(asked.end, Asked::End::Refused);
+        ASSERT_TRUE(asked.refused.has_value());
+        EXPECT_EQ(asked.refused->text, "外部请求的对方与发送它的程序不符，本次未发送");
+        EXPECT_EQ(scan->sent, 0);
+        const Entry row = OutsideRequests::read(db(), left.id);
+        EXPECT_EQ(row.state, OutsideRequests::State::Unknown);
+        EXPECT_EQ(row.run, before.run);
+        EXPECT_EQ(row.dueAt, before.dueAt) << "not taken in flight again";
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 2) << "the other desk's row and the one left";
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), left.id);
+    }
+}

@@ -46,6 +46,8 @@
 #include "settlement/SettlementSteps.h"
 #include "settlement/SettlementStepsStore.h"
 #include "settlement/SettlementStore.h"
+#include "support/HostFindings.h"
+#include "support/ScanAnswers.h"
 #include "support/Seed.h"
 
 namespace OfficeYear {
@@ -371,10 +373,11 @@ WebStore::ScanRecorded::Kind scan(const Desk& d, qint64 dj, const QList<Cashier:
         inWait(id);
     if (pace == Pace::Late || pace == Pace::Never)
         flight.leave({}, now());
-    const OutsideRequests::From from = pace == Pace::Never ? OutsideRequests::From::Operator : OutsideRequests::From::Party;
-    const WebStore::ScanRecorded written = WebStore::recordScan(d.db, id, from, r, d.userCode, now());
+    // Never answered: the operator records it from the service's records.
+    const WebStore::ScanRecorded written = pace == Pace::Never ? ScanAnswers::found(d.db, id, r.payment, now())
+                                                               : ScanAnswers::paid(d.db, id, r, d.userCode, now());
     if (pace == Pace::Twice)
-        WebStore::recordScan(d.db, id, OutsideRequests::From::Party, r, d.userCode, now());
+        ScanAnswers::paid(d.db, id, r, d.userCode, now());
     return written.kind;
 }
 
@@ -1420,13 +1423,11 @@ private:
             if (!listed)
                 pendingViolations_ << Violation{Rule::OrphanNotListed, o.order, QStringLiteral("request %1").arg(o.id)};
             if (o.id % 2 == 0) {
-                WebStore::foundNotMade(d.db, OutsideRequests::read(d.db, o.id), d.userCode, now());
+                HostFindings::found(d.db, OutsideRequests::read(d.db, o.id), OutsideRequests::Said::NotMade, {}, now());
                 return Outcome::Refused;
             }
             const WebStore::ScanRecorded::Kind kind =
-                WebStore::recordScan(d.db, o.id, OutsideRequests::From::Operator, Act::qrRecord(o.dj, o.months, o.order),
-                                     d.userCode, now())
-                    .kind;
+                ScanAnswers::found(d.db, o.id, Act::qrRecord(o.dj, o.months, o.order).payment, now()).kind;
             return kind == WebStore::ScanRecorded::Applied ? Outcome::Done : Outcome::Refused;
         });
         d.listings.remove(o.dj);
