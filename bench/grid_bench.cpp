@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+#include "app/Start.h"
 #include "platform/Application.h"
 #include "common/Dialect.h"
 #include "common/Schema.h"
@@ -220,8 +221,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's own application object: its font, locale and style.
+    // The program's own application object (its font, locale and style),
+    // its parts started as the program starts them.
     Application app(argc, argv);
+    StartProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -275,7 +275,7 @@ void WindowRoads::ReadHolders(const QSqlDatabase& db, QList<Receivable>& latest,
     // twice.
     QHash<qint64, qint64> unapplied;
     const QString office = w_.shown_ && !w_.shown_->r.管理处.trimmed().isEmpty() ? w_.shown_->r.管理处.trimmed() : w_.officeCode();
-    for (const OutsideRequests::Entry& e : OutsideRequests::madeNotApplied(db, office))
+    for (const OutsideRequests::Entry& e : OutsideRequests::madeNotApplied(db, office, {OutsideRequests::Party::QrPayment}))
         if (RequestReconciliation::holdsMonths(e)) {
             holders_.insert(e.id, e);
             for (qint64 zjId : e.request.months)

@@ -68,6 +68,13 @@ OutsideRequests::Reply EInvoiceParty::finding(const OutsideRequests::Entry& earl
     return r;
 }
 
+QString EInvoiceParty::foundMadeText(const OutsideRequests::Entry&, const OutsideRequests::Made& numbers) const
+{
+    return QStringLiteral("已登记该张电子发票（发票代码 ") + numbers.invoiceCode + QStringLiteral("，发票号码 ") +
+           numbers.invoiceNumber +
+           QStringLiteral("），其收款未记录：请把该发票做红冲处理，所选月份仍未收款，可另行收款开票");
+}
+
 OutsideRequests::Party EInvoiceParty::party() const { return OutsideRequests::Registration<EInvoiceParty>::party(); }
 
 OutsideRequests::Request EInvoiceParty::request() const { return WebStore::invoiceRequest(record_, months_, by_); }

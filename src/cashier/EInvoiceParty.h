@@ -54,6 +54,9 @@ public:
     // Found issued: kept unapplied, its collection not recorded by it.
     OutsideRequests::Reply finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
                                    const QString& outcome) const override;
+    // Found issued, and written: its red letter to be done, its months
+    // still to be collected.
+    QString foundMadeText(const OutsideRequests::Entry& row, const OutsideRequests::Made& numbers) const override;
 
     // Told the request's ID as it is sent.
     void onSent(std::function<void(qint64 id)> sent) { carrier_.carried = std::move(sent); }

@@ -91,10 +91,10 @@ Held heldOf(const Entry& e, const QDateTime& now)
                     e.request.amount.toString(2) + QStringLiteral("）"),
                 QStringLiteral("请点击该月份，按原月份入账或登记已退款")};
     const OutsideRequests::HeldMonth h = OutsideRequests::heldMonth(e, now);
-    // One of this window's parties whose outcome can be recorded now is
-    // recorded here, by a click on the month.
-    const bool ours = e.request.party == Party::QrPayment || e.request.party == Party::EInvoice;
-    if (ours && !h.done && h.now == OutsideRequests::HeldMonth::Now::Settle)
+    // A request whose outcome (or whose recording) can be settled now, of
+    // a party settled in this window as it registered, is settled here, by
+    // a click on the month.
+    if (h.settledIn == kWindow && h.now == OutsideRequests::HeldMonth::Now::Settle)
         return {h.what(), QStringLiteral("请点击该月份，核对并登记其结果")};
     // A VAT file whose outcome is not known opens its dialog from the month.
     if (e.request.party == Party::VatFile && !h.done && h.now == OutsideRequests::HeldMonth::Now::Settle)
@@ -230,12 +230,10 @@ bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
             MsgBox::show(RecordedBefore(ended.entry, true));
         return true;
     }
+    // Any party but the scan says what it found in its own words.
     if (!scan) {
-        MsgBox::show(ended.ended == OutsideRequests::Ended::AlreadySo
-                         ? RecordedBefore(ended.entry, true)
-                         : QStringLiteral("已登记该张电子发票（发票代码 ") + numbers.invoiceCode + QStringLiteral("，发票号码 ") +
-                               numbers.invoiceNumber +
-                               QStringLiteral("），其收款未记录：请把该发票做红冲处理，所选月份仍未收款，可另行收款开票"));
+        MsgBox::show(ended.ended == OutsideRequests::Ended::AlreadySo ? RecordedBefore(ended.entry, true)
+                                                                      : a.foundMadeText(ended.entry, numbers));
         return true;
     }
     const WebStore::ScanRecorded written = WebStore::scanRecorded(answered, outcome);

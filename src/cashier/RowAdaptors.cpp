@@ -5,7 +5,6 @@
 #include "cashier/QrPaymentParty.h"
 #include "invoicing/TaxPrintParty.h"
 #include "invoicing/TaxRefundParty.h"
-#include "invoicing/UnrecordedPrint.h"
 #include "invoicing/VatFileParty.h"
 
 namespace Cashier {
@@ -18,10 +17,6 @@ void RegisterParties()
         OutsideRequests::Registration<VatFileParty>::party();
         OutsideRequests::Registration<TaxPrintParty>::party();
         OutsideRequests::Registration<TaxRefundParty>::party();
-        for (const OutsideRequests::Party p : {OutsideRequests::Party::VatFile, OutsideRequests::Party::TaxPrint})
-            OutsideRequests::registerOfRow(p, [](const QSqlDatabase& db, const OutsideRequests::Entry& e) {
-                return std::make_shared<UnrecordedPrint::PrintRow>(db, e);
-            });
         return true;
     }();
     Q_UNUSED(registered);

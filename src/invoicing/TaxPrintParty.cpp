@@ -2,6 +2,7 @@
 
 #include "invoicing/TaxCame.h"
 #include "invoicing/TaxStore.h"
+#include "invoicing/UnrecordedPrint.h"
 #include "ledger/Holds.h"
 #include "ledger/TicketStock.h"
 #include "platform/WindowDriver.h"
@@ -62,6 +63,11 @@ TaxPrintParty::TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Requ
 OutsideRequests::PartyTexts TaxPrintParty::texts()
 {
     return {QStringLiteral("税控发票"), QStringLiteral("外部请求核对"), {}};
+}
+
+std::shared_ptr<OutsideRequests::Adaptor> TaxPrintParty::ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e)
+{
+    return std::make_shared<UnrecordedPrint::PrintRow>(db, e);
 }
 
 OutsideRequests::Party TaxPrintParty::party() const { return OutsideRequests::Registration<TaxPrintParty>::party(); }

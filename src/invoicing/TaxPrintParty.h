@@ -54,6 +54,8 @@ public:
     TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Request& request);
 
     static OutsideRequests::PartyTexts texts();
+    // A print's row alone, as the book asks of it (UnrecordedPrint::PrintRow).
+    static std::shared_ptr<OutsideRequests::Adaptor> ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e);
     OutsideRequests::Party party() const override;
     OutsideRequests::Request request() const override { return request_; }
     // The same invoice: the same registration (or payer) and amount.
@@ -73,6 +75,8 @@ public:
                            const OutsideRequests::Made& numbers) const override;
     int waitMs() const override;
     QString waitText() const override;
+    // Left while the program is driven: nothing answers later.
+    QString whenLeft() const override { return TaxSteps::WhenLeft; }
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
     // The print keeps the ticket it printed held for it (free, and not

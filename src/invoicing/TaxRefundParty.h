@@ -69,6 +69,8 @@ public:
     bool same(const OutsideRequests::Entry& earlier) const override;
     int waitMs() const override;
     QString waitText() const override;
+    // Left while the program is driven: nothing answers later.
+    QString whenLeft() const override { return TaxSteps::WhenLeft; }
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
     // A red letter made is recorded with the refunded invoice's void by the

@@ -14,6 +14,9 @@ namespace TaxSteps {
 // How long a run of the tax-control program may take, the operator's answers
 // included: a request sent longer ago ended without an answer.
 constexpr int kSurelyOverSecs = 600;
+// What becomes of a print or refund left while the program is driven: the
+// program never answers by itself, so nothing comes later.
+inline const QString WhenLeft = QStringLiteral("税控软件不会自行答复，须核对税控软件的记录后处理");
 
 inline const QString LoginStage = QStringLiteral("登录阶段");
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "common/Sql.h"
+#include "invoicing/UnrecordedPrint.h"
 #include "invoicing/VatProgram.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
@@ -150,6 +151,11 @@ VatFileParty::VatFileParty(const QSqlDatabase& db, const Request& request, std::
 PartyTexts VatFileParty::texts()
 {
     return {QStringLiteral("增值税发票"), QStringLiteral("增值税发票打印"), QStringLiteral("停车费收费")};
+}
+
+std::shared_ptr<Adaptor> VatFileParty::ofRow(const QSqlDatabase& db, const Entry& e)
+{
+    return std::make_shared<UnrecordedPrint::PrintRow>(db, e);
 }
 
 Party VatFileParty::party() const { return Registration<VatFileParty>::party(); }

@@ -49,6 +49,9 @@ public:
                  OutsideRequests::Check check = {});
 
     static OutsideRequests::PartyTexts texts();
+    // A file's row alone, as the book asks of it: a print's
+    // (UnrecordedPrint::PrintRow).
+    static std::shared_ptr<OutsideRequests::Adaptor> ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e);
     OutsideRequests::Party party() const override;
     OutsideRequests::Request request() const override { return request_; }
     OutsideRequests::Check check() const override { return check_; }

@@ -72,8 +72,8 @@ QList<Entry> unknownFiles(const QSqlDatabase& db, const QString& office)
     QList<Entry> out;
     if (office.isEmpty())
         return out;
-    for (const OutsideRequests::BookLine& line : OutsideRequests::book(db, office))
-        if (line.kind == OutsideRequests::BookLine::Kind::Open && line.entry.request.party == OutsideRequests::Party::VatFile)
+    for (const OutsideRequests::BookLine& line : OutsideRequests::book(db, office, {OutsideRequests::Party::VatFile}))
+        if (line.kind == OutsideRequests::BookLine::Kind::Open)
             out << line.entry;
     return out;
 }

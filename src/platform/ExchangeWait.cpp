@@ -195,14 +195,18 @@ bool within(const QObject* o, const QObject* window)
 }
 } // namespace
 
-InFlight::InFlight(const QObject* owner, const QString& what) : owner_(owner), what_(what) { g_inFlight << this; }
+InFlight::InFlight(const QObject* owner, const QString& what, const QString& whenLeft)
+    : owner_(owner), what_(what), whenLeft_(whenLeft)
+{
+    g_inFlight << this;
+}
 
 InFlight::~InFlight() { g_inFlight.removeOne(this); }
 
-QString LeaveQuestion(const QString& what)
+QString LeaveQuestion(const QString& what, const QString& whenLeft)
 {
-    return what + QStringLiteral("正在等待对方答复。现在关闭，其结果记为未知：程序运行期间迟到的答复仍会记录，"
-                                 "否则须核对对方记录后处理。选[否]继续等待答复；仍要关闭吗？");
+    return what + QStringLiteral("正在等待对方答复。现在关闭，其结果记为未知：") + whenLeft +
+           QStringLiteral("。选[否]继续等待答复；仍要关闭吗？");
 }
 
 bool mayLeave(const QObject* window)
@@ -214,7 +218,7 @@ bool mayLeave(const QObject* window)
     if (asked.isEmpty())
         return true;
     // Asked once for them all, about the first.
-    if (MsgBox::show(LeaveQuestion(asked.first()->what_), MsgBox::YesNoDefaultNo, MsgBox::Question) != MsgBox::Yes)
+    if (MsgBox::show(LeaveQuestion(asked.first()->what_, asked.first()->whenLeft_), MsgBox::YesNoDefaultNo, MsgBox::Question) != MsgBox::Yes)
         return false;
     for (InFlight* f : std::as_const(g_inFlight))
         if (asked.contains(f))

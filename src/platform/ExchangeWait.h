@@ -98,6 +98,10 @@ private:
     End end_ = End::Abandoned;
 };
 
+// What becomes of a request left in its wait, as the close question says
+// it of a party that may still answer by itself.
+inline const QString LateStillRecorded = QStringLiteral("程序运行期间迟到的答复仍会记录，否则须核对对方记录后处理");
+
 // A request that moves money or issues an invoice, from the moment it is
 // sent until its answer is in. Its outcome belongs to the party: closing its
 // window, logging off or quitting asks first (mayLeave), and unless the
@@ -106,8 +110,9 @@ private:
 class InFlight {
 public:
     // owner: the window waiting, or an object inside it. what: the request,
-    // as the question names it ("扫码支付", "电子发票").
-    InFlight(const QObject* owner, const QString& what);
+    // as the question names it ("扫码支付", "电子发票"). whenLeft: what
+    // becomes of it left (LeaveQuestion).
+    InFlight(const QObject* owner, const QString& what, const QString& whenLeft = LateStillRecorded);
     ~InFlight();
     InFlight(const InFlight&) = delete;
     InFlight& operator=(const InFlight&) = delete;
@@ -124,6 +129,7 @@ private:
     friend bool mayLeave(const QObject* window);
     QPointer<const QObject> owner_;
     QString what_;
+    QString whenLeft_;
     bool letGo_ = false;
     std::function<void()> whenLetGo_;
 };
@@ -159,8 +165,9 @@ private:
 // default is to keep waiting (Enter answers [否]). Called by the request
 // host's guards above and by the program's end, never by a screen.
 bool mayLeave(const QObject* window = nullptr);
-// The question mayLeave asks about a request: what it is.
-QString LeaveQuestion(const QString& what);
+// The question mayLeave asks about a request: what it is, and what becomes
+// of it left (after "其结果记为未知：").
+QString LeaveQuestion(const QString& what, const QString& whenLeft = LateStillRecorded);
 
 // A request in flight in a modal dialog: the windows under the dialog (its
 // parent, that one's window, the main window) stand below the dialog's run

@@ -31,6 +31,7 @@ HeldMonth heldMonth(const Entry& e, const QDateTime& serverNow)
     h.amount = e.request.amount;
     h.sentAt = e.sentAt;
     h.desk = deskOf(e.run);
+    h.operatorCode = e.request.operatorCode;
     h.settledIn = settledIn(e.request.party, h.done);
     if (h.done && e.recording && !e.recordingLeft(serverNow)) {
         h.now = HeldMonth::Now::Recording;
@@ -57,9 +58,11 @@ QString HeldMonth::todo() const
     switch (now) {
     case Now::Recording: return QStringLiteral("该请求正在") + desk + QStringLiteral("入账，请在其结束后再处理");
     case Now::Waiting:
-        return QStringLiteral("该请求正在") + desk + QStringLiteral("等待对方答复") +
-               (dueAt.isValid() ? QStringLiteral("，至 ") + Sql::dateTimeText(dueAt) : QString()) +
-               QStringLiteral("，请在其结束后再处理");
+        // Its due time moves on while its desk carries it (renewed as long
+        // as the desk hears it): the desk is named, never a time.
+        return QStringLiteral("该请求正由") + desk +
+               (operatorCode.trimmed().isEmpty() ? QString() : QStringLiteral("的操作员 ") + operatorCode.trimmed() + QLatin1Char(' ')) +
+               QStringLiteral("办理，其结果由该收费点登记，请在其结束后再处理");
     case Now::Settle: break;
     }
     if (request == 0)

@@ -407,7 +407,7 @@ struct HeldMonth {
     enum class Now {
         Settle,    // its outcome recorded (or its recording settled) in settledIn
         Recording, // its desk is recording what was made: wait for it
-        Waiting,   // still in its wait at its desk, until dueAt: wait for it
+        Waiting,   // still carried at its desk (its wait, its late answer heard, matched): settled there
     };
     qint64 request = 0; // 0: no such request (any more)
     Party party = Party::QrPayment;
@@ -417,14 +417,16 @@ struct HeldMonth {
     QDateTime sentAt;
     Now now = Now::Settle;
     QString desk;      // the desk recording it or waiting: "本收费点", "收费点 host"
-    QDateTime dueAt;   // Waiting: when its wait is over, by the database's clock
+    QString operatorCode; // the operator who sent it
+    QDateTime dueAt;   // Waiting: when its wait is over now, by the database's clock (renewed while its desk carries it)
     QString settledIn; // the screen where its outcome is recorded: "停车费收费"
 
     // What holds the month: "扫码支付尚无结果（金额 30.00，发送于 2024-06-15
     // 10:01:02）"; "外部请求尚无结果" for no request.
     QString what() const;
     // What to do and where: "请先在[停车费收费]中核对并登记其结果", or wait
-    // for the desk recording it or waiting for its answer.
+    // for the desk recording it or carrying it (named, with its operator:
+    // its outcome is settled there).
     QString todo() const;
 };
 // The request `e` as the holder of a month, at `serverNow` (the database's

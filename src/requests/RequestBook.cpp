@@ -8,7 +8,7 @@
 
 namespace OutsideRequests {
 
-QList<BookLine> book(const QSqlDatabase& db, const QString& office)
+QList<BookLine> book(const QSqlDatabase& db, const QString& office, const QList<Party>& parties)
 {
     QList<BookLine> lines;
     const auto add = [&](const Entry& e, BookLine::Kind kind) {
@@ -25,16 +25,22 @@ QList<BookLine> book(const QSqlDatabase& db, const QString& office)
         l.settledIn = settledIn(e.request.party, e.state == State::Done);
         lines << l;
     };
-    for (const Entry& e : pending(db, office))
+    for (const Entry& e : pending(db, office, parties))
         add(e, BookLine::Kind::Open);
-    for (const Entry& e : madeNotApplied(db, office))
+    for (const Entry& e : madeNotApplied(db, office, parties))
         add(e, e.unapplied ? BookLine::Kind::Unapplied : BookLine::Kind::RecordingLeft);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const BookLine& a, const BookLine& b) { return a.entry.id < b.entry.id; });
     return lines;
 }
 
-QList<Entry> madeNotApplied(const QSqlDatabase& db, const QString& office) { return unapplied(db, office); }
+QList<Entry> madeNotApplied(const QSqlDatabase& db, const QString& office, const QList<Party>& parties)
+{
+    QList<Entry> out = unapplied(db, office);
+    if (!parties.isEmpty())
+        out.removeIf([&](const Entry& e) { return !parties.contains(e.request.party); });
+    return out;
+}
 
 QString kindText(BookLine::Kind k)
 {

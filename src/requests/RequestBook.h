@@ -31,13 +31,15 @@ struct BookLine {
     QString settledIn;  // the party's own screen, where its roads are
 };
 
-// The office's book, oldest first, at the database's now.
-QList<BookLine> book(const QSqlDatabase& db, const QString& office);
+// The office's book, oldest first, at the database's now; only the lines of
+// the parties named, when any are (a party's own listing is made here,
+// never by filtering the book elsewhere).
+QList<BookLine> book(const QSqlDatabase& db, const QString& office, const QList<Party>& parties = {});
 // The requests of the office's book made and not applied (kept unapplied,
 // or left recording by a desk gone), oldest first, without their
 // questions: what holds a payer's months and tickets for every road until
-// it is settled.
-QList<Entry> madeNotApplied(const QSqlDatabase& db, const QString& office);
+// it is settled. Only those of the parties named, when any are.
+QList<Entry> madeNotApplied(const QSqlDatabase& db, const QString& office, const QList<Party>& parties = {});
 
 // The grid's columns and a line's cells in them.
 QStringList bookColumns();

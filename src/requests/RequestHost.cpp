@@ -149,11 +149,17 @@ QSqlDatabase connectionNow(const QString& name)
     return QSqlDatabase::database(name, false);
 }
 
-void setUnheard(LateTold say) { unheard() = std::move(say); }
+LateTold setUnheard(LateTold say) { return std::exchange(unheard(), std::move(say)); }
 
 QString unwrittenText(const Late& late)
 {
+    // The numbers the party gave: the one trace of them should the row
+    // not keep them either.
+    Entry answered;
+    answered.made = late.reply.made;
+    const QString made = answered.madeText();
     return partyText(late.party) + QStringLiteral("的答复未能记录") +
+           (made.isEmpty() ? QString() : QStringLiteral("（") + made + QStringLiteral("）")) +
            (late.error ? QStringLiteral("：") + late.error->description() : QString()) +
            QStringLiteral("。请在[外部请求核对]中核对并登记其结果");
 }
@@ -264,6 +270,8 @@ qint64 Back::requestId() const { return r_ ? r_->id : 0; }
 
 QString Adaptor::leftText(bool windowClosed) const { return Host::leftText(windowClosed); }
 
+QString Adaptor::whenLeft() const { return Exchange::LateStillRecorded; }
+
 QString Host::leftText(bool windowClosed)
 {
     return windowClosed ? QStringLiteral("等待答复时窗口关闭") : QStringLiteral("未得到答复");
@@ -316,9 +324,17 @@ QString Adaptor::findingOutcome(const Entry& e, Finding f, const Made& numbers) 
     return QStringLiteral("核对：已完成") + (made.isEmpty() ? QString() : QStringLiteral("，") + made);
 }
 
-std::optional<QString> Adaptor::applyFinding(const QSqlDatabase&, const Entry&, Finding, const QString&,
+QString Adaptor::foundMadeText(const Entry& row, const Made&) const
+{
+    return QStringLiteral("已登记：") + row.outcome;
+}
+
+std::optional<QString> Adaptor::applyFinding(const QSqlDatabase&, const Entry&, Finding f, const QString&,
                                              const QDateTime&)
 {
+    // Nothing here stamps its months: it is never settled as applied.
+    if (f == Finding::Applied)
+        return partyText(party()) + QStringLiteral("无法在本程序中按原月份入账，本次未记录");
     return std::nullopt;
 }
 
@@ -396,7 +412,13 @@ Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said sa
     Reply r = a.finding(e, said, outcome);
     if (said == Said::Made && r.made.isEmpty())
         r.made = read;
-    return reply(db, e.id, From::Operator, r, a.apply(), a.request().operatorCode, at);
+    const Apply apply = a.apply();
+    // Nothing applies it: made, and kept so, never written as applied.
+    if (r.said == Said::Made && !apply.apply && !r.unapplied && !r.recording) {
+        r.unapplied = true;
+        r.outcome = unappliedOutcome(r.outcome, CollectionNotRecorded);
+    }
+    return reply(db, e.id, From::Operator, r, apply, a.request().operatorCode, at);
 }
 
 namespace {
@@ -415,7 +437,7 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
 {
     Carried c;
     const QPointer<QWidget> alive(owner);
-    Exchange::InFlight inFlight(owner, partyText(party));
+    Exchange::InFlight inFlight(owner, partyText(party), a.whenLeft());
     // Its window's own close asks first, as the windows under a modal one
     // and the program's end do.
     Exchange::OwnerCloses closes(owner);

@@ -169,6 +169,12 @@ public:
     // closed (or the program quitting), or its wait over. Host::leftText by
     // default.
     virtual QString leftText(bool windowClosed) const;
+    // What the question asked before its window closes (or the program
+    // quits) while it is carried says becomes of it, after "其结果记为未知：":
+    // by default that a late answer is still recorded while the program
+    // runs (Exchange::LateStillRecorded); a party that never answers by
+    // itself says only where to look.
+    virtual QString whenLeft() const;
     // Carries the request to the party; whatever comes back, now or later,
     // goes to `back`.
     virtual Sending send(const Back& back) = 0;
@@ -210,11 +216,16 @@ public:
     // found, or those on the row): by default "核对：" and what was made, or
     // that nothing was.
     virtual QString findingOutcome(const Entry& e, Finding f, const Made& numbers) const;
+    // What the operator is told once the host wrote the finding that a
+    // request was made (`row` as it stands after it, `numbers` those
+    // found): by default "已登记：" and what the row says.
+    virtual QString foundMadeText(const Entry& row, const Made& numbers) const;
     // How a finding that settles a request made and left unapplied is
     // applied to the books (Applied: its months stamped; Voided: its number
     // voided in its book), in the host's write transaction before the row is
     // settled (Host::settle): a refusal, in the operator's words, takes it
-    // all back. Nothing by default (the row alone is settled).
+    // all back. By default nothing is applied: the row alone is settled,
+    // and Applied is refused (nothing would stamp its months).
     virtual std::optional<QString> applyFinding(const QSqlDatabase& db, const Entry& e, Finding f, const QString& by,
                                                 const QDateTime& at);
     // What the row settled by `f` says: what was made, then how it was
@@ -223,11 +234,14 @@ public:
 };
 
 // A party's adaptor with its texts, registered once: the compiler checks
-// that it is an adaptor and names its texts (a static `texts()`), and the
+// that it is an adaptor, names its texts (a static `texts()`) and stands
+// for a row of its party alone (a static `ofRow(db, row)`: the book of open
+// requests asks its question and writes its findings through it), and the
 // party it gives is the one its requests are recorded under.
 template <class A>
-concept PartyAdaptor = std::derived_from<A, Adaptor> && requires {
+concept PartyAdaptor = std::derived_from<A, Adaptor> && requires(const QSqlDatabase& db, const Entry& e) {
     { A::texts() } -> std::convertible_to<PartyTexts>;
+    { A::ofRow(db, e) } -> std::convertible_to<std::shared_ptr<Adaptor>>;
 };
 // A party's adaptor for a request's row alone: nothing to send, nothing
 // "the same"; a party's own says its question and applies its findings.
@@ -252,11 +266,12 @@ private:
 
 // The adaptor of a party for a request's row alone (no window, nothing to
 // send): its question on the row and how a finding on it is applied, for
-// the book of open requests. A party without one is asked the default
-// question and its findings are written on the row alone.
+// the book of open requests. Registered with its party (Registration).
 using OfRow = std::function<std::shared_ptr<Adaptor>(const QSqlDatabase& db, const Entry& e)>;
 void registerOfRow(Party p, OfRow ofRow);
-// The adaptor registered for the row's party (Adaptor's defaults when none).
+// The adaptor registered for the row's party. A party registered without
+// one (registerParty alone) is asked the default question, and a finding
+// that it was made is kept unapplied: nothing of it applies it.
 std::shared_ptr<Adaptor> adaptorOfRow(const QSqlDatabase& db, const Entry& e);
 
 template <PartyAdaptor A>
@@ -265,14 +280,9 @@ struct Registration {
     {
         static const Party p = [] {
             const Party registered = registerParty(A::texts());
-            // An adaptor that can stand for a row alone (a static ofRow) is
-            // the book's for its rows.
-            if constexpr (requires(const QSqlDatabase& db, const Entry& e) {
-                              { A::ofRow(db, e) } -> std::convertible_to<std::shared_ptr<Adaptor>>;
-                          })
-                registerOfRow(registered, [](const QSqlDatabase& db, const Entry& e) -> std::shared_ptr<Adaptor> {
-                    return A::ofRow(db, e);
-                });
+            registerOfRow(registered, [](const QSqlDatabase& db, const Entry& e) -> std::shared_ptr<Adaptor> {
+                return A::ofRow(db, e);
+            });
             return registered;
         }();
         return p;
@@ -382,6 +392,9 @@ public:
     // applied as a reply of the party would be; not made frees what it held.
     // read: the numbers the operator read there, for a request sent with
     // none of its own (a payment's order numbers); what it was sent for wins.
+    // A made finding that nothing applies (the adaptor applies nothing, and
+    // neither its desk records it next nor it is kept unapplied already) is
+    // kept unapplied, holding what it held until it is settled.
     static Answered found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
                           const QDateTime& at, const Made& read = {});
     // The operator's finding `f` (Applied, Refunded, Voided, RedLettered)
@@ -450,9 +463,11 @@ void setConnectionNow(std::function<QSqlDatabase()> now);
 QSqlDatabase connectionNow(const QString& name);
 // Where a late answer that could not be written is said when the window
 // that asked is gone (its numbers kept on its row where they could be, and
-// listed): installed once as the program starts.
-void setUnheard(LateTold say);
-// What the operator is told of a late answer that could not be written.
+// listed): installed once as the program starts. Gives back the one it
+// replaces.
+LateTold setUnheard(LateTold say);
+// What the operator is told of a late answer that could not be written,
+// with the numbers the party gave.
 QString unwrittenText(const Late& late);
 
 // While it lives, late answers to request `id` are kept instead of told:

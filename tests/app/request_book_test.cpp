@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "cashier/RequestReconciliation.h"
 #include "common/Sql.h"
 #include "ledger/LedgerMonths.h"
 #include "platform/Errors.h"
+#include "platform/MsgBox.h"
 #include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
 #include "support/DbFixture.h"
@@ -25,6 +27,10 @@ public:
     static PartyTexts texts() { return {QStringLiteral("测试储值卡"), QStringLiteral("停车费收费"), {}}; }
 
     StoredValueCard(const QSqlDatabase& db, qint64 month) : db_(db), month_(month) {}
+    static std::shared_ptr<StoredValueCard> ofRow(const QSqlDatabase& db, const Entry& e)
+    {
+        return std::make_shared<StoredValueCard>(db, e.request.months.value(0));
+    }
     Party party() const override { return Registration<StoredValueCard>::party(); }
     Request request() const override
     {
@@ -69,11 +75,34 @@ public:
         };
         return a;
     }
+    // What it found and wrote, in its own words.
+    QString foundMadeText(const Entry& row, const Made&) const override
+    {
+        return QStringLiteral("已登记该笔储值卡支付，") + row.outcome;
+    }
     int sent = 0;
 
 private:
     QSqlDatabase db_;
     qint64 month_ = 0;
+};
+
+// What a party needs to be answered from its row is asked as it is
+// registered: an adaptor that cannot stand for a row alone is no party.
+class WithoutItsRow : public Adaptor {
+public:
+    static PartyTexts texts();
+};
+static_assert(PartyAdaptor<StoredValueCard>);
+static_assert(!PartyAdaptor<WithoutItsRow>, "a party is registered with its row's adaptor");
+
+// A monthly pass whose row's adaptor asks the default question and applies
+// nothing of what it made.
+class MonthlyPass : public RowAdaptor {
+public:
+    static PartyTexts texts() { return {QStringLiteral("测试月票"), QStringLiteral("停车费收费"), {}}; }
+    using RowAdaptor::RowAdaptor;
+    static std::shared_ptr<MonthlyPass> ofRow(const QSqlDatabase&, const Entry& e) { return std::make_shared<MonthlyPass>(e); }
 };
 
 class RequestBookTest : public DbTest {
@@ -168,6 +197,86 @@ TEST_F(RequestBookTest, APartyAddedByOneAdaptorIsListedAndSettledFromTheBook)
         EXPECT_TRUE(book(db(), QStringLiteral("01")).isEmpty()) << "settled, listed no more";
         // Written once: the line as it was listed is refused a second time.
         EXPECT_FALSE(writeFinding(db(), line, c.chosen, {}, QStringLiteral("1001"), QDateTime::currentDateTime()).written);
+    }
+}
+
+// A party added by one adaptor speaks its own words where the cashier's
+// window settles it: the month it holds is settled there by a click (not
+// sent to the window it is in), and what the operator found of its earlier
+// request, asked again, is told as the party tells it.
+TEST_F(RequestBookTest, APartyAddedByOneAdaptorIsHeldAndSettledFirstInItsOwnWords)
+{
+    const qint64 first = leftUnknown();
+    const auto again = card();
+    const Asked asked = Host::run(db(), &owner, again);
+    ASSERT_EQ(asked.end, Asked::End::EarlierFirst);
+    ASSERT_EQ(asked.earlier->id, first);
+
+    EXPECT_EQ(Cashier::RequestReconciliation::heldText(QStringLiteral("202405"), *asked.earlier, serverNow(db())),
+              "202405月份有一笔测试储值卡尚无结果（金额 30.00，发送于 " + Sql::dateTimeText(asked.earlier->sentAt) +
+                  "）：请点击该月份，核对并登记其结果");
+
+    int started = 0;
+    Cashier::RequestReconciliation cashier{[&started] { ++started; }};
+    boxes.answer(MsgBox::Yes); // 已完成，登记其结果
+    cashier.earlierFirst(*again, *asked.earlier);
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith("测试储值卡结果未知：")) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[1].startsWith("已登记该笔储值卡支付，核对：已完成")) << boxes.texts()[1].toStdString();
+    EXPECT_EQ(read(db(), first).state, State::Done);
+    EXPECT_EQ(started, 1) << "a new collection started";
+}
+
+// A made finding that nothing applies is kept made and unapplied, holding
+// its month until it is settled, never written as applied: a party whose
+// row's adaptor applies nothing, and one registered with no adaptor at all.
+TEST_F(RequestBookTest, AMadeFindingThatNothingAppliesIsKeptUnapplied)
+{
+    static const Party withoutAdaptor = registerParty({QStringLiteral("测试积分"), QStringLiteral("停车费收费"), {}});
+    struct Case {
+        const char* name;
+        Party party;
+    };
+    const Case cases[] = {
+        {"its row's adaptor applies nothing", Registration<MonthlyPass>::party()},
+        {"registered without an adaptor", withoutAdaptor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request r = card()->request();
+        r.party = c.party;
+        const Recorded rec = record(db(), r, QDateTime::currentDateTime());
+        ASSERT_FALSE(rec.refused.has_value());
+        endAlone(db(), rec.id, Ending{Event::NoAnswer, QStringLiteral("未得到答复"), {}, QStringLiteral("1001"),
+                                      QDateTime::currentDateTime()});
+        const auto lineOf = [&](qint64 id) {
+            for (const BookLine& l : book(db(), QStringLiteral("01")))
+                if (l.entry.id == id)
+                    return l;
+            ADD_FAILURE() << "not listed";
+            return BookLine{};
+        };
+        const Written found = writeFinding(db(), lineOf(rec.id), Finding::Made, {}, QStringLiteral("1001"),
+                                           QDateTime::currentDateTime());
+        EXPECT_TRUE(found.written) << found.text.toStdString();
+        Entry row = read(db(), rec.id);
+        EXPECT_EQ(row.state, State::Done);
+        EXPECT_TRUE(row.unapplied) << row.outcome.toStdString();
+        EXPECT_EQ(holderOfMonth(db(), may), rec.id) << "May held until it is settled";
+
+        // Listed as made and unapplied; settled as applied it is not (nothing
+        // would stamp May), voided it is.
+        const BookLine unapplied = lineOf(rec.id);
+        EXPECT_EQ(unapplied.kind, BookLine::Kind::Unapplied);
+        EXPECT_FALSE(writeFinding(db(), unapplied, Finding::Applied, {}, QStringLiteral("1001"), QDateTime::currentDateTime())
+                         .written);
+        row = read(db(), rec.id);
+        EXPECT_EQ(row.settlement, Settlement::None);
+        EXPECT_EQ(holderOfMonth(db(), may), rec.id);
+        EXPECT_TRUE(writeFinding(db(), unapplied, Finding::Voided, {}, QStringLiteral("1001"), QDateTime::currentDateTime())
+                        .written);
+        EXPECT_EQ(read(db(), rec.id).settlement, Settlement::Voided);
+        EXPECT_EQ(holderOfMonth(db(), may), 0);
     }
 }
 

@@ -28,6 +28,7 @@ class TestCoupon : public RowAdaptor {
 public:
     static PartyTexts texts() { return {QStringLiteral("测试停车券"), QStringLiteral("停车费收费"), {}}; }
     using RowAdaptor::RowAdaptor;
+    static std::shared_ptr<TestCoupon> ofRow(const QSqlDatabase&, const Entry& e) { return std::make_shared<TestCoupon>(e); }
     static Party registered() { return Registration<TestCoupon>::party(); }
 };
 

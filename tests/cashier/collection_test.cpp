@@ -533,14 +533,12 @@ TEST_F(CollectionTest, AMonthHeldByAnOutsideRequestMeanwhileIsRefusedNamingTheRe
     scan.operatorCode = "1002";
     scan.waitSeconds = 21;
     ASSERT_FALSE(OutsideRequests::record(db(), scan, Clock::now()).refused.has_value());
-    // Due by the database's clock, whatever the desk's says.
-    const QString due = scalar("SELECT 到期时间 FROM 外部请求日志").toString();
     const QStringList before = everything();
     boxes.answer(MsgBox::Yes);
     form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"确定无需打印发票？",
                                           "202406月份有一笔扫码支付尚无结果（金额 300.00，发送于 2024-06-15 10:00:00），"
-                                          "本次处理未记录：该请求正在本收费点等待对方答复，至 " + due + "，请在其结束后再处理"}));
+                                          "本次处理未记录：该请求正由本收费点的操作员 1002 办理，其结果由该收费点登记，请在其结束后再处理"}));
     EXPECT_EQ(everything(), before);
 }
 

@@ -467,9 +467,8 @@ TEST_F(HeldMonthTest, AHeldMonthIsShownHeldAndNamed)
     const int june = rowOf("202406");
     ASSERT_GT(june, 0);
     const QString held = "202406月份有一笔扫码支付尚无结果（金额 300.00，发送于 2024-06-15 10:00:00）";
-    // Due by the database's clock, whatever the desk's says.
-    const QString where = "该请求正在本收费点等待对方答复，至 " + scalar("SELECT 到期时间 FROM 外部请求日志").toString() +
-                          "，请在其结束后再处理";
+    // Carried at its desk: settled there, whatever its due time is now.
+    const QString where = "该请求正由本收费点的操作员 1002 办理，其结果由该收费点登记，请在其结束后再处理";
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RPaid), "扫码支付尚无结果");
     ExpectGridCellsFit(form->MSFlexGrid1, "a held month");
     EXPECT_EQ(form->MSFlexGrid1->RowToolTip(june), held + "：" + where);
@@ -677,15 +676,14 @@ TEST_F(HeldMonthTest, PaperInvoicingOfHeldMonthsIsStoppedBeforeThePrintQuestion)
         << boxes.texts()[0].toStdString();
     EXPECT_EQ(printed, 0);
 
-    // Another desk's request, still in its wait: said, with until when.
+    // Another desk's request, still in its wait: said, with who carries it.
     exec("DELETE FROM 外部请求占用");
     exec("DELETE FROM 外部请求日志");
     request(OutsideRequests::Party::EInvoice, "202405", 60);
     boxes.clear();
     form->Picture4->Command12->click();
     EXPECT_EQ(boxes.texts(), QStringList({"202405月份有一笔电子发票尚无结果（金额 300.00，发送于 2024-06-15 10:00:00），本次处理未记录："
-                                          "该请求正在本收费点等待对方答复，至 " +
-                                              scalar("SELECT 到期时间 FROM 外部请求日志").toString() + "，请在其结束后再处理"}));
+                                          "该请求正由本收费点的操作员 1002 办理，其结果由该收费点登记，请在其结束后再处理"}));
     EXPECT_EQ(printed, 0);
 }
 

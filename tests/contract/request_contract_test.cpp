@@ -364,8 +364,9 @@ TEST_P(WaitedContract, QuittingDuringTheWaitInsistedLeavesItUnknown)
     const Asked asked = ask(quitting);
     EXPECT_EQ(asked.end, Asked::End::Left);
     EXPECT_TRUE(programEnded);
-    ASSERT_EQ(boxes.boxes.size(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1) << boxes.texts().join("\n").toStdString();
     EXPECT_EQ(boxes.boxes.last().text, Exchange::LeaveQuestion(partyText(adaptor->party())));
+    EXPECT_TRUE(boxes.boxes.last().text.contains("程序运行期间迟到的答复仍会记录"));
     EXPECT_EQ(read(db(), asked.id).state, State::Unknown);
     EXPECT_TRUE(heldBy(asked.id));
     EXPECT_TRUE(listed(asked.id));
@@ -437,6 +438,27 @@ TEST_P(RequestContract, NothingReachingThePartyEndsItNotMade)
     EXPECT_EQ(read(db(), asked.id).state, State::Refused);
     EXPECT_TRUE(heldBy(0));
     EXPECT_FALSE(listed(asked.id));
+}
+
+// Asked to quit while its window drives the program, the question promises
+// no late answer: the program never answers by itself. A party that may
+// answer late says that it is still recorded (WaitedContract above).
+TEST_P(WindowDrivenContract, QuittingWhileTheProgramIsDrivenPromisesNoLateAnswer)
+{
+    FakeCarrier driven;
+    driven.onCarry = [this](const Back&) {
+        boxes.answer(MsgBox::No);
+        EXPECT_FALSE(ProgramEnd::end());
+    };
+    driven.inSend = kit->made(1);
+    const Asked asked = ask(driven);
+    EXPECT_EQ(asked.end, Asked::End::Answered);
+    EXPECT_FALSE(programEnded);
+    ASSERT_FALSE(boxes.boxes.isEmpty());
+    const QString question = boxes.boxes.first().text;
+    EXPECT_EQ(question, Exchange::LeaveQuestion(partyText(adaptor->party()), adaptor->whenLeft()));
+    EXPECT_FALSE(question.contains("迟到的答复")) << question.toStdString();
+    EXPECT_TRUE(question.contains("税控软件的记录")) << question.toStdString();
 }
 
 // A party whose window drives the program says what came of the run: each

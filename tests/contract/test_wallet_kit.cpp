@@ -22,6 +22,14 @@ public:
     static PartyTexts texts() { return {QStringLiteral("测试钱包"), QStringLiteral("停车费收费"), {}}; }
 
     TestWallet(QList<qint64> months, FakeCarrier& carrier) : months_(std::move(months)), carrier_(carrier) {}
+    // A row alone: its months paid as a reply would pay them, carried nowhere.
+    static std::shared_ptr<TestWallet> ofRow(const QSqlDatabase& db, const Entry& e)
+    {
+        static FakeCarrier nowhere;
+        auto w = std::make_shared<TestWallet>(e.request.months, nowhere);
+        w->db_ = [db] { return db; };
+        return w;
+    }
 
     Party party() const override { return Registration<TestWallet>::party(); }
     Request request() const override

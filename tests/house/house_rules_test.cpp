@@ -303,17 +303,22 @@ TEST(HouseRules, OnlyTheRequestsOwnerNamesTheJournalsTable)
 // alias of the namespace (namespace OR = OutsideRequests; OR::reply), and
 // bare where the file reads the namespace's names as its own (using
 // namespace OutsideRequests; reply(...), or code inside the namespace).
-QList<QRegularExpression> journalCallsIn(const QString& code, const QString& names)
+QList<QRegularExpression> callsIn(const QString& code, const QString& space, const QString& names)
 {
-    QList<QRegularExpression> calls = {pattern(QStringLiteral(R"(\bOutsideRequests::(?:%1)\s*\()").arg(names))};
-    const QRegularExpression alias = pattern(QStringLiteral(R"(\bnamespace\s+(\w+)\s*=\s*(?:::)?OutsideRequests\s*;)"));
+    QList<QRegularExpression> calls = {pattern(QStringLiteral(R"(\b%1::(?:%2)\s*\()").arg(space, names))};
+    const QRegularExpression alias = pattern(QStringLiteral(R"(\bnamespace\s+(\w+)\s*=\s*(?:::)?%1\s*;)").arg(space));
     for (auto it = alias.globalMatch(code); it.hasNext();)
         calls << pattern(QStringLiteral(R"(\b%1::(?:%2)\s*\()").arg(it.next().captured(1), names));
     const QRegularExpression readsBare =
-        pattern(QStringLiteral(R"(\busing\s+namespace\s+(?:::)?OutsideRequests\s*;|\bnamespace\s+OutsideRequests\s*\{)"));
+        pattern(QStringLiteral(R"(\busing\s+namespace\s+(?:::)?%1\s*;|\bnamespace\s+%1\s*\{|\busing\s+(?:::)?%1::(?:%2)\s*;)")
+                    .arg(space, names));
     if (readsBare.match(code).hasMatch())
         calls << pattern(QStringLiteral(R"((?<![\w.>:~])(?:%1)\s*\()").arg(names));
     return calls;
+}
+QList<QRegularExpression> journalCallsIn(const QString& code, const QString& names)
+{
+    return callsIn(code, QStringLiteral("OutsideRequests"), names);
 }
 
 // The moves of a request's row, the driver's own.
@@ -657,6 +662,126 @@ TEST(HouseRules, AListingOutsideTheHostIsSeenHoweverWritten)
         s.folder = QStringLiteral("cashier");
         s.code = QString::fromUtf8(c.code);
         EXPECT_EQ(!listingsOutsideTheHost({s}).isEmpty(), c.seen) << c.code;
+    }
+}
+
+// A party's own listing of the book (its open or unapplied requests) is
+// the host's to make (book() and madeNotApplied() take the parties): no
+// file outside the host lists the book and keeps the lines of a party
+// itself.
+QStringList partyListingsOutsideTheHost(const QList<Source>& files)
+{
+    const QRegularExpression testsAParty = pattern(
+        QStringLiteral(R"((?:\.|->)\s*party\b(?:\s*\(\s*\))?\s*[!=]=|[!=]=\s*(?:\w+::)*Party::\w+|\bParty::\w+\s*[!=]=)"));
+    QStringList found;
+    for (const Source& s : files) {
+        if (s.folder == QLatin1String("requests"))
+            continue;
+        for (const QRegularExpression& re : journalCallsIn(s.code, QStringLiteral("book|madeNotApplied")))
+            for (auto it = re.globalMatch(s.code); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                // The listing's statement: the call, and the loop's filter
+                // or the call's own, to its end.
+                qsizetype end = s.code.indexOf(QLatin1Char(';'), m.capturedEnd());
+                end = end < 0 ? s.code.size() : end;
+                const QString statement = s.code.mid(m.capturedStart(), end - m.capturedStart());
+                if (testsAParty.match(statement).hasMatch())
+                    found << s.where(m.capturedStart()) + QStringLiteral(": ") + statement.simplified();
+            }
+    }
+    return found;
+}
+
+TEST(HouseRules, NoFileOutsideTheHostFiltersTheBookOnAParty)
+{
+    const QStringList found = partyListingsOutsideTheHost(sources());
+    EXPECT_TRUE(found.isEmpty()) << "the book filtered on a party outside the host (name the parties to "
+                                    "OutsideRequests::book or madeNotApplied):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, ABookFilteredOnAPartyIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"for (const BookLine& l : OutsideRequests::book(db, office))\n"
+         "    if (l.kind == Kind::Open && l.entry.request.party == OutsideRequests::Party::VatFile)\n        out << l.entry;",
+         true},
+        {"for (const Entry& e : OutsideRequests::madeNotApplied(db, office))\n    if (e.request.party != Party::QrPayment) continue;",
+         true},
+        {"using namespace OutsideRequests;\nvoid f() { for (auto& l : book(db, o)) if (Party::TaxPrint == l.entry.request.party) g(l); }",
+         true},
+        {"namespace OR = OutsideRequests;\nvoid f() { for (auto& l : OR::book(db, o)) if (l.entry.request.party == p) g(l); }",
+         true},
+        {"for (const BookLine& l : OutsideRequests::book(db, office, {OutsideRequests::Party::VatFile})) out << l.entry;", false},
+        {"for (const BookLine& l : OutsideRequests::book(db, office)) if (l.settledIn == kWindow) reconcile(l.entry);", false},
+        {"lines = OutsideRequests::book(db, office);\nif (e.request.party == Party::QrPayment) f();", false},
+        {"void f() { for (auto& r : ledger.book(db)) if (r.party == p) g(r); }", false},
+    };
+    for (const Case& c : cases) {
+        Source s;
+        s.path = QStringLiteral("src/invoicing/Planted.cpp");
+        s.folder = QStringLiteral("invoicing");
+        s.code = QString::fromUtf8(c.code);
+        s.text = s.code;
+        EXPECT_EQ(!partyListingsOutsideTheHost({s}).isEmpty(), c.seen) << c.code;
+    }
+}
+
+// Whether a window may go while a request is in flight is asked by the
+// host's guards, the main window and the program's end (platform, requests
+// and shell) alone: no screen or road asks it of its own accord, and so
+// never decides what a close means for a request.
+QStringList leaveQuestionsOutsideTheirRooms(const QList<Source>& files)
+{
+    const QSet<QString> rooms = {QStringLiteral("platform"), QStringLiteral("requests"), QStringLiteral("shell")};
+    QStringList found;
+    for (const Source& s : files) {
+        if (rooms.contains(s.folder))
+            continue;
+        for (const QRegularExpression& re : callsIn(s.code, QStringLiteral("Exchange"), QStringLiteral("mayLeave")))
+            found << matches(s, re);
+        found << matches(s, pattern(QStringLiteral(R"(\busing\s+(?:::)?Exchange::mayLeave\s*;|&\s*(?:::)?Exchange::mayLeave\b)")));
+    }
+    return found;
+}
+
+TEST(HouseRules, NoFileOutsidePlatformRequestsAndShellAsksWhetherARequestMayBeLeft)
+{
+    const QStringList found = leaveQuestionsOutsideTheirRooms(sources());
+    EXPECT_TRUE(found.isEmpty()) << "Exchange::mayLeave asked outside src/platform, src/requests and src/shell (the "
+                                    "host asks before a window with a request in flight closes):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, ALeaveQuestionAskedOutsideItsRoomsIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* path;
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"src/cashier/X.cpp", "void frmX::Quit() { if (!Exchange::mayLeave(this)) return; }", true},
+        {"src/invoicing/X.cpp", "bool f() { return ::Exchange::mayLeave (window()); }", true},
+        {"src/invoicing/X.cpp", "namespace E = Exchange;\nbool f() { return E::mayLeave(); }", true},
+        {"src/invoicing/X.cpp", "using namespace Exchange;\nbool f() { return mayLeave(this); }", true},
+        {"src/invoicing/X.cpp", "using Exchange::mayLeave;\nbool f() { return mayLeave(this); }", true},
+        {"src/app/X.cpp", "std::function<bool()> ask = &Exchange::mayLeave;", true},
+        {"src/shell/MDIForm1.cpp", "if (!Exchange::mayLeave()) return;", false},
+        {"src/requests/RequestHost.cpp", "if (!Exchange::mayLeave(owner)) return;", false},
+        {"src/cashier/X.cpp", "bool mayLeave() const { return !busy_; } void g() { form.mayLeave(); }", false},
+    };
+    for (const Case& c : cases) {
+        Source s;
+        s.path = QString::fromUtf8(c.path);
+        s.folder = s.path.section(QLatin1Char('/'), 1, 1);
+        s.code = QString::fromUtf8(c.code);
+        s.text = s.code;
+        EXPECT_EQ(!leaveQuestionsOutsideTheirRooms({s}).isEmpty(), c.seen) << c.path << ": " << c.code;
     }
 }
 

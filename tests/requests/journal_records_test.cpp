@@ -185,6 +185,7 @@ TEST_F(JournalRecordsTest, AHeldMonthIsNamedFromItsRequestsFacts)
 {
     const qint64 open = sent(Party::EInvoice);
     const qint64 waiting = sent(Party::VatFile, 3600);
+    exec("UPDATE 外部请求日志 SET 操作员 = '1003' WHERE ID = ?", {waiting});
     const qint64 recording = sent(Party::TaxPrint);
     OutsideRequests::endAlone(db(), recording, Ending{Event::Answered, QStringLiteral("已开出"), printed("SK1", "00000021"),
                                                       QStringLiteral("1002"), kAt, false, true});
@@ -197,9 +198,10 @@ TEST_F(JournalRecordsTest, AHeldMonthIsNamedFromItsRequestsFacts)
     const Case cases[] = {
         {open, HeldMonth::Now::Settle, "停车费收费", "电子发票尚无结果（金额 10.00，发送于 2024-06-15 10:01:02）",
          "请先在[停车费收费]中核对并登记其结果"},
+        // Carried at its desk, its due time renewed for as long as it is:
+        // the desk and its operator are named, never a time.
         {waiting, HeldMonth::Now::Waiting, "增值税发票打印", "增值税发票尚无结果（金额 10.00，发送于 2024-06-15 10:01:02）",
-         "该请求正在本收费点等待对方答复，至 " + Sql::dateTimeText(OutsideRequests::read(db(), waiting).dueAt) +
-             "，请在其结束后再处理"},
+         "该请求正由本收费点的操作员 1003 办理，其结果由该收费点登记，请在其结束后再处理"},
         {recording, HeldMonth::Now::Recording, "外部请求核对",
          "税控发票已完成，尚未入账（金额 10.00，发送于 2024-06-15 10:01:02）", "该请求正在本收费点入账，请在其结束后再处理"},
         {0, HeldMonth::Now::Settle, "", "外部请求尚无结果", "请先核对并登记其结果"},

@@ -239,17 +239,21 @@ TEST_F(LateListeningTest, ARowAnotherProgramTookAndLeftIsNoLongerRenewedHere)
 TEST_F(LateListeningTest, ALateAnswerNotWrittenWithItsWindowGoneIsSaidToTheProgram)
 {
     QList<OutsideRequests::Late> said;
-    OutsideRequests::setUnheard([&said](const OutsideRequests::Late& l) { said << l; });
+    const OutsideRequests::LateTold program =
+        OutsideRequests::setUnheard([&said](const OutsideRequests::Late& l) { said << l; });
     adaptor->keepFails = true;
     const qint64 id = leftUnknown();
     window.reset();
     (*adaptor->back)({true, "T-7", {}});
     EXPECT_TRUE(eventually([&] { return !said.isEmpty(); }));
-    OutsideRequests::setUnheard({});
+    OutsideRequests::setUnheard(program);
     ASSERT_EQ(said.size(), 1);
     EXPECT_EQ(said[0].id, id);
     ASSERT_TRUE(said[0].error.has_value());
-    EXPECT_TRUE(OutsideRequests::unwrittenText(said[0]).contains("磁盘已满"));
+    // Said with the numbers the party gave, and why they are not written.
+    const QString text = OutsideRequests::unwrittenText(said[0]);
+    EXPECT_TRUE(text.contains("磁盘已满")) << text.toStdString();
+    EXPECT_TRUE(text.contains("交易单号 T-7")) << text.toStdString();
     const Entry row = OutsideRequests::read(db(), id);
     EXPECT_EQ(row.state, OutsideRequests::State::Unknown);
     EXPECT_EQ(row.made.order, "T-7") << "kept on its row";

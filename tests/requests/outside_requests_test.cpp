@@ -139,7 +139,7 @@ TEST_F(OutsideRequestsTest, ARequestIsRefusedBeforeItIsSentAndWritesNothing)
         // Still in its wait at this desk: nobody is sent to settle it.
         {"held by another request", [](Request&) {},
          "202405月份有一笔扫码支付尚无结果（金额 150.10，发送于 2024-06-15 10:01:02），本次处理未记录，"
-         "该请求正在本收费点等待对方答复，至 " + dueOf(first) + "，请在其结束后再处理"},
+         "该请求正由本收费点的操作员 1001 办理，其结果由该收费点登记，请在其结束后再处理"},
         {"another amount", [&](Request& r) { r.months = {may}; exec("DELETE FROM 外部请求占用"); },
          "所选月份的应收合计为75.05元，与本次金额150.10元不符，本次未发送，请重新选择月份"},
         {"a month gone", [&](Request& r) { r.months = {999}; },

@@ -1,5 +1,6 @@
 #include "support/DbFixture.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -28,6 +29,10 @@ void DbTest::SetUp()
 
 void DbTest::TearDown()
 {
+    // What the test left queued is handled in it: a late answer's word
+    // said by the program (one that could not be written, its window gone)
+    // belongs to the test that caused it, never to the next.
+    QCoreApplication::sendPostedEvents();
     CloseDbConnection();
     ProgramEnd::setHandler(nullptr);
     LoginState.clear();

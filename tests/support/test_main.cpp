@@ -1,13 +1,8 @@
 // Every test program starts here: the program's own application object
-// (offscreen), the parties the program knows at start (in the programs
-// that link them), then GoogleTest.
+// (offscreen), the program's parts started as the program starts them
+// (StartProgram), then GoogleTest.
+#include "app/Start.h"
 #include "platform/Application.h"
-#include "requests/OutsideRequests.h"
-#include "requests/RequestHost.h"
-#include "shell/Connection.h"
-#ifdef TOLVANE_TESTS_KNOW_PARTIES
-#include "cashier/RowAdaptors.h"
-#endif
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,13 +18,9 @@ int main(int argc, char** argv)
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     Application app(argc, argv);
-    OutsideRequests::wordHeldMonths();
-    OutsideRequests::setConnectionNow(&DbConnection);
-#ifdef TOLVANE_TESTS_KNOW_PARTIES
-    // The parties known at start, as the program registers them: what a
-    // test lists does not depend on which party ran first.
-    Cashier::RegisterParties();
-#endif
+    // As the program starts: what a test lists does not depend on which
+    // party ran first, and a late answer reaches the run's database.
+    StartProgram();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,8 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/Start.h"
 #include "platform/Application.h"
-#include "requests/OutsideRequests.h"
 #include "x11/XServer.h"
 
 namespace {
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     int status = 0;
     {
         Application app(argc, argv);
-        OutsideRequests::wordHeldMonths();
+        StartProgram();
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }
