@@ -63,9 +63,11 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
                        const QString& userCode)
 {
     QStringList codes;
-    for (const Book& b : TicketStock::taxBooks(db, deptCode, Use::Refund))
-        if (!codes.contains(b.code, Qt::CaseInsensitive))
-            codes << b.code;
+    // Whichever book holds it, ordinary or negative.
+    for (const Use use : {Use::Print, Use::Refund})
+        for (const Book& b : TicketStock::taxBooks(db, deptCode, use))
+            if (!codes.contains(b.code, Qt::CaseInsensitive))
+                codes << b.code;
     const QStringList holding = TicketStock::booksHoldingFree(db, number, codes);
     if (holding.size() != 1)
         return {};
