@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <optional>
 
 #include "common/Capitals.h"
@@ -451,6 +452,16 @@ void frm税控发票打印::Option1_Click(int k)
 
 void frm税控发票打印::Command3_Click()
 {
+    // The panel opens with nothing chosen: the reason first, then what is
+    // to be done next.
+    if (std::none_of(Option1.begin(), Option1.end(), [](const QRadioButton* o) { return o->isChecked(); })) {
+        MsgBox::show(QStringLiteral("请确定未能打印的原因"));
+        return;
+    }
+    if (!Check1->isChecked() && !Check2->isChecked() && !Check3->isChecked()) {
+        MsgBox::show(QStringLiteral("请您选择接下来的操作"));
+        return;
+    }
     if (Check1->isChecked()) {
         if (Combo1->currentIndex() < 0) {
             MsgBox::show(QStringLiteral("请选择发票号码"));

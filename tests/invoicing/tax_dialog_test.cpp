@@ -52,7 +52,7 @@ protected:
         loginAs("1001", "D01", "P01");
         LoginState.UserName = "张丽";
         exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额) VALUES ('SK', '税控发票', 0)");
-        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('B001', 'SK', 1), ('N001', 'SK', 1)");
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 负数发票) VALUES ('B001', 'SK', 1, 0), ('N001', 'SK', 1, 1)");
         exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('R1', 'D01')");
         exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'B001'), ('R1', 'N001')");
         exec("INSERT INTO 票据 (ID, 入库单编号, 票据编号) VALUES (76, 'B001', '00012344'), (77, 'B001', '00012345'),"
@@ -115,7 +115,7 @@ TEST_F(TaxDialogTest, LoadingShowsTheInvoiceAndTheBooks)
     EXPECT_EQ(d.Label1[4]->text(), "37.50");
     EXPECT_EQ(d.Label1[3]->text(), "叁拾柒圆伍角");
     EXPECT_EQ(d.Text[17]->text(), "张丽");
-    EXPECT_EQ(d.Combo2->count(), 2);
+    EXPECT_EQ(d.Combo2->count(), 1) << "the negative book is the refund's";
     EXPECT_EQ(d.Combo1->count(), 2);
     EXPECT_EQ(d.Label1[1]->text(), "00012344");
     EXPECT_TRUE(d.Command1->isEnabled());
@@ -405,6 +405,35 @@ TEST_F(TaxDialogTest, FailurePanelPresetsAndFollowUps)
     EXPECT_FALSE(d.Command4->isHidden());
 }
 
+// The failure panel opens with nothing chosen: 确定 says what is to be
+// chosen and leaves the panel up until it is.
+TEST_F(TaxDialogTest, TheFailurePanelAsksForAReasonAndAFollowUp)
+{
+    frm税控发票打印 d;
+    openOn(d);
+    d.show();
+    boxes.answer(MsgBox::No); // 税控发票是否正确打印了？
+    d.Command1_Click();
+    ASSERT_TRUE(d.Picture2->isVisible());
+    int refunds = 0;
+    d.OpenRefund = [&](frm税控发票打印*) { ++refunds; };
+    boxes.clear();
+    d.Command3_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请确定未能打印的原因"});
+    EXPECT_TRUE(d.Picture2->isVisible());
+
+    d.Option1[0]->setChecked(true);
+    d.Option1_Click(0);
+    d.Check1->setChecked(false);
+    d.Check2->setChecked(false);
+    boxes.clear();
+    d.Command3_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请您选择接下来的操作"});
+    EXPECT_TRUE(d.Picture2->isVisible());
+    EXPECT_EQ(refunds, 0);
+    EXPECT_EQ(int(driver.log.count("keys {F9}")), 1) << "nothing run again";
+}
+
 TEST_F(TaxDialogTest, RefundThenReprintRunsOnceMore)
 {
     frm税控发票打印 d;
@@ -434,7 +463,7 @@ TEST_F(TaxDialogTest, TheSeamOpensTheDialogModally)
 namespace {
 RefundHandOff refundHandOff()
 {
-    return {"打印内容有误", "37.50", "00012345", "B001 税控发票", 77};
+    return {"打印内容有误", "37.50", "00012345", "B001 税控发票", 77, "01", 0, "张三【粤A12345】"};
 }
 
 // The refund dialog on 00012345, with its code typed and the negative
@@ -653,18 +682,23 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     StartRefundOnTheNegativeBook(r);
     driver.clipboardAfterCopy = {""};
     r.Command1_Click();
-    EXPECT_EQ(boxes.texts(), QStringList{"未能获取税控机上的发票号码，请重新按[打印发票]按钮"});
+    EXPECT_EQ(boxes.texts(), QStringList{"未能获取税控机上的负数发票号码，这次退票是否已经开出负数发票未知。\r\n"
+                                         "请先在税控软件的记录中查看是否已经开出负数发票，再决定是否重新按[税控机退票处理确定]按钮"});
     EXPECT_TRUE(r.Command1->isEnabled());
     EXPECT_FALSE(r.Frame2->isEnabled());
 
+    // Pressed again, the run left unknown is asked first: found not
+    // refunded, it ends so and the refund runs under a request of its own.
     driver.clipboardAfterCopy = {"99999999"};
     boxes.clear();
-    boxes.answer(MsgBox::Yes);
+    boxes.answer(MsgBox::No);  // not refunded, say the program's records
+    boxes.answer(MsgBox::Yes); // 退票过程是否正确？
     r.Command1_Click();
-    EXPECT_EQ(boxes.texts(), (QStringList{"退票过程是否正确？", "请选择负数发票号码"}));
-    // The run again goes on under the request left unknown, in flight again
-    // while its red letter's number is confirmed.
-    EXPECT_EQ(rows("SELECT COUNT(*), 状态 FROM 外部请求日志"), QStringList{"1|已发送"});
+    ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("结果未知。")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.texts().mid(1), (QStringList{"退票过程是否正确？", "请选择负数发票号码"}));
+    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"被拒绝|税控软件的记录中未退票", "已发送|<null>"}));
     boxes.clear();
     r.Command2_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票号码"});
