@@ -66,6 +66,15 @@ OutsideRequests::PartyTexts TaxPrintParty::texts()
 
 OutsideRequests::Party TaxPrintParty::party() const { return OutsideRequests::Registration<TaxPrintParty>::party(); }
 
+OutsideRequests::Check TaxPrintParty::check() const
+{
+    if (desk_.monthsRead.isEmpty())
+        return {};
+    const QSqlDatabase db = db_;
+    const QList<Ledger::Month> read = desk_.monthsRead;
+    return [db, read]() { return TaxStore::invoicedSince(db, read); };
+}
+
 bool TaxPrintParty::same(const OutsideRequests::Entry& earlier) const
 {
     return earlier.request.party == party() && TaxStore::SameInvoice(earlier.request, request_);

@@ -195,11 +195,19 @@ TEST_F(TaxDialogTest, APrintOfMonthsIsJournaledWithThemBeforeAnyKey)
          [&] { return Ledger::heldRefusal(db(), Ledger::read(db(), months[1])).text(); }},
         {"re-priced", [&] { exec("UPDATE WYZJ SET ZJ_JE = 20 WHERE ZJ_ID = ?", {months[2]}); },
          [] { return QStringLiteral("所选月份的应收合计为45.00元，与本次金额37.50元不符，本次未发送，请重新选择月份"); }},
+        // Another desk's settlement printed and recorded its invoice, or
+        // collected a month, while this dialog stood open.
+        {"one invoiced by another desk since the dialog read it",
+         [&] { exec("UPDATE WYZJ SET 票据入库单编号 = 'B001', 发票号码 = '00012352' WHERE ZJ_ID = ?", {months[0]}); },
+         [] { return QStringLiteral("202601月份已在此期间开出发票，本次未打印，请关闭本窗口后重新处理"); }},
+        {"one collected by another desk since the dialog read it",
+         [&] { exec("UPDATE WYZJ SET ZJ_SKRQ = '2026-03-05' WHERE ZJ_ID = ?", {months[1]}); },
+         [] { return QStringLiteral("202602月份已在此期间收款或结账，本次未打印，请关闭本窗口后重新处理"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshJournal();
-        exec("UPDATE WYZJ SET ZJ_JE = 12.5");
+        exec("UPDATE WYZJ SET ZJ_JE = 12.5, 票据入库单编号 = NULL, 发票号码 = NULL, ZJ_SKRQ = NULL");
         boxes.clear();
         driver.log.clear();
         driver.clipboardAfterCopy = {"00012344"};
