@@ -13,6 +13,9 @@ namespace UnrecordedPrint {
 
 // What the settled request says of a number recorded in no book.
 inline const QString OutsideBooks = QStringLiteral("号码不在任何票据簿中");
+// What it says of a number issued on another invoice meanwhile: nothing of
+// the book is written, the printed paper set aside.
+inline const QString IssuedElsewhere = QStringLiteral("该号码已在此期间开给其他发票，票据簿中未作废，打印出的发票作废留存");
 
 // In one transaction: the number voided with reason (or found voided
 // already: a late result took it off the free tickets, or it was spoiled)

@@ -15,6 +15,7 @@
 #include "invoicing/TaxRefundParty.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
+#include "requests/RequestDriver.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
@@ -604,4 +605,29 @@ TEST_F(TaxMisprintTest, ARefundWhoseNumberWasNotReadIsAskedBeforeItRunsAgain)
         EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"),
                   (QStringList{"00012345|退票红冲", "00050001|退票红冲"}));
     }
+}
+
+// A refund of an invoice whose ticket a print done and kept unapplied holds
+// is refused before anything is typed, told what holds it: a request with
+// an outcome, to be settled where its party's are.
+TEST_F(TaxMisprintTest, ARefundOfATicketHeldByAPrintKeptUnappliedSaysWhatHoldsIt)
+{
+    FakeWindowDriver driver;
+    const qint64 print = unknownPrint(db(), 77, "B001 00012345", false);
+    OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText("B001", "00012345"),
+                                   TaxStore::printedTicket("B001", "00012345")};
+    printed.unapplied = true;
+    OutsideRequests::reply(db(), print, OutsideRequests::From::Operator, printed, {}, "1002", Clock::now());
+    ASSERT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|1"});
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    r.SetHandOff(kRefundOf77);
+    r.Text2->setText("144031900111");
+    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+    emit r.Combo1->activated(r.Combo1->currentIndex());
+    r.Command1_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"所选票据已被一笔外部请求占用：税控发票已完成，尚未入账（金额 540.00，发送于 "
+                                         "2026-03-05 09:20:00），本次未发送，请先在[外部请求核对]中核对并登记其结果"});
+    EXPECT_TRUE(driver.log.isEmpty()) << "nothing typed";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 1);
 }
