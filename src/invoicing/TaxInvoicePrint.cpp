@@ -328,6 +328,7 @@ void frm税控发票打印::RunPrint()
     desk.setup = setup_;
     desk.steps = &host;
     desk.monthsRead = monthsRead_;
+    desk.window = this;
     desk.came = [self, &host, &came](TaxSteps::End end) {
         // Gone with the dialog during the run, the print is left unknown so.
         came = self ? self->CameOf(end, host.unknown, host.misprint) : TaxPrintCame{TaxPrintCame::Kind::Closed};

@@ -4,9 +4,12 @@
 #include "invoicing/TaxStore.h"
 #include "ledger/Holds.h"
 #include "ledger/TicketStock.h"
+#include "platform/DrivenRun.h"
 #include "platform/WindowDriver.h"
 
 namespace {
+
+const QString kProgram = QStringLiteral("税控发票打印软件");
 
 using Kind = TaxPrintCame::Kind;
 
@@ -148,6 +151,8 @@ QString TaxPrintParty::waitText() const { return QStringLiteral("正在操作税
 
 OutsideRequests::Sending TaxPrintParty::send(const OutsideRequests::Back& back)
 {
+    // Driven by keys and mouse, the run is not let go half way.
+    const Exchange::DrivenRun driving(desk_.window, kProgram);
     const TaxSteps::End end =
         TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, desk_.setup, WindowDriver::current(), *desk_.steps);
     OutsideRequests::Delivery d;

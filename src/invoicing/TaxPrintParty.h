@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 #include "invoicing/TaxSteps.h"
 #include "ledger/LedgerMonths.h"
 #include "requests/RequestHost.h"
@@ -47,6 +49,9 @@ public:
         TaxSteps::Setup setup{};
         TaxSteps::Host* steps = nullptr;
         std::function<TaxPrintCame(TaxSteps::End end)> came{};
+        // The dialog running it: nothing closes while the run drives the
+        // program, its question on what came out included.
+        const QWidget* window = nullptr;
         // Its months as the window read them: one invoiced or collected
         // since refuses the print before anything is typed.
         QList<Ledger::Month> monthsRead{};

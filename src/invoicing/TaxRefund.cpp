@@ -158,6 +158,7 @@ void frm税控发票退票处理::RunRefund()
     TaxRefundParty::Desk desk;
     desk.setup = setup_;
     desk.steps = &host;
+    desk.window = this;
     desk.came = [self, &stopped](TaxSteps::End end) {
         // Gone with the dialog during the run, the refund is left unknown so.
         return self ? self->CameOf(end, stopped) : TaxRefundCame{TaxRefundCame::Kind::Closed};

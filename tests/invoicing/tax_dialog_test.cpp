@@ -25,6 +25,7 @@
 #include "invoicing/TaxRefund.h"
 #include "ledger/LedgerMonths.h"
 #include "platform/Clock.h"
+#include "platform/ProgramEnd.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
 #include "requests/RequestDriver.h"
@@ -485,6 +486,67 @@ void StartRefundOnTheNegativeBook(frm税控发票退票处理& r)
     emit r.Combo1->activated(r.Combo1->currentIndex());
 }
 } // namespace
+
+// While a run drives the tax-control program (its question on what came out
+// included) nothing closes and nothing is asked: the dialog's own close, the
+// window under it and the program's end are each refused with one word
+// naming the dialog, and the run goes on to its end.
+TEST_F(TaxDialogTest, NothingClosesWhileARunDrivesTheProgram)
+{
+    const auto driving = [](const QString& dialog) {
+        return "[" + dialog + "]正在操作税控发票打印软件，现在不能关闭窗口或退出，请在其操作完成后再关闭";
+    };
+    struct Case {
+        const char* name;
+        bool refund;
+    };
+    for (const Case& c : {Case{"print", false}, Case{"refund", true}}) {
+        SCOPED_TRACE(c.name);
+        freshJournal();
+        boxes.clear();
+        driver.log.clear();
+        driver.clipboardAfterCopy = {c.refund ? "00000009" : "00012344"};
+        QWidget under;
+        under.show();
+        std::unique_ptr<QDialog> dialog;
+        if (c.refund) {
+            auto* r = new frm税控发票退票处理(&under);
+            dialog.reset(r);
+            StartRefundOnTheNegativeBook(*r);
+        } else {
+            auto* p = new frm税控发票打印(&under);
+            dialog.reset(p);
+            openOn(*p);
+        }
+        dialog->show();
+        const auto tryEveryClose = [&] {
+            EXPECT_FALSE(dialog->close());
+            EXPECT_FALSE(under.close());
+            EXPECT_FALSE(ProgramEnd::end(&under));
+        };
+        const StepInWait inTheSteps(0, [&] {
+            tryEveryClose();
+            boxes.onShow = [&](const RecordedBox&) {
+                // The question on what came out: the run is not over yet.
+                tryEveryClose();
+                boxes.answer(MsgBox::Yes);
+            };
+        });
+        if (c.refund)
+            static_cast<frm税控发票退票处理*>(dialog.get())->Command1_Click();
+        else
+            static_cast<frm税控发票打印*>(dialog.get())->Command1_Click();
+        EXPECT_TRUE(inTheSteps.ran());
+        const QString told = driving(dialog->windowTitle());
+        const QString question = c.refund ? "退票过程是否正确？" : "税控发票是否正确打印了？";
+        const QStringList expected{told, told, told, question, told, told, told};
+        EXPECT_EQ(boxes.texts(), expected) << boxes.texts().join("; ").toStdString();
+        EXPECT_FALSE(programEnded);
+        EXPECT_EQ(dialog->isVisible(), c.refund) << "the refund goes on to its second step, the print is handed back";
+        EXPECT_TRUE(under.isVisible());
+        EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{c.refund ? "已发送" : "已完成"}) << "the run went to its end";
+    }
+}
 
 TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
 {
