@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <optional>
 
 #include "common/Capitals.h"
@@ -61,6 +62,19 @@ QString MisprintText(const QString& number, const QString& book)
                QStringLiteral("中按打印错误作废，请将这张发票收起作废");
     return TaxSteps::MsgMismatch + QStringLiteral("\r\n\r\n") + printed +
            QStringLiteral("，数据库内没有这个号码的空白发票，未能登记作废，请将这张发票收起作废并核对票据簿");
+}
+
+// Why a print was refused before anything was typed: a month invoiced or
+// collected by another road since the dialog read it is said as such.
+QString RefusedText(const OutsideRequests::NotSent& refused)
+{
+    const std::optional<Ledger::Refusal>& r = refused.refusal;
+    const QString again = QStringLiteral("，本次未打印，请关闭本窗口后重新处理");
+    if (r && r->why == Ledger::Why::PreIssued)
+        return r->month.trimmed() + QStringLiteral("月份已在此期间开出发票") + again;
+    if (r && r->why == Ledger::Why::Taken)
+        return r->month.trimmed() + QStringLiteral("月份已在此期间收款或结账") + again;
+    return refused.text;
 }
 
 // The request of a print of the number chosen now in `numbers`, of the
@@ -229,6 +243,9 @@ void frm税控发票打印::Form_Load()
 void frm税控发票打印::SetHandOff(const TaxPrintHandOff& h)
 {
     handOff_ = h;
+    monthsRead_.clear();
+    if (!h.months.isEmpty())
+        Trap([&] { monthsRead_ = TaxStore::monthsAsRead(DbConnection(), h.months); }, ReportNumberBlank);
     Text[15]->setText(h.payer);
     for (int n = 0; n < 3; ++n) {
         const int first = 1 + 4 * n;
@@ -310,6 +327,8 @@ void frm税控发票打印::RunPrint()
     TaxPrintParty::Desk desk;
     desk.setup = setup_;
     desk.steps = &host;
+    desk.monthsRead = monthsRead_;
+    desk.window = this;
     desk.came = [self, &host, &came](TaxSteps::End end) {
         // Gone with the dialog during the run, the print is left unknown so.
         came = self ? self->CameOf(end, host.unknown, host.misprint) : TaxPrintCame{TaxPrintCame::Kind::Closed};
@@ -383,7 +402,7 @@ void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked, const 
     using Kind = TaxPrintCame::Kind;
     using End = OutsideRequests::Asked::End;
     if (asked.end == End::Refused) {
-        MsgBox::show(asked.refused->text);
+        MsgBox::show(RefusedText(*asked.refused));
         SetButtons(true);
         return;
     }
@@ -451,6 +470,16 @@ void frm税控发票打印::Option1_Click(int k)
 
 void frm税控发票打印::Command3_Click()
 {
+    // The panel opens with nothing chosen: the reason first, then what is
+    // to be done next.
+    if (std::none_of(Option1.begin(), Option1.end(), [](const QRadioButton* o) { return o->isChecked(); })) {
+        MsgBox::show(QStringLiteral("请确定未能打印的原因"));
+        return;
+    }
+    if (!Check1->isChecked() && !Check2->isChecked() && !Check3->isChecked()) {
+        MsgBox::show(QStringLiteral("请您选择接下来的操作"));
+        return;
+    }
     if (Check1->isChecked()) {
         if (Combo1->currentIndex() < 0) {
             MsgBox::show(QStringLiteral("请选择发票号码"));

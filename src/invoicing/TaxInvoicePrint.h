@@ -92,6 +92,7 @@ private:
 
     TaxSteps::Setup setup_;
     TaxPrintHandOff handOff_;
+    QList<Ledger::Month> monthsRead_; // the hand-off's months as read when handed over
     TicketHandBack handBack_;
     bool running_ = false;
 };

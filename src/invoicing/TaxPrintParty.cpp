@@ -5,9 +5,12 @@
 #include "invoicing/UnrecordedPrint.h"
 #include "ledger/Holds.h"
 #include "ledger/TicketStock.h"
+#include "platform/DrivenRun.h"
 #include "platform/WindowDriver.h"
 
 namespace {
+
+const QString kProgram = QStringLiteral("税控发票打印软件");
 
 using Kind = TaxPrintCame::Kind;
 
@@ -71,6 +74,15 @@ std::shared_ptr<OutsideRequests::Adaptor> TaxPrintParty::ofRow(const QSqlDatabas
 }
 
 OutsideRequests::Party TaxPrintParty::party() const { return OutsideRequests::Registration<TaxPrintParty>::party(); }
+
+OutsideRequests::Check TaxPrintParty::check() const
+{
+    if (desk_.monthsRead.isEmpty())
+        return {};
+    const QSqlDatabase db = db_;
+    const QList<Ledger::Month> read = desk_.monthsRead;
+    return [db, read]() { return TaxStore::invoicedSince(db, read); };
+}
 
 bool TaxPrintParty::same(const OutsideRequests::Entry& earlier) const
 {
@@ -145,6 +157,8 @@ QString TaxPrintParty::waitText() const { return QStringLiteral("正在操作税
 
 OutsideRequests::Sending TaxPrintParty::send(const OutsideRequests::Back& back)
 {
+    // Driven by keys and mouse, the run is not let go half way.
+    const Exchange::DrivenRun driving(desk_.window, kProgram);
     const TaxSteps::End end =
         TaxSteps::ReplayTaxSteps(TaxSteps::Table::Print, desk_.setup, WindowDriver::current(), *desk_.steps);
     OutsideRequests::Delivery d;

@@ -9,7 +9,10 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 #include "invoicing/TaxSteps.h"
+#include "ledger/LedgerMonths.h"
 #include "requests/RequestHost.h"
 
 // What came of a print run, as its window saw it: how the driver's run
@@ -46,6 +49,12 @@ public:
         TaxSteps::Setup setup{};
         TaxSteps::Host* steps = nullptr;
         std::function<TaxPrintCame(TaxSteps::End end)> came{};
+        // The dialog running it: nothing closes while the run drives the
+        // program, its question on what came out included.
+        const QWidget* window = nullptr;
+        // Its months as the window read them: one invoiced or collected
+        // since refuses the print before anything is typed.
+        QList<Ledger::Month> monthsRead{};
     };
 
     // A print of `request` (its ticket the one chosen, its code "book number").
@@ -58,6 +67,9 @@ public:
     static std::shared_ptr<OutsideRequests::Adaptor> ofRow(const QSqlDatabase& db, const OutsideRequests::Entry& e);
     OutsideRequests::Party party() const override;
     OutsideRequests::Request request() const override { return request_; }
+    // Its months as its window read them, still without an invoice or a
+    // collection of another road.
+    OutsideRequests::Check check() const override;
     // The same invoice: the same registration (or payer) and amount.
     bool same(const OutsideRequests::Entry& earlier) const override;
     // The ticket its row holds, never the number chosen now.

@@ -29,6 +29,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("税控发票退票处理");
 const QString kChooseNegative = QStringLiteral("请选择负数发票号码");
+const QString kRefundUnknown =
+    QStringLiteral("未能获取税控机上的负数发票号码，这次退票是否已经开出负数发票未知。\r\n"
+                   "请先在税控软件的记录中查看是否已经开出负数发票，再决定是否重新按[税控机退票处理确定]按钮");
 
 QString bookOf(const QString& entry)
 {
@@ -47,6 +50,9 @@ public:
         v.refundCode = d_->Text2->text();
         return v;
     }
+    // No number after the run: whether the red letter was printed is not
+    // known; the next run asks first what the program's records show.
+    void noNumber() override { message(kRefundUnknown); }
 
 private:
     QPointer<frm税控发票退票处理> d_;
@@ -152,22 +158,22 @@ void frm税控发票退票处理::RunRefund()
     TaxRefundParty::Desk desk;
     desk.setup = setup_;
     desk.steps = &host;
+    desk.window = this;
     desk.came = [self, &stopped](TaxSteps::End end) {
         // Gone with the dialog during the run, the refund is left unknown so.
         return self ? self->CameOf(end, stopped) : TaxRefundCame{TaxRefundCame::Kind::Closed};
     };
     const std::shared_ptr<TaxRefundParty> party = PartyOf(desk);
-    // A run again after this dialog's own run ended without its number is
-    // the same red letter asked for again: it goes on under that request,
-    // which still holds the ticket, and whatever the program printed for
-    // either run is recorded against it.
+    // A run again after a run of this invoice whose outcome is unknown (this
+    // dialog's own included) first has the operator say what the program's
+    // records show: a red letter printed then is recorded, never printed
+    // again.
     OutsideRequests::Asked asked;
     QList<qint64> settledFirst;
     bool ran = false;
     for (;;) {
         ran = Trap([&] {
-            asked = unknownRun_ != 0 ? OutsideRequests::Host::again(DbConnection(), this, party, unknownRun_)
-                                     : OutsideRequests::Host::run(DbConnection(), this, party);
+            asked = OutsideRequests::Host::run(DbConnection(), this, party);
         }, ReportNumberBlank);
         if (!self)
             return; // the window is gone, the refund with it: the program may have printed the red letter
@@ -212,9 +218,8 @@ void frm税控发票退票处理::RunRefund()
 TaxRefundCame frm税控发票退票处理::CameOf(TaxSteps::End end, bool& stopped)
 {
     using Kind = TaxRefundCame::Kind;
-    // Nothing typed in a run again says nothing of the run left unknown.
     if (end == TaxSteps::End::NoDisplay || end == TaxSteps::End::ProgramMissing)
-        return {unknownRun_ != 0 ? Kind::NotDone : Kind::NotWorked};
+        return {Kind::NotWorked};
     if (end != TaxSteps::End::Asked) {
         stopped = end == TaxSteps::End::Failed;
         return {Kind::NotDone};
@@ -244,10 +249,8 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, b
             MsgBox::show(kChooseNegative);
         return;
     }
-    // Not refunded, it ends so; left unknown, it is asked for again under
-    // the same request, which still holds the ticket.
-    const bool notMade = asked.end == End::Answered && !asked.error && asked.reply.said == OutsideRequests::Said::NotMade;
-    unknownRun_ = notMade ? 0 : asked.id;
+    // Not refunded, it ends so; left unknown, it holds the ticket until the
+    // operator says, at the next run or in the book, what the program did.
     if (stopped)
         MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
     Command1->setEnabled(true);

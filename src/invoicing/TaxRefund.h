@@ -56,10 +56,10 @@ private:
     // The refund of the invoice handed over, as asked of the program; with
     // a desk, run by it.
     std::shared_ptr<TaxRefundParty> PartyOf(TaxRefundParty::Desk desk) const;
-    // The run through the request host: a new request, or again under the
-    // one this dialog's run left unknown. An earlier refund of this invoice
-    // whose outcome is not known (another dialog's, closed or killed) is
-    // settled first, as the operator finds it in the program's records:
+    // The run through the request host. An earlier refund of this invoice
+    // whose outcome is not known (this dialog's own run left so, or another
+    // dialog's, closed or killed) is settled first, as the operator finds it
+    // in the program's records:
     // refunded, its red letter's number is confirmed in the second step;
     // not refunded, it ends so and the refund is run.
     void RunRefund();
@@ -73,7 +73,6 @@ private:
     // The red letter whose number the second step confirms: the host's
     // handle of its request, left unknown as the dialog goes unconfirmed.
     OutsideRequests::Matched matched_;
-    qint64 unknownRun_ = 0; // the request this dialog's run left unknown: a run again goes on under it
 
     TaxSteps::Setup setup_;
     RefundHandOff handOff_;

@@ -6,9 +6,12 @@
 #include "ledger/LedgerMonths.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
+#include "platform/DrivenRun.h"
 #include "platform/WindowDriver.h"
 
 namespace {
+
+const QString kProgram = QStringLiteral("税控发票打印软件");
 
 using Kind = TaxRefundCame::Kind;
 
@@ -94,6 +97,8 @@ QString TaxRefundParty::waitText() const { return QStringLiteral("正在操作�
 
 OutsideRequests::Sending TaxRefundParty::send(const OutsideRequests::Back& back)
 {
+    // Driven by keys and mouse, the run is not let go half way.
+    const Exchange::DrivenRun driving(desk_.window, kProgram);
     const TaxSteps::End end =
         TaxSteps::ReplayTaxSteps(TaxSteps::Table::Refund, desk_.setup, WindowDriver::current(), *desk_.steps);
     OutsideRequests::Delivery d;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 #include "invoicing/TaxSteps.h"
 #include "invoicing/TaxStore.h"
 #include "requests/RequestHost.h"
@@ -42,6 +44,9 @@ public:
         TaxSteps::Setup setup{};
         TaxSteps::Host* steps = nullptr;
         std::function<TaxRefundCame(TaxSteps::End end)> came{};
+        // The dialog running it: nothing closes while the run drives the
+        // program, its question on what came out included.
+        const QWidget* window = nullptr;
     };
     // What recording a red letter names beyond the request: why the invoice
     // is refunded (the line of its void) and who voids both (作废人; none:

@@ -62,9 +62,11 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
                        const QString& userCode)
 {
     QStringList codes;
-    for (const Book& b : TicketStock::taxBooks(db, deptCode, Use::Refund))
-        if (!codes.contains(b.code, Qt::CaseInsensitive))
-            codes << b.code;
+    // Whichever book holds it, ordinary or negative.
+    for (const Use use : {Use::Print, Use::Refund})
+        for (const Book& b : TicketStock::taxBooks(db, deptCode, use))
+            if (!codes.contains(b.code, Qt::CaseInsensitive))
+                codes << b.code;
     const QStringList holding = TicketStock::booksHoldingFree(db, number, codes);
     if (holding.size() != 1)
         return {};
@@ -128,6 +130,30 @@ SentFor sentFor(const QSqlDatabase& db, const Entry& row)
     if (t.id == 0)
         return {};
     return {t.book.trimmed(), t.number.trimmed(), t.id};
+}
+
+QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months)
+{
+    QList<Ledger::Month> read;
+    for (const qint64 id : months)
+        read << Ledger::read(db, id);
+    return read;
+}
+
+Ledger::Result invoicedSince(const QSqlDatabase& db, const QList<Ledger::Month>& read)
+{
+    for (const Ledger::Month& was : read) {
+        const Ledger::Month now = Ledger::read(db, was.id);
+        if (now.state == Ledger::State::Gone)
+            continue; // the journal refuses a month gone
+        if (!now.ticketNumber.trimmed().isEmpty() &&
+            (now.ticketNumber.trimmed() != was.ticketNumber.trimmed() ||
+             now.ticketBook.trimmed().compare(was.ticketBook.trimmed(), Qt::CaseInsensitive) != 0))
+            return Ledger::Refusal{now.id, now.month, Ledger::Why::PreIssued};
+        if ((now.paid && !was.paid) || (now.settled() && !was.settled()))
+            return Ledger::Refusal{now.id, now.month, Ledger::Why::Taken};
+    }
+    return std::nullopt;
 }
 
 QString foundPrintGoesNowhere(const QSqlDatabase& db, const Entry& row)

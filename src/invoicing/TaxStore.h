@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "common/Decimal.h"
+#include "ledger/LedgerMonths.h"
 #include "invoicing/TaxSteps.h"
 #include "requests/OutsideRequests.h"
 #include "ledger/TicketStock.h"
@@ -29,7 +30,7 @@ using Book = TicketStock::Book;
 // The tax-control books (not fixed-amount) drawn by the department and not
 // written off or returned, then those of each department whose books it
 // shares; by book code within a department. For printing, the books of
-// ordinary invoices only; the refund's list holds the negative books too.
+// ordinary invoices only; for the refund, the negative books only.
 using Use = TicketStock::TaxUse;
 QList<Book> books(const QSqlDatabase& db, const QString& deptCode, Use use = Use::Refund);
 
@@ -88,6 +89,12 @@ struct SentFor {
     bool isEmpty() const { return ticketId == 0; }
 };
 SentFor sentFor(const QSqlDatabase& db, const Entry& row);
+
+// The months of a print as its dialog reads them when they are handed over.
+QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months);
+// The refusal of a month of `read` that carries an invoice or was collected
+// (or settled) since it was read: a print of it would invoice it twice.
+Ledger::Result invoicedSince(const QSqlDatabase& db, const QList<Ledger::Month>& read);
 
 // Why the print `row`, found printed in the program's records, goes to no
 // invoice with the ticket it was sent for: none on record, or that ticket

@@ -22,6 +22,17 @@ bool isPrint(const Entry& e)
 // A number the print's row holds and no book has: nothing to void.
 bool outsideBooks(const Entry& e) { return !e.made.number.isEmpty() && e.made.book.trimmed().isEmpty(); }
 
+// A number of the row's book issued on another invoice since it was
+// printed (and not voided): no void of it is written, the paper this print
+// made is set aside all the same.
+bool issuedElsewhere(const QSqlDatabase& db, const Entry& e)
+{
+    return !e.made.number.isEmpty() && !outsideBooks(e) &&
+           TicketStock::freeNumbersOf(db, e.made.book, e.made.number).isEmpty() &&
+           !TicketStock::isVoided(db, e.made.book, e.made.number) &&
+           !TicketStock::booksHolding(db, e.made.number, {e.made.book}).isEmpty();
+}
+
 QString reasonOf(const Entry& e)
 {
     return e.request.party == Party::VatFile ? VatStore::PrintedNotCollected : TaxStore::PrintedNotRecorded;
@@ -78,16 +89,20 @@ std::optional<QString> PrintRow::applyFinding(const QSqlDatabase& db, const Entr
         return QStringLiteral("该请求不是打印的发票，本次未记录");
     // Voided for the request, which may hold its ticket still. A number
     // found in no book when it was recorded has no ticket to void: it is
-    // set aside as outside the books.
+    // set aside as outside the books. One issued on another invoice
+    // meanwhile stays that invoice's: the row is settled with nothing
+    // voided, saying so.
     if (!e.made.number.isEmpty() && !outsideBooks(e) &&
         !TicketStock::voidFreeNumber(db, e.made.book, e.made.number, at.date(), by, reasonOf(e), e.id) &&
-        !TicketStock::isVoided(db, e.made.book, e.made.number))
-        return QStringLiteral("票据 ") + e.made.book + QLatin1Char(' ') + e.made.number + QStringLiteral(" 已在此期间开出，本次未作废");
+        !TicketStock::isVoided(db, e.made.book, e.made.number) && !issuedElsewhere(db, e))
+        return QStringLiteral("票据 ") + e.made.book + QLatin1Char(' ') + e.made.number + QStringLiteral(" 不在其票据簿中，本次未作废");
     return std::nullopt;
 }
 
 QString PrintRow::settledOutcome(const Entry& e, Finding) const
 {
+    if (issuedElsewhere(db_, e))
+        return e.madeText() + QStringLiteral("；") + IssuedElsewhere + QStringLiteral("；已作废");
     return e.madeText() + (outsideBooks(e) ? QStringLiteral("；") + OutsideBooks : QString()) + QStringLiteral("；已作废");
 }
 

@@ -13,6 +13,9 @@ namespace UnrecordedPrint {
 
 // What the settled request says of a number recorded in no book.
 inline const QString OutsideBooks = QStringLiteral("号码不在任何票据簿中");
+// What it says of a number issued on another invoice meanwhile: nothing of
+// the book is written, the printed paper set aside.
+inline const QString IssuedElsewhere = QStringLiteral("该号码已在此期间开给其他发票，票据簿中未作废，打印出的发票作废留存");
 
 // A print's row alone (a VAT file's or a tax-control print's), as the book
 // of open requests asks of it: without an outcome, not printed (a printed

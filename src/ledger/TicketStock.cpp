@@ -95,10 +95,9 @@ QList<Book> invoiceBooks(const QSqlDatabase& db, const QString& deptCode)
 
 QList<Book> taxBooks(const QSqlDatabase& db, const QString& deptCode, TaxUse use)
 {
-    const QString ordinary = use == TaxUse::Print
-        ? QStringLiteral(" AND (票据入库单.负数发票 IS NULL OR 票据入库单.负数发票 = 0)")
-        : QString();
-    return booksWhere(db, deptCode, true, QStringLiteral("票据类型.定额 = 0 AND 票据入库单.税控 = 1") + ordinary, {});
+    const QString kind = use == TaxUse::Print ? QStringLiteral(" AND (票据入库单.负数发票 IS NULL OR 票据入库单.负数发票 = 0)")
+                                              : QStringLiteral(" AND 票据入库单.负数发票 = 1");
+    return booksWhere(db, deptCode, true, QStringLiteral("票据类型.定额 = 0 AND 票据入库单.税控 = 1") + kind, {});
 }
 
 namespace {

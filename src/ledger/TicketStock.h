@@ -50,8 +50,9 @@ QList<Book> booksOfType(const QSqlDatabase& db, const QString& deptCode, const Q
 QList<Book> invoiceBooks(const QSqlDatabase& db, const QString& deptCode);
 
 // The department's tax-control books (not fixed-amount), in the same order.
-// For printing, only the books of ordinary invoices: a book marked 负数发票
-// holds the numbers of red-letter invoices and serves the refund alone.
+// A book marked 负数发票 holds the numbers of red-letter invoices: printing
+// takes only the books of ordinary invoices, the refund only the negative
+// ones.
 enum class TaxUse { Print, Refund };
 QList<Book> taxBooks(const QSqlDatabase& db, const QString& deptCode, TaxUse use = TaxUse::Refund);
 

@@ -1,4 +1,5 @@
 #include "platform/ExchangeWait.h"
+#include "platform/DrivenRun.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -185,6 +186,7 @@ void Wait::restartDeadline(int ms)
 
 namespace {
 QList<InFlight*> g_inFlight;
+QList<DrivenRun*> g_driven;
 
 bool within(const QObject* o, const QObject* window)
 {
@@ -194,6 +196,29 @@ bool within(const QObject* o, const QObject* window)
     return false;
 }
 } // namespace
+
+DrivenRun::DrivenRun(const QWidget* runner, const QString& what) : runner_(runner), what_(what)
+{
+    if (runner)
+        g_driven << this;
+}
+
+DrivenRun::~DrivenRun() { g_driven.removeOne(this); }
+
+QString DrivingText(const QString& title, const QString& what)
+{
+    return QStringLiteral("[%1]正在操作%2，现在不能关闭窗口或退出，请在其操作完成后再关闭").arg(title, what);
+}
+
+bool refusedWhileDriving()
+{
+    for (const DrivenRun* run : std::as_const(g_driven))
+        if (run->runner()) {
+            MsgBox::show(DrivingText(run->runner()->windowTitle(), run->what()), MsgBox::OKOnly, MsgBox::Information);
+            return true;
+        }
+    return false;
+}
 
 InFlight::InFlight(const QObject* owner, const QString& what, const QString& whenLeft)
     : owner_(owner), what_(what), whenLeft_(whenLeft)
@@ -211,6 +236,9 @@ QString LeaveQuestion(const QString& what, const QString& whenLeft)
 
 bool mayLeave(const QObject* window)
 {
+    // A run driving another program is never let go half way: nothing asked.
+    if (refusedWhileDriving())
+        return false;
     QList<InFlight*> asked;
     for (InFlight* f : std::as_const(g_inFlight))
         if (!f->letGo_ && (!window || within(f->owner_, window)))
@@ -394,12 +422,25 @@ QString UnderModalText(const QString& title)
 
 bool mayEnd(const QWidget* from)
 {
+    if (refusedWhileDriving())
+        return false;
     if (QWidget* dialog = from ? modalOver(from) : nullptr; dialog && !inFlightIn(dialog)) {
         MsgBox::show(UnderModalText(dialog->windowTitle()), MsgBox::OKOnly, MsgBox::Information);
         return false;
     }
     return mayLeave();
 }
+
+namespace {
+// A run driving another program from the window or a window over it.
+bool drivenOver(const QWidget* window)
+{
+    for (const DrivenRun* run : std::as_const(g_driven))
+        if (const QWidget* runner = run->runner(); runner && (runner == window || holds(window, runner)))
+            return true;
+    return false;
+}
+} // namespace
 
 // The closes of the windows under a running modal dialog: said why and
 // refused (a close of its own window is the window system's, blocked by Qt:
@@ -423,9 +464,18 @@ public:
         if (event->type() != QEvent::Close || !watched->isWidgetType())
             return false;
         QWidget* dialog = modalOver(static_cast<QWidget*>(watched));
+        if (!dialog)
+            return false;
+        // A run driving another program stands on the windows under it,
+        // whatever box of its run is open over them: one word, nothing asked.
+        if (drivenOver(static_cast<QWidget*>(watched))) {
+            event->ignore();
+            refusedWhileDriving();
+            return true;
+        }
         // With a request in flight in the dialog, its close question is
         // asked (ParentCloses).
-        if (!dialog || inFlightIn(dialog))
+        if (inFlightIn(dialog))
             return false;
         event->ignore();
         MsgBox::show(UnderModalText(dialog->windowTitle()), MsgBox::OKOnly, MsgBox::Information);

@@ -176,6 +176,16 @@ std::optional<NotSent> monthsBill(const QSqlDatabase& db, const Request& r, Deci
 
 const QString kAmountDiffers = QStringLiteral("所选月份的应收合计为%1元，与本次金额%2元不符，本次未发送，请重新选择月份");
 const QString kTicketHeld = QStringLiteral("所选票据有一笔外部请求尚无结果，本次未发送，请先核对并登记其结果");
+// What holds a ticket the request asks for: one without an outcome, or one
+// whose outcome is on its row and is not yet settled (a print done and kept
+// unapplied), said so with where it is settled.
+QString ticketHeld(const QSqlDatabase& db, qint64 holder)
+{
+    const HeldMonth h = heldMonth(db, holder);
+    if (h.request == 0 || !h.done)
+        return kTicketHeld;
+    return QStringLiteral("所选票据已被一笔外部请求占用：") + h.what() + QStringLiteral("，本次未发送，") + h.todo();
+}
 const QString kTicketMoved = QStringLiteral("所选票据已在此期间开出或作废，本次未发送");
 const QString kTicketNotFree = QStringLiteral("所选票据已开出或作废，本次未发送，请重新选择票号");
 const QString kFileNameUsed = QStringLiteral("增值税接口文件名%1已经用过，本次未导出，请重新导出");
@@ -190,8 +200,8 @@ std::optional<NotSent> movedSince(const QSqlDatabase& db, const QList<Ledger::Mo
         if (Ledger::Result refused = Ledger::unchangedSince(db, m, requestId))
             return NotSent{refused, refused->text()};
     for (const TicketStock::Ticket& t : tickets) {
-        if (ticketHolder(db, {t.id}) != requestId)
-            return NotSent{std::nullopt, kTicketHeld};
+        if (const qint64 holder = ticketHolder(db, {t.id}); holder != requestId)
+            return NotSent{std::nullopt, ticketHeld(db, holder)};
         TicketStock::Ticket now = TicketStock::read(db, t.id);
         now.id = t.id; // read as 0 when there is no such ticket, before as now
         now.heldBy = t.heldBy;
@@ -329,8 +339,8 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
     }
     if (!r.months.isEmpty() && billed != r.amount)
         return {0, NotSent{std::nullopt, kAmountDiffers.arg(billed.toString(2), r.amount.toString(2))}};
-    if (ticketHolder(db, r.tickets))
-        return {0, NotSent{std::nullopt, kTicketHeld}};
+    if (const qint64 holder = ticketHolder(db, r.tickets))
+        return {0, NotSent{std::nullopt, ticketHeld(db, holder)}};
     QList<TicketStock::Ticket> tickets;
     for (const qint64 t : r.tickets) {
         tickets << TicketStock::read(db, t);

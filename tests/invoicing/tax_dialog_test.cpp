@@ -25,6 +25,7 @@
 #include "invoicing/TaxRefund.h"
 #include "ledger/LedgerMonths.h"
 #include "platform/Clock.h"
+#include "platform/ProgramEnd.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
 #include "requests/RequestDriver.h"
@@ -52,7 +53,7 @@ protected:
         loginAs("1001", "D01", "P01");
         LoginState.UserName = "张丽";
         exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额) VALUES ('SK', '税控发票', 0)");
-        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('B001', 'SK', 1), ('N001', 'SK', 1)");
+        exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 负数发票) VALUES ('B001', 'SK', 1, 0), ('N001', 'SK', 1, 1)");
         exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('R1', 'D01')");
         exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'B001'), ('R1', 'N001')");
         exec("INSERT INTO 票据 (ID, 入库单编号, 票据编号) VALUES (76, 'B001', '00012344'), (77, 'B001', '00012345'),"
@@ -115,7 +116,7 @@ TEST_F(TaxDialogTest, LoadingShowsTheInvoiceAndTheBooks)
     EXPECT_EQ(d.Label1[4]->text(), "37.50");
     EXPECT_EQ(d.Label1[3]->text(), "叁拾柒圆伍角");
     EXPECT_EQ(d.Text[17]->text(), "张丽");
-    EXPECT_EQ(d.Combo2->count(), 2);
+    EXPECT_EQ(d.Combo2->count(), 1) << "the negative book is the refund's";
     EXPECT_EQ(d.Combo1->count(), 2);
     EXPECT_EQ(d.Label1[1]->text(), "00012344");
     EXPECT_TRUE(d.Command1->isEnabled());
@@ -195,11 +196,19 @@ TEST_F(TaxDialogTest, APrintOfMonthsIsJournaledWithThemBeforeAnyKey)
          [&] { return Ledger::heldRefusal(db(), Ledger::read(db(), months[1])).text(); }},
         {"re-priced", [&] { exec("UPDATE WYZJ SET ZJ_JE = 20 WHERE ZJ_ID = ?", {months[2]}); },
          [] { return QStringLiteral("所选月份的应收合计为45.00元，与本次金额37.50元不符，本次未发送，请重新选择月份"); }},
+        // Another desk's settlement printed and recorded its invoice, or
+        // collected a month, while this dialog stood open.
+        {"one invoiced by another desk since the dialog read it",
+         [&] { exec("UPDATE WYZJ SET 票据入库单编号 = 'B001', 发票号码 = '00012352' WHERE ZJ_ID = ?", {months[0]}); },
+         [] { return QStringLiteral("202601月份已在此期间开出发票，本次未打印，请关闭本窗口后重新处理"); }},
+        {"one collected by another desk since the dialog read it",
+         [&] { exec("UPDATE WYZJ SET ZJ_SKRQ = '2026-03-05' WHERE ZJ_ID = ?", {months[1]}); },
+         [] { return QStringLiteral("202602月份已在此期间收款或结账，本次未打印，请关闭本窗口后重新处理"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshJournal();
-        exec("UPDATE WYZJ SET ZJ_JE = 12.5");
+        exec("UPDATE WYZJ SET ZJ_JE = 12.5, 票据入库单编号 = NULL, 发票号码 = NULL, ZJ_SKRQ = NULL");
         boxes.clear();
         driver.log.clear();
         driver.clipboardAfterCopy = {"00012344"};
@@ -405,6 +414,35 @@ TEST_F(TaxDialogTest, FailurePanelPresetsAndFollowUps)
     EXPECT_FALSE(d.Command4->isHidden());
 }
 
+// The failure panel opens with nothing chosen: 确定 says what is to be
+// chosen and leaves the panel up until it is.
+TEST_F(TaxDialogTest, TheFailurePanelAsksForAReasonAndAFollowUp)
+{
+    frm税控发票打印 d;
+    openOn(d);
+    d.show();
+    boxes.answer(MsgBox::No); // 税控发票是否正确打印了？
+    d.Command1_Click();
+    ASSERT_TRUE(d.Picture2->isVisible());
+    int refunds = 0;
+    d.OpenRefund = [&](frm税控发票打印*) { ++refunds; };
+    boxes.clear();
+    d.Command3_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请确定未能打印的原因"});
+    EXPECT_TRUE(d.Picture2->isVisible());
+
+    d.Option1[0]->setChecked(true);
+    d.Option1_Click(0);
+    d.Check1->setChecked(false);
+    d.Check2->setChecked(false);
+    boxes.clear();
+    d.Command3_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请您选择接下来的操作"});
+    EXPECT_TRUE(d.Picture2->isVisible());
+    EXPECT_EQ(refunds, 0);
+    EXPECT_EQ(int(driver.log.count("keys {F9}")), 1) << "nothing run again";
+}
+
 TEST_F(TaxDialogTest, RefundThenReprintRunsOnceMore)
 {
     frm税控发票打印 d;
@@ -434,7 +472,7 @@ TEST_F(TaxDialogTest, TheSeamOpensTheDialogModally)
 namespace {
 RefundHandOff refundHandOff()
 {
-    return {"打印内容有误", "37.50", "00012345", "B001 税控发票", 77};
+    return {"打印内容有误", "37.50", "00012345", "B001 税控发票", 77, "01", 0, "张三【粤A12345】"};
 }
 
 // The refund dialog on 00012345, with its code typed and the negative
@@ -448,6 +486,67 @@ void StartRefundOnTheNegativeBook(frm税控发票退票处理& r)
     emit r.Combo1->activated(r.Combo1->currentIndex());
 }
 } // namespace
+
+// While a run drives the tax-control program (its question on what came out
+// included) nothing closes and nothing is asked: the dialog's own close, the
+// window under it and the program's end are each refused with one word
+// naming the dialog, and the run goes on to its end.
+TEST_F(TaxDialogTest, NothingClosesWhileARunDrivesTheProgram)
+{
+    const auto driving = [](const QString& dialog) {
+        return "[" + dialog + "]正在操作税控发票打印软件，现在不能关闭窗口或退出，请在其操作完成后再关闭";
+    };
+    struct Case {
+        const char* name;
+        bool refund;
+    };
+    for (const Case& c : {Case{"print", false}, Case{"refund", true}}) {
+        SCOPED_TRACE(c.name);
+        freshJournal();
+        boxes.clear();
+        driver.log.clear();
+        driver.clipboardAfterCopy = {c.refund ? "00000009" : "00012344"};
+        QWidget under;
+        under.show();
+        std::unique_ptr<QDialog> dialog;
+        if (c.refund) {
+            auto* r = new frm税控发票退票处理(&under);
+            dialog.reset(r);
+            StartRefundOnTheNegativeBook(*r);
+        } else {
+            auto* p = new frm税控发票打印(&under);
+            dialog.reset(p);
+            openOn(*p);
+        }
+        dialog->show();
+        const auto tryEveryClose = [&] {
+            EXPECT_FALSE(dialog->close());
+            EXPECT_FALSE(under.close());
+            EXPECT_FALSE(ProgramEnd::end(&under));
+        };
+        const StepInWait inTheSteps(0, [&] {
+            tryEveryClose();
+            boxes.onShow = [&](const RecordedBox&) {
+                // The question on what came out: the run is not over yet.
+                tryEveryClose();
+                boxes.answer(MsgBox::Yes);
+            };
+        });
+        if (c.refund)
+            static_cast<frm税控发票退票处理*>(dialog.get())->Command1_Click();
+        else
+            static_cast<frm税控发票打印*>(dialog.get())->Command1_Click();
+        EXPECT_TRUE(inTheSteps.ran());
+        const QString told = driving(dialog->windowTitle());
+        const QString question = c.refund ? "退票过程是否正确？" : "税控发票是否正确打印了？";
+        const QStringList expected{told, told, told, question, told, told, told};
+        EXPECT_EQ(boxes.texts(), expected) << boxes.texts().join("; ").toStdString();
+        EXPECT_FALSE(programEnded);
+        EXPECT_EQ(dialog->isVisible(), c.refund) << "the refund goes on to its second step, the print is handed back";
+        EXPECT_TRUE(under.isVisible());
+        EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{c.refund ? "已发送" : "已完成"}) << "the run went to its end";
+    }
+}
 
 TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
 {
@@ -653,18 +752,23 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     StartRefundOnTheNegativeBook(r);
     driver.clipboardAfterCopy = {""};
     r.Command1_Click();
-    EXPECT_EQ(boxes.texts(), QStringList{"未能获取税控机上的发票号码，请重新按[打印发票]按钮"});
+    EXPECT_EQ(boxes.texts(), QStringList{"未能获取税控机上的负数发票号码，这次退票是否已经开出负数发票未知。\r\n"
+                                         "请先在税控软件的记录中查看是否已经开出负数发票，再决定是否重新按[税控机退票处理确定]按钮"});
     EXPECT_TRUE(r.Command1->isEnabled());
     EXPECT_FALSE(r.Frame2->isEnabled());
 
+    // Pressed again, the run left unknown is asked first: found not
+    // refunded, it ends so and the refund runs under a request of its own.
     driver.clipboardAfterCopy = {"99999999"};
     boxes.clear();
-    boxes.answer(MsgBox::Yes);
+    boxes.answer(MsgBox::No);  // not refunded, say the program's records
+    boxes.answer(MsgBox::Yes); // 退票过程是否正确？
     r.Command1_Click();
-    EXPECT_EQ(boxes.texts(), (QStringList{"退票过程是否正确？", "请选择负数发票号码"}));
-    // The run again goes on under the request left unknown, in flight again
-    // while its red letter's number is confirmed.
-    EXPECT_EQ(rows("SELECT COUNT(*), 状态 FROM 外部请求日志"), QStringList{"1|已发送"});
+    ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("结果未知。")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.texts().mid(1), (QStringList{"退票过程是否正确？", "请选择负数发票号码"}));
+    EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"被拒绝|税控软件的记录中未退票", "已发送|<null>"}));
     boxes.clear();
     r.Command2_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票号码"});

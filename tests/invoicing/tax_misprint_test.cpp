@@ -15,6 +15,7 @@
 #include "invoicing/TaxRefundParty.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
+#include "requests/RequestDriver.h"
 #include "shell/LoginState.h"
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
@@ -86,7 +87,7 @@ protected:
 
 } // namespace
 
-TEST_F(TaxMisprintTest, ThePrintOffersOnlyTheBooksOfOrdinaryInvoices)
+TEST_F(TaxMisprintTest, ThePrintOffersTheOrdinaryBooksAndTheRefundTheNegativeOnes)
 {
     FakeWindowDriver driver;
     frm税控发票打印 print;
@@ -94,7 +95,7 @@ TEST_F(TaxMisprintTest, ThePrintOffersOnlyTheBooksOfOrdinaryInvoices)
     EXPECT_EQ(items(print.Combo2), QStringList{"B001 税控发票"});
     frm税控发票退票处理 refund;
     refund.Form_Load();
-    EXPECT_EQ(items(refund.Combo1), (QStringList{"B001 税控发票", "N001 税控发票"}));
+    EXPECT_EQ(items(refund.Combo1), QStringList{"N001 税控发票"}) << "a refund takes no number of an ordinary book";
 }
 
 TEST_F(TaxMisprintTest, ANumberPrintedOutsideTheChosenBookIsVoidedAndTheOperatorTold)
@@ -548,4 +549,85 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledFromTheBook)
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its ticket is free";
         EXPECT_TRUE(OutsideRequests::book(db(), "01").isEmpty()) << "listed no more";
     }
+}
+
+// A refund whose red letter's number was not read may have printed it all
+// the same: pressed again, the operator is told its outcome is unknown and
+// asked what the program's records show before anything is typed; printed,
+// its negative number is chosen and recorded, never printed a second time.
+TEST_F(TaxMisprintTest, ARefundWhoseNumberWasNotReadIsAskedBeforeItRunsAgain)
+{
+    struct Case {
+        const char* name;
+        MsgBox::Result found;
+        QStringList journal; // 状态|结果
+        int runs;            // red letters asked of the program
+    };
+    const QList<Case> cases{
+        {"printed after all", MsgBox::Yes, {"已完成|票据簿 N001，票号 00050001"}, 1},
+        {"not printed", MsgBox::No, {"被拒绝|税控软件的记录中未退票", "已完成|票据簿 N001，票号 00050001"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("DELETE FROM 票据开票数据");
+        FakeWindowDriver driver;
+        driver.clipboardAfterCopy = {"", "00050001"};
+        boxes.clear();
+        frm税控发票退票处理 r;
+        r.Form_Load();
+        r.SetHandOff(kRefundOf77);
+        r.Text2->setText("144031900111");
+        r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+        emit r.Combo1->activated(r.Combo1->currentIndex());
+        r.Command1_Click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].contains("这次退票是否已经开出负数发票未知")) << boxes.texts()[0].toStdString();
+        EXPECT_FALSE(boxes.texts()[0].contains("[打印发票]")) << "the refund has no such button";
+        EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"未知"});
+
+        boxes.clear();
+        boxes.answer(c.found); // what the program's records show
+        if (c.found == MsgBox::No)
+            boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+        r.Command1_Click();
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_TRUE(boxes.texts()[0].contains("结果未知。\r\n为免重复退票")) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(int(driver.log.count("keys ^r")), c.runs) << "asked before anything is typed";
+        EXPECT_TRUE(r.Frame2->isEnabled());
+        r.Combo2->setCurrentIndex(r.Combo2->findText("00050001"));
+        boxes.answer(MsgBox::Yes); // 请确认打印出的负数发票的号码
+        r.Command2_Click();
+        EXPECT_EQ(boxes.texts().last(), "退票操作完成！") << boxes.texts().join("; ").toStdString();
+        EXPECT_EQ(rows("SELECT 状态, 结果 FROM 外部请求日志 ORDER BY ID"), c.journal);
+        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"),
+                  (QStringList{"00012345|退票红冲", "00050001|退票红冲"}));
+    }
+}
+
+// A refund of an invoice whose ticket a print done and kept unapplied holds
+// is refused before anything is typed, told what holds it: a request with
+// an outcome, to be settled where its party's are.
+TEST_F(TaxMisprintTest, ARefundOfATicketHeldByAPrintKeptUnappliedSaysWhatHoldsIt)
+{
+    FakeWindowDriver driver;
+    const qint64 print = unknownPrint(db(), 77, "B001 00012345", false);
+    OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText("B001", "00012345"),
+                                   TaxStore::printedTicket("B001", "00012345")};
+    printed.unapplied = true;
+    OutsideRequests::reply(db(), print, OutsideRequests::From::Operator, printed, {}, "1002", Clock::now());
+    ASSERT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|1"});
+    frm税控发票退票处理 r;
+    r.Form_Load();
+    r.SetHandOff(kRefundOf77);
+    r.Text2->setText("144031900111");
+    r.Combo1->setCurrentIndex(r.Combo1->findText("N001 税控发票"));
+    emit r.Combo1->activated(r.Combo1->currentIndex());
+    r.Command1_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"所选票据已被一笔外部请求占用：税控发票已完成，尚未入账（金额 540.00，发送于 "
+                                         "2026-03-05 09:20:00），本次未发送，请先在[外部请求核对]中核对并登记其结果"});
+    EXPECT_TRUE(driver.log.isEmpty()) << "nothing typed";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 1);
 }

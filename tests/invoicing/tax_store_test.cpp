@@ -17,6 +17,7 @@ protected:
         exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额) VALUES ('SK', '税控发票', 0), ('DE', '定额票', 1)");
         exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('B001', 'SK', 1), ('N001', 'SK', 1),"
              " ('P001', 'SK', 0), ('D001', 'DE', 1), ('S001', 'SK', 1)");
+        exec("UPDATE 票据入库单 SET 负数发票 = 1 WHERE 入库单编号 = 'N001'");
         exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('R1', 'D1'), ('R2', 'D2')");
         exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'N001'), ('R1', 'B001'), ('R1', 'P001'),"
              " ('R1', 'D001'), ('R2', 'S001')");
@@ -76,10 +77,14 @@ TEST_F(TaxStoreTest, SetupOfTheDepartmentsMachine)
 
 TEST_F(TaxStoreTest, TaxControlBooksAndFreeNumbers)
 {
-    QStringList entries;
-    for (const auto& b : TaxStore::books(db(), "D1"))
-        entries << b.entry();
-    EXPECT_EQ(entries, (QStringList{"B001 税控发票", "N001 税控发票", "S001 税控发票"}));
+    const auto entries = [&](TaxStore::Use use) {
+        QStringList out;
+        for (const auto& b : TaxStore::books(db(), "D1", use))
+            out << b.entry();
+        return out;
+    };
+    EXPECT_EQ(entries(TaxStore::Use::Print), (QStringList{"B001 税控发票", "S001 税控发票"}));
+    EXPECT_EQ(entries(TaxStore::Use::Refund), QStringList{"N001 税控发票"});
     exec("UPDATE 票据 SET 作废日期 = '2026-01-01' WHERE ID = 90");
     const auto numbers = TaxStore::freeNumbers(db(), "N001");
     ASSERT_EQ(numbers.size(), 1);

@@ -103,7 +103,8 @@ TEST_F(VatLateResultTest, ThePrintedNumberIsRecordedWithItsBookAndLeavesTheFreeT
         {"free in the second book, spoiled in the first", {spoiledB01, freeB02}, true, "已完成|B02|00012343",
          {spoiled, "B02|00012343|<null>|打印后未收款|1001"}, true, {spoiled, "B02|00012343|<null>|打印后未收款|1001"}},
         {"voided as spoiled before the result came", {spoiledB01}, true, "已完成|B01|00012343", {spoiled}, true, {spoiled}},
-        {"issued on another collection", {issuedB01}, true, "已完成|B01|00012343", {issued}, false, {issued}},
+        // Settled all the same: that collection keeps its number.
+        {"issued on another collection", {issuedB01}, true, "已完成|B01|00012343", {issued}, true, {issued}},
         // Set aside as a number outside the books: no ticket is voided.
         {"only in a book not of the type", {freeB09}, true, "已完成|<null>|00012343", {"B09|00012343|<null>|<null>|<null>"},
          true, {"B09|00012343|<null>|<null>|<null>"}},

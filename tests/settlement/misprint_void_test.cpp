@@ -5,6 +5,7 @@
 // given it up.
 #include <gtest/gtest.h>
 
+#include "requests/RequestBook.h"
 #include "requests/RequestDriver.h"
 #include "settlement/SettlementStepsStore.h"
 #include "support/BetweenStatements.h"
@@ -79,6 +80,33 @@ TEST_F(MisprintVoidTest, ANumberNoLongerFreeLeavesThePrintUnappliedWithWhyHoldin
         ASSERT_EQ(listed.size(), 1);
         EXPECT_EQ(listed[0].id, print);
     }
+}
+
+// A print kept unapplied whose number another road issued meanwhile is
+// settled from the book all the same: that invoice keeps its number (no void
+// written over an issued ticket), the print says why, and what it held is
+// free.
+TEST_F(MisprintVoidTest, APrintWhoseNumberWasIssuedMeanwhileIsSettledFromTheBookWithNothingVoided)
+{
+    const qint64 print = printRecording();
+    BetweenStatements otherDesk("UPDATE 票据", [&] { exec("UPDATE 票据 SET 开票日期 = '2024-06-15' WHERE 票据编号 = '00012345'"); });
+    ASSERT_FALSE(SettlementStepsStore::voidMisprinted(db(), {"SK1", "00012345", ticket, print}, kAt.date(), "1002", "应收款已在其他地方变动"));
+    ASSERT_TRUE(otherDesk.acted());
+    // Taken back with the void: another road issues it now.
+    exec("UPDATE 票据 SET 开票日期 = '2024-06-15' WHERE 票据编号 = '00012345'");
+    const QList<OutsideRequests::BookLine> book = OutsideRequests::book(db(), "01");
+    ASSERT_EQ(book.size(), 1);
+    ASSERT_EQ(book[0].entry.id, print);
+    ASSERT_FALSE(book[0].question.offers.isEmpty());
+    const OutsideRequests::Written written =
+        OutsideRequests::writeFinding(db(), book[0], book[0].question.offers[0].finding, {}, "1001", kAt);
+    EXPECT_TRUE(written.written) << written.text.toStdString();
+    EXPECT_EQ(rows("SELECT 开票日期, 作废日期 FROM 票据 WHERE ID = ?", {ticket}), QStringList{"2024-06-15|<null>"})
+        << "the invoice issued on it keeps its number";
+    EXPECT_EQ(rows("SELECT 了结 IS NOT NULL, 结果 FROM 外部请求日志"),
+              QStringList{"1|票据簿 SK1，票号 00012345；该号码已在此期间开给其他发票，票据簿中未作废，打印出的发票作废留存；已作废"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
+    EXPECT_TRUE(OutsideRequests::book(db(), "01").isEmpty());
 }
 
 } // namespace
