@@ -428,7 +428,9 @@ bool sameNumbers(const Made& given, const Made& other)
 // holds again what it could still pay for: a month still only billed and a
 // ticket still free, where no other request holds them. A month collected,
 // ticketed or paid by another road meanwhile is that road's: it cannot be
-// collected twice, and holding it would only stand in that road's way.
+// collected twice, and holding it would only stand in that road's way. A
+// refund's ticket is the invoice it red-letters: its own while that is not
+// voided.
 void holdWhatIsFree(const QSqlDatabase& db, qint64 id, const Request& r)
 {
     QList<qint64> months, tickets;
@@ -437,7 +439,7 @@ void holdWhatIsFree(const QSqlDatabase& db, qint64 id, const Request& r)
             months << zjId;
     for (const qint64 t : r.tickets) {
         const TicketStock::Ticket ticket = TicketStock::read(db, t);
-        if (ticket.id != 0 && ticket.issued.isEmpty() && ticket.voided.isEmpty())
+        if (ticket.id != 0 && ticket.voided.isEmpty() && (ticket.issued.isEmpty() || r.party == Party::TaxRefund))
             tickets << t;
     }
     hold(db, kMonth, months, id);
@@ -457,24 +459,46 @@ void holdPrinted(const QSqlDatabase& db, qint64 id, const Made& made)
     hold(db, kTicket, tickets, id);
 }
 
-// Gives back everything the request holds. What it gave back a made
-// request kept unapplied (kept apart, made after "not made") takes back,
-// oldest first, while it is unsettled: a month it could still pay for and
-// a ticket still free are its own for every road until it is settled, never
-// free for a second payment or invoice because another row held them when
-// it was kept.
+// Gives back everything the request holds. What it gave back a request of
+// the office still without an outcome, or made and kept unapplied (kept
+// apart, made after "not made"), that names it takes back, oldest first:
+// what it is for is its own for every road until it ends or is settled,
+// never free for a second payment or invoice because another row held it
+// (a made request when it was kept; one of two requests left without an
+// outcome by the journal's first version, when the hold was given to the
+// other). Such a request takes a month it could still pay for and a ticket
+// still free; one without an outcome takes too whatever it names that the
+// request gave back with nothing applied (found not made, refused): the
+// books are as they were when it was recorded.
 void release(const QSqlDatabase& db, qint64 requestId)
 {
-    const QVariant office =
-        Sql::scalar(db, QStringLiteral("SELECT 管理处代号 FROM 外部请求日志 WHERE ID = ?"), {requestId});
+    const Entry ended = read(db, requestId);
+    const QList<qint64> months = Ledger::Holds::heldBy(db, kMonth, requestId);
+    const QList<qint64> tickets = Ledger::Holds::heldBy(db, kTicket, requestId);
     Ledger::Holds::release(db, requestId);
-    if (office.isNull())
+    if (ended.id == 0)
         return;
-    for (const Entry& kept : entries(db,
-                                     QStringLiteral("管理处代号 = ? AND 状态 = ? AND 未入账 = 1 AND 入账中 = 0 AND 了结 IS NULL"
-                                                    " AND ID <> ?"),
-                                     {office, stateText(State::Done), requestId}))
-        holdWhatIsFree(db, kept.id, kept.request);
+    const bool nothingApplied = ended.state == State::Refused;
+    for (const Entry& other :
+         entries(db,
+                 QStringLiteral("管理处代号 = ? AND ID <> ? AND (状态 IN (?, ?) OR (状态 = ? AND 未入账 = 1 AND 入账中 = 0"
+                                " AND 了结 IS NULL))"),
+                 {Sql::code(ended.request.office), requestId, stateText(State::Sent), stateText(State::Unknown),
+                  stateText(State::Done)})) {
+        const bool open = other.state == State::Sent || other.state == State::Unknown;
+        if (open && nothingApplied) {
+            QList<qint64> itsMonths, itsTickets;
+            for (const qint64 m : other.request.months)
+                if (months.contains(m))
+                    itsMonths << m;
+            for (const qint64 t : other.request.tickets)
+                if (tickets.contains(t))
+                    itsTickets << t;
+            hold(db, kMonth, itsMonths, other.id);
+            hold(db, kTicket, itsTickets, other.id);
+        }
+        holdWhatIsFree(db, other.id, other.request);
+    }
 }
 
 // A made answer naming other numbers than those on the row: a row of its
