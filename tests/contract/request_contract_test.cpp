@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/Dialect.h"
 #include "ledger/TicketStock.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
@@ -71,6 +72,30 @@ std::vector<Contract::NamedKit> everyKit()
 }
 
 std::string kitName(const ::testing::TestParamInfo<Contract::NamedKit>& info) { return info.param.name; }
+
+// A second desk on the same database file: a connection of its own, as
+// another program on the database has.
+class SecondDesk {
+public:
+    explicit SecondDesk(const QString& path)
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        d.setDatabaseName(path);
+        if (d.open())
+            Dialect::prepareEmbedded(d);
+    }
+    ~SecondDesk()
+    {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    SecondDesk(const SecondDesk&) = delete;
+    SecondDesk& operator=(const SecondDesk&) = delete;
+    QSqlDatabase db() const { return QSqlDatabase::database(kName, false); }
+
+private:
+    static inline const QString kName = QStringLiteral("Tolvane.SecondDesk");
+};
 
 } // namespace
 
@@ -738,7 +763,40 @@ void RequestContract::earlierSettled(Said finding)
 TEST_P(RequestContract, AnEarlierRequestFoundMadeIsRecordedByWhatItWasSentFor) { earlierSettled(Said::Made); }
 TEST_P(RequestContract, AnEarlierRequestFoundNotMadeFreesWhatItHeld) { earlierSettled(Said::NotMade); }
 
-// Numbers the party made that could not be written stand over the
+// A party whose window drives the program holds the operator's boxes in its
+// send ("税控发票是否正确打印了？"), however long they stay open: its row
+// stays in flight at this desk meanwhile, its wait renewed by the
+// database's clock, so that a second desk neither lists it as left nor
+// hands it back as an earlier request to settle first.
+TEST_P(WindowDrivenContract, ItsRowStaysInFlightWhileItsSendHoldsABoxOpen)
+{
+    SecondDesk desk(dbPath());
+    ASSERT_TRUE(desk.db().isOpen());
+    FakeCarrier carrier;
+    carrier.waitMs = 3000; // renewed every second or so
+    carrier.onCarry = [](const Back&) { MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo); };
+    carrier.inSend = kit->made(1);
+    std::optional<bool> offered;
+    boxes.answer(MsgBox::Yes);
+    boxes.onShow = [&](const RecordedBox&) {
+        const qint64 id = scalar(QStringLiteral("SELECT MAX(ID) FROM 外部请求日志")).toLongLong();
+        // An hour on by the database's clock, the box still open.
+        const ServerClockAhead later(3600);
+        const bool renewed = until([&] { return read(desk.db(), id).dueAt > serverNow(desk.db()); });
+        FakeCarrier none;
+        bool listedThere = false;
+        for (const Entry& e : pending(desk.db(), QStringLiteral("01")))
+            listedThere = listedThere || e.id == id;
+        offered = !renewed || listedThere || Host::earlier(desk.db(), *kit->adaptor(desk.db(), none)).has_value();
+    };
+    const Asked asked = ask(carrier);
+    ASSERT_TRUE(offered.has_value()) << "no box was shown in the send";
+    EXPECT_FALSE(*offered) << "a second desk was offered the row while its box was open";
+    ASSERT_EQ(asked.end, Asked::End::Answered);
+    expectMade(asked.id, 1, kit->madeInTime());
+}
+
+
 // operator's "not made": done, unapplied, holding and listed.
 TEST_P(RequestContract, AFindingNeverOverwritesWhatThePartyMade)
 {
