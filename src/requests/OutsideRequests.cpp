@@ -625,8 +625,11 @@ std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Trans
     const QString outcome = done && t.unapplied && !a.afterNotMade.isEmpty()
                                 ? unappliedOutcome(ending.outcome, a.afterNotMade)
                                 : ending.outcome;
+    // A finding on the row as the operator was shown it: guarded by that.
+    QVariantList values{e.id, stateText(e.state)};
+    const QString shown = a.shown ? asShownGuard(*a.shown, &values) : QString();
     if (Sql::updateRow(db, kTable, movedColumns(db, t.to, outcome, ending, unapplied, recording),
-                       QStringLiteral("ID = ? AND 状态 = ?"), {e.id, stateText(e.state)}) != 1)
+                       QStringLiteral("ID = ? AND 状态 = ?") + shown, values) != 1)
         return std::nullopt;
     Entry moved = read(db, e.id);
     if (done && made(ending.event) && a.keep)
@@ -682,6 +685,14 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
         const Entry e = read(db, id);
         if (e.id == 0)
             throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
+        // A finding read before another desk took the row (carried it
+        // again, matched it) or answered it: nothing written, its holds
+        // kept, and the operator told where it is handled now.
+        if (given.shown) {
+            const QDateTime now = serverNow(db);
+            if (!asShown(e, *given.shown) || !e.open(now))
+                return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, now)};
+        }
         const Ending& ending = given.ending;
         if (made(ending.event) && !ending.made.isEmpty()) {
             const QString onRecord = madeOnRecord(db, id, ending.made);

@@ -396,7 +396,7 @@ Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said sa
     Reply r = a.finding(e, said, outcome);
     if (said == Said::Made && r.made.isEmpty())
         r.made = read;
-    return reply(db, e.id, From::Operator, r, a.apply(), a.request().operatorCode, at);
+    return replyAsShown(db, e, r, a.apply(), a.request().operatorCode, at);
 }
 
 namespace {

@@ -79,16 +79,6 @@ public:
     }
     Delivery notMade() const override { return {true, WebReplies::eInvoiceRefused(QStringLiteral("开具失败")), {}}; }
     QList<qint64> months() const override { return months_; }
-    // The cashier's listing records an invoice found issued by its code and
-    // number, its collection never recorded (WebStore::foundInvoice), or
-    // none issued (WebStore::foundNotMade).
-    void found(const QSqlDatabase& db, Adaptor&, const Entry& e, Said said, const Made& read) override
-    {
-        if (said == Said::Made)
-            WebStore::foundInvoice(db, e.id, read.invoiceCode, read.invoiceNumber, QStringLiteral("1001"), Clock::now());
-        else
-            WebStore::foundNotMade(db, e, QStringLiteral("1001"), Clock::now());
-    }
     Books foundMade() const override { return Books::Unapplied; }
     bool applied(const QSqlDatabase& db, int n) const override
     {

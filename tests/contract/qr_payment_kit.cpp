@@ -58,26 +58,6 @@ public:
     }
     Delivery notMade() const override { return {true, WebReplies::qrCode(102, QStringLiteral("余额不足")), {}}; }
     QList<qint64> months() const override { return months_; }
-    // The cashier's listing records the operator's finding by the payment's
-    // numbers (WebStore::recordScan), or none (WebStore::foundNotMade).
-    void found(const QSqlDatabase& db, Adaptor&, const Entry& e, Said said, const Made& read) override
-    {
-        if (said != Said::Made) {
-            WebStore::foundNotMade(db, e, QStringLiteral("1001"), Clock::now());
-            return;
-        }
-        WebStore::QrRecord record;
-        record.officeCode = e.request.office;
-        record.wallet = WebStore::walletOfRequest(e);
-        record.djId = e.request.registrationId;
-        record.months = e.request.months;
-        record.payment.交易单号 = read.order;
-        record.payment.商户订单号 = read.merchantOrder;
-        record.payment.交易时间 = Sql::dateTimeText(read.paidAt);
-        record.payment.金额 = e.request.amount;
-        record.listed = WebStore::listedNow(db, record.months);
-        WebStore::recordScan(db, e.id, From::Operator, record, QStringLiteral("1001"), Clock::now());
-    }
     bool applied(const QSqlDatabase& db, int n) const override
     {
         for (qint64 m : months_) {
