@@ -224,6 +224,12 @@ bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
                                                     outcome, Clock::now(), chosen->read);
         }, ReportDescriptionInfo))
         return false;
+    // Taken by another desk since it was asked: nothing written, and where
+    // it is handled now said.
+    if (answered.taken) {
+        MsgBox::show(*answered.taken);
+        return true;
+    }
     const OutsideRequests::EndResult& ended = answered.end;
     if (!made) {
         if (ended.ended != OutsideRequests::Ended::Moved)

@@ -69,6 +69,10 @@ bool frm税控发票打印::SettleFirst(TaxPrintParty& party, const OutsideReque
                 party.findingOutcome(row, chosen->finding, party.sentFor(row)), Clock::now());
         }, ReportNumberBlank))
         return false;
+    if (answered.taken) {
+        MsgBox::show(*answered.taken);
+        return false;
+    }
     const OutsideRequests::Entry& now = answered.end.entry;
     if (answered.end.ended != OutsideRequests::Ended::Moved) {
         MsgBox::show(QStringLiteral("上次的打印已在其他收费点登记了结果：") + OutsideRequests::stateText(now.state) +

@@ -198,10 +198,17 @@ void frm税控发票退票处理::RunRefund()
             }
             MsgBox::show(QStringLiteral("该笔退票已在其他收费点登记了结果，本次未记录"));
         }
+        OutsideRequests::Answered notMade;
         if (!chosen || chosen->finding != OutsideRequests::Finding::NotMade ||
-            !Trap([&] { OutsideRequests::Host::found(DbConnection(), *party, row, OutsideRequests::Said::NotMade,
-                                                     party->findingOutcome(row, chosen->finding, {}), Clock::now()); },
+            !Trap([&] { notMade = OutsideRequests::Host::found(DbConnection(), *party, row, OutsideRequests::Said::NotMade,
+                                                               party->findingOutcome(row, chosen->finding, {}), Clock::now()); },
                   ReportNumberBlank)) {
+            ran = false;
+            break;
+        }
+        // Taken by another desk since it was asked: said, nothing run.
+        if (notMade.taken) {
+            MsgBox::show(*notMade.taken);
             ran = false;
             break;
         }

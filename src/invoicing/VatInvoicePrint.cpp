@@ -410,11 +410,20 @@ bool frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, cons
             Picture1->OpenForHandLocation();
             return false;
         }
-        case MsgBox::No:
-            return Trap([&] {
-                OutsideRequests::Host::found(db, *party, row, Said::NotMade, QStringLiteral("开票软件的记录中未开出"),
-                                             Clock::now());
-            }, ReportNumberBlank);
+        case MsgBox::No: {
+            OutsideRequests::Answered notMade;
+            if (!Trap([&] {
+                    notMade = OutsideRequests::Host::found(db, *party, row, Said::NotMade,
+                                                           QStringLiteral("开票软件的记录中未开出"), Clock::now());
+                }, ReportNumberBlank))
+                return false;
+            // Taken by another desk since it was asked: said, nothing exported.
+            if (notMade.taken) {
+                MsgBox::show(*notMade.taken);
+                return false;
+            }
+            return true;
+        }
         default:
             return false;
         }

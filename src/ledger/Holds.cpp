@@ -38,6 +38,16 @@ qint64 holderOfAny(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids)
     return 0;
 }
 
+QList<qint64> heldBy(const QSqlDatabase& db, Kind kind, qint64 requestId)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 对象ID FROM 外部请求占用 WHERE 类别 = ? AND 请求ID = ? ORDER BY 对象ID"),
+                            {kindText(kind), requestId});
+    QList<qint64> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
 void release(const QSqlDatabase& db, qint64 requestId)
 {
     Sql::exec(db, QStringLiteral("DELETE FROM 外部请求占用 WHERE 请求ID = ?"), {requestId});

@@ -24,6 +24,8 @@ void take(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 re
 qint64 holderOf(const QSqlDatabase& db, Kind kind, qint64 id);
 // The first of them held by a request, 0 when none.
 qint64 holderOfAny(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids);
+// What the request holds of that kind.
+QList<qint64> heldBy(const QSqlDatabase& db, Kind kind, qint64 requestId);
 // Gives back everything the request holds.
 void release(const QSqlDatabase& db, qint64 requestId);
 

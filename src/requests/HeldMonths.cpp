@@ -72,6 +72,18 @@ QString HeldMonth::todo() const
     return QStringLiteral("请先在[") + settledIn + QStringLiteral("]中核对并登记其结果");
 }
 
+QString takenText(const Entry& now, const QDateTime& serverNow)
+{
+    if (now.id == 0)
+        return QStringLiteral("该请求已不存在，本次未记录");
+    if (now.state != State::Sent && now.state != State::Unknown)
+        return QStringLiteral("该请求此前已登记结果：") + stateText(now.state) +
+               (now.outcome.isEmpty() ? QString() : QStringLiteral("，") + now.outcome) + QStringLiteral("，本次未记录");
+    if (!now.open(serverNow))
+        return QStringLiteral("该请求正在") + deskOf(now.run) + QStringLiteral("处理，本次未记录，请在其结束后再核对");
+    return QStringLiteral("该请求已在此期间被再次处理，本次未记录，请重新核对");
+}
+
 void word(const QSqlDatabase& db, Ledger::Refusal& held)
 {
     const HeldMonth h = heldMonth(db, held.request);

@@ -438,7 +438,9 @@ bool sameNumbers(const Made& given, const Made& other)
 // holds again what it could still pay for: a month still only billed and a
 // ticket still free, where no other request holds them. A month collected,
 // ticketed or paid by another road meanwhile is that road's: it cannot be
-// collected twice, and holding it would only stand in that road's way.
+// collected twice, and holding it would only stand in that road's way. A
+// refund's ticket is the invoice it red-letters: its own while that is not
+// voided.
 void holdWhatIsFree(const QSqlDatabase& db, qint64 id, const Request& r)
 {
     QList<qint64> months, tickets;
@@ -447,7 +449,7 @@ void holdWhatIsFree(const QSqlDatabase& db, qint64 id, const Request& r)
             months << zjId;
     for (const qint64 t : r.tickets) {
         const TicketStock::Ticket ticket = TicketStock::read(db, t);
-        if (ticket.id != 0 && ticket.issued.isEmpty() && ticket.voided.isEmpty())
+        if (ticket.id != 0 && ticket.voided.isEmpty() && (ticket.issued.isEmpty() || r.party == Party::TaxRefund))
             tickets << t;
     }
     hold(db, kMonth, months, id);
@@ -467,24 +469,46 @@ void holdPrinted(const QSqlDatabase& db, qint64 id, const Made& made)
     hold(db, kTicket, tickets, id);
 }
 
-// Gives back everything the request holds. What it gave back a made
-// request kept unapplied (kept apart, made after "not made") takes back,
-// oldest first, while it is unsettled: a month it could still pay for and
-// a ticket still free are its own for every road until it is settled, never
-// free for a second payment or invoice because another row held them when
-// it was kept.
+// Gives back everything the request holds. What it gave back a request of
+// the office still without an outcome, or made and kept unapplied (kept
+// apart, made after "not made"), that names it takes back, oldest first:
+// what it is for is its own for every road until it ends or is settled,
+// never free for a second payment or invoice because another row held it
+// (a made request when it was kept; one of two requests left without an
+// outcome by the journal's first version, when the hold was given to the
+// other). Such a request takes a month it could still pay for and a ticket
+// still free; one without an outcome takes too whatever it names that the
+// request gave back with nothing applied (found not made, refused): the
+// books are as they were when it was recorded.
 void release(const QSqlDatabase& db, qint64 requestId)
 {
-    const QVariant office =
-        Sql::scalar(db, QStringLiteral("SELECT 管理处代号 FROM 外部请求日志 WHERE ID = ?"), {requestId});
+    const Entry ended = read(db, requestId);
+    const QList<qint64> months = Ledger::Holds::heldBy(db, kMonth, requestId);
+    const QList<qint64> tickets = Ledger::Holds::heldBy(db, kTicket, requestId);
     Ledger::Holds::release(db, requestId);
-    if (office.isNull())
+    if (ended.id == 0)
         return;
-    for (const Entry& kept : entries(db,
-                                     QStringLiteral("管理处代号 = ? AND 状态 = ? AND 未入账 = 1 AND 入账中 = 0 AND 了结 IS NULL"
-                                                    " AND ID <> ?"),
-                                     {office, stateText(State::Done), requestId}))
-        holdWhatIsFree(db, kept.id, kept.request);
+    const bool nothingApplied = ended.state == State::Refused;
+    for (const Entry& other :
+         entries(db,
+                 QStringLiteral("管理处代号 = ? AND ID <> ? AND (状态 IN (?, ?) OR (状态 = ? AND 未入账 = 1 AND 入账中 = 0"
+                                " AND 了结 IS NULL))"),
+                 {Sql::code(ended.request.office), requestId, stateText(State::Sent), stateText(State::Unknown),
+                  stateText(State::Done)})) {
+        const bool open = other.state == State::Sent || other.state == State::Unknown;
+        if (open && nothingApplied) {
+            QList<qint64> itsMonths, itsTickets;
+            for (const qint64 m : other.request.months)
+                if (months.contains(m))
+                    itsMonths << m;
+            for (const qint64 t : other.request.tickets)
+                if (tickets.contains(t))
+                    itsTickets << t;
+            hold(db, kMonth, itsMonths, other.id);
+            hold(db, kTicket, itsTickets, other.id);
+        }
+        holdWhatIsFree(db, other.id, other.request);
+    }
 }
 
 // A made answer naming other numbers than those on the row: a row of its
@@ -611,8 +635,11 @@ std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Trans
     const QString outcome = done && t.unapplied && !a.afterNotMade.isEmpty()
                                 ? unappliedOutcome(ending.outcome, a.afterNotMade)
                                 : ending.outcome;
+    // A finding on the row as the operator was shown it: guarded by that.
+    QVariantList values{e.id, stateText(e.state)};
+    const QString shown = a.shown ? asShownGuard(*a.shown, &values) : QString();
     if (Sql::updateRow(db, kTable, movedColumns(db, t.to, outcome, ending, unapplied, recording),
-                       QStringLiteral("ID = ? AND 状态 = ?"), {e.id, stateText(e.state)}) != 1)
+                       QStringLiteral("ID = ? AND 状态 = ?") + shown, values) != 1)
         return std::nullopt;
     Entry moved = read(db, e.id);
     if (done && made(ending.event) && a.keep)
@@ -668,6 +695,14 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
         const Entry e = read(db, id);
         if (e.id == 0)
             throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
+        // A finding read before another desk took the row (carried it
+        // again, matched it) or answered it: nothing written, its holds
+        // kept, and the operator told where it is handled now.
+        if (given.shown) {
+            const QDateTime now = serverNow(db);
+            if (!asShown(e, *given.shown) || !e.open(now))
+                return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, now)};
+        }
         const Ending& ending = given.ending;
         if (made(ending.event) && !ending.made.isEmpty()) {
             const QString onRecord = madeOnRecord(db, id, ending.made);

@@ -291,10 +291,18 @@ struct Answer {
     // Why a made answer after "not made" is unapplied, in the road's words
     // ("此前已登记为没有扣款"), added to what the row says was recorded.
     QString afterNotMade{};
+    // The operator's finding on the row as he was shown it: written only
+    // while the row is as it was then (asShown(), guarded in the move's own
+    // statement), else nothing is written (Answered::taken).
+    std::optional<Entry> shown{};
 };
 struct Answered {
     EndResult end;
     std::optional<NotApplied> notApplied; // why a made answer was left unapplied
+    // A finding on a row taken or answered since the operator was shown it
+    // (Answer::shown): nothing written, and where it is handled now, in the
+    // operator's words.
+    std::optional<QString> taken{};
 };
 // The party's answer, applied once: under the journal's write lock, in one
 // transaction with the row's move. When the guarded move finds the row moved
@@ -364,13 +372,28 @@ QSet<QString> codesOf(const QSqlDatabase& db, Party party, const QString& office
 // when there is none.
 Entry byCode(const QSqlDatabase& db, Party party, const QString& office, const QString& code);
 
+// The row `now` as the operator was shown it (`shown`): in the same state,
+// sent (or left unknown) by the same program, its wait's end the same, so
+// that no desk has taken it since — carried it again, matched a reply or a
+// finding on it, or answered it. The wait's end of a row this program left
+// unknown is not compared: its own listening renews it, and no other desk
+// takes it without leaving another state or program on it.
+bool asShown(const Entry& now, const Entry& shown);
+// The same, as the guard of a write of the row in its own statement: " AND
+// …" with its values appended to `values`.
+QString asShownGuard(const Entry& shown, QVariantList* values);
+// What the operator is told of a finding not written because the row was
+// taken since he was shown it (`now`, at the database's `serverNow`): where
+// it is handled now, or what was recorded.
+QString takenText(const Entry& now, const QDateTime& serverNow);
+
 // The row `seen` (sent or unknown, as it was read) in flight again at this
 // desk: sent by this program, its wait over `seconds` from now by the
 // database's clock, so that no other desk takes it for left meanwhile (a
 // reply its window matches, see Host). A row another program sent is taken
 // only once it is open. False, and nothing written, when the row moved
-// since it was read (another desk settled it or took it meanwhile). Its
-// holds stay as they are.
+// since it was read (another desk settled it or took it meanwhile: see
+// asShown()). Its holds stay as they are.
 bool takeInFlight(const QSqlDatabase& db, const Entry& seen, int seconds);
 // The wait of the row `id`, in flight at this desk, renewed to `seconds`
 // from now by the database's clock; false, and nothing written, when it is

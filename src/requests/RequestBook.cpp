@@ -76,6 +76,8 @@ Written writeFinding(const QSqlDatabase& db, const BookLine& line, Finding f, co
         const Made numbers = read.isEmpty() ? a->sentFor(e) : read;
         const Answered answered = Host::found(db, *a, e, f == Finding::Made ? Said::Made : Said::NotMade,
                                               a->findingOutcome(e, f, numbers), at, read);
+        if (answered.taken)
+            return {false, *answered.taken};
         const Entry& row = answered.end.entry;
         if (answered.end.ended == Ended::AlreadySo)
             return {false, QStringLiteral("该请求此前已登记结果：") + stateText(row.state) +

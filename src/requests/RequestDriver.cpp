@@ -23,15 +23,17 @@ const QString kLeft = QStringLiteral("未得到答复");
 
 } // namespace
 
-Answered reply(const QSqlDatabase& db, qint64 id, From from, const Reply& r, const Apply& a, const QString& by,
-               const QDateTime& at)
+namespace {
+
+Answered replyTo(const QSqlDatabase& db, qint64 id, From from, const Reply& r, const Apply& a, const QString& by,
+                 const QDateTime& at, const std::optional<Entry>& shown)
 {
     Ending ending{eventOf(from, r.said), r.outcome, r.made, by, at};
     ending.unapplied = r.unapplied;
     ending.recording = r.recording;
     const bool alone = Sql::Transaction::depth(db.connectionName()) == 0;
     try {
-        return answer(db, id, Answer{ending, a.keep, a.apply, a.afterNotMade});
+        return answer(db, id, Answer{ending, a.keep, a.apply, a.afterNotMade, shown});
     } catch (const AppError&) {
         // What the party made is never dropped: its numbers stay on the row,
         // whatever its state, listed for the operator to record by them.
@@ -46,6 +48,20 @@ Answered reply(const QSqlDatabase& db, qint64 id, From from, const Reply& r, con
         }
         throw;
     }
+}
+
+} // namespace
+
+Answered reply(const QSqlDatabase& db, qint64 id, From from, const Reply& r, const Apply& a, const QString& by,
+               const QDateTime& at)
+{
+    return replyTo(db, id, from, r, a, by, at, std::nullopt);
+}
+
+Answered replyAsShown(const QSqlDatabase& db, const Entry& shown, const Reply& r, const Apply& a, const QString& by,
+                      const QDateTime& at)
+{
+    return replyTo(db, shown.id, From::Operator, r, a, by, at, shown);
 }
 
 Flight::Flight(const QSqlDatabase& db, const Request& r, const QDateTime& at, const Check& check)

@@ -73,6 +73,14 @@ struct Apply {
 Answered reply(const QSqlDatabase& db, qint64 id, From from, const Reply& r, const Apply& a, const QString& by,
                const QDateTime& at);
 
+// The operator's finding `r` from the party's own records on the request
+// as he was shown it (`shown`, read open), written as reply() writes it:
+// only while the row is as it was then, in the move's own statement
+// (asShown()); a row taken or answered since is left as it stands, its
+// holds kept, nothing written, and Answered::taken says where it is handled.
+Answered replyAsShown(const QSqlDatabase& db, const Entry& shown, const Reply& r, const Apply& a, const QString& by,
+                      const QDateTime& at);
+
 // A request from its recording until its reply. Recorded and held as it is
 // made (nothing is sent when refused()); ended by replied(), or unknown with
 // leftAs()'s text when it goes without one.

@@ -418,7 +418,7 @@ Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said sa
         r.unapplied = true;
         r.outcome = unappliedOutcome(r.outcome, CollectionNotRecorded);
     }
-    return reply(db, e.id, From::Operator, r, apply, a.request().operatorCode, at);
+    return replyAsShown(db, e, r, apply, a.request().operatorCode, at);
 }
 
 namespace {
@@ -430,12 +430,44 @@ struct Carried {
     QList<QPointer<QWidget>> putOff;
 };
 
+// While a request is carried and waited for, its row is in flight at this
+// desk however long that lasts (a window-driven party's send holds the
+// operator's boxes, unbounded): its wait's end renewed by the database's
+// clock, `seconds` on, as a listening row's is, so that no other desk takes
+// it for left meanwhile; should this program end, its wait is over within
+// `seconds`.
+class KeptInFlight {
+public:
+    KeptInFlight(const QString& connection, qint64 id, int seconds)
+    {
+        const int s = qMax(1, seconds);
+        QObject::connect(&renewal_, &QTimer::timeout, &renewal_, [this, connection, id, s] {
+            // Never inside another statement's transaction: the next tick tries.
+            if (Sql::Transaction::anyOpen())
+                return;
+            try {
+                if (!renewWait(connectionNow(connection), id, s))
+                    renewal_.stop(); // answered, or no longer this desk's
+            } catch (const AppError&) {
+                // The next tick tries again; meanwhile its wait runs on.
+            }
+        });
+        renewal_.start(s * 1000 / 3);
+    }
+    KeptInFlight(const KeptInFlight&) = delete;
+    KeptInFlight& operator=(const KeptInFlight&) = delete;
+
+private:
+    QTimer renewal_;
+};
+
 // Carries the request and waits for its reply. While it is carried and
 // waited for, no window it depends on closes and the program does not end
-// without the operator's word.
-Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back, Party party)
+// without the operator's word, and its row stays in flight at this desk.
+Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back, Party party, int seconds)
 {
     Carried c;
+    const KeptInFlight kept(reception.connection, reception.id, seconds);
     const QPointer<QWidget> alive(owner);
     Exchange::InFlight inFlight(owner, partyText(party), a.whenLeft());
     // Its window's own close asks first, as the windows under a modal one
@@ -559,7 +591,7 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
     reception->told = told;
     listeners().insert(run.id, reception);
 
-    const Carried carried = carry(owner, *a, *reception, back, request.party);
+    const Carried carried = carry(owner, *a, *reception, back, request.party, request.waitSeconds);
     run.putOff = carried.putOff;
     if (!carried.sending.sent) {
         run.end = Asked::End::NotSent;

@@ -15,7 +15,8 @@
 // - carries again, under its own row, a request its window's run left
 //   unknown (again());
 // - waits for the reply with the window painting, the wait's end by the
-//   database's clock written on the row;
+//   database's clock written on the row and renewed while the request is
+//   carried and waited for (a window-driven send's boxes, however long);
 // - asks before any window closes or the program quits while a request is
 //   carried or waited for (its own window, the windows under a modal one,
 //   the main window, the 退出 menu): no screen guards its close for it;
@@ -395,6 +396,10 @@ public:
     // A made finding that nothing applies (the adaptor applies nothing, and
     // neither its desk records it next nor it is kept unapplied already) is
     // kept unapplied, holding what it held until it is settled.
+    // Written only on the row as the operator was shown it (`e`, open): one
+    // taken since by a desk (carried again, matched) or answered is left as
+    // it stands, holding what it holds, and Answered::taken says where it is
+    // handled now, for the caller to tell once its transaction is over.
     static Answered found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
                           const QDateTime& at, const Made& read = {});
     // The operator's finding `f` (Applied, Refunded, Voided, RedLettered)

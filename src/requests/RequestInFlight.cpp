@@ -28,7 +28,43 @@ bool thisRuns(const Run& run)
     return run.host == mine.host && run.pid == mine.pid && run.token == mine.token;
 }
 
+// A row this program left unknown: its listening renews its wait's end.
+bool ownUnknown(const Entry& e) { return e.state == State::Unknown && thisRuns(e.run); }
+
 } // namespace
+
+bool asShown(const Entry& now, const Entry& shown)
+{
+    if (now.id == 0 || now.id != shown.id || now.state != shown.state || now.run.pid != shown.run.pid)
+        return false;
+    if (shown.run.pid != 0 && !(now.run == shown.run))
+        return false;
+    return ownUnknown(shown) || now.dueAt == shown.dueAt;
+}
+
+QString asShownGuard(const Entry& shown, QVariantList* values)
+{
+    QString where = QStringLiteral(" AND 状态 = ?");
+    *values << stateText(shown.state);
+    if (shown.run.pid == 0) {
+        where += QStringLiteral(" AND 进程号 IS NULL");
+    } else {
+        where += QStringLiteral(" AND 进程号 = ? AND 主机 = ?");
+        *values << shown.run.pid << shown.run.host;
+        if (shown.run.token.isEmpty()) {
+            where += QStringLiteral(" AND 进程标识 IS NULL");
+        } else {
+            where += QStringLiteral(" AND 进程标识 = ?");
+            *values << shown.run.token;
+        }
+    }
+    if (ownUnknown(shown))
+        return where;
+    if (!shown.dueAt.isValid())
+        return where + QStringLiteral(" AND 到期时间 IS NULL");
+    *values << shown.dueAt;
+    return where + QStringLiteral(" AND 到期时间 = ?");
+}
 
 bool carryAgain(const QSqlDatabase& db, qint64 id, int waitSeconds)
 {
@@ -54,21 +90,16 @@ bool takeInFlight(const QSqlDatabase& db, const Entry& seen, int seconds)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Entry e = read(db, seen.id);
-    if (e.id == 0 || e.state != seen.state || (e.state != State::Sent && e.state != State::Unknown))
+    // Taken by another desk since it was read (carried again, matched,
+    // answered): not this one's to take.
+    if (!asShown(e, seen) || (e.state != State::Sent && e.state != State::Unknown))
         return false;
-    // Another program's row still in its wait is that program's; one taken
-    // by another desk since it was read has another run.
-    if (e.state == State::Sent && !thisRuns(e.run) && (!e.open(serverNow(db)) || !(e.run == seen.run)))
+    // Another program's row still in its wait is that program's.
+    if (e.state == State::Sent && !thisRuns(e.run) && !e.open(serverNow(db)))
         return false;
-    // Guarded by the state and the run read: two desks never both take it.
-    QString where = QStringLiteral("ID = ? AND 状态 = ?");
-    QVariantList values{e.id, stateText(e.state)};
-    if (e.run.pid == 0) {
-        where += QStringLiteral(" AND 进程号 IS NULL");
-    } else {
-        where += QStringLiteral(" AND 进程号 = ? AND 主机 = ?");
-        values << e.run.pid << e.run.host;
-    }
+    // Guarded by the row as read: two desks never both take it.
+    QVariantList values{e.id};
+    const QString where = QStringLiteral("ID = ?") + asShownGuard(seen, &values);
     if (Sql::updateRow(db, kTable, inFlightColumns(db, seconds), where, values) != 1)
         return false;
     tx.commit();

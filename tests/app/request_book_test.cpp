@@ -280,4 +280,22 @@ TEST_F(RequestBookTest, AMadeFindingThatNothingAppliesIsKeptUnapplied)
     }
 }
 
+// A line read before another desk took its request (its window matching
+// what the party's records show) writes nothing: the operator is told where
+// it is handled, and the request keeps what it holds.
+TEST_F(RequestBookTest, ALineReadBeforeAnotherDeskTookItsRequestWritesNothing)
+{
+    const qint64 id = leftUnknown();
+    const QList<BookLine> lines = book(db(), QStringLiteral("01"));
+    ASSERT_EQ(lines.size(), 1);
+    const Matched taking = Host::match(db(), nullptr, card(), read(db(), id), From::Operator);
+    ASSERT_TRUE(taking);
+    const Written w = writeFinding(db(), lines.first(), Finding::NotMade, {}, QStringLiteral("1001"),
+                                   QDateTime::currentDateTime());
+    EXPECT_FALSE(w.written);
+    EXPECT_EQ(w.text, QStringLiteral("该请求正在本收费点处理，本次未记录，请在其结束后再核对"));
+    EXPECT_EQ(read(db(), id).state, State::Sent);
+    EXPECT_EQ(holderOfMonth(db(), may), id) << "what it holds given back while it is matched";
+}
+
 } // namespace

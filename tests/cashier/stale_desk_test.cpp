@@ -246,6 +246,12 @@ protected:
         EXPECT_FALSE(rec.refused.has_value());
         return rec.id;
     }
+    // Its wait over without an answer, as the operator finds it listed.
+    qint64 leftUnknown(qint64 id)
+    {
+        OutsideRequests::endAlone(db(), id, {Event::NoAnswer, "未得到答复", {}, "1001", at});
+        return id;
+    }
     WebStore::QrRecord paid(const QString& order)
     {
         WebStore::QrRecord r = scan(order);
@@ -282,16 +288,17 @@ TEST_F(ScanLifeTest, APaidAnswerAfterNotPaidWasRecordedIsKeptUnappliedAndListed)
 // refused and writes nothing.
 TEST_F(ScanLifeTest, OnePaymentIsRecordedForOneRequestOnly)
 {
-    const qint64 first = journaled();
+    const qint64 first = leftUnknown(journaled());
     ASSERT_EQ(ScanAnswers::found(db(), first, paid("J1").payment, at).kind, WebStore::ScanRecorded::Applied);
     OutsideRequests::Request other = OutsideRequests::read(db(), first).request;
     other.months = {june};
     const qint64 second = OutsideRequests::record(db(), other, at).id;
     ASSERT_NE(second, 0);
+    leftUnknown(second);
     const QStringList before = rows("SELECT * FROM 微信交易记录") + rows("SELECT * FROM WYZJ");
     EXPECT_THROW(ScanAnswers::found(db(), second, paid("J1").payment, at), AppError);
     EXPECT_EQ(rows("SELECT * FROM 微信交易记录") + rows("SELECT * FROM WYZJ"), before);
-    EXPECT_EQ(OutsideRequests::read(db(), second).state, OutsideRequests::State::Sent);
+    EXPECT_EQ(OutsideRequests::read(db(), second).state, OutsideRequests::State::Unknown);
 }
 
 // An unapplied payment refunded at one desk while another applies it: the
@@ -378,7 +385,7 @@ TEST_F(ScanLifeTest, ASecondPaymentMetBetweenReadAndWriteHasItsOwnRecord)
 // unapplied.
 TEST_F(ScanLifeTest, APaymentIsAppliedOnlyToMonthsThatBillWhatItPaid)
 {
-    const qint64 id = journaled();
+    const qint64 id = leftUnknown(journaled());
     exec("UPDATE WYZJ SET ZJ_JE = 80 WHERE ZJ_ID = ?", {may});
     const WebStore::ScanRecorded written = ScanAnswers::found(db(), id, paid("J1").payment, at);
     EXPECT_EQ(written.kind, WebStore::ScanRecorded::Unapplied);

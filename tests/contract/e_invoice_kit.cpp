@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "cashier/EInvoiceParty.h"
-#include "support/HostFindings.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
 #include "support/WebReplies.h"
@@ -79,13 +78,6 @@ public:
     }
     Delivery notMade() const override { return {true, WebReplies::eInvoiceRefused(QStringLiteral("开具失败")), {}}; }
     QList<qint64> months() const override { return months_; }
-    // The operator's finding is written as the book writes it: by the host,
-    // through the party's adaptor of the row; an invoice found issued is kept
-    // by its code and number, its collection never recorded.
-    void found(const QSqlDatabase& db, Adaptor&, const Entry& e, Said said, const Made& read) override
-    {
-        HostFindings::found(db, e, said, said == Said::Made ? read : Made{});
-    }
     Books foundMade() const override { return Books::Unapplied; }
     bool applied(const QSqlDatabase& db, int n) const override
     {

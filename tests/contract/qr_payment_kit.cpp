@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "cashier/QrPaymentParty.h"
-#include "support/HostFindings.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
 #include "support/WebReplies.h"
@@ -57,13 +56,6 @@ public:
     }
     Delivery notMade() const override { return {true, WebReplies::qrCode(102, QStringLiteral("余额不足")), {}}; }
     QList<qint64> months() const override { return months_; }
-    // The operator's finding is written as the book writes it: by the host,
-    // through the party's adaptor of the row, with the numbers read (made)
-    // or none.
-    void found(const QSqlDatabase& db, Adaptor&, const Entry& e, Said said, const Made& read) override
-    {
-        HostFindings::found(db, e, said, said == Said::Made ? read : Made{});
-    }
     bool applied(const QSqlDatabase& db, int n) const override
     {
         for (qint64 m : months_) {

@@ -2,13 +2,13 @@
 // row (Host::again), for every party alike: what comes is written on that
 // row as the party's road writes it, nothing new is recorded or held, and
 // with nothing it stays unknown, holding; settled meanwhile, the run again
-// is a request of its own, as run() records it; settled by another desk
-// while it is carried again, what the party made then is kept, never
-// dropped.
+// is a request of its own, as run() records it; while it is carried again,
+// no finding another desk read before is written on it.
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "ledger/TicketStock.h"
+#include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestHost.h"
@@ -163,31 +163,39 @@ TEST_P(RequestAgain, WhileItIsCarriedAgainNoOtherDeskFindsItOpen)
     EXPECT_FALSE(openMeanwhile);
 }
 
-// Another desk records "not made" on it while it is carried again (it saw
-// it open before): what the party made then is kept on it, unapplied,
-// holding what it can still pay for and listed, never dropped.
-TEST_P(RequestAgain, SettledDuringTheCarryingWhatWasMadeIsKept)
+// Another desk's operator answers "not made" on it while it is carried
+// again, from the row as he was shown it before: nothing is written, he is
+// told where it is handled, and it stays in flight here, holding what it is
+// for; what the party made then is written on it as the party's road writes
+// it.
+TEST_P(RequestAgain, AFindingReadBeforeTheCarryingWritesNothing)
 {
     Contract::FakeCarrier carrier;
     const Entry seen = read(db(), unknown);
+    std::optional<Answered> found;
+    bool heldMeanwhile = false;
     carrier.onCarry = [&](const Back&) {
         Contract::FakeCarrier none;
         const std::shared_ptr<Adaptor> otherDesk = kit->adaptor(db(), none);
-        kit->found(db(), *otherDesk, seen, Said::NotMade, {});
+        found = Host::found(db(), *otherDesk, seen, Said::NotMade, QStringLiteral("操作员核对"), Clock::now());
+        heldMeanwhile = heldBy(unknown);
     };
     carrier.inSend = kit->made(1);
     const std::shared_ptr<Adaptor> a = kit->adaptor(db(), carrier);
     const Made made = a->read(kit->made(1)).made;
     const Asked asked = again(a);
+    ASSERT_TRUE(found.has_value());
+    ASSERT_TRUE(found->taken.has_value()) << "a finding on the row taken since was written";
+    EXPECT_EQ(*found->taken, QStringLiteral("该请求正在本收费点处理，本次未记录，请在其结束后再核对"));
+    EXPECT_EQ(found->end.entry.state, State::Sent);
+    EXPECT_TRUE(heldMeanwhile) << "what it holds given back while it is carried";
     EXPECT_EQ(asked.id, unknown);
     EXPECT_EQ(requests(), 1);
+    EXPECT_EQ(notRecorded, QString());
     const Entry row = read(db(), unknown);
     EXPECT_EQ(row.state, State::Done);
     EXPECT_EQ(row.made, kept(made));
-    EXPECT_EQ(row.books(), Books::Unapplied);
-    EXPECT_TRUE(heldBy(unknown));
-    EXPECT_TRUE(listed(unknown));
-    EXPECT_FALSE(kit->applied(db(), 1));
+    EXPECT_EQ(row.books(), kit->madeInTime());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryParty, RequestAgain, ::testing::ValuesIn(kParties),

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/Dialect.h"
 #include "ledger/TicketStock.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
@@ -71,6 +72,30 @@ std::vector<Contract::NamedKit> everyKit()
 }
 
 std::string kitName(const ::testing::TestParamInfo<Contract::NamedKit>& info) { return info.param.name; }
+
+// A second desk on the same database file: a connection of its own, as
+// another program on the database has.
+class SecondDesk {
+public:
+    explicit SecondDesk(const QString& path)
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        d.setDatabaseName(path);
+        if (d.open())
+            Dialect::prepareEmbedded(d);
+    }
+    ~SecondDesk()
+    {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    SecondDesk(const SecondDesk&) = delete;
+    SecondDesk& operator=(const SecondDesk&) = delete;
+    QSqlDatabase db() const { return QSqlDatabase::database(kName, false); }
+
+private:
+    static inline const QString kName = QStringLiteral("Tolvane.SecondDesk");
+};
 
 } // namespace
 
@@ -261,6 +286,7 @@ protected:
     enum class Row { Sent, Unknown, Refused };
     void failedWrite(Row r);
     void earlierSettled(Said finding);
+    void takenSince(Said finding);
 
     std::unique_ptr<Kit> kit;
     std::unique_ptr<QWidget> owner;
@@ -759,6 +785,88 @@ void RequestContract::earlierSettled(Said finding)
 }
 TEST_P(RequestContract, AnEarlierRequestFoundMadeIsRecordedByWhatItWasSentFor) { earlierSettled(Said::Made); }
 TEST_P(RequestContract, AnEarlierRequestFoundNotMadeFreesWhatItHeld) { earlierSettled(Said::NotMade); }
+
+// A finding the operator read before another desk took the row (its window
+// matching what the party's records show, as a red letter is confirmed or a
+// print located) is written nowhere: the row stays in flight at that desk,
+// holding what it is for, nothing of it applied. Once that desk leaves it,
+// the finding read anew is written.
+void RequestContract::takenSince(Said finding)
+{
+    FakeCarrier first;
+    const Asked asked = leftUnknown(first);
+    ASSERT_EQ(read(db(), asked.id).state, State::Unknown);
+    FakeCarrier again;
+    const std::shared_ptr<Adaptor> otherDesk = kit->adaptor(db(), again);
+    const std::optional<Entry> shown = Host::earlier(db(), *otherDesk);
+    ASSERT_TRUE(shown.has_value());
+    const int requests = scalar(QStringLiteral("SELECT COUNT(*) FROM 外部请求日志")).toInt();
+
+    FakeCarrier none;
+    Matched taking = Host::match(db(), nullptr, kit->adaptor(db(), none), read(db(), asked.id), From::Operator);
+    ASSERT_TRUE(taking);
+    try {
+        kit->found(db(), *otherDesk, *shown, finding, madeBy(1));
+    } catch (const AppError&) {
+        // Refused as the program refuses it there: nothing written.
+    }
+    const Entry row = read(db(), asked.id);
+    EXPECT_EQ(row.state, State::Sent) << row.outcome.toStdString();
+    EXPECT_TRUE(row.made.isEmpty());
+    EXPECT_TRUE(heldBy(asked.id));
+    EXPECT_FALSE(listed(asked.id));
+    EXPECT_FALSE(kit->applied(db(), 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 外部请求日志")).toInt(), requests);
+
+    taking.leaveUnknown();
+    taking = {};
+    const std::optional<Entry> anew = Host::earlier(db(), *otherDesk);
+    ASSERT_TRUE(anew.has_value());
+    const Made sentFor = otherDesk->sentFor(*anew);
+    kit->found(db(), *otherDesk, *anew, finding, madeBy(1));
+    if (finding == Said::Made) {
+        expectMade(asked.id, sentFor.isEmpty() ? madeBy(1) : sentFor, 1, kit->foundMade());
+    } else {
+        EXPECT_EQ(read(db(), asked.id).state, State::Refused);
+        EXPECT_TRUE(heldBy(0));
+    }
+    EXPECT_EQ(again.sent, 0);
+}
+TEST_P(RequestContract, AFindingNotMadeReadBeforeAnotherDeskTookTheRowWritesNothing) { takenSince(Said::NotMade); }
+TEST_P(RequestContract, AFindingMadeReadBeforeAnotherDeskTookTheRowWritesNothing) { takenSince(Said::Made); }
+
+// A party whose window drives the program holds the operator's boxes in its
+// send ("税控发票是否正确打印了？"), however long they stay open: its row
+// stays in flight at this desk meanwhile, its wait renewed by the
+// database's clock, so that a second desk neither lists it as left nor
+// hands it back as an earlier request to settle first.
+TEST_P(WindowDrivenContract, ItsRowStaysInFlightWhileItsSendHoldsABoxOpen)
+{
+    SecondDesk desk(dbPath());
+    ASSERT_TRUE(desk.db().isOpen());
+    FakeCarrier carrier;
+    carrier.waitMs = 3000; // renewed every second or so
+    carrier.onCarry = [](const Back&) { MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo); };
+    carrier.inSend = kit->made(1);
+    std::optional<bool> offered;
+    boxes.answer(MsgBox::Yes);
+    boxes.onShow = [&](const RecordedBox&) {
+        const qint64 id = scalar(QStringLiteral("SELECT MAX(ID) FROM 外部请求日志")).toLongLong();
+        // An hour on by the database's clock, the box still open.
+        const ServerClockAhead later(3600);
+        const bool renewed = until([&] { return read(desk.db(), id).dueAt > serverNow(desk.db()); });
+        FakeCarrier none;
+        bool listedThere = false;
+        for (const Entry& e : pending(desk.db(), QStringLiteral("01")))
+            listedThere = listedThere || e.id == id;
+        offered = !renewed || listedThere || Host::earlier(desk.db(), *kit->adaptor(desk.db(), none)).has_value();
+    };
+    const Asked asked = ask(carrier);
+    ASSERT_TRUE(offered.has_value()) << "no box was shown in the send";
+    EXPECT_FALSE(*offered) << "a second desk was offered the row while its box was open";
+    ASSERT_EQ(asked.end, Asked::End::Answered);
+    expectMade(asked.id, 1, kit->madeInTime());
+}
 
 // Numbers the party made that could not be written stand over the
 // operator's "not made": done, unapplied, holding and listed.

@@ -1,6 +1,9 @@
 // A made request kept unapplied takes back what another row gives back: a
 // month it could still pay for is its own until it is settled, however it
 // came to be kept (apart from the first answer, or made after "not made").
+// So does a request still without an outcome that names what is given back
+// (the journal's first version left two of one month or ticket, the hold
+// given to one of them).
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -158,6 +161,115 @@ TEST_F(KeptHoldsTest, APrintMadeAfterNotPrintedTakesBackOnlyATicketStillFree)
         EXPECT_TRUE(late.unapplied);
         EXPECT_EQ(TicketStock::read(db(), ticket).heldBy, c.takenBack ? rec.id : 0);
     }
+}
+
+// Two requests of one month or ticket, the second holding nothing, as the
+// journal's first version left them once its upgrade gave the hold to the
+// first: as the first gives it back (found not made), the second takes it
+// while it is without an outcome (sent, its wait over, or unknown) or made
+// and kept unapplied; one done and applied takes nothing.
+class SecondRequestTest : public KeptHoldsTest {
+public:
+    enum class Of { Month, PrintedTicket, RefundedInvoice };
+    enum class Other { Open, Unknown, MadeUnapplied, Done };
+
+    void SetUp() override
+    {
+        KeptHoldsTest::SetUp();
+        Seed::add(db(), Seed::Book{.number = QStringLiteral("B001")});
+        free = Seed::add(db(), Seed::Ticket{.book = QStringLiteral("B001"), .number = QStringLiteral("00012345")});
+        issued = Seed::add(db(), Seed::Ticket{.book = QStringLiteral("B001"), .number = QStringLiteral("00012346"),
+                                              .issuedOn = QStringLiteral("2024-06-01")});
+    }
+    OutsideRequests::Request request(Of of) const
+    {
+        if (of == Of::Month)
+            return ScanRequest({may}, QStringLiteral("30.00"));
+        OutsideRequests::Request r;
+        r.party = of == Of::PrintedTicket ? OutsideRequests::Party::TaxPrint : OutsideRequests::Party::TaxRefund;
+        r.office = QStringLiteral("01");
+        r.tickets = {of == Of::PrintedTicket ? free : issued};
+        r.amount = *Decimal::parse(QStringLiteral("100.00"));
+        r.code = QStringLiteral("B001");
+        r.operatorCode = QStringLiteral("1001");
+        r.waitSeconds = 30;
+        return r;
+    }
+    qint64 recorded(Of of)
+    {
+        const OutsideRequests::Recorded rec = OutsideRequests::record(db(), request(of), kAt);
+        EXPECT_FALSE(rec.refused.has_value()) << rec.refused->text.toStdString();
+        return rec.id;
+    }
+    qint64 holder(Of of)
+    {
+        if (of == Of::Month)
+            return OutsideRequests::holderOfMonth(db(), may);
+        return TicketStock::read(db(), of == Of::PrintedTicket ? free : issued).heldBy;
+    }
+    // The second request, its hold given to no one, and its outcome.
+    qint64 second(Of of, Other other)
+    {
+        const qint64 id = recorded(of);
+        exec("DELETE FROM 外部请求占用 WHERE 请求ID = ?", {id});
+        const Ending none{Event::NoAnswer, QStringLiteral("未得到答复"), {}, QStringLiteral("1001"), kAt};
+        switch (other) {
+        case Other::Open: break;
+        case Other::Unknown: OutsideRequests::endAlone(db(), id, none); break;
+        case Other::MadeUnapplied: OutsideRequests::endAlone(db(), id, paid(QStringLiteral("J2"), true)); break;
+        case Other::Done: OutsideRequests::endAlone(db(), id, paid(QStringLiteral("J2"))); break;
+        }
+        return id;
+    }
+
+    qint64 free = 0, issued = 0;
+};
+
+TEST_F(SecondRequestTest, TakesBackWhatTheFirstGivesBackUnlessItIsDone)
+{
+    const struct {
+        const char* name;
+        Of of;
+        Other other;
+        bool takes;
+    } cases[] = {
+        {"a month, the other scan sent", Of::Month, Other::Open, true},
+        {"a month, the other scan unknown", Of::Month, Other::Unknown, true},
+        {"a month, the other scan made and unapplied", Of::Month, Other::MadeUnapplied, true},
+        {"a month, the other scan done", Of::Month, Other::Done, false},
+        {"a ticket to print, the other print sent", Of::PrintedTicket, Other::Open, true},
+        {"a ticket to print, the other print unknown", Of::PrintedTicket, Other::Unknown, true},
+        {"a ticket to print, the other print made and unapplied", Of::PrintedTicket, Other::MadeUnapplied, true},
+        {"a ticket to print, the other print done", Of::PrintedTicket, Other::Done, false},
+        {"an invoice to refund, the other refund sent", Of::RefundedInvoice, Other::Open, true},
+        {"an invoice to refund, the other refund unknown", Of::RefundedInvoice, Other::Unknown, true},
+        {"an invoice to refund, the other refund made and unapplied", Of::RefundedInvoice, Other::MadeUnapplied, true},
+        {"an invoice to refund, the other refund done", Of::RefundedInvoice, Other::Done, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        const qint64 other = second(c.of, c.other);
+        const qint64 first = recorded(c.of);
+        ASSERT_EQ(holder(c.of), first);
+        OutsideRequests::endAlone(db(), first, notPaid());
+        EXPECT_EQ(holder(c.of), c.takes ? other : 0);
+    }
+}
+
+// Of several such requests the oldest takes it, each time it is given back.
+TEST_F(SecondRequestTest, TheOldestWithoutAnOutcomeTakesItFirst)
+{
+    const qint64 oldest = second(Of::Month, Other::Unknown);
+    const qint64 next = second(Of::Month, Other::Open);
+    const qint64 first = recorded(Of::Month);
+    OutsideRequests::endAlone(db(), first, notPaid());
+    EXPECT_EQ(holder(Of::Month), oldest);
+    OutsideRequests::endAlone(db(), oldest, notPaid());
+    EXPECT_EQ(holder(Of::Month), next);
+    OutsideRequests::endAlone(db(), next, notPaid());
+    EXPECT_EQ(holder(Of::Month), 0);
 }
 
 } // namespace
