@@ -63,7 +63,13 @@ Entry entryOf(const QSqlQuery& q)
     r.payer = Sql::text(q, 5);
     r.months = idsOf(Sql::text(q, 6));
     r.tickets = idsOf(Sql::text(q, 7));
-    r.amount = Decimal::fromSql(q.value(8));
+    // An amount beyond what the program's amounts hold is read as such,
+    // never a throw: one damaged row must not stop the listing of every other.
+    try {
+        r.amount = Decimal::fromSql(q.value(8));
+    } catch (const AppError&) {
+        e.unreadable = QStringLiteral("金额 ") + q.value(8).toString();
+    }
     r.code = Sql::text(q, 9);
     r.operatorCode = Sql::text(q, 10);
     e.sentAt = timeAt(q, 11);
@@ -400,6 +406,15 @@ namespace {
 
 bool made(Event event) { return event == Event::Answered || event == Event::FoundMade; }
 
+// Nothing is written on a row that cannot be read whole: what it is for
+// (its amount) is not known here.
+void refuseUnreadable(const Entry& e)
+{
+    if (!e.unreadable.isEmpty())
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 的%2无法读取，本次未记录：").arg(e.id).arg(e.unreadable) +
+                                              unreadableTodo());
+}
+
 // One book as the journal's key compares books (票据簿 COLLATE NOCASE):
 // letters A to Z in either case alike, every other character as it is.
 bool sameBook(const QString& a, const QString& b)
@@ -413,14 +428,18 @@ bool sameBook(const QString& a, const QString& b)
     return true;
 }
 
-// The same payment or invoice: its numbers as the journal keeps them,
-// whenever it was made.
-bool sameNumbers(const Made& given, const Made& other)
+// The same payment or invoice as the row's: each number the row holds is
+// the one given, as the journal keeps them, whenever it was made. A number
+// the row lacks (an order kept without its merchant order) the answer may
+// name: it completes the row, and names no other payment or invoice.
+bool sameNumbers(const Made& given, const Made& row)
 {
     const Made a = kept(given);
-    const Made b = kept(other);
-    return a.order == b.order && a.merchantOrder == b.merchantOrder && a.invoiceCode == b.invoiceCode &&
-           a.invoiceNumber == b.invoiceNumber && sameBook(a.book, b.book) && a.number == b.number;
+    const Made b = kept(row);
+    const auto same = [](const QString& x, const QString& onRow) { return onRow.isEmpty() || x == onRow; };
+    return same(a.order, b.order) && same(a.merchantOrder, b.merchantOrder) && same(a.invoiceCode, b.invoiceCode) &&
+           same(a.invoiceNumber, b.invoiceNumber) && (b.book.isEmpty() || sameBook(a.book, b.book)) &&
+           same(a.number, b.number);
 }
 
 // A made answer kept unapplied after its months and tickets were freed (the
@@ -483,6 +502,21 @@ void release(const QSqlDatabase& db, qint64 requestId)
 EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& ending,
                     const std::function<void(const Entry& row)>& keep)
 {
+    // A number is on record once: an answer that names the row's own order,
+    // invoice or ticket with other numbers beside it cannot be kept apart,
+    // and contradicts what the row holds.
+    const Made a = kept(ending.made);
+    const Made b = kept(first.made);
+    QString same;
+    if (!a.order.isEmpty() && a.order == b.order)
+        same = QStringLiteral("交易单号 ") + a.order;
+    else if (!a.invoiceNumber.isEmpty() && a.invoiceNumber == b.invoiceNumber && a.invoiceCode == b.invoiceCode)
+        same = QStringLiteral("发票号码 ") + a.invoiceNumber;
+    else if (!a.number.isEmpty() && a.number == b.number && sameBook(a.book, b.book))
+        same = QStringLiteral("票号 ") + a.number;
+    if (!same.isEmpty())
+        throw AppError(ErrNo::InvalidUse,
+                       same + QStringLiteral("已登记在该请求上，但其他号码与之不符，本次未记录，请核对"));
     Sql::Columns columns = requestColumns(first.request);
     columns += {{QStringLiteral("发送时间"), first.sentAt},
                 {QStringLiteral("状态"), stateText(State::Done)},
@@ -658,6 +692,7 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
         const Entry e = read(db, id);
         if (e.id == 0)
             throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
+        refuseUnreadable(e);
         const Ending& ending = given.ending;
         if (made(ending.event) && !ending.made.isEmpty()) {
             const QString onRecord = madeOnRecord(db, id, ending.made);
@@ -703,7 +738,9 @@ bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& ou
             const QDateTime& at)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    if (!moveBooks(db, read(db, id), BookEvent::Settle,
+    const Entry e = read(db, id);
+    refuseUnreadable(e);
+    if (!moveBooks(db, e, BookEvent::Settle,
                    {{QStringLiteral("结果"), Sql::nullIfEmpty(outcome)},
                     {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(by))},
                     {QStringLiteral("处理时间"), at},
@@ -737,7 +774,10 @@ EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending,
     // Numbers on record for a request are on its row already.
     if (e.id == 0 || !made(ending.event) || ending.made.isEmpty() || !madeOnRecord(db, id, ending.made).isEmpty())
         return {Ended::AlreadySo, e, e.unapplied};
-    if (!e.made.isEmpty() && !sameNumbers(e.made, ending.made)) {
+    if (!e.made.isEmpty() && !sameNumbers(ending.made, e.made)) {
+        // A row of its own would copy an amount that cannot be read.
+        if (!e.unreadable.isEmpty())
+            return {Ended::AlreadySo, e, e.unapplied};
         EndResult kept = keepApart(db, e, ending, {});
         tx.commit();
         return kept;
@@ -797,15 +837,19 @@ QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QList<
     QList<Entry> out;
     for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 状态 IN (?, ?)"),
                             {Sql::code(office), stateText(State::Unknown), stateText(State::Sent)}))
-        if (e.open(now) && (parties.isEmpty() || parties.contains(e.request.party)))
+        if (e.open(now) && (parties.isEmpty() || (parties.contains(e.request.party) && e.unreadable.isEmpty())))
             out << std::move(e);
     return out;
 }
 
 QList<Entry> refusedOf(const QSqlDatabase& db, const QString& office, Party party)
 {
-    return entries(db, QStringLiteral("管理处代号 = ? AND 对方 = ? AND 状态 = ?"),
-                   {Sql::code(office), partyText(party), stateText(State::Refused)});
+    QList<Entry> out;
+    for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 对方 = ? AND 状态 = ?"),
+                            {Sql::code(office), partyText(party), stateText(State::Refused)}))
+        if (e.unreadable.isEmpty())
+            out << std::move(e);
+    return out;
 }
 
 QSet<QString> codesOf(const QSqlDatabase& db, Party party, const QString& office)

@@ -118,6 +118,9 @@ Party partyNamed(const QString& text);
 // What the operator is told to do with a request of a party this program
 // does not know.
 QString unknownPartyTodo();
+// What the operator is told to do with a request whose row this program
+// cannot read whole (Entry::unreadable).
+QString unreadableTodo();
 
 // What is asked of the party.
 struct Request {
@@ -184,6 +187,12 @@ struct Entry {
     bool recording = false; // 入账中: done, its desk still recording it
     Settlement settlement = Settlement::None;
     qint64 previousId = 0; // 上一请求ID: a second answer kept apart
+    // What of the row could not be read ("金额 1e+30": beyond what the
+    // program's amounts hold, a damaged or hand-edited row), its field left
+    // empty; empty when it was read whole. Such a row is listed all the same
+    // (it must not stop the listing of every other), asked nothing and
+    // settled by nobody here: nothing is written on it (AppError).
+    QString unreadable;
     // Sent and its wait surely over at `serverNow` (the database's clock,
     // never a desk's), or unknown and its sender no longer hearing its answer
     // (its late listening over by that clock: see listenOn()), or its
@@ -419,6 +428,7 @@ struct HeldMonth {
     QString desk;      // the desk recording it or waiting: "本收费点", "收费点 host"
     QDateTime dueAt;   // Waiting: when its wait is over, by the database's clock
     QString settledIn; // the screen where its outcome is recorded: "停车费收费"
+    QString unreadable; // what of its row could not be read (Entry::unreadable)
 
     // What holds the month: "扫码支付尚无结果（金额 30.00，发送于 2024-06-15
     // 10:01:02）"; "外部请求尚无结果" for no request.
