@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include "common/Numbers.h"
 #include "common/Sql.h"
 #include "ledger/TicketStock.h"
 #include "platform/Errors.h"
@@ -406,6 +407,18 @@ namespace {
 
 bool made(Event event) { return event == Event::Answered || event == Event::FoundMade; }
 
+// Every number of what a party made can be kept as given (Numbers::keepable):
+// what the journal keeps is what it compares.
+bool keepable(const Made& m)
+{
+    for (const QString* n : {&m.order, &m.merchantOrder, &m.invoiceCode, &m.invoiceNumber, &m.book, &m.number})
+        if (!Numbers::keepable(*n))
+            return false;
+    return true;
+}
+
+const QString kNumberNotKeepable = QStringLiteral("所登记的号码中有不能登记的字符，本次未记录，请核对对方的记录");
+
 // Nothing is written on a row that cannot be read whole: what it is for
 // (its amount) is not known here.
 void refuseUnreadable(const Entry& e)
@@ -694,6 +707,8 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
             throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
         refuseUnreadable(e);
         const Ending& ending = given.ending;
+        if (made(ending.event) && !keepable(ending.made))
+            throw AppError(ErrNo::InvalidUse, kNumberNotKeepable);
         if (made(ending.event) && !ending.made.isEmpty()) {
             const QString onRecord = madeOnRecord(db, id, ending.made);
             if (!onRecord.isEmpty())
@@ -772,7 +787,8 @@ EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending,
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Entry e = read(db, id);
     // Numbers on record for a request are on its row already.
-    if (e.id == 0 || !made(ending.event) || ending.made.isEmpty() || !madeOnRecord(db, id, ending.made).isEmpty())
+    if (e.id == 0 || !made(ending.event) || ending.made.isEmpty() || !keepable(ending.made) ||
+        !madeOnRecord(db, id, ending.made).isEmpty())
         return {Ended::AlreadySo, e, e.unapplied};
     if (!e.made.isEmpty() && !sameNumbers(ending.made, e.made)) {
         // A row of its own would copy an amount that cannot be read.

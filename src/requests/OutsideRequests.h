@@ -270,9 +270,10 @@ struct Ending {
 // (read under the write lock): it gives back its months and tickets as it
 // leaves sent or unknown refused, or done and applied; done and recording
 // or unapplied, it holds them still. Joins the caller's
-// transaction. Throws AppError on a database failure, and when the numbers
+// transaction. Throws AppError on a database failure, when the numbers
 // made are on record for another request (AppError with ErrNo::InvalidUse
-// and the text of madeOnRecord).
+// and the text of madeOnRecord), and when one of them cannot be kept as
+// given (Numbers::keepable; ErrNo::InvalidUse), nothing written.
 EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending);
 // end() in a write transaction of its own.
 EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending);
@@ -322,8 +323,9 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a);
 // row is unknown with them; unknown, it stays so with them; refused (made
 // after "not made"), it is done and unapplied (afterNotMade saying why),
 // holding what it could still pay for. Other numbers than those on the row
-// are kept apart. Nothing written when they are on record already. What the
-// road keeps of a made answer (Answer::keep) is not written.
+// are kept apart. Nothing written when they are on record already, or one
+// of them cannot be kept as given. What the road keeps of a made answer
+// (Answer::keep) is not written.
 EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending, const QString& afterNotMade);
 
 // A done row left unapplied (or still recording), now settled: applied to

@@ -222,8 +222,9 @@ TEST_F(JournalRecordsTest, AHeldMonthIsNamedFromItsRequestsFacts)
 
 // What the journal keeps of a number is what it compares: a number the
 // rule of a party's numbers takes reads back as given (and the same answer
-// again is the same), one it refuses would come back as another.
-TEST_F(JournalRecordsTest, ANumberTheRuleTakesReadsBackAsGiven)
+// again is the same); one it refuses would come back from the database as
+// another, and the journal refuses it, nothing written.
+TEST_F(JournalRecordsTest, ANumberTheRuleTakesReadsBackAsGivenAndNoOtherIsWritten)
 {
     struct Case {
         const char* what;
@@ -237,19 +238,42 @@ TEST_F(JournalRecordsTest, ANumberTheRuleTakesReadsBackAsGiven)
         {"a leading U+FEFF", QStringLiteral("\uFEFF4200006"), false},
         {"a leading U+FFFE", QStringLiteral("\uFFFE4200007"), false},
         {"U+FFFF", QStringLiteral("42\uFFFF00008"), false},
+        {"a TAB", QStringLiteral("42\t00009"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Numbers::keepable(c.order), c.keepable);
+        // The database itself, the number bound as the journal binds it.
+        const qint64 probe = sent(Party::QrPayment);
+        exec("UPDATE 外部请求日志 SET 交易单号 = ? WHERE ID = ?", {c.order, probe});
+        const QString keptAs = scalar("SELECT 交易单号 FROM 外部请求日志 WHERE ID = ?", {probe}).toString();
+        exec("UPDATE 外部请求日志 SET 交易单号 = NULL WHERE ID = ?", {probe});
+        if (c.order.contains(QLatin1Char('\t'))) {
+            EXPECT_EQ(keptAs, c.order) << "a control is kept, but read as no number by the party's readers";
+        } else {
+            EXPECT_EQ(keptAs == c.order, c.keepable) << keptAs.toStdString();
+        }
+
         const qint64 id = sent(Party::QrPayment);
         Made m;
         m.order = c.order;
-        ASSERT_EQ(made(id, m).ended, Ended::Moved);
-        const QString keptAs = OutsideRequests::read(db(), id).made.order;
-        EXPECT_EQ(keptAs == c.order, c.keepable) << keptAs.toStdString();
+        const int before = rowsOfJournal();
         if (c.keepable) {
+            ASSERT_EQ(made(id, m).ended, Ended::Moved);
+            EXPECT_EQ(OutsideRequests::read(db(), id).made.order, c.order);
             EXPECT_EQ(made(id, m).ended, Ended::AlreadySo);
+        } else {
+            EXPECT_THROW(made(id, m), AppError);
+            EXPECT_EQ(OutsideRequests::read(db(), id).state, OutsideRequests::State::Sent);
+            EXPECT_TRUE(OutsideRequests::read(db(), id).made.isEmpty());
+            EXPECT_EQ(OutsideRequests::keepUnwritten(db(), id, Ending{Event::Answered, QStringLiteral("已扣款"), m,
+                                                                      QStringLiteral("1002"), kAt.addSecs(60)},
+                                                     {})
+                          .ended,
+                      Ended::AlreadySo);
+            EXPECT_TRUE(OutsideRequests::read(db(), id).made.isEmpty());
         }
+        EXPECT_EQ(rowsOfJournal(), before);
     }
 }
 
