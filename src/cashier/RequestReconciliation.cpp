@@ -86,6 +86,11 @@ struct Held {
 Held heldOf(const Entry& e, const QDateTime& now)
 {
     const QString party = OutsideRequests::partyText(e.request.party);
+    // A row that cannot be read whole is settled nowhere here.
+    if (!e.unreadable.isEmpty()) {
+        const OutsideRequests::HeldMonth h = OutsideRequests::heldMonth(e, now);
+        return {h.what(), h.todo()};
+    }
     if (RequestReconciliation::holdsMonths(e))
         return {party + QStringLiteral("已扣款但未入账（") + e.madeText() + QStringLiteral("，金额 ") +
                     e.request.amount.toString(2) + QStringLiteral("）"),
@@ -142,6 +147,10 @@ bool RequestReconciliation::settle(qint64 id, const QString& month)
         return false;
     if (holder.id == 0)
         return true; // no such request now: the months are listed as they stand
+    if (!holder.unreadable.isEmpty()) {
+        MsgBox::show(heldRefusal(month, holder, now));
+        return true;
+    }
     const bool open = holder.open(now);
     const bool made = holder.state == State::Done && holder.settlement == OutsideRequests::Settlement::None &&
                       (holder.unapplied || holder.recordingLeft(now));
@@ -213,9 +222,9 @@ bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
         return false;
     const bool scan = e.request.party == Party::QrPayment;
     const bool made = chosen->finding == OutsideRequests::Finding::Made;
-    // What the row says was recorded: the numbers found (those on the row
-    // when it holds them), or that nothing was made.
-    const OutsideRequests::Made numbers = chosen->read.isEmpty() ? e.made : chosen->read;
+    // What the row says was recorded: the numbers on the row with those
+    // typed that it lacked, or that nothing was made.
+    const OutsideRequests::Made numbers = OutsideRequests::foundNumbers(a, e, chosen->read);
     const QString outcome = a.findingOutcome(e, chosen->finding, numbers);
     OutsideRequests::Answered answered;
     if (!Trap([&] {

@@ -2,6 +2,7 @@
 
 #include <QXmlStreamReader>
 
+#include "common/Numbers.h"
 #include "platform/Http.h"
 #include "platform/Json.h"
 
@@ -54,15 +55,6 @@ QString RefusalReplyText(const QString& reply)
     return NormalisedReply(reply);
 }
 
-bool NumberKeepable(const QString& number)
-{
-    for (const char32_t c : number.toUcs4())
-        if (QChar::isNonCharacter(c) || QChar::category(c) == QChar::Other_Control ||
-            QChar::category(c) == QChar::Other_Surrogate)
-            return false;
-    return true;
-}
-
 bool IsQrReply(const QString& text)
 {
     const std::optional<std::vector<Json::Member>> members = Json::topLevelMembers(text.toUtf8());
@@ -106,7 +98,7 @@ QrOutcome ReadPaidContent(QrOutcome out, const Json::Value* content, const QStri
     if (out.payment.交易单号.isEmpty())
         return out;
     // A number the journal cannot keep as given is no payment known.
-    if (!NumberKeepable(out.payment.交易单号) || !NumberKeepable(out.payment.商户订单号))
+    if (!Numbers::keepable(out.payment.交易单号) || !Numbers::keepable(out.payment.商户订单号))
         return out;
     if (!paid || !sent || *paid != *sent) {
         out.kind = QrOutcome::WrongAmount;
@@ -276,8 +268,8 @@ EInvoiceReply ReadEInvoiceReply(const QString& reply)
     };
     out.pdfUrl = unescape(out.pdfUrl);
     out.qrUrl = unescape(out.qrUrl);
-    out.issued = !out.code.trimmed().isEmpty() && !out.number.trimmed().isEmpty() && NumberKeepable(out.code) &&
-                 NumberKeepable(out.number);
+    out.issued = !out.code.trimmed().isEmpty() && !out.number.trimmed().isEmpty() && Numbers::keepable(out.code) &&
+                 Numbers::keepable(out.number);
     return out;
 }
 

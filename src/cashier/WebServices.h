@@ -61,13 +61,11 @@ struct QrOutcome {
 // True when a text is a reply of the QR service: one JSON object with a
 // number among its top-level members (its code).
 bool IsQrReply(const QString& text);
-// True when a number a reply gives can be kept as given: no control and no
-// noncharacter in it (the journal would give back another number).
-bool NumberKeepable(const QString& number);
 
 // Reads the service's reply to a payment of money (the text sent). A
-// payment whose order numbers hold a control or a noncharacter is
-// unreadable: what was paid is for the operator to find out.
+// payment whose order numbers the journal cannot keep as given
+// (Numbers::keepable) is unreadable: what was paid is for the operator to
+// find out.
 QrOutcome ReadQrReply(const QString& reply, const QString& money);
 // A reply that came but whose bytes are no text: what it says is unknown.
 QrOutcome UndecodableQrReply();

@@ -29,6 +29,7 @@ HeldMonth heldMonth(const Entry& e, const QDateTime& serverNow)
     h.partyName = e.partyName;
     h.done = e.state == State::Done;
     h.amount = e.request.amount;
+    h.unreadable = e.unreadable;
     h.sentAt = e.sentAt;
     h.desk = deskOf(e.run);
     h.operatorCode = e.request.operatorCode;
@@ -49,7 +50,8 @@ QString HeldMonth::what() const
     if (request == 0)
         return QStringLiteral("外部请求尚无结果");
     return (partyName.isEmpty() ? partyText(party) : partyName) + (done ? QStringLiteral("已完成，尚未入账") : QStringLiteral("尚无结果")) +
-           QStringLiteral("（金额 ") + amount.toString(2) + QStringLiteral("，发送于 ") + Sql::dateTimeText(sentAt) +
+           QStringLiteral("（") + (unreadable.isEmpty() ? QStringLiteral("金额 ") + amount.toString(2) : unreadable + QStringLiteral("无法读取")) +
+           QStringLiteral("，发送于 ") + Sql::dateTimeText(sentAt) +
            QStringLiteral("）");
 }
 
@@ -67,6 +69,8 @@ QString HeldMonth::todo() const
     }
     if (request == 0)
         return QStringLiteral("请先核对并登记其结果");
+    if (!unreadable.isEmpty())
+        return unreadableTodo();
     if (settledIn.isEmpty())
         return unknownPartyTodo();
     return QStringLiteral("请先在[") + settledIn + QStringLiteral("]中核对并登记其结果");

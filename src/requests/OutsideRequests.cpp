@@ -7,11 +7,15 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include "common/Numbers.h"
 #include "common/Sql.h"
 #include "ledger/TicketStock.h"
 #include "platform/Errors.h"
+#include "requests/JournalRows.h"
 
 namespace OutsideRequests {
+
+using Journal::entries;
 
 namespace {
 
@@ -63,7 +67,13 @@ Entry entryOf(const QSqlQuery& q)
     r.payer = Sql::text(q, 5);
     r.months = idsOf(Sql::text(q, 6));
     r.tickets = idsOf(Sql::text(q, 7));
-    r.amount = Decimal::fromSql(q.value(8));
+    // An amount beyond what the program's amounts hold is read as such,
+    // never a throw: one damaged row must not stop the listing of every other.
+    try {
+        r.amount = Decimal::fromSql(q.value(8));
+    } catch (const AppError&) {
+        e.unreadable = QStringLiteral("金额 ") + q.value(8).toString();
+    }
     r.code = Sql::text(q, 9);
     r.operatorCode = Sql::text(q, 10);
     e.sentAt = timeAt(q, 11);
@@ -89,7 +99,9 @@ Entry entryOf(const QSqlQuery& q)
     return e;
 }
 
-QList<Entry> entries(const QSqlDatabase& db, const QString& where, const QVariantList& values)
+} // namespace
+
+QList<Entry> Journal::entries(const QSqlDatabase& db, const QString& where, const QVariantList& values)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 外部请求日志 WHERE ") + where +
                                     QStringLiteral(" ORDER BY ID"),
@@ -99,6 +111,8 @@ QList<Entry> entries(const QSqlDatabase& db, const QString& where, const QVarian
         out << entryOf(q);
     return out;
 }
+
+namespace {
 
 // What is asked, as the journal's columns.
 Sql::Columns requestColumns(const Request& r)
@@ -410,6 +424,27 @@ namespace {
 
 bool made(Event event) { return event == Event::Answered || event == Event::FoundMade; }
 
+// Every number of what a party made can be kept as given (Numbers::keepable):
+// what the journal keeps is what it compares.
+bool keepable(const Made& m)
+{
+    for (const QString* n : {&m.order, &m.merchantOrder, &m.invoiceCode, &m.invoiceNumber, &m.book, &m.number})
+        if (!Numbers::keepable(*n))
+            return false;
+    return true;
+}
+
+const QString kNumberNotKeepable = QStringLiteral("所登记的号码中有不能登记的字符，本次未记录，请核对对方的记录");
+
+// Nothing is written on a row that cannot be read whole: what it is for
+// (its amount) is not known here.
+void refuseUnreadable(const Entry& e)
+{
+    if (!e.unreadable.isEmpty())
+        throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 的%2无法读取，本次未记录：").arg(e.id).arg(e.unreadable) +
+                                              unreadableTodo());
+}
+
 // One book as the journal's key compares books (票据簿 COLLATE NOCASE):
 // letters A to Z in either case alike, every other character as it is.
 bool sameBook(const QString& a, const QString& b)
@@ -423,14 +458,18 @@ bool sameBook(const QString& a, const QString& b)
     return true;
 }
 
-// The same payment or invoice: its numbers as the journal keeps them,
-// whenever it was made.
-bool sameNumbers(const Made& given, const Made& other)
+// The same payment or invoice as the row's: each number the row holds is
+// the one given, as the journal keeps them, whenever it was made. A number
+// the row lacks (an order kept without its merchant order) the answer may
+// name: it completes the row, and names no other payment or invoice.
+bool sameNumbers(const Made& given, const Made& row)
 {
     const Made a = kept(given);
-    const Made b = kept(other);
-    return a.order == b.order && a.merchantOrder == b.merchantOrder && a.invoiceCode == b.invoiceCode &&
-           a.invoiceNumber == b.invoiceNumber && sameBook(a.book, b.book) && a.number == b.number;
+    const Made b = kept(row);
+    const auto same = [](const QString& x, const QString& onRow) { return onRow.isEmpty() || x == onRow; };
+    return same(a.order, b.order) && same(a.merchantOrder, b.merchantOrder) && same(a.invoiceCode, b.invoiceCode) &&
+           same(a.invoiceNumber, b.invoiceNumber) && (b.book.isEmpty() || sameBook(a.book, b.book)) &&
+           same(a.number, b.number);
 }
 
 // A made answer kept unapplied after its months and tickets were freed (the
@@ -517,6 +556,21 @@ void release(const QSqlDatabase& db, qint64 requestId)
 EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& ending,
                     const std::function<void(const Entry& row)>& keep)
 {
+    // A number is on record once: an answer that names the row's own order,
+    // invoice or ticket with other numbers beside it cannot be kept apart,
+    // and contradicts what the row holds.
+    const Made a = kept(ending.made);
+    const Made b = kept(first.made);
+    QString same;
+    if (!a.order.isEmpty() && a.order == b.order)
+        same = QStringLiteral("交易单号 ") + a.order;
+    else if (!a.invoiceNumber.isEmpty() && a.invoiceNumber == b.invoiceNumber && a.invoiceCode == b.invoiceCode)
+        same = QStringLiteral("发票号码 ") + a.invoiceNumber;
+    else if (!a.number.isEmpty() && a.number == b.number && sameBook(a.book, b.book))
+        same = QStringLiteral("票号 ") + a.number;
+    if (!same.isEmpty())
+        throw AppError(ErrNo::InvalidUse,
+                       same + QStringLiteral("已登记在该请求上，但其他号码与之不符，本次未记录，请核对"));
     Sql::Columns columns = requestColumns(first.request);
     columns += {{QStringLiteral("发送时间"), first.sentAt},
                 {QStringLiteral("状态"), stateText(State::Done)},
@@ -703,7 +757,10 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
             if (!asShown(e, *given.shown) || !e.open(now))
                 return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, now)};
         }
+        refuseUnreadable(e);
         const Ending& ending = given.ending;
+        if (made(ending.event) && !keepable(ending.made))
+            throw AppError(ErrNo::InvalidUse, kNumberNotKeepable);
         if (made(ending.event) && !ending.made.isEmpty()) {
             const QString onRecord = madeOnRecord(db, id, ending.made);
             if (!onRecord.isEmpty())
@@ -748,7 +805,9 @@ bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& ou
             const QDateTime& at)
 {
     Sql::Transaction tx(db, Sql::Transaction::Write);
-    if (!moveBooks(db, read(db, id), BookEvent::Settle,
+    const Entry e = read(db, id);
+    refuseUnreadable(e);
+    if (!moveBooks(db, e, BookEvent::Settle,
                    {{QStringLiteral("结果"), Sql::nullIfEmpty(outcome)},
                     {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(by))},
                     {QStringLiteral("处理时间"), at},
@@ -780,9 +839,13 @@ EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending,
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Entry e = read(db, id);
     // Numbers on record for a request are on its row already.
-    if (e.id == 0 || !made(ending.event) || ending.made.isEmpty() || !madeOnRecord(db, id, ending.made).isEmpty())
+    if (e.id == 0 || !made(ending.event) || ending.made.isEmpty() || !keepable(ending.made) ||
+        !madeOnRecord(db, id, ending.made).isEmpty())
         return {Ended::AlreadySo, e, e.unapplied};
-    if (!e.made.isEmpty() && !sameNumbers(e.made, ending.made)) {
+    if (!e.made.isEmpty() && !sameNumbers(ending.made, e.made)) {
+        // A row of its own would copy an amount that cannot be read.
+        if (!e.unreadable.isEmpty())
+            return {Ended::AlreadySo, e, e.unapplied};
         EndResult kept = keepApart(db, e, ending, {});
         tx.commit();
         return kept;
@@ -819,54 +882,9 @@ QString listLine(const Entry& e)
            QStringLiteral("，") + e.request.payer + QStringLiteral("，") + e.request.amount.toString(2);
 }
 
-QList<Entry> unapplied(const QSqlDatabase& db, const QString& office)
-{
-    QList<Entry> out;
-    const QDateTime now = serverNow(db);
-    for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 状态 = ? AND (未入账 = 1 OR 入账中 = 1)"),
-                            {Sql::code(office), stateText(State::Done)}))
-        if (e.unapplied || e.recordingLeft(now))
-            out << std::move(e);
-    return out;
-}
-
 Entry read(const QSqlDatabase& db, qint64 id)
 {
     const QList<Entry> found = entries(db, QStringLiteral("ID = ?"), {id});
-    return found.isEmpty() ? Entry{} : found.first();
-}
-
-QList<Entry> pending(const QSqlDatabase& db, const QString& office, const QList<Party>& parties)
-{
-    const QDateTime now = serverNow(db);
-    QList<Entry> out;
-    for (Entry& e : entries(db, QStringLiteral("管理处代号 = ? AND 状态 IN (?, ?)"),
-                            {Sql::code(office), stateText(State::Unknown), stateText(State::Sent)}))
-        if (e.open(now) && (parties.isEmpty() || parties.contains(e.request.party)))
-            out << std::move(e);
-    return out;
-}
-
-QList<Entry> refusedOf(const QSqlDatabase& db, const QString& office, Party party)
-{
-    return entries(db, QStringLiteral("管理处代号 = ? AND 对方 = ? AND 状态 = ?"),
-                   {Sql::code(office), partyText(party), stateText(State::Refused)});
-}
-
-QSet<QString> codesOf(const QSqlDatabase& db, Party party, const QString& office)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 代码 FROM 外部请求日志 WHERE 对方 = ? AND 管理处代号 = ?"),
-                            {partyText(party), Sql::code(office)});
-    QSet<QString> out;
-    while (q.next())
-        out.insert(Sql::textOf(q.value(0)));
-    return out;
-}
-
-Entry byCode(const QSqlDatabase& db, Party party, const QString& office, const QString& code)
-{
-    const QList<Entry> found = entries(db, QStringLiteral("对方 = ? AND 管理处代号 = ? AND 代码 = ?"),
-                                       {partyText(party), Sql::code(office), code});
     return found.isEmpty() ? Entry{} : found.first();
 }
 

@@ -118,6 +118,9 @@ Party partyNamed(const QString& text);
 // What the operator is told to do with a request of a party this program
 // does not know.
 QString unknownPartyTodo();
+// What the operator is told to do with a request whose row this program
+// cannot read whole (Entry::unreadable).
+QString unreadableTodo();
 
 // What is asked of the party.
 struct Request {
@@ -184,6 +187,12 @@ struct Entry {
     bool recording = false; // 入账中: done, its desk still recording it
     Settlement settlement = Settlement::None;
     qint64 previousId = 0; // 上一请求ID: a second answer kept apart
+    // What of the row could not be read ("金额 1e+30": beyond what the
+    // program's amounts hold, a damaged or hand-edited row), its field left
+    // empty; empty when it was read whole. Such a row is listed all the same
+    // (it must not stop the listing of every other), asked nothing and
+    // settled by nobody here: nothing is written on it (AppError).
+    QString unreadable;
     // Sent and its wait surely over at `serverNow` (the database's clock,
     // never a desk's), or unknown and its sender no longer hearing its answer
     // (its late listening over by that clock: see listenOn()), or its
@@ -261,9 +270,10 @@ struct Ending {
 // (read under the write lock): it gives back its months and tickets as it
 // leaves sent or unknown refused, or done and applied; done and recording
 // or unapplied, it holds them still. Joins the caller's
-// transaction. Throws AppError on a database failure, and when the numbers
+// transaction. Throws AppError on a database failure, when the numbers
 // made are on record for another request (AppError with ErrNo::InvalidUse
-// and the text of madeOnRecord).
+// and the text of madeOnRecord), and when one of them cannot be kept as
+// given (Numbers::keepable; ErrNo::InvalidUse), nothing written.
 EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending);
 // end() in a write transaction of its own.
 EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending);
@@ -321,8 +331,9 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a);
 // row is unknown with them; unknown, it stays so with them; refused (made
 // after "not made"), it is done and unapplied (afterNotMade saying why),
 // holding what it could still pay for. Other numbers than those on the row
-// are kept apart. Nothing written when they are on record already. What the
-// road keeps of a made answer (Answer::keep) is not written.
+// are kept apart. Nothing written when they are on record already, or one
+// of them cannot be kept as given. What the road keeps of a made answer
+// (Answer::keep) is not written.
 EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending, const QString& afterNotMade);
 
 // A done row left unapplied (or still recording), now settled: applied to
@@ -443,6 +454,7 @@ struct HeldMonth {
     QString operatorCode; // the operator who sent it
     QDateTime dueAt;   // Waiting: when its wait is over now, by the database's clock (renewed while its desk carries it)
     QString settledIn; // the screen where its outcome is recorded: "停车费收费"
+    QString unreadable; // what of its row could not be read (Entry::unreadable)
 
     // What holds the month: "扫码支付尚无结果（金额 30.00，发送于 2024-06-15
     // 10:01:02）"; "外部请求尚无结果" for no request.

@@ -15,14 +15,22 @@ QList<BookLine> book(const QSqlDatabase& db, const QString& office, const QList<
         BookLine l;
         l.kind = kind;
         l.entry = e;
+        // A row this program cannot read whole: listed so, asked nothing here.
+        if (!e.unreadable.isEmpty())
+            l.question = {(e.partyName.isEmpty() ? QStringLiteral("外部请求") : e.partyName) + QStringLiteral("请求的") +
+                              e.unreadable + QStringLiteral("无法读取：付款人 ") + e.request.payer +
+                              QStringLiteral("，发送于 ") + Sql::dateTimeText(e.sentAt) + QStringLiteral("。") +
+                              unreadableTodo(),
+                          {}};
         // A party this program does not know: listed, asked nothing here.
-        if (e.request.party == UnknownParty)
+        else if (e.request.party == UnknownParty)
             l.question = {QStringLiteral("外部请求的对方“") + e.partyName + QStringLiteral("”无法识别：") + describe(e) +
                               QStringLiteral("。") + unknownPartyTodo(),
                           {}};
         else
             l.question = adaptorOfRow(db, e)->question(e);
-        l.settledIn = settledIn(e.request.party, e.state == State::Done);
+        if (e.unreadable.isEmpty())
+            l.settledIn = settledIn(e.request.party, e.state == State::Done);
         lines << l;
     };
     for (const Entry& e : pending(db, office, parties))
@@ -61,7 +69,8 @@ QStringList bookColumns()
 QStringList bookCells(const BookLine& l)
 {
     const Entry& e = l.entry;
-    return {e.partyName.isEmpty() ? partyText(e.request.party) : e.partyName, kindText(l.kind), e.request.payer, e.request.amount.toString(2),
+    return {e.partyName.isEmpty() ? partyText(e.request.party) : e.partyName, kindText(l.kind), e.request.payer,
+            e.unreadable.isEmpty() ? e.request.amount.toString(2) : QStringLiteral("无法读取"),
             Sql::dateTimeText(e.sentAt), e.request.code, e.unapplied ? e.outcome : e.madeText(), l.settledIn};
 }
 
@@ -69,11 +78,13 @@ Written writeFinding(const QSqlDatabase& db, const BookLine& line, Finding f, co
                      const QDateTime& at)
 {
     const Entry& e = line.entry;
+    if (!e.unreadable.isEmpty())
+        return {false, unreadableTodo()};
     if (e.request.party == UnknownParty)
         return {false, unknownPartyTodo()};
     const std::shared_ptr<Adaptor> a = adaptorOfRow(db, e);
     if (f == Finding::Made || f == Finding::NotMade) {
-        const Made numbers = read.isEmpty() ? a->sentFor(e) : read;
+        const Made numbers = foundNumbers(*a, e, read);
         const Answered answered = Host::found(db, *a, e, f == Finding::Made ? Said::Made : Said::NotMade,
                                               a->findingOutcome(e, f, numbers), at, read);
         if (answered.taken)

@@ -406,12 +406,30 @@ Reply Adaptor::finding(const Entry& earlier, Said said, const QString& outcome) 
     return r;
 }
 
+namespace {
+
+// `sent` with each number read in its place.
+Made withRead(Made sent, const Made& read)
+{
+    for (auto field : {&Made::order, &Made::merchantOrder, &Made::invoiceCode, &Made::invoiceNumber, &Made::book,
+                       &Made::number})
+        if (!(read.*field).isEmpty())
+            sent.*field = read.*field;
+    if (read.paidAt.isValid())
+        sent.paidAt = read.paidAt;
+    return sent;
+}
+
+} // namespace
+
+Made foundNumbers(const Adaptor& a, const Entry& e, const Made& read) { return withRead(a.sentFor(e), read); }
+
 Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
                      const QDateTime& at, const Made& read)
 {
     Reply r = a.finding(e, said, outcome);
-    if (said == Said::Made && r.made.isEmpty())
-        r.made = read;
+    if (said == Said::Made)
+        r.made = withRead(r.made, read);
     const Apply apply = a.apply();
     // Nothing applies it: made, and kept so, never written as applied.
     if (r.said == Said::Made && !apply.apply && !r.unapplied && !r.recording) {

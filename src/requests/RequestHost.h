@@ -383,6 +383,11 @@ struct Late {
 };
 using LateTold = std::function<void(const Late& late)>;
 
+// The numbers a made finding on `e` records: those it was sent for
+// (Adaptor::sentFor), each number the operator read in the party's records
+// (read) in its place. What the row says of the finding names these.
+Made foundNumbers(const Adaptor& a, const Entry& e, const Made& read);
+
 class Host {
 public:
     // The earlier request of `a` left without an outcome that is this one
@@ -391,8 +396,10 @@ public:
     // The operator's finding on the earlier request `e`, from the party's own
     // records: made records the numbers it was sent for (Adaptor::sentFor),
     // applied as a reply of the party would be; not made frees what it held.
-    // read: the numbers the operator read there, for a request sent with
-    // none of its own (a payment's order numbers); what it was sent for wins.
+    // read: the numbers the operator read there, those the row lacks (a
+    // payment's order numbers, its paying time): recorded with those it was
+    // sent for (foundNumbers). One read that differs from a number on the
+    // row names another answer, kept apart as a second answer is.
     // A made finding that nothing applies (the adaptor applies nothing, and
     // neither its desk records it next nor it is kept unapplied already) is
     // kept unapplied, holding what it held until it is settled.

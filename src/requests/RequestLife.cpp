@@ -181,6 +181,11 @@ QString unknownPartyTodo()
     return QStringLiteral("本程序无法识别该请求的对方，请在能识别它的程序中核对并登记其结果");
 }
 
+QString unreadableTodo()
+{
+    return QStringLiteral("该笔记录已损坏，本程序无法核对该请求，请先由系统管理员修正该笔记录");
+}
+
 Made kept(const Made& made)
 {
     Made m = made;

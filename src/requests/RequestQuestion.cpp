@@ -1,6 +1,7 @@
 // The operator asked a party's question on a request; see RequestQuestion.h.
 #include "requests/RequestQuestion.h"
 
+#include "common/Numbers.h"
 #include "common/Sql.h"
 #include "platform/MsgBox.h"
 
@@ -35,13 +36,11 @@ bool onRow(const Made& made, ReadNumber::Field f)
 
 std::optional<Made> readNumbers(const Offer& offer, const Entry& e)
 {
-    bool all = true;
-    for (const ReadNumber& r : offer.reads)
-        all = all && onRow(e.made, r.field);
-    if (all)
-        return Made{};
     Made read;
     for (const ReadNumber& r : offer.reads) {
+        // What the row holds stands: only what it lacks is asked.
+        if (onRow(e.made, r.field))
+            continue;
         bool ok = false;
         const QString text = MsgBox::inputBox(r.prompt, QString(), QString(), &ok, r.length).trimmed();
         if (!ok || text.isEmpty())
@@ -53,6 +52,12 @@ std::optional<Made> readNumbers(const Offer& offer, const Entry& e)
                 return std::nullopt;
             }
         } else {
+            // Held to the rule of a reply's numbers: the journal keeps it as
+            // typed, or it is not taken.
+            if (!Numbers::keepable(text)) {
+                MsgBox::show(UnkeepableNumberText);
+                return std::nullopt;
+            }
             *fieldOf(read, r.field) = text;
         }
     }

@@ -11,14 +11,19 @@ namespace OutsideRequests {
 
 struct Chosen {
     Finding finding = Finding::NotMade;
-    Made read; // the numbers read (empty: those on the row, or none asked)
+    Made read; // the numbers typed, those the row lacks (empty: none asked)
 };
 
 // The finding chosen and its numbers; none when the operator put it off
-// (or left a number empty, or typed a time that is not one).
+// (or left a number empty, or typed a time or number not taken).
 std::optional<Chosen> askFinding(const Question& q, const Entry& e);
-// The numbers `offer` reads for `e`: those on the row when it holds them
-// all, else each typed; none when the operator put it off.
+// The numbers `offer` reads for `e` that its row lacks, each typed (those
+// it holds stand, and are not asked); none when the operator put it off,
+// typed a time that is not one, or a number the journal cannot keep as
+// typed (a control, a noncharacter, a leading U+FEFF: UnkeepableNumberText).
 std::optional<Made> readNumbers(const Offer& offer, const Entry& e);
+// What the operator is told of a typed number the journal cannot keep.
+inline const QString UnkeepableNumberText =
+    QStringLiteral("输入的号码中有不能登记的字符，本次未登记，请按对方记录中的号码重新输入");
 
 } // namespace OutsideRequests

@@ -180,10 +180,11 @@ TEST(ReplyReadings, AnUnmarkedUnicodeReplyIsReadInTheOrderInWhichItIsThePartysRe
     ExpectRead(bodies);
 }
 
-// A number holding a control or a noncharacter cannot be kept as given
-// (the journal gives back another): such a payment or invoice is unknown,
-// for the operator to find out, never paid or issued.
-TEST(ReplyReadings, NumbersWithControlsOrNoncharactersLeaveTheOutcomeUnknown)
+// A number holding a control or a noncharacter, or beginning with U+FEFF,
+// cannot be kept as given (the journal gives back another): such a payment
+// or invoice is unknown, for the operator to find out, never paid or
+// issued.
+TEST(ReplyReadings, NumbersTheJournalCannotKeepAsGivenLeaveTheOutcomeUnknown)
 {
     const auto utf8 = [](const QString& text) { return text.toUtf8(); };
     const QList<Body> bodies = {
@@ -204,6 +205,15 @@ TEST(ReplyReadings, NumbersWithControlsOrNoncharactersLeaveTheOutcomeUnknown)
          "utf-8", Said::Nothing},
         {"a merchant order with DEL", Service::Qr, utf8(paid("支付成功", "J4200001", QStringLiteral("S2024\u007F"))),
          "utf-8", Said::Nothing},
+        {"an order beginning with U+FEFF", Service::Qr, utf8(paid("支付成功", QStringLiteral("\uFEFF4200003"))), "utf-8",
+         Said::Nothing},
+        {"an order beginning with an escaped U+FEFF", Service::Qr,
+         utf8(paid("支付成功", QStringLiteral("@4200003"))).replace("@4200003", "\\uFEFF4200003"), "utf-8", Said::Nothing},
+        {"a merchant order beginning with the bytes EF BB BF", Service::Qr,
+         utf8(paid("支付成功", "J4200001", QStringLiteral("@S2024"))).replace("@", "\xEF\xBB\xBF"), "utf-8",
+         Said::Nothing},
+        {"an order with U+FEFF inside, kept as given", Service::Qr,
+         utf8(paid("支付成功", QStringLiteral("J42\uFEFF01"))), "utf-8", Said::Made, "J42\uFEFF01|S20240615"},
         {"an invoice", Service::EInvoice, utf8(issued("开具成功")), "utf-8", Said::Made, "044001900111|00876543"},
         {"an invoice number with a control", Service::EInvoice,
          utf8(issued("开具成功", "044001900111", QStringLiteral("0087\u001A6543"))), "utf-8", Said::Nothing},

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include "common/Numbers.h"
 #include "common/Sql.h"
 #include "platform/Errors.h"
 #include "requests/OutsideRequests.h"
@@ -218,5 +219,122 @@ TEST_F(JournalRecordsTest, AHeldMonthIsNamedFromItsRequestsFacts)
         OutsideRequests::word(db(), held);
         EXPECT_EQ(held.settledIn, c.settledIn);
         EXPECT_EQ(held.heldReason(), "202405月份有一笔" + c.what + "，" + c.todo);
+    }
+}
+
+// What the journal keeps of a number is what it compares: a number the
+// rule of a party's numbers takes reads back as given (and the same answer
+// again is the same); one it refuses would come back from the database as
+// another, and the journal refuses it, nothing written.
+TEST_F(JournalRecordsTest, ANumberTheRuleTakesReadsBackAsGivenAndNoOtherIsWritten)
+{
+    struct Case {
+        const char* what;
+        QString order;
+        bool keepable;
+    };
+    const Case cases[] = {
+        {"plain digits", QStringLiteral("4200003"), true},
+        {"an inner U+FEFF", QStringLiteral("42\uFEFF00004"), true},
+        {"a trailing U+FEFF", QStringLiteral("4200005\uFEFF"), true},
+        {"a leading U+FEFF", QStringLiteral("\uFEFF4200006"), false},
+        {"a leading U+FFFE", QStringLiteral("\uFFFE4200007"), false},
+        {"U+FFFF", QStringLiteral("42\uFFFF00008"), false},
+        {"a TAB", QStringLiteral("42\t00009"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Numbers::keepable(c.order), c.keepable);
+        // The database itself, the number bound as the journal binds it.
+        const qint64 probe = sent(Party::QrPayment);
+        exec("UPDATE 外部请求日志 SET 交易单号 = ? WHERE ID = ?", {c.order, probe});
+        const QString keptAs = scalar("SELECT 交易单号 FROM 外部请求日志 WHERE ID = ?", {probe}).toString();
+        exec("UPDATE 外部请求日志 SET 交易单号 = NULL WHERE ID = ?", {probe});
+        if (c.order.contains(QLatin1Char('\t'))) {
+            EXPECT_EQ(keptAs, c.order) << "a control is kept, but read as no number by the party's readers";
+        } else {
+            EXPECT_EQ(keptAs == c.order, c.keepable) << keptAs.toStdString();
+        }
+
+        const qint64 id = sent(Party::QrPayment);
+        Made m;
+        m.order = c.order;
+        const int before = rowsOfJournal();
+        if (c.keepable) {
+            ASSERT_EQ(made(id, m).ended, Ended::Moved);
+            EXPECT_EQ(OutsideRequests::read(db(), id).made.order, c.order);
+            EXPECT_EQ(made(id, m).ended, Ended::AlreadySo);
+        } else {
+            EXPECT_THROW(made(id, m), AppError);
+            EXPECT_EQ(OutsideRequests::read(db(), id).state, OutsideRequests::State::Sent);
+            EXPECT_TRUE(OutsideRequests::read(db(), id).made.isEmpty());
+            EXPECT_EQ(OutsideRequests::keepUnwritten(db(), id, Ending{Event::Answered, QStringLiteral("已扣款"), m,
+                                                                      QStringLiteral("1002"), kAt.addSecs(60)},
+                                                     {})
+                          .ended,
+                      Ended::AlreadySo);
+            EXPECT_TRUE(OutsideRequests::read(db(), id).made.isEmpty());
+        }
+        EXPECT_EQ(rowsOfJournal(), before);
+    }
+}
+
+// An answer naming the numbers the row holds and one it lacks completes
+// the row; one that names another number than the row's, or leaves one of
+// the row's out, is another answer, kept apart.
+TEST_F(JournalRecordsTest, AnAnswerCompletingTheRowsNumbersIsTheRowsOwn)
+{
+    const auto payment = [](const char* order, const char* merchantOrder) {
+        Made m;
+        m.order = QString::fromUtf8(order);
+        m.merchantOrder = QString::fromUtf8(merchantOrder);
+        return m;
+    };
+    struct Case {
+        const char* what;
+        Made onRow, answered;
+        Ended ended;
+    };
+    const Case cases[] = {
+        {"the merchant order the row lacks", payment("J1", ""), payment("J1", "S1"), Ended::Moved},
+        {"the same numbers", payment("J2", "S2"), payment("J2", "S2"), Ended::Moved},
+        {"another order", payment("J3", "S3"), payment("J3X", "S3"), Ended::Kept},
+        {"another order and merchant order", payment("J4", "S4"), payment("J4X", "S4X"), Ended::Kept},
+        {"the row's merchant order left out", payment("J5", "S5"), payment("J5X", ""), Ended::Kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id = sent(Party::QrPayment);
+        // Left unknown with the numbers of an answer that could not be written.
+        OutsideRequests::endAlone(db(), id, Ending{Event::NoAnswer, QStringLiteral("未得到答复"), c.onRow,
+                                                   QStringLiteral("1002"), kAt.addSecs(30)});
+        ASSERT_EQ(OutsideRequests::read(db(), id).made, c.onRow);
+        const OutsideRequests::EndResult r = made(id, c.answered);
+        EXPECT_EQ(r.ended, c.ended);
+        EXPECT_EQ(OutsideRequests::read(db(), id).made, c.ended == Ended::Moved ? c.answered : c.onRow)
+            << "the row's own numbers stay";
+        if (c.ended == Ended::Kept) {
+            EXPECT_EQ(r.entry.made, c.answered);
+        }
+    }
+    // The row's own order with another merchant order (or none) beside it
+    // cannot be another payment: refused, nothing written.
+    for (const Made& answered : {payment("J6", "S6X"), payment("J6", "")}) {
+        SCOPED_TRACE(answered.merchantOrder.toStdString());
+        const qint64 id = sent(Party::QrPayment);
+        OutsideRequests::endAlone(db(), id, Ending{Event::NoAnswer, QStringLiteral("未得到答复"), payment("J6", "S6"),
+                                                   QStringLiteral("1002"), kAt.addSecs(30)});
+        const int before = rowsOfJournal();
+        try {
+            made(id, answered);
+            ADD_FAILURE() << "written";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrNo::InvalidUse);
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("交易单号 J6已登记在该请求上"))) << e.description().toStdString();
+        }
+        EXPECT_EQ(rowsOfJournal(), before);
+        EXPECT_EQ(OutsideRequests::read(db(), id).made, payment("J6", "S6"));
+        EXPECT_EQ(OutsideRequests::read(db(), id).state, OutsideRequests::State::Unknown);
+        exec("DELETE FROM 外部请求日志 WHERE ID = ?", {id});
     }
 }
