@@ -30,14 +30,32 @@ namespace {
 // This window, as the book names where a request is settled.
 const QString kWindow = QStringLiteral("停车费收费");
 
+QString outcomeOf(const Entry& e);
+bool stillHolds(const Entry& e);
+
 // What another desk recorded of the request meanwhile.
 QString SettledElsewhere(qint64 id)
 {
     Entry now;
     Trap([&] { now = OutsideRequests::read(DbConnection(), id); }, ReportDescriptionInfo);
-    const QString how = now.settlement != OutsideRequests::Settlement::None ? OutsideRequests::settlementText(now.settlement)
-                                                                            : OutsideRequests::stateText(now.state);
-    return QStringLiteral("该请求已在其他收费点登记了结果：") + how + QStringLiteral("，本次未记录");
+    return QStringLiteral("该请求已在其他收费点登记了结果：") + outcomeOf(now) + QStringLiteral("，本次未记录");
+}
+
+// What became of a request, as the operator reads it.
+QString outcomeOf(const Entry& e)
+{
+    return e.settlement != OutsideRequests::Settlement::None ? OutsideRequests::settlementText(e.settlement)
+                                                             : OutsideRequests::stateText(e.state);
+}
+
+// Whether the request holds what it is for as it stands: without its
+// outcome, or made and not yet applied (being recorded, or kept unapplied)
+// until it is settled.
+bool stillHolds(const Entry& e)
+{
+    if (e.state == State::Sent || e.state == State::Unknown)
+        return true;
+    return e.state == State::Done && e.settlement == OutsideRequests::Settlement::None && (e.unapplied || e.recording);
 }
 
 } // namespace
@@ -142,6 +160,13 @@ bool RequestReconciliation::settle(qint64 id, const QString& month)
         return false;
     if (holder.id == 0)
         return true; // no such request now: the months are listed as they stand
+    // Read as it stands now, not as it was listed: ended meanwhile (recorded
+    // at another desk, answered late), it holds the month no more.
+    if (!stillHolds(holder)) {
+        MsgBox::show(month.trimmed() + QStringLiteral("月份的") + OutsideRequests::partyText(holder.request.party) +
+                     QStringLiteral("已登记了结果：") + outcomeOf(holder) + QStringLiteral("，所选月份按其现状重新列出"));
+        return true;
+    }
     const bool open = holder.open(now);
     const bool made = holder.state == State::Done && holder.settlement == OutsideRequests::Settlement::None &&
                       (holder.unapplied || holder.recordingLeft(now));
@@ -155,6 +180,17 @@ bool RequestReconciliation::settle(qint64 id, const QString& month)
         return true;
     MsgBox::show(heldRefusal(month, holder, now));
     return true;
+}
+
+std::optional<QString> RequestReconciliation::unknownScanAgain(qint64 id)
+{
+    Entry e;
+    if (!Trap([&] { e = OutsideRequests::read(DbConnection(), id); }, ReportDescriptionInfo) || e.id == 0 ||
+        (e.state != State::Sent && e.state != State::Unknown))
+        return std::nullopt;
+    return QStringLiteral("该笔扫码支付结果未知，可能已经扣款（金额 ") + e.request.amount.toString(2) +
+           QStringLiteral("，发送于 ") + Sql::dateTimeText(e.sentAt) +
+           QStringLiteral("），所选月份由其占用，不能再次扫码：请先核对扫码支付服务的交易记录，点击该月份登记其结果");
 }
 
 bool RequestReconciliation::openBook(qint64 id)
@@ -235,7 +271,8 @@ bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
                          ? RecordedBefore(ended.entry, true)
                          : QStringLiteral("已登记该张电子发票（发票代码 ") + numbers.invoiceCode + QStringLiteral("，发票号码 ") +
                                numbers.invoiceNumber +
-                               QStringLiteral("），其收款未记录：请把该发票做红冲处理，所选月份仍未收款，可另行收款开票"));
+                               QStringLiteral("），其收款未记录：请把该发票做红冲处理，红冲后点击该月份登记已红冲；"
+                                              "登记之前所选月份仍由该发票占用，不能另行收款开票"));
         return true;
     }
     const WebStore::ScanRecorded written = WebStore::scanRecorded(answered, outcome);

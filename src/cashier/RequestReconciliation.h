@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "requests/RequestHost.h"
 
@@ -59,7 +60,16 @@ public:
     // applied) settled as the operator finds it; the operator told what
     // holds it when it cannot be settled here now. False when the operator
     // put it off (or the database failed).
+    // A request that has its outcome by now (another desk recorded it
+    // meanwhile, or its late answer came) holds nothing any more: the
+    // operator told what became of it, and true (the months are listed as
+    // they stand).
     bool settle(qint64 id, const QString& month);
+
+    // The scan `id` whose outcome is not known, as the operator reads it
+    // when it is asked to pay again: its months are held by it until its
+    // outcome is recorded. None when it has an outcome by now.
+    static std::optional<QString> unknownScanAgain(qint64 id);
 
     // The request `e` that the adaptor `a` asks again has no outcome yet
     // (Asked::End::EarlierFirst): the party's question on it, the

@@ -122,6 +122,9 @@ private:
     bool paid_ = false;
     QString order_;
     bool waiting_ = false;
+    // The scan this panel left without its outcome (0: none): its months
+    // are held by it until that outcome is recorded.
+    qint64 unknown_ = 0;
 };
 
 } // namespace Cashier

@@ -547,3 +547,40 @@ TEST_F(PrintedUnappliedTest, AScanPaidCollectionHeldByAFileLeftUnknownIsCollecte
     EXPECT_TRUE(OutsideRequests::unapplied(db(), "01").isEmpty());
     EXPECT_TRUE(WebStore::uncollectedScans(db(), "01").isEmpty());
 }
+
+// A click on a month held by a file whose invoice another desk is recording
+// reads the request as it stands at the click, not as it was listed: once
+// that desk has recorded the collection, the month is said to have its
+// outcome and is listed as it stands, never as "已完成，尚未入账".
+TEST_F(PrintedUnappliedTest, AClickOnAMonthRecordedMeanwhileAtAnotherDeskReadsTheRequestAsItIsNow)
+{
+    OutsideRequests::Request r;
+    r.party = OutsideRequests::Party::VatFile;
+    r.office = "01";
+    r.registrationId = dj;
+    r.payer = "陈明";
+    r.months = {scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202405'").toLongLong(),
+                scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202406'").toLongLong()};
+    r.amount = *Decimal::parse("600");
+    r.code = "88800057.xml";
+    r.operatorCode = "1002";
+    r.waitSeconds = 300;
+    const OutsideRequests::Recorded recorded = OutsideRequests::record(db(), r, Clock::now());
+    ASSERT_FALSE(recorded.refused.has_value());
+    // Printed and being recorded at its desk.
+    exec("UPDATE 外部请求日志 SET 状态 = '已完成', 入账中 = 1, 票据簿 = 'B01', 票据号 = '00000102' WHERE ID = ?", {recorded.id});
+    reopen();
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
+    ASSERT_TRUE(form->MSFlexGrid1->RowToolTip(1).contains("增值税发票已完成，尚未入账")) << form->MSFlexGrid1->RowToolTip(1).toStdString();
+
+    // That desk records the collection meanwhile.
+    exec("UPDATE 外部请求日志 SET 入账中 = 0, 了结 = NULL WHERE ID = ?", {recorded.id});
+    exec("DELETE FROM 外部请求占用");
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 发票号码 = '00000102', 票据入库单编号 = 'B01'");
+    boxes.clear();
+    form->MSFlexGrid1->setRow(1);
+    form->MSFlexGrid1->Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"202405月份的增值税发票已登记了结果：已完成，所选月份按其现状重新列出"});
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_EQ(form->MSFlexGrid1->RowToolTip(1), "");
+}
