@@ -84,6 +84,7 @@ void RequestReconciliation::reconcileOffice(const QString& office)
     for (const OutsideRequests::BookLine& l : book)
         if (l.kind != OutsideRequests::BookLine::Kind::Open && l.settledIn == kWindow)
             settleUnapplied(l.entry);
+    listUnknownFiles(book);
     listUncollectedScans(office);
 }
 
@@ -196,6 +197,18 @@ std::optional<QString> RequestReconciliation::unknownScanAgain(qint64 id)
 bool RequestReconciliation::openBook(qint64 id)
 {
     return frm外部请求核对::OpenOn(id);
+}
+
+void RequestReconciliation::listUnknownFiles(const QList<OutsideRequests::BookLine>& book)
+{
+    QString text;
+    for (const OutsideRequests::BookLine& l : book)
+        if (l.kind == OutsideRequests::BookLine::Kind::Open && l.entry.request.party == Party::VatFile)
+            text += QStringLiteral("\n") + OutsideRequests::listLine(l.entry);
+    if (text.isEmpty())
+        return;
+    MsgBox::show(QStringLiteral("以下增值税接口文件的开票结果未知，其月份由其占用：请选择其车位，点击该月份，在[") +
+                 OutsideRequests::settledIn(Party::VatFile, false) + QStringLiteral("]中核对并登记其结果：") + text);
 }
 
 void RequestReconciliation::listUncollectedScans(const QString& office)

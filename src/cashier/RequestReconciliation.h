@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
 
 namespace Cashier {
@@ -85,6 +86,9 @@ public:
 private:
     // Each returns false when the operator put the request off (or the
     // database failed).
+    // The office's VAT files without an outcome in the book: named in one
+    // box, each settled in the VAT print dialog opened from its month.
+    static void listUnknownFiles(const QList<OutsideRequests::BookLine>& book);
     bool reconcile(const OutsideRequests::Entry& e);
     // The party's question on `e`, asked, and the finding written by the
     // host through `a` and said.

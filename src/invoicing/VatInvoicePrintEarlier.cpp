@@ -85,6 +85,21 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
         return;
     listed_ = true;
     const QPointer<frm增值税发票打印> self(this);
+    // Opened on a payment whose earlier file has no outcome (its desk went
+    // during its wait, say): that file's ticket type is chosen, so that its
+    // print is located in the books it was printed on.
+    if (paymentNamed(Payment)) {
+        QList<VatStore::Entry> files;
+        const std::shared_ptr<VatFileParty> mine = PartyOfScreen();
+        if (Trap([&] { files = VatStore::unknownFiles(DbConnection(), OfficeCode()); }, ReportNumberBlank))
+            for (const VatStore::Entry& row : files)
+                if (mine->same(row)) {
+                    ChooseTypeOfFile(row.id);
+                    break;
+                }
+        if (!self)
+            return;
+    }
     HearLateResults();
     QList<VatStore::Entry> rows;
     if (!self || !Trap([&] { rows = VatStore::unknownFiles(DbConnection(), OfficeCode()); }, ReportNumberBlank) ||
@@ -134,6 +149,16 @@ void frm增值税发票打印::HearLateResults(bool quiet)
         file.writeBack = writeBack;
         file.fileNumber = Vat::FileNumberOf(row.request.code);
         file.books = *heard->books;
+        // Looked for in the books of the type it was exported for, when kept.
+        if (BooksOf) {
+            try {
+                const QString type = VatStore::fileType(db, row.id);
+                if (!type.isEmpty())
+                    file.books = BooksOf(type);
+            } catch (const std::exception&) {
+                // The books of the type chosen here, as before.
+            }
+        }
         file.answer = answer;
         party->prepare(file);
         party->locatedBy([idle, ours] { return ours && idle(); });
