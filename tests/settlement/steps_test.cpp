@@ -878,30 +878,38 @@ TEST_F(SettlementStepsTest, TheTaxControlPrintIsJournaledWithItsMonthsAndItsTick
 }
 
 // Another desk's request takes a month the print invoices after the steps
-// looked: the journal refuses the print before anything is sent, naming the
-// request; no number is voided, and the step may be tried again.
+// looked (a scan, or that desk's print of the same invoice): the journal
+// refuses the print before anything is sent, naming the request; no number
+// is voided, and the step may be tried again.
 TEST_F(SettlementStepsTest, AMonthHeldJustBeforeThePrintIsRefusedByTheJournalBeforeAnyKey)
 {
     taxMachine();
-    FakeWindowDriver driver;
-    qint64 other = 0;
-    printOnTheMachine([&] { other = heldByAnotherDesk({zj("202405")}); });
-    CW结帐* s = open();
-    classify(s);
-    fillReceipt(s, false);
-    const QString before = ledgerState();
-    confirm(s, [&](frm结账步骤* d) {
-        d->Command1->click();
-        EXPECT_EQ(step(d), "0") << "the dialog stays on the print";
-        EXPECT_TRUE(d->Command2->isEnabled());
-        d->Command2->click();
-    });
-    EXPECT_EQ(boxes.texts(), QStringList{heldText(zj("202405"))});
-    EXPECT_TRUE(boxes.texts().value(0).contains("扫码支付")) << boxes.texts().join("; ").toStdString();
-    EXPECT_TRUE(driver.log.isEmpty()) << driver.log.join("; ").toStdString();
-    EXPECT_EQ(rows("SELECT ID, 对方, 状态 FROM 外部请求日志"), QStringList{QString::number(other) + "|扫码支付|已发送"});
-    EXPECT_EQ(ledgerState(), before);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+    for (const OutsideRequests::Party party : {OutsideRequests::Party::QrPayment, OutsideRequests::Party::TaxPrint}) {
+        const QString name = OutsideRequests::partyText(party);
+        SCOPED_TRACE(name.toStdString());
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        boxes.clear();
+        FakeWindowDriver driver;
+        qint64 other = 0;
+        printOnTheMachine([&] { other = heldByAnotherDesk({zj("202405")}, party); });
+        CW结帐* s = open();
+        classify(s);
+        fillReceipt(s, false);
+        const QString before = ledgerState();
+        confirm(s, [&](frm结账步骤* d) {
+            d->Command1->click();
+            EXPECT_EQ(step(d), "0") << "the dialog stays on the print";
+            EXPECT_TRUE(d->Command2->isEnabled());
+            d->Command2->click();
+        });
+        EXPECT_EQ(boxes.texts(), QStringList{heldText(zj("202405"))});
+        EXPECT_TRUE(boxes.texts().value(0).contains(name)) << boxes.texts().join("; ").toStdString();
+        EXPECT_TRUE(driver.log.isEmpty()) << driver.log.join("; ").toStdString();
+        EXPECT_EQ(rows("SELECT ID, 对方, 状态 FROM 外部请求日志"), QStringList{QString::number(other) + "|" + name + "|已发送"});
+        EXPECT_EQ(ledgerState(), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+    }
 }
 
 // The print's months stay held from its end until the settlement has
