@@ -674,6 +674,13 @@ TEST_F(VatDialogTest, TheTypeChoiceAndTheGoodsVersion)
     form->Picture1->Text1->setText("1");
     form->Picture1->Command9->click();
     EXPECT_EQ(boxes.texts().last(), "没有领用过 02 增值税专用发票 票据");
+
+    // No type chosen: location asks for one, naming no type.
+    form->Combo1->setCurrentIndex(-1);
+    form->LoadVatTicketBooks();
+    boxes.clear();
+    form->Picture1->Command9->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请选择票据类型"});
 }
 
 } // namespace
