@@ -1203,6 +1203,7 @@ TEST_F(VatRoadsTest, ADeskKilledDuringTheWaitLeavesItsFileForTheOperator)
 
     // Until it is settled its months are held: cash is refused for them.
     const qint64 killed = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+    EXPECT_EQ(VatStore::fileType(db(), killed), "01") << "its ticket type kept before the file went";
     EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), killed);
     Ledger::Collection cash;
     cash.receiptDate = QDate(2024, 6, 15);
