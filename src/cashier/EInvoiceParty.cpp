@@ -72,7 +72,8 @@ QString EInvoiceParty::foundMadeText(const OutsideRequests::Entry&, const Outsid
 {
     return QStringLiteral("已登记该张电子发票（发票代码 ") + numbers.invoiceCode + QStringLiteral("，发票号码 ") +
            numbers.invoiceNumber +
-           QStringLiteral("），其收款未记录：请把该发票做红冲处理，所选月份仍未收款，可另行收款开票");
+           QStringLiteral("），其收款未记录：请把该发票做红冲处理，红冲后点击该月份登记已红冲；"
+                          "登记之前所选月份仍由该发票占用，不能另行收款开票");
 }
 
 OutsideRequests::Party EInvoiceParty::party() const { return OutsideRequests::Registration<EInvoiceParty>::party(); }

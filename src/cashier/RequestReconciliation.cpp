@@ -30,14 +30,32 @@ namespace {
 // This window, as the book names where a request is settled.
 const QString kWindow = QStringLiteral("停车费收费");
 
+QString outcomeOf(const Entry& e);
+bool stillHolds(const Entry& e);
+
 // What another desk recorded of the request meanwhile.
 QString SettledElsewhere(qint64 id)
 {
     Entry now;
     Trap([&] { now = OutsideRequests::read(DbConnection(), id); }, ReportDescriptionInfo);
-    const QString how = now.settlement != OutsideRequests::Settlement::None ? OutsideRequests::settlementText(now.settlement)
-                                                                            : OutsideRequests::stateText(now.state);
-    return QStringLiteral("该请求已在其他收费点登记了结果：") + how + QStringLiteral("，本次未记录");
+    return QStringLiteral("该请求已在其他收费点登记了结果：") + outcomeOf(now) + QStringLiteral("，本次未记录");
+}
+
+// What became of a request, as the operator reads it.
+QString outcomeOf(const Entry& e)
+{
+    return e.settlement != OutsideRequests::Settlement::None ? OutsideRequests::settlementText(e.settlement)
+                                                             : OutsideRequests::stateText(e.state);
+}
+
+// Whether the request holds what it is for as it stands: without its
+// outcome, or made and not yet applied (being recorded, or kept unapplied)
+// until it is settled.
+bool stillHolds(const Entry& e)
+{
+    if (e.state == State::Sent || e.state == State::Unknown)
+        return true;
+    return e.state == State::Done && e.settlement == OutsideRequests::Settlement::None && (e.unapplied || e.recording);
 }
 
 } // namespace
@@ -66,6 +84,7 @@ void RequestReconciliation::reconcileOffice(const QString& office)
     for (const OutsideRequests::BookLine& l : book)
         if (l.kind != OutsideRequests::BookLine::Kind::Open && l.settledIn == kWindow)
             settleUnapplied(l.entry);
+    listUnknownFiles(book);
     listUncollectedScans(office);
 }
 
@@ -151,6 +170,13 @@ bool RequestReconciliation::settle(qint64 id, const QString& month)
         MsgBox::show(heldRefusal(month, holder, now));
         return true;
     }
+    // Read as it stands now, not as it was listed: ended meanwhile (recorded
+    // at another desk, answered late), it holds the month no more.
+    if (!stillHolds(holder)) {
+        MsgBox::show(month.trimmed() + QStringLiteral("月份的") + OutsideRequests::partyText(holder.request.party) +
+                     QStringLiteral("已登记了结果：") + outcomeOf(holder) + QStringLiteral("，所选月份按其现状重新列出"));
+        return true;
+    }
     const bool open = holder.open(now);
     const bool made = holder.state == State::Done && holder.settlement == OutsideRequests::Settlement::None &&
                       (holder.unapplied || holder.recordingLeft(now));
@@ -166,9 +192,32 @@ bool RequestReconciliation::settle(qint64 id, const QString& month)
     return true;
 }
 
+std::optional<QString> RequestReconciliation::unknownScanAgain(qint64 id)
+{
+    Entry e;
+    if (!Trap([&] { e = OutsideRequests::read(DbConnection(), id); }, ReportDescriptionInfo) || e.id == 0 ||
+        (e.state != State::Sent && e.state != State::Unknown))
+        return std::nullopt;
+    return QStringLiteral("该笔扫码支付结果未知，可能已经扣款（金额 ") + e.request.amount.toString(2) +
+           QStringLiteral("，发送于 ") + Sql::dateTimeText(e.sentAt) +
+           QStringLiteral("），所选月份由其占用，不能再次扫码：请先核对扫码支付服务的交易记录，点击该月份登记其结果");
+}
+
 bool RequestReconciliation::openBook(qint64 id)
 {
     return frm外部请求核对::OpenOn(id);
+}
+
+void RequestReconciliation::listUnknownFiles(const QList<OutsideRequests::BookLine>& book)
+{
+    QString text;
+    for (const OutsideRequests::BookLine& l : book)
+        if (l.kind == OutsideRequests::BookLine::Kind::Open && l.entry.request.party == Party::VatFile)
+            text += QStringLiteral("\n") + OutsideRequests::listLine(l.entry);
+    if (text.isEmpty())
+        return;
+    MsgBox::show(QStringLiteral("以下增值税接口文件的开票结果未知，其月份由其占用：请选择其车位，点击该月份，在[") +
+                 OutsideRequests::settledIn(Party::VatFile, false) + QStringLiteral("]中核对并登记其结果：") + text);
 }
 
 void RequestReconciliation::listUncollectedScans(const QString& office)

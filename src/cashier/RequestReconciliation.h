@@ -11,7 +11,9 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
+#include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
 
 namespace Cashier {
@@ -59,7 +61,16 @@ public:
     // applied) settled as the operator finds it; the operator told what
     // holds it when it cannot be settled here now. False when the operator
     // put it off (or the database failed).
+    // A request that has its outcome by now (another desk recorded it
+    // meanwhile, or its late answer came) holds nothing any more: the
+    // operator told what became of it, and true (the months are listed as
+    // they stand).
     bool settle(qint64 id, const QString& month);
+
+    // The scan `id` whose outcome is not known, as the operator reads it
+    // when it is asked to pay again: its months are held by it until its
+    // outcome is recorded. None when it has an outcome by now.
+    static std::optional<QString> unknownScanAgain(qint64 id);
 
     // The request `e` that the adaptor `a` asks again has no outcome yet
     // (Asked::End::EarlierFirst): the party's question on it, the
@@ -75,6 +86,9 @@ public:
 private:
     // Each returns false when the operator put the request off (or the
     // database failed).
+    // The office's VAT files without an outcome in the book: named in one
+    // box, each settled in the VAT print dialog opened from its month.
+    static void listUnknownFiles(const QList<OutsideRequests::BookLine>& book);
     bool reconcile(const OutsideRequests::Entry& e);
     // The party's question on `e`, asked, and the finding written by the
     // host through `a` and said.

@@ -37,6 +37,7 @@ void ScanRoad::open(bool preIssuedTicked, const QString& amount)
         MsgBox::show(QStringLiteral("所选月份已预开票据，不能扫码支付，请选择其他收款方式"), MsgBox::OKOnly, MsgBox::Information);
         return;
     }
+    unknown_ = 0;
     panel_->Open(amount);
 }
 
@@ -54,20 +55,28 @@ WebStore::QrRecord ScanRoad::recordOf(const Screen& screen, int wallet)
     return record;
 }
 
-void ScanRoad::pay(const Screen& screen)
+std::optional<WebStore::QrRecord> ScanRoad::payable(const Screen& screen, QString* code)
 {
-    if (screen.otherWait || waiting_ || paid_)
-        return;
+    // The scan left without its outcome in this panel holds its months
+    // until that outcome is recorded: nothing changed, nothing is asked
+    // again, and the panel stays as it is.
+    if (unknown_ != 0) {
+        if (const std::optional<QString> held = RequestReconciliation::unknownScanAgain(unknown_)) {
+            MsgBox::show(*held, MsgBox::OKOnly, MsgBox::Information);
+            return std::nullopt;
+        }
+        unknown_ = 0;
+    }
     const int wallet = WalletOf(screen.method);
     if (wallet == 0 || endpoint_.isEmpty()) {
         MsgBox::show(QStringLiteral("请先选择微信或支付宝收款方式"));
-        return;
+        return std::nullopt;
     }
-    const QString code = panel_->Code().trimmed();
-    if (!ScannedCodeValid(code)) {
+    *code = panel_->Code().trimmed();
+    if (!ScannedCodeValid(*code)) {
         MsgBox::show(QStringLiteral("条码无效，请重新扫码"));
         panel_->ScanAgain();
-        return;
+        return std::nullopt;
     }
     const WebStore::QrRecord record = recordOf(screen, wallet);
     // The amount asked is what the ticked months bill, as the journal takes
@@ -75,8 +84,20 @@ void ScanRoad::pay(const Screen& screen)
     if (record.months.isEmpty() || Decimal::parse(panel_->Amount().trimmed()) != WebStore::listedTotal(record)) {
         MsgBox::show(QStringLiteral("所选月份已变动，请重新开始收款"));
         reports_.newCollection();
-        return;
+        return std::nullopt;
     }
+    return record;
+}
+
+void ScanRoad::pay(const Screen& screen)
+{
+    if (screen.otherWait || waiting_ || paid_)
+        return;
+    QString code;
+    const std::optional<WebStore::QrRecord> checked = payable(screen, &code);
+    if (!checked)
+        return;
+    const WebStore::QrRecord& record = *checked;
     // The host records the request, the months checked as the recording
     // will check them and taken for it, before the money is asked for.
     const auto party = std::make_shared<QrPaymentParty>(DbConnection(), record, code, screen.payer, LoginState.UserCode,
@@ -86,7 +107,9 @@ void ScanRoad::pay(const Screen& screen)
     // window may close during the wait, and this with it: from here on only
     // what is on the stack is used until it is known alive.
     std::optional<OutsideRequests::HoldLate> hold;
-    party->onSent([this, &hold](qint64 id) {
+    qint64 sent = 0;
+    party->onSent([this, &hold, &sent](qint64 id) {
+        sent = id;
         hold.emplace(id);
         waiting_ = true;
         panel_->HoldCode(true);
@@ -129,8 +152,11 @@ void ScanRoad::pay(const Screen& screen)
     if (!alive || tellKept(hold, party->record()))
         return;
     // The months are the request's now: shown held, ticked by nothing.
-    if (outcome.kind == ScanOutcome::Unknown && reports_.held)
-        reports_.held();
+    if (outcome.kind == ScanOutcome::Unknown) {
+        unknown_ = sent;
+        if (reports_.held)
+            reports_.held();
+    }
 }
 
 bool ScanRoad::tellKept(std::optional<OutsideRequests::HoldLate>& hold, const WebStore::QrRecord& record)
@@ -257,6 +283,10 @@ bool ScanRoad::release()
     return true;
 }
 
-void ScanRoad::close() { panel_->hide(); }
+void ScanRoad::close()
+{
+    unknown_ = 0;
+    panel_->hide();
+}
 
 } // namespace Cashier

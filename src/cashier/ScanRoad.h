@@ -112,6 +112,11 @@ private:
     // The answer kept while the wait's end was told (hold), when it is news:
     // told now in that end's place (true).
     bool tellKept(std::optional<OutsideRequests::HoldLate>& hold, const WebStore::QrRecord& record);
+    // What the scan asks for, checked before anything is recorded (the
+    // panel's own scan without its outcome, the wallet, the code, the
+    // months and their amount), its code in `code`; none, with the operator
+    // told why.
+    std::optional<WebStore::QrRecord> payable(const Screen& screen, QString* code);
     void taken(const QrPayment& payment);
 
     QWidget* window_;
@@ -122,6 +127,9 @@ private:
     bool paid_ = false;
     QString order_;
     bool waiting_ = false;
+    // The scan this panel left without its outcome (0: none): its months
+    // are held by it until that outcome is recorded.
+    qint64 unknown_ = 0;
 };
 
 } // namespace Cashier

@@ -192,6 +192,16 @@ const VatFileParty::Ran& VatFileParty::ran() const { return watched_->ran; }
 Sending VatFileParty::send(const Back& back)
 {
     watched_->ran.id = back.requestId();
+    // The type whose books a print of it is located in, kept before the
+    // file goes: a desk that goes during the wait leaves it on record.
+    if (!file_.typeCode.isEmpty()) {
+        try {
+            VatStore::keepFileType(db_, back.requestId(), file_.typeCode);
+        } catch (const AppError& e) {
+            watched_->ran.error = e.description();
+            return {false, QStringLiteral("接口文件未能写入"), false};
+        }
+    }
     // A file that lay there before the hand-over is not its answer.
     std::unique_ptr<ResultLook> look =
         file_.manual ? nullptr : std::make_unique<ResultLook>(*program_, file_.writeBack, file_.fileNumber);

@@ -37,6 +37,7 @@ public:
         QByteArray bytes;  // the interface file
         bool manual = false;
         QStringList books; // the ticket type's books, where a print is looked for
+        QString typeCode;  // that ticket type's code, kept with the request before the file goes
         QString answer;    // heard after its watch is gone: its result file's name as a look listed it
     };
     // What ended the file's wait.

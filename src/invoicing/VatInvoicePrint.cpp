@@ -288,6 +288,7 @@ std::shared_ptr<VatFileParty> frm增值税发票打印::建立接口文件(bool 
     file.fileNumber = Vat::FileNumber(e.numbering.prefix, file.start);
     file.bytes = Vat::InterfaceFile(invoiceOf(MSFlexGrid1, MSFlexGrid2, Text2, file.fileNumber));
     file.books = VatTypeBooks(BooksOf, Combo1);
+    file.typeCode = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
     party->prepare(file);
     // Located here while the dialog shows it as the file last exported.
     const QPointer<frm增值税发票打印> self(this);
@@ -407,6 +408,7 @@ bool frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, cons
             party_ = party;
             matched_ = found;
             SetExportButtons(false);
+            ChooseTypeOfFile(row.id);
             Picture1->OpenForHandLocation();
             return false;
         }
@@ -518,6 +520,25 @@ void frm增值税发票打印::Command7_Click()
 }
 
 // ---- location, voiding, completion ----
+
+void frm增值税发票打印::ChooseTypeOfFile(qint64 requestId)
+{
+    QString code;
+    if (!Trap([&] { code = VatStore::fileType(DbConnection(), requestId); }, ReportNumberBlank) || code.isEmpty())
+        return;
+    for (int i = 0; i < Combo1->count(); ++i)
+        if (Combo1->itemText(i).section(QLatin1Char(' '), 0, 0).compare(code, Qt::CaseInsensitive) == 0) {
+            if (i == Combo1->currentIndex())
+                return;
+            // Chosen for this file, not saved as the desk's choice.
+            {
+                const QSignalBlocker quiet(Combo1);
+                Combo1->setCurrentIndex(i);
+            }
+            LoadVatTicketBooks();
+            return;
+        }
+}
 
 void frm增值税发票打印::LoadVatTicketBooks()
 {

@@ -123,6 +123,9 @@ private:
     // file exported then (true).
     bool ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<VatFileParty>& party);
     void SetExportButtons(bool on);
+    // The ticket type the file of the request `requestId` was exported for,
+    // chosen (its books listed) when it is known and another is chosen.
+    void ChooseTypeOfFile(qint64 requestId);
     // ---- the other files (VatInvoicePrintEarlier.cpp) ----
     // The late results of the office's files whose watch is gone, as they
     // lie in the write-back directory (one look), heard through the host:

@@ -85,6 +85,21 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
         return;
     listed_ = true;
     const QPointer<frm增值税发票打印> self(this);
+    // Opened on a payment whose earlier file has no outcome (its desk went
+    // during its wait, say): that file's ticket type is chosen, so that its
+    // print is located in the books it was printed on.
+    if (paymentNamed(Payment)) {
+        QList<VatStore::Entry> files;
+        const std::shared_ptr<VatFileParty> mine = PartyOfScreen();
+        if (Trap([&] { files = VatStore::unknownFiles(DbConnection(), OfficeCode()); }, ReportNumberBlank))
+            for (const VatStore::Entry& row : files)
+                if (mine->same(row)) {
+                    ChooseTypeOfFile(row.id);
+                    break;
+                }
+        if (!self)
+            return;
+    }
     HearLateResults();
     QList<VatStore::Entry> rows;
     if (!self || !Trap([&] { rows = VatStore::unknownFiles(DbConnection(), OfficeCode()); }, ReportNumberBlank) ||
@@ -96,6 +111,25 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
         text += QStringLiteral("\r\n") + OutsideRequests::listLine(row);
     MsgBox::show(text);
 }
+
+namespace {
+
+// The books a file is looked for in: those of the type it was exported
+// for, when that was kept, else `chosen` (the type chosen here).
+QStringList booksOfFile(const QSqlDatabase& db, qint64 id, const std::function<QStringList(const QString&)>& booksOf,
+                        const QStringList& chosen)
+{
+    if (!booksOf)
+        return chosen;
+    try {
+        const QString type = VatStore::fileType(db, id);
+        return type.isEmpty() ? chosen : booksOf(type);
+    } catch (const std::exception&) {
+        return chosen;
+    }
+}
+
+} // namespace
 
 void frm增值税发票打印::HearLateResults(bool quiet)
 {
@@ -133,7 +167,7 @@ void frm增值税发票打印::HearLateResults(bool quiet)
         VatFileParty::File file;
         file.writeBack = writeBack;
         file.fileNumber = Vat::FileNumberOf(row.request.code);
-        file.books = *heard->books;
+        file.books = booksOfFile(db, row.id, BooksOf, *heard->books);
         file.answer = answer;
         party->prepare(file);
         party->locatedBy([idle, ours] { return ours && idle(); });

@@ -152,7 +152,9 @@ void TicketLocationPanel::Command6_Click() { MsgBox::show(QStringLiteral("请输
 void TicketLocationPanel::票据定位()
 {
     if (Combo2->count() == 0) {
-        MsgBox::show(QStringLiteral("没有领用过 ") + typeEntry_ + QStringLiteral(" 票据"));
+        // No type chosen names no type's books.
+        MsgBox::show(typeEntry_.trimmed().isEmpty() ? Vat::NoTypeText
+                                                    : QStringLiteral("没有领用过 ") + typeEntry_ + QStringLiteral(" 票据"));
         return;
     }
     const QString number = Text1->text();

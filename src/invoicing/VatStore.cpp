@@ -91,6 +91,21 @@ QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
     return OutsideRequests::codesOf(db, OutsideRequests::Party::VatFile, office);
 }
 
+void keepFileType(const QSqlDatabase& db, qint64 requestId, const QString& typeCode)
+{
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO 增值税接口文件类型 (请求ID, 票据类型代号) SELECT ?, ?"
+                             " WHERE NOT EXISTS (SELECT 1 FROM 增值税接口文件类型 WHERE 请求ID = ?)"),
+              {requestId, Sql::code(typeCode), requestId});
+}
+
+QString fileType(const QSqlDatabase& db, qint64 requestId)
+{
+    return Sql::textOf(
+               Sql::scalar(db, QStringLiteral("SELECT 票据类型代号 FROM 增值税接口文件类型 WHERE 请求ID = ?"), {requestId}))
+        .trimmed();
+}
+
 QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books)
 {
     const QStringList free = TicketStock::booksHoldingFree(db, number, books);

@@ -68,6 +68,13 @@ QSet<QString> unknownResults(const QSqlDatabase& db, const QString& office);
 // whatever became of them: none is written again.
 QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office);
 
+// The VAT ticket type code the interface file of the request `requestId`
+// was exported for, kept before the file is handed over (its own
+// transaction; a second keeping of the same request changes nothing);
+// fileType() is "" when none was kept (a file of an earlier version).
+void keepFileType(const QSqlDatabase& db, qint64 requestId, const QString& typeCode);
+QString fileType(const QSqlDatabase& db, qint64 requestId);
+
 // The book a printed number belongs to among books: the first that holds
 // it free, else the first that holds it at all; "" when none does.
 QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books);

@@ -41,18 +41,17 @@ namespace {
 const QString kCaption = QStringLiteral("结帐");
 const QString kFormatReceivables =
     QStringLiteral("<序 |<缴费项目         |<缴费年月 |>应收      |<收款日期     |<处理    ||对应科目    ||");
-// The heading of the column naming the outside request that holds a month.
-const QString kHeldHeading = QStringLiteral("外部请求");
 const QString kFormatLines =
     QStringLiteral("项  目        |摘  要          |单位|数量 |单价   |金额     ||对应科目         |");
 constexpr int kLineRows = Settlement::MaxCollectionLines + 1;
 
-// The column without a header names the outside request holding a month.
-enum RCol { RNo = 0, RItem, RMonth, RAmount, RReceived, RAction, RHeld, RAccount, RCode, RId, RCount };
+enum RCol { RNo = 0, RItem, RMonth, RAmount, RReceived, RAction, RBlank, RAccount, RCode, RId, RCount };
 enum LCol { LItem = 0, LSummary, LUnit, LQty, LPrice, LAmount, LBlank, LAccount, LCode, LCount };
 
 // The listed text colour (RGB 200, 100, 120), kept once a listing by space has set it.
 const QColor kListedText = Colours::toColor(0x007864C8);
+// A month held by an outside request, as the cashier shows one.
+const QColor kHeldText = Colours::toColor(Colours::Red);
 
 void SetComboText(QComboBox* box, const QStringList& names, const QString& user)
 {
@@ -452,36 +451,39 @@ void CW结帐::FillList(bool widen)
     MSFlexGrid1->setRows(1 + int(listed_.size()));
     for (int n = 1; n <= listed_.size(); ++n) {
         const SettlementStore::Receivable& r = listed_[n - 1];
+        // A month held by an outside request names it where its receipt
+        // date would be, as the cashier's listing does, and whole in the
+        // row's tip.
+        const bool held = !r.heldName.isEmpty();
         const QString cells[RCount] = {QString::number(n),
                                        r.month.item,
                                        r.month.month,
                                        r.month.amount.toString(2),
-                                       r.receiptDate,
+                                       held && r.receiptDate.isEmpty() ? r.heldName : r.receiptDate,
                                        r.month.settled ? Settlement::SettledMark : QString(),
-                                       r.heldName,
+                                       QString(),
                                        r.month.account,
                                        r.month.itemCode,
                                        QString::number(r.zjId)};
         for (int c = 0; c < RCount; ++c) {
             MSFlexGrid1->setTextMatrix(n, c, cells[c]);
-            if (listedColour_ && c > RNo)
+            if (held && c > RNo)
+                MSFlexGrid1->setCellForeColor(n, c, kHeldText);
+            else if (listedColour_ && c > RNo)
                 MSFlexGrid1->setCellForeColor(n, c, kListedText);
+            else
+                MSFlexGrid1->setCellForeColor(n, c, QColor());
         }
-        // The request holding the month, whole.
         MSFlexGrid1->setRowToolTip(n, r.held);
     }
     // The widths only grow, for the life of the screen.
     if (widen)
         WidenColumnsToText(MSFlexGrid1, QFontMetrics(MSFlexGrid1->font()),
                            {RNo, RItem, RMonth, RAmount, RReceived, RAction, RAccount}, 1);
-    // A month held by an outside request names it, however listed.
+    // A request named in place of a receipt date shows whole, however listed.
     for (const SettlementStore::Receivable& r : listed_)
-        if (!r.heldName.isEmpty()) {
-            // The column shows only when it names one, under a heading of its own.
-            MSFlexGrid1->setTextMatrix(0, RHeld, kHeldHeading);
-            WidenColumnToText(MSFlexGrid1, RHeld, kHeldHeading, QFontMetrics(MSFlexGrid1->font()));
-            WidenColumnToText(MSFlexGrid1, RHeld, r.heldName, QFontMetrics(MSFlexGrid1->font()));
-        }
+        if (!r.heldName.isEmpty() && r.receiptDate.isEmpty())
+            WidenColumnToText(MSFlexGrid1, RReceived, r.heldName, QFontMetrics(MSFlexGrid1->font()));
 }
 
 void CW结帐::ShowRegistration(const QString& office, const QString& garage, const QString& space, qint32 登记ID)

@@ -55,9 +55,15 @@ Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qi
             return Ledger::Refusal{id, m.month, Ledger::Why::PaidByScan};
         if (!m.heldBy)
             continue;
+        // An earlier print of this settlement's invoice is settled in the
+        // print dialog, once its outcome can be recorded; one still in the
+        // air (sent from a desk that waits for it, or being recorded there)
+        // holds its months as any other request.
         if (printOf != 0) {
             const OutsideRequests::Entry holder = OutsideRequests::read(db, m.heldBy);
-            if (holder.request.party == OutsideRequests::Party::TaxPrint && holder.request.registrationId == printOf)
+            if (holder.request.party == OutsideRequests::Party::TaxPrint && holder.request.registrationId == printOf &&
+                OutsideRequests::heldMonth(holder, OutsideRequests::serverNow(db)).now ==
+                    OutsideRequests::HeldMonth::Now::Settle)
                 continue;
         }
         return Ledger::heldRefusal(db, m);

@@ -33,8 +33,10 @@ enum class Outcome {
 // The first of the months held by an outside request without its outcome
 // (the ledger's refusal naming the request), or paid by a scan whose
 // collection is not recorded yet; none when there is no such month. A
-// tax-control print for the registration printOf (0: none) does not count:
-// the print dialog settles it before it prints that invoice again.
+// tax-control print for the registration printOf (0: none) whose outcome
+// can be recorded now does not count: the print dialog settles it before it
+// prints that invoice again. One its desk still waits for or records holds
+// its months as any request does.
 Ledger::Result firstHeld(const QSqlDatabase& db, const QList<qint64>& months, qint64 printOf = 0);
 
 // The settlement's ticket: its issue, its lines and the ticket written onto

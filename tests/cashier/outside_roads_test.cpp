@@ -816,7 +816,18 @@ TEST_P(HeldRoadTest, ARequestLeftUnknownShowsItsMonthsHeldAtOnce)
     }
     boxes.clear();
     askUnanswered(true);
-    EXPECT_EQ(boxes.texts(), QStringList({scanRoad() ? "所选月份已变动，请重新开始收款" : "没有选择任何收费项目，请至少选择一个收费项目!"}));
+    if (scanRoad()) {
+        // The scan holds them: said so, the panel left as it was.
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("该笔扫码支付结果未知，可能已经扣款（金额 ")) << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(boxes.texts()[0].endsWith("所选月份由其占用，不能再次扫码：请先核对扫码支付服务的交易记录，点击该月份登记其结果"))
+            << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(panel()->isVisible());
+        EXPECT_EQ(form->Picture2->Text3[0]->text(), "123");
+        EXPECT_EQ(listing(), shown);
+    } else {
+        EXPECT_EQ(boxes.texts(), QStringList({"没有选择任何收费项目，请至少选择一个收费项目!"}));
+    }
     // As a window opened anew lists them (the request put off).
     reopen({MsgBox::Cancel});
     list();

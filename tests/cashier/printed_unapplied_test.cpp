@@ -371,8 +371,13 @@ TEST_F(PrintedUnappliedTest, ClosingTheWindowDuringTheFilesWaitAsksFirst)
 // on it opens the VAT print dialog on those months, which lists the files
 // without an outcome and takes the program's late result of this one; the
 // collection is then recorded with the invoice it printed.
-TEST_F(PrintedUnappliedTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDialogThatSettlesIt)
+// Whether the desk that opens the dialog again has the file's ticket type
+// saved as its choice or none: the file's own type is chosen either way.
+class HeldByAFileTest : public PrintedUnappliedTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldByAFileTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDialogThatSettlesIt)
 {
+    const bool typeSaved = GetParam();
     reopen();
     form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     form->Command2->click();
@@ -395,17 +400,29 @@ TEST_F(PrintedUnappliedTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDial
     ASSERT_TRUE(result.open(QIODevice::WriteOnly));
     result.write(FakeVatProgram::ResultLine(number, true, "00000102"));
     result.close();
+    if (!typeSaved) {
+        ASSERT_TRUE(QFile::remove(program.filePath("ZPDYPJLX.INI")));
+    }
 
+    // Opening says which files have no outcome and where they are settled.
     reopen();
+    EXPECT_EQ(boxes.texts(), QStringList{"以下增值税接口文件的开票结果未知，其月份由其占用：请选择其车位，点击该月份，"
+                                         "在[增值税发票打印]中核对并登记其结果：\n" +
+                                         fake->names[0] + "，2024-06-15 10:00:00，陈明【粤A1】，600.00"})
+        << boxes.texts().join("|").toStdString();
     form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
     EXPECT_TRUE(form->MSFlexGrid1->RowToolTip(1).endsWith("请点击该月份，在[增值税发票打印]中核对并登记其结果"))
         << form->MSFlexGrid1->RowToolTip(1).toStdString();
     QList<qint64> months;
     QStringList listed;
+    QString type;
+    bool completable = false;
     form->ShowVatDialog = [&](frm增值税发票打印& d) {
         months = d.Payment.months;
-        d.show(); // hears this file's print and locates it at once
+        d.show(); // hears this file's print and locates it at once, in its type's books
         listed = boxes.texts();
+        type = d.Combo1->currentText();
+        completable = d.Picture1->Command2->isEnabled();
         d.Picture1->Command2->click();
     };
     boxes.clear();
@@ -417,10 +434,20 @@ TEST_F(PrintedUnappliedTest, AMonthHeldByAFileWithoutItsOutcomeOpensThePrintDial
     EXPECT_EQ(ids, rows("SELECT ZJ_ID FROM WYZJ ORDER BY ZJ_CNY")) << "the months the file was for";
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_TRUE(listed[0].startsWith("增值税开票软件已回写上次导出的接口文件")) << listed[0].toStdString();
+    EXPECT_FALSE(listed.join("").contains("没有领用过")) << listed.join("; ").toStdString();
+    EXPECT_EQ(type, "01 增值税普通发票");
+    EXPECT_TRUE(completable) << "打印完成 at once";
     EXPECT_EQ(paid(), "202405|00000102;202406|00000102");
     EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|0"});
     EXPECT_FALSE(form->Picture4->isVisible());
+    if (!typeSaved) {
+        EXPECT_FALSE(QFile::exists(program.filePath("ZPDYPJLX.INI"))) << "chosen for the file, not saved";
+    }
 }
+INSTANTIATE_TEST_SUITE_P(TypeSavedOrNot, HeldByAFileTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TypeSaved" : "NoTypeSaved");
+                         });
 
 // In the main window, during the file's wait: the main window's ✕ (which the
 // window system sends, the dialog standing over it), 停车费收费's ✕ and
@@ -546,4 +573,41 @@ TEST_F(PrintedUnappliedTest, AScanPaidCollectionHeldByAFileLeftUnknownIsCollecte
     EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|0"});
     EXPECT_TRUE(OutsideRequests::unapplied(db(), "01").isEmpty());
     EXPECT_TRUE(WebStore::uncollectedScans(db(), "01").isEmpty());
+}
+
+// A click on a month held by a file whose invoice another desk is recording
+// reads the request as it stands at the click, not as it was listed: once
+// that desk has recorded the collection, the month is said to have its
+// outcome and is listed as it stands, never as "已完成，尚未入账".
+TEST_F(PrintedUnappliedTest, AClickOnAMonthRecordedMeanwhileAtAnotherDeskReadsTheRequestAsItIsNow)
+{
+    OutsideRequests::Request r;
+    r.party = OutsideRequests::Party::VatFile;
+    r.office = "01";
+    r.registrationId = dj;
+    r.payer = "陈明";
+    r.months = {scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202405'").toLongLong(),
+                scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202406'").toLongLong()};
+    r.amount = *Decimal::parse("600");
+    r.code = "88800057.xml";
+    r.operatorCode = "1002";
+    r.waitSeconds = 300;
+    const OutsideRequests::Recorded recorded = OutsideRequests::record(db(), r, Clock::now());
+    ASSERT_FALSE(recorded.refused.has_value());
+    // Printed and being recorded at its desk.
+    exec("UPDATE 外部请求日志 SET 状态 = '已完成', 入账中 = 1, 票据簿 = 'B01', 票据号 = '00000102' WHERE ID = ?", {recorded.id});
+    reopen();
+    form->registrationTree()->TreeView1->itemClicked(form->registrationTree()->nodeOf(1), 0);
+    ASSERT_TRUE(form->MSFlexGrid1->RowToolTip(1).contains("增值税发票已完成，尚未入账")) << form->MSFlexGrid1->RowToolTip(1).toStdString();
+
+    // That desk records the collection meanwhile.
+    exec("UPDATE 外部请求日志 SET 入账中 = 0, 了结 = NULL WHERE ID = ?", {recorded.id});
+    exec("DELETE FROM 外部请求占用");
+    exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 发票号码 = '00000102', 票据入库单编号 = 'B01'");
+    boxes.clear();
+    form->MSFlexGrid1->setRow(1);
+    form->MSFlexGrid1->Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"202405月份的增值税发票已登记了结果：已完成，所选月份按其现状重新列出"});
+    EXPECT_FALSE(form->Picture4->isVisible());
+    EXPECT_EQ(form->MSFlexGrid1->RowToolTip(1), "");
 }

@@ -143,6 +143,50 @@ TEST_F(WebWindowTest, RefusedAndUnansweredScansWriteNothingButTheirRequest)
     }
 }
 
+// A scan left without its outcome holds its months: Enter pressed again in
+// 条码 asks nothing again and says what is so (the payment's outcome is not
+// known and is to be settled from its month), the panel left as it was; the
+// outcome recorded from the month, the panel is the collection's again.
+TEST_F(WebWindowTest, EnterAgainAfterAScanWithoutItsOutcomeSaysItHoldsTheMonths)
+{
+    for (const bool timedOut : {false, true}) {
+        SCOPED_TRACE(timedOut ? "no answer within the time-out" : "another code");
+        const QStringList before = openScanPanel();
+        qr.received.clear();
+        if (timedOut) {
+            timeOutAfter(1500);
+            qr.script({Answer::silence()});
+        } else {
+            qr.script({Answer::ok("{\"code\":104}")});
+        }
+        scan("123");
+        const QStringList first = boxes.texts();
+        const QStringList held = rows("SELECT 对方, 状态 FROM 外部请求日志");
+        ASSERT_EQ(held, QStringList{"扫码支付|未知"});
+        const QString sentAt = rows("SELECT 发送时间 FROM 外部请求日志").value(0);
+        boxes.clear();
+        scan("123");
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{"该笔扫码支付结果未知，可能已经扣款（金额 600.00，发送于 " + sentAt +
+                              "），所选月份由其占用，不能再次扫码：请先核对扫码支付服务的交易记录，点击该月份登记其结果"})
+            << "first: " << first.join("; ").toStdString();
+        EXPECT_FALSE(boxes.texts().join("").contains("所选月份已变动"));
+        EXPECT_LE(qr.received.size(), 1) << "asked once";
+        EXPECT_EQ(rows("SELECT 对方, 状态 FROM 外部请求日志"), held);
+        EXPECT_EQ(written(), before);
+        EXPECT_TRUE(form->Picture2->isVisible()) << "the panel stays as it was";
+        EXPECT_EQ(form->Picture2->Text3[0]->text(), "123");
+        EXPECT_NE(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its months stay held";
+        delete form;
+        form = nullptr;
+        qr.script({});
+        boxes.clear();
+        exec("DELETE FROM 外部请求日志");
+        exec("DELETE FROM 外部请求占用");
+        timeOutAfter(60000);
+    }
+}
+
 TEST_F(WebWindowTest, RepliesThatOnlyLookPaidPayNothing)
 {
     // Each reply holds a "code":100 and a content fit to record, yet is no
@@ -430,9 +474,11 @@ TEST_F(WebWindowTest, AnInvoiceIsKeptWhenTheDatabaseFailsOnItsMonthsOrAsItsNumbe
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].startsWith("电子发票开具结果未知：")) << boxes.texts()[0].toStdString();
     EXPECT_EQ(boxes.texts()[1], "已登记该张电子发票（发票代码 044001900111，发票号码 00876543），其收款未记录："
-                                "请把该发票做红冲处理，所选月份仍未收款，可另行收款开票");
+                                "请把该发票做红冲处理，红冲后点击该月份登记已红冲；登记之前所选月份仍由该发票占用，不能另行收款开票");
     EXPECT_EQ(rows("SELECT 状态, 未入账, 发票代码, 发票号码 FROM 外部请求日志"),
               QStringList({"已完成|1|044001900111|00876543"}));
+    // As said: its months stay held by it until its red letter is recorded.
+    EXPECT_EQ(rows("SELECT 类别 FROM 外部请求占用 WHERE 请求ID = (SELECT ID FROM 外部请求日志)"), QStringList({"月份", "月份"}));
 }
 
 TEST_F(WebWindowTest, MonthsTakenBeforeTheRequestAreRefusedBeforeAnythingIsAsked)

@@ -675,6 +675,13 @@ TEST_F(VatDialogTest, TheTypeChoiceAndTheGoodsVersion)
     form->Picture1->Text1->setText("1");
     form->Picture1->Command9->click();
     EXPECT_EQ(boxes.texts().last(), "没有领用过 02 增值税专用发票 票据");
+
+    // No type chosen: location asks for one, naming no type.
+    form->Combo1->setCurrentIndex(-1);
+    form->LoadVatTicketBooks();
+    boxes.clear();
+    form->Picture1->Command9->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"请选择票据类型"});
 }
 
 } // namespace
@@ -1197,6 +1204,7 @@ TEST_F(VatRoadsTest, ADeskKilledDuringTheWaitLeavesItsFileForTheOperator)
 
     // Until it is settled its months are held: cash is refused for them.
     const qint64 killed = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+    EXPECT_EQ(VatStore::fileType(db(), killed), "01") << "its ticket type kept before the file went";
     EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), killed);
     Ledger::Collection cash;
     cash.receiptDate = QDate(2024, 6, 15);
@@ -1422,6 +1430,71 @@ TEST_F(VatRoadsTest, ALateResultIsTakenAsTheDialogOpens)
             form->Command3->click();
         EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{c.journal});
         EXPECT_TRUE(fake->names.isEmpty());
+    }
+}
+
+// A file whose desk went without its outcome is located in the books of the
+// ticket type it was exported for, whatever type this desk has saved as its
+// choice (none, or another): as the dialog opens on its payment and hears its
+// late print, and when the operator finds it printed at 批量导出文件; the
+// type is chosen for the file, not saved.
+TEST_F(VatRoadsTest, AFileLeftUnknownIsLocatedInTheBooksOfItsOwnType)
+{
+    struct Case {
+        const char* name;
+        QByteArray saved; // ZPDYPJLX.INI; empty: none
+        bool lateResult;  // the program's result lies in the write-back directory
+    };
+    const Case cases[] = {
+        {"heard as it opens, no type saved", {}, true},
+        {"heard as it opens, another type saved", Gbk::encode("02 增值税专用发票\r\n"), true},
+        {"found printed at the export, another type saved", Gbk::encode("02 增值税专用发票\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
+             " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+        const qint64 earlier = EarlierFile(db(), "88800000056.XML", 101);
+        VatStore::keepFileType(db(), earlier, "01");
+        for (const QString& d : dirs)
+            for (const QString& f : QDir(d).entryList(QDir::Files))
+                QFile::remove(QDir(d).filePath(f));
+        if (c.lateResult)
+            putFile(QDir(dirs[1]).filePath("88800000056_开票结果.txt"),
+                    FakeVatProgram::ResultLine("88800000056", true, "00012343"));
+        QFile::remove(program.filePath("ZPDYPJLX.INI"));
+        if (!c.saved.isEmpty())
+            putFile(program.filePath("ZPDYPJLX.INI"), c.saved);
+        delete fake;
+        delete form;
+        delete slot;
+        form = nullptr;
+        boxes.clear();
+        open(ThePayment);
+        EXPECT_EQ(form->Combo1->currentText(), "01 增值税普通发票") << "the file's type as it opens";
+        if (!c.lateResult) {
+            // The operator chooses the type saved all the same.
+            form->Combo1->setCurrentIndex(form->Combo1->findText("02 增值税专用发票"));
+            ASSERT_EQ(form->Combo1->currentText(), "02 增值税专用发票");
+            boxes.clear();
+            boxes.answer(MsgBox::Yes); // printed, say the program's records
+            form->Command1->click();
+            EXPECT_EQ(boxes.texts(), QStringList{Vat::UnknownQuestion("88800000056.XML")});
+            form->Picture1->Text1->setText("00012343");
+            form->Picture1->Command9->click();
+        }
+        EXPECT_FALSE(boxes.texts().join("").contains("没有领用过")) << boxes.texts().join("; ").toStdString();
+        EXPECT_EQ(form->Combo1->currentText(), "01 增值税普通发票");
+        EXPECT_EQ(form->Picture1->Text1->text(), "00012343");
+        EXPECT_TRUE(form->Picture1->Command2->isEnabled()) << "打印完成 at once";
+        form->Picture1->Command2->click();
+        EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|0"});
+        EXPECT_TRUE(fake->names.isEmpty()) << "nothing exported again";
+        EXPECT_EQ(QFile::exists(program.filePath("ZPDYPJLX.INI")), !c.saved.isEmpty());
+        if (!c.saved.isEmpty()) {
+            EXPECT_EQ(fileBytes(program.filePath("ZPDYPJLX.INI")), c.saved) << "chosen for the file, not saved";
+        }
     }
 }
 

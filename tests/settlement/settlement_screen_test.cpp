@@ -23,6 +23,7 @@
 
 #include "app/screens.h"
 #include "platform/Clock.h"
+#include "platform/Colours.h"
 #include "platform/FlexGrid.h"
 #include "registration/Registration.h"
 #include "requests/OutsideRequests.h"
@@ -248,17 +249,27 @@ TEST_F(SettlementScreenTest, ChoosingASpaceListsItsLiveRegistration)
 }
 
 // A month held by an outside request without its outcome is listed as held,
-// the request named in a column headed 外部请求 and whole in the row's
-// tip, in sight within the grid; the grid keeps its columns. Once the request ends the month is listed as any other.
+// as the cashier lists one: in red, the request named where its receipt date
+// would be and whole in the row's tip, in sight within the grid; the grid
+// keeps its columns, the one without a heading stays empty. Once the request
+// ends the month is listed as any other.
 TEST_F(SettlementScreenTest, AMonthHeldByAnOutsideRequestIsListedNamingTheRequest)
 {
+    const QColor red = Colours::toColor(Colours::Red);
     const qint64 june = scalar("SELECT ZJ_ID FROM WYZJ WHERE DJ_ID = ? AND ZJ_CNY = '202406'", {li}).toLongLong();
     const qint64 scan = hold(OutsideRequests::Party::QrPayment, li, {june}, QDateTime(QDate(2024, 6, 15), QTime(9, 58, 7)));
     CW结帐* s = openByMenu();
     chooseSpace(s, "9");
     const QString scanWhole = "扫码支付尚无结果（金额 150.00，发送于 2024-06-15 09:58:07）";
-    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果,,,");
-    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(0, 6), "外部请求");
+    ASSERT_EQ(s->MSFlexGrid1->TextMatrix(5, 2), "202406");
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(5, 4), "扫码支付尚无结果");
+    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,,,,");
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(0, 6), "");
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(0, 4), "收款日期");
+    for (int c = 1; c < 8; ++c) {
+        EXPECT_EQ(s->MSFlexGrid1->CellForeColor(5, c), red) << c;
+        EXPECT_NE(s->MSFlexGrid1->CellForeColor(4, c), red) << c;
+    }
     EXPECT_EQ(s->MSFlexGrid1->RowToolTip(5), scanWhole);
     EXPECT_EQ(s->MSFlexGrid1->RowToolTip(4), "");
     EXPECT_EQ(s->MSFlexGrid1->Cols(), 10);
@@ -270,22 +281,24 @@ TEST_F(SettlementScreenTest, AMonthHeldByAnOutsideRequestIsListedNamingTheReques
     s->DTPicker1[1]->setDate(QDate(2024, 7, 1));
     s->Command1->click();
     EXPECT_EQ(column(s->MSFlexGrid1, 5), "Ok,不变,补收,补收,调整,退款,删除,补收") << "the hold is shown beside the action";
-    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,扫码支付尚无结果,,,");
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(5, 4), "扫码支付尚无结果");
     EXPECT_EQ(s->MSFlexGrid1->RowToolTip(5), scanWhole);
     ExpectGridCellsInSight(s->MSFlexGrid1, "classified");
 
-    // Ended, the month is free again.
+    // Ended, the month is free again, listed as any other.
     OutsideRequests::endAlone(db(), scan, {OutsideRequests::Event::AnsweredNot, "没有扣款", {}, "1001", Clock::now()});
     s->Combo3->setCurrentIndex(-1);
     chooseSpace(s, "9");
-    EXPECT_EQ(column(s->MSFlexGrid1, 6), ",,,,,,,");
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(5, 4), "");
+    EXPECT_NE(s->MSFlexGrid1->CellForeColor(5, 1), red);
     EXPECT_EQ(s->MSFlexGrid1->RowToolTip(5), "");
 
     // Listed by registration, the same.
     const qint64 may = scalar("SELECT ZJ_ID FROM WYZJ WHERE DJ_ID = ? AND ZJ_LX = '0501'", {wang}).toLongLong();
     hold(OutsideRequests::Party::EInvoice, wang, {may}, QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
     s->应收列表(qint32(wang));
-    EXPECT_EQ(column(s->MSFlexGrid1, 6), "电子发票尚无结果");
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(1, 4), "电子发票尚无结果");
+    EXPECT_EQ(s->MSFlexGrid1->CellForeColor(1, 1), red);
     EXPECT_EQ(s->MSFlexGrid1->RowToolTip(1), "电子发票尚无结果（金额 200.00，发送于 2024-06-15 10:00:00）");
     ExpectGridCellsFit(s->MSFlexGrid1, "listed by registration");
     ExpectGridCellsInSight(s->MSFlexGrid1, "listed by registration");

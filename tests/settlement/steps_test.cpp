@@ -191,19 +191,19 @@ protected:
     }
     // Another desk's scan for these months, journaled on a connection of its
     // own and never answered: the months are held by it.
-    qint64 heldByAnotherDesk(const QList<qint64>& months)
+    qint64 heldByAnotherDesk(const QList<qint64>& months, OutsideRequests::Party party = OutsideRequests::Party::QrPayment)
     {
         OutsideRequests::Request r;
-        r.party = OutsideRequests::Party::QrPayment;
+        r.party = party;
         r.office = "01";
         r.registrationId = li;
         r.payer = "3栋201 李四";
         r.months = months;
         for (qint64 id : months)
             r.amount += Ledger::read(db(), id).amount;
-        r.code = "微信 281234567890";
+        r.code = party == OutsideRequests::Party::TaxPrint ? "SK1 00012345" : "微信 281234567890";
         r.operatorCode = "1001";
-        r.waitSeconds = 20;
+        r.waitSeconds = party == OutsideRequests::Party::TaxPrint ? 120 : 20;
         qint64 id = 0;
         {
             QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), QStringLiteral("other-desk"));
@@ -878,30 +878,38 @@ TEST_F(SettlementStepsTest, TheTaxControlPrintIsJournaledWithItsMonthsAndItsTick
 }
 
 // Another desk's request takes a month the print invoices after the steps
-// looked: the journal refuses the print before anything is sent, naming the
-// request; no number is voided, and the step may be tried again.
+// looked (a scan, or that desk's print of the same invoice): the journal
+// refuses the print before anything is sent, naming the request; no number
+// is voided, and the step may be tried again.
 TEST_F(SettlementStepsTest, AMonthHeldJustBeforeThePrintIsRefusedByTheJournalBeforeAnyKey)
 {
     taxMachine();
-    FakeWindowDriver driver;
-    qint64 other = 0;
-    printOnTheMachine([&] { other = heldByAnotherDesk({zj("202405")}); });
-    CW结帐* s = open();
-    classify(s);
-    fillReceipt(s, false);
-    const QString before = ledgerState();
-    confirm(s, [&](frm结账步骤* d) {
-        d->Command1->click();
-        EXPECT_EQ(step(d), "0") << "the dialog stays on the print";
-        EXPECT_TRUE(d->Command2->isEnabled());
-        d->Command2->click();
-    });
-    EXPECT_EQ(boxes.texts(), QStringList{heldText(zj("202405"))});
-    EXPECT_TRUE(boxes.texts().value(0).contains("扫码支付")) << boxes.texts().join("; ").toStdString();
-    EXPECT_TRUE(driver.log.isEmpty()) << driver.log.join("; ").toStdString();
-    EXPECT_EQ(rows("SELECT ID, 对方, 状态 FROM 外部请求日志"), QStringList{QString::number(other) + "|扫码支付|已发送"});
-    EXPECT_EQ(ledgerState(), before);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+    for (const OutsideRequests::Party party : {OutsideRequests::Party::QrPayment, OutsideRequests::Party::TaxPrint}) {
+        const QString name = OutsideRequests::partyText(party);
+        SCOPED_TRACE(name.toStdString());
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        boxes.clear();
+        FakeWindowDriver driver;
+        qint64 other = 0;
+        printOnTheMachine([&] { other = heldByAnotherDesk({zj("202405")}, party); });
+        CW结帐* s = open();
+        classify(s);
+        fillReceipt(s, false);
+        const QString before = ledgerState();
+        confirm(s, [&](frm结账步骤* d) {
+            d->Command1->click();
+            EXPECT_EQ(step(d), "0") << "the dialog stays on the print";
+            EXPECT_TRUE(d->Command2->isEnabled());
+            d->Command2->click();
+        });
+        EXPECT_EQ(boxes.texts(), QStringList{heldText(zj("202405"))});
+        EXPECT_TRUE(boxes.texts().value(0).contains(name)) << boxes.texts().join("; ").toStdString();
+        EXPECT_TRUE(driver.log.isEmpty()) << driver.log.join("; ").toStdString();
+        EXPECT_EQ(rows("SELECT ID, 对方, 状态 FROM 外部请求日志"), QStringList{QString::number(other) + "|" + name + "|已发送"});
+        EXPECT_EQ(ledgerState(), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+    }
 }
 
 // The print's months stay held from its end until the settlement has
@@ -1264,6 +1272,51 @@ TEST_F(SettlementStepsTest, AMonthPaidByAScanNotYetCollectedIsRefusedBeforeAnySt
     EXPECT_EQ(ledgerState(), before);
     EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
 }
+
+// A print of this very invoice that another desk has sent and still waits
+// for is in the air: 结账确定 refuses its months as any request's, naming
+// it, and so does the print step when it comes meanwhile; nothing is
+// printed and nothing journaled for this desk.
+class PrintInTheAir : public SettlementStepsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrintInTheAir, IsRefusedNamingItBeforeAnythingIsPrinted)
+{
+    const bool atConfirm = GetParam();
+    int prints = 0;
+    TaxPrint::setRunner([&](QWidget*, const TaxPrintHandOff&) {
+        ++prints;
+        return TicketHandBack{};
+    });
+    CW结帐* s = open();
+    classify(s);
+    fillReceipt(s, false);
+    qint64 print = 0;
+    if (atConfirm)
+        print = heldByAnotherDesk({zj("202404")}, OutsideRequests::Party::TaxPrint);
+    const QString before = ledgerState();
+    confirm(s, [&](frm结账步骤* d) {
+        if (atConfirm) {
+            ADD_FAILURE() << "the steps opened";
+            return;
+        }
+        print = heldByAnotherDesk({zj("202404")}, OutsideRequests::Party::TaxPrint);
+        d->Command1->click();
+        EXPECT_EQ(step(d), "0") << "the dialog stays on the print step";
+        d->Command2->setEnabled(true);
+        d->done(QDialog::Rejected);
+    });
+    ASSERT_NE(print, 0);
+    EXPECT_EQ(boxes.texts(), QStringList{heldText(zj("202404"))});
+    EXPECT_TRUE(boxes.texts().value(0).contains("税控发票")) << boxes.texts().join("; ").toStdString();
+    EXPECT_EQ(prints, 0) << "nothing printed";
+    EXPECT_EQ(rows("SELECT 对方, 状态 FROM 外部请求日志"), QStringList{"税控发票|已发送"});
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_TRUE(scalar("SELECT 结账日期 FROM 车位申请登记表 WHERE 登记ID = ?", {li}).isNull());
+}
+INSTANTIATE_TEST_SUITE_P(SameInvoice, PrintInTheAir, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AtConfirm" : "AtThePrintStep");
+                         });
 
 // The store alone, at the clearing: the held month's refusal comes back as
 // the ledger's, and nothing of the clearing stays.
