@@ -60,13 +60,13 @@ QList<Cashier::Receivable> readReceivables(QSqlQuery& q)
 
 QList<Garage> garages(const QSqlDatabase& db, const QString& office)
 {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 车库名.车库编号, 车库名.车库名, 车库名.ID, 车库名.收费项目,"
-                                           " 车库接口设置.服务器, 车库接口设置.数据库"
-                                           " FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID"
-                                           " WHERE 车库名.管理处 = ?"
-                                           " ORDER BY 车库名.车库编号, 车库接口设置.ID"),
-                            {Sql::code(office)});
+    // Kept prepared: each opening of the window reads its garages.
+    Sql::Statement st(db, QStringLiteral("SELECT 车库名.车库编号, 车库名.车库名, 车库名.ID, 车库名.收费项目,"
+                                         " 车库接口设置.服务器, 车库接口设置.数据库"
+                                         " FROM 车库名 LEFT JOIN 车库接口设置 ON 车库名.ID = 车库接口设置.车库ID"
+                                         " WHERE 车库名.管理处 = ?"
+                                         " ORDER BY 车库名.车库编号, 车库接口设置.ID"));
+    QSqlQuery& q = st.run({Sql::code(office)});
     QList<Garage> out;
     QSet<qint64> seen;
     while (q.next()) {
@@ -97,13 +97,13 @@ qsizetype addRegistrations(const QSqlDatabase& db, const QString& office, const 
                            QList<Registration>& out)
 {
     const qsizetype before = out.size();
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 登记ID, 管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名,"
-                                           " 联系人, 联系电话, 身份证, 地址, 登记日期, 备注, ZH_ID, 客户编号, ZL_ID"
-                                           " FROM 车位申请登记表"
-                                           " WHERE 车库编号 = ? AND 管理处 = ? AND 注销日期 IS NULL"
-                                           " ORDER BY LEN(车位编号), 车位编号, 登记ID"),
-                            {Sql::code(garage), Sql::code(office)});
+    // Kept prepared for the next garage (an office's tree reads one each).
+    Sql::Statement st(db, QStringLiteral("SELECT 登记ID, 管理处, 车库编号, 车位编号, 车型, 停车证编号, 牌照号, 车主姓名,"
+                                         " 联系人, 联系电话, 身份证, 地址, 登记日期, 备注, ZH_ID, 客户编号, ZL_ID"
+                                         " FROM 车位申请登记表"
+                                         " WHERE 车库编号 = ? AND 管理处 = ? AND 注销日期 IS NULL"
+                                         " ORDER BY LEN(车位编号), 车位编号, 登记ID"));
+    QSqlQuery& q = st.run({Sql::code(garage), Sql::code(office)});
     while (q.next()) {
         Registration& r = out.emplaceBack();
         r.登记ID = q.value(0).toLongLong();
@@ -134,16 +134,16 @@ QString Registration::ZL_ID() const { return sqlNumber(lease); }
 
 QList<Cashier::FeeItemTax> feeItemTaxes(const QSqlDatabase& db, const QString& office)
 {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT SETUPSFXM.DH, SETUPSFXM.XM, SETUPSFXM.对应科目, SETUPSFXM.收费类别,"
-                                           " 税控盘收费项目设置.税率, 税控盘收费项目设置.应税科目, 税控盘收费项目设置.SKDH,"
-                                           " 税控盘收费项目设置.SKXM"
-                                           " FROM SETUPSFXM LEFT JOIN ("
-                                           "SELECT DH, SKDH, SKXM, 税率, 应税科目 FROM 税控盘收费项目设置 WHERE 管理处 = ?"
-                                           ") AS 税控盘收费项目设置 ON SETUPSFXM.DH = 税控盘收费项目设置.DH"
-                                           " WHERE SETUPSFXM.终止日期 IS NULL"
-                                           " ORDER BY SETUPSFXM.收费类别, SETUPSFXM.DH"),
-                            {Sql::code(office)});
+    // Kept prepared: each opening of the window and each office chosen reads it.
+    Sql::Statement st(db, QStringLiteral("SELECT SETUPSFXM.DH, SETUPSFXM.XM, SETUPSFXM.对应科目, SETUPSFXM.收费类别,"
+                                         " 税控盘收费项目设置.税率, 税控盘收费项目设置.应税科目, 税控盘收费项目设置.SKDH,"
+                                         " 税控盘收费项目设置.SKXM"
+                                         " FROM SETUPSFXM LEFT JOIN ("
+                                         "SELECT DH, SKDH, SKXM, 税率, 应税科目 FROM 税控盘收费项目设置 WHERE 管理处 = ?"
+                                         ") AS 税控盘收费项目设置 ON SETUPSFXM.DH = 税控盘收费项目设置.DH"
+                                         " WHERE SETUPSFXM.终止日期 IS NULL"
+                                         " ORDER BY SETUPSFXM.收费类别, SETUPSFXM.DH"));
+    QSqlQuery& q = st.run({Sql::code(office)});
     QList<Cashier::FeeItemTax> out;
     while (q.next()) {
         Cashier::FeeItemTax f;

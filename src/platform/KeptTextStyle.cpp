@@ -1,8 +1,10 @@
 #include "platform/KeptTextStyle.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOptionGroupBox>
+#include <QWidget>
 #include <qdrawutil.h>
 
 namespace {
@@ -81,6 +83,24 @@ QRect KeptTextStyle::subControlRect(ComplexControl control, const QStyleOptionCo
         titles_.clear();
     titles_.insert(key, place);
     return place;
+}
+
+QIcon KeptTextStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    // What the platform's style makes an icon from: its direction, the
+    // icon theme and the pixel ratio it is drawn at. Any other option
+    // (a custom icon of a subclass, say) is left to the platform's style.
+    if (option && option->type != QStyleOption::SO_Default && option->type != QStyleOption::SO_TitleBar)
+        return QProxyStyle::standardIcon(icon, option, widget);
+    const Qt::LayoutDirection direction = option ? option->direction : QGuiApplication::layoutDirection();
+    const qreal ratio = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
+    const QString key = QStringLiteral("%1|%2|%3|").arg(int(icon)).arg(int(direction)).arg(ratio) + QIcon::themeName();
+    const auto kept = icons_.constFind(key);
+    if (kept != icons_.constEnd())
+        return *kept;
+    const QIcon made = QProxyStyle::standardIcon(icon, option, widget);
+    icons_.insert(key, made);
+    return made;
 }
 
 void KeptTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,

@@ -4,8 +4,11 @@
 // option's caption) on a device of a whole pixel ratio is laid out once and
 // kept (KeptLines), and so are a frame's border picture and where its title
 // goes. Painting a screen again then only places
-// glyphs already shaped; what it shows does not change.
+// glyphs already shaped; what it shows does not change. The standard icons
+// it is asked for (a child window's title bar and system menu ask for
+// theirs each time one is made) are made once and shared.
 #include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QProxyStyle>
 
@@ -23,6 +26,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
 private:
     // Draws a one-line caption that fits its box from kept text; false for
@@ -32,4 +37,5 @@ private:
     bool fusion_;
     QPixmap frameBorder_;                  // the picture a frame's border is drawn from
     mutable QHash<QString, QRect> titles_; // where a frame's title and check box go, by frame
+    mutable QHash<QString, QIcon> icons_;  // the standard icons made, by icon and what they are made for
 };

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <memory>
 
 #include "platform/KeptTextStyle.h"
 #include "support/ImageDiff.h"
@@ -125,4 +127,34 @@ TEST(KeptTextStyle, ARetitledFrameIsDrawnWithItsNewTitle)
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     KeptTextStyle kept(QStyleFactory::create(QStringLiteral("Fusion")));
     EXPECT_EQ(differingPixels(drawn(fusion.get(), false), drawn(&kept, true)), 0);
+}
+
+// A standard icon is made once and shared (each child window asks for those
+// of its title bar and system menu as it is made), and it is the platform's:
+// the same pictures, in either direction.
+TEST(KeptTextStyle, AStandardIconIsMadeOnceAndIsThePlatforms)
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    KeptTextStyle kept(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget window;
+    QStyleOption leftToRight, rightToLeft;
+    leftToRight.direction = Qt::LeftToRight;
+    rightToLeft.direction = Qt::RightToLeft;
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16).toImage(); };
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarCloseButton,
+          QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarMenuButton, QStyle::SP_FileIcon, QStyle::SP_ArrowBack}) {
+        SCOPED_TRACE(int(icon));
+        const QIcon first = kept.standardIcon(icon, nullptr, &window);
+        EXPECT_EQ(kept.standardIcon(icon, nullptr, &window).cacheKey(), first.cacheKey());
+        EXPECT_EQ(differingPixels(picture(first), picture(fusion->standardIcon(icon, nullptr, &window))), 0);
+        for (const QStyleOption* option : {&leftToRight, &rightToLeft})
+            EXPECT_EQ(differingPixels(picture(kept.standardIcon(icon, option, &window)),
+                                      picture(fusion->standardIcon(icon, option, &window))),
+                      0);
+    }
+    // The back arrow points the way its direction reads.
+    EXPECT_NE(differingPixels(picture(kept.standardIcon(QStyle::SP_ArrowBack, &leftToRight)),
+                              picture(kept.standardIcon(QStyle::SP_ArrowBack, &rightToLeft))),
+              0);
 }
