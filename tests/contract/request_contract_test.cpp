@@ -835,6 +835,39 @@ void RequestContract::takenSince(Said finding)
 TEST_P(RequestContract, AFindingNotMadeReadBeforeAnotherDeskTookTheRowWritesNothing) { takenSince(Said::NotMade); }
 TEST_P(RequestContract, AFindingMadeReadBeforeAnotherDeskTookTheRowWritesNothing) { takenSince(Said::Made); }
 
+// Two requests of the same months and tickets, the older holding nothing,
+// as the journal's first version left them once its upgrade gave the hold
+// to one: the one holding found not made gives back what it held, and the
+// older, still without an outcome, takes it at once, so no other road takes
+// what it may have made; found not made in its turn, it frees them.
+TEST_P(RequestContract, AnOlderRequestWithoutAnOutcomeTakesBackWhatAnotherGivesBack)
+{
+    FakeCarrier first;
+    const Asked older = leftUnknown(first);
+    ASSERT_EQ(read(db(), older.id).state, State::Unknown);
+    exec(QStringLiteral("DELETE FROM 外部请求占用 WHERE 请求ID = ?"), {older.id});
+    FakeCarrier none;
+    const std::shared_ptr<Adaptor> second = kit->adaptor(db(), none);
+    Request asked = second->request();
+    // An interface file is named once: the second request had a file of
+    // its own.
+    if (asked.party == Party::VatFile)
+        asked.code = QStringLiteral("88800000099.XML");
+    const Recorded holding = record(db(), asked, QDateTime::currentDateTime());
+    ASSERT_FALSE(holding.refused.has_value()) << holding.refused->text.toStdString();
+    endAlone(db(), holding.id,
+             Ending{Event::NoAnswer, QStringLiteral("未得到答复"), {}, QStringLiteral("1001"), QDateTime::currentDateTime()});
+    ASSERT_TRUE(heldBy(holding.id));
+
+    kit->found(db(), *second, read(db(), holding.id), Said::NotMade, {});
+    EXPECT_EQ(read(db(), holding.id).state, State::Refused);
+    EXPECT_TRUE(heldBy(older.id)) << "what the older request may have made is free for other roads";
+
+    kit->found(db(), *second, read(db(), older.id), Said::NotMade, {});
+    EXPECT_EQ(read(db(), older.id).state, State::Refused);
+    EXPECT_TRUE(heldBy(0));
+}
+
 // A party whose window drives the program holds the operator's boxes in its
 // send ("税控发票是否正确打印了？"), however long they stay open: its row
 // stays in flight at this desk meanwhile, its wait renewed by the
