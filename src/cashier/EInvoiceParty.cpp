@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cashier/ScanPayment.h"
 #include "platform/Clock.h"
 
 namespace Cashier {
@@ -148,6 +149,11 @@ OutsideRequests::Apply EInvoiceParty::apply()
     WebStore::EInvoiceRecord issued = record_;
     issued.now = Clock::now();
     return WebStore::保存电子发票信息(db_, issued);
+}
+
+QString EInvoiceParty::settledElsewhereText(const OutsideRequests::Entry& now) const
+{
+    return RecordedBefore(now, true);
 }
 
 } // namespace Cashier

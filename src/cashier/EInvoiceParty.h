@@ -57,6 +57,8 @@ public:
     // Found issued, and written: its red letter to be done, its months
     // still to be collected.
     QString foundMadeText(const OutsideRequests::Entry& row, const OutsideRequests::Made& numbers) const override;
+    // Settled at another desk meanwhile: what was recorded there.
+    QString settledElsewhereText(const OutsideRequests::Entry& now) const override;
 
     // Told the request's ID as it is sent.
     void onSent(std::function<void(qint64 id)> sent) { carrier_.carried = std::move(sent); }

@@ -77,8 +77,8 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
         requests_.refused(*asked.refused);
         return std::nullopt;
     }
-    if (asked.end == OutsideRequests::Asked::End::EarlierFirst) {
-        requests_.earlierFirst(*party, *asked.earlier);
+    if (asked.end == OutsideRequests::Asked::End::Found || asked.end == OutsideRequests::Asked::End::PutOff) {
+        requests_.settledFirst(*party, asked);
         return std::nullopt;
     }
     if (asked.end == OutsideRequests::Asked::End::Left) {

@@ -140,4 +140,9 @@ QrOutcome QrPaymentParty::heard() const
     return text ? ReadQrReply(*text, money()) : UndecodableQrReply();
 }
 
+QString QrPaymentParty::settledElsewhereText(const OutsideRequests::Entry& now) const
+{
+    return RecordedBefore(now, true);
+}
+
 } // namespace Cashier

@@ -41,6 +41,8 @@ public:
     OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;
     QString findingOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f,
                            const OutsideRequests::Made& numbers) const override;
+    // Settled at another desk meanwhile: what was recorded there.
+    QString settledElsewhereText(const OutsideRequests::Entry& now) const override;
     // Applied: its months stamped with its order, while they bill what was
     // paid.
     std::optional<QString> applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,

@@ -258,10 +258,11 @@ bool RequestReconciliation::reconcile(const Entry& e)
     return true;
 }
 
-void RequestReconciliation::earlierFirst(OutsideRequests::Adaptor& a, const Entry& e)
+void RequestReconciliation::settledFirst(const OutsideRequests::Adaptor& a, const OutsideRequests::Asked& asked)
 {
-    if (findOut(a, e))
-        startNewCollection_();
+    if (asked.end == OutsideRequests::Asked::End::Found)
+        toldMade(a, asked.answered, asked.reply.outcome, asked.reply.made);
+    startNewCollection_();
 }
 
 bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
@@ -269,7 +270,6 @@ bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
     const std::optional<OutsideRequests::Chosen> chosen = OutsideRequests::askFinding(a.question(e), e);
     if (!chosen)
         return false;
-    const bool scan = e.request.party == Party::QrPayment;
     const bool made = chosen->finding == OutsideRequests::Finding::Made;
     // What the row says was recorded: the numbers on the row with those
     // typed that it lacked, or that nothing was made.
@@ -294,11 +294,21 @@ bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
             MsgBox::show(RecordedBefore(ended.entry, true));
         return true;
     }
-    // Any party but the scan says what it found in its own words.
-    if (!scan) {
-        MsgBox::show(ended.ended == OutsideRequests::Ended::AlreadySo ? RecordedBefore(ended.entry, true)
-                                                                      : a.foundMadeText(ended.entry, numbers));
+    if (ended.ended == OutsideRequests::Ended::AlreadySo) {
+        MsgBox::show(RecordedBefore(ended.entry, true));
         return true;
+    }
+    toldMade(a, answered, outcome, numbers);
+    return true;
+}
+
+void RequestReconciliation::toldMade(const OutsideRequests::Adaptor& a, const OutsideRequests::Answered& answered,
+                                     const QString& outcome, const OutsideRequests::Made& numbers)
+{
+    // Any party but the scan says what it found in its own words.
+    if (a.party() != Party::QrPayment) {
+        MsgBox::show(a.foundMadeText(answered.end.entry, numbers));
+        return;
     }
     const WebStore::ScanRecorded written = WebStore::scanRecorded(answered, outcome);
     switch (written.kind) {
@@ -312,7 +322,6 @@ bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
         break;
     case WebStore::ScanRecorded::Ended: MsgBox::show(RecordedBefore(written.recorded, true)); break;
     }
-    return true;
 }
 
 bool RequestReconciliation::settleUnapplied(const Entry& e)

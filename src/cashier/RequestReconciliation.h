@@ -72,10 +72,10 @@ public:
     // outcome is recorded. None when it has an outcome by now.
     static std::optional<QString> unknownScanAgain(qint64 id);
 
-    // The request `e` that the adaptor `a` asks again has no outcome yet
-    // (Asked::End::EarlierFirst): the party's question on it, the
-    // operator's finding written by the host, and a new collection started.
-    void earlierFirst(OutsideRequests::Adaptor& a, const OutsideRequests::Entry& e);
+    // A run of `a` that ended on the earlier request it asks again (the
+    // host's question on it answered: Asked::End::Found or PutOff): what was
+    // found made said, and a new collection started.
+    void settledFirst(const OutsideRequests::Adaptor& a, const OutsideRequests::Asked& asked);
 
     // A request refused before it was sent (a month taken, re-priced, held
     // by another request, or an amount other than the months bill): the
@@ -93,6 +93,9 @@ private:
     // The party's question on `e`, asked, and the finding written by the
     // host through `a` and said.
     bool findOut(OutsideRequests::Adaptor& a, const OutsideRequests::Entry& e);
+    // What the host wrote of a finding that `a`'s request was made, said.
+    static void toldMade(const OutsideRequests::Adaptor& a, const OutsideRequests::Answered& answered,
+                         const QString& outcome, const OutsideRequests::Made& numbers);
     bool settleUnapplied(const OutsideRequests::Entry& e);
     // The book of open requests opened on request `id` (true), where the
     // main window is there and the book lists it.

@@ -132,8 +132,8 @@ void ScanRoad::pay(const Screen& screen)
         requests_.refused(*asked.refused);
         return;
     }
-    if (asked.end == OutsideRequests::Asked::End::EarlierFirst) {
-        requests_.earlierFirst(*party, *asked.earlier);
+    if (asked.end == OutsideRequests::Asked::End::Found || asked.end == OutsideRequests::Asked::End::PutOff) {
+        requests_.settledFirst(*party, asked);
         return;
     }
     if (asked.end == OutsideRequests::Asked::End::Left)

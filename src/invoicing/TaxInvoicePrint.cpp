@@ -342,18 +342,16 @@ void frm税控发票打印::RunPrint()
         ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
         if (!self)
             return; // the print went with the dialog
-        // An earlier print of this invoice first, asked once: one that stays
-        // open is another desk's now. Settled so, this one is run.
+        // A print made and never recorded that holds this invoice first,
+        // asked once: one that stays is another desk's now. Settled so, this
+        // one is run.
         const std::optional<Ledger::Refusal>& held = asked.refused ? asked.refused->refusal : std::nullopt;
-        const qint64 first = !ran ? 0
-                             : asked.end == OutsideRequests::Asked::End::EarlierFirst ? asked.earlier->id
-                             : held && held->why == Ledger::Why::Held                 ? held->request
-                                                                                      : 0;
+        const qint64 first = ran && held && held->why == Ledger::Why::Held ? held->request : 0;
         if (first == 0 || settledFirst.contains(first))
             break;
         settledFirst << first;
         running_ = false;
-        const bool runNow = SettleFirst(*party, asked);
+        const bool runNow = SettleHolder(*party, asked);
         if (!self)
             return;
         if (!runNow) {
@@ -362,11 +360,17 @@ void frm税控发票打印::RunPrint()
             return; // put off, or handed back
         }
         // The print set aside voided its number: the list is read again.
-        if (asked.end == OutsideRequests::Asked::End::Refused)
-            Combo2_Click();
+        Combo2_Click();
         running_ = true;
     }
     running_ = false;
+    // An earlier print of this invoice found printed: its ticket is this one's.
+    if (ran && asked.end == OutsideRequests::Asked::End::Found) {
+        FoundFirst(asked);
+        if (self && handBack_.isEmpty())
+            SetButtons(true);
+        return;
+    }
     if (ran)
         ShowCame(asked, came);
     else
@@ -406,8 +410,6 @@ void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked, const 
         SetButtons(true);
         return;
     }
-    if (asked.end == End::EarlierFirst)
-        MsgBox::show(OutsideRequests::earlierFirstText(*asked.earlier));
     if (asked.end != End::Answered) {
         SetButtons(true);
         return;

@@ -74,21 +74,23 @@ private:
     // Runs the print of the number chosen now: recorded before the steps
     // begin, the steps, the operator's word, what came of it written. An
     // earlier print of the same invoice whose outcome is unknown is settled
-    // first (SettleFirst), so that one invoice is never printed twice.
+    // first, as the operator finds it (the host asks), so that one invoice
+    // is never printed twice.
     void RunPrint();
     // What came of a run that ended so, in the dialog's words: after a run
     // to its end, the operator says whether the invoice was printed right.
     TaxPrintCame CameOf(TaxSteps::End end, bool unknown, const QString& misprint);
     // After the run: the dialog shows what came of it.
     void ShowCame(const OutsideRequests::Asked& asked, const TaxPrintCame& came);
-    // What the host handed back before anything was sent: an earlier print
-    // of this invoice without an outcome (EarlierFirst), or one made and
-    // never recorded that holds what this one asks for (Refused, held). Its
-    // party's question asked, the operator's finding written by the host.
-    // An earlier one found printed hands back the ticket it was sent for
-    // (the dialog accepted) or the operator is told why it cannot; true
-    // when the print is to be run now.
-    bool SettleFirst(TaxPrintParty& party, const OutsideRequests::Asked& asked);
+    // What the host refused before anything was sent: a print made and
+    // never recorded holds what this one asks for (Refused, held). Its
+    // party's question asked, the operator's finding written by the host;
+    // true when the print is to be run now.
+    bool SettleHolder(TaxPrintParty& party, const OutsideRequests::Asked& asked);
+    // An earlier print of this invoice found printed before this one was
+    // sent (Asked::End::Found): the ticket it was sent for handed back (the
+    // dialog accepted), or the operator told why it cannot be.
+    void FoundFirst(const OutsideRequests::Asked& asked);
 
     TaxSteps::Setup setup_;
     TaxPrintHandOff handOff_;

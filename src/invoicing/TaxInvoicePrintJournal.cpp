@@ -2,9 +2,9 @@
 // by the request host (recorded before the steps begin; the operator's
 // confirmation ends it done, a program that could not be worked refused, and
 // a run without a number, a stopped run or a closed dialog unknown). An
-// earlier print of the same invoice whose outcome is unknown is handed back
-// by the host first, and settled as the operator finds it in the program's
-// records, so that one invoice is never printed twice.
+// earlier print of the same invoice whose outcome is unknown is settled by
+// the host first, as the operator finds it in the program's records, so
+// that one invoice is never printed twice.
 #include "invoicing/TaxInvoicePrint.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
@@ -53,43 +53,22 @@ bool SettleHeld(const TaxPrintParty& party, const QString& office, const Outside
 
 } // namespace
 
-bool frm税控发票打印::SettleFirst(TaxPrintParty& party, const OutsideRequests::Asked& asked)
+bool frm税控发票打印::SettleHolder(TaxPrintParty& party, const OutsideRequests::Asked& asked)
 {
-    if (asked.end != OutsideRequests::Asked::End::EarlierFirst)
-        return SettleHeld(party, handOff_.office, *asked.refused);
-    const OutsideRequests::Entry& row = *asked.earlier;
-    const std::optional<OutsideRequests::Chosen> chosen = OutsideRequests::askFinding(party.question(row), row);
-    if (!chosen)
-        return false;
-    const bool made = chosen->finding == OutsideRequests::Finding::Made;
-    OutsideRequests::Answered answered;
-    if (!Trap([&] {
-            answered = OutsideRequests::Host::found(
-                DbConnection(), party, row, made ? OutsideRequests::Said::Made : OutsideRequests::Said::NotMade,
-                party.findingOutcome(row, chosen->finding, party.sentFor(row)), Clock::now());
-        }, ReportNumberBlank))
-        return false;
-    if (answered.taken) {
-        MsgBox::show(*answered.taken);
-        return false;
-    }
-    const OutsideRequests::Entry& now = answered.end.entry;
-    if (answered.end.ended != OutsideRequests::Ended::Moved) {
-        MsgBox::show(QStringLiteral("上次的打印已在其他收费点登记了结果：") + OutsideRequests::stateText(now.state) +
-                     QStringLiteral("，本次未记录"));
-        return false;
-    }
-    if (!made)
-        return true;
-    if (answered.end.unapplied || now.unapplied) {
+    return SettleHeld(party, handOff_.office, *asked.refused);
+}
+
+void frm税控发票打印::FoundFirst(const OutsideRequests::Asked& asked)
+{
+    const OutsideRequests::Entry& now = asked.answered.end.entry;
+    if (asked.answered.end.unapplied || now.unapplied) {
         MsgBox::show(QStringLiteral("上次打印的发票已登记为已开出（") + now.outcome +
                      QStringLiteral("），不能用于这张发票，请将该张发票作废留存后重新打印"));
-        return false;
+        return;
     }
     handBack_ = {now.made.book, now.made.number, now.request.tickets.value(0)};
     // Recorded next by its caller, for the request holding its months.
     if (now.recording)
         handBack_.requestId = now.id;
     accept();
-    return false;
 }

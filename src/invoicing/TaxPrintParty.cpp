@@ -196,3 +196,9 @@ OutsideRequests::Reply TaxPrintParty::read(const OutsideRequests::Delivery& d)
     }
     return {Said::Nothing, QStringLiteral("税控软件的结果无法识别")};
 }
+
+QString TaxPrintParty::settledElsewhereText(const OutsideRequests::Entry& now) const
+{
+    return QStringLiteral("上次的打印已在其他收费点登记了结果：") + OutsideRequests::stateText(now.state) +
+           QStringLiteral("，本次未记录");
+}

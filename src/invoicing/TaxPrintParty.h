@@ -83,6 +83,7 @@ public:
     // window asks of it before printing again: printed, on the number it
     // was sent for, or not.
     OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;
+    QString settledElsewhereText(const OutsideRequests::Entry& now) const override;
     QString findingOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f,
                            const OutsideRequests::Made& numbers) const override;
     int waitMs() const override;

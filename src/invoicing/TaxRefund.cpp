@@ -166,58 +166,28 @@ void frm税控发票退票处理::RunRefund()
     const std::shared_ptr<TaxRefundParty> party = PartyOf(desk);
     // A run again after a run of this invoice whose outcome is unknown (this
     // dialog's own included) first has the operator say what the program's
-    // records show: a red letter printed then is recorded, never printed
-    // again.
+    // records show (the host asks): a red letter printed then is recorded,
+    // never printed again.
+    using End = OutsideRequests::Asked::End;
     OutsideRequests::Asked asked;
-    QList<qint64> settledFirst;
-    bool ran = false;
-    for (;;) {
-        ran = Trap([&] {
-            asked = OutsideRequests::Host::run(DbConnection(), this, party);
-        }, ReportNumberBlank);
-        if (!self)
-            return; // the window is gone, the refund with it: the program may have printed the red letter
-        // An earlier refund of this invoice first, asked once: one that
-        // stays open is another desk's now.
-        if (!ran || asked.end != OutsideRequests::Asked::End::EarlierFirst || settledFirst.contains(asked.earlier->id))
-            break;
-        settledFirst << asked.earlier->id;
-        const OutsideRequests::Entry& row = *asked.earlier;
-        const std::optional<OutsideRequests::Chosen> chosen = OutsideRequests::askFinding(party->question(row), row);
-        if (chosen && chosen->finding == OutsideRequests::Finding::Made) {
-            // Its red letter is recorded against that request, from the
-            // operator; no second one is run.
-            Trap([&] { matched_ = OutsideRequests::Host::match(DbConnection(), this, party, row, OutsideRequests::From::Operator); },
-                 ReportNumberBlank);
-            if (matched_) {
-                Combo1_Click();
-                Frame2->setEnabled(true);
-                Command3->setEnabled(true);
-                MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
-                return;
-            }
-            MsgBox::show(QStringLiteral("该笔退票已在其他收费点登记了结果，本次未记录"));
-        }
-        OutsideRequests::Answered notMade;
-        if (!chosen || chosen->finding != OutsideRequests::Finding::NotMade ||
-            !Trap([&] { notMade = OutsideRequests::Host::found(DbConnection(), *party, row, OutsideRequests::Said::NotMade,
-                                                               party->findingOutcome(row, chosen->finding, {}), Clock::now()); },
-                  ReportNumberBlank)) {
-            ran = false;
-            break;
-        }
-        // Taken by another desk since it was asked: said, nothing run.
-        if (notMade.taken) {
-            MsgBox::show(*notMade.taken);
-            ran = false;
-            break;
-        }
+    const bool ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
+    if (!self)
+        return; // the window is gone, the refund with it: the program may have printed the red letter
+    if (ran && asked.end == End::Found) {
+        // Its red letter is recorded against that request, from the
+        // operator; no second one is run.
+        matched_ = asked.matched;
+        Combo1_Click();
+        Frame2->setEnabled(true);
+        Command3->setEnabled(true);
+        MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
+        return;
     }
-    if (ran)
+    if (ran && asked.end != End::PutOff)
         ShowRun(asked, stopped);
     else
         Command1->setEnabled(true);
-    if (!ran || asked.end == OutsideRequests::Asked::End::Refused || asked.end == OutsideRequests::Asked::End::EarlierFirst)
+    if (!ran || asked.end == End::Refused || asked.end == End::PutOff)
         Command3->setEnabled(true);
     Exchange::closeWindows(asked.putOff);
 }
@@ -240,8 +210,8 @@ TaxRefundCame frm税控发票退票处理::CameOf(TaxSteps::End end, bool& stopp
 void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, bool stopped)
 {
     using End = OutsideRequests::Asked::End;
-    if (asked.end == End::Refused || asked.end == End::EarlierFirst) {
-        MsgBox::show(asked.end == End::Refused ? asked.refused->text : OutsideRequests::earlierFirstText(*asked.earlier));
+    if (asked.end == End::Refused) {
+        MsgBox::show(asked.refused->text);
         Command1->setEnabled(true);
         return;
     }

@@ -102,6 +102,13 @@ public:
     // invoice refunded and its negative number are both still free for it,
     // else its negative invoice set aside, its number voided.
     OutsideRequests::Question question(const OutsideRequests::Entry& e) const override;
+    // Found refunded before a run again: its red letter is chosen and
+    // confirmed in the dialog (Host::match), never written unread.
+    bool foundMatchedFirst() const override { return true; }
+    QString settledElsewhereText(const OutsideRequests::Entry&) const override
+    {
+        return QStringLiteral("该笔退票已在其他收费点登记了结果，本次未记录");
+    }
     QString findingOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f,
                            const OutsideRequests::Made& numbers) const override;
     // The settling found (Host::settle): red-lettered or voided, as fits the

@@ -7,6 +7,7 @@
 
 #include "common/Sql.h"
 #include "invoicing/UnrecordedPrint.h"
+#include "invoicing/VatExchange.h"
 #include "invoicing/VatProgram.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
@@ -304,4 +305,19 @@ void VatFileParty::passNumber()
 {
     if (!file_.fileNumber.isEmpty())
         VatStore::passFileNumber(db_, request_.office, file_.start);
+}
+
+Question VatFileParty::earlierQuestion(const Entry& e) const
+{
+    Question q{Vat::UnknownQuestion(e.request.code),
+               {{Finding::Made, QStringLiteral("已开出，定位这张发票"), {}}, {Finding::NotMade, QStringLiteral("未开出，重新导出"), {}}}};
+    q.buttonsNamed = true;
+    return q;
+}
+
+QString VatFileParty::findingOutcome(const Entry& e, Finding f, const Made& numbers) const
+{
+    if (f == Finding::NotMade)
+        return QStringLiteral("开票软件的记录中未开出");
+    return Adaptor::findingOutcome(e, f, numbers);
 }

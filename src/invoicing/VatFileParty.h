@@ -67,6 +67,13 @@ public:
     OutsideRequests::Apply apply() override;
     void reconnect(const QSqlDatabase& now) override { db_ = now; }
     bool matchedFirst(const OutsideRequests::Reply& r) const override;
+    // An earlier file of this payment without an outcome, asked before it is
+    // exported again: printed, it is located by hand in the dialog
+    // (foundMatchedFirst), never written unread.
+    OutsideRequests::Question earlierQuestion(const OutsideRequests::Entry& e) const override;
+    bool foundMatchedFirst() const override { return true; }
+    QString findingOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f,
+                           const OutsideRequests::Made& numbers) const override;
     // Its watch gone (the program that exported it ended): the result the
     // program left for it (File::answer), read once whole.
     void hear(const OutsideRequests::Back& back) override;

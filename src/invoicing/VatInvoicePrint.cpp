@@ -362,7 +362,7 @@ void frm增值税发票打印::Command1_Click()
         Exchange::closeWindows(asked.putOff);
         return;
     }
-    if (run && asked.end == End::EarlierFirst) {
+    if (run && (asked.end == End::Found || asked.end == End::PutOff)) {
         // Nothing went: the labels say what they said.
         Label1[3]->setText(shown);
         Label1[7]->setVisible(noted);
@@ -373,11 +373,11 @@ void frm增值税发票打印::Command1_Click()
         return;
     }
     HearLateResults();
-    if (self && ShowRun(asked, party))
-        Command1_Click();
+    if (self)
+        ShowRun(asked, party);
 }
 
-bool frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<VatFileParty>& party)
+void frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<VatFileParty>& party)
 {
     using End = OutsideRequests::Asked::End;
     using OutsideRequests::Said;
@@ -387,48 +387,22 @@ bool frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, cons
             Picture1->OpenForManualExport();
         else
             Picture1->Locate(asked.reply.made.number);
-        return false;
+        return;
     }
     SetExportButtons(true);
     Command3->setEnabled(true);
-    if (asked.end == End::EarlierFirst) {
-        // An earlier file of this payment has no outcome: what the program's
-        // records say of it comes first. Printed, it is located here (its
-        // result, had the program left one, was heard before this).
-        const QSqlDatabase db = DbConnection();
-        const VatStore::Entry& row = *asked.earlier;
-        switch (MsgBox::show(Vat::UnknownQuestion(row.request.code), MsgBox::YesNoCancel)) {
-        case MsgBox::Yes: {
-            OutsideRequests::Matched found;
-            if (!Trap([&] { found = OutsideRequests::Host::match(db, this, party, row, OutsideRequests::From::Operator); },
-                      ReportNumberBlank))
-                return false;
-            if (!found)
-                return true; // settled at another desk meanwhile
+    if (asked.end == End::Found || asked.end == End::PutOff) {
+        // An earlier file of this payment had no outcome, and the operator
+        // found it printed in the program's records: located here by hand
+        // (its result, had the program left one, was heard before this).
+        if (asked.end == End::Found && asked.matched) {
             party_ = party;
-            matched_ = found;
+            matched_ = asked.matched;
             SetExportButtons(false);
-            ChooseTypeOfFile(row.id);
+            ChooseTypeOfFile(asked.id);
             Picture1->OpenForHandLocation();
-            return false;
         }
-        case MsgBox::No: {
-            OutsideRequests::Answered notMade;
-            if (!Trap([&] {
-                    notMade = OutsideRequests::Host::found(db, *party, row, Said::NotMade,
-                                                           QStringLiteral("开票软件的记录中未开出"), Clock::now());
-                }, ReportNumberBlank))
-                return false;
-            // Taken by another desk since it was asked: said, nothing exported.
-            if (notMade.taken) {
-                MsgBox::show(*notMade.taken);
-                return false;
-            }
-            return true;
-        }
-        default:
-            return false;
-        }
+        return;
     }
     if (asked.end == End::Refused || asked.end == End::NotSent) {
         MsgBox::show(asked.refused ? asked.refused->text : party->ran().error);
@@ -455,7 +429,6 @@ bool frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, cons
         const OutsideRequests::HoldLate hold(asked.id);
         MsgBox::show(Vat::UnknownText(VatFileParty::WaitSeconds));
     }
-    return false;
 }
 
 void frm增值税发票打印::LocationFailed()
@@ -498,11 +471,11 @@ void frm增值税发票打印::ManualExport()
     }
     party_ = party;
     party->runEnded();
-    if (asked.toMatch)
+    if (asked.end == OutsideRequests::Asked::End::Answered && asked.toMatch)
         // The operator reads the file's name, not where this machine keeps it.
         Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
-    if (self && ShowRun(asked, party))
-        ManualExport();
+    if (self)
+        ShowRun(asked, party);
 }
 
 void frm增值税发票打印::Command7_Click()

@@ -117,11 +117,10 @@ private:
     // telling why not.
     std::shared_ptr<VatFileParty> 建立接口文件(bool manual, const Export& e);
     // What the file's run came to, shown (the dialog still there). An
-    // earlier file of the same payment without an outcome (the host's
-    // Asked::End::EarlierFirst) is settled first as the operator finds it in
-    // the program's records: located, or recorded not printed and this
-    // file exported then (true).
-    bool ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<VatFileParty>& party);
+    // earlier file of the same payment without an outcome is settled first
+    // by the host as the operator finds it in the program's records: found
+    // printed, it is located here (Asked::End::Found).
+    void ShowRun(const OutsideRequests::Asked& asked, const std::shared_ptr<VatFileParty>& party);
     void SetExportButtons(bool on);
     // The ticket type the file of the request `requestId` was exported for,
     // chosen (its books listed) when it is known and another is chosen.

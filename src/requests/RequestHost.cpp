@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
+#include "requests/RequestQuestion.h"
 
 namespace OutsideRequests {
 
@@ -298,9 +299,10 @@ QString describe(const Entry& e)
     return d;
 }
 
-QString earlierFirstText(const Entry& e)
+QString Adaptor::settledElsewhereText(const Entry& now) const
 {
-    return QStringLiteral("有一笔") + heldMonth(e, QDateTime()).what() + QStringLiteral("，本次未发送：请先核对并登记其结果");
+    return QStringLiteral("该请求此前已登记结果：") + stateText(now.state) +
+           (now.outcome.isEmpty() ? QString() : QStringLiteral("，") + now.outcome) + QStringLiteral("，本次未记录");
 }
 
 Question Adaptor::question(const Entry& e) const
@@ -678,12 +680,20 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
     if (std::optional<Asked> refused = ofAnotherParty(*a))
         return *refused;
     // The same request asked again while an earlier one has no outcome:
-    // that one is settled first, from the party's own records.
-    if (std::optional<Entry> first = earlier(db, *a)) {
-        Asked settleFirst;
-        settleFirst.end = Asked::End::EarlierFirst;
-        settleFirst.earlier = std::move(first);
-        return settleFirst;
+    // that one is settled first, from the party's own records, each once (one
+    // still open after its finding is another desk's now).
+    QList<qint64> settled;
+    while (std::optional<Entry> first = earlier(db, *a)) {
+        if (settled.contains(first->id)) {
+            Asked still;
+            still.end = Asked::End::PutOff;
+            still.id = first->id;
+            still.earlier = std::move(first);
+            return still;
+        }
+        settled << first->id;
+        if (std::optional<Asked> ended = settleEarlier(db, owner, a, *first))
+            return *ended;
     }
     Request request = a->request();
     request.waitSeconds = a->waitMs() / 1000 + 1;

@@ -10,8 +10,9 @@
 // - records the request and holds its months and tickets before anything
 //   leaves (refused: nothing is sent);
 // - finds an earlier request that is this one asked again, left without an
-//   outcome, to be settled first (earlier()), and records the operator's
-//   finding on it with the numbers it was sent for (found());
+//   outcome, to be settled first (earlier()): asks the operator its
+//   adaptor's question, records the finding on it with the numbers it was
+//   sent for (found()) and, found not made, runs again;
 // - carries again, under its own row, a request its window's run left
 //   unknown (again());
 // - waits for the reply with the window painting, the wait's end by the
@@ -87,13 +88,12 @@ struct Offer {
 struct Question {
     QString text;
     QList<Offer> offers;
+    // The text names what each button does itself: nothing is added to it.
+    bool buttonsNamed = false;
 };
 // A request as the operator reads it in a question: "付款人 X，金额 Y，发送于
 // Z", with the numbers the party gave (or why one made is unapplied).
 QString describe(const Entry& e);
-// What the operator is told of an earlier request to be settled before its
-// request is sent again, where no question is asked of it there.
-QString earlierFirstText(const Entry& e);
 
 // ---- What a carrier hands back ----
 
@@ -213,6 +213,18 @@ public:
     // unapplied), and the findings offered. By default: made or not made,
     // and settled as voided once made.
     virtual Question question(const Entry& e) const;
+    // What the operator is asked of an earlier request without an outcome
+    // before this one is sent again (Host::run): by default question().
+    virtual Question earlierQuestion(const Entry& e) const { return question(e); }
+    // An earlier request found made before this one is sent again is matched
+    // by the window in its own books (a print located, a red letter chosen)
+    // before anything is written: the host hands it over (Asked::End::Found,
+    // toMatch) in place of writing the finding.
+    virtual bool foundMatchedFirst() const { return false; }
+    // What the operator is told of an earlier request settled at another
+    // desk (`now` as it stands) between its question and its finding:
+    // nothing of the finding is written.
+    virtual QString settledElsewhereText(const Entry& now) const;
     // What the row says of the operator's finding `f` on `e` (numbers: those
     // found, or those on the row): by default "核对：" and what was made, or
     // that nothing was.
@@ -345,15 +357,22 @@ struct Asked {
         Answered, // the party's reply is written (made, not made or nothing sure)
         Unknown,  // no reply in the wait: the request is unknown
         Left,     // its window closed or the program is quitting: unknown
-        // Not recorded, nothing sent: an earlier request that is this one
-        // asked again (Adaptor::same) has no outcome yet; the operator's
-        // finding on it (Adaptor::question, Host::found) comes first.
-        EarlierFirst,
+        // An earlier request that is this one asked again (Adaptor::same)
+        // had no outcome, and the operator found it made in the party's
+        // records: written on its row (Asked::answered, the finding in
+        // Asked::reply), or handed to the window to match (toMatch, matched;
+        // Adaptor::foundMatchedFirst). Not recorded, nothing sent.
+        Found,
+        // An earlier request that is this one asked again had no outcome and
+        // stays as it is: the operator put its question off, or another desk
+        // settled or took it meanwhile (the operator told). Not recorded,
+        // nothing sent.
+        PutOff,
     };
     End end = End::Refused;
     qint64 id = 0;
     std::optional<NotSent> refused; // Refused
-    std::optional<Entry> earlier;   // EarlierFirst: that request's row
+    std::optional<Entry> earlier;   // Found, PutOff: the earlier request's row as the operator was shown it
     QString why;                    // NotSent: why nothing was sent
     Reply reply;                    // Answered: the reply as read
     Answered answered;              // Answered: as written
@@ -422,9 +441,14 @@ public:
                           const QDateTime& at);
 
     // Records and holds the request, carries it, waits for the reply and
-    // writes it; first, an earlier request that is this one asked again and
-    // has no outcome yet (earlier()) is handed back to be settled
-    // (Asked::End::EarlierFirst), nothing recorded or sent. owner: the window that asks (its close, the windows under
+    // writes it. First, each earlier request that is this one asked again and
+    // has no outcome yet (earlier()) is settled: the operator asked its
+    // adaptor's question (Adaptor::earlierQuestion, in message boxes, no
+    // transaction open), the finding written (found(): on the row as it was
+    // shown), and, found not made, the run goes on; found made (or to be
+    // matched first), put off, or settled or taken at another desk (the
+    // operator told), nothing is recorded or sent (Asked::End::Found,
+    // PutOff). owner: the window that asks (its close, the windows under
     // it when it is a modal dialog, and the program's end ask first while it
     // runs); told: a late answer, written, told to the window that asked
     // while it is there (queued on it). The adaptor lives as long as its

@@ -3,6 +3,7 @@
 
 #include "common/Numbers.h"
 #include "common/Sql.h"
+#include "platform/Clock.h"
 #include "platform/MsgBox.h"
 
 namespace OutsideRequests {
@@ -70,7 +71,8 @@ std::optional<Chosen> askFinding(const Question& q, const Entry& e)
         return std::nullopt;
     const bool two = q.offers.size() > 1;
     const QString later = QStringLiteral("以后再处理");
-    const QString choices = two ? QStringLiteral("\n[是] %1；[否] %2；[取消] %3").arg(q.offers[0].text, q.offers[1].text, later)
+    const QString choices = q.buttonsNamed ? QString()
+                            : two ? QStringLiteral("\n[是] %1；[否] %2；[取消] %3").arg(q.offers[0].text, q.offers[1].text, later)
                                 : QStringLiteral("\n[是] %1；[否] %2").arg(q.offers[0].text, later);
     const MsgBox::Result answer =
         MsgBox::show(q.text + choices, two ? MsgBox::YesNoCancel : MsgBox::YesNo, MsgBox::Question);
@@ -82,5 +84,53 @@ std::optional<Chosen> askFinding(const Question& q, const Entry& e)
         return std::nullopt;
     return Chosen{offer->finding, *read};
 }
+
+std::optional<Asked> settleEarlier(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a,
+                                 const Entry& e)
+{
+    Asked first;
+    first.id = e.id;
+    first.earlier = e;
+    first.end = Asked::End::PutOff;
+    // Asked with no statement open: the finding is written once it is given.
+    const std::optional<Chosen> chosen = askFinding(a->earlierQuestion(e), e);
+    if (!chosen || (chosen->finding != Finding::Made && chosen->finding != Finding::NotMade))
+        return first;
+    const bool made = chosen->finding == Finding::Made;
+    if (made && a->foundMatchedFirst()) {
+        // Its row in flight at this desk while the window matches it.
+        first.matched = Host::match(db, owner, a, e, From::Operator);
+        if (!first.matched) {
+            MsgBox::show(a->settledElsewhereText(read(db, e.id)));
+            return first;
+        }
+        first.end = Asked::End::Found;
+        first.toMatch = true;
+        first.reply.said = Said::Made;
+        return first;
+    }
+    const Made numbers = foundNumbers(*a, e, chosen->read);
+    const QString outcome = a->findingOutcome(e, chosen->finding, numbers);
+    const Answered answered =
+        Host::found(db, *a, e, made ? Said::Made : Said::NotMade, outcome, Clock::now(), chosen->read);
+    // Taken by a desk since it was shown, or settled there: left as it is.
+    if (answered.taken) {
+        MsgBox::show(*answered.taken);
+        return first;
+    }
+    if (answered.end.ended != Ended::Moved) {
+        MsgBox::show(a->settledElsewhereText(answered.end.entry));
+        return first;
+    }
+    if (!made)
+        return std::nullopt;
+    first.end = Asked::End::Found;
+    first.reply.said = Said::Made;
+    first.reply.outcome = outcome;
+    first.reply.made = numbers;
+    first.answered = answered;
+    return first;
+}
+
 
 } // namespace OutsideRequests

@@ -22,6 +22,17 @@ std::optional<Chosen> askFinding(const Question& q, const Entry& e);
 // typed a time that is not one, or a number the journal cannot keep as
 // typed (a control, a noncharacter, a leading U+FEFF: UnkeepableNumberText).
 std::optional<Made> readNumbers(const Offer& offer, const Entry& e);
+// The earlier request `e` that `a` asks again (Host::earlier), settled
+// before it is sent as the operator finds it in the party's records: its
+// adaptor's question asked (Adaptor::earlierQuestion), the finding written
+// by the host on the row as it was shown (Host::found), or, found made by a
+// party whose window matches it first, handed over to `owner` (Host::match).
+// None when it was found not made: the run goes on. Else how the run ends
+// (Asked::End::Found, PutOff), nothing recorded or sent; a row settled or
+// taken at another desk meanwhile is told (Adaptor::settledElsewhereText,
+// Answered::taken). Asked with no transaction open. Throws AppError.
+std::optional<Asked> settleEarlier(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a,
+                                   const Entry& e);
 // What the operator is told of a typed number the journal cannot keep.
 inline const QString UnkeepableNumberText =
     QStringLiteral("输入的号码中有不能登记的字符，本次未登记，请按对方记录中的号码重新输入");

@@ -136,22 +136,26 @@ public:
     qint64 may = 0;
 };
 
-TEST_F(RequestBookTest, AnEarlierRequestLeftWithoutOutcomeIsHandedBackBeforeAnythingIsSent)
+TEST_F(RequestBookTest, AnEarlierRequestLeftWithoutOutcomeIsSettledInTheRunBeforeAnythingIsSent)
 {
     const qint64 first = leftUnknown();
     const int before = rows();
     const auto again = card();
-    const Asked asked = Host::run(db(), &owner, again);
-    ASSERT_EQ(asked.end, Asked::End::EarlierFirst);
-    ASSERT_TRUE(asked.earlier.has_value());
-    EXPECT_EQ(asked.earlier->id, first);
-    EXPECT_EQ(again->sent, 0) << "nothing sent";
-    EXPECT_EQ(rows(), before) << "nothing recorded";
-    // The operator's finding, written by the host; then the request is sent.
-    Host::found(db(), *again, *asked.earlier, Said::NotMade, QStringLiteral("核对：未支付"), QDateTime::currentDateTime());
-    EXPECT_EQ(read(db(), first).state, State::Refused);
+    // The earlier one's question, asked before anything is sent; the
+    // operator's finding written by the host, then the request is sent.
+    bool askedFirst = false;
+    boxes.onShow = [&](const RecordedBox& box) {
+        askedFirst = true;
+        EXPECT_TRUE(box.text.startsWith("测试储值卡结果未知：")) << box.text.toStdString();
+        EXPECT_EQ(again->sent, 0) << "nothing sent";
+        EXPECT_EQ(rows(), before) << "nothing recorded";
+    };
+    boxes.answer(MsgBox::No); // 没有完成
     const Asked sent = Host::run(db(), &owner, again);
+    EXPECT_TRUE(askedFirst);
+    EXPECT_EQ(read(db(), first).state, State::Refused);
     EXPECT_EQ(sent.end, Asked::End::Unknown);
+    EXPECT_NE(sent.id, first);
     EXPECT_EQ(again->sent, 1);
 }
 
@@ -207,19 +211,20 @@ TEST_F(RequestBookTest, APartyAddedByOneAdaptorIsListedAndSettledFromTheBook)
 TEST_F(RequestBookTest, APartyAddedByOneAdaptorIsHeldAndSettledFirstInItsOwnWords)
 {
     const qint64 first = leftUnknown();
-    const auto again = card();
-    const Asked asked = Host::run(db(), &owner, again);
-    ASSERT_EQ(asked.end, Asked::End::EarlierFirst);
-    ASSERT_EQ(asked.earlier->id, first);
-
-    EXPECT_EQ(Cashier::RequestReconciliation::heldText(QStringLiteral("202405"), *asked.earlier, serverNow(db())),
-              "202405月份有一笔测试储值卡尚无结果（金额 30.00，发送于 " + Sql::dateTimeText(asked.earlier->sentAt) +
+    const Entry earlier = read(db(), first);
+    EXPECT_EQ(Cashier::RequestReconciliation::heldText(QStringLiteral("202405"), earlier, serverNow(db())),
+              "202405月份有一笔测试储值卡尚无结果（金额 30.00，发送于 " + Sql::dateTimeText(earlier.sentAt) +
                   "）：请点击该月份，核对并登记其结果");
 
+    const auto again = card();
+    boxes.answer(MsgBox::Yes); // 已完成，登记其结果
+    const Asked asked = Host::run(db(), &owner, again);
+    ASSERT_EQ(asked.end, Asked::End::Found);
+    ASSERT_EQ(asked.id, first);
+    EXPECT_EQ(again->sent, 0) << "nothing sent";
     int started = 0;
     Cashier::RequestReconciliation cashier{[&started] { ++started; }};
-    boxes.answer(MsgBox::Yes); // 已完成，登记其结果
-    cashier.earlierFirst(*again, *asked.earlier);
+    cashier.settledFirst(*again, asked);
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
     EXPECT_TRUE(boxes.texts()[0].startsWith("测试储值卡结果未知：")) << boxes.texts()[0].toStdString();
     EXPECT_TRUE(boxes.texts()[1].startsWith("已登记该笔储值卡支付，核对：已完成")) << boxes.texts()[1].toStdString();

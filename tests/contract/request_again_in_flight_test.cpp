@@ -81,9 +81,19 @@ TEST_P(RequestAgainInFlight, SettledBetweenItsReadAndItsWriteItIsNotGoneOnUnder)
     BetweenStatements between(QStringLiteral("UPDATE 外部请求日志"), [&] {
         Host::found(db(), *otherDesk, read(db(), unknown), Said::NotMade, QStringLiteral("操作员核对"), Clock::now());
     });
+    // Not gone on under, it is run() as any request: the row, open still
+    // (the other desk's finding went with the statement it interrupted), is
+    // settled first as the operator finds it, then a request of its own is
+    // recorded (or refused by its own checks: the file's name is used).
+    boxes.answer(MsgBox::No); // not made
     const Asked asked = Host::again(db(), &owner, kit->adaptor(db(), carrier), unknown);
     EXPECT_TRUE(between.acted());
     EXPECT_NE(asked.id, unknown) << "a request of its own, as run() records it";
+    EXPECT_NE(asked.end, Asked::End::PutOff) << "gone on past the earlier one";
+    EXPECT_NE(asked.end, Asked::End::Found);
+    EXPECT_EQ(read(db(), unknown).state, State::Refused);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgBox::YesNoCancel);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryParty, RequestAgainInFlight, ::testing::ValuesIn(kParties),

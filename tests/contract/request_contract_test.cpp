@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "common/Dialect.h"
+#include "common/Sql.h"
 #include "ledger/TicketStock.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
@@ -287,6 +288,40 @@ protected:
     void failedWrite(Row r);
     void earlierSettled(Said finding);
     void takenSince(Said finding);
+    void settledInTheRun(Finding f);
+    void takenDuringTheQuestion(Finding f);
+    int requests() { return scalar(QStringLiteral("SELECT COUNT(*) FROM 外部请求日志")).toInt(); }
+    // The operator's answer to the question on the earlier request `e`, as
+    // its adaptor asks it before `a` is sent: the button of finding `f`, and
+    // each number its offer reads that the row lacks, as reply 1 made it.
+    void answerEarlier(const Adaptor& a, const Entry& e, Finding f)
+    {
+        const Question q = a.earlierQuestion(e);
+        for (qsizetype i = 0; i < q.offers.size(); ++i) {
+            if (q.offers[i].finding != f)
+                continue;
+            boxes.answer(i == 0 ? MsgBox::Yes : MsgBox::No);
+            const Made& by = madeBy(1);
+            for (const ReadNumber& r : q.offers[i].reads) {
+                const auto number = [&](const Made& m) -> QString {
+                    switch (r.field) {
+                    case ReadNumber::Order: return m.order;
+                    case ReadNumber::MerchantOrder: return m.merchantOrder;
+                    case ReadNumber::PaidAt: return m.paidAt.isValid() ? m.paidAt.toString(Sql::DateTimeForm) : QString();
+                    case ReadNumber::InvoiceCode: return m.invoiceCode;
+                    case ReadNumber::InvoiceNumber: return m.invoiceNumber;
+                    case ReadNumber::Book: return m.book;
+                    case ReadNumber::Number: return m.number;
+                    }
+                    return {};
+                };
+                if (number(e.made).isEmpty())
+                    boxes.answerInput(number(by));
+            }
+            return;
+        }
+        ADD_FAILURE() << "no offer of that finding in: " << q.text.toStdString();
+    }
 
     std::unique_ptr<Kit> kit;
     std::unique_ptr<QWidget> owner;
@@ -847,13 +882,8 @@ TEST_P(RequestContract, AnOlderRequestWithoutAnOutcomeTakesBackWhatAnotherGivesB
     ASSERT_EQ(read(db(), older.id).state, State::Unknown);
     exec(QStringLiteral("DELETE FROM 外部请求占用 WHERE 请求ID = ?"), {older.id});
     FakeCarrier none;
-    const std::shared_ptr<Adaptor> second = kit->adaptor(db(), none);
-    Request asked = second->request();
-    // An interface file is named once: the second request had a file of
-    // its own.
-    if (asked.party == Party::VatFile)
-        asked.code = QStringLiteral("88800000099.XML");
-    const Recorded holding = record(db(), asked, QDateTime::currentDateTime());
+    const std::shared_ptr<Adaptor> second = kit->askedAnew(db(), none);
+    const Recorded holding = record(db(), second->request(), QDateTime::currentDateTime());
     ASSERT_FALSE(holding.refused.has_value()) << holding.refused->text.toStdString();
     endAlone(db(), holding.id,
              Ending{Event::NoAnswer, QStringLiteral("未得到答复"), {}, QStringLiteral("1001"), QDateTime::currentDateTime()});
@@ -866,6 +896,114 @@ TEST_P(RequestContract, AnOlderRequestWithoutAnOutcomeTakesBackWhatAnotherGivesB
     kit->found(db(), *second, read(db(), older.id), Said::NotMade, {});
     EXPECT_EQ(read(db(), older.id).state, State::Refused);
     EXPECT_TRUE(heldBy(0));
+}
+
+// The same request asked again while an earlier one has no outcome: the
+// host asks the operator the earlier one's question in its party's words
+// before anything is recorded or sent, writes the finding, and, found not
+// made, sends the new request; found made, nothing is sent again — its
+// numbers recorded, or handed to the window that matches them first (the
+// row in flight at this desk meanwhile).
+void RequestContract::settledInTheRun(Finding f)
+{
+    FakeCarrier first;
+    const Asked left = leftUnknown(first);
+    const Entry shown = read(db(), left.id);
+    ASSERT_EQ(shown.state, State::Unknown);
+    const int before = requests();
+    FakeCarrier again;
+    if (kit->answersInTheSend())
+        again.inSend = kit->notMade();
+    const std::shared_ptr<Adaptor> retry = kit->askedAnew(db(), again);
+    const Made sentFor = retry->sentFor(shown);
+    answerEarlier(*retry, shown, f);
+    bool askedFirst = false;
+    boxes.onShow = [&](const RecordedBox& box) {
+        askedFirst = true;
+        EXPECT_TRUE(box.text.startsWith(retry->earlierQuestion(shown).text)) << box.text.toStdString();
+        EXPECT_EQ(again.sent, 0) << "nothing sent before the finding";
+        EXPECT_EQ(requests(), before) << "nothing recorded before the finding";
+        EXPECT_TRUE(heldBy(left.id));
+    };
+    const Asked asked = Host::run(db(), owner.get(), retry);
+    EXPECT_TRUE(askedFirst) << "the earlier request's question asked";
+    if (f == Finding::NotMade) {
+        EXPECT_EQ(read(db(), left.id).state, State::Refused) << "the finding written";
+        ASSERT_NE(asked.end, Asked::End::Refused) << (asked.refused ? asked.refused->text.toStdString() : std::string());
+        EXPECT_TRUE(asked.end == Asked::End::Answered || asked.end == Asked::End::Unknown);
+        EXPECT_NE(asked.id, left.id);
+        EXPECT_EQ(again.sent, 1) << "the new request sent";
+        EXPECT_EQ(requests(), before + 1);
+        return;
+    }
+    ASSERT_EQ(asked.end, Asked::End::Found);
+    EXPECT_EQ(asked.id, left.id);
+    EXPECT_EQ(again.sent, 0) << "found made, it is not sent again";
+    EXPECT_EQ(requests(), before);
+    if (retry->foundMatchedFirst()) {
+        // Matched by its window before anything is written: this desk's
+        // while it does so.
+        ASSERT_TRUE(asked.toMatch);
+        ASSERT_TRUE(asked.matched);
+        EXPECT_EQ(read(db(), left.id).state, State::Sent);
+        EXPECT_TRUE(heldBy(left.id));
+        EXPECT_FALSE(listed(left.id));
+        asked.matched.leaveUnknown();
+        EXPECT_EQ(read(db(), left.id).state, State::Unknown);
+        return;
+    }
+    EXPECT_FALSE(asked.toMatch);
+    EXPECT_EQ(asked.answered.end.ended, Ended::Moved);
+    expectMade(left.id, sentFor.isEmpty() ? madeBy(1) : sentFor, 1, kit->foundMade());
+}
+TEST_P(RequestContract, AnEarlierRequestFoundNotMadeInTheRunIsSettledAndTheRequestSent)
+{
+    settledInTheRun(Finding::NotMade);
+}
+TEST_P(RequestContract, AnEarlierRequestFoundMadeInTheRunIsSettledAndNothingSent) { settledInTheRun(Finding::Made); }
+
+// Another desk takes the earlier request (matching it, as a red letter is
+// confirmed or a print located) while the operator here reads its question:
+// his finding is written nowhere, he is told, and nothing is recorded or
+// sent.
+void RequestContract::takenDuringTheQuestion(Finding f)
+{
+    FakeCarrier first;
+    const Asked left = leftUnknown(first);
+    const Entry shown = read(db(), left.id);
+    ASSERT_EQ(shown.state, State::Unknown);
+    const int before = requests();
+    FakeCarrier again;
+    const std::shared_ptr<Adaptor> retry = kit->askedAnew(db(), again);
+    answerEarlier(*retry, shown, f);
+    FakeCarrier none;
+    Matched taking;
+    boxes.onShow = [&](const RecordedBox&) {
+        taking = Host::match(db(), nullptr, kit->adaptor(db(), none), read(db(), left.id), From::Operator);
+    };
+    const Asked asked = Host::run(db(), owner.get(), retry);
+    ASSERT_TRUE(taking) << "the other desk took it";
+    EXPECT_EQ(asked.end, Asked::End::PutOff);
+    EXPECT_FALSE(asked.matched);
+    ASSERT_GE(boxes.boxes.size(), 2) << "the question, then what became of it";
+    EXPECT_FALSE(boxes.boxes.last().text.isEmpty()) << "the operator told where it is";
+    EXPECT_TRUE(boxes.boxes.last().buttons == MsgBox::OKOnly) << boxes.boxes.last().text.toStdString();
+    const Entry row = read(db(), left.id);
+    EXPECT_EQ(row.state, State::Sent) << row.outcome.toStdString();
+    EXPECT_TRUE(row.made.isEmpty());
+    EXPECT_TRUE(heldBy(left.id));
+    EXPECT_FALSE(kit->applied(db(), 1));
+    EXPECT_EQ(again.sent, 0) << "nothing sent";
+    EXPECT_EQ(requests(), before) << "nothing recorded";
+    taking.leaveUnknown();
+}
+TEST_P(RequestContract, AnEarlierRequestTakenElsewhereDuringItsQuestionIsNotWrittenAndNothingSent)
+{
+    takenDuringTheQuestion(Finding::NotMade);
+}
+TEST_P(RequestContract, AnEarlierRequestTakenElsewhereBeforeItIsFoundMadeIsNotWrittenAndNothingSent)
+{
+    takenDuringTheQuestion(Finding::Made);
 }
 
 // A party whose window drives the program holds the operator's boxes in its

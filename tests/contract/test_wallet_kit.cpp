@@ -80,6 +80,16 @@ public:
         return a;
     }
     void reconnect(const QSqlDatabase& now) override { db_ = [now] { return now; }; }
+    // Paid or not, from the wallet's records: paid, its order numbers read
+    // there, as a payment's are.
+    Question question(const Entry& e) const override
+    {
+        Question q = Adaptor::question(e);
+        if (e.state != State::Done && !q.offers.isEmpty() && q.offers[0].finding == Finding::Made)
+            q.offers[0].reads = {{ReadNumber::Order, QStringLiteral("请输入该笔支付的交易单号")},
+                                 {ReadNumber::MerchantOrder, QStringLiteral("请输入该笔支付的商户订单号")}};
+        return q;
+    }
     std::function<QSqlDatabase()> db_;
 
 private:

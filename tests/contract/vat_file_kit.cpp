@@ -50,6 +50,17 @@ public:
     }
     std::shared_ptr<OutsideRequests::Adaptor> adaptor(const QSqlDatabase& db, Contract::FakeCarrier& c) override
     {
+        return adaptor(db, c, kFile, 57);
+    }
+    // The dialog names each export's file anew: a name on record is never
+    // written again.
+    std::shared_ptr<OutsideRequests::Adaptor> askedAnew(const QSqlDatabase& db, Contract::FakeCarrier& c) override
+    {
+        return adaptor(db, c, QStringLiteral("88800000058"), 58);
+    }
+    std::shared_ptr<OutsideRequests::Adaptor> adaptor(const QSqlDatabase& db, Contract::FakeCarrier& c,
+                                                      const QString& fileNumber, int start)
+    {
         OutsideRequests::Request r;
         r.office = "01";
         r.registrationId = 7;
@@ -59,8 +70,8 @@ public:
         r.operatorCode = "1001";
         auto party = std::make_shared<CarriedVatFile>(db, r, c);
         VatFileParty::File file;
-        file.fileNumber = kFile;
-        file.start = 57;
+        file.fileNumber = fileNumber;
+        file.start = start;
         file.books = {"B01"};
         party->prepare(file);
         // The dialog is there to locate a print, as it always is while its

@@ -665,6 +665,51 @@ TEST(HouseRules, AListingOutsideTheHostIsSeenHoweverWritten)
     }
 }
 
+// An earlier request without an outcome is settled by the host's run, the
+// operator asked its adaptor's question: no file outside the host names an
+// end of a run that hands it back to be settled.
+QStringList settleFirstOutsideTheHost(const QList<Source>& files)
+{
+    const QRegularExpression earlierFirst = pattern(QStringLiteral(R"(\bEarlierFirst\b)"));
+    QStringList found;
+    for (const Source& s : files)
+        if (s.folder != QLatin1String("requests"))
+            found << matches(s, earlierFirst);
+    return found;
+}
+
+TEST(HouseRules, NoFileOutsideTheHostSettlesAnEarlierRequestItself)
+{
+    const QStringList found = settleFirstOutsideTheHost(sources());
+    EXPECT_TRUE(found.isEmpty()) << "EarlierFirst named outside src/requests (Host::run asks the earlier request's "
+                                    "question and writes the finding):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, AnEarlierFirstOutsideTheHostIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* path;
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"src/cashier/ScanRoad.cpp", "if (asked.end == OutsideRequests::Asked::End::EarlierFirst) f();", true},
+        {"src/invoicing/TaxRefund.cpp", "using End = OutsideRequests::Asked::End;\nswitch (e) { case End::EarlierFirst: break; }", true},
+        {"src/invoicing/TaxRefund.cpp", "// once an EarlierFirst end\nif (asked.end == End::PutOff) f();", false},
+        {"src/invoicing/TaxRefund.cpp", "settleEarlierFirstly(asked);", false},
+        {"src/requests/RequestHost.cpp", "settleFirst.end = Asked::End::EarlierFirst;", false},
+    };
+    for (const Case& c : cases) {
+        Source s;
+        s.path = QString::fromUtf8(c.path);
+        s.folder = s.path.section(QLatin1Char('/'), 1, 1);
+        s.code = withoutComments(QString::fromUtf8(c.code));
+        s.text = s.code;
+        EXPECT_EQ(!settleFirstOutsideTheHost({s}).isEmpty(), c.seen) << c.path << ": " << c.code;
+    }
+}
+
 // A party's own listing of the book (its open or unapplied requests) is
 // the host's to make (book() and madeNotApplied() take the parties): no
 // file outside the host lists the book and keeps the lines of a party

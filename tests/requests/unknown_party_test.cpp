@@ -12,6 +12,7 @@
 #include "requests/ScanRequest.h"
 #include "support/DbFixture.h"
 #include "support/QtPrint.h"
+#include "support/ScriptedMsgBox.h"
 #include "support/Seed.h"
 
 namespace {
@@ -109,9 +110,19 @@ TEST_F(UnknownPartyTest, ARowOfAnUnknownPartyIsListedAndStopsNothing)
     const std::optional<Entry> earlier = Host::earlier(db(), again);
     ASSERT_TRUE(earlier.has_value());
     EXPECT_EQ(earlier->id, scan);
+    // The run asks the scan's question, never the unknown party's row's.
+    ScriptedMsgBox boxes;
+    boxes.answer(MsgBox::Cancel); // 以后再处理
     QWidget window;
-    const Asked asked = Host::run(db(), &window, std::make_shared<Scan>());
-    EXPECT_EQ(asked.end, Asked::End::EarlierFirst);
+    const auto scanAgain = std::make_shared<Scan>();
+    const Asked asked = Host::run(db(), &window, scanAgain);
+    EXPECT_EQ(asked.end, Asked::End::PutOff);
+    ASSERT_TRUE(asked.earlier.has_value());
+    EXPECT_EQ(asked.earlier->id, scan);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(OutsideRequests::describe(*earlier))) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(scanAgain->sent, 0);
+    EXPECT_EQ(OutsideRequests::read(db(), 40).state, OutsideRequests::State::Unknown);
 }
 
 // A request its adaptor records under another party would be written,

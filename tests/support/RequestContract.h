@@ -56,6 +56,13 @@ public:
     // c.waitMs, nothing else changed. Each call is the same request asked
     // again (the same months, code and amount).
     virtual std::shared_ptr<OutsideRequests::Adaptor> adaptor(const QSqlDatabase& db, FakeCarrier& c) = 0;
+    // The same request asked again as its window asks it anew, once an
+    // earlier one is settled (the VAT dialog names a file of its own): by
+    // default adaptor().
+    virtual std::shared_ptr<OutsideRequests::Adaptor> askedAnew(const QSqlDatabase& db, FakeCarrier& c)
+    {
+        return adaptor(db, c);
+    }
     // The party's replies, as its carrier hands them over: made (with
     // numbers told apart by n), not made.
     virtual OutsideRequests::Delivery made(int n) const = 0;
