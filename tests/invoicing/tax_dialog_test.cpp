@@ -320,8 +320,11 @@ TEST_F(TaxDialogTest, CaptureFailureRestoresTheButtonsAndShowsTheError)
         boxes.clear();
         frm税控发票打印 d;
         openOn(d);
+        bool noticeBesideTheBox = false;
+        boxes.onShow = [&](const RecordedBox&) { noticeBesideTheBox = d.findChild<QWidget*>("ExchangeNotice"); };
         d.Command1_Click();
         EXPECT_EQ(boxes.texts(), QStringList{c.message});
+        EXPECT_FALSE(noticeBesideTheBox) << "no notice says not to touch the mouse while the box asks for a click";
         EXPECT_TRUE(d.Command1->isEnabled());
         EXPECT_TRUE(d.Command2->isEnabled());
         EXPECT_FALSE(d.ErrorLabel->isHidden());
@@ -352,8 +355,11 @@ TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
         boxes.clear();
         frm税控发票打印 d;
         openOn(d);
+        bool noticeBesideTheBox = false;
+        boxes.onShow = [&](const RecordedBox&) { noticeBesideTheBox = d.findChild<QWidget*>("ExchangeNotice"); };
         d.Command1_Click();
         EXPECT_EQ(boxes.texts(), QStringList{c.message});
+        EXPECT_FALSE(noticeBesideTheBox) << "the run is over once it says why";
         EXPECT_TRUE(d.Command1->isEnabled());
         EXPECT_TRUE(d.Command2->isEnabled());
         EXPECT_TRUE(d.HandBack().isEmpty());
@@ -751,7 +757,10 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     frm税控发票退票处理 r;
     StartRefundOnTheNegativeBook(r);
     driver.clipboardAfterCopy = {""};
+    bool noticeBesideTheBox = false;
+    boxes.onShow = [&](const RecordedBox&) { noticeBesideTheBox = r.findChild<QWidget*>("ExchangeNotice"); };
     r.Command1_Click();
+    EXPECT_FALSE(noticeBesideTheBox) << "no notice says not to touch the mouse while the box asks for a click";
     EXPECT_EQ(boxes.texts(), QStringList{"未能获取税控机上的负数发票号码，这次退票是否已经开出负数发票未知。\r\n"
                                          "请先在税控软件的记录中查看是否已经开出负数发票，再决定是否重新按[税控机退票处理确定]按钮"});
     EXPECT_TRUE(r.Command1->isEnabled());
