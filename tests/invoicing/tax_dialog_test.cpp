@@ -40,6 +40,7 @@
 #include "support/FakeWindowDriver.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -332,6 +333,28 @@ TEST_F(TaxDialogTest, CaptureFailureRestoresTheButtonsAndShowsTheError)
         EXPECT_LE(d.ErrorLabel->fontMetrics().horizontalAdvance(c.mark), d.ErrorLabel->width()) << "shown whole";
         EXPECT_TRUE(d.HandBack().isEmpty());
     }
+}
+
+// The mark a failed run left says nothing of the next run: it is not kept
+// under that run's notice, which would cover it.
+TEST_F(TaxDialogTest, TheNextRunTakesDownTheMarkOfTheLastOne)
+{
+    driver.clipboardAfterCopy = {"00012345\r\n", "00012344"};
+    frm税控发票打印 d;
+    openOn(d);
+    d.show();
+    d.Command1_Click();
+    ASSERT_FALSE(d.ErrorLabel->isHidden());
+    boxes.clear();
+    bool markShown = true;
+    const StepInWait look(0, [&] {
+        markShown = d.ErrorLabel->isVisible();
+        ExpectTextsFit(&d, "the next run");
+    });
+    boxes.answer(MsgBox::Yes);
+    d.Command1_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"税控发票是否正确打印了？"});
+    EXPECT_FALSE(markShown);
 }
 
 TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
@@ -867,7 +890,6 @@ TEST_F(TaxDialogTest, TheRunShowsItselfAndTheDatesComeFromTheClock)
     Clock::reset();
 }
 
-#include "support/TextsFit.h"
 
 TEST_F(TaxDialogTest, EveryTextIsWhole)
 {
