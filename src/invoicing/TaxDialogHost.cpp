@@ -52,7 +52,13 @@ bool TaxDialogHost::wait(int ticks)
     return dialog_ && WindowDriver::current().waitTicks(ticks, dialog_) && dialog_;
 }
 
-void TaxDialogHost::message(const QString& text) { MsgBox::show(text); }
+// A message ends the run: the notice asking not to touch the mouse and the
+// keyboard goes before the box that asks for a click.
+void TaxDialogHost::message(const QString& text)
+{
+    notice_.reset();
+    MsgBox::show(text);
+}
 
 bool TaxDialogHost::selectNumber(const QString& text)
 {

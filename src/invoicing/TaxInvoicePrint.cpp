@@ -321,6 +321,8 @@ void frm税控发票打印::RunPrint()
 {
     running_ = true;
     SetButtons(false);
+    // The last run's mark says nothing of this one, and its notice would lie over it.
+    ErrorLabel->hide();
     QPointer<frm税控发票打印> self(this);
     PrintHost host(this);
     TaxPrintCame came;

@@ -40,6 +40,7 @@
 #include "support/FakeWindowDriver.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
+#include "support/TextsFit.h"
 
 namespace {
 
@@ -320,8 +321,11 @@ TEST_F(TaxDialogTest, CaptureFailureRestoresTheButtonsAndShowsTheError)
         boxes.clear();
         frm税控发票打印 d;
         openOn(d);
+        bool noticeBesideTheBox = false;
+        boxes.onShow = [&](const RecordedBox&) { noticeBesideTheBox = d.findChild<QWidget*>("ExchangeNotice"); };
         d.Command1_Click();
         EXPECT_EQ(boxes.texts(), QStringList{c.message});
+        EXPECT_FALSE(noticeBesideTheBox) << "no notice says not to touch the mouse while the box asks for a click";
         EXPECT_TRUE(d.Command1->isEnabled());
         EXPECT_TRUE(d.Command2->isEnabled());
         EXPECT_FALSE(d.ErrorLabel->isHidden());
@@ -329,6 +333,28 @@ TEST_F(TaxDialogTest, CaptureFailureRestoresTheButtonsAndShowsTheError)
         EXPECT_LE(d.ErrorLabel->fontMetrics().horizontalAdvance(c.mark), d.ErrorLabel->width()) << "shown whole";
         EXPECT_TRUE(d.HandBack().isEmpty());
     }
+}
+
+// The mark a failed run left says nothing of the next run: it is not kept
+// under that run's notice, which would cover it.
+TEST_F(TaxDialogTest, TheNextRunTakesDownTheMarkOfTheLastOne)
+{
+    driver.clipboardAfterCopy = {"00012345\r\n", "00012344"};
+    frm税控发票打印 d;
+    openOn(d);
+    d.show();
+    d.Command1_Click();
+    ASSERT_FALSE(d.ErrorLabel->isHidden());
+    boxes.clear();
+    bool markShown = true;
+    const StepInWait look(0, [&] {
+        markShown = d.ErrorLabel->isVisible();
+        ExpectTextsFit(&d, "the next run");
+    });
+    boxes.answer(MsgBox::Yes);
+    d.Command1_Click();
+    EXPECT_EQ(boxes.texts(), QStringList{"税控发票是否正确打印了？"});
+    EXPECT_FALSE(markShown);
 }
 
 TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
@@ -352,8 +378,11 @@ TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
         boxes.clear();
         frm税控发票打印 d;
         openOn(d);
+        bool noticeBesideTheBox = false;
+        boxes.onShow = [&](const RecordedBox&) { noticeBesideTheBox = d.findChild<QWidget*>("ExchangeNotice"); };
         d.Command1_Click();
         EXPECT_EQ(boxes.texts(), QStringList{c.message});
+        EXPECT_FALSE(noticeBesideTheBox) << "the run is over once it says why";
         EXPECT_TRUE(d.Command1->isEnabled());
         EXPECT_TRUE(d.Command2->isEnabled());
         EXPECT_TRUE(d.HandBack().isEmpty());
@@ -751,7 +780,10 @@ TEST_F(TaxDialogTest, RefundConfirmNeedsANumberAndAnEmptyCaptureReenablesTheRun)
     frm税控发票退票处理 r;
     StartRefundOnTheNegativeBook(r);
     driver.clipboardAfterCopy = {""};
+    bool noticeBesideTheBox = false;
+    boxes.onShow = [&](const RecordedBox&) { noticeBesideTheBox = r.findChild<QWidget*>("ExchangeNotice"); };
     r.Command1_Click();
+    EXPECT_FALSE(noticeBesideTheBox) << "no notice says not to touch the mouse while the box asks for a click";
     EXPECT_EQ(boxes.texts(), QStringList{"未能获取税控机上的负数发票号码，这次退票是否已经开出负数发票未知。\r\n"
                                          "请先在税控软件的记录中查看是否已经开出负数发票，再决定是否重新按[税控机退票处理确定]按钮"});
     EXPECT_TRUE(r.Command1->isEnabled());
@@ -858,7 +890,6 @@ TEST_F(TaxDialogTest, TheRunShowsItselfAndTheDatesComeFromTheClock)
     Clock::reset();
 }
 
-#include "support/TextsFit.h"
 
 TEST_F(TaxDialogTest, EveryTextIsWhole)
 {
