@@ -3,6 +3,7 @@
 #include "common/Sql.h"
 #include "invoicing/TaxStore.h"
 #include "invoicing/VatStore.h"
+#include "ledger/Holds.h"
 #include "ledger/TicketStock.h"
 #include "requests/RequestDriver.h"
 
@@ -87,6 +88,22 @@ std::optional<QString> PrintRow::applyFinding(const QSqlDatabase& db, const Entr
 {
     if (f != Finding::Voided || !isPrint(e))
         return QStringLiteral("该请求不是打印的发票，本次未记录");
+    // A tax-control print with no number on its row printed the ticket it
+    // was sent for.
+    if (e.request.party == Party::TaxPrint && e.made.number.isEmpty()) {
+        Entry sent = e;
+        sent.made = sentFor(e);
+        if (!sent.made.number.isEmpty())
+            return applyFinding(db, sent, f, by, at);
+    }
+    // Its paper being red-lettered (its refund, without an outcome, holds
+    // its ticket now): that refund's outcome comes first.
+    for (const TicketStock::FreeNumber& n : TicketStock::freeNumbersOf(db, e.made.book, e.made.number))
+        if (const qint64 holder = Ledger::Holds::holderOf(db, Ledger::Holds::Kind::Ticket, n.id); holder && holder != e.id) {
+            const OutsideRequests::HeldMonth h = OutsideRequests::heldMonth(db, holder);
+            return QStringLiteral("票据 ") + e.made.book + QLatin1Char(' ') + e.made.number + QStringLiteral("已被") +
+                   h.what() + QStringLiteral("占用，本次未作废，") + h.todo();
+        }
     // Voided for the request, which may hold its ticket still. A number
     // found in no book when it was recorded has no ticket to void: it is
     // set aside as outside the books. One issued on another invoice
