@@ -52,7 +52,7 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 inline const QString PrintedNotRecorded = QStringLiteral("打印后未能记录");
 // Why a print the operator said came out wrong goes to no invoice: its
 // paper is red-lettered or voided.
-inline const QString PrintedNotRight = QStringLiteral("未正确打印，待退票或作废");
+inline const QString PrintedNotRight = QStringLiteral("未正确打印");
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;

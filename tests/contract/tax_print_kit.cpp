@@ -96,7 +96,7 @@ public:
             // Printed, not right: its number never free again, held and
             // listed until it is voided (last: it voids the ticket).
             {"PrintedWrongly", came({Kind::PrintedWrongly, QStringLiteral("B001"), numberOf(1)}), State::Done,
-             OutsideRequests::ticketText(QStringLiteral("B001"), numberOf(1)) + QStringLiteral("；未入账：未正确打印，待退票或作废"),
+             OutsideRequests::ticketText(QStringLiteral("B001"), numberOf(1)) + QStringLiteral("；未入账：未正确打印"),
              true},
         };
     }

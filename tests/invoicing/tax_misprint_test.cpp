@@ -226,7 +226,7 @@ TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
             EXPECT_EQ(refund.answered(), c.refund);
             EXPECT_EQ(d.HandBack().toText(), "B001,00012346,78") << "the reprint on the next number";
         }
-        const QString print = "税控发票|已完成|票据簿 B001，票号 00012345；未入账：未正确打印，待退票或作废|1";
+        const QString print = "税控发票|已完成|票据簿 B001，票号 00012345；未入账：未正确打印|1";
         QStringList journal{print};
         if (c.refund)
             journal << "税控退票|未知|退票未能完成|0";

@@ -139,7 +139,7 @@ TEST_F(MisprintVoidTest, APrintNotRightHoldsItsMonthAndNumberUntilRedLetteredOrV
         d.bytes = TaxPrintCame{TaxPrintCame::Kind::PrintedWrongly, "SK1", "00012345"}.bytes();
         OutsideRequests::reply(db(), print, OutsideRequests::From::Party, party.read(d), party.apply(), "1001", kAt);
         EXPECT_EQ(rows("SELECT 状态, 未入账, 结果 FROM 外部请求日志"),
-                  QStringList{"已完成|1|票据簿 SK1，票号 00012345；未入账：未正确打印，待退票或作废"});
+                  QStringList{"已完成|1|票据簿 SK1，票号 00012345；未入账：未正确打印"});
         EXPECT_EQ(rows("SELECT 请求ID FROM 外部请求占用"), (QStringList{QString::number(print), QString::number(print)}))
             << "May and the number held";
         ASSERT_EQ(OutsideRequests::book(db(), "01").size(), 1);
