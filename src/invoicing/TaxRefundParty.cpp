@@ -238,7 +238,8 @@ std::optional<QString> TaxRefundParty::applySettling(const OutsideRequests::Entr
 }
 
 std::optional<QString> TaxRefundParty::applyFinding(const QSqlDatabase&, const OutsideRequests::Entry& e,
-                                                    OutsideRequests::Finding f, const QString& by, const QDateTime& at)
+                                                    OutsideRequests::Finding f, const QString& by, const QDateTime& at,
+                                                    const OutsideRequests::Made&)
 {
     if (f == OutsideRequests::Finding::RedLettered)
         return applySettling(e, OutsideRequests::Settlement::RedLettered, by, at);

@@ -186,16 +186,21 @@ TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
         const char* name;
         int reason;
         bool refund; // its refund run, left unknown
+        OutsideRequests::Finding settled; // in the book
+        QStringList voided;               // 票据编号|作废原因
     };
     const QList<Case> cases{
-        {"its refund left unknown, then found not made", 0, true},
-        {"its refund greyed out by the reason", 3, false},
+        {"its refund left unknown, then found not made; voided", 0, true, OutsideRequests::Finding::Voided,
+         {"00012345|打印后未能记录"}},
+        {"its refund greyed out by the reason; red-lettered in the program", 3, false,
+         OutsideRequests::Finding::RedLettered, {"00012345|退票红冲", "00050001|退票红冲"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM 外部请求占用");
         exec("DELETE FROM 外部请求日志");
         exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("DELETE FROM 票据开票数据");
         boxes.clear();
         FakeWindowDriver driver;
         driver.clipboardAfterCopy = {"00012345"};
@@ -240,8 +245,10 @@ TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
         ASSERT_EQ(book.size(), c.refund ? 2 : 1);
         const OutsideRequests::BookLine printLine = book[0];
         EXPECT_EQ(printLine.kind, OutsideRequests::BookLine::Kind::Unapplied);
-        ASSERT_EQ(printLine.question.offers.size(), 1);
+        ASSERT_EQ(printLine.question.offers.size(), 2) << "voided, or red-lettered in the program's records";
         EXPECT_EQ(printLine.question.offers[0].finding, OutsideRequests::Finding::Voided);
+        EXPECT_EQ(printLine.question.offers[1].finding, OutsideRequests::Finding::RedLettered);
+        EXPECT_EQ(printLine.question.offers[1].reads.size(), 2) << "its negative book and number read";
         if (c.refund) {
             // Its refund holds the number now: the void waits for its outcome.
             const OutsideRequests::Written early = OutsideRequests::writeFinding(
@@ -258,10 +265,14 @@ TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
             ASSERT_EQ(book.size(), 1) << "the print listed still";
         }
         EXPECT_EQ(rows("SELECT 对象ID FROM 外部请求占用 WHERE 对象ID = 77"), QStringList{"77"}) << "held by the print";
-        const OutsideRequests::Written voided =
-            OutsideRequests::writeFinding(db(), book[0], OutsideRequests::Finding::Voided, {}, "1001", Clock::now());
-        EXPECT_TRUE(voided.written) << voided.text.toStdString();
-        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL"), QStringList{"00012345|打印后未能记录"});
+        const OutsideRequests::Made read = c.settled == OutsideRequests::Finding::RedLettered
+                                               ? TaxStore::printedTicket("N001", "00050001")
+                                               : OutsideRequests::Made{};
+        const OutsideRequests::Written settled = OutsideRequests::writeFinding(db(), book[0], c.settled, read, "1001", Clock::now());
+        EXPECT_TRUE(settled.written) << settled.text.toStdString();
+        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
+        EXPECT_EQ(scalar("SELECT 了结 FROM 外部请求日志 WHERE ID = ?", {printLine.entry.id}).toString(),
+                  c.settled == OutsideRequests::Finding::Voided ? "已作废" : "已红冲");
         EXPECT_EQ(rows("SELECT 对象ID FROM 外部请求占用"), QStringList{"78"}) << "the reprint's alone";
         EXPECT_TRUE(OutsideRequests::book(db(), "01").isEmpty()) << "settled";
     }
