@@ -61,7 +61,8 @@ QString QrPaymentParty::findingOutcome(const OutsideRequests::Entry&, OutsideReq
 }
 
 std::optional<QString> QrPaymentParty::applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
-                                                    OutsideRequests::Finding f, const QString&, const QDateTime&)
+                                                    OutsideRequests::Finding f, const QString&, const QDateTime&,
+                                                    const OutsideRequests::Made&)
 {
     if (f != OutsideRequests::Finding::Applied)
         return std::nullopt;

@@ -46,7 +46,8 @@ public:
     // Applied: its months stamped with its order, while they bill what was
     // paid.
     std::optional<QString> applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
-                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at) override;
+                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at,
+                                        const OutsideRequests::Made& read) override;
 
     // The service's reply to the post itself, as read (NoReply when none
     // came), and its text.

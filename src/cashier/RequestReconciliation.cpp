@@ -338,7 +338,7 @@ bool RequestReconciliation::settleUnapplied(const Entry& e)
     OutsideRequests::Host::Settled settled;
     if (!Trap([&] {
             settled = OutsideRequests::Host::settle(DbConnection(), *party, e, chosen->finding, LoginState.UserCode,
-                                                    Clock::now());
+                                                    Clock::now(), chosen->read);
         }, ReportDescriptionInfo))
         return false;
     if (!settled.settled)

@@ -385,12 +385,13 @@ TaxPrintCame frm税控发票打印::CameOf(TaxSteps::End end, bool unknown, cons
     using Kind = TaxPrintCame::Kind;
     switch (end) {
     case TaxSteps::End::Asked: {
+        const QString entry = Combo2->currentText();
         if (MsgBox::show(QStringLiteral("税控发票是否正确打印了？"), MsgBox::YesNo) != MsgBox::Yes)
-            return {Kind::PrintedWrongly, {}, Combo1->currentText()};
+            return {Kind::PrintedWrongly, entry.left(std::max<qsizetype>(entry.indexOf(QLatin1Char(' ')), 0)),
+                    Combo1->currentText()};
         const int i = Combo1->currentIndex();
         if (i < 0)
             return {Kind::NoChoice};
-        const QString entry = Combo2->currentText();
         handBack_ = {entry.left(entry.indexOf(QLatin1Char(' '))), Combo1->itemText(i), Combo1->itemData(i).toLongLong()};
         return {Kind::Printed, handBack_.book, handBack_.number};
     }
@@ -494,14 +495,11 @@ void frm税控发票打印::Command3_Click()
         OpenRefund(this);
         if (!self)
             return;
-        Combo1->removeItem(Combo1->currentIndex());
-        if (Check2->isChecked())
-            Command1_Click();
-        else
-            Command2->setEnabled(true);
-        return;
     }
     Picture2->hide();
+    // The number printed is its paper's, refunded or not: never offered
+    // again (held, and listed to be voided, until it is).
+    Combo1->removeItem(Combo1->currentIndex());
     if (Check2->isChecked()) {
         Command1_Click();
         return;

@@ -185,7 +185,20 @@ OutsideRequests::Reply TaxPrintParty::read(const OutsideRequests::Delivery& d)
         printed.recording = true;
         return printed;
     }
-    case Kind::PrintedWrongly: return {Said::Made, QStringLiteral("未正确打印：") + came->number};
+    case Kind::PrintedWrongly: {
+        // Printed all the same: the number is the paper's, never free again.
+        // Kept unapplied, it holds its ticket (and months) until the paper
+        // is red-lettered or voided.
+        // A number named without its book is the ticket the row holds.
+        OutsideRequests::Reply wrongly{Said::Made, QStringLiteral("未正确打印：") + came->number};
+        if (!came->book.isEmpty() && !came->number.isEmpty()) {
+            wrongly.made = TaxStore::printedTicket(came->book, came->number);
+            wrongly.outcome = OutsideRequests::ticketText(came->book, came->number);
+        }
+        wrongly.unapplied = true;
+        wrongly.outcome = OutsideRequests::unappliedOutcome(wrongly.outcome, TaxStore::PrintedNotRight);
+        return wrongly;
+    }
     case Kind::Misprinted: return {Said::Made, came->note};
     case Kind::NotWorked: return {Said::NotMade, QStringLiteral("税控软件未能操作")};
     case Kind::NoNumber: return {Said::Nothing, QStringLiteral("未能获取发票号码")};

@@ -21,7 +21,7 @@ class QWidget;
 struct TaxPrintCame {
     enum class Kind {
         Printed,        // printed right: the ticket of book and number
-        PrintedWrongly, // printed, not right (number: the one chosen)
+        PrintedWrongly, // printed, not right (book and number: the ones chosen)
         Misprinted,     // printed under a number outside the chosen book (note: what became of it)
         NotWorked,      // the program could not be worked: nothing was typed
         NoNumber,       // no number after the print: printed or not, unknown

@@ -238,7 +238,8 @@ std::optional<QString> TaxRefundParty::applySettling(const OutsideRequests::Entr
 }
 
 std::optional<QString> TaxRefundParty::applyFinding(const QSqlDatabase&, const OutsideRequests::Entry& e,
-                                                    OutsideRequests::Finding f, const QString& by, const QDateTime& at)
+                                                    OutsideRequests::Finding f, const QString& by, const QDateTime& at,
+                                                    const OutsideRequests::Made&)
 {
     if (f == OutsideRequests::Finding::RedLettered)
         return applySettling(e, OutsideRequests::Settlement::RedLettered, by, at);
@@ -285,7 +286,11 @@ OutsideRequests::Question TaxRefundParty::question(const OutsideRequests::Entry&
             {{Finding::Made, desk_.steps ? QStringLiteral("已开出，在第二步选择其负数发票号码后按[负数发票确定]")
                                          : QStringLiteral("已开出，登记其负数发票号码（原发票与负数发票一并作废）"),
               reads},
-             {Finding::NotMade, QStringLiteral("未开出，可重新退票"), {}}}};
+             // Run again in its window at once; from the book, the invoice
+             // printed stays listed here, held, until it is voided.
+             {Finding::NotMade, desk_.steps ? QStringLiteral("未开出，重新退票")
+                                            : QStringLiteral("未开出（原发票仍列在本核对中，待作废）"),
+              {}}}};
 }
 
 QString TaxRefundParty::findingOutcome(const OutsideRequests::Entry&, OutsideRequests::Finding f,

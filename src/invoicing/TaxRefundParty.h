@@ -114,7 +114,8 @@ public:
     // The settling found (Host::settle): red-lettered or voided, as fits the
     // books now.
     std::optional<QString> applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
-                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at) override;
+                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at,
+                                        const OutsideRequests::Made& read) override;
     QString settledOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f) const override;
 
 private:

@@ -1,5 +1,7 @@
 #include "invoicing/TaxStore.h"
 
+#include "ledger/Holds.h"
+
 #include <QSqlQuery>
 
 #include "common/Sql.h"
@@ -78,7 +80,26 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
     return holding[0];
 }
 
-QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book) { return TicketStock::freeNumbers(db, book); }
+QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
+{
+    QList<FreeNumber> numbers = TicketStock::freeNumbers(db, book);
+    // A number held by a request made (printed by the program, kept to be
+    // recorded, red-lettered or voided), or by the refund of the invoice
+    // printed on it, is its paper's: never offered.
+    const QHash<qint64, qint64> held = Ledger::Holds::all(db, Ledger::Holds::Kind::Ticket);
+    QHash<qint64, bool> printed;
+    numbers.removeIf([&](const FreeNumber& n) {
+        const qint64 holder = held.value(n.id);
+        if (holder == 0)
+            return false;
+        if (!printed.contains(holder)) {
+            const Entry e = OutsideRequests::read(db, holder);
+            printed.insert(holder, e.state == State::Done || e.request.party == OutsideRequests::Party::TaxRefund);
+        }
+        return printed.value(holder);
+    });
+    return numbers;
+}
 
 Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider, qint64 acting)
 {

@@ -43,11 +43,16 @@ using FreeNumber = TicketStock::FreeNumber;
 // no book or more than one holds the number free.
 QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QString& number, const QDateTime& now,
                        const QString& userCode);
-// The free numbers (neither issued nor voided) of the book, by number.
+// The free numbers (neither issued nor voided) of the book, by number; a
+// number a request made holds (printed, not yet recorded or set aside) is
+// not free for another paper.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
 
 // Why a print whose ticket was never recorded is voided.
 inline const QString PrintedNotRecorded = QStringLiteral("打印后未能记录");
+// Why a print the operator said came out wrong goes to no invoice: its
+// paper is red-lettered or voided.
+inline const QString PrintedNotRight = QStringLiteral("未正确打印");
 // A red-letter refund to record: both tickets are voided "退票红冲" and each
 // gets its explanatory line.
 using Refund = TicketStock::RedLetter;

@@ -30,12 +30,21 @@ public:
     OutsideRequests::Made sentFor(const OutsideRequests::Entry& earlier) const override;
     OutsideRequests::Reply finding(const OutsideRequests::Entry& earlier, OutsideRequests::Said said,
                                    const QString& outcome) const override;
+    // Voided: its number voided in its book. A tax-control print may be
+    // red-lettered too: the red letter the program printed for it, its
+    // negative book and number read, recorded with both voids.
     std::optional<QString> applyFinding(const QSqlDatabase& db, const OutsideRequests::Entry& e,
-                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at) override;
+                                        OutsideRequests::Finding f, const QString& by, const QDateTime& at,
+                                        const OutsideRequests::Made& read) override;
     QString settledOutcome(const OutsideRequests::Entry& e, OutsideRequests::Finding f) const override;
 
 private:
+    // The red letter recorded for it, its negative number (RedLettered).
+    std::optional<QString> redLetter(const OutsideRequests::Entry& e, const QString& by, const QDateTime& at,
+                                     const OutsideRequests::Made& read);
+
     QSqlDatabase db_;
+    QString negative_; // the red letter's number, once recorded
 };
 
 } // namespace UnrecordedPrint

@@ -38,6 +38,15 @@ qint64 holderOfAny(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids)
     return 0;
 }
 
+QHash<qint64, qint64> all(const QSqlDatabase& db, Kind kind)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 对象ID, 请求ID FROM 外部请求占用 WHERE 类别 = ?"), {kindText(kind)});
+    QHash<qint64, qint64> held;
+    while (q.next())
+        held.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+    return held;
+}
+
 QList<qint64> heldBy(const QSqlDatabase& db, Kind kind, qint64 requestId)
 {
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 对象ID FROM 外部请求占用 WHERE 类别 = ? AND 请求ID = ? ORDER BY 对象ID"),
@@ -46,6 +55,14 @@ QList<qint64> heldBy(const QSqlDatabase& db, Kind kind, qint64 requestId)
     while (q.next())
         ids << q.value(0).toLongLong();
     return ids;
+}
+
+void pass(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 from, qint64 to)
+{
+    Sql::Statement update(db, QStringLiteral("UPDATE 外部请求占用 SET 请求ID = ? WHERE 类别 = ? AND 对象ID = ? AND 请求ID = ?"));
+    const QString k = kindText(kind);
+    for (const qint64 id : ids)
+        update.run({to, k, id, from});
 }
 
 void release(const QSqlDatabase& db, qint64 requestId)

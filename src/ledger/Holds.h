@@ -6,6 +6,7 @@
 // owns the table: it takes and gives back the holds for the journal of
 // outside requests, and every guarded write of a month or a ticket checks
 // them in the same statement (notHeld()).
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,8 +25,13 @@ void take(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 re
 qint64 holderOf(const QSqlDatabase& db, Kind kind, qint64 id);
 // The first of them held by a request, 0 when none.
 qint64 holderOfAny(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids);
+// Every one of that kind held, with the request holding it.
+QHash<qint64, qint64> all(const QSqlDatabase& db, Kind kind);
 // What the request holds of that kind.
 QList<qint64> heldBy(const QSqlDatabase& db, Kind kind, qint64 requestId);
+// Hands each of them the request `from` holds over to the request `to`
+// (one held by another is left as it is). Joins the caller's transaction.
+void pass(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 from, qint64 to);
 // Gives back everything the request holds.
 void release(const QSqlDatabase& db, qint64 requestId);
 

@@ -16,6 +16,9 @@
 namespace OutsideRequests {
 
 using Journal::entries;
+using Journal::handingOver;
+using Journal::sameBook;
+using Journal::settleRefundedPrints;
 
 namespace {
 
@@ -353,7 +356,9 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
     }
     if (!r.months.isEmpty() && billed != r.amount)
         return {0, NotSent{std::nullopt, kAmountDiffers.arg(billed.toString(2), r.amount.toString(2))}};
-    if (const qint64 holder = ticketHolder(db, r.tickets))
+    const qint64 holder = ticketHolder(db, r.tickets);
+    const qint64 handing = handingOver(db, r, holder);
+    if (holder && !handing)
         return {0, NotSent{std::nullopt, ticketHeld(db, holder)}};
     QList<TicketStock::Ticket> tickets;
     for (const qint64 t : r.tickets) {
@@ -383,6 +388,11 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
     const qint64 id = Sql::insertRow(db, kTable, columns);
     hold(db, kMonth, r.months, id);
     hold(db, kTicket, r.tickets, id);
+    // The invoice a print made and could not go to, refunded now: the
+    // refund holds it from here on, the print its months until the red
+    // letter is recorded (and settles it) or the refund gives it back.
+    if (handing)
+        Ledger::Holds::pass(db, kTicket, r.tickets, handing, id);
     if (std::optional<NotSent> moved = movedSince(db, months, tickets, id))
         return {0, moved};
     tx.commit();
@@ -443,19 +453,6 @@ void refuseUnreadable(const Entry& e)
     if (!e.unreadable.isEmpty())
         throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 的%2无法读取，本次未记录：").arg(e.id).arg(e.unreadable) +
                                               unreadableTodo());
-}
-
-// One book as the journal's key compares books (票据簿 COLLATE NOCASE):
-// letters A to Z in either case alike, every other character as it is.
-bool sameBook(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (folded(a[i].unicode()) != folded(b[i].unicode()))
-            return false;
-    return true;
 }
 
 // The same payment or invoice as the row's: each number the row holds is
@@ -727,6 +724,9 @@ std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Trans
     // applied, they are free again. Made after "not made", which freed them,
     // it takes again what it could still pay for.
     if (!(t.to == State::Unknown || (done && (unapplied || recording)))) {
+        // A red letter applied: the print it refunds is settled with it.
+        if (done && made(ending.event))
+            settleRefundedPrints(db, moved, ending.by, ending.at);
         release(db, e.id);
     } else {
         if (t.from == State::Refused)
@@ -815,6 +815,8 @@ bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& ou
                     {QStringLiteral("入账中"), 0},
                     {QStringLiteral("了结"), settlementText(how)}}))
         return false;
+    if (how == Settlement::RedLettered)
+        settleRefundedPrints(db, e, by, at);
     release(db, id);
     tx.commit();
     return true;

@@ -96,7 +96,7 @@ Written writeFinding(const QSqlDatabase& db, const BookLine& line, Finding f, co
                                QStringLiteral("，本次未记录")};
         return {true, QStringLiteral("已登记：") + row.outcome};
     }
-    const Host::Settled settled = Host::settle(db, *a, e, f, by, at);
+    const Host::Settled settled = Host::settle(db, *a, e, f, by, at, read);
     if (!settled.settled)
         return {false, settled.refused.isEmpty() ? QStringLiteral("该请求已在其他收费点了结，本次未记录") : settled.refused};
     return {true, QStringLiteral("已登记：") + OutsideRequests::read(db, e.id).outcome};

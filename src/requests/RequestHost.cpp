@@ -332,7 +332,7 @@ QString Adaptor::foundMadeText(const Entry& row, const Made&) const
 }
 
 std::optional<QString> Adaptor::applyFinding(const QSqlDatabase&, const Entry&, Finding f, const QString&,
-                                             const QDateTime&)
+                                             const QDateTime&, const Made&)
 {
     // Nothing here stamps its months: it is never settled as applied.
     if (f == Finding::Applied)
@@ -380,7 +380,7 @@ std::shared_ptr<Adaptor> adaptorOfRow(const QSqlDatabase& db, const Entry& e)
 }
 
 Host::Settled Host::settle(const QSqlDatabase& db, Adaptor& a, const Entry& e, Finding f, const QString& by,
-                           const QDateTime& at)
+                           const QDateTime& at, const Made& numbers)
 {
     const Settlement how = settlementOf(f);
     if (how == Settlement::None)
@@ -390,7 +390,7 @@ Host::Settled Host::settle(const QSqlDatabase& db, Adaptor& a, const Entry& e, F
     const Books books = now.books();
     if (books != Books::Unapplied && books != Books::Recording)
         return {};
-    if (std::optional<QString> refused = a.applyFinding(db, now, f, by, at))
+    if (std::optional<QString> refused = a.applyFinding(db, now, f, by, at, numbers))
         return {false, *refused};
     if (!settled(db, e.id, how, a.settledOutcome(now, f), by, at))
         return {};

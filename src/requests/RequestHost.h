@@ -237,10 +237,12 @@ public:
     // applied to the books (Applied: its months stamped; Voided: its number
     // voided in its book), in the host's write transaction before the row is
     // settled (Host::settle): a refusal, in the operator's words, takes it
-    // all back. By default nothing is applied: the row alone is settled,
-    // and Applied is refused (nothing would stamp its months).
+    // all back. read: the numbers the operator read in the party's records
+    // for it (the offer's reads: a red letter's negative book and number).
+    // By default nothing is applied: the row alone is settled, and Applied
+    // is refused (nothing would stamp its months).
     virtual std::optional<QString> applyFinding(const QSqlDatabase& db, const Entry& e, Finding f, const QString& by,
-                                                const QDateTime& at);
+                                                const QDateTime& at, const Made& read);
     // What the row settled by `f` says: what was made, then how it was
     // settled ("；已作废").
     virtual QString settledOutcome(const Entry& e, Finding f) const;
@@ -438,7 +440,7 @@ public:
         QString refused;
     };
     static Settled settle(const QSqlDatabase& db, Adaptor& a, const Entry& e, Finding f, const QString& by,
-                          const QDateTime& at);
+                          const QDateTime& at, const Made& read = {});
 
     // Records and holds the request, carries it, waits for the reply and
     // writes it. First, each earlier request that is this one asked again and

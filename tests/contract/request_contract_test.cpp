@@ -25,6 +25,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
 #include "shell/Connection.h"
 #include "support/DbFixture.h"
@@ -538,9 +539,26 @@ TEST_P(WindowDrivenContract, TheRepliesItGivesAreWrittenAsTheyRead)
         const Entry row = read(db(), asked.id);
         EXPECT_EQ(row.state, own.state);
         EXPECT_EQ(row.outcome, own.outcome);
-        EXPECT_TRUE(row.made.isEmpty());
+        EXPECT_EQ(row.made.isEmpty(), !own.unapplied);
         EXPECT_EQ(carrier.sent, 1);
-        if (own.state == State::Unknown) {
+        if (own.unapplied) {
+            // Made all the same: held and listed until it is settled from
+            // the book, by the finding its line offers.
+            EXPECT_EQ(row.books(), Books::Unapplied);
+            EXPECT_TRUE(heldBy(asked.id));
+            EXPECT_TRUE(ticketKept(asked.id, 1));
+            std::optional<BookLine> line;
+            for (const BookLine& l : book(db(), QStringLiteral("01")))
+                if (l.entry.id == asked.id)
+                    line = l;
+            ASSERT_TRUE(line.has_value()) << "listed in the book";
+            ASSERT_FALSE(line->question.offers.isEmpty());
+            const Written written =
+                writeFinding(db(), *line, line->question.offers[0].finding, {}, QStringLiteral("1001"), QDateTime::currentDateTime());
+            EXPECT_TRUE(written.written) << written.text.toStdString();
+            EXPECT_TRUE(ticketKept(0, 1)) << "set aside, never free again";
+            EXPECT_FALSE(listed(asked.id));
+        } else if (own.state == State::Unknown) {
             EXPECT_TRUE(heldBy(asked.id));
             EXPECT_TRUE(listed(asked.id));
             // Found not printed, it frees what it held for the next reply.

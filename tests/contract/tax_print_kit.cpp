@@ -86,8 +86,6 @@ public:
     {
         using Kind = TaxPrintCame::Kind;
         return {
-            {"PrintedWrongly", came({Kind::PrintedWrongly, {}, numberOf(1)}), State::Done,
-             QStringLiteral("未正确打印：") + numberOf(1)},
             {"Misprinted", came({Kind::Misprinted, {}, {}, QStringLiteral("号码不在所选票据簿")}), State::Done,
              QStringLiteral("号码不在所选票据簿")},
             {"NoNumber", came({Kind::NoNumber}), State::Unknown, QStringLiteral("未能获取发票号码")},
@@ -95,6 +93,11 @@ public:
             {"FocusLost", came({Kind::FocusLost}), State::Unknown, QStringLiteral("税控软件的窗口已不在最前面")},
             {"NoChoice", came({Kind::NoChoice}), State::Unknown, QStringLiteral("未选择发票号码")},
             {"Closed", came({Kind::Closed}), State::Unknown, QStringLiteral("打印时窗口关闭")},
+            // Printed, not right: its number never free again, held and
+            // listed until it is voided (last: it voids the ticket).
+            {"PrintedWrongly", came({Kind::PrintedWrongly, QStringLiteral("B001"), numberOf(1)}), State::Done,
+             OutsideRequests::ticketText(QStringLiteral("B001"), numberOf(1)) + QStringLiteral("；未入账：未正确打印"),
+             true},
         };
     }
 

@@ -476,7 +476,7 @@ TEST_F(TaxDialogTest, RefundThenReprintRunsOnceMore)
 {
     frm税控发票打印 d;
     openOn(d);
-    driver.clipboardAfterCopy = {"00012345", "00012344"};
+    driver.clipboardAfterCopy = {"00012344", "00012345"};
     boxes.answer(MsgBox::No);
     d.Command1_Click();
     d.Option1[0]->setChecked(true);
@@ -484,7 +484,7 @@ TEST_F(TaxDialogTest, RefundThenReprintRunsOnceMore)
     d.OpenRefund = [](frm税控发票打印*) {};
     boxes.answer(MsgBox::Yes);
     d.Command3_Click();
-    EXPECT_EQ(d.HandBack().toText(), "B001,00012344,76");
+    EXPECT_EQ(d.HandBack().toText(), "B001,00012345,77") << "the number printed not right is not printed again";
 }
 
 TEST_F(TaxDialogTest, TheSeamOpensTheDialogModally)

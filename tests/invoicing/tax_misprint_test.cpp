@@ -1,6 +1,7 @@
 // The tax-control print against a program that prints what the dialog did
 // not expect: the books it offers, a number printed outside the chosen book,
 // and a program that prints red-letter invoices on their own numbers.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -166,6 +167,115 @@ TEST_F(TaxMisprintTest, ARefundAndAReprintSkipNoNumber)
     }
     EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
               (QStringList{"B001|00012345|退票红冲", "N001|00050001|退票红冲"}));
+    // The print not right held its number until its refund took it over;
+    // the red letter recorded settles it.
+    EXPECT_EQ(rows("SELECT 对方, 状态, 结果, 未入账, COALESCE(了结, '') FROM 外部请求日志 ORDER BY ID LIMIT 2"),
+              (QStringList{"税控发票|已完成|票据簿 B001，票号 00012345；已退票红冲（负数发票 00050001）|0|已红冲",
+                           "税控退票|已完成|票据簿 N001，票号 00050001|0|"}));
+    EXPECT_EQ(rows("SELECT 对象ID FROM 外部请求占用 ORDER BY 对象ID"), QStringList{"78"}) << "the reprint's alone";
+}
+
+// A print answered not right printed its number all the same: that number
+// is never offered again. Its refund not done (left unknown and found not
+// made, or greyed out by the reason), the print stays held and listed in
+// the book of open requests until it is voided there; while its refund has
+// no outcome it is not voided.
+TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
+{
+    struct Case {
+        const char* name;
+        int reason;
+        bool refund; // its refund run, left unknown
+        OutsideRequests::Finding settled; // in the book
+        QStringList voided;               // 票据编号|作废原因
+    };
+    const QList<Case> cases{
+        {"its refund left unknown, then found not made; voided", 0, true, OutsideRequests::Finding::Voided,
+         {"00012345|打印后未能记录"}},
+        {"its refund greyed out by the reason; red-lettered in the program", 3, false,
+         OutsideRequests::Finding::RedLettered, {"00012345|退票红冲", "00050001|退票红冲"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("DELETE FROM 票据开票数据");
+        boxes.clear();
+        FakeWindowDriver driver;
+        driver.clipboardAfterCopy = {"00012345"};
+        if (c.refund)
+            driver.clipboardAfterCopy << ""; // the red letter's number not read
+        driver.clipboardAfterCopy << "00012346";
+        {
+            frm税控发票打印 d;
+            openOn(d);
+            boxes.answer(MsgBox::No); // 税控发票是否正确打印了？
+            d.Command1_Click();
+            ASSERT_FALSE(d.Picture2->isHidden()) << "the failure panel";
+            d.Option1[c.reason]->setChecked(true);
+            d.Option1_Click(c.reason);
+            EXPECT_EQ(d.Check1->isEnabled(), c.refund);
+            EXPECT_TRUE(d.Check2->isChecked()) << "printed again";
+            const DialogAnswer<frm税控发票退票处理> refund([](frm税控发票退票处理* r) {
+                r->Text2->setText("144031900111");
+                r->Combo1->setCurrentIndex(r->Combo1->findText("N001 税控发票"));
+                emit r->Combo1->activated(r->Combo1->currentIndex());
+                r->Command1_Click();
+                r->reject();
+            });
+            if (c.refund)
+                boxes.answer(MsgBox::OK); // the red letter's number not read: its outcome unknown
+            boxes.answer(MsgBox::Yes);    // the reprint: 税控发票是否正确打印了？
+            d.Command3_Click();
+            EXPECT_EQ(refund.answered(), c.refund);
+            EXPECT_EQ(d.HandBack().toText(), "B001,00012346,78") << "the reprint on the next number";
+        }
+        const QString print = "税控发票|已完成|票据簿 B001，票号 00012345；未入账：未正确打印|1";
+        QStringList journal{print};
+        if (c.refund)
+            journal << "税控退票|未知|退票未能完成|0";
+        journal << "税控发票|已完成|票据簿 B001，票号 00012346|0"; // the reprint, recorded next by its caller
+        EXPECT_EQ(rows("SELECT 对方, 状态, 结果, 未入账 FROM 外部请求日志 ORDER BY ID"), journal);
+        frm税控发票打印 next;
+        openOn(next);
+        EXPECT_EQ(items(next.Combo1), QStringList{"00012347"}) << "neither printed number offered at the next print";
+
+        QList<OutsideRequests::BookLine> book = OutsideRequests::book(db(), "01");
+        ASSERT_EQ(book.size(), c.refund ? 2 : 1);
+        const OutsideRequests::BookLine printLine = book[0];
+        EXPECT_EQ(printLine.kind, OutsideRequests::BookLine::Kind::Unapplied);
+        ASSERT_EQ(printLine.question.offers.size(), 2) << "voided, or red-lettered in the program's records";
+        EXPECT_EQ(printLine.question.offers[0].finding, OutsideRequests::Finding::Voided);
+        EXPECT_EQ(printLine.question.offers[1].finding, OutsideRequests::Finding::RedLettered);
+        EXPECT_EQ(printLine.question.offers[1].reads.size(), 2) << "its negative book and number read";
+        if (c.refund) {
+            // Its refund holds the number now: the void waits for its outcome.
+            const OutsideRequests::Written early = OutsideRequests::writeFinding(
+                db(), printLine, OutsideRequests::Finding::Voided, {}, "1001", Clock::now());
+            EXPECT_FALSE(early.written);
+            EXPECT_TRUE(early.text.startsWith("票据 B001 00012345已被税控退票尚无结果")) << early.text.toStdString();
+            const OutsideRequests::BookLine refundLine = book[1];
+            ASSERT_EQ(refundLine.question.offers.size(), 2);
+            EXPECT_EQ(refundLine.question.offers[1].text, "未开出（原发票仍列在本核对中，待作废）");
+            const OutsideRequests::Written notRefunded = OutsideRequests::writeFinding(
+                db(), refundLine, OutsideRequests::Finding::NotMade, {}, "1001", Clock::now());
+            EXPECT_TRUE(notRefunded.written) << notRefunded.text.toStdString();
+            book = OutsideRequests::book(db(), "01");
+            ASSERT_EQ(book.size(), 1) << "the print listed still";
+        }
+        EXPECT_EQ(rows("SELECT 对象ID FROM 外部请求占用 WHERE 对象ID = 77"), QStringList{"77"}) << "held by the print";
+        const OutsideRequests::Made read = c.settled == OutsideRequests::Finding::RedLettered
+                                               ? TaxStore::printedTicket("N001", "00050001")
+                                               : OutsideRequests::Made{};
+        const OutsideRequests::Written settled = OutsideRequests::writeFinding(db(), book[0], c.settled, read, "1001", Clock::now());
+        EXPECT_TRUE(settled.written) << settled.text.toStdString();
+        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
+        EXPECT_EQ(scalar("SELECT 了结 FROM 外部请求日志 WHERE ID = ?", {printLine.entry.id}).toString(),
+                  c.settled == OutsideRequests::Finding::Voided ? "已作废" : "已红冲");
+        EXPECT_EQ(rows("SELECT 对象ID FROM 外部请求占用"), QStringList{"78"}) << "the reprint's alone";
+        EXPECT_TRUE(OutsideRequests::book(db(), "01").isEmpty()) << "settled";
+    }
 }
 
 namespace {
@@ -493,7 +603,7 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledWhenItsDialogOpensAgain)
         EXPECT_TRUE(boxes.texts()[0].startsWith("税控退票（退 B001 00012345，")) << boxes.texts()[0].toStdString();
         EXPECT_TRUE(boxes.texts()[0].endsWith(
             "结果未知。\r\n为免重复退票，请先在税控软件的记录中查看是否已经开出负数发票：\n"
-            "[是] 已开出，在第二步选择其负数发票号码后按[负数发票确定]；[否] 未开出，可重新退票；[取消] 以后再处理"))
+            "[是] 已开出，在第二步选择其负数发票号码后按[负数发票确定]；[否] 未开出，重新退票；[取消] 以后再处理"))
             << boxes.texts()[0].toStdString();
         EXPECT_FALSE(r.Command1->isEnabled()) << "a red letter found made is never run again";
         EXPECT_TRUE(r.Frame2->isEnabled());
@@ -608,14 +718,15 @@ TEST_F(TaxMisprintTest, ARefundWhoseNumberWasNotReadIsAskedBeforeItRunsAgain)
 }
 
 // A refund of an invoice whose ticket a print done and kept unapplied holds
-// is refused before anything is typed, told what holds it: a request with
-// an outcome, to be settled where its party's are.
+// for another number it printed is refused before anything is typed, told
+// what holds it: a request with an outcome, to be settled where its party's
+// are.
 TEST_F(TaxMisprintTest, ARefundOfATicketHeldByAPrintKeptUnappliedSaysWhatHoldsIt)
 {
     FakeWindowDriver driver;
     const qint64 print = unknownPrint(db(), 77, "B001 00012345", false);
-    OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText("B001", "00012345"),
-                                   TaxStore::printedTicket("B001", "00012345")};
+    OutsideRequests::Reply printed{OutsideRequests::Said::Made, OutsideRequests::ticketText("B001", "00012346"),
+                                   TaxStore::printedTicket("B001", "00012346")};
     printed.unapplied = true;
     OutsideRequests::reply(db(), print, OutsideRequests::From::Operator, printed, {}, "1002", Clock::now());
     ASSERT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList{"已完成|1"});

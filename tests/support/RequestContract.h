@@ -85,12 +85,15 @@ public:
     // window went during the run); none for a party left by its deadline.
     virtual std::optional<OutsideRequests::Delivery> nothingSure() const { return std::nullopt; }
     // The replies such a party gives besides made and not made, each with
-    // the state and outcome its row is left in.
+    // the state and outcome its row is left in; unapplied: made and kept so
+    // (its numbers on its row), holding what it was for and listed until it
+    // is settled by the finding its book line offers first.
     struct OwnReply {
         const char* name;
         OutsideRequests::Delivery d;
         OutsideRequests::State state;
         QString outcome;
+        bool unapplied = false;
     };
     virtual QList<OwnReply> ownReplies() const { return {}; }
 
