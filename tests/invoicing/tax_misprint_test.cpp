@@ -36,6 +36,15 @@ QStringList items(const QComboBox* box)
 // D01 prints on B001 (ordinary) and refunds on N001 (negative invoices).
 class TaxMisprintTest : public DbTest {
 protected:
+    // A case of a table on the fixture's books as they were seeded: no
+    // request, no hold, no void, no invoice lines.
+    void startAfresh()
+    {
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
+        exec("DELETE FROM 票据开票数据");
+    }
     void SetUp() override
     {
         DbTest::SetUp();
@@ -197,10 +206,7 @@ TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM 外部请求占用");
-        exec("DELETE FROM 外部请求日志");
-        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
-        exec("DELETE FROM 票据开票数据");
+        startAfresh();
         boxes.clear();
         FakeWindowDriver driver;
         driver.clipboardAfterCopy = {"00012345"};
@@ -391,10 +397,7 @@ TEST_F(TaxMisprintTest, EveryRefundIsRecordedOnceOrListedAsUnknown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM 外部请求占用");
-        exec("DELETE FROM 外部请求日志");
-        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
-        exec("DELETE FROM 票据开票数据");
+        startAfresh();
         FakeWindowDriver driver;
         driver.clipboardAfterCopy = {c.road == Road::NoAnswer ? "" : "00050001"};
         boxes.clear();
@@ -579,10 +582,7 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledWhenItsDialogOpensAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM 外部请求占用");
-        exec("DELETE FROM 外部请求日志");
-        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
-        exec("DELETE FROM 票据开票数据");
+        startAfresh();
         unknownRefund(db());
         FakeWindowDriver driver;
         driver.clipboardAfterCopy = {"00050001"};
@@ -637,10 +637,7 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledFromTheBook)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM 外部请求占用");
-        exec("DELETE FROM 外部请求日志");
-        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
-        exec("DELETE FROM 票据开票数据");
+        startAfresh();
         const qint64 refund = unknownRefund(db());
         TaxRefundParty registered(db(), {}); // its party known, as at the program's start
         const QList<OutsideRequests::BookLine> book = OutsideRequests::book(db(), "01");
@@ -679,10 +676,7 @@ TEST_F(TaxMisprintTest, ARefundWhoseNumberWasNotReadIsAskedBeforeItRunsAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM 外部请求占用");
-        exec("DELETE FROM 外部请求日志");
-        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL");
-        exec("DELETE FROM 票据开票数据");
+        startAfresh();
         FakeWindowDriver driver;
         driver.clipboardAfterCopy = {"", "00050001"};
         boxes.clear();
