@@ -66,12 +66,26 @@ QStringList bookColumns()
             QStringLiteral("发送时间"), QStringLiteral("代码"), QStringLiteral("结果"), QStringLiteral("所属窗口")};
 }
 
+namespace {
+
+// The 结果 cell: why one made is unapplied, what was made, or, with nothing
+// made, what the row says of its end (left without an answer, its window
+// closed).
+QString resultText(const Entry& e)
+{
+    if (e.unapplied)
+        return e.outcome;
+    return e.made.isEmpty() ? e.outcome : e.madeText();
+}
+
+} // namespace
+
 QStringList bookCells(const BookLine& l)
 {
     const Entry& e = l.entry;
     return {e.partyName.isEmpty() ? partyText(e.request.party) : e.partyName, kindText(l.kind), e.request.payer,
             e.unreadable.isEmpty() ? e.request.amount.toString(2) : QStringLiteral("无法读取"),
-            Sql::dateTimeText(e.sentAt), e.request.code, e.unapplied ? e.outcome : e.madeText(), l.settledIn};
+            Sql::dateTimeText(e.sentAt), e.request.code, resultText(e), l.settledIn};
 }
 
 Written writeFinding(const QSqlDatabase& db, const BookLine& line, Finding f, const Made& read, const QString& by,

@@ -185,6 +185,9 @@ TEST_F(RequestBookTest, APartyAddedByOneAdaptorIsListedAndSettledFromTheBook)
         EXPECT_EQ(line.entry.id, id);
         EXPECT_EQ(line.kind, c.kind);
         EXPECT_EQ(bookCells(line).first(), QStringLiteral("测试储值卡"));
+        // 结果 says what the row says of its end, made or not.
+        EXPECT_FALSE(line.entry.outcome.isEmpty());
+        EXPECT_EQ(bookCells(line).value(6), line.entry.outcome);
         EXPECT_EQ(line.settledIn, QStringLiteral("停车费收费"));
         QList<Finding> offered;
         for (const Offer& o : line.question.offers)
