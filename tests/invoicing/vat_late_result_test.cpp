@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "cashier/CashierStore.h"
@@ -22,6 +21,7 @@
 #include "support/HostFindings.h"
 #include "support/FakeVatProgram.h"
 #include "support/QtPrint.h"
+#include "support/VatHearing.h"
 #include "support/Seed.h"
 
 namespace {
@@ -54,27 +54,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(FakeVatProgram::ResultLine("88800000056", result.kind == Vat::Result::Printed, result.number));
         f.close();
-        OutsideRequests::Request payment;
-        payment.office = "01";
-        payment.operatorCode = "1001";
-        const auto holding = std::make_shared<VatFileParty>(db(), payment, std::make_shared<FileVatProgram>());
-        VatFileParty::File where;
-        where.writeBack = back.path();
-        where.typeCode = "01";
-        holding->prepare(where);
-        holding->booksFrom([books](const QString&) { return books; });
-        QWidget window;
-        OutsideRequests::Hearer hearer;
-        hearer.connection = [this] { return db(); };
-        hearer.office = [] { return QString("01"); };
-        hearer.holding = [holding] { return holding; };
-        hearer.heard = [this, id = file.id](const QList<OutsideRequests::Heard>& heard) {
-            for (const OutsideRequests::Heard& h : heard) {
-                EXPECT_EQ(h.row.id, id) << "heard with its row";
-                told << h.late;
-            }
-        };
-        OutsideRequests::Host::attend(&window, OutsideRequests::Registration<VatFileParty>::party(), hearer);
+        for (const OutsideRequests::Heard& h : VatHearing::hear(db(), "01", back.path(), books, "1001")) {
+            EXPECT_EQ(h.row.id, file.id) << "heard with its row";
+            told << h.late;
+        }
     }
     QList<OutsideRequests::Late> told;
     // Every ticket: book|number|开票日期|作废原因|作废人.
