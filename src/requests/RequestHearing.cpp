@@ -3,6 +3,7 @@
 // it has a result for) run as the window opens and on the host's timer while
 // it is shown, each result written as a late answer (Host::hear) and what
 // was written handed to the window.
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -28,8 +29,11 @@ public:
         : QObject(window), window_(window), party_(party), hearer_(std::move(hearer))
     {
         timer_.setInterval(Host::hearEveryMs);
+        // Heard while it is shown and no box of another window stands over
+        // it (its operator reads what was said first).
         connect(&timer_, &QTimer::timeout, this, [this] {
-            if (window_ && window_->isVisible())
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (window_ && window_->isVisible() && (!modal || modal == window_))
                 hear(true);
         });
         timer_.start();
