@@ -283,6 +283,72 @@ void VatFileParty::hear(const Back& back)
     back({true, *bytes, {}});
 }
 
+namespace {
+
+// The books of ticket type `type`, as `booksOf` gives them; none when no
+// type is named or they cannot be read (a print is then recorded without
+// its book).
+QStringList booksOfType(const std::function<QStringList(const QString&)>& booksOf, const QString& type)
+{
+    if (!booksOf || type.isEmpty())
+        return {};
+    try {
+        return booksOf(type);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+RowHearing VatFileParty::hearing(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& holding,
+                                 const std::function<bool()>& free)
+{
+    const auto mine = std::dynamic_pointer_cast<VatFileParty>(holding);
+    if (!mine || !mine->program_ || mine->file_.writeBack.isEmpty())
+        return {};
+    // One look at the write-back directory for every file heard.
+    const auto look = std::make_shared<const AnswerLook>(mine->program_->look(mine->file_.writeBack));
+    if (look->files().isEmpty())
+        return {};
+    const bool known = !mine->request_.months.isEmpty() || !mine->request_.amount.isZero();
+    // The chosen type's books, read once, when a file needs them.
+    const auto chosen = std::make_shared<std::optional<QStringList>>();
+    return [db, mine, look, known, chosen, free](const Entry& row) -> std::shared_ptr<Adaptor> {
+        const QString fileNumber = Vat::FileNumberOf(row.request.code);
+        const QString answer = look->named(Vat::ResultFileName(fileNumber));
+        // The window's payment's file is located there, while nothing else
+        // is in hand; any open file could be its while it is not known.
+        const bool ours = known && mine->same(row);
+        if (answer.isEmpty() || (row.state != State::Refused && (!known || (ours && !free()))))
+            return nullptr;
+        if (!*chosen)
+            *chosen = booksOfType(mine->booksOf_, mine->file_.typeCode);
+        // Heard by the window's operator: what it voids is voided by them.
+        Request request = row.request;
+        request.operatorCode = mine->request_.operatorCode;
+        auto party = std::make_shared<VatFileParty>(db, request, mine->program_);
+        File file;
+        file.writeBack = mine->file_.writeBack;
+        file.fileNumber = fileNumber;
+        // The books of the type it was exported for, when that was kept.
+        file.books = **chosen;
+        if (mine->booksOf_) {
+            try {
+                const QString type = VatStore::fileType(db, row.id);
+                if (!type.isEmpty())
+                    file.books = mine->booksOf_(type);
+            } catch (const std::exception&) {
+                file.books = **chosen;
+            }
+        }
+        file.answer = answer;
+        party->prepare(file);
+        party->locatedBy([free, ours] { return ours && free(); });
+        return party;
+    };
+}
+
 bool VatFileParty::matchedFirst(const Reply& r) const
 {
     return r.said == Said::Made && (file_.manual || (!watched_->ran.refusedBefore && watched_->locator && watched_->locator()));

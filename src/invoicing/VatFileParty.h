@@ -77,6 +77,20 @@ public:
     // Its watch gone (the program that exported it ended): the result the
     // program left for it (File::answer), read once whole.
     void hear(const OutsideRequests::Back& back) override;
+    // The party's hearing of its late results for a window (registered):
+    // one look at the write-back directory of `holding` (the window's file
+    // as it stands: its payment, write-back directory, chosen ticket type
+    // and the books of a type), and for each file whose result lies there
+    // the party that reads it, heard by the window's operator. A file found
+    // not printed is heard whatever the window holds; another only once the
+    // window's payment is known, and that payment's own only while the
+    // window is free to locate its print (`free`), located there then.
+    static OutsideRequests::RowHearing hearing(const QSqlDatabase& db,
+                                               const std::shared_ptr<OutsideRequests::Adaptor>& holding,
+                                               const std::function<bool()>& free);
+    // The books of a ticket type code the window's operator may use, where
+    // a heard print is looked for (the file's own type, else the chosen).
+    void booksFrom(std::function<QStringList(const QString& typeCode)> booksOf) { booksOf_ = std::move(booksOf); }
 
     // The file this request hands over (before Host::run): its name is the
     // request's code.
@@ -115,5 +129,6 @@ private:
     OutsideRequests::Check check_;
     std::shared_ptr<VatProgram> program_;
     File file_;
+    std::function<QStringList(const QString& typeCode)> booksOf_;
     std::shared_ptr<Watched> watched_;
 };

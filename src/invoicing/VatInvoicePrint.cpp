@@ -307,7 +307,7 @@ void frm增值税发票打印::Command1_Click()
     const QPointer<frm增值税发票打印> self(this);
     // What the program left for earlier files first: this payment's print is
     // located before anything is exported again.
-    HearLateResults();
+    HearNow();
     if (!self || matched_.open())
         return;
     SetExportButtons(false);
@@ -329,7 +329,7 @@ void frm增值税发票打印::Command1_Click()
     // Other files' late results are heard as they come during the wait.
     party->whileWaiting([self] {
         if (self && self->waiting_)
-            self->HearLateResults(true);
+            self->HearNow(true);
     });
     const QString shown = Label1[3]->text();
     const bool noted = Label1[7]->isVisible();
@@ -372,7 +372,7 @@ void frm增值税发票打印::Command1_Click()
         Command3->setEnabled(true);
         return;
     }
-    HearLateResults();
+    HearNow();
     if (self)
         ShowRun(asked, party);
 }
@@ -446,7 +446,7 @@ void frm增值税发票打印::ManualExport()
     if (!e)
         return;
     const QPointer<frm增值税发票打印> self(this);
-    HearLateResults();
+    HearNow();
     if (!self || matched_.open())
         return;
     const QString dir = e->dirs[3].trimmed();

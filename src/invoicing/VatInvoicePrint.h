@@ -126,12 +126,20 @@ private:
     // chosen (its books listed) when it is known and another is chosen.
     void ChooseTypeOfFile(qint64 requestId);
     // ---- the other files (VatInvoicePrintEarlier.cpp) ----
-    // The late results of the office's files whose watch is gone, as they
-    // lie in the write-back directory (one look), heard through the host:
-    // this payment's print located while nothing else is in hand, another's
-    // recorded and the operator told. quiet: a database failure is not
-    // shown (the next look tries again).
-    void HearLateResults(bool quiet = false);
+    // The dialog runs the VAT file's requests: the host hears their late
+    // results for it (the party's hearing) as it opens and while it is
+    // shown, and hands over what it heard (Heard).
+    void Attend();
+    // The file this dialog holds as it stands, as the party's hearing reads
+    // it: its payment, the write-back directory, the chosen type and books.
+    std::shared_ptr<OutsideRequests::Adaptor> Holding() const;
+    // The late results heard now (before an export, after a run, as the
+    // write-back directory changes during a wait). quiet: a database
+    // failure is not shown (the next hearing tries again).
+    void HearNow(bool quiet = false);
+    // What a hearing wrote: this payment's print located while nothing else
+    // is in hand, another's told.
+    void Heard(const QList<OutsideRequests::Heard>& heard);
     // A late answer to the file last exported, told by the host.
     void Told(const OutsideRequests::Late& late);
     // The request of this invoice's file (its code set as it is named).

@@ -1,15 +1,14 @@
 // The VAT invoice dialog and the office's other files: the late results of
-// files whose watch is gone are heard through the request host (each read
-// once by its file's party: this payment's located, another's recorded and
-// told); the late answer to the file last exported is located once it
-// comes; the files still without an outcome are listed as it opens.
+// files whose watch is gone are heard by the request host for the dialog
+// (the VAT file's registered hearing, each read once by its file's party):
+// this payment's located here, another's recorded and told; the late
+// answer to the file last exported is located once it comes; the files
+// still without an outcome are listed as it opens.
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
@@ -39,15 +38,6 @@ QString writeBackOf(const QString& office, const QString& officeName)
 
 // True when the caller named the payment (its months or its amount).
 bool paymentNamed(const VatStore::Request& payment) { return !payment.months.isEmpty() || !payment.amount.isZero(); }
-
-// What one hearing gathered: each file heard by request, those found not
-// printed before, the books of the type (read once), what is said after.
-struct Heard {
-    QHash<qint64, QString> files;
-    QSet<qint64> refused;
-    std::optional<QStringList> books;
-    QStringList said;
-};
 
 } // namespace
 
@@ -100,7 +90,8 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
         if (!self)
             return;
     }
-    HearLateResults();
+    // Its party's late results heard for it from now on, at once first.
+    Attend();
     QList<VatStore::Entry> rows;
     if (!self || !Trap([&] { rows = VatStore::unknownFiles(DbConnection(), OfficeCode()); }, ReportNumberBlank) ||
         rows.isEmpty())
@@ -112,100 +103,78 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
     MsgBox::show(text);
 }
 
-namespace {
-
-// The books a file is looked for in: those of the type it was exported
-// for, when that was kept, else `chosen` (the type chosen here).
-QStringList booksOfFile(const QSqlDatabase& db, qint64 id, const std::function<QStringList(const QString&)>& booksOf,
-                        const QStringList& chosen)
+std::shared_ptr<OutsideRequests::Adaptor> frm增值税发票打印::Holding() const
 {
-    if (!booksOf)
-        return chosen;
-    try {
-        const QString type = VatStore::fileType(db, id);
-        return type.isEmpty() ? chosen : booksOf(type);
-    } catch (const std::exception&) {
-        return chosen;
-    }
+    const std::shared_ptr<VatFileParty> mine = PartyOfScreen();
+    VatFileParty::File file;
+    file.writeBack = writeBackOf(OfficeCode(), Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 1, 1));
+    if (Combo1->currentIndex() >= 0)
+        file.typeCode = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
+    mine->prepare(file);
+    mine->booksFrom(BooksOf);
+    return mine;
 }
 
-} // namespace
-
-void frm增值税发票打印::HearLateResults(bool quiet)
+void frm增值税发票打印::Attend()
 {
-    const QString writeBack = writeBackOf(OfficeCode(), Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 1, 1));
-    if (writeBack.isEmpty() || OfficeCode().isEmpty())
-        return;
-    const QSqlDatabase db = DbConnection();
-    // One look at the write-back directory for every file heard.
-    const AnswerLook look = program_->look(writeBack);
-    if (look.files().isEmpty())
-        return;
-    const std::shared_ptr<VatFileParty> mine = PartyOfScreen();
-    const bool known = paymentNamed(Payment);
     const QPointer<frm增值税发票打印> self(this);
-    const auto idle = [self] {
+    OutsideRequests::Hearer hearer;
+    hearer.connection = [] { return DbConnection(); };
+    hearer.office = [self] { return self ? self->OfficeCode() : QString(); };
+    hearer.holding = [self]() -> std::shared_ptr<OutsideRequests::Adaptor> {
+        return self ? self->Holding() : nullptr;
+    };
+    hearer.free = [self] {
         return self && self->isVisible() && !self->waiting_ && self->Command1->isEnabled() && !self->matched_.open();
     };
-    const auto heard = std::make_shared<Heard>();
-    const auto hearing = [&](const VatStore::Entry& row) -> std::shared_ptr<OutsideRequests::Adaptor> {
-        const QString answer = look.named(Vat::ResultFileName(Vat::FileNumberOf(row.request.code)));
-        // This payment's file is located here, while nothing else is in
-        // hand; any open file could be this payment's while it is not known.
-        const bool ours = known && mine->same(row);
-        if (answer.isEmpty() || (row.state != OutsideRequests::State::Refused && (!known || (ours && !idle()))))
-            return nullptr;
-        if (!heard->books)
-            heard->books = VatTypeBooks(BooksOf, Combo1);
-        heard->files.insert(row.id, row.request.code);
-        if (row.state == OutsideRequests::State::Refused)
-            heard->refused.insert(row.id);
-        // Heard by the operator here: what it voids is voided by them.
-        OutsideRequests::Request request = row.request;
-        request.operatorCode = LoginState.UserCode;
-        auto party = std::make_shared<VatFileParty>(db, request, program_);
-        VatFileParty::File file;
-        file.writeBack = writeBack;
-        file.fileNumber = Vat::FileNumberOf(row.request.code);
-        file.books = booksOfFile(db, row.id, BooksOf, *heard->books);
-        file.answer = answer;
-        party->prepare(file);
-        party->locatedBy([idle, ours] { return ours && idle(); });
-        return party;
+    hearer.heard = [self](const QList<OutsideRequests::Heard>& heard) {
+        if (self)
+            self->Heard(heard);
     };
-    const auto told = [self, heard, mine](const OutsideRequests::Late& late) {
+    Trap([&] { Host::attend(this, OutsideRequests::Registration<VatFileParty>::party(), std::move(hearer)); },
+         ReportNumberBlank);
+}
+
+void frm增值税发票打印::HearNow(bool quiet)
+{
+    if (quiet)
+        Host::hearFor(this, true);
+    else
+        Attend(); // attended already: heard again
+}
+
+void frm增值税发票打印::Heard(const QList<OutsideRequests::Heard>& heard)
+{
+    const QPointer<frm增值税发票打印> self(this);
+    QStringList said;
+    for (const OutsideRequests::Heard& h : heard) {
+        const OutsideRequests::Late& late = h.late;
         // A file heard here, or the file last exported, heard by its own run.
-        QString file = heard->files.value(late.id);
-        if (file.isEmpty() && self && self->party_ && self->party_->ran().id == late.id)
-            file = Vat::InterfaceFileName(self->party_->file().fileNumber);
+        QString file = h.row.request.code;
+        bool refusedBefore = h.row.state == OutsideRequests::State::Refused;
+        if (h.row.id == 0 && self && party_ && party_->ran().id == late.id) {
+            file = Vat::InterfaceFileName(party_->file().fileNumber);
+            refusedBefore = false;
+        }
         if (late.error) {
-            heard->said << late.error->description();
+            said << late.error->description();
         } else if (late.toMatch && self) {
             // This payment's print: located now (its name passed already);
             // the exports wait until it is completed or cancelled.
-            self->party_ = mine;
-            self->matched_ = late.matched;
-            self->SetExportButtons(false);
-            self->Command3->setEnabled(true);
+            party_ = PartyOfScreen();
+            matched_ = late.matched;
+            SetExportButtons(false);
+            Command3->setEnabled(true);
             MsgBox::show(Vat::LateResultText(file, late.reply.made.number));
-            self->Picture1->Locate(late.reply.made.number);
+            if (self)
+                Picture1->Locate(late.reply.made.number);
         } else if (late.reply.said == OutsideRequests::Said::Made &&
                    late.answered.end.ended == OutsideRequests::Ended::Moved) {
-            heard->said << Vat::LateUnappliedText(file, late.reply.made.number, heard->refused.contains(late.id));
+            said << Vat::LateUnappliedText(file, late.reply.made.number, refusedBefore);
         }
-    };
-    const auto work = [&] { Host::hear(db, this, OfficeCode(), OutsideRequests::Party::VatFile, hearing, told); };
-    if (quiet) {
-        try {
-            work();
-        } catch (const std::exception&) {
-            // The next look tries again.
-        }
-    } else if (!Trap(work, ReportNumberBlank)) {
-        return;
     }
-    if (self && !heard->said.isEmpty())
-        MsgBox::show(heard->said.join(QStringLiteral("\r\n")));
+    if (self && !said.isEmpty())
+        MsgBox::show(said.join(QStringLiteral("\r\n")));
 }
 
 void frm增值税发票打印::Told(const OutsideRequests::Late& late)

@@ -27,7 +27,11 @@
 //   reply (a deadline, a close, a quit);
 // - writes every late answer on its row while the program runs, and tells
 //   the window that asked (one way for every party), or keeps it for that
-//   window while it is still saying the outcome of the wait (HoldLate).
+//   window while it is still saying the outcome of the wait (HoldLate);
+// - hears the late results a party leaves where it answers (its registered
+//   hearing) for each window that runs it, as the window opens and on its
+//   own timer while it is shown (attend()), and hands a located reply to
+//   the window holding that payment.
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -289,6 +293,29 @@ void registerOfRow(Party p, OfRow ofRow);
 // that it was made is kept unapplied: nothing of it applies it.
 std::shared_ptr<Adaptor> adaptorOfRow(const QSqlDatabase& db, const Entry& e);
 
+// ---- A party's late results, heard for the windows that run it ----
+
+// For each of an office's requests to a party without an outcome (or found
+// not made), the adaptor that reads the late result the party has for it
+// now (none: nothing for it now).
+using RowHearing = std::function<std::shared_ptr<Adaptor>(const Entry& row)>;
+// How a party hears its late results for a window that runs it: one look
+// where the party answers, made once per hearing, and what it found for
+// each request (RowHearing; none: nothing to hear now). `holding` is the
+// window's own request as it stands (its payment, named or not, and where
+// its party answers); `free` says whether the window can match a located
+// reply to that payment now. Registered with its party (Registration: a
+// static `hearing` of the adaptor).
+using Hearing = std::function<RowHearing(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& holding,
+                                         const std::function<bool()>& free)>;
+void registerHearing(Party p, Hearing h);
+
+template <class A>
+concept HearsLate = requires(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& holding,
+                             const std::function<bool()>& free) {
+    { A::hearing(db, holding, free) } -> std::convertible_to<RowHearing>;
+};
+
 template <PartyAdaptor A>
 struct Registration {
     static Party party()
@@ -298,6 +325,8 @@ struct Registration {
             registerOfRow(registered, [](const QSqlDatabase& db, const Entry& e) -> std::shared_ptr<Adaptor> {
                 return A::ofRow(db, e);
             });
+            if constexpr (HearsLate<A>)
+                registerHearing(registered, &A::hearing);
             return registered;
         }();
         return p;
@@ -404,6 +433,29 @@ struct Late {
 };
 using LateTold = std::function<void(const Late& late)>;
 
+// A late answer heard for a window that runs its party, with its request's
+// row as the party's hearing found it (none: heard by the carrier of the
+// window's own run).
+struct Heard {
+    Entry row;
+    Late late;
+};
+// A window that runs a party's requests for an office, as the host hears
+// that party's late results for it (Host::attend): each read as the window
+// stands when it is heard.
+struct Hearer {
+    std::function<QSqlDatabase()> connection;
+    std::function<QString()> office; // empty: nothing is heard
+    // The window's own request as it stands (Hearing's `holding`).
+    std::function<std::shared_ptr<Adaptor>()> holding;
+    // Whether the window can match a located reply to that payment now.
+    std::function<bool()> free;
+    // What one hearing wrote, told once all is written: a reply to the
+    // window's payment handed to it to match (Late::toMatch), the others
+    // as written.
+    std::function<void(const QList<Heard>&)> heard;
+};
+
 // The numbers a made finding on `e` records: those it was sent for
 // (Adaptor::sentFor), each number the operator read in the party's records
 // (read) in its place. What the row says of the finding names these.
@@ -480,6 +532,19 @@ public:
     // are written. Throws AppError.
     static void hear(const QSqlDatabase& db, QWidget* owner, const QString& office, Party party,
                      const std::function<std::shared_ptr<Adaptor>(const Entry&)>& hearing, const LateTold& told);
+
+    // The window runs `party`'s requests: its late results are heard for it
+    // through the party's registered hearing (none registered: nothing is
+    // heard) as it opens, now, and then every hearEveryMs while it is
+    // shown, until it goes; each written through hear(), its hearer told.
+    // One hearing at a time. Throws AppError (this first hearing's).
+    static void attend(QWidget* window, Party party, Hearer hearer);
+    static constexpr int hearEveryMs = 1500;
+    // Heard again now for an attended window (before it sends anew, or as
+    // the party's folder changed during a wait); nothing for another.
+    // quiet: a failure is let go (the next hearing tries again), else
+    // thrown as AppError.
+    static void hearFor(QWidget* window, bool quiet = false);
 
     // The earlier request `e` of `a`'s party, open, that the operator (from)
     // or the party's late reply (r) says was made, matched by `owner` before

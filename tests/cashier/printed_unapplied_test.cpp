@@ -43,6 +43,7 @@
 #include "support/DialogAnswer.h"
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"
+#include "support/VatHearing.h"
 #include "support/WindowSystemClose.h"
 
 namespace {
@@ -299,25 +300,12 @@ TEST_F(PrintedUnappliedTest, ALatePrintInNoBookIsSetAsideAndListedNoMore)
     ASSERT_NE(id, 0);
     OutsideRequests::endAlone(db(), id, {OutsideRequests::Event::AnsweredNot, "开票软件的记录中未开出", {}, "1001",
                                          Clock::now().addSecs(-500)});
-    // The program's late result, heard once the file's watch is gone.
+    // The program's late result, heard for a window once the file's watch is gone.
     QFile late(root.filePath("back/88800000056_开票结果.txt"));
     ASSERT_TRUE(late.open(QIODevice::WriteOnly));
     late.write(FakeVatProgram::ResultLine("88800000056", true, "00000999"));
     late.close();
-    const auto program = std::make_shared<FileVatProgram>();
-    OutsideRequests::Host::hear(
-        db(), nullptr, "01", OutsideRequests::Party::VatFile,
-        [&](const OutsideRequests::Entry& row) -> std::shared_ptr<OutsideRequests::Adaptor> {
-            auto party = std::make_shared<VatFileParty>(db(), row.request, program);
-            VatFileParty::File heard;
-            heard.writeBack = root.filePath("back");
-            heard.fileNumber = "88800000056";
-            heard.books = {"B01"};
-            heard.answer = "88800000056_开票结果.txt";
-            party->prepare(heard);
-            return party;
-        },
-        {});
+    VatHearing::hear(db(), "01", root.filePath("back"), {"B01"}, "1001");
     ASSERT_EQ(rows("SELECT 票据簿, 票据号, 未入账 FROM 外部请求日志"), QStringList{"<null>|00000999|1"});
 
     reopen({MsgBox::Yes});

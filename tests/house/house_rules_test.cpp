@@ -776,6 +776,69 @@ TEST(HouseRules, ABookFilteredOnAPartyIsSeenHoweverWritten)
     }
 }
 
+// A party's late results are heard by the host for the windows that run
+// it (the party's registered hearing, Host::attend): no screen outside the
+// host hears them itself.
+QStringList hearingsInScreens(const QList<Source>& files, const QStringList& screens)
+{
+    QStringList found;
+    for (const Source& s : files) {
+        if (s.folder == QLatin1String("requests") || !screens.contains(s.path))
+            continue;
+        for (const QRegularExpression& re : callsIn(s.code, QStringLiteral("Host"), QStringLiteral("hear")))
+            found << matches(s, re);
+        found << matches(s, pattern(QStringLiteral(R"(&\s*(?:\w+::)*Host::hear\b|\busing\s+(?:\w+::)*Host::hear\s*;)")));
+        const QRegularExpression alias = pattern(QStringLiteral(R"(\busing\s+(\w+)\s*=\s*(?:::)?(?:\w+::)*Host\s*;)"));
+        for (auto it = alias.globalMatch(s.code); it.hasNext();)
+            found << matches(s, pattern(QStringLiteral(R"(\b%1::hear\s*\()").arg(it.next().captured(1))));
+    }
+    return found;
+}
+
+TEST(HouseRules, NoScreenHearsLateResultsItself)
+{
+    const QStringList screens = screenFiles();
+    ASSERT_TRUE(screens.contains(QStringLiteral("src/invoicing/VatInvoicePrintEarlier.cpp")));
+    const QStringList found = hearingsInScreens(sources(), screens);
+    EXPECT_TRUE(found.isEmpty()) << "Host::hear called from a screen (register the party's hearing and let the host "
+                                    "attend the window: Host::attend):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, AHearingInAScreenIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* path;
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"src/invoicing/VatInvoicePrintEarlier.cpp",
+         "void frm::F() { OutsideRequests::Host::hear(db, this, office, party, hearing, told); }", true},
+        {"src/invoicing/VatInvoicePrintEarlier.cpp",
+         "using OutsideRequests::Host;\nvoid frm::F() { Host::hear (db, this, o, p, h, t); }", true},
+        {"src/invoicing/VatInvoicePrintEarlier.cpp",
+         "using H = OutsideRequests::Host;\nvoid frm::F() { H::hear(db, this, o, p, h, t); }", true},
+        {"src/invoicing/VatInvoicePrintEarlier.cpp", "void frm::F() { auto f = &OutsideRequests::Host::hear; }", true},
+        {"src/invoicing/VatInvoicePrintEarlier.cpp", "void frm::F() { Host::hearFor(this); party->hear(back); }", false},
+        {"src/invoicing/VatInvoicePrintEarlier.cpp", "// Host::hear( is the host's\nvoid frm::F() {}", false},
+        {"src/requests/RequestBookWindow.cpp", "void W::F() { Host::hear(db, this, o, p, h, t); }", false},
+        {"src/invoicing/VatStore.cpp", "void f() { OutsideRequests::Host::hear(db, nullptr, o, p, h, t); }", false},
+    };
+    // The screens the cases are planted in (the store is none).
+    const QStringList planted = {QStringLiteral("src/invoicing/VatInvoicePrintEarlier.cpp"),
+                                 QStringLiteral("src/requests/RequestBookWindow.cpp")};
+    for (const Case& c : cases) {
+        Source s;
+        s.path = QString::fromUtf8(c.path);
+        s.folder = s.path.section(QLatin1Char('/'), 1, 1);
+        s.code = withoutComments(QString::fromUtf8(c.code));
+        s.text = s.code;
+        EXPECT_EQ(!hearingsInScreens({s}, planted).isEmpty(), c.seen)
+            << c.path << ": " << c.code;
+    }
+}
+
 // Whether a window may go while a request is in flight is asked by the
 // host's guards, the main window and the program's end (platform, requests
 // and shell) alone: no screen or road asks it of its own accord, and so

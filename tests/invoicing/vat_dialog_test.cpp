@@ -704,6 +704,9 @@ namespace {
 // The fixture of the roads a file takes.
 class VatRoadsTest : public VatDialogTest {
 protected:
+    // A late result of an earlier file of this payment, lying in the
+    // write-back directory as the dialog opens or coming while it is open.
+    void LateResultTakenAsTheDialogOpens(bool whileOpen);
     // A new dialog for the payment of the months 101 and 102, over no
     // journal and empty directories.
     void OpenAfresh()
@@ -1384,8 +1387,18 @@ TEST_F(VatRoadsTest, ALateResultIsTakenWhileTheDialogIsOpen)
 
 // Opening the dialog takes the late results lying in the write-back
 // directory: a print after "not printed" is told at once; this payment's
-// file whose outcome is not known, printed, is located at once.
+// file whose outcome is not known, printed, is located at once. One that
+// comes while the dialog stands open, nothing pressed, is taken the same
+// way (the host hears for it while it is shown).
 TEST_F(VatRoadsTest, ALateResultIsTakenAsTheDialogOpens)
+{
+    for (const bool whileOpen : {false, true}) {
+        SCOPED_TRACE(whileOpen ? "it comes while the dialog is open" : "it lies there as the dialog opens");
+        LateResultTakenAsTheDialogOpens(whileOpen);
+    }
+}
+
+void VatRoadsTest::LateResultTakenAsTheDialogOpens(bool whileOpen)
 {
     struct Case {
         const char* name;
@@ -1411,15 +1424,27 @@ TEST_F(VatRoadsTest, ALateResultIsTakenAsTheDialogOpens)
         for (const QString& d : dirs)
             for (const QString& f : QDir(d).entryList(QDir::Files))
                 QFile::remove(QDir(d).filePath(f));
-        putFile(QDir(dirs[1]).filePath("88800000056_开票结果.txt"),
-                FakeVatProgram::ResultLine("88800000056", true, "00012343"));
+        const auto result = [&] {
+            putFile(QDir(dirs[1]).filePath("88800000056_开票结果.txt"),
+                    FakeVatProgram::ResultLine("88800000056", true, "00012343"));
+        };
+        if (!whileOpen)
+            result();
         delete fake;
         delete form;
         delete slot;
         form = nullptr;
         boxes.clear();
         open(ThePayment);
-        ASSERT_EQ(boxes.texts().size(), c.told.size() + (c.located ? 1 : 0)) << boxes.texts().join("\n").toStdString();
+        const qsizetype expected = c.told.size() + (c.located ? 1 : 0);
+        if (whileOpen) {
+            // Listed as not known as it opened, if it was; then it comes.
+            EXPECT_EQ(boxes.texts().size(), c.ended ? 0 : 1) << boxes.texts().join("\n").toStdString();
+            boxes.clear();
+            result();
+            ASSERT_TRUE(eventually([&] { return boxes.texts().size() >= expected; })) << "taken with nothing pressed";
+        }
+        ASSERT_EQ(boxes.texts().size(), expected) << boxes.texts().join("\n").toStdString();
         for (int i = 0; i < c.told.size(); ++i)
             EXPECT_TRUE(boxes.texts()[i].startsWith(c.told[i])) << boxes.texts()[i].toStdString();
         EXPECT_EQ(form->Picture1->Text1->text(), c.located ? "00012343" : "");

@@ -1,6 +1,7 @@
 // The VAT program's late result of a file recorded as not printed, heard
-// through the request host once the file's watch is gone and read once by
-// the file's party: the number is recorded on the file's row with the book
+// by the request host for a window that runs the VAT file (the party's
+// registered hearing) once the file's watch is gone and read once by the
+// file's party: the number is recorded on the file's row with the book
 // that holds it, taken off the free tickets in the same write, and "已作废"
 // in the cashier's window then finds it voided in that book (or, for a
 // number in no book, sets it aside as outside the books).
@@ -20,6 +21,7 @@
 #include "support/HostFindings.h"
 #include "support/FakeVatProgram.h"
 #include "support/QtPrint.h"
+#include "support/VatHearing.h"
 #include "support/Seed.h"
 
 namespace {
@@ -43,7 +45,8 @@ protected:
         return OutsideRequests::read(db(), id);
     }
     // The program's result for the file, lying in the write-back directory,
-    // heard by the operator 1001 with the books of the type.
+    // heard by the party's own hearing for a window of the operator 1001
+    // whose payment is not known, with the books of the type.
     void HearLate(const OutsideRequests::Entry& file, const Vat::Result& result, const QStringList& books)
     {
         QTemporaryDir back;
@@ -51,24 +54,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(FakeVatProgram::ResultLine("88800000056", result.kind == Vat::Result::Printed, result.number));
         f.close();
-        const auto program = std::make_shared<FileVatProgram>();
-        OutsideRequests::Host::hear(
-            db(), nullptr, "01", OutsideRequests::Party::VatFile,
-            [&](const OutsideRequests::Entry& row) -> std::shared_ptr<OutsideRequests::Adaptor> {
-                if (row.id != file.id)
-                    return nullptr;
-                OutsideRequests::Request r = row.request;
-                r.operatorCode = "1001";
-                auto party = std::make_shared<VatFileParty>(db(), r, program);
-                VatFileParty::File heard;
-                heard.writeBack = back.path();
-                heard.fileNumber = "88800000056";
-                heard.books = books;
-                heard.answer = "88800000056_开票结果.txt";
-                party->prepare(heard);
-                return party;
-            },
-            [&](const OutsideRequests::Late& late) { told << late; });
+        for (const OutsideRequests::Heard& h : VatHearing::hear(db(), "01", back.path(), books, "1001")) {
+            EXPECT_EQ(h.row.id, file.id) << "heard with its row";
+            told << h.late;
+        }
     }
     QList<OutsideRequests::Late> told;
     // Every ticket: book|number|开票日期|作废原因|作废人.
