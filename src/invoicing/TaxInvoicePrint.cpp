@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <optional>
 
 #include "common/Capitals.h"
@@ -475,16 +474,6 @@ void frm税控发票打印::Option1_Click(int k)
 
 void frm税控发票打印::Command3_Click()
 {
-    // The panel opens with nothing chosen: the reason first, then what is
-    // to be done next.
-    if (std::none_of(Option1.begin(), Option1.end(), [](const QRadioButton* o) { return o->isChecked(); })) {
-        MsgBox::show(QStringLiteral("请确定未能打印的原因"));
-        return;
-    }
-    if (!Check1->isChecked() && !Check2->isChecked() && !Check3->isChecked()) {
-        MsgBox::show(QStringLiteral("请您选择接下来的操作"));
-        return;
-    }
     if (Check1->isChecked()) {
         if (Combo1->currentIndex() < 0) {
             MsgBox::show(QStringLiteral("请选择发票号码"));
@@ -504,7 +493,9 @@ void frm税控发票打印::Command3_Click()
         Command1_Click();
         return;
     }
-    // "取消收款记录" has no action here: the way out is closing.
+    // Nothing ticked, or only "取消收款记录" (no action here): the way out
+    // is closing; the number printed stays held by its print, listed in the
+    // book of open requests until it is voided or refunded.
     Command2->setEnabled(true);
 }
 

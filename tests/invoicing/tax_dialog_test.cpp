@@ -24,6 +24,7 @@
 #include "invoicing/TaxInvoicePrint.h"
 #include "invoicing/TaxRefund.h"
 #include "ledger/LedgerMonths.h"
+#include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/ProgramEnd.h"
 #include "requests/OutsideRequests.h"
@@ -443,33 +444,42 @@ TEST_F(TaxDialogTest, FailurePanelPresetsAndFollowUps)
     EXPECT_FALSE(d.Command4->isHidden());
 }
 
-// The failure panel opens with nothing chosen: 确定 says what is to be
-// chosen and leaves the panel up until it is.
-TEST_F(TaxDialogTest, TheFailurePanelAsksForAReasonAndAFollowUp)
+// The failure panel opens with nothing chosen; 确定 with nothing ticked
+// hides it and leaves 关 闭 as the way out, nothing run again and nothing
+// handed back. The number the program printed is not free for that: it is
+// offered no more, held by its print and listed in the book of open
+// requests until it is voided or refunded.
+TEST_F(TaxDialogTest, NothingChosenOnTheFailurePanelLeavesTheNumberPrintedHeld)
 {
     frm税控发票打印 d;
-    openOn(d);
+    d.Form_Load();
+    TaxPrintHandOff h = handOff();
+    h.office = QStringLiteral("01");
+    d.SetHandOff(h);
+    d.Combo2->setCurrentIndex(d.Combo2->findText(QStringLiteral("B001 税控发票")));
     d.show();
     boxes.answer(MsgBox::No); // 税控发票是否正确打印了？
     d.Command1_Click();
     ASSERT_TRUE(d.Picture2->isVisible());
+    const QString printed = d.Combo1->currentText();
+    const qint64 ticket = d.Combo1->currentData().toLongLong();
     int refunds = 0;
     d.OpenRefund = [&](frm税控发票打印*) { ++refunds; };
     boxes.clear();
     d.Command3_Click();
-    EXPECT_EQ(boxes.texts(), QStringList{"请确定未能打印的原因"});
-    EXPECT_TRUE(d.Picture2->isVisible());
-
-    d.Option1[0]->setChecked(true);
-    d.Option1_Click(0);
-    d.Check1->setChecked(false);
-    d.Check2->setChecked(false);
-    boxes.clear();
-    d.Command3_Click();
-    EXPECT_EQ(boxes.texts(), QStringList{"请您选择接下来的操作"});
-    EXPECT_TRUE(d.Picture2->isVisible());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("\n").toStdString();
+    EXPECT_FALSE(d.Picture2->isVisible());
+    EXPECT_TRUE(d.Command2->isEnabled());
     EXPECT_EQ(refunds, 0);
     EXPECT_EQ(int(driver.log.count("keys {F9}")), 1) << "nothing run again";
+    EXPECT_TRUE(d.HandBack().isEmpty());
+    EXPECT_EQ(d.Combo1->findText(printed), -1) << "the number printed offered again";
+    const qint64 holder = TicketStock::read(db(), ticket).heldBy;
+    ASSERT_NE(holder, 0) << "the number printed held by nobody";
+    bool listed = false;
+    for (const OutsideRequests::BookLine& l : OutsideRequests::book(db(), QStringLiteral("01")))
+        listed = listed || l.entry.id == holder;
+    EXPECT_TRUE(listed) << "the print is not listed in the book";
 }
 
 TEST_F(TaxDialogTest, RefundThenReprintRunsOnceMore)
