@@ -13,6 +13,7 @@
 #include "platform/MsgBox.h"
 #include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
+#include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/Seed.h"
 
@@ -304,6 +305,27 @@ TEST_F(RequestBookTest, ALineReadBeforeAnotherDeskTookItsRequestWritesNothing)
     EXPECT_EQ(w.text, QStringLiteral("该请求正在本收费点处理，本次未记录，请在其结束后再核对"));
     EXPECT_EQ(read(db(), id).state, State::Sent);
     EXPECT_EQ(holderOfMonth(db(), may), id) << "what it holds given back while it is matched";
+}
+
+// The same when the other desk takes it between this desk's read of the row
+// and its write, as the server interleaves them: the write's own guard
+// refuses, and nothing is given back.
+TEST_F(RequestBookTest, ARequestTakenBetweenTheFindingsReadAndItsWriteIsNotWritten)
+{
+    const qint64 id = leftUnknown();
+    const QList<BookLine> lines = book(db(), QStringLiteral("01"));
+    ASSERT_EQ(lines.size(), 1);
+    Matched taking;
+    BetweenStatements otherDesk(QStringLiteral("UPDATE 外部请求日志"), [&] {
+        taking = Host::match(db(), nullptr, card(), read(db(), id), From::Operator);
+    });
+    const Written w = writeFinding(db(), lines.first(), Finding::NotMade, {}, QStringLiteral("1001"),
+                                   QDateTime::currentDateTime());
+    ASSERT_TRUE(otherDesk.acted());
+    ASSERT_TRUE(taking);
+    EXPECT_FALSE(w.written) << w.text.toStdString();
+    EXPECT_NE(read(db(), id).state, State::Refused) << "written over a request another desk took";
+    EXPECT_EQ(holderOfMonth(db(), may), id) << "what it holds given back while it is taken";
 }
 
 } // namespace
