@@ -65,10 +65,9 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 {
     QStringList codes;
     // Whichever book holds it, ordinary or negative.
-    for (const Use use : {Use::Print, Use::Refund})
-        for (const Book& b : TicketStock::taxBooks(db, deptCode, use))
-            if (!codes.contains(b.code, Qt::CaseInsensitive))
-                codes << b.code;
+    for (const Book& b : TicketStock::taxBooks(db, deptCode, Use::Refund))
+        if (!codes.contains(b.code, Qt::CaseInsensitive))
+            codes << b.code;
     const QStringList holding = TicketStock::booksHoldingFree(db, number, codes);
     if (holding.size() != 1)
         return {};

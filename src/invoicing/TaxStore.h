@@ -30,7 +30,8 @@ using Book = TicketStock::Book;
 // The tax-control books (not fixed-amount) drawn by the department and not
 // written off or returned, then those of each department whose books it
 // shares; by book code within a department. For printing, the books of
-// ordinary invoices only; for the refund, the negative books only.
+// ordinary invoices only; for the refund, every one, the negative books
+// first.
 using Use = TicketStock::TaxUse;
 QList<Book> books(const QSqlDatabase& db, const QString& deptCode, Use use = Use::Refund);
 
