@@ -100,6 +100,22 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
     return numbers;
 }
 
+QList<FreeNumber> negativeNumbers(const QSqlDatabase& db, const QString& book, qint64 refund, const QString& read)
+{
+    QList<FreeNumber> numbers = freeNumbers(db, book);
+    if (read.trimmed().isEmpty())
+        return numbers;
+    const QList<FreeNumber> own = TicketStock::freeNumbersOf(db, book, read.trimmed());
+    if (own.size() != 1)
+        return numbers;
+    const qint64 holder = Ledger::Holds::holderOf(db, Ledger::Holds::Kind::Ticket, own[0].id);
+    if (holder != 0 && holder != refund)
+        return numbers;
+    numbers.removeIf([&](const FreeNumber& n) { return n.id == own[0].id; });
+    numbers.prepend(own[0]);
+    return numbers;
+}
+
 Recorded recordRefund(const QSqlDatabase& db, const Refund& r, const QDate& today, const QString& voider, qint64 acting)
 {
     return TicketStock::redLetter(db, r, today, voider, acting);

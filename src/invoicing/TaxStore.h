@@ -48,6 +48,11 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 // number a request made holds (printed, not yet recorded or set aside) is
 // not free for another paper.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
+// The numbers a refund's second step offers for the red letter of request
+// `refund`: the number its run read off the program (`read`, held by that
+// request as its own) first, while it is a free ticket of the book that no
+// other request holds; then the book's free numbers.
+QList<FreeNumber> negativeNumbers(const QSqlDatabase& db, const QString& book, qint64 refund, const QString& read);
 
 // Why a print whose ticket was never recorded is voided.
 inline const QString PrintedNotRecorded = QStringLiteral("打印后未能记录");

@@ -692,6 +692,60 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledWhenItsDialogOpensAgain)
     }
 }
 
+// A refund whose run read its red letter off the program (N001 00050002)
+// and whose dialog closed before the number was confirmed is left unknown,
+// that number held by its row. The next refund of the invoice asks first;
+// found refunded, that number is offered first, on its own book whichever
+// is chosen, and recorded with both voids: no second red letter, no number
+// held for ever.
+TEST_F(TaxMisprintTest, TheRedLetterAnEarlierRunReadIsOfferedFirstAndRecorded)
+{
+    FakeWindowDriver driver;
+    driver.clipboardAfterCopy = {"00050002"};
+    {
+        frm税控发票退票处理 first;
+        first.Form_Load();
+        first.SetHandOff(kRefundOf77);
+        first.Text2->setText("144031900111");
+        first.Combo1->setCurrentIndex(first.Combo1->findText("N001 税控发票"));
+        emit first.Combo1->activated(first.Combo1->currentIndex());
+        boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+        first.Command1_Click();
+        ASSERT_TRUE(first.Frame2->isEnabled());
+        first.show();
+        first.close(); // before 负数发票确定
+    }
+    const QString earlier = scalar("SELECT ID FROM 外部请求日志").toString();
+    ASSERT_EQ(rows("SELECT 状态, 票据簿, 票据号 FROM 外部请求日志"), QStringList{"未知|N001|00050002"});
+    ASSERT_EQ(scalar("SELECT 请求ID FROM 外部请求占用 WHERE 对象ID = 93").toString(), earlier) << "held by its row";
+
+    boxes.clear();
+    frm税控发票退票处理 next;
+    next.Form_Load();
+    next.SetHandOff(kRefundOf77);
+    next.Text2->setText("144031900111");
+    next.Combo1->setCurrentIndex(next.Combo1->findText("B001 税控发票"));
+    emit next.Combo1->activated(next.Combo1->currentIndex());
+    boxes.answer(MsgBox::Yes); // found refunded in the program's records
+    next.Command1_Click();
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("结果未知。")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(int(driver.log.count("keys ^r")), 1) << "no second red letter";
+    EXPECT_TRUE(next.Frame2->isEnabled());
+    EXPECT_EQ(next.Combo1->currentText(), "N001 税控发票");
+    EXPECT_EQ(items(next.Combo2), (QStringList{"00050002", "00050001"}));
+    EXPECT_EQ(next.Combo2->currentText(), "00050002");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes); // 请确认打印出的负数发票的号码是否为：00050002?
+    next.Command2_Click();
+    EXPECT_EQ(boxes.texts(), (QStringList{"请确认打印出的负数发票的号码是否为：00050002?", "退票操作完成！"}));
+    EXPECT_EQ(rows("SELECT ID, 状态, 结果, 未入账 FROM 外部请求日志"),
+              QStringList{earlier + "|已完成|票据簿 N001，票号 00050002|0"});
+    EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"),
+              (QStringList{"00012345|退票红冲", "00050002|退票红冲"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
+}
+
 // A refund left unknown is in the book of open requests with the refund's
 // own question: found refunded there, the red letter's negative book and
 // number read from the program's records are recorded with both voids and
