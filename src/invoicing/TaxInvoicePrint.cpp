@@ -244,7 +244,7 @@ void frm税控发票打印::SetHandOff(const TaxPrintHandOff& h)
     handOff_ = h;
     monthsRead_.clear();
     if (!h.months.isEmpty())
-        Trap([&] { monthsRead_ = TaxStore::monthsAsRead(DbConnection(), h.months); }, ReportNumberBlank);
+        Trap([&] { monthsRead_ = TaxStore::monthsAsRead(DbConnection(), h.months, h.monthsRead); }, ReportNumberBlank);
     Text[15]->setText(h.payer);
     for (int n = 0; n < 3; ++n) {
         const int first = 1 + 4 * n;

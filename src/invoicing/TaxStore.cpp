@@ -3,6 +3,7 @@
 #include "ledger/Holds.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "common/Sql.h"
 #include "invoicing/TaxRefundParty.h"
@@ -168,11 +169,14 @@ SentFor sentFor(const QSqlDatabase& db, const Entry& row)
     return {t.book.trimmed(), t.number.trimmed(), t.id};
 }
 
-QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months)
+QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months,
+                                  const QList<Ledger::Month>& handed)
 {
     QList<Ledger::Month> read;
-    for (const qint64 id : months)
-        read << Ledger::read(db, id);
+    for (const qint64 id : months) {
+        const auto was = std::find_if(handed.cbegin(), handed.cend(), [id](const Ledger::Month& m) { return m.id == id; });
+        read << (was != handed.cend() ? *was : Ledger::read(db, id));
+    }
     return read;
 }
 

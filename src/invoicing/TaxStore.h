@@ -101,8 +101,10 @@ struct SentFor {
 };
 SentFor sentFor(const QSqlDatabase& db, const Entry& row);
 
-// The months of a print as its dialog reads them when they are handed over.
-QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months);
+// The months of a print as its caller read them (`handed`, by ZJ_ID); one
+// the caller did not hand over is read now, as the dialog takes the hand-off.
+QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months,
+                                  const QList<Ledger::Month>& handed = {});
 // The refusal of a month of `read` that carries an invoice or was collected
 // (or settled) since it was read: a print of it would invoice it twice.
 Ledger::Result invoicedSince(const QSqlDatabase& db, const QList<Ledger::Month>& read);
