@@ -1,8 +1,10 @@
 -- Tax-control invoicing for the east office (D01): its machine (the
 -- program's path and main window's title), 张丽's login at it, the steps
 -- that print an invoice and a red-letter refund, the fee items as the
--- program lists them, and two tax-control books: invoices and the
--- negative invoices of refunds.
+-- program lists them, and two tax-control books: invoices (SK2024A) and
+-- the negative invoices of refunds (SK2024F, marked 负数发票). A print takes
+-- only SK2024A; a refund offers both, SK2024F first, as the stand-in
+-- program prints its red letters on SK2024F's numbers.
 INSERT INTO 票据类型 (票据类型代号, 票据类型, 无票据编号, 行数, 定额) VALUES ('04', '税控发票', 0, 3, 0);
 INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 负数发票) VALUES ('SK2024A', '04', 1, 0);
 INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 负数发票) VALUES ('SK2024F', '04', 1, 1);

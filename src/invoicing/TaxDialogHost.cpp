@@ -33,14 +33,16 @@ void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps
         MsgBox::show(QStringLiteral("您未被设置为税控机操作人员"));
 }
 
-void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book)
+void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book, qint64 refund,
+                           const QString& read)
 {
     numbers->clear();
     if (book.isEmpty())
         return;
     WaitCursor wait;
     Trap([&] {
-        for (const TaxStore::FreeNumber& n : TaxStore::freeNumbers(db, book))
+        for (const TaxStore::FreeNumber& n : read.isEmpty() ? TaxStore::freeNumbers(db, book)
+                                                            : TaxStore::negativeNumbers(db, book, refund, read))
             numbers->addItem(n.number, n.id);
     }, ReportDescription);
 }

@@ -23,8 +23,10 @@ void LoadTaxControlBooks(QComboBox* books, const QSqlDatabase& db, TicketStock::
 // Loads the machine's setup for the login and says what keeps it from running.
 void LoadTaxControlSetup(const QSqlDatabase& db, TaxSteps::Table table, TaxSteps::Setup& setup);
 // Lists the free numbers of one book (its key up to the first blank), none
-// when the key is empty, under the hourglass.
-void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book);
+// when the key is empty, under the hourglass. For a refund's red letter
+// (refund, read): the number its run read first, as TaxStore::negativeNumbers.
+void LoadTaxControlNumbers(QComboBox* numbers, const QSqlDatabase& db, const QString& book, qint64 refund = 0,
+                           const QString& read = {});
 
 class TaxDialogHost : public TaxSteps::Host {
 public:

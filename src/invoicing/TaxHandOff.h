@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "common/Decimal.h"
+#include "ledger/LedgerMonths.h"
 
 class QWidget;
 
@@ -48,6 +49,12 @@ struct TaxPrintHandOff {
     // the total, is refused before anything is sent. None for an invoice of
     // no months.
     QList<qint64> months{};
+    // Those months as the caller read them when it decided to invoice them
+    // (the settlement: as listed for its classification). One invoiced,
+    // collected or settled since refuses the print before anything is sent,
+    // naming it; a month of `months` not here is read as the dialog takes
+    // the hand-off.
+    QList<Ledger::Month> monthsRead{};
 };
 
 // What a confirmed print hands back: "book,number,ID" as text (the request

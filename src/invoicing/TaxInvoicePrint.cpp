@@ -244,7 +244,7 @@ void frm税控发票打印::SetHandOff(const TaxPrintHandOff& h)
     handOff_ = h;
     monthsRead_.clear();
     if (!h.months.isEmpty())
-        Trap([&] { monthsRead_ = TaxStore::monthsAsRead(DbConnection(), h.months); }, ReportNumberBlank);
+        Trap([&] { monthsRead_ = TaxStore::monthsAsRead(DbConnection(), h.months, h.monthsRead); }, ReportNumberBlank);
     Text[15]->setText(h.payer);
     for (int n = 0; n < 3; ++n) {
         const int first = 1 + 4 * n;
@@ -474,7 +474,8 @@ void frm税控发票打印::Option1_Click(int k)
 
 void frm税控发票打印::Command3_Click()
 {
-    if (Check1->isChecked()) {
+    const bool refunded = Check1->isChecked();
+    if (refunded) {
         if (Combo1->currentIndex() < 0) {
             MsgBox::show(QStringLiteral("请选择发票号码"));
             return;
@@ -487,8 +488,13 @@ void frm税控发票打印::Command3_Click()
     }
     Picture2->hide();
     // The number printed is its paper's, refunded or not: never offered
-    // again (held, and listed to be voided, until it is).
-    Combo1->removeItem(Combo1->currentIndex());
+    // again (held, and listed to be voided, until it is). A red letter may
+    // have taken the next blank of this very book: after a refund the list
+    // is read again, from the first blank left.
+    if (refunded)
+        Combo2_Click();
+    else
+        Combo1->removeItem(Combo1->currentIndex());
     if (Check2->isChecked()) {
         Command1_Click();
         return;

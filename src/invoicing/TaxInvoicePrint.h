@@ -94,7 +94,7 @@ private:
 
     TaxSteps::Setup setup_;
     TaxPrintHandOff handOff_;
-    QList<Ledger::Month> monthsRead_; // the hand-off's months as read when handed over
+    QList<Ledger::Month> monthsRead_; // the hand-off's months as its caller read them
     TicketHandBack handBack_;
     bool running_ = false;
 };

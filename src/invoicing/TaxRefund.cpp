@@ -125,7 +125,9 @@ void frm税控发票退票处理::SetHandOff(const RefundHandOff& h)
 void frm税控发票退票处理::Combo1_Click()
 {
     const QString book = bookOf(Combo1->currentText());
-    LoadTaxControlNumbers(Combo2, DbConnection(), book);
+    const bool readHere = !read_.number.isEmpty() && read_.book.compare(book.trimmed(), Qt::CaseInsensitive) == 0;
+    LoadTaxControlNumbers(Combo2, DbConnection(), book, matched_.open() ? matched_.id() : 0,
+                          readHere ? read_.number : QString());
     if (Combo2->count() > 0)
         Combo2->setCurrentIndex(0);
 }
@@ -177,10 +179,20 @@ void frm税控发票退票处理::RunRefund()
         // Its red letter is recorded against that request, from the
         // operator; no second one is run.
         matched_ = asked.matched;
+        // The number its run read off the program, on the book it was read
+        // on, is the one offered first.
+        read_ = asked.earlier ? asked.earlier->made : OutsideRequests::Made{};
+        if (!read_.number.isEmpty())
+            for (int i = 0; i < Combo1->count(); ++i)
+                if (bookOf(Combo1->itemText(i)).compare(read_.book, Qt::CaseInsensitive) == 0) {
+                    Combo1->setCurrentIndex(i);
+                    break;
+                }
         Combo1_Click();
         Frame2->setEnabled(true);
         Command3->setEnabled(true);
-        MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
+        if (read_.number.isEmpty() || Combo2->currentText() != read_.number)
+            MsgBox::show(QStringLiteral("请选择负数发票票据簿和负数发票号码"));
         return;
     }
     if (ran && asked.end != End::PutOff)
@@ -221,6 +233,7 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, b
         // The operator says the refund went right: the request goes on
         // until its red letter's number is confirmed in the second step.
         matched_ = asked.matched;
+        read_ = asked.matched.reply().made;
         Frame2->setEnabled(true);
         if (Combo2->currentIndex() < 0)
             MsgBox::show(kChooseNegative);

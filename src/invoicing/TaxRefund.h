@@ -73,6 +73,10 @@ private:
     // The red letter whose number the second step confirms: the host's
     // handle of its request, left unknown as the dialog goes unconfirmed.
     OutsideRequests::Matched matched_;
+    // The red letter's book and number as a run read them off the program
+    // (this dialog's, or the earlier one found refunded): offered first in
+    // the second step, held by that request as its own.
+    OutsideRequests::Made read_;
 
     TaxSteps::Setup setup_;
     RefundHandOff handOff_;

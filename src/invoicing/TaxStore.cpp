@@ -3,6 +3,7 @@
 #include "ledger/Holds.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "common/Sql.h"
 #include "invoicing/TaxRefundParty.h"
@@ -65,10 +66,9 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 {
     QStringList codes;
     // Whichever book holds it, ordinary or negative.
-    for (const Use use : {Use::Print, Use::Refund})
-        for (const Book& b : TicketStock::taxBooks(db, deptCode, use))
-            if (!codes.contains(b.code, Qt::CaseInsensitive))
-                codes << b.code;
+    for (const Book& b : TicketStock::taxBooks(db, deptCode, Use::Refund))
+        if (!codes.contains(b.code, Qt::CaseInsensitive))
+            codes << b.code;
     const QStringList holding = TicketStock::booksHoldingFree(db, number, codes);
     if (holding.size() != 1)
         return {};
@@ -98,6 +98,22 @@ QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book)
         }
         return printed.value(holder);
     });
+    return numbers;
+}
+
+QList<FreeNumber> negativeNumbers(const QSqlDatabase& db, const QString& book, qint64 refund, const QString& read)
+{
+    QList<FreeNumber> numbers = freeNumbers(db, book);
+    if (read.trimmed().isEmpty())
+        return numbers;
+    const QList<FreeNumber> own = TicketStock::freeNumbersOf(db, book, read.trimmed());
+    if (own.size() != 1)
+        return numbers;
+    const qint64 holder = Ledger::Holds::holderOf(db, Ledger::Holds::Kind::Ticket, own[0].id);
+    if (holder != 0 && holder != refund)
+        return numbers;
+    numbers.removeIf([&](const FreeNumber& n) { return n.id == own[0].id; });
+    numbers.prepend(own[0]);
     return numbers;
 }
 
@@ -153,11 +169,14 @@ SentFor sentFor(const QSqlDatabase& db, const Entry& row)
     return {t.book.trimmed(), t.number.trimmed(), t.id};
 }
 
-QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months)
+QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months,
+                                  const QList<Ledger::Month>& handed)
 {
     QList<Ledger::Month> read;
-    for (const qint64 id : months)
-        read << Ledger::read(db, id);
+    for (const qint64 id : months) {
+        const auto was = std::find_if(handed.cbegin(), handed.cend(), [id](const Ledger::Month& m) { return m.id == id; });
+        read << (was != handed.cend() ? *was : Ledger::read(db, id));
+    }
     return read;
 }
 

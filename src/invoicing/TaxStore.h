@@ -30,7 +30,8 @@ using Book = TicketStock::Book;
 // The tax-control books (not fixed-amount) drawn by the department and not
 // written off or returned, then those of each department whose books it
 // shares; by book code within a department. For printing, the books of
-// ordinary invoices only; for the refund, the negative books only.
+// ordinary invoices only; for the refund, every one, the negative books
+// first.
 using Use = TicketStock::TaxUse;
 QList<Book> books(const QSqlDatabase& db, const QString& deptCode, Use use = Use::Refund);
 
@@ -47,6 +48,11 @@ QString voidMisprinted(const QSqlDatabase& db, const QString& deptCode, const QS
 // number a request made holds (printed, not yet recorded or set aside) is
 // not free for another paper.
 QList<FreeNumber> freeNumbers(const QSqlDatabase& db, const QString& book);
+// The numbers a refund's second step offers for the red letter of request
+// `refund`: the number its run read off the program (`read`, held by that
+// request as its own) first, while it is a free ticket of the book that no
+// other request holds; then the book's free numbers.
+QList<FreeNumber> negativeNumbers(const QSqlDatabase& db, const QString& book, qint64 refund, const QString& read);
 
 // Why a print whose ticket was never recorded is voided.
 inline const QString PrintedNotRecorded = QStringLiteral("打印后未能记录");
@@ -95,8 +101,10 @@ struct SentFor {
 };
 SentFor sentFor(const QSqlDatabase& db, const Entry& row);
 
-// The months of a print as its dialog reads them when they are handed over.
-QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months);
+// The months of a print as its caller read them (`handed`, by ZJ_ID); one
+// the caller did not hand over is read now, as the dialog takes the hand-off.
+QList<Ledger::Month> monthsAsRead(const QSqlDatabase& db, const QList<qint64>& months,
+                                  const QList<Ledger::Month>& handed = {});
 // The refusal of a month of `read` that carries an invoice or was collected
 // (or settled) since it was read: a print of it would invoice it twice.
 Ledger::Result invoicedSince(const QSqlDatabase& db, const QList<Ledger::Month>& read);

@@ -110,6 +110,10 @@ std::optional<QString> PrintRow::redLetter(const Entry& e, const QString& by, co
     const QString original = QStringLiteral("原发票") + r.refundedNumber;
     if (r.refundedNumber.isEmpty() || refunded.size() != 1)
         return original + QStringLiteral("已不在其票据簿中或已开出、作废，本次未记录");
+    // Its red letter is on a blank of the books a refund takes: a
+    // tax-control book in use, never a book of another kind of ticket.
+    if (!TicketStock::isTaxBook(db_, read.book))
+        return QStringLiteral("票据簿") + read.book + QStringLiteral("不是在用的税控发票票据簿，本次未记录");
     if (read.number.isEmpty() || negative.size() != 1)
         return QStringLiteral("负数发票") + read.number + QStringLiteral("不是其票据簿中的空白发票，本次未记录");
     r.refundedId = refunded.first().id;

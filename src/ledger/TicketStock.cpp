@@ -95,9 +95,23 @@ QList<Book> invoiceBooks(const QSqlDatabase& db, const QString& deptCode)
 
 QList<Book> taxBooks(const QSqlDatabase& db, const QString& deptCode, TaxUse use)
 {
-    const QString kind = use == TaxUse::Print ? QStringLiteral(" AND (票据入库单.负数发票 IS NULL OR 票据入库单.负数发票 = 0)")
-                                              : QStringLiteral(" AND 票据入库单.负数发票 = 1");
-    return booksWhere(db, deptCode, true, QStringLiteral("票据类型.定额 = 0 AND 票据入库单.税控 = 1") + kind, {});
+    const QString tax = QStringLiteral("票据类型.定额 = 0 AND 票据入库单.税控 = 1");
+    const QList<Book> ordinary =
+        booksWhere(db, deptCode, true, tax + QStringLiteral(" AND (票据入库单.负数发票 IS NULL OR 票据入库单.负数发票 = 0)"), {});
+    if (use == TaxUse::Print)
+        return ordinary;
+    return booksWhere(db, deptCode, true, tax + QStringLiteral(" AND 票据入库单.负数发票 = 1"), {}) + ordinary;
+}
+
+bool isTaxBook(const QSqlDatabase& db, const QString& book)
+{
+    return Sql::exists(db,
+                       QStringLiteral("SELECT 1 FROM 票据领用清单"
+                                      " INNER JOIN 票据入库单 ON 票据领用清单.入库单编号 = 票据入库单.入库单编号"
+                                      " INNER JOIN 票据类型 ON 票据入库单.票据类型编号 = 票据类型.票据类型代号"
+                                      " WHERE 票据领用清单.入库单编号 = ? AND 票据领用清单.核销日期 IS NULL"
+                                      " AND 票据领用清单.归还日期 IS NULL AND 票据类型.定额 = 0 AND 票据入库单.税控 = 1"),
+                       {Sql::code(book)});
 }
 
 namespace {

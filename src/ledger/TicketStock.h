@@ -51,10 +51,15 @@ QList<Book> invoiceBooks(const QSqlDatabase& db, const QString& deptCode);
 
 // The department's tax-control books (not fixed-amount), in the same order.
 // A book marked 负数发票 holds the numbers of red-letter invoices: printing
-// takes only the books of ordinary invoices, the refund only the negative
-// ones.
+// takes only the books of ordinary invoices; the refund takes every
+// tax-control book, the marked ones first (an office whose books carry no
+// mark prints its red letters on the ordinary ones).
 enum class TaxUse { Print, Refund };
 QList<Book> taxBooks(const QSqlDatabase& db, const QString& deptCode, TaxUse use = TaxUse::Refund);
+// True when book is a tax-control book (not fixed-amount) drawn by some
+// department and neither written off nor returned: the kind the refund
+// lists.
+bool isTaxBook(const QSqlDatabase& db, const QString& book);
 
 // A free number of a book: neither issued nor voided.
 struct FreeNumber {

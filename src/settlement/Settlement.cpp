@@ -711,8 +711,10 @@ SettlementStepsStore::Clearing CW结帐::ClearingOfClassification() const
     c.receiptDate = DTPicker2->date();
     c.method = Combo6->currentText();
     c.collector = LoginState.UserName.trimmed();
-    for (const SettlementStore::Receivable& r : listed_)
+    for (const SettlementStore::Receivable& r : listed_) {
         c.listed.insert(r.zjId, r.month.amount);
+        c.read.insert(r.zjId, r.read);
+    }
     c.settlementDate = DTPicker1[0]->date();
     c.adjustmentDate = DTPicker1[1]->date();
     c.userCode = LoginState.UserCode;

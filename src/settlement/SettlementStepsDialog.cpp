@@ -308,8 +308,13 @@ bool frm结账步骤::票据打印()
     TaxPrintHandOff handOff = Settlement::MakeHandOff(screen_->Text6->text(), SheetLines());
     handOff.office = Offices::code(screen_->Combo1);
     handOff.registrationId = clearing_.registrationId;
-    // The months the invoice collects, held by its print while it runs.
+    // The months the invoice collects, held by its print while it runs, and
+    // as they were read for the classification: one another desk invoiced
+    // or collected since refuses the print before anything is typed.
     handOff.months = Untied(Settlement::补收);
+    for (const qint64 id : handOff.months)
+        if (clearing_.read.contains(id))
+            handOff.monthsRead << clearing_.read.value(id);
     const TicketHandBack back = TaxPrint::run(this, handOff);
     const std::optional<Settlement::IssuedTicket> ticket = Settlement::ParseHandBack(back);
     InvoiceConfirmed = ticket.has_value();

@@ -95,6 +95,9 @@ struct Clearing {
     QDate adjustmentDate; // ZJ_Tzrq
     Settlement::IssuedTicket ticket; // on the collected months that carry none
     QHash<qint64, Decimal> listed;   // ZJ_JE as listed; a month missing here is not checked against its amount
+    // Each listed month as the listing the classification was made on read
+    // it: what a tax-control print of them is handed as read.
+    QHash<qint64, Ledger::Month> read = {};
     QDate today;
     QDateTime now;        // updatedate of the registration: the time of the write
     QString userCode;

@@ -55,6 +55,7 @@ QList<Receivable> readReceivables(const QSqlDatabase& db, QSqlQuery& q)
         if (q.value(kItem).isNull() || q.value(7).isNull() || q.value(kAccount).isNull())
             throw Err::InvalidUseOfNull();
         Receivable r;
+        r.read = m;
         r.zjId = m.id;
         r.month.item = Sql::text(q, kItem);
         r.month.month = m.month;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+#include "ledger/LedgerMonths.h"
 #include "ledger/SettlementRules.h"
 
 namespace SettlementStore {
@@ -36,6 +37,7 @@ std::optional<Closing> closingOf(const QSqlDatabase& db, qint32 id);
 // A listed receivable with its receipt date and row id.
 struct Receivable {
     Settlement::ListedMonth month;
+    Ledger::Month read; // the month as the ledger's owner reads it, at this listing
     QString receiptDate; // short date text; empty while unpaid
     qint64 zjId = 0;
     // The outside request holding the month without its outcome (0 for

@@ -97,15 +97,15 @@ protected:
 
 } // namespace
 
-TEST_F(TaxMisprintTest, ThePrintOffersTheOrdinaryBooksAndTheRefundTheNegativeOnes)
+TEST_F(TaxMisprintTest, ThePrintOffersTheOrdinaryBooksAndTheRefundEveryTaxBookTheNegativeFirst)
 {
     FakeWindowDriver driver;
     frm税控发票打印 print;
     print.Form_Load();
-    EXPECT_EQ(items(print.Combo2), QStringList{"B001 税控发票"});
+    EXPECT_EQ(items(print.Combo2), QStringList{"B001 税控发票"}) << "the negative book is never printed on";
     frm税控发票退票处理 refund;
     refund.Form_Load();
-    EXPECT_EQ(items(refund.Combo1), QStringList{"N001 税控发票"}) << "a refund takes no number of an ordinary book";
+    EXPECT_EQ(items(refund.Combo1), (QStringList{"N001 税控发票", "B001 税控发票"}));
 }
 
 TEST_F(TaxMisprintTest, ANumberPrintedOutsideTheChosenBookIsVoidedAndTheOperatorTold)
@@ -140,48 +140,123 @@ TEST_F(TaxMisprintTest, ANumberPrintedOutsideTheChosenBookIsVoidedAndTheOperator
     }
 }
 
-// A print answered No, its red-letter refund and a new print, on a program
+// A print answered No, its red-letter refund and a new print. On a program
 // that takes the negative invoice from its own numbers (as the stand-in
-// does): the reprint is the next ordinary number and nothing is skipped.
+// does, on the book marked for them) and on one that takes the next blank of
+// the ordinary book (an office whose books carry no mark): the reprint is
+// the next ordinary number left and nothing is skipped.
 TEST_F(TaxMisprintTest, ARefundAndAReprintSkipNoNumber)
 {
-    FakeWindowDriver driver;
-    driver.clipboardAfterCopy = {"00012345", "00050001", "00012346"};
-    {
-        frm税控发票打印 d;
-        openOn(d);
-        boxes.answer(MsgBox::No); // 税控发票是否正确打印了？
-        d.Command1_Click();
-        d.Option1[0]->setChecked(true);
-        d.Option1_Click(0);
-        const DialogAnswer<frm税控发票退票处理> refund([](frm税控发票退票处理* r) {
-            r->Text2->setText("144031900111");
-            r->Combo1->setCurrentIndex(r->Combo1->findText("N001 税控发票"));
-            emit r->Combo1->activated(r->Combo1->currentIndex());
-            r->Command1_Click();
-            r->Command2_Click();
-        });
-        boxes.answer(MsgBox::Yes); // 退票过程是否正确？
-        boxes.answer(MsgBox::Yes); // 请确认打印出的负数发票的号码是否为：00050001?
-        boxes.answer(MsgBox::OK);  // 退票操作完成！
-        boxes.answer(MsgBox::Yes); // the reprint: 税控发票是否正确打印了？
-        d.Command3_Click();
-        EXPECT_TRUE(refund.answered());
-        EXPECT_EQ(d.HandBack().toText(), "B001,00012346,78");
-        QStringList started;
-        for (const QString& op : driver.log)
-            if (op == "keys ^n" || op == "keys ^r")
-                started << op.mid(5);
-        EXPECT_EQ(started, (QStringList{"^n", "^r", "^n"})) << "the print, its red-letter refund, the reprint";
+    struct Case {
+        const char* name;
+        int marked; // 负数发票 of N001
+        QStringList books; // the refund's books, as listed
+        QString negativeBook;
+        QString negative; // the red letter's number
+        QString reprint;  // its hand-back
+        QStringList voided;
+        QString reprintHeld;
+    };
+    const QList<Case> cases{
+        {"the negative invoices' own book", 1, {"N001 税控发票", "B001 税控发票"}, "N001 税控发票", "00050001",
+         "B001,00012346,78", {"B001|00012345|退票红冲", "N001|00050001|退票红冲"}, "78"},
+        {"no book marked: the ordinary book", 0, {"B001 税控发票", "N001 税控发票"}, "B001 税控发票", "00012346",
+         "B001,00012347,79", {"B001|00012345|退票红冲", "B001|00012346|退票红冲"}, "79"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        boxes.clear();
+        exec("UPDATE 票据入库单 SET 负数发票 = ? WHERE 入库单编号 = 'N001'", {c.marked});
+        FakeWindowDriver driver;
+        driver.clipboardAfterCopy = {"00012345", c.negative, c.reprint.section(',', 1, 1)};
+        {
+            frm税控发票打印 d;
+            openOn(d);
+            boxes.answer(MsgBox::No); // 税控发票是否正确打印了？
+            d.Command1_Click();
+            d.Option1[0]->setChecked(true);
+            d.Option1_Click(0);
+            const DialogAnswer<frm税控发票退票处理> refund([&](frm税控发票退票处理* r) {
+                EXPECT_EQ(items(r->Combo1), c.books);
+                r->Text2->setText("144031900111");
+                r->Combo1->setCurrentIndex(r->Combo1->findText(c.negativeBook));
+                emit r->Combo1->activated(r->Combo1->currentIndex());
+                r->Command1_Click();
+                r->Command2_Click();
+            });
+            boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+            boxes.answer(MsgBox::Yes); // 请确认打印出的负数发票的号码是否为：…?
+            boxes.answer(MsgBox::OK);  // 退票操作完成！
+            boxes.answer(MsgBox::Yes); // the reprint: 税控发票是否正确打印了？
+            d.Command3_Click();
+            EXPECT_TRUE(refund.answered());
+            EXPECT_EQ(d.HandBack().toText(), c.reprint);
+            QStringList started;
+            for (const QString& op : driver.log)
+                if (op == "keys ^n" || op == "keys ^r")
+                    started << op.mid(5);
+            EXPECT_EQ(started, (QStringList{"^n", "^r", "^n"})) << "the print, its red-letter refund, the reprint";
+        }
+        EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"), c.voided);
+        // The print not right held its number until its refund took it over;
+        // the red letter recorded settles it.
+        const QString negativeBook = c.negativeBook.section(' ', 0, 0);
+        EXPECT_EQ(rows("SELECT 对方, 状态, 结果, 未入账, COALESCE(了结, '') FROM 外部请求日志 ORDER BY ID LIMIT 2"),
+                  (QStringList{"税控发票|已完成|票据簿 B001，票号 00012345；已退票红冲（负数发票 " + c.negative + "）|0|已红冲",
+                               "税控退票|已完成|票据簿 " + negativeBook + "，票号 " + c.negative + "|0|"}));
+        EXPECT_EQ(rows("SELECT 对象ID FROM 外部请求占用 ORDER BY 对象ID"), QStringList{c.reprintHeld}) << "the reprint's alone";
     }
-    EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
-              (QStringList{"B001|00012345|退票红冲", "N001|00050001|退票红冲"}));
-    // The print not right held its number until its refund took it over;
-    // the red letter recorded settles it.
-    EXPECT_EQ(rows("SELECT 对方, 状态, 结果, 未入账, COALESCE(了结, '') FROM 外部请求日志 ORDER BY ID LIMIT 2"),
-              (QStringList{"税控发票|已完成|票据簿 B001，票号 00012345；已退票红冲（负数发票 00050001）|0|已红冲",
-                           "税控退票|已完成|票据簿 N001，票号 00050001|0|"}));
-    EXPECT_EQ(rows("SELECT 对象ID FROM 外部请求占用 ORDER BY 对象ID"), QStringList{"78"}) << "the reprint's alone";
+}
+
+// A print kept unapplied and red-lettered in the program itself (已退票 in
+// the book of open requests) takes a blank of the books a refund offers,
+// the negative book or an ordinary tax-control one; a number of a book of
+// another kind of ticket is refused, nothing written.
+TEST_F(TaxMisprintTest, TheBooksRedLetterTakesABlankOfTheRefundsBooks)
+{
+    exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('P001', 'SK', 0)");
+    exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'P001')");
+    exec("INSERT INTO 票据 (ID, 入库单编号, 票据编号) VALUES (94, 'P001', '00000001')");
+    struct Case {
+        const char* name;
+        OutsideRequests::Made read;
+        QString refused; // empty: written
+        QStringList voided;
+    };
+    const QList<Case> cases{
+        {"the negative book", TaxStore::printedTicket("N001", "00050002"), {},
+         {"00012345|退票红冲", "00050002|退票红冲"}},
+        {"an ordinary tax-control book", TaxStore::printedTicket("B001", "00012347"), {},
+         {"00012345|退票红冲", "00012347|退票红冲"}},
+        {"a book that is not tax-control", TaxStore::printedTicket("P001", "00000001"),
+         "票据簿P001不是在用的税控发票票据簿，本次未记录", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        boxes.clear();
+        FakeWindowDriver driver;
+        driver.clipboardAfterCopy = {"00012345"};
+        {
+            frm税控发票打印 d;
+            openOn(d);
+            boxes.answer(MsgBox::No); // 税控发票是否正确打印了？: kept unapplied on its number
+            d.Command1_Click();
+        }
+        const QList<OutsideRequests::BookLine> book = OutsideRequests::book(db(), "01");
+        ASSERT_EQ(book.size(), 1);
+        ASSERT_EQ(book[0].question.offers.size(), 2);
+        ASSERT_EQ(book[0].question.offers[1].finding, OutsideRequests::Finding::RedLettered);
+        const OutsideRequests::Written written = OutsideRequests::writeFinding(
+            db(), book[0], OutsideRequests::Finding::RedLettered, c.read, "1001", Clock::now());
+        EXPECT_EQ(written.written, c.refused.isEmpty()) << written.text.toStdString();
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(written.text, c.refused);
+        }
+        EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"), c.voided);
+        EXPECT_EQ(OutsideRequests::book(db(), "01").size(), c.refused.isEmpty() ? 0 : 1);
+    }
 }
 
 // A print answered not right printed its number all the same: that number
@@ -615,6 +690,60 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledWhenItsDialogOpensAgain)
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0) << "its ticket is free";
         EXPECT_EQ(int(driver.log.count("keys ^r")), c.runs);
     }
+}
+
+// A refund whose run read its red letter off the program (N001 00050002)
+// and whose dialog closed before the number was confirmed is left unknown,
+// that number held by its row. The next refund of the invoice asks first;
+// found refunded, that number is offered first, on its own book whichever
+// is chosen, and recorded with both voids: no second red letter, no number
+// held for ever.
+TEST_F(TaxMisprintTest, TheRedLetterAnEarlierRunReadIsOfferedFirstAndRecorded)
+{
+    FakeWindowDriver driver;
+    driver.clipboardAfterCopy = {"00050002"};
+    {
+        frm税控发票退票处理 first;
+        first.Form_Load();
+        first.SetHandOff(kRefundOf77);
+        first.Text2->setText("144031900111");
+        first.Combo1->setCurrentIndex(first.Combo1->findText("N001 税控发票"));
+        emit first.Combo1->activated(first.Combo1->currentIndex());
+        boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+        first.Command1_Click();
+        ASSERT_TRUE(first.Frame2->isEnabled());
+        first.show();
+        first.close(); // before 负数发票确定
+    }
+    const QString earlier = scalar("SELECT ID FROM 外部请求日志").toString();
+    ASSERT_EQ(rows("SELECT 状态, 票据簿, 票据号 FROM 外部请求日志"), QStringList{"未知|N001|00050002"});
+    ASSERT_EQ(scalar("SELECT 请求ID FROM 外部请求占用 WHERE 对象ID = 93").toString(), earlier) << "held by its row";
+
+    boxes.clear();
+    frm税控发票退票处理 next;
+    next.Form_Load();
+    next.SetHandOff(kRefundOf77);
+    next.Text2->setText("144031900111");
+    next.Combo1->setCurrentIndex(next.Combo1->findText("B001 税控发票"));
+    emit next.Combo1->activated(next.Combo1->currentIndex());
+    boxes.answer(MsgBox::Yes); // found refunded in the program's records
+    next.Command1_Click();
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("结果未知。")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(int(driver.log.count("keys ^r")), 1) << "no second red letter";
+    EXPECT_TRUE(next.Frame2->isEnabled());
+    EXPECT_EQ(next.Combo1->currentText(), "N001 税控发票");
+    EXPECT_EQ(items(next.Combo2), (QStringList{"00050002", "00050001"}));
+    EXPECT_EQ(next.Combo2->currentText(), "00050002");
+    boxes.clear();
+    boxes.answer(MsgBox::Yes); // 请确认打印出的负数发票的号码是否为：00050002?
+    next.Command2_Click();
+    EXPECT_EQ(boxes.texts(), (QStringList{"请确认打印出的负数发票的号码是否为：00050002?", "退票操作完成！"}));
+    EXPECT_EQ(rows("SELECT ID, 状态, 结果, 未入账 FROM 外部请求日志"),
+              QStringList{earlier + "|已完成|票据簿 N001，票号 00050002|0"});
+    EXPECT_EQ(rows("SELECT 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY 票据编号"),
+              (QStringList{"00012345|退票红冲", "00050002|退票红冲"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求占用").toInt(), 0);
 }
 
 // A refund left unknown is in the book of open requests with the refund's

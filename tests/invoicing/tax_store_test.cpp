@@ -83,8 +83,14 @@ TEST_F(TaxStoreTest, TaxControlBooksAndFreeNumbers)
             out << b.entry();
         return out;
     };
+    // Printing never takes a book marked for red letters; the refund takes
+    // every tax-control book, the marked first. An office whose books carry
+    // no mark refunds on its ordinary ones.
     EXPECT_EQ(entries(TaxStore::Use::Print), (QStringList{"B001 税控发票", "S001 税控发票"}));
-    EXPECT_EQ(entries(TaxStore::Use::Refund), QStringList{"N001 税控发票"});
+    EXPECT_EQ(entries(TaxStore::Use::Refund), (QStringList{"N001 税控发票", "B001 税控发票", "S001 税控发票"}));
+    exec("UPDATE 票据入库单 SET 负数发票 = 0");
+    EXPECT_EQ(entries(TaxStore::Use::Print), (QStringList{"B001 税控发票", "N001 税控发票", "S001 税控发票"}));
+    EXPECT_EQ(entries(TaxStore::Use::Refund), entries(TaxStore::Use::Print));
     exec("UPDATE 票据 SET 作废日期 = '2026-01-01' WHERE ID = 90");
     const auto numbers = TaxStore::freeNumbers(db(), "N001");
     ASSERT_EQ(numbers.size(), 1);

@@ -912,6 +912,53 @@ TEST_F(SettlementStepsTest, AMonthHeldJustBeforeThePrintIsRefusedByTheJournalBef
     }
 }
 
+// Another desk invoiced a month of this settlement (its own settlement's
+// print of the same months, recorded) or collected one after this one was
+// classified, before the print dialog opened: the dialog, handed the months
+// as they were classified, refuses the print before any key is sent, naming
+// the month; nothing is written, no number printed or voided.
+TEST_F(SettlementStepsTest, AMonthInvoicedOrCollectedElsewhereSinceTheClassificationRefusesThePrintBeforeAnyKey)
+{
+    taxMachine();
+    struct Case {
+        const char* name;
+        const char* month;
+        const char* change; // at another desk, bound to the month's ZJ_ID
+        QString told;
+    };
+    const QList<Case> cases{
+        {"invoiced by another desk's settlement", "202404",
+         "UPDATE WYZJ SET 票据入库单编号 = 'SK1', 发票号码 = '00012349' WHERE ZJ_ID = ?",
+         "202404月份已在此期间开出发票，本次未打印，请关闭本窗口后重新处理"},
+        {"collected by another desk's cashier", "202405",
+         "UPDATE WYZJ SET ZJ_SKRQ = '2024-06-15', 收款方式 = '现金' WHERE ZJ_ID = ?",
+         "202405月份已在此期间收款或结账，本次未打印，请关闭本窗口后重新处理"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE WYZJ SET 票据入库单编号 = NULL, 发票号码 = NULL, ZJ_SKRQ = NULL, 收款方式 = NULL WHERE ZJ_ID IN (?, ?)",
+             {zj("202404"), zj("202405")});
+        boxes.clear();
+        FakeWindowDriver driver;
+        printOnTheMachine();
+        CW结帐* s = open();
+        classify(s);
+        fillReceipt(s, false);
+        onAnotherDesk([&](const QSqlDatabase& other) { Sql::exec(other, c.change, {zj(c.month)}); });
+        const QString before = ledgerState();
+        confirm(s, [&](frm结账步骤* d) {
+            d->Command1->click();
+            EXPECT_EQ(step(d), "0") << "the dialog stays on the print";
+            d->Command2->click();
+        });
+        EXPECT_EQ(boxes.texts(), QStringList{c.told});
+        EXPECT_TRUE(driver.log.isEmpty()) << driver.log.join("; ").toStdString();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志").toInt(), 0);
+        EXPECT_EQ(ledgerState(), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL").toInt(), 0);
+    }
+}
+
 // The print's months stay held from its end until the settlement has
 // recorded its ticket: another desk acting in between (a scan, cash, even
 // between the recording's own statements) is refused as the ledger refuses
