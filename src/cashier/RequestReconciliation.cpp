@@ -341,10 +341,15 @@ bool RequestReconciliation::settleUnapplied(const Entry& e)
                                                     Clock::now(), chosen->read);
         }, ReportDescriptionInfo))
         return false;
-    if (!settled.settled)
+    if (!settled.settled) {
         MsgBox::show(settled.refused.isEmpty() ? SettledElsewhere(e.id) : settled.refused);
-    else if (chosen->finding == OutsideRequests::Finding::Applied)
-        MsgBox::show(QStringLiteral("该笔扫码支付已按原月份入账"));
+        return true;
+    }
+    // What the row now says of it, in its party's words (its adaptor's
+    // settled outcome, as written).
+    Entry now;
+    if (Trap([&] { now = OutsideRequests::read(DbConnection(), e.id); }, ReportDescriptionInfo))
+        MsgBox::show(QStringLiteral("已登记：") + now.outcome);
     return true;
 }
 
