@@ -84,7 +84,7 @@ void RequestReconciliation::reconcileOffice(const QString& office)
     for (const OutsideRequests::BookLine& l : book)
         if (l.kind != OutsideRequests::BookLine::Kind::Open && l.settledIn == kWindow)
             settleUnapplied(l.entry);
-    listUnknownFiles(book);
+    listUnknownFiles(office);
     listUncollectedScans(office);
 }
 
@@ -208,11 +208,14 @@ bool RequestReconciliation::openBook(qint64 id)
     return frm外部请求核对::OpenOn(id);
 }
 
-void RequestReconciliation::listUnknownFiles(const QList<OutsideRequests::BookLine>& book)
+void RequestReconciliation::listUnknownFiles(const QString& office)
 {
+    QList<OutsideRequests::BookLine> files;
+    if (!Trap([&] { files = OutsideRequests::book(DbConnection(), office, {Party::VatFile}); }, ReportDescriptionInfo))
+        return;
     QString text;
-    for (const OutsideRequests::BookLine& l : book)
-        if (l.kind == OutsideRequests::BookLine::Kind::Open && l.entry.request.party == Party::VatFile)
+    for (const OutsideRequests::BookLine& l : files)
+        if (l.kind == OutsideRequests::BookLine::Kind::Open)
             text += QStringLiteral("\n") + OutsideRequests::listLine(l.entry);
     if (text.isEmpty())
         return;

@@ -713,27 +713,84 @@ TEST(HouseRules, AnEarlierFirstOutsideTheHostIsSeenHoweverWritten)
 // A party's own listing of the book (its open or unapplied requests) is
 // the host's to make (book() and madeNotApplied() take the parties): no
 // file outside the host lists the book and keeps the lines of a party
-// itself.
+// itself, whether it filters the call's own lines or a book held in a
+// variable (assigned from the call, or of the book's type, a function's
+// parameter too).
+
+// The statement that begins at `from`: to its semicolon, or to the end of
+// the block it opens, whichever closes it first (literals skipped).
+QString statementFrom(const QString& code, qsizetype from)
+{
+    int depth = 0;
+    qsizetype i = from;
+    for (; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char('"')) {
+            for (++i; i < code.size() && code[i] != QLatin1Char('"') && code[i] != QLatin1Char('\n'); ++i)
+                if (code[i] == QLatin1Char('\\'))
+                    ++i;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') || c == QLatin1Char(']')) {
+            --depth;
+        } else if (c == QLatin1Char('}')) {
+            if (--depth <= 0)
+                break;
+        } else if (c == QLatin1Char(';') && depth <= 0) {
+            break;
+        }
+    }
+    return code.mid(from, i + 1 - from);
+}
+
 QStringList partyListingsOutsideTheHost(const QList<Source>& files)
 {
     const QRegularExpression testsAParty = pattern(
         QStringLiteral(R"((?:\.|->)\s*party\b(?:\s*\(\s*\))?\s*[!=]=|[!=]=\s*(?:\w+::)*Party::\w+|\bParty::\w+\s*[!=]=)"));
+    // What stands before a listing in its statement: the loop it heads,
+    // or the variable it is kept in.
+    const QRegularExpression loopHead = pattern(QStringLiteral(R"(\bfor\s*\([^;{}]*$)"));
+    const QRegularExpression keptIn = pattern(QStringLiteral(R"((\w+)\s*[={]\s*$)"));
+    const QRegularExpression ofTheBooksType = pattern(
+        QStringLiteral(R"(\b(?:QList|QVector|std::vector)\s*<\s*(?:(?:::)?OutsideRequests::)?BookLine\s*>\s*(?:const\s*)?&{0,2}\s*(\w+))"));
     QStringList found;
     for (const Source& s : files) {
         if (s.folder == QLatin1String("requests"))
             continue;
+        const auto check = [&](qsizetype from, qsizetype at) {
+            const QString statement = statementFrom(s.code, from);
+            if (testsAParty.match(statement).hasMatch())
+                found << s.where(at) + QStringLiteral(": ") + statement.simplified();
+        };
+        QSet<QString> held;
         for (const QRegularExpression& re : journalCallsIn(s.code, QStringLiteral("book|madeNotApplied")))
             for (auto it = re.globalMatch(s.code); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                // The listing's statement: the call, and the loop's filter
-                // or the call's own, to its end.
-                qsizetype end = s.code.indexOf(QLatin1Char(';'), m.capturedEnd());
-                end = end < 0 ? s.code.size() : end;
-                const QString statement = s.code.mid(m.capturedStart(), end - m.capturedStart());
-                if (testsAParty.match(statement).hasMatch())
-                    found << s.where(m.capturedStart()) + QStringLiteral(": ") + statement.simplified();
+                // The text of the statement before the call.
+                qsizetype start = m.capturedStart();
+                while (start > 0 && !QStringLiteral(";{}").contains(s.code[start - 1]))
+                    --start;
+                const QString before = s.code.mid(start, m.capturedStart() - start);
+                const QRegularExpressionMatch loop = loopHead.match(before);
+                check(loop.hasMatch() ? start + loop.capturedStart() : m.capturedStart(), m.capturedStart());
+                const QRegularExpressionMatch kept = keptIn.match(before);
+                if (kept.hasMatch())
+                    held << kept.captured(1);
             }
+        for (auto it = ofTheBooksType.globalMatch(s.code); it.hasNext();)
+            held << it.next().captured(1);
+        // Each book held: the loops over it, and the algorithms given it.
+        for (const QString& name : held) {
+            const QRegularExpression uses = pattern(
+                QStringLiteral(R"(\bfor\s*\([^;()]*:\s*%1\s*\)|\b(?:std::)?(?:ranges::)?\w+\s*\(\s*%1\s*(?:,|\.c?begin\s*\())")
+                    .arg(QRegularExpression::escape(name)));
+            for (auto it = uses.globalMatch(s.code); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                check(m.capturedStart(), m.capturedStart());
+            }
+        }
     }
+    found.removeDuplicates();
     return found;
 }
 
@@ -765,6 +822,23 @@ TEST(HouseRules, ABookFilteredOnAPartyIsSeenHoweverWritten)
         {"for (const BookLine& l : OutsideRequests::book(db, office)) if (l.settledIn == kWindow) reconcile(l.entry);", false},
         {"lines = OutsideRequests::book(db, office);\nif (e.request.party == Party::QrPayment) f();", false},
         {"void f() { for (auto& r : ledger.book(db)) if (r.party == p) g(r); }", false},
+        // A book held in a variable, or handed to a function.
+        {"const QList<BookLine> lines = OutsideRequests::book(db, office);\nfor (const BookLine& l : lines)\n"
+         "    if (l.entry.request.party == Party::VatFile) g(l);",
+         true},
+        {"void R::listFiles(const QList<OutsideRequests::BookLine>& book)\n{\n    for (const OutsideRequests::BookLine& l : book)\n"
+         "        if (l.kind == Kind::Open && l.entry.request.party == Party::VatFile)\n            text += l.entry.request.code;\n}",
+         true},
+        {"QList<BookLine> open;\nTrap([&] { open = OutsideRequests::book(db, office); });\nfor (const auto& l : open) {\n"
+         "    if (l.kind != Kind::Open)\n        continue;\n    if (l.entry.request.party != Party::QrPayment)\n        continue;\n"
+         "    g(l);\n}",
+         true},
+        {"auto kept = OutsideRequests::madeNotApplied(db, o);\n"
+         "std::erase_if(kept, [](const Entry& e) { return e.request.party == Party::QrPayment; });",
+         true},
+        {"const auto lines = OutsideRequests::book(db, o);\nfor (const auto& l : lines) if (l.settledIn == kWindow) reconcile(l.entry);",
+         false},
+        {"const QList<Entry> lines = heldRows(db);\nfor (const auto& e : lines) if (e.request.party == p) g(e);", false},
     };
     for (const Case& c : cases) {
         Source s;
