@@ -5,6 +5,7 @@
 // unknown for the operator; nothing is made twice for one request.
 #include "cashier/WebWindowTest.h"
 #include "support/ChildDesk.h"
+#include "support/JournalEnds.h"
 #include "support/ScanAnswers.h"
 #include "support/ServerClock.h"
 #include "support/TextsFit.h"

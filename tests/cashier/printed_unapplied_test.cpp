@@ -42,6 +42,8 @@
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
 #include "support/FakeVatProgram.h"
+#include "support/JournalEnds.h"
+#include "support/ScanAnswers.h"
 #include "support/Seed.h"
 #include "support/VatHearing.h"
 #include "support/WindowSystemClose.h"
@@ -524,7 +526,7 @@ TEST_F(PrintedUnappliedTest, AScanPaidCollectionHeldByAFileLeftUnknownIsCollecte
     scan.wallet = "微信";
     scan.djId = dj;
     scan.months = months;
-    ASSERT_EQ(WebStore::recordQrPayment(db(), scan), WebStore::Written::Done);
+    ASSERT_TRUE(ScanAnswers::paidWithoutRequest(db(), scan));
     OutsideRequests::Request file;
     file.party = OutsideRequests::Party::VatFile;
     file.office = "01";

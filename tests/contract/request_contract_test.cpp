@@ -29,6 +29,7 @@
 #include "requests/RequestHost.h"
 #include "shell/Connection.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/RequestContract.h"
 #include "support/ServerClock.h"
