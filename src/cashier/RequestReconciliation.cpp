@@ -84,7 +84,7 @@ void RequestReconciliation::reconcileOffice(const QString& office)
     for (const OutsideRequests::BookLine& l : book)
         if (l.kind != OutsideRequests::BookLine::Kind::Open && l.settledIn == kWindow)
             settleUnapplied(l.entry);
-    listUnknownFiles(book);
+    listUnknownFiles(office);
     listUncollectedScans(office);
 }
 
@@ -208,11 +208,14 @@ bool RequestReconciliation::openBook(qint64 id)
     return frm外部请求核对::OpenOn(id);
 }
 
-void RequestReconciliation::listUnknownFiles(const QList<OutsideRequests::BookLine>& book)
+void RequestReconciliation::listUnknownFiles(const QString& office)
 {
+    QList<OutsideRequests::BookLine> files;
+    if (!Trap([&] { files = OutsideRequests::book(DbConnection(), office, {Party::VatFile}); }, ReportDescriptionInfo))
+        return;
     QString text;
-    for (const OutsideRequests::BookLine& l : book)
-        if (l.kind == OutsideRequests::BookLine::Kind::Open && l.entry.request.party == Party::VatFile)
+    for (const OutsideRequests::BookLine& l : files)
+        if (l.kind == OutsideRequests::BookLine::Kind::Open)
             text += QStringLiteral("\n") + OutsideRequests::listLine(l.entry);
     if (text.isEmpty())
         return;
@@ -341,10 +344,15 @@ bool RequestReconciliation::settleUnapplied(const Entry& e)
                                                     Clock::now(), chosen->read);
         }, ReportDescriptionInfo))
         return false;
-    if (!settled.settled)
+    if (!settled.settled) {
         MsgBox::show(settled.refused.isEmpty() ? SettledElsewhere(e.id) : settled.refused);
-    else if (chosen->finding == OutsideRequests::Finding::Applied)
-        MsgBox::show(QStringLiteral("该笔扫码支付已按原月份入账"));
+        return true;
+    }
+    // What the row now says of it, in its party's words (its adaptor's
+    // settled outcome, as written).
+    Entry now;
+    if (Trap([&] { now = OutsideRequests::read(DbConnection(), e.id); }, ReportDescriptionInfo))
+        MsgBox::show(QStringLiteral("已登记：") + now.outcome);
     return true;
 }
 

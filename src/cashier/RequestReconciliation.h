@@ -88,7 +88,7 @@ private:
     // database failed).
     // The office's VAT files without an outcome in the book: named in one
     // box, each settled in the VAT print dialog opened from its month.
-    static void listUnknownFiles(const QList<OutsideRequests::BookLine>& book);
+    static void listUnknownFiles(const QString& office);
     bool reconcile(const OutsideRequests::Entry& e);
     // The party's question on `e`, asked, and the finding written by the
     // host through `a` and said.

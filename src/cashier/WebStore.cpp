@@ -17,27 +17,6 @@ QString walletOf(const QSqlDatabase& db, const QString& order)
     return Sql::textOf(Sql::scalar(db, QStringLiteral("SELECT 渠道 FROM 微信交易记录 WHERE 交易单号 = ? ORDER BY ID"), {order}));
 }
 
-Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r)
-{
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    const QString amount = r.payment.金额.toPlain();
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO 微信交易记录 (交易单号, 管理处代号, 应收金额, 实收金额, 微信号, 类型, 日期, DJ_ID, 商户订单号,"
-                             " 渠道, 收费方式) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '扫码')"),
-              {r.payment.交易单号, Sql::code(r.officeCode), amount, amount, r.payment.微信号,
-               r.wallet + QStringLiteral("扫码支付"), r.payment.交易时间.isEmpty() ? Sql::null() : Sql::dateValue(r.payment.交易时间), r.djId, r.payment.商户订单号,
-               Sql::nullIfEmpty(r.wallet)});
-    // Each month only while it is the registration's own, unpaid, unsettled
-    // and not paid by another scan.
-    for (const qint64 zjId : r.months)
-        if (Ledger::payByScan(db, Ledger::Payer::registration(r.djId),
-                              {zjId, r.listed.contains(zjId) ? std::optional(r.listed.value(zjId)) : std::nullopt},
-                              r.payment.交易单号, r.payment.商户订单号))
-            return Written::MonthTaken;
-    tx.commit();
-    return Written::Done;
-}
-
 namespace {
 
 QList<Ledger::Seen> seenOf(const QrRecord& r)

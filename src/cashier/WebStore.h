@@ -29,11 +29,6 @@ struct QrRecord {
     // checked against its amount.
     QHash<qint64, Decimal> listed;
 };
-enum class Written { Done, MonthTaken };
-// The transaction row and both order numbers on each month, while the
-// month is still the registration's, uncollected, unsettled, not paid by a
-// scan and billing what was listed; a month found otherwise writes nothing. Throws AppError on a database failure, nothing written.
-Written recordQrPayment(const QSqlDatabase& db, const QrRecord& r);
 
 // ---- the scan as an outside request (the journal, OutsideRequests) ----
 

@@ -793,14 +793,6 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
 
 EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending) { return answer(db, id, Answer{ending, {}, {}, {}}).end; }
 
-EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending)
-{
-    Sql::Transaction tx(db, Sql::Transaction::Write);
-    EndResult r = end(db, id, ending);
-    tx.commit();
-    return r;
-}
-
 bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& outcome, const QString& by,
             const QDateTime& at)
 {

@@ -275,8 +275,6 @@ struct Ending {
 // and the text of madeOnRecord), and when one of them cannot be kept as
 // given (Numbers::keepable; ErrNo::InvalidUse), nothing written.
 EndResult end(const QSqlDatabase& db, qint64 id, const Ending& ending);
-// end() in a write transaction of its own.
-EndResult endAlone(const QSqlDatabase& db, qint64 id, const Ending& ending);
 // The request `other` holds these numbers already (empty when none).
 QString madeOnRecord(const QSqlDatabase& db, qint64 id, const Made& made);
 

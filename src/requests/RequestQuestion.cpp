@@ -65,18 +65,51 @@ std::optional<Made> readNumbers(const Offer& offer, const Entry& e)
     return read;
 }
 
+namespace {
+
+// The offer the operator chose of `offers`, from the first on: one box for
+// the first two of them, [否] of a box with more behind it asking the next.
+// None when the operator put it off.
+const Offer* chooseOffer(const Question& q)
+{
+    const QList<Offer>& offers = q.offers;
+    const QString later = QStringLiteral("以后再处理");
+    if (offers.size() == 1) {
+        const QString choices = q.buttonsNamed ? QString() : QStringLiteral("\n[是] %1；[否] %2").arg(offers[0].text, later);
+        return MsgBox::show(q.text + choices, MsgBox::YesNo, MsgBox::Question) == MsgBox::Yes ? &offers[0] : nullptr;
+    }
+    for (qsizetype i = 0; i + 1 < offers.size(); ++i) {
+        const bool lastTwo = i + 2 == offers.size();
+        QString choices;
+        if (lastTwo && !(i == 0 && q.buttonsNamed))
+            choices = QStringLiteral("\n[是] %1；[否] %2；[取消] %3").arg(offers[i].text, offers[i + 1].text, later);
+        if (!lastTwo) {
+            // Every finding still offered is named, those behind [否] too.
+            QStringList rest;
+            for (qsizetype k = i + 1; k < offers.size(); ++k)
+                rest << offers[k].text;
+            choices = QStringLiteral("\n[是] %1；[否] 其他结果（%2）；[取消] %3")
+                          .arg(offers[i].text, rest.join(QStringLiteral("、")), later);
+        }
+        switch (MsgBox::show(q.text + choices, MsgBox::YesNoCancel, MsgBox::Question)) {
+        case MsgBox::Yes: return &offers[i];
+        case MsgBox::No:
+            if (lastTwo)
+                return &offers[i + 1];
+            break;
+        default: return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<Chosen> askFinding(const Question& q, const Entry& e)
 {
     if (q.offers.isEmpty())
         return std::nullopt;
-    const bool two = q.offers.size() > 1;
-    const QString later = QStringLiteral("以后再处理");
-    const QString choices = q.buttonsNamed ? QString()
-                            : two ? QStringLiteral("\n[是] %1；[否] %2；[取消] %3").arg(q.offers[0].text, q.offers[1].text, later)
-                                : QStringLiteral("\n[是] %1；[否] %2").arg(q.offers[0].text, later);
-    const MsgBox::Result answer =
-        MsgBox::show(q.text + choices, two ? MsgBox::YesNoCancel : MsgBox::YesNo, MsgBox::Question);
-    const Offer* offer = answer == MsgBox::Yes ? &q.offers[0] : two && answer == MsgBox::No ? &q.offers[1] : nullptr;
+    const Offer* offer = chooseOffer(q);
     if (!offer)
         return std::nullopt;
     const std::optional<Made> read = readNumbers(*offer, e);

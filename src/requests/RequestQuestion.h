@@ -1,8 +1,10 @@
 #pragma once
 // The operator asked a party's question on a request (Adaptor::question)
 // in a message box: [是] the first finding, [否] the second (or 以后再处理
-// when one is offered), [取消] 以后再处理; then the numbers that finding reads
-// from the party's records, in input boxes.
+// when one is offered), [取消] 以后再处理; with more than two offered, [否]
+// names the others and asks again from the second, so that every finding is
+// shown and can be chosen. Then the numbers that finding reads from the
+// party's records, in input boxes.
 #include <optional>
 
 #include "requests/RequestHost.h"

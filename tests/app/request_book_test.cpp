@@ -15,6 +15,7 @@
 #include "requests/RequestHost.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/Seed.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "requests/RequestHost.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/Seed.h"
 #include "support/TextsFit.h"
 

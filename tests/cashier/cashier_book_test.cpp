@@ -6,6 +6,7 @@
 #include "cashier/RequestReconciliation.h"
 #include "requests/RequestHost.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/Seed.h"
 
 namespace {

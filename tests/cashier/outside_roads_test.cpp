@@ -5,6 +5,7 @@
 // unknown for the operator; nothing is made twice for one request.
 #include "cashier/WebWindowTest.h"
 #include "support/ChildDesk.h"
+#include "support/JournalEnds.h"
 #include "support/ScanAnswers.h"
 #include "support/ServerClock.h"
 #include "support/TextsFit.h"
@@ -548,7 +549,7 @@ TEST_F(HeldMonthTest, APaymentAfterNotPaidIsSaidAtOnceAndItsMonthsAreTakenByNoth
     clickRow(rowOf("202405"));
     ASSERT_GE(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付已扣款但未入账：付款人 陈明【粤A1】，金额 600.00")) << boxes.texts()[0].toStdString();
-    EXPECT_EQ(boxes.texts()[1], "该笔扫码支付已按原月份入账");
+    EXPECT_EQ(boxes.texts()[1], "已登记：交易单号 J4200001，商户订单号 S20240615；已入账") << "the settlement in the party's words";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYZJ WHERE 交易订单号 = 'J4200001'").toInt(), 2);
     EXPECT_TRUE(form->scanRoad().paid()) << "listed again, its collection records that scan";
     EXPECT_EQ(qr.received.size(), 1);

@@ -42,6 +42,8 @@
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
 #include "support/FakeVatProgram.h"
+#include "support/JournalEnds.h"
+#include "support/ScanAnswers.h"
 #include "support/Seed.h"
 #include "support/VatHearing.h"
 #include "support/WindowSystemClose.h"
@@ -180,7 +182,7 @@ TEST_F(PrintedUnappliedTest, ARefusedCollectionLeavesItsInvoiceListedUntilVoided
     EXPECT_EQ(boxes.texts(), QStringList{question(reason)});
     EXPECT_EQ(boxes.boxes.value(0).buttons, MsgBox::YesNo);
     reopen({MsgBox::Yes});
-    EXPECT_EQ(boxes.texts(), QStringList{question(reason)});
+    EXPECT_EQ(boxes.texts(), QStringList({question(reason), "已登记：票据簿 B01，票号 00000102；已作废"}));
     EXPECT_EQ(rows("SELECT 状态, 结果, 未入账, 处理人 FROM 外部请求日志"),
               QStringList{"已完成|票据簿 B01，票号 00000102；已作废|0|1001"});
     EXPECT_EQ(rows("SELECT 作废原因, 作废人 FROM 票据 WHERE 票据编号 = '00000102'"), QStringList{"打印后未收款|1001"})
@@ -309,8 +311,9 @@ TEST_F(PrintedUnappliedTest, ALatePrintInNoBookIsSetAsideAndListedNoMore)
     ASSERT_EQ(rows("SELECT 票据簿, 票据号, 未入账 FROM 外部请求日志"), QStringList{"<null>|00000999|1"});
 
     reopen({MsgBox::Yes});
-    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("; ").toStdString();
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("; ").toStdString();
     EXPECT_TRUE(boxes.texts()[0].startsWith("增值税发票已打印但未入账：")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.texts()[1], "已登记：票据簿 ，票号 00000999；" + UnrecordedPrint::OutsideBooks + "；已作废");
     EXPECT_EQ(rows("SELECT 了结, 未入账, 处理人 FROM 外部请求日志"), QStringList{"已作废|0|1001"});
     EXPECT_TRUE(scalar("SELECT 结果 FROM 外部请求日志").toString().contains(UnrecordedPrint::OutsideBooks));
     EXPECT_EQ(rows("SELECT 票据编号, 作废日期 FROM 票据"), QStringList{"00000102|<null>"}) << "no ticket voided";
@@ -523,7 +526,7 @@ TEST_F(PrintedUnappliedTest, AScanPaidCollectionHeldByAFileLeftUnknownIsCollecte
     scan.wallet = "微信";
     scan.djId = dj;
     scan.months = months;
-    ASSERT_EQ(WebStore::recordQrPayment(db(), scan), WebStore::Written::Done);
+    ASSERT_TRUE(ScanAnswers::paidWithoutRequest(db(), scan));
     OutsideRequests::Request file;
     file.party = OutsideRequests::Party::VatFile;
     file.office = "01";

@@ -8,6 +8,7 @@
 #include "requests/OutsideRequests.h"
 #include "platform/Clock.h"
 #include "support/BetweenStatements.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/DbFixture.h"
 #include "support/HostFindings.h"
@@ -107,9 +108,9 @@ TEST_F(StaleDeskTest, AMonthRepricedAfterTheListingIsNotCollectedAtTheListedAmou
 
 TEST_F(StaleDeskTest, AMonthPaidByScanIsNeitherScannedAgainNorCollectedOtherwise)
 {
-    ASSERT_EQ(WebStore::recordQrPayment(db(), scan("T1")), WebStore::Written::Done);
+    ASSERT_TRUE(ScanAnswers::paidWithoutRequest(db(), scan("T1")));
     const QString paid = ledger();
-    EXPECT_EQ(WebStore::recordQrPayment(db(), scan("T2")), WebStore::Written::MonthTaken)
+    EXPECT_FALSE(ScanAnswers::paidWithoutRequest(db(), scan("T2")))
         << "a second scan of a paid month";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM 微信交易记录").toInt(), 1);
 

@@ -14,6 +14,7 @@
 #include "requests/RequestBookWindow.h"
 #include "requests/RequestQuestion.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 

@@ -547,8 +547,9 @@ TEST_F(WebWindowTest, WhatThePartyDidIsRecordedUnappliedWithTheTrueReasonWhenThe
         form = new frm停车费收费;
         form->show();
         form->Form_Load();
-        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_EQ(boxes.texts().size(), 2);
         EXPECT_TRUE(boxes.texts()[0].startsWith("扫码支付已扣款但未入账：付款人 陈明【粤A1】，金额 600.00")) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(boxes.texts()[1], "已登记：交易单号 J4200001，商户订单号 S20240615；已退款");
         EXPECT_EQ(rows("SELECT 状态, 未入账 FROM 外部请求日志"), QStringList({"已完成|0"}));
         delete form;
         form = nullptr;

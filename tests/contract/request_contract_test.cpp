@@ -29,6 +29,7 @@
 #include "requests/RequestHost.h"
 #include "shell/Connection.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/RequestContract.h"
 #include "support/ServerClock.h"
@@ -301,7 +302,12 @@ protected:
         for (qsizetype i = 0; i < q.offers.size(); ++i) {
             if (q.offers[i].finding != f)
                 continue;
-            boxes.answer(i == 0 ? MsgBox::Yes : MsgBox::No);
+            // [否] walks on to the next finding; the last is [否] of the box
+            // that offers the last two.
+            for (qsizetype k = 0; k < i; ++k)
+                boxes.answer(MsgBox::No);
+            if (i + 1 < q.offers.size() || i == 0)
+                boxes.answer(MsgBox::Yes);
             const Made& by = madeBy(1);
             for (const ReadNumber& r : q.offers[i].reads) {
                 const auto number = [&](const Made& m) -> QString {

@@ -665,75 +665,254 @@ TEST(HouseRules, AListingOutsideTheHostIsSeenHoweverWritten)
     }
 }
 
-// An earlier request without an outcome is settled by the host's run, the
-// operator asked its adaptor's question: no file outside the host names an
-// end of a run that hands it back to be settled.
-QStringList settleFirstOutsideTheHost(const QList<Source>& files)
+// An earlier request without an outcome is settled inside the host's run:
+// the operator asked its adaptor's question there and the finding written
+// by the host. So a class that runs a request (Host::run, Host::again) asks
+// no finding and writes none itself: no askFinding, settleEarlier,
+// writeFinding or Host::found in a file that defines its members or
+// declares it (a file-local helper of the class counts as the class's), and
+// so no loop of its own settles a request around the run.
+
+// Calls of Host's member `names` however written: qualified, through an
+// alias of the class, or taken as a pointer.
+QList<QRegularExpression> hostCallsIn(const QString& code, const QString& names)
 {
-    const QRegularExpression earlierFirst = pattern(QStringLiteral(R"(\bEarlierFirst\b)"));
-    QStringList found;
+    QList<QRegularExpression> calls = callsIn(code, QStringLiteral("Host"), names);
+    calls << pattern(QStringLiteral(R"(&\s*(?:\w+::)*Host::(?:%1)\b|\busing\s+(?:\w+::)*Host::(?:%1)\s*;)").arg(names));
+    const QRegularExpression alias = pattern(QStringLiteral(R"(\busing\s+(\w+)\s*=\s*(?:::)?(?:\w+::)*Host\s*;)"));
+    for (auto it = alias.globalMatch(code); it.hasNext();)
+        calls << pattern(QStringLiteral(R"(\b%1::(?:%2)\s*\()").arg(it.next().captured(1), names));
+    return calls;
+}
+
+bool matchesAny(const QList<QRegularExpression>& res, const QString& code)
+{
+    return std::any_of(res.begin(), res.end(), [&](const QRegularExpression& re) { return re.match(code).hasMatch(); });
+}
+
+// The classes whose members a file defines at its top level, and those it
+// declares.
+QSet<QString> classesOf(const Source& s)
+{
+    static const QRegularExpression member = pattern(QStringLiteral(R"((?m)^[^\s#].*?(?<![\w:])(\w+)::~?\w+\s*\()"));
+    static const QRegularExpression declared = pattern(QStringLiteral(R"(\bclass\s+(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{)"));
+    QSet<QString> classes;
+    for (const QRegularExpression& re : {member, declared})
+        for (auto it = re.globalMatch(s.code); it.hasNext();)
+            classes << it.next().captured(1);
+    return classes;
+}
+
+// The function a place of the code is in: the name of the last function
+// head begun at the start of a line before it.
+QString functionAt(const Source& s, qsizetype offset)
+{
+    static const QRegularExpression head = pattern(QStringLiteral(R"((?m)^[A-Za-z_][^;\n]*?(~?\w+)\s*\([^;\n]*$)"));
+    QString name;
+    for (auto it = head.globalMatch(s.code); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() >= offset)
+            break;
+        name = m.captured(1);
+    }
+    return name;
+}
+
+struct Settling {
+    QString path, function, place;
+};
+
+QList<Settling> settlingBesideARun(const QList<Source>& files)
+{
+    const QString findings = QStringLiteral("askFinding|settleEarlier|writeFinding");
+    QSet<QString> running;
     for (const Source& s : files)
-        if (s.folder != QLatin1String("requests"))
-            found << matches(s, earlierFirst);
+        if (s.folder != QLatin1String("requests") &&
+            matchesAny(hostCallsIn(s.code, QStringLiteral("run|again")), s.code))
+            running += classesOf(s);
+    QList<Settling> found;
+    for (const Source& s : files) {
+        if (s.folder == QLatin1String("requests") || !classesOf(s).intersects(running))
+            continue;
+        QList<QRegularExpression> calls = journalCallsIn(s.code, findings);
+        calls << pattern(QStringLiteral(R"(&\s*(?:::)?OutsideRequests::(?:%1)\b|\busing\s+(?:::)?OutsideRequests::(?:%1)\s*;)")
+                             .arg(findings))
+              << hostCallsIn(s.code, QStringLiteral("found"));
+        for (const QRegularExpression& re : calls)
+            for (auto it = re.globalMatch(s.code); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                found << Settling{s.path, functionAt(s, m.capturedStart()),
+                                  s.where(m.capturedStart()) + QStringLiteral(": ") + m.captured().simplified()};
+            }
+    }
     return found;
 }
 
-TEST(HouseRules, NoFileOutsideTheHostSettlesAnEarlierRequestItself)
+TEST(HouseRules, NoClassThatRunsARequestSettlesAFindingItself)
 {
-    const QStringList found = settleFirstOutsideTheHost(sources());
-    EXPECT_TRUE(found.isEmpty()) << "EarlierFirst named outside src/requests (Host::run asks the earlier request's "
-                                    "question and writes the finding):\n"
+    // Left, until the tax-control print settles a held print of the same
+    // invoice inside its run as it settles an earlier request there: its
+    // loop around the run (SettleHeld).
+    const QSet<QPair<QString, QString>> left = {
+        {QStringLiteral("src/invoicing/TaxInvoicePrintJournal.cpp"), QStringLiteral("SettleHeld")}};
+    QStringList found;
+    QSet<QPair<QString, QString>> stillLeft;
+    for (const Settling& s : settlingBesideARun(sources())) {
+        if (left.contains({s.path, s.function}))
+            stillLeft << QPair(s.path, s.function);
+        else
+            found << s.place;
+    }
+    EXPECT_TRUE(found.isEmpty()) << "a finding asked or written by a class that runs a request (Host::run asks the "
+                                    "earlier request's question and writes the finding):\n"
                                  << listed(found);
+    EXPECT_EQ(stillLeft, left) << "a place left to a later change settles nothing now: take it off the list";
 }
 
-TEST(HouseRules, AnEarlierFirstOutsideTheHostIsSeenHoweverWritten)
+TEST(HouseRules, ASettlingBesideARunIsSeenHoweverWritten)
 {
     struct Case {
-        const char* path;
-        const char* code;
+        const char* name;
+        QList<QPair<const char*, const char*>> files;
         bool seen;
     };
-    const Case cases[] = {
-        {"src/cashier/ScanRoad.cpp", "if (asked.end == OutsideRequests::Asked::End::EarlierFirst) f();", true},
-        {"src/invoicing/TaxRefund.cpp", "using End = OutsideRequests::Asked::End;\nswitch (e) { case End::EarlierFirst: break; }", true},
-        {"src/invoicing/TaxRefund.cpp", "// once an EarlierFirst end\nif (asked.end == End::PutOff) f();", false},
-        {"src/invoicing/TaxRefund.cpp", "settleEarlierFirstly(asked);", false},
-        {"src/requests/RequestHost.cpp", "settleFirst.end = Asked::End::EarlierFirst;", false},
+    const char* runs = "void ScanRoad::Pay()\n{\n    asked = OutsideRequests::Host::run(DbConnection(), window_, party);\n}\n";
+    const QList<Case> cases = {
+        {"a loop in the member that runs",
+         {{"src/cashier/ScanRoad.cpp",
+           "void ScanRoad::Pay()\n{\n    for (;;) {\n        asked = OutsideRequests::Host::run(db, window_, party);\n"
+           "        const auto chosen = OutsideRequests::askFinding(q, e);\n"
+           "        OutsideRequests::Host::found(db, *party, e, said, text, at, chosen->read);\n    }\n}\n"}},
+         true},
+        {"another member, in another file",
+         {{"src/cashier/ScanRoad.cpp", runs},
+          {"src/cashier/ScanRoadEarlier.cpp", "bool ScanRoad::Settle(const BookLine& l)\n{\n"
+                                              "    return OutsideRequests::writeFinding(db, l, f, read, by, at).written;\n}\n"}},
+         true},
+        {"a helper of the file the class's members are in",
+         {{"src/cashier/ScanRoad.cpp", runs},
+          {"src/cashier/ScanRoadEarlier.cpp",
+           "namespace {\nbool Ask(const Question& q, const Entry& e)\n{\n    using namespace OutsideRequests;\n"
+           "    return askFinding(q, e).has_value();\n}\n}\nvoid ScanRoad::Again()\n{\n    Ask(q, e);\n}\n"}},
+         true},
+        {"the host through an alias",
+         {{"src/cashier/ScanRoad.cpp", "using H = OutsideRequests::Host;\nvoid ScanRoad::Pay()\n{\n    H::again(db, w, a, id);\n"
+                                       "    H::found(db, *a, e, said, text, at);\n}\n"}},
+         true},
+        {"the settle-first of the host itself",
+         {{"src/invoicing/TaxRefund.cpp", "void frm税控退票::Run()\n{\n    Host::run(db, this, party);\n"
+                                          "    auto first = OutsideRequests::settleEarlier(db, this, party, e);\n}\n"}},
+         true},
+        {"written inline in the class's header",
+         {{"src/cashier/ScanRoad.cpp", runs},
+          {"src/cashier/ScanRoad.h", "class ScanRoad {\n    bool ask() { return OutsideRequests::askFinding(q, e).has_value(); }\n};\n"}},
+         true},
+        {"a class that runs none",
+         {{"src/cashier/ScanRoad.cpp", runs},
+          {"src/cashier/Reconciliation.cpp", "bool Reconciliation::FindOut()\n{\n    auto c = OutsideRequests::askFinding(q, e);\n"
+                                             "    OutsideRequests::Host::found(db, a, e, said, text, at);\n}\n"}},
+         false},
+        {"names that only look like one",
+         {{"src/cashier/ScanRoad.cpp", "void ScanRoad::Pay()\n{\n    Host::run(db, w, party);\n    party->found(e);\n"
+                                       "    if (party->foundMatchedFirst()) askFindings();\n    // OutsideRequests::askFinding(q, e)\n}\n"}},
+         false},
+        {"the host's own room", {{"src/requests/RequestHost.cpp", "Asked Host::run(const QSqlDatabase& db)\n{\n    Host::found(db, a, e, s, t, at);\n}\n"}}, false},
     };
     for (const Case& c : cases) {
-        Source s;
-        s.path = QString::fromUtf8(c.path);
-        s.folder = s.path.section(QLatin1Char('/'), 1, 1);
-        s.code = withoutComments(QString::fromUtf8(c.code));
-        s.text = s.code;
-        EXPECT_EQ(!settleFirstOutsideTheHost({s}).isEmpty(), c.seen) << c.path << ": " << c.code;
+        QList<Source> files;
+        for (const auto& [path, code] : c.files) {
+            Source s;
+            s.path = QString::fromUtf8(path);
+            s.folder = s.path.section(QLatin1Char('/'), 1, 1);
+            s.code = withoutComments(QString::fromUtf8(code));
+            s.text = s.code;
+            files << s;
+        }
+        EXPECT_EQ(!settlingBesideARun(files).isEmpty(), c.seen) << c.name;
     }
 }
 
 // A party's own listing of the book (its open or unapplied requests) is
 // the host's to make (book() and madeNotApplied() take the parties): no
 // file outside the host lists the book and keeps the lines of a party
-// itself.
+// itself, whether it filters the call's own lines or a book held in a
+// variable (assigned from the call, or of the book's type, a function's
+// parameter too).
+
+// The statement that begins at `from`: to its semicolon, or to the end of
+// the block it opens, whichever closes it first (literals skipped).
+QString statementFrom(const QString& code, qsizetype from)
+{
+    int depth = 0;
+    qsizetype i = from;
+    for (; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char('"')) {
+            for (++i; i < code.size() && code[i] != QLatin1Char('"') && code[i] != QLatin1Char('\n'); ++i)
+                if (code[i] == QLatin1Char('\\'))
+                    ++i;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') || c == QLatin1Char(']')) {
+            --depth;
+        } else if (c == QLatin1Char('}')) {
+            if (--depth <= 0)
+                break;
+        } else if (c == QLatin1Char(';') && depth <= 0) {
+            break;
+        }
+    }
+    return code.mid(from, i + 1 - from);
+}
+
 QStringList partyListingsOutsideTheHost(const QList<Source>& files)
 {
     const QRegularExpression testsAParty = pattern(
         QStringLiteral(R"((?:\.|->)\s*party\b(?:\s*\(\s*\))?\s*[!=]=|[!=]=\s*(?:\w+::)*Party::\w+|\bParty::\w+\s*[!=]=)"));
+    // What stands before a listing in its statement: the loop it heads,
+    // or the variable it is kept in.
+    const QRegularExpression loopHead = pattern(QStringLiteral(R"(\bfor\s*\([^;{}]*$)"));
+    const QRegularExpression keptIn = pattern(QStringLiteral(R"((\w+)\s*[={]\s*$)"));
+    const QRegularExpression ofTheBooksType = pattern(
+        QStringLiteral(R"(\b(?:QList|QVector|std::vector)\s*<\s*(?:(?:::)?OutsideRequests::)?BookLine\s*>\s*(?:const\s*)?&{0,2}\s*(\w+))"));
     QStringList found;
     for (const Source& s : files) {
         if (s.folder == QLatin1String("requests"))
             continue;
+        const auto check = [&](qsizetype from, qsizetype at) {
+            const QString statement = statementFrom(s.code, from);
+            if (testsAParty.match(statement).hasMatch())
+                found << s.where(at) + QStringLiteral(": ") + statement.simplified();
+        };
+        QSet<QString> held;
         for (const QRegularExpression& re : journalCallsIn(s.code, QStringLiteral("book|madeNotApplied")))
             for (auto it = re.globalMatch(s.code); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                // The listing's statement: the call, and the loop's filter
-                // or the call's own, to its end.
-                qsizetype end = s.code.indexOf(QLatin1Char(';'), m.capturedEnd());
-                end = end < 0 ? s.code.size() : end;
-                const QString statement = s.code.mid(m.capturedStart(), end - m.capturedStart());
-                if (testsAParty.match(statement).hasMatch())
-                    found << s.where(m.capturedStart()) + QStringLiteral(": ") + statement.simplified();
+                // The text of the statement before the call.
+                qsizetype start = m.capturedStart();
+                while (start > 0 && !QStringLiteral(";{}").contains(s.code[start - 1]))
+                    --start;
+                const QString before = s.code.mid(start, m.capturedStart() - start);
+                const QRegularExpressionMatch loop = loopHead.match(before);
+                check(loop.hasMatch() ? start + loop.capturedStart() : m.capturedStart(), m.capturedStart());
+                const QRegularExpressionMatch kept = keptIn.match(before);
+                if (kept.hasMatch())
+                    held << kept.captured(1);
             }
+        for (auto it = ofTheBooksType.globalMatch(s.code); it.hasNext();)
+            held << it.next().captured(1);
+        // Each book held: the loops over it, and the algorithms given it.
+        for (const QString& name : held) {
+            const QRegularExpression uses = pattern(
+                QStringLiteral(R"(\bfor\s*\([^;()]*:\s*%1\s*\)|\b(?:std::)?(?:ranges::)?\w+\s*\(\s*%1\s*(?:,|\.c?begin\s*\())")
+                    .arg(QRegularExpression::escape(name)));
+            for (auto it = uses.globalMatch(s.code); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                check(m.capturedStart(), m.capturedStart());
+            }
+        }
     }
+    found.removeDuplicates();
     return found;
 }
 
@@ -765,6 +944,23 @@ TEST(HouseRules, ABookFilteredOnAPartyIsSeenHoweverWritten)
         {"for (const BookLine& l : OutsideRequests::book(db, office)) if (l.settledIn == kWindow) reconcile(l.entry);", false},
         {"lines = OutsideRequests::book(db, office);\nif (e.request.party == Party::QrPayment) f();", false},
         {"void f() { for (auto& r : ledger.book(db)) if (r.party == p) g(r); }", false},
+        // A book held in a variable, or handed to a function.
+        {"const QList<BookLine> lines = OutsideRequests::book(db, office);\nfor (const BookLine& l : lines)\n"
+         "    if (l.entry.request.party == Party::VatFile) g(l);",
+         true},
+        {"void R::listFiles(const QList<OutsideRequests::BookLine>& book)\n{\n    for (const OutsideRequests::BookLine& l : book)\n"
+         "        if (l.kind == Kind::Open && l.entry.request.party == Party::VatFile)\n            text += l.entry.request.code;\n}",
+         true},
+        {"QList<BookLine> open;\nTrap([&] { open = OutsideRequests::book(db, office); });\nfor (const auto& l : open) {\n"
+         "    if (l.kind != Kind::Open)\n        continue;\n    if (l.entry.request.party != Party::QrPayment)\n        continue;\n"
+         "    g(l);\n}",
+         true},
+        {"auto kept = OutsideRequests::madeNotApplied(db, o);\n"
+         "std::erase_if(kept, [](const Entry& e) { return e.request.party == Party::QrPayment; });",
+         true},
+        {"const auto lines = OutsideRequests::book(db, o);\nfor (const auto& l : lines) if (l.settledIn == kWindow) reconcile(l.entry);",
+         false},
+        {"const QList<Entry> lines = heldRows(db);\nfor (const auto& e : lines) if (e.request.party == p) g(e);", false},
     };
     for (const Case& c : cases) {
         Source s;

@@ -21,6 +21,7 @@
 #include "support/DbFixture.h"
 #include "support/DialogAnswer.h"
 #include "support/FakeWindowDriver.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 
 namespace {

@@ -35,6 +35,7 @@
 #include "support/ChildDesk.h"
 #include "support/DbFixture.h"
 #include "support/HostFindings.h"
+#include "support/JournalEnds.h"
 #include "support/TextsFit.h"
 #include "support/FakeVatProgram.h"
 #include "support/Seed.h"

@@ -20,6 +20,7 @@
 #include "support/DbFixture.h"
 #include "support/HostFindings.h"
 #include "support/FakeVatProgram.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/VatHearing.h"
 #include "support/Seed.h"

@@ -13,6 +13,7 @@
 #include "requests/OutsideRequests.h"
 #include "requests/ScanRequest.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/Seed.h"
 
 namespace {

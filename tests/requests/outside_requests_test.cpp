@@ -10,6 +10,7 @@
 #include "requests/OutsideRequests.h"
 #include "requests/ScanRequest.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/ServerClock.h"

@@ -14,6 +14,7 @@
 #include "shell/Connection.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 #include "support/ServerClock.h"

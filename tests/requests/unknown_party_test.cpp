@@ -11,6 +11,7 @@
 #include "requests/RequestHost.h"
 #include "requests/ScanRequest.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/Seed.h"

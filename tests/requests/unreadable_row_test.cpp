@@ -9,6 +9,7 @@
 #include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 

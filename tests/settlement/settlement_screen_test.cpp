@@ -31,6 +31,7 @@
 #include "shell/LoginState.h"
 #include "shell/MDIForm1.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/Seed.h"
 #include "support/TextsFit.h"
 
