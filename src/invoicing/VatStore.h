@@ -54,8 +54,8 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
 using Request = OutsideRequests::Request;
 using Entry = OutsideRequests::Entry;
 using State = OutsideRequests::State;
-// True when two requests invoice the same payment: months in common, or,
-// where either names no month, the same payer and amount.
+// True when two requests invoice the same payment: the same months, every
+// one, for the same amount (naming no month, the same payer too).
 bool SamePayment(const Request& a, const Request& b);
 
 // The office's files whose outcome is not known now, oldest first, as the

@@ -707,6 +707,16 @@ protected:
     // A late result of an earlier file of this payment, lying in the
     // write-back directory as the dialog opens or coming while it is open.
     void LateResultTakenAsTheDialogOpens(bool whileOpen);
+    // A new dialog opened on the fixture's payment (ThePayment) over empty
+    // interface directories, but for the program's results of the files
+    // named (file number: the number printed).
+    void OpenOnThePaymentWithResults(const QList<std::pair<QString, QString>>& printed);
+    // The tickets of book B01 free again, but 00012344.
+    void FreeTheTickets()
+    {
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
+             " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+    }
     // A new dialog for the payment of the months 101 and 102, over no
     // journal and empty directories.
     void OpenAfresh()
@@ -753,8 +763,8 @@ protected:
         delete fake;
         fake = nullptr;
         open();
-        form->Payment.months = {102};
-        form->Payment.amount = Decimal::parse("350.00").value();
+        form->Payment.months = {101, 102};
+        form->Payment.amount = Decimal::parse("700.00").value();
         EXPECT_EQ(boxes.texts().value(0).section("：", 0, 0), "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。"
                                                                 "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出")
             << "listed on opening";
@@ -919,19 +929,19 @@ TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoes
 {
     monthsAndAnEmptyJournal();
     Seed::add(db(), Seed::Month{.registration = 8, .amount = 120, .more = {{"ZJ_ID", 301}}});
-    const auto journal = [&](const QString& file, qint64 month, const char* amount) {
+    const auto journal = [&](const QString& file, const QList<qint64>& months, const char* amount) {
         OutsideRequests::Request r;
         r.party = OutsideRequests::Party::VatFile;
         r.office = "01";
-        r.months = {month};
+        r.months = months;
         r.amount = Decimal::parse(amount).value();
         r.payer = "陈明【粤A1】";
         r.code = file;
         r.waitSeconds = VatFileParty::WaitSeconds + 10;
         ASSERT_NE(OutsideRequests::record(db(), r, Clock::now().addSecs(-10)).id, 0);
     };
-    journal("88800000055.XML", 301, "120.00");
-    journal("88800000056.XML", 101, "350.00");
+    journal("88800000055.XML", {301}, "120.00");
+    journal("88800000056.XML", {101, 102}, "700.00");
     exec("UPDATE 外部请求日志 SET 进程标识 = 'gone'"); // the program that sent them was killed
     putFile(QDir(dirs[1]).filePath("88800000055_开票结果.txt"), FakeVatProgram::ResultLine("88800000055", true, "00012343"));
     open();
@@ -1252,16 +1262,18 @@ void ThePayment(frm增值税发票打印& dialog)
 }
 
 // The journal row of an interface file of office 01 sent ten minutes ago
-// by a program since killed; for the fixture's payment (month 101) or
-// another's (month 301), left as the operator ended it (none: sent).
-qint64 EarlierFile(const QSqlDatabase& db, const QString& file, qint64 month,
+// by a program since killed, for months of the fixture's payment (101 and
+// 102, 350.00 each: both are that payment's file) or another's (month 301,
+// 120.00), left as the operator ended it (none: sent).
+qint64 EarlierFile(const QSqlDatabase& db, const QString& file, const QList<qint64>& months,
                    std::optional<OutsideRequests::Event> ended = std::nullopt)
 {
     OutsideRequests::Request r;
     r.party = OutsideRequests::Party::VatFile;
     r.office = "01";
-    r.months = {month};
-    r.amount = Decimal::parse(month == 301 ? "120.00" : "350.00").value();
+    r.months = months;
+    for (const qint64 m : months)
+        r.amount += Decimal::fromInt(m == 301 ? 120 : 350);
     r.payer = "陈明【粤A1】";
     r.code = file;
     r.waitSeconds = VatFileParty::WaitSeconds + 10;
@@ -1298,7 +1310,7 @@ TEST_F(VatRoadsTest, EachFilesWaitIsItsOwn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenAfresh();
-        EarlierFile(db(), "88800000057.XML", 101); // left sent by a program killed during its wait
+        EarlierFile(db(), "88800000057.XML", {101, 102}); // left sent by a program killed during its wait
         exec("UPDATE 设置管理处 SET 起始编号 = 58 WHERE GYD_DH = '01'");
         boxes.clear();
         boxes.answer(MsgBox::No); // not printed, say the program's records
@@ -1387,9 +1399,10 @@ TEST_F(VatRoadsTest, ALateResultIsTakenWhileTheDialogIsOpen)
 
 // Opening the dialog takes the late results lying in the write-back
 // directory: a print after "not printed" is told at once; this payment's
-// file whose outcome is not known, printed, is located at once. One that
-// comes while the dialog stands open, nothing pressed, is taken the same
-// way (the host hears for it while it is shown).
+// file whose outcome is not known, printed, is located at once; a file of
+// some of its months is another payment's, its print recorded unapplied and
+// told, never located. One that comes while the dialog stands open, nothing
+// pressed, is taken the same way (the host hears for it while it is shown).
 TEST_F(VatRoadsTest, ALateResultIsTakenAsTheDialogOpens)
 {
     for (const bool whileOpen : {false, true}) {
@@ -1403,24 +1416,29 @@ void VatRoadsTest::LateResultTakenAsTheDialogOpens(bool whileOpen)
     struct Case {
         const char* name;
         std::optional<OutsideRequests::Event> ended; // how the earlier file ended (none: sent, its program gone)
+        QList<qint64> months;                        // the earlier file's months
         QStringList told;                            // the boxes as it opens (each the start of its text)
         bool located;                                // its number located at once
         QString journal;                             // 状态|未入账 once the dialog is completed or left
     };
     const QList<Case> cases{
-        {"found not printed", OutsideRequests::Event::AnsweredNot,
+        {"found not printed", OutsideRequests::Event::AnsweredNot, {101},
          {"增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012343，该发票此前已登记为未开出"}, false,
          "已完成|1"},
         // Heard as it opens, it is no longer listed as not known.
-        {"not known", std::nullopt, {"增值税开票软件已回写上次导出的接口文件88800000056.XML的开票结果：已开出发票00012343。"},
-         true, "已完成|0"},
+        {"not known", std::nullopt, {101, 102},
+         {"增值税开票软件已回写上次导出的接口文件88800000056.XML的开票结果：已开出发票00012343。"}, true, "已完成|0"},
+        // May alone (350.00) does not invoice May and June (700.00).
+        {"not known, a file of May alone", std::nullopt, {101},
+         {"增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012343，其收款未记录，已记为未入账"}, false,
+         "已完成|1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         monthsAndAnEmptyJournal();
         exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
              " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
-        EarlierFile(db(), "88800000056.XML", 101, c.ended);
+        EarlierFile(db(), "88800000056.XML", c.months, c.ended);
         for (const QString& d : dirs)
             for (const QString& f : QDir(d).entryList(QDir::Files))
                 QFile::remove(QDir(d).filePath(f));
@@ -1480,7 +1498,7 @@ TEST_F(VatRoadsTest, AFileLeftUnknownIsLocatedInTheBooksOfItsOwnType)
         monthsAndAnEmptyJournal();
         exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
              " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
-        const qint64 earlier = EarlierFile(db(), "88800000056.XML", 101);
+        const qint64 earlier = EarlierFile(db(), "88800000056.XML", {101, 102});
         VatStore::keepFileType(db(), earlier, "01");
         for (const QString& d : dirs)
             for (const QString& f : QDir(d).entryList(QDir::Files))
@@ -1649,4 +1667,73 @@ TEST_F(VatRoadsTest, APrintBeingLocatedIsOpenAtNoOtherDeskUntilTheDialogGoes)
     EXPECT_EQ(openThere(), QList<qint64>{file});
     EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), file);
     QSqlDatabase::removeDatabase(otherDesk);
+}
+
+void VatRoadsTest::OpenOnThePaymentWithResults(const QList<std::pair<QString, QString>>& printed)
+{
+    for (const QString& d : dirs)
+        for (const QString& f : QDir(d).entryList(QDir::Files))
+            QFile::remove(QDir(d).filePath(f));
+    for (const auto& [file, number] : printed)
+        putFile(QDir(dirs[1]).filePath(file + "_开票结果.txt"), FakeVatProgram::ResultLine(file, true, number));
+    delete fake;
+    delete form;
+    delete slot;
+    form = nullptr;
+    boxes.clear();
+    open(ThePayment);
+}
+
+// A file of some of this payment's months invoices another payment, whether
+// its print is heard as the dialog opens or its outcome is still not known:
+// it is never located for this payment, nor asked about before this
+// payment's export. Its print is kept made and unapplied, holding its month,
+// so this payment's file is refused until that print is voided in the
+// cashier's window; then the payment's months go out on a file of their own.
+TEST_F(VatRoadsTest, AFileOfSomeOfThePaymentsMonthsIsNeverItsInvoice)
+{
+    struct Case {
+        const char* name;
+        bool heard;      // May's print lies in the write-back directory as the dialog opens
+        QString earlier; // May's file's 状态|未入账|票据号 after this payment's export was refused
+    };
+    const Case cases[] = {
+        {"its print heard as the dialog opens", true, "已完成|1|00012343"},
+        {"its outcome not known", false, "已发送|0|<null>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        FreeTheTickets();
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        const qint64 may = EarlierFile(db(), "88800000056.XML", {101});
+        OpenOnThePaymentWithResults(c.heard ? QList<std::pair<QString, QString>>{{"88800000056", "00012343"}}
+                                            : QList<std::pair<QString, QString>>{});
+        EXPECT_EQ(form->Picture1->Text1->text(), "") << "not located for this payment";
+        EXPECT_TRUE(form->Command1->isEnabled());
+        boxes.clear();
+        form->Command1->click(); // asks nothing of May's file
+        EXPECT_TRUE(fake->names.isEmpty()) << "May is held by its own file";
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].startsWith("202405月份有一笔增值税发票")) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(rows("SELECT 状态, 未入账, 票据号 FROM 外部请求日志"), QStringList{c.earlier});
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), may);
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 102), 0) << "June is invoiced by nothing";
+        if (!c.heard)
+            continue;
+        EXPECT_EQ(OutsideRequests::unapplied(db(), "01").value(0).id, may) << "listed for the cashier";
+        // Voided in the cashier's window: this payment goes out on a file of
+        // its own, completed for its collection.
+        ASSERT_TRUE(HostFindings::settled(db(), may, OutsideRequests::Finding::Voided, "1001"));
+        boxes.clear();
+        fake->script << Answer::printed("00012345");
+        form->Command1->click();
+        EXPECT_EQ(fake->names, QStringList{"88800000057.XML"});
+        form->Picture1->Command2->click();
+        EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), "B01,00012345");
+        EXPECT_EQ(rows("SELECT 代码, 状态, 了结, 票据号 FROM 外部请求日志 ORDER BY ID"),
+                  (QStringList{"88800000056.XML|已完成|已作废|00012343", "88800000057.XML|已完成|<null>|00012345"}));
+        EXPECT_EQ(scalar("SELECT 作废原因 FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012343'").toString(),
+                  VatStore::PrintedNotCollected);
+    }
 }
