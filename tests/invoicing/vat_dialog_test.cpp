@@ -22,6 +22,7 @@
 #include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "requests/OutsideRequests.h"
 #include "ledger/LedgerMonths.h"
+#include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/ExchangeWait.h"
 #include "platform/ProgramEnd.h"
@@ -1735,5 +1736,61 @@ TEST_F(VatRoadsTest, AFileOfSomeOfThePaymentsMonthsIsNeverItsInvoice)
                   (QStringList{"88800000056.XML|已完成|已作废|00012343", "88800000057.XML|已完成|<null>|00012345"}));
         EXPECT_EQ(scalar("SELECT 作废原因 FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012343'").toString(),
                   VatStore::PrintedNotCollected);
+    }
+}
+
+// The program's print is completed on the number it printed alone: another
+// number located in its place (its own in no book, or the operator's
+// choice) is refused in its own words, and the print is kept made and
+// unapplied on its own number (taken off the free tickets of its book),
+// listed, its months held; nothing is handed back for the collection.
+TEST_F(VatRoadsTest, APrintIsCompletedOnlyOnTheNumberItWasPrintedOn)
+{
+    struct Case {
+        const char* name;
+        bool heard;       // an earlier file's print heard as the dialog opens; else this file's own answer
+        QString printed;
+        QString journal;  // 票据簿|票据号|状态|未入账|入账中
+        QStringList voided; // 入库单编号|票据编号|作废原因 of the tickets voided
+    };
+    const QList<Case> cases{
+        {"heard as it opens, a number in no book", true, "09999999", "<null>|09999999|已完成|1|0", {}},
+        {"its own answer, another number located", false, "00012345", "B01|00012345|已完成|1|0",
+         {"B01|00012345|打印后未收款"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        FreeTheTickets();
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        if (c.heard)
+            EarlierFile(db(), "88800000056.XML", {101, 102});
+        OpenOnThePaymentWithResults(c.heard ? QList<std::pair<QString, QString>>{{"88800000056", c.printed}}
+                                            : QList<std::pair<QString, QString>>{});
+        if (!c.heard) {
+            fake->script << Answer::printed(c.printed);
+            form->Command1->click();
+        }
+        ASSERT_EQ(form->Picture1->Text1->text(), c.printed);
+        // The operator locates the next blank in its place.
+        form->Picture1->Text1->setText("00012346");
+        form->Picture1->Command9->click();
+        ASSERT_TRUE(form->Picture1->Command2->isEnabled());
+        boxes.clear();
+        form->Picture1->Command2->click();
+        EXPECT_EQ(boxes.texts(), QStringList{Vat::NotThePrintText(c.printed, "00012346")});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Ui::tag(slot), "") << "nothing handed back";
+        const qint64 file = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+        EXPECT_EQ(rows("SELECT 票据簿, 票据号, 状态, 未入账, 入账中 FROM 外部请求日志"), QStringList{c.journal});
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), file);
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 102), file);
+        EXPECT_EQ(OutsideRequests::unapplied(db(), "01").value(0).id, file) << "listed for the cashier";
+        EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL"), c.voided);
+        EXPECT_TRUE(TicketStock::isFree(db(), id("B01", "00012346"), "B01", "00012346"));
+        // Nothing more to complete: cancelled, the print stays as kept.
+        EXPECT_FALSE(form->Picture1->isVisible());
+        form->Command3->click();
+        EXPECT_EQ(rows("SELECT 票据簿, 票据号, 状态, 未入账, 入账中 FROM 外部请求日志"), QStringList{c.journal});
     }
 }
