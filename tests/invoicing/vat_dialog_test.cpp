@@ -1794,3 +1794,31 @@ TEST_F(VatRoadsTest, APrintIsCompletedOnlyOnTheNumberItWasPrintedOn)
         EXPECT_EQ(rows("SELECT 票据簿, 票据号, 状态, 未入账, 入账中 FROM 外部请求日志"), QStringList{c.journal});
     }
 }
+
+// Two files of this payment whose prints lie there as the dialog opens (as
+// an earlier version could leave the journal): the first is located here;
+// the other is kept made and unapplied at once, told, its number taken off
+// the free tickets, never left in flight. Completed, the first is the
+// collection's invoice.
+TEST_F(VatRoadsTest, OfTwoPrintsOfThePaymentHeardAtOnceOneIsLocated)
+{
+    monthsAndAnEmptyJournal();
+    FreeTheTickets();
+    EarlierFile(db(), "88800000055.XML", {101, 102});
+    exec("DELETE FROM 外部请求占用"); // the second file took the months again
+    EarlierFile(db(), "88800000056.XML", {101, 102});
+    OpenOnThePaymentWithResults({{"88800000055", "00012343"}, {"88800000056", "00012345"}});
+    EXPECT_EQ(form->Picture1->Text1->text(), "00012343");
+    EXPECT_EQ(rows("SELECT 代码, 状态, 未入账 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"88800000055.XML|已发送|0", "88800000056.XML|已完成|1"}));
+    EXPECT_TRUE(boxes.texts().contains(Vat::LateUnappliedText("88800000056.XML", "00012345", false)))
+        << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT 作废原因 FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012345'").toString(),
+              VatStore::PrintedNotCollected);
+    form->Picture1->Command2->click();
+    EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), "B01,00012343");
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(rows("SELECT 代码, 状态, 未入账 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"88800000055.XML|已完成|0", "88800000056.XML|已完成|1"}));
+}
