@@ -113,10 +113,17 @@ QString fileType(const QSqlDatabase& db, qint64 requestId)
         .trimmed();
 }
 
-QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books)
+QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books, const QString& typeCode)
 {
     const QStringList free = TicketStock::booksHoldingFree(db, number, books);
-    return free.isEmpty() ? TicketStock::booksHolding(db, number, books).value(0) : free.first();
+    if (!free.isEmpty())
+        return free.first();
+    const QString held = TicketStock::booksHolding(db, number, books).value(0);
+    if (!held.isEmpty() || typeCode.trimmed().isEmpty())
+        return held;
+    // None the operator may use holds it: the book of its type that does,
+    // whoever drew it, so that the number is never left free there.
+    return TicketStock::booksOfTypeHolding(db, number, typeCode).value(0);
 }
 
 void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead)
