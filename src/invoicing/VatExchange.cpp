@@ -270,6 +270,13 @@ QString LateUnappliedText(const QString& file, const QString& number, bool refus
            QStringLiteral("，已记为未入账，请在停车费收费中核对作废");
 }
 
+QString NotThePrintText(const QString& printed, const QString& located)
+{
+    return QStringLiteral("增值税开票软件打印的发票号码为") + printed + QStringLiteral("，定位的票据") + located +
+           QStringLiteral("不是这张发票，不能按它完成打印。\r\n这张发票已记为已开出、未入账，其月份仍由它占用，"
+                          "请在停车费收费中核对作废后，再为这笔收款导出新的接口文件");
+}
+
 QString UnknownQuestion(const QString& file)
 {
     return QStringLiteral("上次导出的接口文件") + file +

@@ -146,6 +146,11 @@ QString NoResultFileText(const QString& resultFile);
 // it not printed (refusedBefore), or it belongs to another payment whose
 // collection was never recorded with it. Voided in the cashier's window.
 QString LateUnappliedText(const QString& file, const QString& number, bool refusedBefore);
+// The program printed `printed`, and the operator located `located` in its
+// place: not completed; the print is kept made and unapplied (why its row
+// says), its months held until it is voided.
+inline const QString PrintNotLocatedWhy = QStringLiteral("打印的号码未能定位");
+QString NotThePrintText(const QString& printed, const QString& located);
 
 } // namespace Vat
 

@@ -247,7 +247,7 @@ Reply VatFileParty::read(const Delivery& d)
         if (row.state == State::Done && row.made.number == result.number)
             return {};
         watched_->ran.refusedBefore = row.state == State::Refused;
-        r.made.book = VatStore::bookOfPrinted(db_, result.number, file_.books);
+        r.made.book = VatStore::bookOfPrinted(db_, result.number, file_.books, file_.typeCode);
         r.outcome = unappliedOutcome(ticketText(r.made.book, result.number),
                                      row.state == State::Refused ? QStringLiteral("此前已登记为未开出")
                                                                  : CollectionNotRecorded);
@@ -331,16 +331,19 @@ RowHearing VatFileParty::hearing(const QSqlDatabase& db, const std::shared_ptr<A
         File file;
         file.writeBack = mine->file_.writeBack;
         file.fileNumber = fileNumber;
-        // The books of the type it was exported for, when that was kept.
+        // The books of the type it was exported for, when that was kept;
+        // a number none of them holds is looked for in every book of that
+        // type (the operator may draw none of them).
         file.books = **chosen;
-        if (mine->booksOf_) {
-            try {
-                const QString type = VatStore::fileType(db, row.id);
-                if (!type.isEmpty())
-                    file.books = mine->booksOf_(type);
-            } catch (const std::exception&) {
-                file.books = **chosen;
+        file.typeCode = mine->file_.typeCode;
+        try {
+            const QString type = VatStore::fileType(db, row.id);
+            if (!type.isEmpty()) {
+                file.typeCode = type;
+                file.books = mine->booksOf_ ? mine->booksOf_(type) : QStringList();
             }
+        } catch (const std::exception&) {
+            file.books = **chosen;
         }
         file.answer = answer;
         party->prepare(file);

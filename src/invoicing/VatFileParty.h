@@ -56,8 +56,8 @@ public:
     OutsideRequests::Party party() const override;
     OutsideRequests::Request request() const override { return request_; }
     OutsideRequests::Check check() const override { return check_; }
-    // An earlier file of the same payment: months in common, or the same
-    // payer and amount (VatStore::SamePayment).
+    // An earlier file of the same payment: the same months, every one, for
+    // the same amount (VatStore::SamePayment).
     bool same(const OutsideRequests::Entry& earlier) const override;
     int waitMs() const override { return (WaitSeconds + 1) * 1000; }
     QString waitText() const override;

@@ -146,19 +146,40 @@ void frm增值税发票打印::HearNow(bool quiet)
 void frm增值税发票打印::Heard(const QList<OutsideRequests::Heard>& heard)
 {
     const QPointer<frm增值税发票打印> self(this);
+    // A file heard here, or the file last exported, heard by its own run.
+    const auto fileOf = [this](const OutsideRequests::Heard& h) {
+        if (h.row.id == 0 && party_ && party_->ran().id == h.late.id)
+            return std::pair{Vat::InterfaceFileName(party_->file().fileNumber), false};
+        return std::pair{h.row.request.code, h.row.state == OutsideRequests::State::Refused};
+    };
     QStringList said;
+    // One print of this payment is located here at a time: any other
+    // handed over with it is kept made and unapplied (its number voided in
+    // its book, listed for the operator), before anything is said.
+    const OutsideRequests::Heard* toLocate = nullptr;
+    for (const OutsideRequests::Heard& h : heard) {
+        if (!h.late.toMatch || h.late.error)
+            continue;
+        if (!toLocate && !matched_.open()) {
+            toLocate = &h;
+            continue;
+        }
+        OutsideRequests::Reply kept = h.late.reply;
+        kept.unapplied = true;
+        kept.recording = false;
+        OutsideRequests::Answered answered;
+        if (Trap([&] { answered = h.late.matched.confirm(kept, PartyOfScreen()->apply()); }, ReportNumberBlank) &&
+            answered.end.ended == OutsideRequests::Ended::Moved)
+            said << Vat::LateUnappliedText(fileOf(h).first, kept.made.number, false);
+        if (!self)
+            return;
+    }
     for (const OutsideRequests::Heard& h : heard) {
         const OutsideRequests::Late& late = h.late;
-        // A file heard here, or the file last exported, heard by its own run.
-        QString file = h.row.request.code;
-        bool refusedBefore = h.row.state == OutsideRequests::State::Refused;
-        if (h.row.id == 0 && self && party_ && party_->ran().id == late.id) {
-            file = Vat::InterfaceFileName(party_->file().fileNumber);
-            refusedBefore = false;
-        }
+        const auto [file, refusedBefore] = fileOf(h);
         if (late.error) {
             said << late.error->description();
-        } else if (late.toMatch && self) {
+        } else if (&h == toLocate && self) {
             // This payment's print: located now (its name passed already);
             // the exports wait until it is completed or cancelled.
             party_ = PartyOfScreen();
@@ -168,7 +189,7 @@ void frm增值税发票打印::Heard(const QList<OutsideRequests::Heard>& heard)
             MsgBox::show(Vat::LateResultText(file, late.reply.made.number));
             if (self)
                 Picture1->Locate(late.reply.made.number);
-        } else if (late.reply.said == OutsideRequests::Said::Made &&
+        } else if (!late.toMatch && late.reply.said == OutsideRequests::Said::Made &&
                    late.answered.end.ended == OutsideRequests::Ended::Moved) {
             said << Vat::LateUnappliedText(file, late.reply.made.number, refusedBefore);
         }

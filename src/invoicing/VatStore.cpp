@@ -1,6 +1,7 @@
 #include "invoicing/VatStore.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "common/Sql.h"
 #include "requests/RequestBook.h"
@@ -58,13 +59,19 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
 
 bool SamePayment(const Request& a, const Request& b)
 {
-    if (!a.months.isEmpty() && !b.months.isEmpty()) {
-        for (qint64 m : a.months)
-            if (b.months.contains(m))
-                return true;
+    // A file of some of the payment's months, or of more, or for another
+    // amount, invoices another payment: its print is never this one's.
+    if (a.amount != b.amount)
         return false;
-    }
-    return a.payer == b.payer && a.amount == b.amount;
+    QList<qint64> am = a.months, bm = b.months;
+    std::sort(am.begin(), am.end());
+    std::sort(bm.begin(), bm.end());
+    am.erase(std::unique(am.begin(), am.end()), am.end());
+    bm.erase(std::unique(bm.begin(), bm.end()), bm.end());
+    if (am != bm)
+        return false;
+    // Naming no month, the payer tells it.
+    return !am.isEmpty() || a.payer == b.payer;
 }
 
 QList<Entry> unknownFiles(const QSqlDatabase& db, const QString& office)
@@ -106,10 +113,17 @@ QString fileType(const QSqlDatabase& db, qint64 requestId)
         .trimmed();
 }
 
-QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books)
+QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books, const QString& typeCode)
 {
     const QStringList free = TicketStock::booksHoldingFree(db, number, books);
-    return free.isEmpty() ? TicketStock::booksHolding(db, number, books).value(0) : free.first();
+    if (!free.isEmpty())
+        return free.first();
+    const QString held = TicketStock::booksHolding(db, number, books).value(0);
+    if (!held.isEmpty() || typeCode.trimmed().isEmpty())
+        return held;
+    // None the operator may use holds it: the book of its type that does,
+    // whoever drew it, so that the number is never left free there.
+    return TicketStock::booksOfTypeHolding(db, number, typeCode).value(0);
 }
 
 void passFileNumber(const QSqlDatabase& db, const QString& office, qint32 startRead)

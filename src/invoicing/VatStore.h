@@ -54,8 +54,8 @@ Completion complete(const QSqlDatabase& db, const QString& office, std::optional
 using Request = OutsideRequests::Request;
 using Entry = OutsideRequests::Entry;
 using State = OutsideRequests::State;
-// True when two requests invoice the same payment: months in common, or,
-// where either names no month, the same payer and amount.
+// True when two requests invoice the same payment: the same months, every
+// one, for the same amount (naming no month, the same payer too).
 bool SamePayment(const Request& a, const Request& b);
 
 // The office's files whose outcome is not known now, oldest first, as the
@@ -76,8 +76,11 @@ void keepFileType(const QSqlDatabase& db, qint64 requestId, const QString& typeC
 QString fileType(const QSqlDatabase& db, qint64 requestId);
 
 // The book a printed number belongs to among books: the first that holds
-// it free, else the first that holds it at all; "" when none does.
-QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books);
+// it free, else the first that holds it at all; when none does, the book of
+// the ticket type typeCode (whoever drew it) that holds it, free first; ""
+// when none does.
+QString bookOfPrinted(const QSqlDatabase& db, const QString& number, const QStringList& books,
+                      const QString& typeCode = {});
 
 // Why a printed invoice that was never collected is voided in its book.
 inline const QString PrintedNotCollected = QStringLiteral("打印后未收款");

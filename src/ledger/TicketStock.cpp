@@ -181,6 +181,21 @@ QStringList booksHolding(const QSqlDatabase& db, const QString& number, const QS
     return booksWhereNumber(db, number, books, {});
 }
 
+QStringList booksOfTypeHolding(const QSqlDatabase& db, const QString& number, const QString& typeCode)
+{
+    QSqlQuery q = Sql::exec(
+        db,
+        QStringLiteral("SELECT 票据.入库单编号 FROM 票据 INNER JOIN 票据入库单 ON 票据.入库单编号 = 票据入库单.入库单编号"
+                       " WHERE 票据.票据编号 = ? AND 票据入库单.票据类型编号 = ?"
+                       " ORDER BY CASE WHEN 票据.开票日期 IS NULL AND 票据.作废日期 IS NULL AND 票据.核销日期 IS NULL"
+                       " THEN 0 ELSE 1 END, 票据.入库单编号"),
+        {number, Sql::code(typeCode)});
+    QStringList out;
+    while (q.next())
+        out << Sql::text(q, 0);
+    return out;
+}
+
 bool isFree(const QSqlDatabase& db, qint64 id, const QString& book, const QString& number)
 {
     return Sql::exists(db,

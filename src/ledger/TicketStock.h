@@ -78,6 +78,9 @@ QStringList booksHoldingFree(const QSqlDatabase& db, const QString& number, cons
 // The books among books that hold number whatever its state (free, issued,
 // voided or written off), by book code.
 QStringList booksHolding(const QSqlDatabase& db, const QString& number, const QStringList& books);
+// The books of the ticket type typeCode, whoever drew them, that hold
+// number whatever its state: those holding it free first, then by book code.
+QStringList booksOfTypeHolding(const QSqlDatabase& db, const QString& number, const QString& typeCode);
 // True while the ticket id is that free number of that book, not written off.
 bool isFree(const QSqlDatabase& db, qint64 id, const QString& book, const QString& number);
 // True when the book's ticket of that number is voided.

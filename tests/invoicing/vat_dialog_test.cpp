@@ -22,6 +22,7 @@
 #include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "requests/OutsideRequests.h"
 #include "ledger/LedgerMonths.h"
+#include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/ExchangeWait.h"
 #include "platform/ProgramEnd.h"
@@ -708,6 +709,16 @@ protected:
     // A late result of an earlier file of this payment, lying in the
     // write-back directory as the dialog opens or coming while it is open.
     void LateResultTakenAsTheDialogOpens(bool whileOpen);
+    // A new dialog opened on the fixture's payment (ThePayment) over empty
+    // interface directories, but for the program's results of the files
+    // named (file number: the number printed).
+    void OpenOnThePaymentWithResults(const QList<std::pair<QString, QString>>& printed);
+    // The tickets of book B01 free again, but 00012344.
+    void FreeTheTickets()
+    {
+        exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
+             " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
+    }
     // A new dialog for the payment of the months 101 and 102, over no
     // journal and empty directories.
     void OpenAfresh()
@@ -754,8 +765,8 @@ protected:
         delete fake;
         fake = nullptr;
         open();
-        form->Payment.months = {102};
-        form->Payment.amount = Decimal::parse("350.00").value();
+        form->Payment.months = {101, 102};
+        form->Payment.amount = Decimal::parse("700.00").value();
         EXPECT_EQ(boxes.texts().value(0).section("：", 0, 0), "以下增值税接口文件的开票结果未知，请在开票软件的记录中核对。"
                                                                 "为同一笔收款再次导出前，将先读取其开票结果或请您确认是否已经开出")
             << "listed on opening";
@@ -920,19 +931,19 @@ TEST_F(VatDialogTest, AFileLeftSentByAKilledProgramIsSettledBeforeItsPaymentGoes
 {
     monthsAndAnEmptyJournal();
     Seed::add(db(), Seed::Month{.registration = 8, .amount = 120, .more = {{"ZJ_ID", 301}}});
-    const auto journal = [&](const QString& file, qint64 month, const char* amount) {
+    const auto journal = [&](const QString& file, const QList<qint64>& months, const char* amount) {
         OutsideRequests::Request r;
         r.party = OutsideRequests::Party::VatFile;
         r.office = "01";
-        r.months = {month};
+        r.months = months;
         r.amount = Decimal::parse(amount).value();
         r.payer = "陈明【粤A1】";
         r.code = file;
         r.waitSeconds = VatFileParty::WaitSeconds + 10;
         ASSERT_NE(OutsideRequests::record(db(), r, Clock::now().addSecs(-10)).id, 0);
     };
-    journal("88800000055.XML", 301, "120.00");
-    journal("88800000056.XML", 101, "350.00");
+    journal("88800000055.XML", {301}, "120.00");
+    journal("88800000056.XML", {101, 102}, "700.00");
     exec("UPDATE 外部请求日志 SET 进程标识 = 'gone'"); // the program that sent them was killed
     putFile(QDir(dirs[1]).filePath("88800000055_开票结果.txt"), FakeVatProgram::ResultLine("88800000055", true, "00012343"));
     open();
@@ -1253,16 +1264,18 @@ void ThePayment(frm增值税发票打印& dialog)
 }
 
 // The journal row of an interface file of office 01 sent ten minutes ago
-// by a program since killed; for the fixture's payment (month 101) or
-// another's (month 301), left as the operator ended it (none: sent).
-qint64 EarlierFile(const QSqlDatabase& db, const QString& file, qint64 month,
+// by a program since killed, for months of the fixture's payment (101 and
+// 102, 350.00 each: both are that payment's file) or another's (month 301,
+// 120.00), left as the operator ended it (none: sent).
+qint64 EarlierFile(const QSqlDatabase& db, const QString& file, const QList<qint64>& months,
                    std::optional<OutsideRequests::Event> ended = std::nullopt)
 {
     OutsideRequests::Request r;
     r.party = OutsideRequests::Party::VatFile;
     r.office = "01";
-    r.months = {month};
-    r.amount = Decimal::parse(month == 301 ? "120.00" : "350.00").value();
+    r.months = months;
+    for (const qint64 m : months)
+        r.amount += Decimal::fromInt(m == 301 ? 120 : 350);
     r.payer = "陈明【粤A1】";
     r.code = file;
     r.waitSeconds = VatFileParty::WaitSeconds + 10;
@@ -1299,7 +1312,7 @@ TEST_F(VatRoadsTest, EachFilesWaitIsItsOwn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenAfresh();
-        EarlierFile(db(), "88800000057.XML", 101); // left sent by a program killed during its wait
+        EarlierFile(db(), "88800000057.XML", {101, 102}); // left sent by a program killed during its wait
         exec("UPDATE 设置管理处 SET 起始编号 = 58 WHERE GYD_DH = '01'");
         boxes.clear();
         boxes.answer(MsgBox::No); // not printed, say the program's records
@@ -1388,9 +1401,10 @@ TEST_F(VatRoadsTest, ALateResultIsTakenWhileTheDialogIsOpen)
 
 // Opening the dialog takes the late results lying in the write-back
 // directory: a print after "not printed" is told at once; this payment's
-// file whose outcome is not known, printed, is located at once. One that
-// comes while the dialog stands open, nothing pressed, is taken the same
-// way (the host hears for it while it is shown).
+// file whose outcome is not known, printed, is located at once; a file of
+// some of its months is another payment's, its print recorded unapplied and
+// told, never located. One that comes while the dialog stands open, nothing
+// pressed, is taken the same way (the host hears for it while it is shown).
 TEST_F(VatRoadsTest, ALateResultIsTakenAsTheDialogOpens)
 {
     for (const bool whileOpen : {false, true}) {
@@ -1404,24 +1418,29 @@ void VatRoadsTest::LateResultTakenAsTheDialogOpens(bool whileOpen)
     struct Case {
         const char* name;
         std::optional<OutsideRequests::Event> ended; // how the earlier file ended (none: sent, its program gone)
+        QList<qint64> months;                        // the earlier file's months
         QStringList told;                            // the boxes as it opens (each the start of its text)
         bool located;                                // its number located at once
         QString journal;                             // 状态|未入账 once the dialog is completed or left
     };
     const QList<Case> cases{
-        {"found not printed", OutsideRequests::Event::AnsweredNot,
+        {"found not printed", OutsideRequests::Event::AnsweredNot, {101},
          {"增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012343，该发票此前已登记为未开出"}, false,
          "已完成|1"},
         // Heard as it opens, it is no longer listed as not known.
-        {"not known", std::nullopt, {"增值税开票软件已回写上次导出的接口文件88800000056.XML的开票结果：已开出发票00012343。"},
-         true, "已完成|0"},
+        {"not known", std::nullopt, {101, 102},
+         {"增值税开票软件已回写上次导出的接口文件88800000056.XML的开票结果：已开出发票00012343。"}, true, "已完成|0"},
+        // May alone (350.00) does not invoice May and June (700.00).
+        {"not known, a file of May alone", std::nullopt, {101},
+         {"增值税开票软件已回写接口文件88800000056.XML的开票结果：已开出发票00012343，其收款未记录，已记为未入账"}, false,
+         "已完成|1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         monthsAndAnEmptyJournal();
         exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
              " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
-        EarlierFile(db(), "88800000056.XML", 101, c.ended);
+        EarlierFile(db(), "88800000056.XML", c.months, c.ended);
         for (const QString& d : dirs)
             for (const QString& f : QDir(d).entryList(QDir::Files))
                 QFile::remove(QDir(d).filePath(f));
@@ -1481,7 +1500,7 @@ TEST_F(VatRoadsTest, AFileLeftUnknownIsLocatedInTheBooksOfItsOwnType)
         monthsAndAnEmptyJournal();
         exec("UPDATE 票据 SET 作废日期 = NULL, 作废原因 = NULL, 作废人 = NULL, 开票日期 = NULL"
              " WHERE 入库单编号 = 'B01' AND 票据编号 <> '00012344'");
-        const qint64 earlier = EarlierFile(db(), "88800000056.XML", 101);
+        const qint64 earlier = EarlierFile(db(), "88800000056.XML", {101, 102});
         VatStore::keepFileType(db(), earlier, "01");
         for (const QString& d : dirs)
             for (const QString& f : QDir(d).entryList(QDir::Files))
@@ -1650,4 +1669,157 @@ TEST_F(VatRoadsTest, APrintBeingLocatedIsOpenAtNoOtherDeskUntilTheDialogGoes)
     EXPECT_EQ(openThere(), QList<qint64>{file});
     EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), file);
     QSqlDatabase::removeDatabase(otherDesk);
+}
+
+void VatRoadsTest::OpenOnThePaymentWithResults(const QList<std::pair<QString, QString>>& printed)
+{
+    for (const QString& d : dirs)
+        for (const QString& f : QDir(d).entryList(QDir::Files))
+            QFile::remove(QDir(d).filePath(f));
+    for (const auto& [file, number] : printed)
+        putFile(QDir(dirs[1]).filePath(file + "_开票结果.txt"), FakeVatProgram::ResultLine(file, true, number));
+    delete fake;
+    delete form;
+    delete slot;
+    form = nullptr;
+    boxes.clear();
+    open(ThePayment);
+}
+
+// A file of some of this payment's months invoices another payment, whether
+// its print is heard as the dialog opens or its outcome is still not known:
+// it is never located for this payment, nor asked about before this
+// payment's export. Its print is kept made and unapplied, holding its month,
+// so this payment's file is refused until that print is voided in the
+// cashier's window; then the payment's months go out on a file of their own.
+TEST_F(VatRoadsTest, AFileOfSomeOfThePaymentsMonthsIsNeverItsInvoice)
+{
+    struct Case {
+        const char* name;
+        bool heard;      // May's print lies in the write-back directory as the dialog opens
+        QString earlier; // May's file's 状态|未入账|票据号 after this payment's export was refused
+    };
+    const Case cases[] = {
+        {"its print heard as the dialog opens", true, "已完成|1|00012343"},
+        {"its outcome not known", false, "已发送|0|<null>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        FreeTheTickets();
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        const qint64 may = EarlierFile(db(), "88800000056.XML", {101});
+        OpenOnThePaymentWithResults(c.heard ? QList<std::pair<QString, QString>>{{"88800000056", "00012343"}}
+                                            : QList<std::pair<QString, QString>>{});
+        EXPECT_EQ(form->Picture1->Text1->text(), "") << "not located for this payment";
+        EXPECT_TRUE(form->Command1->isEnabled());
+        boxes.clear();
+        form->Command1->click(); // asks nothing of May's file
+        EXPECT_TRUE(fake->names.isEmpty()) << "May is held by its own file";
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].startsWith("202405月份有一笔增值税发票")) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(rows("SELECT 状态, 未入账, 票据号 FROM 外部请求日志"), QStringList{c.earlier});
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), may);
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 102), 0) << "June is invoiced by nothing";
+        if (!c.heard)
+            continue;
+        EXPECT_EQ(OutsideRequests::unapplied(db(), "01").value(0).id, may) << "listed for the cashier";
+        // Voided in the cashier's window: this payment goes out on a file of
+        // its own, completed for its collection.
+        ASSERT_TRUE(HostFindings::settled(db(), may, OutsideRequests::Finding::Voided, "1001"));
+        boxes.clear();
+        fake->script << Answer::printed("00012345");
+        form->Command1->click();
+        EXPECT_EQ(fake->names, QStringList{"88800000057.XML"});
+        form->Picture1->Command2->click();
+        EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), "B01,00012345");
+        EXPECT_EQ(rows("SELECT 代码, 状态, 了结, 票据号 FROM 外部请求日志 ORDER BY ID"),
+                  (QStringList{"88800000056.XML|已完成|已作废|00012343", "88800000057.XML|已完成|<null>|00012345"}));
+        EXPECT_EQ(scalar("SELECT 作废原因 FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012343'").toString(),
+                  VatStore::PrintedNotCollected);
+    }
+}
+
+// The program's print is completed on the number it printed alone: another
+// number located in its place (its own in no book, or the operator's
+// choice) is refused in its own words, and the print is kept made and
+// unapplied on its own number (taken off the free tickets of its book),
+// listed, its months held; nothing is handed back for the collection.
+TEST_F(VatRoadsTest, APrintIsCompletedOnlyOnTheNumberItWasPrintedOn)
+{
+    struct Case {
+        const char* name;
+        bool heard;       // an earlier file's print heard as the dialog opens; else this file's own answer
+        QString printed;
+        QString journal;  // 票据簿|票据号|状态|未入账|入账中
+        QStringList voided; // 入库单编号|票据编号|作废原因 of the tickets voided
+    };
+    const QList<Case> cases{
+        {"heard as it opens, a number in no book", true, "09999999", "<null>|09999999|已完成|1|0", {}},
+        {"its own answer, another number located", false, "00012345", "B01|00012345|已完成|1|0",
+         {"B01|00012345|打印后未收款"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monthsAndAnEmptyJournal();
+        FreeTheTickets();
+        exec("UPDATE 设置管理处 SET 起始编号 = 57 WHERE GYD_DH = '01'");
+        if (c.heard)
+            EarlierFile(db(), "88800000056.XML", {101, 102});
+        OpenOnThePaymentWithResults(c.heard ? QList<std::pair<QString, QString>>{{"88800000056", c.printed}}
+                                            : QList<std::pair<QString, QString>>{});
+        if (!c.heard) {
+            fake->script << Answer::printed(c.printed);
+            form->Command1->click();
+        }
+        ASSERT_EQ(form->Picture1->Text1->text(), c.printed);
+        // The operator locates the next blank in its place.
+        form->Picture1->Text1->setText("00012346");
+        form->Picture1->Command9->click();
+        ASSERT_TRUE(form->Picture1->Command2->isEnabled());
+        boxes.clear();
+        form->Picture1->Command2->click();
+        EXPECT_EQ(boxes.texts(), QStringList{Vat::NotThePrintText(c.printed, "00012346")});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Ui::tag(slot), "") << "nothing handed back";
+        const qint64 file = scalar("SELECT ID FROM 外部请求日志").toLongLong();
+        EXPECT_EQ(rows("SELECT 票据簿, 票据号, 状态, 未入账, 入账中 FROM 外部请求日志"), QStringList{c.journal});
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 101), file);
+        EXPECT_EQ(OutsideRequests::holderOfMonth(db(), 102), file);
+        EXPECT_EQ(OutsideRequests::unapplied(db(), "01").value(0).id, file) << "listed for the cashier";
+        EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL"), c.voided);
+        EXPECT_TRUE(TicketStock::isFree(db(), id("B01", "00012346"), "B01", "00012346"));
+        // Nothing more to complete: cancelled, the print stays as kept.
+        EXPECT_FALSE(form->Picture1->isVisible());
+        form->Command3->click();
+        EXPECT_EQ(rows("SELECT 票据簿, 票据号, 状态, 未入账, 入账中 FROM 外部请求日志"), QStringList{c.journal});
+    }
+}
+
+// Two files of this payment whose prints lie there as the dialog opens (as
+// an earlier version could leave the journal): the first is located here;
+// the other is kept made and unapplied at once, told, its number taken off
+// the free tickets, never left in flight. Completed, the first is the
+// collection's invoice.
+TEST_F(VatRoadsTest, OfTwoPrintsOfThePaymentHeardAtOnceOneIsLocated)
+{
+    monthsAndAnEmptyJournal();
+    FreeTheTickets();
+    EarlierFile(db(), "88800000055.XML", {101, 102});
+    exec("DELETE FROM 外部请求占用"); // the second file took the months again
+    EarlierFile(db(), "88800000056.XML", {101, 102});
+    OpenOnThePaymentWithResults({{"88800000055", "00012343"}, {"88800000056", "00012345"}});
+    EXPECT_EQ(form->Picture1->Text1->text(), "00012343");
+    EXPECT_EQ(rows("SELECT 代码, 状态, 未入账 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"88800000055.XML|已发送|0", "88800000056.XML|已完成|1"}));
+    EXPECT_TRUE(boxes.texts().contains(Vat::LateUnappliedText("88800000056.XML", "00012345", false)))
+        << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT 作废原因 FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012345'").toString(),
+              VatStore::PrintedNotCollected);
+    form->Picture1->Command2->click();
+    EXPECT_EQ(Ui::tag(slot).section(',', 0, 1), "B01,00012343");
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(rows("SELECT 代码, 状态, 未入账 FROM 外部请求日志 ORDER BY ID"),
+              (QStringList{"88800000055.XML|已完成|0", "88800000056.XML|已完成|1"}));
 }

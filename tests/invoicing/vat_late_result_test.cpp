@@ -127,6 +127,44 @@ TEST_F(VatLateResultTest, ThePrintedNumberIsRecordedWithItsBookAndLeavesTheFreeT
     }
 }
 
+// Heard for an operator who draws no book of the file's type, the print is
+// recorded in the book of that type (the type kept with the file, else the
+// type chosen) that holds its number, whoever drew it, and taken off its
+// free tickets there; a book of another type holding the number is not its.
+TEST_F(VatLateResultTest, APrintIsRecordedInTheBookOfItsTypeWhoeverDrewIt)
+{
+    struct Case {
+        const char* name;
+        QString kept;       // the type kept with the file; "": none (the chosen 01)
+        QString journal;    // 状态|票据簿|票据号
+        QStringList after;  // the tickets after it is recorded
+    };
+    const QList<Case> cases{
+        {"the type kept with the file", "02", "已完成|B05|00012343",
+         {"B01|00012343|<null>|<null>|<null>", "B05|00012343|<null>|打印后未收款|1001"}},
+        {"no type kept: the type chosen", "", "已完成|B01|00012343",
+         {"B01|00012343|<null>|打印后未收款|1001", "B05|00012343|<null>|<null>|<null>"}},
+        {"a type no book of which holds it", "09", "已完成|<null>|00012343",
+         {"B01|00012343|<null>|<null>|<null>", "B05|00012343|<null>|<null>|<null>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 票据");
+        exec("DELETE FROM 票据入库单");
+        exec("DELETE FROM 外部请求日志");
+        Seed::add(db(), Seed::Book{.number = "B01", .type = "01"});
+        Seed::add(db(), Seed::Book{.number = "B05", .type = "02"});
+        Seed::add(db(), Seed::Ticket{.book = "B01", .number = "00012343"});
+        Seed::add(db(), Seed::Ticket{.book = "B05", .number = "00012343"});
+        const OutsideRequests::Entry file = RefusedFile();
+        if (!c.kept.isEmpty())
+            VatStore::keepFileType(db(), file.id, c.kept);
+        HearLate(file, {Vat::Result::Printed, "00012343"}, {}); // the operator draws no book of any type
+        EXPECT_EQ(rows("SELECT 状态, 票据簿, 票据号 FROM 外部请求日志 WHERE ID = ?", {file.id}), QStringList{c.journal});
+        EXPECT_EQ(Tickets(), c.after);
+    }
+}
+
 // The number leaves the free tickets in the write that records it: when
 // that void fails, nothing of the book is written, and the number the
 // program printed is kept on its row all the same (made after "not

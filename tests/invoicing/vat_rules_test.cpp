@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "invoicing/VatExchange.h"
+#include "invoicing/VatStore.h"
 #include "platform/Gbk.h"
 
 namespace {
@@ -239,4 +240,61 @@ TEST(VatRules, RefusalsOfTheDirectoriesAndGoodsCodes)
     lines[1].商品编码.clear();
     EXPECT_EQ(Vat::GoodsCodeRefusal(lines),
               "未设置物业服务费项目的商品编号，暂时无法打印\r\n按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置");
+}
+
+// A file is the payment's only when it invoices the same months, every one,
+// for the same amount; naming no month, the same payer and amount.
+TEST(VatRules, AFileIsThePaymentsOnlyForAllItsMonthsAndItsAmount)
+{
+    struct Case {
+        const char* name;
+        QList<qint64> months;
+        const char* amount;
+        const char* payer;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same months and amount", {101, 102}, "700.00", "陈明", true},
+        {"the same months in another order", {102, 101}, "700", "陈明", true},
+        {"the same months, another payer", {101, 102}, "700.00", "李四", true},
+        {"some of its months", {101}, "350.00", "陈明", false},
+        {"more than its months", {101, 102, 103}, "1050.00", "陈明", false},
+        {"a month in common", {102, 103}, "700.00", "陈明", false},
+        {"the same months, another amount", {101, 102}, "650.00", "陈明", false},
+        {"no month, the same amount and payer", {}, "700.00", "陈明", false},
+    };
+    VatStore::Request payment;
+    payment.months = {101, 102};
+    payment.amount = *Decimal::parse("700.00");
+    payment.payer = "陈明";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VatStore::Request file;
+        file.months = c.months;
+        file.amount = *Decimal::parse(QString::fromLatin1(c.amount));
+        file.payer = QString::fromUtf8(c.payer);
+        EXPECT_EQ(VatStore::SamePayment(file, payment), c.same);
+        EXPECT_EQ(VatStore::SamePayment(payment, file), c.same);
+    }
+    struct Unnamed {
+        const char* name;
+        const char* amount;
+        const char* payer;
+        bool same;
+    };
+    const Unnamed unnamed[] = {
+        {"the same payer and amount", "700.00", "陈明", true},
+        {"another payer", "700.00", "李四", false},
+        {"another amount", "350.00", "陈明", false},
+    };
+    VatStore::Request none;
+    none.amount = *Decimal::parse("700.00");
+    none.payer = "陈明";
+    for (const Unnamed& c : unnamed) {
+        SCOPED_TRACE(c.name);
+        VatStore::Request file;
+        file.amount = *Decimal::parse(QString::fromLatin1(c.amount));
+        file.payer = QString::fromUtf8(c.payer);
+        EXPECT_EQ(VatStore::SamePayment(file, none), c.same);
+    }
 }
