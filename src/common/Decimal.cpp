@@ -1,5 +1,6 @@
 #include "common/Decimal.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/Errors.h"
@@ -86,22 +87,77 @@ Decimal Decimal::val(const QString& text)
     return fromUnits(*units);
 }
 
+namespace {
+
+// A whole number from the database as units; none beyond 64 bits of units.
+std::optional<Decimal> wholeOf(const QVariant& v)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max() / Decimal::One;
+    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::UInt) {
+        const quint64 whole = v.toULongLong();
+        if (whole > quint64(most))
+            return std::nullopt;
+        return Decimal::fromInt(qint64(whole));
+    }
+    const qint64 whole = v.toLongLong();
+    if (whole > most || whole < -most)
+        return std::nullopt;
+    return Decimal::fromInt(whole);
+}
+
+bool isWhole(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+bool isFloating(const QVariant& v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float; }
+
+// A floating value's 15 significant digits; "" when it is no finite number.
+QString floatingText(const QVariant& v)
+{
+    const double d = v.toDouble();
+    return std::isfinite(d) ? QString::number(d, 'g', 15) : QString();
+}
+
+} // namespace
+
 Decimal Decimal::fromSql(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return val(QString::number(v.toDouble(), 'g', 15));
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromInt(v.toLongLong());
-    default:
-        return val(v.toString());
+    if (isWhole(v)) {
+        if (const std::optional<Decimal> d = wholeOf(v))
+            return *d;
+        throw Err::Overflow();
     }
+    if (isFloating(v)) {
+        const QString text = floatingText(v);
+        if (text.isEmpty())
+            throw Err::Overflow();
+        return val(text);
+    }
+    return val(v.toString());
+}
+
+std::optional<Decimal> Decimal::stored(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return Decimal{};
+    if (isWhole(v))
+        return wholeOf(v);
+    if (isFloating(v)) {
+        const QString text = floatingText(v);
+        if (text.isEmpty())
+            return std::nullopt;
+        return parse(text);
+    }
+    return parse(v.toString());
 }
 
 Decimal Decimal::rounded(int places) const

@@ -30,8 +30,15 @@ public:
     // number reads as 0). Throws AppError 6 (overflow) when out of range.
     static Decimal val(const QString& text);
     // A value read from the database: Null reads as 0; a floating value is
-    // taken as the decimal it stands for (its 15 significant digits).
+    // taken as the decimal it stands for (its 15 significant digits); text
+    // is read as val() reads it. Throws AppError 6 (overflow) when the value
+    // is out of range, whatever its storage class (an infinite one too).
     static Decimal fromSql(const QVariant& v);
+    // A stored amount read strictly, for a row that must be read whole or
+    // not at all: as fromSql, but none when it is out of range or is not a
+    // number (text that parse() does not take, an infinite or undefined
+    // floating value).
+    static std::optional<Decimal> stored(const QVariant& v);
 
     qint64 units() const { return units_; }
     bool isZero() const { return units_ == 0; }

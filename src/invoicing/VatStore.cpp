@@ -3,7 +3,9 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "common/Numbers.h"
 #include "common/Sql.h"
+#include "platform/Errors.h"
 #include "requests/RequestBook.h"
 
 namespace VatStore {
@@ -100,6 +102,9 @@ QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office)
 
 void keepFileType(const QSqlDatabase& db, qint64 requestId, const QString& typeCode)
 {
+    if (!Numbers::keepable(typeCode))
+        throw AppError(ErrNo::InvalidUse,
+                       QStringLiteral("票据类型代号“%1”中有不能登记的字符，请核对票据类型的设置").arg(typeCode));
     Sql::exec(db,
               QStringLiteral("INSERT INTO 增值税接口文件类型 (请求ID, 票据类型代号) SELECT ?, ?"
                              " WHERE NOT EXISTS (SELECT 1 FROM 增值税接口文件类型 WHERE 请求ID = ?)"),

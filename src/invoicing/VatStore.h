@@ -72,6 +72,9 @@ QSet<QString> fileNamesUsed(const QSqlDatabase& db, const QString& office);
 // was exported for, kept before the file is handed over (its own
 // transaction; a second keeping of the same request changes nothing);
 // fileType() is "" when none was kept (a file of an earlier version).
+// A code that cannot be kept as given (Numbers::keepable: the embedded
+// database drops a leading U+FEFF, and the file would be located in the
+// books of another type) is refused, AppError, nothing kept.
 void keepFileType(const QSqlDatabase& db, qint64 requestId, const QString& typeCode);
 QString fileType(const QSqlDatabase& db, qint64 requestId);
 

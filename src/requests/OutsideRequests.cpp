@@ -70,13 +70,12 @@ Entry entryOf(const QSqlQuery& q)
     r.payer = Sql::text(q, 5);
     r.months = idsOf(Sql::text(q, 6));
     r.tickets = idsOf(Sql::text(q, 7));
-    // An amount beyond what the program's amounts hold is read as such,
-    // never a throw: one damaged row must not stop the listing of every other.
-    try {
-        r.amount = Decimal::fromSql(q.value(8));
-    } catch (const AppError&) {
+    // An amount that is no number or is beyond the decimal, whatever its storage
+    // class, is read as such (Entry::unreadable): never a throw, nor another amount.
+    if (const std::optional<Decimal> amount = Decimal::stored(q.value(8)))
+        r.amount = *amount;
+    else
         e.unreadable = QStringLiteral("金额 ") + q.value(8).toString();
-    }
     r.code = Sql::text(q, 9);
     r.operatorCode = Sql::text(q, 10);
     e.sentAt = timeAt(q, 11);
@@ -569,7 +568,11 @@ EndResult keepApart(const QSqlDatabase& db, const Entry& first, const Ending& en
         throw AppError(ErrNo::InvalidUse,
                        same + QStringLiteral("已登记在该请求上，但其他号码与之不符，本次未记录，请核对"));
     Sql::Columns columns = requestColumns(first.request);
-    columns += {{QStringLiteral("发送时间"), first.sentAt},
+    // A damaged row's unreadable amount as stored; for no send time, the answer's.
+    for (auto& [column, value] : columns)
+        if (column == QStringLiteral("金额") && !first.unreadable.isEmpty())
+            value = Sql::scalar(db, QStringLiteral("SELECT 金额 FROM 外部请求日志 WHERE ID = ?"), {first.id});
+    columns += {{QStringLiteral("发送时间"), first.sentAt.isValid() ? first.sentAt : ending.at},
                 {QStringLiteral("状态"), stateText(State::Done)},
                 {QStringLiteral("结果"), unappliedOutcome(ending.outcome, QStringLiteral("与先前登记的结果不同"))},
                 {QStringLiteral("处理人"), Sql::nullIfEmpty(Sql::code(ending.by))},
@@ -623,11 +626,12 @@ QString booksGuard(Books b)
 }
 
 // The row's move in its books by the table, guarded by the books it was
-// read in; false, and nothing written, when the table or the row says no.
+// read in; false, and nothing written, when the table or the row says no,
+// or the row cannot be read whole.
 bool moveBooks(const QSqlDatabase& db, const Entry& e, BookEvent event, const Sql::Columns& columns)
 {
     const std::optional<BookTransition> t = nextBooks(e.books(), event);
-    if (!t)
+    if (!t || !e.unreadable.isEmpty())
         return false;
     return Sql::updateRow(db, kTable, columns, QStringLiteral("ID = ? AND ") + booksGuard(t->from),
                           {e.id, stateText(State::Done)}) == 1;
@@ -837,9 +841,6 @@ EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending,
         !madeOnRecord(db, id, ending.made).isEmpty())
         return {Ended::AlreadySo, e, e.unapplied};
     if (!e.made.isEmpty() && !sameNumbers(ending.made, e.made)) {
-        // A row of its own would copy an amount that cannot be read.
-        if (!e.unreadable.isEmpty())
-            return {Ended::AlreadySo, e, e.unapplied};
         EndResult kept = keepApart(db, e, ending, {});
         tx.commit();
         return kept;

@@ -187,11 +187,14 @@ struct Entry {
     bool recording = false; // 入账中: done, its desk still recording it
     Settlement settlement = Settlement::None;
     qint64 previousId = 0; // 上一请求ID: a second answer kept apart
-    // What of the row could not be read ("金额 1e+30": beyond what the
-    // program's amounts hold, a damaged or hand-edited row), its field left
-    // empty; empty when it was read whole. Such a row is listed all the same
-    // (it must not stop the listing of every other), asked nothing and
-    // settled by nobody here: nothing is written on it (AppError).
+    // What of the row could not be read ("金额 1e+30", "金额 abc": no
+    // number, or beyond what the program's amounts hold, a damaged or
+    // hand-edited row), its field left empty; empty when it was read whole.
+    // Such a row is listed all the same (it must not stop the listing of
+    // every other), asked nothing and settled by nobody here: no answer,
+    // finding or settling is written on it (AppError), it is not carried
+    // again and its recording is not ended (false). Only the numbers a party
+    // made are kept on it, never dropped (keepUnwritten()).
     QString unreadable;
     // Sent and its wait surely over at `serverNow` (the database's clock,
     // never a desk's), or unknown and its sender no longer hearing its answer
@@ -243,7 +246,8 @@ Recorded record(const QSqlDatabase& db, const Request& r, const QDateTime& at, c
 // takes it for left while it is carried and waited for; its months and
 // tickets held still. In a write transaction of its own, guarded by its
 // being unknown still: false, nothing written, when it moved meanwhile
-// (settled at another desk). Throws AppError on a database failure.
+// (settled at another desk), or when the row cannot be read whole. Throws
+// AppError on a database failure.
 bool carryAgain(const QSqlDatabase& db, qint64 id, int waitSeconds);
 
 // What an end wrote.
@@ -331,7 +335,9 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& a);
 // holding what it could still pay for. Other numbers than those on the row
 // are kept apart. Nothing written when they are on record already, or one
 // of them cannot be kept as given. What the road keeps of a made answer
-// (Answer::keep) is not written.
+// (Answer::keep) is not written. A row that cannot be read whole
+// (Entry::unreadable) keeps them all the same, as above; a row kept apart
+// from it stores its amount as it does, as unreadable.
 EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending, const QString& afterNotMade);
 
 // A done row left unapplied (or still recording), now settled: applied to
@@ -343,7 +349,9 @@ bool settle(const QSqlDatabase& db, qint64 id, Settlement how, const QString& ou
             const QDateTime& at);
 // A done row still recording: its desk could not record it (why), so it is
 // unapplied now and listed, holding its months and tickets until it is
-// settled. False when it was not recording. Joins the caller's transaction.
+// settled. False when it was not recording, or cannot be read whole (it is
+// listed once the time a recording takes is over). Joins the caller's
+// transaction.
 bool stopRecording(const QSqlDatabase& db, qint64 id, const QString& why);
 
 // What a done row left unapplied says: what was recorded, then "；未入账："

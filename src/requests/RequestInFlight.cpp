@@ -71,7 +71,9 @@ bool carryAgain(const QSqlDatabase& db, qint64 id, int waitSeconds)
     Sql::Transaction tx(db, Sql::Transaction::Write);
     const Entry e = read(db, id);
     const std::optional<Transition> t = next(e.state, Event::CarriedAgain);
-    if (e.id == 0 || !t)
+    // A row that cannot be read whole is not carried: what it is for is not
+    // known here.
+    if (e.id == 0 || !t || !e.unreadable.isEmpty())
         return false;
     const Run run = thisRun();
     if (Sql::updateRow(db, kTable,

@@ -43,23 +43,29 @@ std::optional<Made> readNumbers(const Offer& offer, const Entry& e)
         if (onRow(e.made, r.field))
             continue;
         bool ok = false;
-        const QString text = MsgBox::inputBox(r.prompt, QString(), QString(), &ok, r.length).trimmed();
-        if (!ok || text.isEmpty())
+        const QString text = MsgBox::inputBox(r.prompt, QString(), QString(), &ok, r.length);
+        if (!ok || text.trimmed().isEmpty())
             return std::nullopt;
         if (r.field == ReadNumber::PaidAt) {
-            read.paidAt = QDateTime::fromString(text, Sql::DateTimeForm);
+            // Full-width digits and colons read as the party writes them.
+            read.paidAt = QDateTime::fromString(text.normalized(QString::NormalizationForm_KC).trimmed(),
+                                                Sql::DateTimeForm);
             if (!read.paidAt.isValid()) {
                 MsgBox::show(QStringLiteral("支付时间应为“年-月-日 时:分:秒”，如 2024-06-15 10:01:02，本次未登记"));
                 return std::nullopt;
             }
         } else {
-            // Held to the rule of a reply's numbers: the journal keeps it as
-            // typed, or it is not taken.
-            if (!Numbers::keepable(text)) {
+            // Read as the party writes it (full width folded, spaces out)
+            // and held to the rule of a reply's numbers, before anything is
+            // compared or written; else it is not taken.
+            const std::optional<QString> number = Numbers::typed(text);
+            if (!number) {
                 MsgBox::show(UnkeepableNumberText);
                 return std::nullopt;
             }
-            *fieldOf(read, r.field) = text;
+            if (number->isEmpty())
+                return std::nullopt;
+            *fieldOf(read, r.field) = *number;
         }
     }
     return read;

@@ -20,9 +20,11 @@ struct Chosen {
 // (or left a number empty, or typed a time or number not taken).
 std::optional<Chosen> askFinding(const Question& q, const Entry& e);
 // The numbers `offer` reads for `e` that its row lacks, each typed (those
-// it holds stand, and are not asked); none when the operator put it off,
-// typed a time that is not one, or a number the journal cannot keep as
-// typed (a control, a noncharacter, a leading U+FEFF: UnkeepableNumberText).
+// it holds stand, and are not asked), each read as the party writes it
+// (Numbers::typed: full width folded, spaces out); none when the operator
+// put it off, typed a time that is not one, or a number the journal cannot
+// keep (a control, a noncharacter, a lone surrogate, a leading U+FEFF:
+// UnkeepableNumberText).
 std::optional<Made> readNumbers(const Offer& offer, const Entry& e);
 // The earlier request `e` that `a` asks again (Host::earlier), settled
 // before it is sent as the operator finds it in the party's records: its

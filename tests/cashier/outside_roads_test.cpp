@@ -227,6 +227,28 @@ TEST_P(OutsideRoadTest, ASecondAnswerAfterTheOutcomeWasRecordedChangesNothing)
     }
 }
 
+// Found made with its numbers typed as an input method or the party's
+// grouped display gives them: recorded with the party's own numbers, so
+// that the party's own answer, coming later, is the same payment or
+// invoice, never a second one kept apart.
+TEST_P(OutsideRoadTest, NumbersTypedFullWidthAreThePartysOwnAndItsLaterAnswerTheSame)
+{
+    timeOut();
+    ask();
+    reopen({MsgBox::Yes}, scanRoad() ? QStringList({"Ｊ４２００００１", "S 2024 0615", "2024-06-15 10:01:02"})
+                                     : QStringList({"０４４ ００１ ９００ １１１", "００８７６５４３"}));
+    EXPECT_EQ(journal(), QStringList({"已完成"}));
+    EXPECT_EQ(rows("SELECT 交易单号, 商户订单号, 发票代码, 发票号码 FROM 外部请求日志"),
+              QStringList(scanRoad() ? "J4200001|S20240615|<null>|<null>" : "<null>|<null>|044001900111|00876543"));
+    const QStringList recorded = written() + rows("SELECT * FROM 外部请求日志");
+    answerLate(Answer::ok(made()));
+    EXPECT_EQ(written() + rows("SELECT * FROM 外部请求日志"), recorded) << "the same numbers: nothing kept apart";
+    if (scanRoad()) {
+        EXPECT_EQ(paymentsOrInvoices(), 1);
+        EXPECT_EQ(monthsOnIt(), 2);
+    }
+}
+
 TEST_P(OutsideRoadTest, AWindowClosedDuringTheWaitAsksAndLeftAnywayItsAnswerIsStillRecorded)
 {
     start();

@@ -168,6 +168,58 @@ TEST_F(TypedNumbersTest, ANumberAReplyCouldNotGiveIsRefusedBeforeAnythingIsWritt
     }
 }
 
+// A number typed as an input method or a grouped display gives it (full
+// width, spaces between its groups) is read as the party writes it before
+// anything is compared or written, wherever it is typed: the row records
+// the party's own numbers and its text names them.
+TEST_F(TypedNumbersTest, ANumberTypedFullWidthOrGroupedIsRecordedAsThePartyWritesIt)
+{
+    Made paid = payment("J4200001", "S20240615");
+    paid.paidAt = QDateTime(QDate(2024, 6, 15), QTime(10, 1, 2));
+    Made grouped = payment("42000001", "S20240615");
+    grouped.paidAt = paid.paidAt;
+    Made invoice;
+    invoice.invoiceCode = QStringLiteral("044001900111");
+    invoice.invoiceNumber = QStringLiteral("00876543");
+    struct Case {
+        const char* name;
+        Party party;
+        QStringList typed;
+        Made recorded;
+    };
+    const Case cases[] = {
+        {"a payment typed full width", Party::QrPayment,
+         {QStringLiteral("Ｊ４２００００１"), QStringLiteral("Ｓ２０２４０６１５"),
+          QStringLiteral("２０２４-０６-１５ １０：０１：０２")},
+         paid},
+        {"a payment typed in groups", Party::QrPayment,
+         {QStringLiteral("4200 0001"), QStringLiteral("S 2024　0615 "), QStringLiteral("2024-06-15 10:01:02")}, grouped},
+        {"an invoice typed full width", Party::EInvoice, {QStringLiteral("０４４００１９００１１１"), QStringLiteral("００８７６５４３")},
+         invoice},
+        {"an invoice typed in groups", Party::EInvoice, {QStringLiteral("0440 0190 0111"), QStringLiteral("0087 6543")},
+         invoice},
+    };
+    for (const bool inBook : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inBook ? " in the book" : " in the cashier's question"));
+            const qint64 id = unknown(c.party);
+            boxes.clear();
+            if (inBook)
+                typeInBook(id, c.typed);
+            else
+                typeInCashiersQuestion(c.typed);
+            const Entry row = read(db(), id);
+            EXPECT_EQ(row.state, State::Done);
+            EXPECT_EQ(row.made, kept(c.recorded));
+            ExpectTextNamesColumns(row);
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM 外部请求日志 WHERE 上一请求ID = ?", {id}).toInt(), 0);
+            // Gone, so that the next case's opening asks its own alone.
+            exec("DELETE FROM 外部请求占用");
+            exec("DELETE FROM 外部请求日志");
+        }
+    }
+}
+
 // The book asks for the numbers the row lacks, and no other; what is typed
 // is recorded on the row itself, whose text names what its columns hold.
 TEST_F(TypedNumbersTest, OnlyWhatTheRowLacksIsAskedAndWhatIsTypedIsRecordedOnIt)

@@ -128,6 +128,54 @@ TEST(Decimal, ReadsDatabaseValues)
     EXPECT_EQ(D("7.10").toSql().toString(), "7.1");
 }
 
+// What a NUMERIC column gives back, in each storage class: fromSql reads it
+// or throws as out of range, never taking it for another amount; stored()
+// reads only a number within range, whole.
+TEST(Decimal, StoredValuesReadWithinRangeOrNotAtAll)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        QVariant value;
+        const char* fromSql; // nullptr: throws (out of range)
+        const char* stored;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"Null", QVariant(), "0", "0"},
+        {"a whole number", QVariant(qlonglong(42)), "42", "42"},
+        {"the largest whole number held", QVariant(qlonglong(9223372036854)), "9223372036854", "9223372036854"},
+        {"the smallest whole number held", QVariant(qlonglong(-9223372036854)), "-9223372036854", "-9223372036854"},
+        {"\"1e13\" kept as a whole number", QVariant(qlonglong(10000000000000)), nullptr, nullptr},
+        {"one past the largest", QVariant(qlonglong(9223372036855)), nullptr, nullptr},
+        {"one past the smallest", QVariant(qlonglong(-9223372036855)), nullptr, nullptr},
+        {"the largest 64-bit number", QVariant(std::numeric_limits<qlonglong>::max()), nullptr, nullptr},
+        {"an unsigned one beyond", QVariant(std::numeric_limits<qulonglong>::max()), nullptr, nullptr},
+        {"an unsigned one within", QVariant(qulonglong(7)), "7", "7"},
+        {"a real", QVariant(12.35), "12.35", "12.35"},
+        {"a real beyond", QVariant(1e300), nullptr, nullptr},
+        {"\"1e400\" kept as infinity", QVariant(infinity), nullptr, nullptr},
+        {"minus infinity", QVariant(-infinity), nullptr, nullptr},
+        {"an amount as text", QVariant(QStringLiteral("7.125")), "7.125", "7.125"},
+        {"text that is no number", QVariant(QStringLiteral("abc")), "0", nullptr},
+        {"text with a thousands separator", QVariant(QStringLiteral("1,234.00")), "1", nullptr},
+        {"text beyond", QVariant(QStringLiteral("1e13")), nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fromSql)
+            EXPECT_EQ(Decimal::fromSql(c.value).toPlain(), QString::fromUtf8(c.fromSql));
+        else
+            EXPECT_THROW(Decimal::fromSql(c.value), AppError);
+        const std::optional<Decimal> stored = Decimal::stored(c.value);
+        if (c.stored) {
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(stored->toPlain(), QString::fromUtf8(c.stored));
+        } else {
+            EXPECT_FALSE(stored.has_value()) << stored.value_or(Decimal{}).toPlain().toStdString();
+        }
+    }
+}
+
 TEST(Decimal, ExactReadingRefusesWhatItCannotHold)
 {
     struct Case {

@@ -548,6 +548,28 @@ TEST_F(VatDialogTest, RefusalsComeBeforeAnyDirectoryIsTouched)
     EXPECT_EQ(fileBytes(program.filePath("ITS_OWN.XML")), "<kept/>");
 }
 
+// A ticket type whose code begins with U+FEFF (written by other hands)
+// cannot be kept as given: the database would keep it without, and a file
+// left unknown would be located in the books of another type. The file is
+// refused before it is handed over, its type kept nowhere, nothing made.
+TEST_F(VatDialogTest, ATypeCodeThatCannotBeKeptAsGivenRefusesTheFile)
+{
+    exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额) VALUES (char(65279) || '03', '增值税电子普通发票', 8, 0)");
+    open();
+    const int type = form->Combo1->findText(QString(QChar(0xFEFF)) + "03 增值税电子普通发票");
+    ASSERT_GE(type, 0) << items(form->Combo1).join(", ").toStdString();
+    boxes.answer(MsgBox::No); // not saved as the choice
+    form->Combo1->setCurrentIndex(type);
+    fake->script << Answer::nothing();
+    boxes.clear();
+    form->Command1->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"票据类型代号“\uFEFF03”中有不能登记的字符，请核对票据类型的设置"});
+    EXPECT_TRUE(QDir(dirs[0]).isEmpty()) << "no file handed over";
+    EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{"被拒绝"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM 增值税接口文件类型").toInt(), 0);
+    EXPECT_TRUE(form->Command1->isEnabled());
+}
+
 TEST_F(VatDialogTest, ManualExportAndItsAnswers)
 {
     open();

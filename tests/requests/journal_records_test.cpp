@@ -242,6 +242,7 @@ TEST_F(JournalRecordsTest, ANumberTheRuleTakesReadsBackAsGivenAndNoOtherIsWritte
         {"a leading U+FFFE", QStringLiteral("\uFFFE4200007"), false},
         {"U+FFFF", QStringLiteral("42\uFFFF00008"), false},
         {"a TAB", QStringLiteral("42\t00009"), false},
+        {"a lone surrogate", QString(QChar(0xD800)) + QStringLiteral("4200010"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,6 +278,44 @@ TEST_F(JournalRecordsTest, ANumberTheRuleTakesReadsBackAsGivenAndNoOtherIsWritte
             EXPECT_TRUE(OutsideRequests::read(db(), id).made.isEmpty());
         }
         EXPECT_EQ(rowsOfJournal(), before);
+    }
+}
+
+// A second answer naming other numbers, on a row whose send time reads as
+// no time (a damaged or hand-edited row), is kept on a row of its own sent
+// when the answer came, whether written as the answer or kept by the
+// driver's fallback: never a database error, its numbers never lost.
+TEST_F(JournalRecordsTest, ASecondAnswerOnARowSentAtNoTimeIsKeptApart)
+{
+    struct Case {
+        const char* sentAt; // as the damaged row holds it
+        bool fallback;      // kept by keepUnwritten, else answered
+    };
+    const Case cases[] = {
+        {"", false}, {"0000-00-00 00:00:00", false}, {"2024-02-30 10:00:00", false},
+        {"", true},  {"0000-00-00 00:00:00", true},  {"2024-02-30 10:00:00", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sentAt) + (c.fallback ? " kept by the fallback" : " answered"));
+        const qint64 id = sent(Party::QrPayment);
+        Made first, second;
+        first.order = QStringLiteral("J%1").arg(++n);
+        second.order = QStringLiteral("K%1").arg(n);
+        ASSERT_EQ(made(id, first).ended, Ended::Moved);
+        exec("UPDATE 外部请求日志 SET 发送时间 = ? WHERE ID = ?", {QString::fromLatin1(c.sentAt), id});
+        ASSERT_FALSE(OutsideRequests::read(db(), id).sentAt.isValid());
+
+        const Ending answer{Event::Answered, QStringLiteral("已扣款"), second, QStringLiteral("1002"), kAt.addSecs(120)};
+        const OutsideRequests::EndResult r =
+            c.fallback ? OutsideRequests::keepUnwritten(db(), id, answer, {}) : OutsideRequests::endAlone(db(), id, answer);
+        ASSERT_EQ(r.ended, Ended::Kept);
+        const OutsideRequests::Entry kept = OutsideRequests::read(db(), r.entry.id);
+        EXPECT_EQ(kept.previousId, id);
+        EXPECT_EQ(kept.made.order, second.order);
+        EXPECT_TRUE(kept.unapplied);
+        EXPECT_EQ(kept.sentAt, answer.at) << "sent when the answer came";
+        EXPECT_EQ(OutsideRequests::read(db(), id).made.order, first.order);
     }
 }
 

@@ -1,7 +1,8 @@
-// A row whose amount is beyond what the program's amounts hold (a damaged
-// or hand-edited row) is listed as unreadable, as a row of a party this
-// program does not know is: every other row of the office is listed beside
-// it, nothing is asked of it and nothing is written on it.
+// A row whose amount is no number or is beyond what the program's amounts
+// hold, whatever the database keeps it as (a damaged or hand-edited row), is
+// listed as unreadable, as a row of a party this program does not know is:
+// every other row of the office is listed beside it, nothing is asked of it
+// and nothing is written on it but the numbers a party made.
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
@@ -67,12 +68,18 @@ TEST_F(UnreadableRowTest, ADamagedAmountIsListedAsUnreadableAndStopsNoOtherRow)
     struct Case {
         const char* name;
         bool made;     // done and unapplied, else unknown
-        const char* amount; // as the damaged row holds it
+        const char* amount; // as written into the damaged row
+        const char* storedAs; // the storage class the database keeps it in
     };
     const Case cases[] = {
-        {"an unknown scan with an amount beyond the decimal", false, "1e30"},
-        {"an unknown scan with a negative amount beyond it", false, "-99999999999999999999"},
-        {"an unapplied scan with an amount beyond the decimal", true, "1e30"},
+        {"an unknown scan with an amount beyond the decimal", false, "1e30", "real"},
+        {"an unknown scan with a negative amount beyond it", false, "-99999999999999999999", "real"},
+        {"an unapplied scan with an amount beyond the decimal", true, "1e30", "real"},
+        {"an unknown scan with a whole amount beyond the decimal", false, "1e13", "integer"},
+        {"an unapplied scan with a whole amount beyond the decimal", true, "10000000000000", "integer"},
+        {"an unknown scan with an amount kept as infinity", false, "1e400", "real"},
+        {"an unknown scan with an amount that is no number", false, "abc", "text"},
+        {"an unapplied scan with an amount grouped by commas", true, "1,234.00", "text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +89,8 @@ TEST_F(UnreadableRowTest, ADamagedAmountIsListedAsUnreadableAndStopsNoOtherRow)
         const qint64 damaged = scan(months[1], c.made);
         const qint64 madeAndUnapplied = scan(months[2], true);
         const qint64 after = scan(months[3], false);
-        exec("UPDATE 外部请求日志 SET 金额 = " + QString::fromLatin1(c.amount) + " WHERE ID = ?", {damaged});
+        exec("UPDATE 外部请求日志 SET 金额 = ? WHERE ID = ?", {QString::fromLatin1(c.amount), damaged});
+        ASSERT_EQ(scalar("SELECT typeof(金额) FROM 外部请求日志 WHERE ID = ?", {damaged}).toString(), c.storedAs);
 
         // Every listing lists every row, the damaged one as such.
         EXPECT_EQ(ids(pending(db(), "01")), c.made ? (QList<qint64>{before, after}) : (QList<qint64>{before, damaged, after}));
@@ -123,5 +131,29 @@ TEST_F(UnreadableRowTest, ADamagedAmountIsListedAsUnreadableAndStopsNoOtherRow)
         EXPECT_EQ(scalar("SELECT 状态 || '|' || COALESCE(结果, '') FROM 外部请求日志 WHERE ID = ?", {damaged}).toString(),
                   stateBefore);
         EXPECT_EQ(holderOfMonth(db(), months[1]), damaged) << "its month stays held";
+        EXPECT_FALSE(carryAgain(db(), damaged, 30)) << "not carried to the party again";
+        exec("UPDATE 外部请求日志 SET 入账中 = 1 WHERE ID = ?", {damaged});
+        EXPECT_FALSE(stopRecording(db(), damaged, QStringLiteral("收款未记录")));
+        EXPECT_EQ(scalar("SELECT 状态 || '|' || COALESCE(结果, '') FROM 外部请求日志 WHERE ID = ?", {damaged}).toString(),
+                  stateBefore);
+        exec("UPDATE 外部请求日志 SET 入账中 = 0 WHERE ID = ?", {damaged});
+
+        // What a party made is never dropped: its numbers are kept on it, or
+        // (other than those it holds) on a row of its own, as unreadable.
+        const QString amountStored = scalar("SELECT quote(金额) FROM 外部请求日志 WHERE ID = ?", {damaged}).toString();
+        Ending late{Event::Answered, QStringLiteral("已扣款"), {}, QStringLiteral("1001"), QDateTime(QDate(2024, 6, 15), QTime(10, 5))};
+        late.made.order = QStringLiteral("K%1").arg(damaged);
+        const EndResult keptIt = keepUnwritten(db(), damaged, late, {});
+        EXPECT_EQ(keptIt.ended, c.made ? Ended::Kept : Ended::Moved);
+        const qint64 keeper = c.made ? keptIt.entry.id : damaged;
+        ASSERT_NE(keeper, 0);
+        const Entry kept = read(db(), keeper);
+        EXPECT_EQ(kept.made.order, late.made.order);
+        EXPECT_FALSE(kept.unreadable.isEmpty()) << "its amount as the row stores it";
+        EXPECT_EQ(scalar("SELECT quote(金额) FROM 外部请求日志 WHERE ID = ?", {keeper}).toString(), amountStored);
+        QList<qint64> listed;
+        for (const BookLine& l : book(db(), "01"))
+            listed << l.entry.id;
+        EXPECT_TRUE(listed.contains(keeper));
     }
 }
