@@ -608,9 +608,10 @@ std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Trans
     // The move first, guarded by the state read: once it is written the
     // row is this desk's until its commit, so what is applied next is
     // applied to a row no other desk can move.
-    const QString outcome = done && t.unapplied && !a.afterNotMade.isEmpty()
-                                ? unappliedOutcome(ending.outcome, a.afterNotMade)
-                                : ending.outcome;
+    const QString outcome = done && t.unapplied ? unappliedOutcome(ending.outcome, a.afterNotMade.isEmpty()
+                                                                           ? MadeAfterNotMade
+                                                                           : a.afterNotMade)
+                                                : ending.outcome;
     // A finding on the row as the operator was shown it: guarded by that.
     QVariantList values{e.id, stateText(e.state)};
     const QString shown = a.shown ? asShownGuard(*a.shown, &values) : QString();
@@ -674,16 +675,22 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
         const Entry e = read(db, id);
         if (e.id == 0)
             throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
+        const Ending& ending = given.ending;
         // A finding read before another desk took the row (carried it
         // again, matched it) or answered it: nothing written, its holds
-        // kept, and the operator told where it is handled now.
+        // kept, and the operator told where it is handled now. A made one
+        // on a row that has ended as not made meanwhile is news of money
+        // taken: decided against the row now, kept made and unapplied.
+        Answer now = given;
         if (given.shown) {
-            const QDateTime now = serverNow(db);
-            if (!asShown(e, *given.shown) || !e.open(now))
-                return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, now)};
+            const QDateTime at = serverNow(db);
+            const bool madeAfterNotMade = made(ending.event) && e.state == State::Refused;
+            if ((!asShown(e, *given.shown) || !e.open(at)) && !madeAfterNotMade)
+                return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, at)};
+            if (madeAfterNotMade)
+                now.shown.reset();
         }
         refuseUnreadable(e);
-        const Ending& ending = given.ending;
         if (made(ending.event) && !keepable(ending.made))
             throw AppError(ErrNo::InvalidUse, kNumberNotKeepable);
         if (made(ending.event) && !ending.made.isEmpty()) {
@@ -702,7 +709,7 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
             return {kept, std::nullopt};
         }
         const bool open = e.state == State::Sent || e.state == State::Unknown;
-        const Answer a = open && !e.made.isEmpty() && notMade(ending.event) ? madeNumbersWin(e, given) : given;
+        const Answer a = open && !e.made.isEmpty() && notMade(ending.event) ? madeNumbersWin(e, now) : now;
         const std::optional<Transition> t = next(e.state, a.ending.event);
         if (!t)
             return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt};
@@ -785,9 +792,8 @@ EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending,
     if (!t)
         return {Ended::AlreadySo, e, e.unapplied};
     const bool unapplied = t->to == State::Done;
-    const QString outcome = unapplied ? unappliedOutcome(ending.outcome, afterNotMade.isEmpty()
-                                                                             ? QStringLiteral("此前已登记为没有完成")
-                                                                             : afterNotMade)
+    const QString outcome = unapplied ? unappliedOutcome(ending.outcome, afterNotMade.isEmpty() ? MadeAfterNotMade
+                                                                                                : afterNotMade)
                                       : ending.outcome;
     if (Sql::updateRow(db, kTable, movedColumns(db, t->to, outcome, ending, unapplied, false), QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1)
         return {Ended::AlreadySo, read(db, id), false};
