@@ -326,6 +326,32 @@ TEST_F(RequestBookTest, AFindingIsSignedByTheOperatorWhoGivesIt)
     }
 }
 
+// Where the cashier's window settles a scan, a finding on a request another
+// desk took while its question was open (matching what the service's
+// records show) is written nowhere, and the operator is told where it is
+// handled now.
+TEST_F(RequestBookTest, TheCashiersFindingOnAScanTakenElsewhereMeanwhileIsToldAndNotWritten)
+{
+    const Recorded rec = record(db(), ScanRequest({may}, QStringLiteral("30.00")), QDateTime::currentDateTime());
+    ASSERT_FALSE(rec.refused.has_value());
+    endAlone(db(), rec.id, Ending{Event::NoAnswer, QStringLiteral("未得到答复"), {}, QStringLiteral("1001"),
+                                  QDateTime::currentDateTime()});
+    Matched taking;
+    boxes.onShow = [&](const RecordedBox&) {
+        if (!taking)
+            taking = Host::match(db(), nullptr, adaptorOfRow(db(), read(db(), rec.id)), read(db(), rec.id), From::Operator);
+    };
+    boxes.answer(MsgBox::No); // 没有扣款
+    Cashier::RequestReconciliation cashier{[] {}};
+    EXPECT_TRUE(cashier.settle(rec.id, QStringLiteral("202405")));
+    ASSERT_TRUE(taking) << "the other desk took it";
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("该请求正在本收费点处理，本次未记录，请在其结束后再核对"));
+    EXPECT_EQ(read(db(), rec.id).state, State::Sent);
+    EXPECT_EQ(holderOfMonth(db(), may), rec.id);
+    taking.leaveUnknown();
+}
+
 // A made finding that nothing applies is kept made and unapplied, holding
 // its month until it is settled, never written as applied: a party whose
 // row's adaptor applies nothing, and one registered with no adaptor at all.
