@@ -282,7 +282,7 @@ bool RequestReconciliation::findOut(OutsideRequests::Adaptor& a, const Entry& e)
     if (!Trap([&] {
             answered = OutsideRequests::Host::found(DbConnection(), a, e,
                                                     made ? OutsideRequests::Said::Made : OutsideRequests::Said::NotMade,
-                                                    outcome, Clock::now(), chosen->read);
+                                                    outcome, LoginState.UserCode, Clock::now(), chosen->read);
         }, ReportDescriptionInfo))
         return false;
     // Taken by another desk since it was asked: nothing written, and where

@@ -14,13 +14,14 @@ QString kindText(Kind k)
     return {};
 }
 
-void take(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 requestId)
+void take(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 requestId, const While& guard)
 {
     Sql::Statement insert(db, QStringLiteral("INSERT INTO 外部请求占用 (类别, 对象ID, 请求ID) SELECT ?, ?, ?"
-                                             " WHERE NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?)"));
+                                             " WHERE NOT EXISTS (SELECT 1 FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?)") +
+                                  (guard.sql.isEmpty() ? QString() : QStringLiteral(" AND ") + guard.sql));
     const QString k = kindText(kind);
     for (const qint64 id : ids)
-        insert.run({k, id, requestId, k, id});
+        insert.run(QVariantList{k, id, requestId, k, id} + guard.values);
 }
 
 qint64 holderOf(const QSqlDatabase& db, Kind kind, qint64 id)

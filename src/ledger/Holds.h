@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 namespace Ledger::Holds {
 
@@ -17,10 +18,18 @@ enum class Kind { Month, Ticket };
 // The kind as stored in 类别 ("月份", "票据"); always bound, never spliced.
 QString kindText(Kind k);
 
+// A condition of the request's own row that each hold is written under,
+// in the hold's own statement: " AND " and `sql`, taking `values` (its row
+// still without an outcome, as another desk may end it between a read and
+// the write). Empty: none.
+struct While {
+    QString sql;
+    QVariantList values;
+};
 // Takes each month or ticket for the request while no other request holds
-// it; one held meanwhile is left to its holder. Joins the caller's
-// transaction.
-void take(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 requestId);
+// it (and `guard` holds); one held meanwhile is left to its holder. Joins
+// the caller's transaction.
+void take(const QSqlDatabase& db, Kind kind, const QList<qint64>& ids, qint64 requestId, const While& guard = {});
 // The request holding it, 0 when none.
 qint64 holderOf(const QSqlDatabase& db, Kind kind, qint64 id);
 // The first of them held by a request, 0 when none.

@@ -17,6 +17,9 @@ namespace OutsideRequests {
 
 using Journal::entries;
 using Journal::handingOver;
+using Journal::holdPrinted;
+using Journal::holdWhatIsFree;
+using Journal::release;
 using Journal::sameBook;
 using Journal::settleRefundedPrints;
 
@@ -468,84 +471,6 @@ bool sameNumbers(const Made& given, const Made& row)
            same(a.number, b.number);
 }
 
-// A made answer kept unapplied after its months and tickets were freed (the
-// operator's "not made" came first, or it is a second answer kept apart)
-// holds again what it could still pay for: a month still only billed and a
-// ticket still free, where no other request holds them. A month collected,
-// ticketed or paid by another road meanwhile is that road's: it cannot be
-// collected twice, and holding it would only stand in that road's way. A
-// refund's ticket is the invoice it red-letters: its own while that is not
-// voided.
-void holdWhatIsFree(const QSqlDatabase& db, qint64 id, const Request& r)
-{
-    QList<qint64> months, tickets;
-    for (const qint64 zjId : r.months)
-        if (Ledger::read(db, zjId).state == Ledger::State::Billed)
-            months << zjId;
-    for (const qint64 t : r.tickets) {
-        const TicketStock::Ticket ticket = TicketStock::read(db, t);
-        if (ticket.id != 0 && ticket.voided.isEmpty() && (ticket.issued.isEmpty() || r.party == Party::TaxRefund))
-            tickets << t;
-    }
-    hold(db, kMonth, months, id);
-    hold(db, kTicket, tickets, id);
-}
-
-// The ticket of this suite's books that a party's made numbers name (a
-// printed number), while it is free: the row's, so that no other road
-// issues that number while the row waits to be recorded or settled by it.
-void holdPrinted(const QSqlDatabase& db, qint64 id, const Made& made)
-{
-    if (made.book.isEmpty() || made.number.isEmpty())
-        return;
-    QList<qint64> tickets;
-    for (const TicketStock::FreeNumber& free : TicketStock::freeNumbersOf(db, made.book, made.number))
-        tickets << free.id;
-    hold(db, kTicket, tickets, id);
-}
-
-// Gives back everything the request holds. What it gave back a request of
-// the office still without an outcome, or made and kept unapplied (kept
-// apart, made after "not made"), that names it takes back, oldest first:
-// what it is for is its own for every road until it ends or is settled,
-// never free for a second payment or invoice because another row held it
-// (a made request when it was kept; one of two requests left without an
-// outcome by the journal's first version, when the hold was given to the
-// other). Such a request takes a month it could still pay for and a ticket
-// still free; one without an outcome takes too whatever it names that the
-// request gave back with nothing applied (found not made, refused): the
-// books are as they were when it was recorded.
-void release(const QSqlDatabase& db, qint64 requestId)
-{
-    const Entry ended = read(db, requestId);
-    const QList<qint64> months = Ledger::Holds::heldBy(db, kMonth, requestId);
-    const QList<qint64> tickets = Ledger::Holds::heldBy(db, kTicket, requestId);
-    Ledger::Holds::release(db, requestId);
-    if (ended.id == 0)
-        return;
-    const bool nothingApplied = ended.state == State::Refused;
-    for (const Entry& other :
-         entries(db,
-                 QStringLiteral("管理处代号 = ? AND ID <> ? AND (状态 IN (?, ?) OR (状态 = ? AND 未入账 = 1 AND 入账中 = 0"
-                                " AND 了结 IS NULL))"),
-                 {Sql::code(ended.request.office), requestId, stateText(State::Sent), stateText(State::Unknown),
-                  stateText(State::Done)})) {
-        const bool open = other.state == State::Sent || other.state == State::Unknown;
-        if (open && nothingApplied) {
-            QList<qint64> itsMonths, itsTickets;
-            for (const qint64 m : other.request.months)
-                if (months.contains(m))
-                    itsMonths << m;
-            for (const qint64 t : other.request.tickets)
-                if (tickets.contains(t))
-                    itsTickets << t;
-            hold(db, kMonth, itsMonths, other.id);
-            hold(db, kTicket, itsTickets, other.id);
-        }
-        holdWhatIsFree(db, other.id, other.request);
-    }
-}
-
 // A made answer naming other numbers than those on the row: a row of its
 // own, done and unapplied, holding what it could still pay for; what the
 // party made is kept for it (keep) as for any made answer.
@@ -687,9 +612,10 @@ std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Trans
     // The move first, guarded by the state read: once it is written the
     // row is this desk's until its commit, so what is applied next is
     // applied to a row no other desk can move.
-    const QString outcome = done && t.unapplied && !a.afterNotMade.isEmpty()
-                                ? unappliedOutcome(ending.outcome, a.afterNotMade)
-                                : ending.outcome;
+    const QString outcome = done && t.unapplied ? unappliedOutcome(ending.outcome, a.afterNotMade.isEmpty()
+                                                                           ? MadeAfterNotMade
+                                                                           : a.afterNotMade)
+                                                : ending.outcome;
     // A finding on the row as the operator was shown it: guarded by that.
     QVariantList values{e.id, stateText(e.state)};
     const QString shown = a.shown ? asShownGuard(*a.shown, &values) : QString();
@@ -753,16 +679,22 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
         const Entry e = read(db, id);
         if (e.id == 0)
             throw AppError(ErrNo::InvalidUse, QStringLiteral("外部请求 %1 不存在").arg(id));
+        const Ending& ending = given.ending;
         // A finding read before another desk took the row (carried it
         // again, matched it) or answered it: nothing written, its holds
-        // kept, and the operator told where it is handled now.
+        // kept, and the operator told where it is handled now. A made one
+        // on a row that has ended as not made meanwhile is news of money
+        // taken: decided against the row now, kept made and unapplied.
+        Answer now = given;
         if (given.shown) {
-            const QDateTime now = serverNow(db);
-            if (!asShown(e, *given.shown) || !e.open(now))
-                return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, now)};
+            const QDateTime at = serverNow(db);
+            const bool madeAfterNotMade = made(ending.event) && e.state == State::Refused;
+            if ((!asShown(e, *given.shown) || !e.open(at)) && !madeAfterNotMade)
+                return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, at)};
+            if (madeAfterNotMade)
+                now.shown.reset();
         }
         refuseUnreadable(e);
-        const Ending& ending = given.ending;
         if (made(ending.event) && !keepable(ending.made))
             throw AppError(ErrNo::InvalidUse, kNumberNotKeepable);
         if (made(ending.event) && !ending.made.isEmpty()) {
@@ -781,7 +713,7 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
             return {kept, std::nullopt};
         }
         const bool open = e.state == State::Sent || e.state == State::Unknown;
-        const Answer a = open && !e.made.isEmpty() && notMade(ending.event) ? madeNumbersWin(e, given) : given;
+        const Answer a = open && !e.made.isEmpty() && notMade(ending.event) ? madeNumbersWin(e, now) : now;
         const std::optional<Transition> t = next(e.state, a.ending.event);
         if (!t)
             return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt};
@@ -853,9 +785,8 @@ EndResult keepUnwritten(const QSqlDatabase& db, qint64 id, const Ending& ending,
     if (!t)
         return {Ended::AlreadySo, e, e.unapplied};
     const bool unapplied = t->to == State::Done;
-    const QString outcome = unapplied ? unappliedOutcome(ending.outcome, afterNotMade.isEmpty()
-                                                                             ? QStringLiteral("此前已登记为没有完成")
-                                                                             : afterNotMade)
+    const QString outcome = unapplied ? unappliedOutcome(ending.outcome, afterNotMade.isEmpty() ? MadeAfterNotMade
+                                                                                                : afterNotMade)
                                       : ending.outcome;
     if (Sql::updateRow(db, kTable, movedColumns(db, t->to, outcome, ending, unapplied, false), QStringLiteral("ID = ? AND 状态 = ?"), {id, stateText(e.state)}) != 1)
         return {Ended::AlreadySo, read(db, id), false};

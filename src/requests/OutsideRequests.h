@@ -301,11 +301,15 @@ struct Answer {
     // done and unapplied, with why.
     std::function<std::optional<NotApplied>(const Entry& row)> apply;
     // Why a made answer after "not made" is unapplied, in the road's words
-    // ("此前已登记为没有扣款"), added to what the row says was recorded.
+    // ("此前已登记为没有扣款"), added to what the row says was recorded
+    // (empty: MadeAfterNotMade).
     QString afterNotMade{};
     // The operator's finding on the row as he was shown it: written only
     // while the row is as it was then (asShown(), guarded in the move's own
-    // statement), else nothing is written (Answered::taken).
+    // statement), else nothing is written (Answered::taken). A made finding
+    // on a row that has ended as not made since (another desk's finding, the
+    // party's answer) is news of what the party made: kept on the row, done
+    // and unapplied after "not made" (afterNotMade), as a late made answer.
     std::optional<Entry> shown{};
 };
 struct Answered {
@@ -359,6 +363,9 @@ bool stopRecording(const QSqlDatabase& db, qint64 id, const QString& why);
 QString unappliedOutcome(const QString& recorded, const QString& why);
 // Why a row done before its collection was recorded is unapplied.
 inline const QString CollectionNotRecorded = QStringLiteral("收款未记录");
+// Why a made answer after "not made" is unapplied, when its road says
+// nothing of its own (Answer::afterNotMade).
+inline const QString MadeAfterNotMade = QStringLiteral("此前已登记为没有完成");
 
 // The row `id`; an Entry with id 0 when there is none.
 Entry read(const QSqlDatabase& db, qint64 id);

@@ -100,7 +100,7 @@ Written writeFinding(const QSqlDatabase& db, const BookLine& line, Finding f, co
     if (f == Finding::Made || f == Finding::NotMade) {
         const Made numbers = foundNumbers(*a, e, read);
         const Answered answered = Host::found(db, *a, e, f == Finding::Made ? Said::Made : Said::NotMade,
-                                              a->findingOutcome(e, f, numbers), at, read);
+                                              a->findingOutcome(e, f, numbers), by, at, read);
         if (answered.taken)
             return {false, *answered.taken};
         const Entry& row = answered.end.entry;

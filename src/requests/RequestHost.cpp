@@ -427,18 +427,26 @@ Made withRead(Made sent, const Made& read)
 Made foundNumbers(const Adaptor& a, const Entry& e, const Made& read) { return withRead(a.sentFor(e), read); }
 
 Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
-                     const QDateTime& at, const Made& read)
+                     const QString& by, const QDateTime& at, const Made& read)
 {
     Reply r = a.finding(e, said, outcome);
     if (said == Said::Made)
         r.made = withRead(r.made, read);
     const Apply apply = a.apply();
-    // Nothing applies it: made, and kept so, never written as applied.
-    if (r.said == Said::Made && !apply.apply && !r.unapplied && !r.recording) {
-        r.unapplied = true;
-        r.outcome = unappliedOutcome(r.outcome, CollectionNotRecorded);
+    if (r.said == Said::Made && !r.unapplied) {
+        // It names nothing to stamp the months with (a party asking for no
+        // numbers, a request sent for none): made, and kept so.
+        if (r.made.isEmpty()) {
+            r.unapplied = true;
+            r.recording = false;
+            r.outcome = unappliedOutcome(r.outcome, FoundWithoutNumbers);
+        } else if (!apply.apply && !r.recording) {
+            // Nothing applies it: made, and kept so, never written as applied.
+            r.unapplied = true;
+            r.outcome = unappliedOutcome(r.outcome, CollectionNotRecorded);
+        }
     }
-    return replyAsShown(db, e, r, apply, a.request().operatorCode, at);
+    return replyAsShown(db, e, r, apply, by, at);
 }
 
 namespace {

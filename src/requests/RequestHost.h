@@ -456,6 +456,9 @@ struct Hearer {
     std::function<void(const QList<Heard>&)> heard;
 };
 
+// Why a made finding that names no number is kept unapplied.
+inline const QString FoundWithoutNumbers = QStringLiteral("未登记对方的单号或票号，无法入账");
+
 // The numbers a made finding on `e` records: those it was sent for
 // (Adaptor::sentFor), each number the operator read in the party's records
 // (read) in its place. What the row says of the finding names these.
@@ -474,14 +477,18 @@ public:
     // sent for (foundNumbers). One read that differs from a number on the
     // row names another answer, kept apart as a second answer is.
     // A made finding that nothing applies (the adaptor applies nothing, and
-    // neither its desk records it next nor it is kept unapplied already) is
+    // neither its desk records it next nor it is kept unapplied already), or
+    // that names no number at all (nothing to stamp its months with), is
     // kept unapplied, holding what it held until it is settled.
     // Written only on the row as the operator was shown it (`e`, open): one
     // taken since by a desk (carried again, matched) or answered is left as
     // it stands, holding what it holds, and Answered::taken says where it is
-    // handled now, for the caller to tell once its transaction is over.
+    // handled now, for the caller to tell once its transaction is over. Made
+    // on a row found or answered not made since, it is kept on that row,
+    // done and unapplied, what it says naming the disagreement (Answer::shown).
+    // Signed by `by`, the operator who gave the finding.
     static Answered found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
-                          const QDateTime& at, const Made& read = {});
+                          const QString& by, const QDateTime& at, const Made& read = {});
     // The operator's finding `f` (Applied, Refunded, Voided, RedLettered)
     // on `e`, made and left unapplied (or left recording): applied by the
     // adaptor (Adaptor::applyFinding) and the row settled so, in one

@@ -31,6 +31,18 @@ bool thisRuns(const Run& run)
 // A row this program left unknown: its listening renews its wait's end.
 bool ownUnknown(const Entry& e) { return e.state == State::Unknown && thisRuns(e.run); }
 
+// The guard of a write of a row of this program alone (not a later one of
+// the same number): " AND …" with its values appended to `values`.
+QString thisProgramsGuard(QVariantList* values)
+{
+    const Run run = thisRun();
+    *values << run.pid << run.host;
+    if (run.token.isEmpty())
+        return QStringLiteral(" AND 进程号 = ? AND 主机 = ? AND 进程标识 IS NULL");
+    *values << run.token;
+    return QStringLiteral(" AND 进程号 = ? AND 主机 = ? AND 进程标识 = ?");
+}
+
 } // namespace
 
 bool asShown(const Entry& now, const Entry& shown)
@@ -110,13 +122,14 @@ bool takeInFlight(const QSqlDatabase& db, const Entry& seen, int seconds)
 
 bool renewWait(const QSqlDatabase& db, qint64 id, int seconds)
 {
-    const Run run = thisRun();
     Sql::Transaction tx(db, Sql::Transaction::Write);
     if (const Entry e = read(db, id); e.state != State::Sent || !thisRuns(e.run))
         return false;
-    if (Sql::updateRow(db, kTable, {{QStringLiteral("到期时间"), serverNow(db).addSecs(seconds)}},
-                       QStringLiteral("ID = ? AND 状态 = ? AND 进程号 = ? AND 主机 = ?"),
-                       {id, stateText(State::Sent), run.pid, run.host}) != 1)
+    // Guarded in its own statement: another desk may take the row between
+    // the read and the write.
+    QVariantList values{id, stateText(State::Sent)};
+    const QString where = QStringLiteral("ID = ? AND 状态 = ?") + thisProgramsGuard(&values);
+    if (Sql::updateRow(db, kTable, {{QStringLiteral("到期时间"), serverNow(db).addSecs(seconds)}}, where, values) != 1)
         return false;
     tx.commit();
     return true;
@@ -124,10 +137,11 @@ bool renewWait(const QSqlDatabase& db, qint64 id, int seconds)
 
 bool listenOn(const QSqlDatabase& db, qint64 id, int seconds)
 {
+    QVariantList values{id, stateText(State::Unknown)};
+    const QString where = QStringLiteral("ID = ? AND 状态 = ?") + thisProgramsGuard(&values);
     // Over: due a second ago, past by the database's clock at once.
     return Sql::updateRow(db, kTable, {{QStringLiteral("到期时间"), serverNow(db).addSecs(seconds > 0 ? seconds : -1)}},
-                          QStringLiteral("ID = ? AND 状态 = ? AND 进程号 = ? AND 主机 = ?"),
-                          {id, stateText(State::Unknown), thisRun().pid, thisRun().host}) == 1;
+                          where, values) == 1;
 }
 
 } // namespace OutsideRequests

@@ -151,7 +151,8 @@ std::optional<Asked> settleEarlier(const QSqlDatabase& db, QWidget* owner, const
     const Made numbers = foundNumbers(*a, e, chosen->read);
     const QString outcome = a->findingOutcome(e, chosen->finding, numbers);
     const Answered answered =
-        Host::found(db, *a, e, made ? Said::Made : Said::NotMade, outcome, Clock::now(), chosen->read);
+        Host::found(db, *a, e, made ? Said::Made : Said::NotMade, outcome, a->request().operatorCode, Clock::now(),
+                    chosen->read);
     // Taken by a desk since it was shown, or settled there: left as it is.
     if (answered.taken) {
         MsgBox::show(*answered.taken);

@@ -2,6 +2,7 @@
 // requests: a party added by one adaptor and its registration is listed
 // there with its question and settled from it, nothing else changed.
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "platform/MsgBox.h"
 #include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
+#include "requests/ScanRequest.h"
+#include "shell/LoginState.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/JournalEnds.h"
@@ -235,6 +238,119 @@ TEST_F(RequestBookTest, APartyAddedByOneAdaptorIsHeldAndSettledFirstInItsOwnWord
     EXPECT_TRUE(boxes.texts()[1].startsWith("已登记该笔储值卡支付，核对：已完成")) << boxes.texts()[1].toStdString();
     EXPECT_EQ(read(db(), first).state, State::Done);
     EXPECT_EQ(started, 1) << "a new collection started";
+}
+
+// A made finding that names nothing (the card's question reads no number,
+// and it was sent for none) has nothing to stamp May with: kept made and
+// unapplied, May held by it and listed, never written as applied with May
+// left billed and free — found in the run, as in the book.
+TEST_F(RequestBookTest, AMadeFindingThatNamesNothingIsKeptUnappliedNeverApplied)
+{
+    struct Case {
+        const char* road;
+        bool inTheRun;
+    };
+    const Case cases[] = {{"asked again, found made in the run", true}, {"found made in the book", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        const qint64 first = leftUnknown();
+        if (c.inTheRun) {
+            boxes.answer(MsgBox::Yes); // 已完成，登记其结果
+            const Asked asked = Host::run(db(), &owner, card());
+            ASSERT_EQ(asked.end, Asked::End::Found);
+            EXPECT_EQ(asked.answered.end.ended, Ended::Moved);
+        } else {
+            const QList<BookLine> lines = book(db(), QStringLiteral("01"));
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(writeFinding(db(), lines.first(), Finding::Made, {}, QStringLiteral("1001"),
+                                     QDateTime::currentDateTime())
+                            .written);
+        }
+        const Entry row = read(db(), first);
+        EXPECT_EQ(row.state, State::Done);
+        EXPECT_EQ(row.books(), Books::Unapplied) << row.outcome.toStdString();
+        EXPECT_EQ(Ledger::read(db(), may).state, Ledger::State::Billed) << "May stamped with no payment";
+        EXPECT_EQ(holderOfMonth(db(), may), first) << "May free for a second payment";
+        const QList<BookLine> lines = book(db(), QStringLiteral("01"));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines.first().kind, BookLine::Kind::Unapplied);
+    }
+}
+
+// A finding is signed by the operator who gives it, never by the one who
+// sent the request: in the book, made or not, and where the cashier's
+// window settles a scan.
+TEST_F(RequestBookTest, AFindingIsSignedByTheOperatorWhoGivesIt)
+{
+    const QString loggedIn = LoginState.UserCode;
+    const auto restore = qScopeGuard([&] { LoginState.UserCode = loggedIn; });
+    LoginState.UserCode = QStringLiteral("1009");
+    struct Case {
+        const char* road;
+        Finding finding;
+        bool cashier;
+    };
+    // In this order: each but the last frees May for the next.
+    const Case cases[] = {
+        {"not made, in the book", Finding::NotMade, false},
+        {"没有扣款, where the cashier settles the scan", Finding::NotMade, true},
+        {"made, in the book", Finding::Made, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        qint64 id = 0;
+        if (c.cashier) {
+            const Recorded rec = record(db(), ScanRequest({may}, QStringLiteral("30.00")), QDateTime::currentDateTime());
+            ASSERT_FALSE(rec.refused.has_value()) << rec.refused->text.toStdString();
+            id = rec.id;
+            endAlone(db(), id, Ending{Event::NoAnswer, QStringLiteral("未得到答复"), {}, QStringLiteral("1001"),
+                                      QDateTime::currentDateTime()});
+            boxes.answer(MsgBox::No); // 没有扣款
+            Cashier::RequestReconciliation cashier{[] {}};
+            EXPECT_TRUE(cashier.settle(id, QStringLiteral("202405")));
+        } else {
+            id = leftUnknown();
+            BookLine line;
+            for (const BookLine& l : book(db(), QStringLiteral("01")))
+                if (l.entry.id == id)
+                    line = l;
+            ASSERT_EQ(line.entry.id, id);
+            EXPECT_TRUE(writeFinding(db(), line, c.finding, {}, QStringLiteral("1009"), QDateTime::currentDateTime())
+                            .written);
+        }
+        const Entry row = read(db(), id);
+        EXPECT_EQ(row.request.operatorCode, QStringLiteral("1001")) << "sent by";
+        EXPECT_EQ(row.state, c.finding == Finding::Made ? State::Done : State::Refused);
+        EXPECT_EQ(row.endedBy, QStringLiteral("1009")) << "signed by";
+    }
+}
+
+// Where the cashier's window settles a scan, a finding on a request another
+// desk took while its question was open (matching what the service's
+// records show) is written nowhere, and the operator is told where it is
+// handled now.
+TEST_F(RequestBookTest, TheCashiersFindingOnAScanTakenElsewhereMeanwhileIsToldAndNotWritten)
+{
+    const Recorded rec = record(db(), ScanRequest({may}, QStringLiteral("30.00")), QDateTime::currentDateTime());
+    ASSERT_FALSE(rec.refused.has_value());
+    endAlone(db(), rec.id, Ending{Event::NoAnswer, QStringLiteral("未得到答复"), {}, QStringLiteral("1001"),
+                                  QDateTime::currentDateTime()});
+    Matched taking;
+    boxes.onShow = [&](const RecordedBox&) {
+        if (!taking)
+            taking = Host::match(db(), nullptr, adaptorOfRow(db(), read(db(), rec.id)), read(db(), rec.id), From::Operator);
+    };
+    boxes.answer(MsgBox::No); // 没有扣款
+    Cashier::RequestReconciliation cashier{[] {}};
+    EXPECT_TRUE(cashier.settle(rec.id, QStringLiteral("202405")));
+    ASSERT_TRUE(taking) << "the other desk took it";
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("该请求正在本收费点处理，本次未记录，请在其结束后再核对"));
+    EXPECT_EQ(read(db(), rec.id).state, State::Sent);
+    EXPECT_EQ(holderOfMonth(db(), may), rec.id);
+    taking.leaveUnknown();
 }
 
 // A made finding that nothing applies is kept made and unapplied, holding

@@ -79,7 +79,8 @@ TEST_P(RequestAgainInFlight, SettledBetweenItsReadAndItsWriteItIsNotGoneOnUnder)
     Contract::FakeCarrier otherCarrier;
     const std::shared_ptr<Adaptor> otherDesk = kit->adaptor(db(), otherCarrier);
     BetweenStatements between(QStringLiteral("UPDATE 外部请求日志"), [&] {
-        Host::found(db(), *otherDesk, read(db(), unknown), Said::NotMade, QStringLiteral("操作员核对"), Clock::now());
+        Host::found(db(), *otherDesk, read(db(), unknown), Said::NotMade, QStringLiteral("操作员核对"), otherDesk->request().operatorCode,
+                    Clock::now());
     });
     // Not gone on under, it is run() as any request: the row, open still
     // (the other desk's finding went with the statement it interrupted), is

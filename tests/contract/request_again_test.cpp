@@ -177,7 +177,8 @@ TEST_P(RequestAgain, AFindingReadBeforeTheCarryingWritesNothing)
     carrier.onCarry = [&](const Back&) {
         Contract::FakeCarrier none;
         const std::shared_ptr<Adaptor> otherDesk = kit->adaptor(db(), none);
-        found = Host::found(db(), *otherDesk, seen, Said::NotMade, QStringLiteral("操作员核对"), Clock::now());
+        found = Host::found(db(), *otherDesk, seen, Said::NotMade, QStringLiteral("操作员核对"),
+                            otherDesk->request().operatorCode, Clock::now());
         heldMeanwhile = heldBy(unknown);
     };
     carrier.inSend = kit->made(1);

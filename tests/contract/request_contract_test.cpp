@@ -28,6 +28,7 @@
 #include "requests/RequestBook.h"
 #include "requests/RequestHost.h"
 #include "shell/Connection.h"
+#include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/JournalEnds.h"
 #include "support/QtPrint.h"
@@ -66,6 +67,14 @@ const Contract::NamedKit kTicketMaking[] = {
     {"VatFile", makeVatFileKit},
     {"TaxPrint", makeTaxPrintKit},
     {"TaxRefund", makeTaxRefundKit},
+};
+// Those whose earlier request found made is written by the host (not
+// matched first by a window in its own books).
+const Contract::NamedKit kHostFound[] = {
+    {"QrPayment", makeQrPaymentKit},
+    {"EInvoice", makeEInvoiceKit},
+    {"TaxPrint", makeTaxPrintKit},
+    {"TestWallet", makeTestWalletKit},
 };
 std::vector<Contract::NamedKit> everyKit()
 {
@@ -290,6 +299,7 @@ protected:
     void failedWrite(Row r);
     void earlierSettled(Said finding);
     void takenSince(Said finding);
+    void madeAfterNotMadeThere(bool betweenReadAndWrite);
     void settledInTheRun(Finding f);
     void takenDuringTheQuestion(Finding f);
     int requests() { return scalar(QStringLiteral("SELECT COUNT(*) FROM 外部请求日志")).toInt(); }
@@ -343,6 +353,8 @@ protected:
 class WaitedContract : public RequestContract {};
 // A party whose window drives the program and answers within the run.
 class WindowDrivenContract : public RequestContract {};
+// A party whose earlier request found made is written by the host.
+class HostFoundContract : public RequestContract {};
 // A party whose made reply is on a ticket of the suite's books.
 class TicketMakingContract : public RequestContract {};
 
@@ -894,6 +906,47 @@ void RequestContract::takenSince(Said finding)
 TEST_P(RequestContract, AFindingNotMadeReadBeforeAnotherDeskTookTheRowWritesNothing) { takenSince(Said::NotMade); }
 TEST_P(RequestContract, AFindingMadeReadBeforeAnotherDeskTookTheRowWritesNothing) { takenSince(Said::Made); }
 
+// The operator here reads the party's records and finds the request made
+// while another desk finds it not made (before his finding is read, or
+// between its read and its write): what the party made is news of money,
+// never dropped — kept on the row as made after "not made", done and
+// unapplied, holding what it was for and listed, its outcome saying that it
+// was recorded not made before.
+void RequestContract::madeAfterNotMadeThere(bool betweenReadAndWrite)
+{
+    FakeCarrier first;
+    const Asked asked = leftUnknown(first);
+    ASSERT_EQ(read(db(), asked.id).state, State::Unknown);
+    FakeCarrier here;
+    const std::shared_ptr<Adaptor> thisDesk = kit->adaptor(db(), here);
+    const std::optional<Entry> shown = Host::earlier(db(), *thisDesk);
+    ASSERT_TRUE(shown.has_value());
+    const Made sentFor = thisDesk->sentFor(*shown);
+    FakeCarrier none;
+    const std::shared_ptr<Adaptor> otherDesk = kit->adaptor(db(), none);
+    const auto notMadeThere = [&] { kit->found(db(), *otherDesk, read(db(), asked.id), Said::NotMade, {}); };
+    if (!betweenReadAndWrite)
+        notMadeThere();
+    {
+        BetweenStatements between(betweenReadAndWrite ? QStringLiteral("UPDATE 外部请求日志") : QString(), notMadeThere);
+        kit->found(db(), *thisDesk, *shown, Said::Made, madeBy(1));
+        EXPECT_EQ(between.acted(), betweenReadAndWrite);
+    }
+    const Entry row = read(db(), asked.id);
+    EXPECT_EQ(row.state, State::Done) << row.outcome.toStdString();
+    EXPECT_EQ(row.books(), Books::Unapplied);
+    EXPECT_EQ(row.made, kept(sentFor.isEmpty() ? madeBy(1) : sentFor));
+    EXPECT_TRUE(row.outcome.contains(QStringLiteral("；未入账：此前已登记为"))) << row.outcome.toStdString();
+    EXPECT_TRUE(heldBy(asked.id));
+    EXPECT_TRUE(listed(asked.id));
+    EXPECT_FALSE(kit->applied(db(), 1));
+}
+TEST_P(HostFoundContract, AMadeFindingAfterAnotherDesksNotMadeIsKeptUnapplied) { madeAfterNotMadeThere(false); }
+TEST_P(HostFoundContract, AMadeFindingMeetingAnotherDesksNotMadeBeforeItsWriteIsKeptUnapplied)
+{
+    madeAfterNotMadeThere(true);
+}
+
 // Two requests of the same months and tickets, the older holding nothing,
 // as the journal's first version left them once its upgrade gave the hold
 // to one: the one holding found not made gives back what it held, and the
@@ -1090,6 +1143,7 @@ INSTANTIATE_TEST_SUITE_P(EveryParty, RequestContract, ::testing::ValuesIn(everyK
 INSTANTIATE_TEST_SUITE_P(Waited, WaitedContract, ::testing::ValuesIn(kWaited), kitName);
 INSTANTIATE_TEST_SUITE_P(WindowDriven, WindowDrivenContract, ::testing::ValuesIn(kWindowDriven), kitName);
 INSTANTIATE_TEST_SUITE_P(TicketMaking, TicketMakingContract, ::testing::ValuesIn(kTicketMaking), kitName);
+INSTANTIATE_TEST_SUITE_P(HostFound, HostFoundContract, ::testing::ValuesIn(kHostFound), kitName);
 
 // Every party the journal knows has an adaptor of its own among the kits,
 // so every one of them keeps the contract: a party without one fails here.

@@ -86,7 +86,7 @@ TEST_F(TaxKitTest, AnEarlierPrintFoundPrintedIsTheTicketItWasSentFor)
     ASSERT_TRUE(earlier.has_value());
     EXPECT_EQ(earlier->id, asked.id);
     const OutsideRequests::Answered found = OutsideRequests::Host::found(
-        db(), *adaptor, *earlier, OutsideRequests::Said::Made, "票据簿 B001，票号 00012345", Clock::now());
+        db(), *adaptor, *earlier, OutsideRequests::Said::Made, "票据簿 B001，票号 00012345", adaptor->request().operatorCode, Clock::now());
     EXPECT_EQ(found.end.ended, OutsideRequests::Ended::Moved);
     EXPECT_EQ(QStringList({found.end.entry.made.book, found.end.entry.made.number}), QStringList({"B001", "00012345"}));
     EXPECT_TRUE(found.end.entry.recording) << "its caller records the invoice of its months next";
@@ -177,7 +177,7 @@ TEST_P(TaxRefundRedLetter, IsRecordedOrKeptUnappliedWithWhy)
     if (*c.meanwhile)
         exec(c.meanwhile);
     if (c.found)
-        Host::found(db(), *adaptor, read(db(), asked.id), Said::Made, "操作员核对", Clock::now(),
+        Host::found(db(), *adaptor, read(db(), asked.id), Said::Made, "操作员核对", adaptor->request().operatorCode, Clock::now(),
                     adaptor->read(kit->made(1)).made);
     else
         (*carrier.back)(kit->made(1));

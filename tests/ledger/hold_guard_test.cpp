@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "ledger/Holds.h"
 #include "ledger/LedgerMonths.h"
 #include "ledger/MonthInState.h"
 #include "ledger/TicketStock.h"
@@ -231,6 +232,20 @@ TEST_F(HoldGuardTest, ATicketTakenByAnotherRequestBetweenTheReadAndTheWriteIsNei
               TicketStock::RedLettered::NegativeTaken);
     ASSERT_TRUE(other.acted());
     EXPECT_EQ(tickets() + lines(), before);
+}
+
+// A hold is handed over only by the request holding it: one another request
+// holds stays with that request, whatever request the caller names as giving.
+TEST_F(HoldGuardTest, AHoldIsPassedOnlyFromTheRequestHoldingIt)
+{
+    using Ledger::Holds::Kind;
+    constexpr qint64 kFrom = 60, kTo = 70;
+    exec("INSERT INTO 外部请求占用 (类别, 对象ID, 请求ID) VALUES ('票据', 1, ?)", {kFrom});
+    heldMeanwhile("票据", 2);
+    Ledger::Holds::pass(db(), Kind::Ticket, {1, 2, 3}, kFrom, kTo);
+    EXPECT_EQ(Ledger::Holds::holderOf(db(), Kind::Ticket, 1), kTo);
+    EXPECT_EQ(Ledger::Holds::holderOf(db(), Kind::Ticket, 2), kOther) << "taken from the request holding it";
+    EXPECT_EQ(Ledger::Holds::holderOf(db(), Kind::Ticket, 3), 0) << "a free ticket is no one's to pass";
 }
 
 } // namespace

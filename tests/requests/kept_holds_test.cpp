@@ -5,6 +5,7 @@
 // (the journal's first version left two of one month or ticket, the hold
 // given to one of them).
 #include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/Sql.h"
@@ -12,6 +13,7 @@
 #include "ledger/TicketStock.h"
 #include "requests/OutsideRequests.h"
 #include "requests/ScanRequest.h"
+#include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
 #include "support/JournalEnds.h"
 #include "support/Seed.h"
@@ -171,7 +173,9 @@ TEST_F(KeptHoldsTest, APrintMadeAfterNotPrintedTakesBackOnlyATicketStillFree)
 // and kept unapplied; one done and applied takes nothing.
 class SecondRequestTest : public KeptHoldsTest {
 public:
-    enum class Of { Month, PrintedTicket, RefundedInvoice };
+    // The month May (billed), May paid by scan (an e-invoice of it), a ticket
+    // to print, an invoice to refund.
+    enum class Of { Month, ScannedMonth, PrintedTicket, RefundedInvoice };
     enum class Other { Open, Unknown, MadeUnapplied, Done };
 
     void SetUp() override
@@ -186,6 +190,11 @@ public:
     {
         if (of == Of::Month)
             return ScanRequest({may}, QStringLiteral("30.00"));
+        if (of == Of::ScannedMonth) {
+            OutsideRequests::Request r = ScanRequest({may}, QStringLiteral("30.00"));
+            r.party = OutsideRequests::Party::EInvoice;
+            return r;
+        }
         OutsideRequests::Request r;
         r.party = of == Of::PrintedTicket ? OutsideRequests::Party::TaxPrint : OutsideRequests::Party::TaxRefund;
         r.office = QStringLiteral("01");
@@ -204,7 +213,7 @@ public:
     }
     qint64 holder(Of of)
     {
-        if (of == Of::Month)
+        if (of == Of::Month || of == Of::ScannedMonth)
             return OutsideRequests::holderOfMonth(db(), may);
         return TicketStock::read(db(), of == Of::PrintedTicket ? free : issued).heldBy;
     }
@@ -246,16 +255,58 @@ TEST_F(SecondRequestTest, TakesBackWhatTheFirstGivesBackUnlessItIsDone)
         {"an invoice to refund, the other refund unknown", Of::RefundedInvoice, Other::Unknown, true},
         {"an invoice to refund, the other refund made and unapplied", Of::RefundedInvoice, Other::MadeUnapplied, true},
         {"an invoice to refund, the other refund done", Of::RefundedInvoice, Other::Done, false},
+        // Paid by scan, May is no month a made request could still pay for:
+        // one without an outcome takes it back as the books stood when it
+        // was recorded.
+        {"a month paid by scan, the other e-invoice sent", Of::ScannedMonth, Other::Open, true},
+        {"a month paid by scan, the other e-invoice unknown", Of::ScannedMonth, Other::Unknown, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM 外部请求占用");
         exec("DELETE FROM 外部请求日志");
+        exec("UPDATE WYZJ SET 交易订单号 = ? WHERE ZJ_ID = ?",
+             {c.of == Of::ScannedMonth ? QVariant(QStringLiteral("J0")) : QVariant(), may});
         const qint64 other = second(c.of, c.other);
         const qint64 first = recorded(c.of);
         ASSERT_EQ(holder(c.of), first);
         OutsideRequests::endAlone(db(), first, notPaid());
         EXPECT_EQ(holder(c.of), c.takes ? other : 0);
+    }
+}
+
+// Another desk ends the request that would take back what the first gives
+// back (found not made, or settled once made) between the read of it and
+// the hold: the hold is not written, and nothing is held by a request that
+// has ended, for ever, with no road able to take the month.
+TEST_F(SecondRequestTest, ATakeBackIsWrittenOnlyWhileItsRowStillTakesBack)
+{
+    const struct {
+        const char* name;
+        Other other;
+        std::function<void(SecondRequestTest&, qint64)> end;
+    } cases[] = {
+        {"without an outcome, found not made meanwhile", Other::Unknown,
+         [](SecondRequestTest& t, qint64 id) { OutsideRequests::endAlone(t.db(), id, notPaid()); }},
+        {"made and unapplied, refunded meanwhile", Other::MadeUnapplied,
+         [](SecondRequestTest& t, qint64 id) {
+             EXPECT_TRUE(OutsideRequests::settle(t.db(), id, OutsideRequests::Settlement::Refunded,
+                                                 QStringLiteral("已退款"), QStringLiteral("1002"), kAt));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        exec("UPDATE WYZJ SET 交易订单号 = NULL, 商户订单号 = NULL WHERE ZJ_ID = ?", {may});
+        const qint64 other = second(Of::Month, c.other);
+        const qint64 first = recorded(Of::Month);
+        ASSERT_EQ(holder(Of::Month), first);
+        BetweenStatements otherDesk(QStringLiteral("INSERT INTO 外部请求占用"), [&] { c.end(*this, other); });
+        OutsideRequests::endAlone(db(), first, notPaid());
+        ASSERT_TRUE(otherDesk.acted());
+        EXPECT_EQ(holder(Of::Month), 0) << "May held by a request that has ended";
+        EXPECT_FALSE(otherRoad().has_value()) << "May taken by no road";
     }
 }
 

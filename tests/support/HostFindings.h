@@ -14,16 +14,18 @@
 namespace HostFindings {
 
 // Made (with the numbers read in the party's records; none: those it was
-// sent for) or not made, on the row `e` as it was read.
+// sent for) or not made, on the row `e` as it was read, by `by` (none: the
+// operator who sent it).
 inline OutsideRequests::Answered found(const QSqlDatabase& db, const OutsideRequests::Entry& e,
                                        OutsideRequests::Said said, const OutsideRequests::Made& read = {},
-                                       const QDateTime& at = Clock::now())
+                                       const QDateTime& at = Clock::now(), const QString& by = {})
 {
     using OutsideRequests::Finding;
     const std::shared_ptr<OutsideRequests::Adaptor> a = OutsideRequests::adaptorOfRow(db, e);
     const Finding f = said == OutsideRequests::Said::Made ? Finding::Made : Finding::NotMade;
     const OutsideRequests::Made numbers = read.isEmpty() ? a->sentFor(e) : read;
-    return OutsideRequests::Host::found(db, *a, e, said, a->findingOutcome(e, f, numbers), at, read);
+    return OutsideRequests::Host::found(db, *a, e, said, a->findingOutcome(e, f, numbers),
+                                       by.isEmpty() ? e.request.operatorCode : by, at, read);
 }
 
 // One made and left unapplied settled by `f` (applied, refunded, voided,

@@ -26,7 +26,7 @@ OutsideRequests::Sending FakeCarrier::carry(const OutsideRequests::Back& b)
 void Kit::found(const QSqlDatabase& db, OutsideRequests::Adaptor& a, const OutsideRequests::Entry& e,
                 OutsideRequests::Said said, const OutsideRequests::Made& read)
 {
-    OutsideRequests::Host::found(db, a, e, said, QStringLiteral("操作员核对"), Clock::now(), read);
+    OutsideRequests::Host::found(db, a, e, said, QStringLiteral("操作员核对"), a.request().operatorCode, Clock::now(), read);
 }
 
 void Kit::failWrites(const QSqlDatabase& db, bool on)
