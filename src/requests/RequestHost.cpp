@@ -11,6 +11,7 @@
 #include "common/Sql.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
+#include "platform/DrivenRun.h"
 #include "platform/ExchangeWait.h"
 #include "requests/RequestQuestion.h"
 
@@ -511,6 +512,9 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
         inFlight.whenLetGo({});
         reception.wait = nullptr;
     }
+    // A close refused without a word while the party's program was driven
+    // (a box would have taken its focus) is told now that the run is over.
+    Exchange::tellClosesRefused();
     c.left = c.left || !alive || inFlight.letGo();
     c.putOff = closes.putOff();
     if (parents)
