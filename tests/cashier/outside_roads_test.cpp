@@ -250,6 +250,17 @@ TEST_P(OutsideRoadTest, AWindowClosedDuringTheWaitAsksAndLeftAnywayItsAnswerIsSt
     EXPECT_EQ(paymentsOrInvoices(), 1);
     EXPECT_EQ(monthsOnIt(), 2);
     EXPECT_EQ(journal(), QStringList({"已完成"}));
+    // Nothing was said then: the window says it as it opens next, once.
+    reopen({});
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    const QString told = "以下请求的答复在[停车费收费]关闭后才到达，已按其答复登记：\n" +
+                         QString(scanRoad() ? "扫码支付" : "电子发票") + "：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00（" +
+                         (scanRoad() ? "交易单号 J4200001" : "发票代码 044001900111，发票号码 00876543");
+    EXPECT_TRUE(boxes.texts()[0].startsWith(told)) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].endsWith("，已完成")) << boxes.texts()[0].toStdString();
+    reopen({});
+    for (const QString& box : boxes.texts())
+        EXPECT_FALSE(box.contains("关闭后才到达")) << "told once";
 }
 
 TEST_P(OutsideRoadTest, TheCollectionPanelStaysOpenWhileTheAnswerIsAwaited)
