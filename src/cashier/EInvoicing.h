@@ -27,9 +27,12 @@ QVariant ContractOfRow(const QString& text);
 // when there is none.
 QString EInvoiceBookType(const QStringList& ticketTypes);
 
-// An invoice asked for and not answered: it may have been issued.
+// An invoice asked for and not answered: it may have been issued. Its
+// months stay held by it, ticked by nothing, until a click on one of them
+// records what the service's records show.
 inline const QString EInvoiceOutcomeUnknown =
-    QStringLiteral("电子发票开具结果未知，可能已经开具：请先核对电子发票服务的开票记录，确认没有开具后再重新开票或改用纸质发票开具");
+    QStringLiteral("电子发票开具结果未知，可能已经开具，所选月份由其占用：请先核对电子发票服务的开票记录，再点击该月份登记其结果"
+                   "（没有开具的，登记后可重新开票或改用纸质发票开具）");
 
 struct EInvoiceOutcome {
     enum Kind {

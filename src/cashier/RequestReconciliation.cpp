@@ -72,6 +72,7 @@ void RequestReconciliation::reconcileOffice(const QString& office)
 {
     if (office.isEmpty())
         return;
+    listAnsweredAfterClose(office);
     QList<OutsideRequests::BookLine> book;
     if (!Trap([&] { book = OutsideRequests::book(DbConnection(), office); }, ReportDescriptionInfo))
         return;
@@ -221,6 +222,20 @@ void RequestReconciliation::listUnknownFiles(const QString& office)
         return;
     MsgBox::show(QStringLiteral("以下增值税接口文件的开票结果未知，其月份由其占用：请选择其车位，点击该月份，在[") +
                  OutsideRequests::settledIn(Party::VatFile, false) + QStringLiteral("]中核对并登记其结果：") + text);
+}
+
+void RequestReconciliation::listAnsweredAfterClose(const QString& office)
+{
+    const QList<OutsideRequests::Late> late = OutsideRequests::takeToldNowhere(DbConnection(), office, kWindow);
+    if (late.isEmpty())
+        return;
+    QString text = QStringLiteral("以下请求的答复在[") + kWindow + QStringLiteral("]关闭后才到达，已按其答复登记：");
+    for (const OutsideRequests::Late& l : late) {
+        const Entry& e = l.answered.end.entry;
+        text += QStringLiteral("\n") + OutsideRequests::partyText(e.request.party) + QStringLiteral("：") +
+                OutsideRequests::describe(e) + QStringLiteral("，") + OutsideRequests::stateText(e.state);
+    }
+    MsgBox::show(text);
 }
 
 void RequestReconciliation::listUncollectedScans(const QString& office)

@@ -25,7 +25,8 @@ public:
     // request could not be journaled.
     explicit RequestReconciliation(std::function<void()> startNewCollection);
 
-    // The office's requests settled in turn, the operator asked for each;
+    // The office's answers that came after their window was closed, told
+    // first; then its requests settled in turn, the operator asked for each;
     // one put off leaves the rest to be asked all the same. Then the
     // office's scans that paid months and whose collection was never
     // recorded are listed.
@@ -103,6 +104,9 @@ private:
     // The office's scans that paid months and whose collection was never
     // recorded, listed for the operator.
     void listUncollectedScans(const QString& office);
+    // The office's answers recorded after the window that asked had closed
+    // (nothing said of them then), listed for the operator.
+    static void listAnsweredAfterClose(const QString& office);
 
     std::function<void()> startNewCollection_;
 };

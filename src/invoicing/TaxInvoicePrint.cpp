@@ -36,7 +36,10 @@ const QString kCaption = QStringLiteral("税控发票打印");
 const QStringList kReasons{QStringLiteral("打印机无动作（打印机联机正常）"), QStringLiteral("打印机送纸故障或打印字迹不清楚"),
                            QStringLiteral("打印内容有误"), QStringLiteral("税控发票打印软件运行不正常（报错误信息）"),
                            QStringLiteral("装错税控发票")};
-const QString kRunStopped = QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新打印");
+// A run stopped part way may have printed all the same: its outcome is
+// unknown, and the next run asks first what the program's records show.
+const QString kLeftUnknown = QStringLiteral("这张发票是否已经打印未知：再按[打印发票]时，将先请您核对税控软件的记录中这张发票是否已经开出");
+const QString kRunStopped = QStringLiteral("税控软件操作未能完成，已停止。\r\n") + kLeftUnknown;
 const QString MsgPrintUnknown =
     QStringLiteral("未能获取税控机上的发票号码，这张发票是否已经打印未知。\r\n"
                    "请先在税控软件的记录中查看这张发票是否已经开出，再决定是否重新按[打印发票]按钮");
@@ -117,6 +120,12 @@ public:
                                   : QStringLiteral("已打印出发票") + number + QStringLiteral("，已在票据簿") + book +
                                         QStringLiteral("中作废");
         message(MisprintText(number, book));
+    }
+    // The program's window lost the focus part way: the run stopped, and
+    // it may have printed all the same.
+    void message(const QString& text) override
+    {
+        TaxDialogHost::message(text == TaxSteps::MsgFocusLost ? text + QStringLiteral("\r\n") + kLeftUnknown : text);
     }
     // No number after the print: it may have printed all the same.
     void noNumber() override
@@ -442,6 +451,11 @@ void frm税控发票打印::ShowCame(const OutsideRequests::Asked& asked, const 
         break;
     case Kind::Stopped:
         MsgBox::show(kRunStopped);
+        [[fallthrough]];
+    case Kind::FocusLost:
+        // Told beside the box (the focus lost, in the run's own box).
+        ErrorLabel->setText(QStringLiteral("出现错误！打印结果未知"));
+        ErrorLabel->show();
         break;
     default:
         break;

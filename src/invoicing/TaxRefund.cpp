@@ -29,6 +29,10 @@ namespace {
 
 const QString kCaption = QStringLiteral("税控发票退票处理");
 const QString kChooseNegative = QStringLiteral("请选择负数发票号码");
+// A run stopped part way may have printed the red letter all the same: the
+// next run asks first what the program's records show.
+const QString kStoppedUnknown =
+    QStringLiteral("这次退票是否已经开出负数发票未知：再按[税控机退票处理确定]时，将先请您核对税控软件的记录中是否已经开出负数发票");
 const QString kRefundUnknown =
     QStringLiteral("未能获取税控机上的负数发票号码，这次退票是否已经开出负数发票未知。\r\n"
                    "请先在税控软件的记录中查看是否已经开出负数发票，再决定是否重新按[税控机退票处理确定]按钮");
@@ -53,6 +57,11 @@ public:
     // No number after the run: whether the red letter was printed is not
     // known; the next run asks first what the program's records show.
     void noNumber() override { message(kRefundUnknown); }
+    // The program's window lost the focus part way: the same.
+    void message(const QString& text) override
+    {
+        TaxDialogHost::message(text == TaxSteps::MsgFocusLost ? text + QStringLiteral("\r\n") + kStoppedUnknown : text);
+    }
 
 private:
     QPointer<frm税控发票退票处理> d_;
@@ -242,7 +251,7 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, b
     // Not refunded, it ends so; left unknown, it holds the ticket until the
     // operator says, at the next run or in the book, what the program did.
     if (stopped)
-        MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止，请检查税控软件后重新退票"));
+        MsgBox::show(QStringLiteral("税控软件操作未能完成，已停止。\r\n") + kStoppedUnknown);
     Command1->setEnabled(true);
 }
 

@@ -39,6 +39,22 @@ QString reasonOf(const Entry& e)
     return e.request.party == Party::VatFile ? VatStore::PrintedNotCollected : TaxStore::PrintedNotRecorded;
 }
 
+// Its paper being red-lettered (its refund, without an outcome, holds its
+// ticket now): neither voided nor red-lettered until that refund's outcome
+// is recorded. What holds it and what to do, joined by `between`, or
+// nothing. made: the number it printed, or the one it was sent for.
+std::optional<QString> heldByAnother(const QSqlDatabase& db, const Entry& e, const OutsideRequests::Made& made,
+                                     const QString& between)
+{
+    for (const TicketStock::FreeNumber& n : TicketStock::freeNumbersOf(db, made.book, made.number))
+        if (const qint64 holder = Ledger::Holds::holderOf(db, Ledger::Holds::Kind::Ticket, n.id); holder && holder != e.id) {
+            const OutsideRequests::HeldMonth h = OutsideRequests::heldMonth(db, holder);
+            return QStringLiteral("票据 ") + made.book + QLatin1Char(' ') + made.number + QStringLiteral("已被") + h.what() +
+                   QStringLiteral("占用，") + between + QStringLiteral("，") + h.todo();
+        }
+    return std::nullopt;
+}
+
 } // namespace
 
 PrintRow::PrintRow(const QSqlDatabase& db, const Entry& e) : RowAdaptor(e), db_(db) {}
@@ -50,6 +66,12 @@ OutsideRequests::Question PrintRow::question(const Entry& e) const
     if (e.state == OutsideRequests::State::Done && vat)
         return {party + QStringLiteral("已打印但未入账：") + OutsideRequests::describe(e) + QStringLiteral("。该发票是否已做作废处理？"),
                 {{Finding::Voided, QStringLiteral("已作废"), {}}}};
+    // Its paper being red-lettered by a refund without an outcome: nothing
+    // can be done here until that refund's outcome is recorded, and the
+    // line says so.
+    if (e.state == OutsideRequests::State::Done && !vat)
+        if (const std::optional<QString> held = heldByAnother(db_, e, sentFor(e), QStringLiteral("现在不能作废或登记退票")))
+            return {party + QStringLiteral("已打印但未入账：") + OutsideRequests::describe(e) + QStringLiteral("。") + *held, {}};
     // A tax-control invoice printed is voided, or red-lettered in the
     // program's own records (its negative invoice read there).
     if (e.state == OutsideRequests::State::Done)
@@ -147,14 +169,9 @@ std::optional<QString> PrintRow::applyFinding(const QSqlDatabase& db, const Entr
         if (!sent.made.number.isEmpty())
             return applyFinding(db, sent, f, by, at, read);
     }
-    // Its paper being red-lettered (its refund, without an outcome, holds
-    // its ticket now): that refund's outcome comes first.
-    for (const TicketStock::FreeNumber& n : TicketStock::freeNumbersOf(db, e.made.book, e.made.number))
-        if (const qint64 holder = Ledger::Holds::holderOf(db, Ledger::Holds::Kind::Ticket, n.id); holder && holder != e.id) {
-            const OutsideRequests::HeldMonth h = OutsideRequests::heldMonth(db, holder);
-            return QStringLiteral("票据 ") + e.made.book + QLatin1Char(' ') + e.made.number + QStringLiteral("已被") +
-                   h.what() + QStringLiteral("占用，本次未作废，") + h.todo();
-        }
+    // Its paper being red-lettered: that refund's outcome comes first.
+    if (std::optional<QString> held = heldByAnother(db, e, e.made, QStringLiteral("本次未作废")))
+        return held;
     // Voided for the request, which may hold its ticket still. A number
     // found in no book when it was recorded has no ticket to void: it is
     // set aside as outside the books. One issued on another invoice

@@ -9,6 +9,7 @@
 #include "platform/ChineseLocale.h"
 #include "platform/Errors.h"
 #include "platform/ExchangeWait.h"
+#include "platform/Http.h"
 #include "platform/KeptTextStyle.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -33,9 +34,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
     modalRuns_ = std::make_unique<Exchange::ModalRuns>();
+    http_ = std::make_unique<Http::NetworkClient>();
+    Http::setProgramClient(http_.get());
 }
 
-Application::~Application() = default;
+// The web client goes with its requests before the application does.
+Application::~Application() { Http::setProgramClient(nullptr); }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

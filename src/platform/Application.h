@@ -9,6 +9,9 @@
 namespace Exchange {
 class ModalRuns;
 }
+namespace Http {
+class NetworkClient;
+}
 
 class Application : public QApplication {
     Q_OBJECT
@@ -25,4 +28,7 @@ public:
 private:
     // The windows under a running modal dialog stay (Exchange::ModalRuns).
     std::unique_ptr<Exchange::ModalRuns> modalRuns_;
+    // The program's web client: the requests it keeps for a late answer end
+    // with the program, while the application still stands.
+    std::unique_ptr<Http::NetworkClient> http_;
 };

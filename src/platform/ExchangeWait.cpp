@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <qpa/qwindowsysteminterface_p.h>
 
 #include "platform/MsgBox.h"
@@ -187,6 +188,9 @@ void Wait::restartDeadline(int ms)
 namespace {
 QList<InFlight*> g_inFlight;
 QList<DrivenRun*> g_driven;
+// The runs ended with a close refused during them, not yet told: the title
+// of the window that ran each, and what it drove.
+QList<QPair<QString, QString>> g_refusedDriving;
 
 bool within(const QObject* o, const QObject* window)
 {
@@ -203,21 +207,36 @@ DrivenRun::DrivenRun(const QWidget* runner, const QString& what) : runner_(runne
         g_driven << this;
 }
 
-DrivenRun::~DrivenRun() { g_driven.removeOne(this); }
-
-QString DrivingText(const QString& title, const QString& what)
+DrivenRun::~DrivenRun()
 {
-    return QStringLiteral("[%1]正在操作%2，现在不能关闭窗口或退出，请在其操作完成后再关闭").arg(title, what);
+    g_driven.removeOne(this);
+    if (closeRefused_ && runner_) {
+        const QPair<QString, QString> told(runner_->windowTitle(), what_);
+        if (!g_refusedDriving.contains(told))
+            g_refusedDriving << told;
+    }
+}
+
+QString DrivenRefusedText(const QString& title, const QString& what)
+{
+    return QStringLiteral("[%1]操作%2期间不能关闭窗口或退出，刚才的关闭未执行；操作已结束，需要时请再关闭").arg(title, what);
 }
 
 bool refusedWhileDriving()
 {
-    for (const DrivenRun* run : std::as_const(g_driven))
+    for (DrivenRun* run : std::as_const(g_driven))
         if (run->runner()) {
-            MsgBox::show(DrivingText(run->runner()->windowTitle(), run->what()), MsgBox::OKOnly, MsgBox::Information);
+            // No box: it would take the focus from the program being driven.
+            run->refuseClose();
             return true;
         }
     return false;
+}
+
+void tellClosesRefused()
+{
+    for (const auto& [title, what] : std::exchange(g_refusedDriving, {}))
+        MsgBox::show(DrivenRefusedText(title, what), MsgBox::OKOnly, MsgBox::Information);
 }
 
 InFlight::InFlight(const QObject* owner, const QString& what, const QString& whenLeft)
@@ -467,7 +486,7 @@ public:
         if (!dialog)
             return false;
         // A run driving another program stands on the windows under it,
-        // whatever box of its run is open over them: one word, nothing asked.
+        // whatever box of its run is open over them: refused, nothing asked.
         if (drivenOver(static_cast<QWidget*>(watched))) {
             event->ignore();
             refusedWhileDriving();

@@ -164,7 +164,8 @@ private:
 // and true only when he insists, which lets those requests go. The box's
 // default is to keep waiting (Enter answers [否]). Called by the request
 // host's guards above and by the program's end, never by a screen. While a
-// run drives another program (DrivenRun) nothing is asked: refused, said so.
+// run drives another program (DrivenRun) nothing is asked: refused, told once
+// the run has ended (tellClosesRefused).
 bool mayLeave(const QObject* window = nullptr);
 // The question mayLeave asks about a request: what it is, and what becomes
 // of it left (after "其结果记为未知：").

@@ -1,6 +1,5 @@
 #include "platform/Http.h"
 
-#include <QCoreApplication>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,6 +20,7 @@ namespace Http {
 namespace {
 
 Client* installed = nullptr;
+NetworkClient* program = nullptr;
 
 // The body as a stream that can be read once: Qt Network resends a request
 // whose connection closed before any reply, and a body it cannot rewind
@@ -243,11 +243,12 @@ Reply replyOf(QNetworkReply* reply)
 int g_kept = 0;
 
 // Keeps a request whose wait ended until it ends, then hands its reply to
-// late once; the program's end takes whatever is still kept.
-void keepForLateAnswer(std::unique_ptr<InFlightPost> post, QNetworkReply* reply, const LateAnswer& late)
+// late once; its holder is a child of keeper, the client's, whose end
+// takes whatever is still kept.
+void keepForLateAnswer(QObject* keeper, std::unique_ptr<InFlightPost> post, QNetworkReply* reply, const LateAnswer& late)
 {
     InFlightPost* kept = post.release();
-    auto* holder = new QObject(QCoreApplication::instance());
+    auto* holder = new QObject(keeper);
     ++g_kept;
     auto counted = std::make_shared<bool>(true);
     const auto uncount = [counted] {
@@ -258,9 +259,12 @@ void keepForLateAnswer(std::unique_ptr<InFlightPost> post, QNetworkReply* reply,
     };
     const QPointer<QNetworkReply> watched(reply);
     QObject::connect(holder, &QObject::destroyed, [kept, uncount, watched] {
-        // Gone with the program: the request dies without a word.
-        if (watched)
+        // Gone with its client (the program ending): the request dies
+        // without a word, its connection closed.
+        if (watched) {
             QObject::disconnect(watched, nullptr, nullptr, nullptr);
+            watched->abort();
+        }
         delete kept;
         uncount();
     });
@@ -293,6 +297,11 @@ QNetworkRequest formPost(const QUrl& address, qint64 bodySize)
 }
 
 } // namespace
+
+NetworkClient::NetworkClient() : kept_(std::make_unique<QObject>()) {}
+
+// Each kept request goes with its holder, a child of kept_.
+NetworkClient::~NetworkClient() = default;
 
 Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner,
                           const LateAnswer& late)
@@ -333,7 +342,7 @@ Reply NetworkClient::post(const QString& url, const QByteArray& body, int timeou
             QObject::disconnect(reply, nullptr, nullptr, nullptr);
             if (late && !reply->isFinished()) {
                 // The party may still act and answer: its answer is wanted.
-                keepForLateAnswer(std::move(post), reply, late);
+                keepForLateAnswer(kept_.get(), std::move(post), reply, late);
             } else {
                 // The request dies with its wait: a late reply has nowhere to go.
                 reply->abort();
@@ -358,11 +367,17 @@ int keptForLateAnswer() { return g_kept; }
 
 Client& client()
 {
+    if (installed)
+        return *installed;
+    if (program)
+        return *program;
     static NetworkClient network;
-    return installed ? *installed : network;
+    return network;
 }
 
 void setClient(Client* c) { installed = c; }
+
+void setProgramClient(NetworkClient* c) { program = c; }
 
 int timeoutMs()
 {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class QObject;
@@ -54,16 +55,30 @@ public:
                        const LateAnswer& late = {}) = 0;
 };
 
-// The client on Qt Network (http and https; certificates checked).
+// The client on Qt Network (http and https; certificates checked). The
+// requests it keeps for a late answer are its own: they end with it, each
+// reply aborted and its late answer never handed over.
 class NetworkClient : public Client {
 public:
+    NetworkClient();
+    ~NetworkClient() override;
+    NetworkClient(const NetworkClient&) = delete;
+    NetworkClient& operator=(const NetworkClient&) = delete;
     Reply post(const QString& url, const QByteArray& body, int timeoutMs, const QObject* owner,
                const LateAnswer& late = {}) override;
+
+private:
+    std::unique_ptr<QObject> kept_; // the parent of each request kept for a late answer
 };
 
-// The client in use; tests may install another (not owned; nullptr restores).
+// The client in use: one installed by a test, else the program's (that of
+// its application object, ended with it while the application still
+// stands), else one of its own for a program without such an object.
 Client& client();
+// Tests may install another (not owned; nullptr restores).
 void setClient(Client* c);
+// The program's client, owned by its application object (nullptr as it goes).
+void setProgramClient(NetworkClient* c);
 
 // The time allowed for a web service's answer: setting Tolvane/WebServiceTimeoutMs,
 // 20 seconds when absent or not a positive number.

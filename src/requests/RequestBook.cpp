@@ -70,12 +70,18 @@ namespace {
 
 // The 结果 cell: why one made is unapplied, what was made, or, with nothing
 // made, what the row says of its end (left without an answer, its window
-// closed).
+// closed). A row still sent, which nothing ended, says why it is listed:
+// its program ended during the wait (an earlier version's row has no due
+// time: its program is gone), or the wait is over.
 QString resultText(const Entry& e)
 {
     if (e.unapplied)
         return e.outcome;
-    return e.made.isEmpty() ? e.outcome : e.madeText();
+    if (!e.made.isEmpty())
+        return e.madeText();
+    if (e.state == State::Sent && e.outcome.isEmpty())
+        return gone(e.run) || !e.dueAt.isValid() ? QStringLiteral("等待答复时程序结束") : Host::leftText(false);
+    return e.outcome;
 }
 
 } // namespace

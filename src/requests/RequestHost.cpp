@@ -11,6 +11,7 @@
 #include "common/Sql.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
+#include "platform/DrivenRun.h"
 #include "platform/ExchangeWait.h"
 #include "requests/RequestQuestion.h"
 
@@ -57,6 +58,7 @@ struct Kept {
     QList<Late> late;
     LateTold told;
     QPointer<QObject> owner;
+    QString database;
 };
 QHash<qint64, Kept>& heldLate()
 {
@@ -76,11 +78,27 @@ LateTold& unheard()
     return say;
 }
 
+// The late answers written while nobody was there to hear them (the window
+// that asked gone), with the database they were written in, kept for the
+// screen where their outcome is looked at.
+struct Untold {
+    QString database;
+    Late late;
+};
+QList<Untold>& toldNowhere()
+{
+    static QList<Untold> kept;
+    return kept;
+}
+
 // A late answer nobody is there to hear: said to the program when it could
 // not be written (what it made is on its row where it could be kept, and
-// listed); else the book lists what it left.
-void sayUnheard(const Late& late)
+// listed); one written is kept to be told as the screen where its outcome
+// is recorded opens next (takeToldNowhere).
+void sayUnheard(const QString& database, const Late& late)
 {
+    if (!late.error && late.answered.end.ended != Ended::AlreadySo && late.answered.end.entry.id != 0)
+        toldNowhere() << Untold{database, late};
     if (!late.error || !unheard())
         return;
     QMetaObject::invokeMethod(
@@ -95,20 +113,20 @@ QHash<qint64, std::weak_ptr<Reception>>& listeners()
     return ids;
 }
 
-void tell(const QPointer<QObject>& owner, const LateTold& told, const Late& late)
+void tell(const QPointer<QObject>& owner, const LateTold& told, const QString& database, const Late& late)
 {
     if (!told || !owner) {
-        sayUnheard(late);
+        sayUnheard(database, late);
         return;
     }
     // Told from the window's own loop: never inside the carrier's callback,
     // and never to a window gone meanwhile.
     QMetaObject::invokeMethod(
-        owner.data(), [owner, told, late] {
+        owner.data(), [owner, told, database, late] {
             if (owner)
                 told(late);
             else
-                sayUnheard(late);
+                sayUnheard(database, late);
         },
         Qt::QueuedConnection);
 }
@@ -151,6 +169,20 @@ QSqlDatabase connectionNow(const QString& name)
 }
 
 LateTold setUnheard(LateTold say) { return std::exchange(unheard(), std::move(say)); }
+
+QList<Late> takeToldNowhere(const QSqlDatabase& db, const QString& office, const QString& screen)
+{
+    QList<Late> taken;
+    toldNowhere().removeIf([&](const Untold& untold) {
+        const Entry& row = untold.late.answered.end.entry;
+        if (untold.database != db.databaseName() || Sql::code(row.request.office) != Sql::code(office) ||
+            settledIn(row.request.party, row.state == State::Done) != screen)
+            return false;
+        taken << untold.late;
+        return true;
+    });
+    return taken;
+}
 
 QString unwrittenText(const Late& late)
 {
@@ -203,9 +235,10 @@ void Reception::late(const Delivery& d)
         it->late << l;
         it->told = told;
         it->owner = owner;
+        it->database = database;
         return;
     }
-    tell(owner, told, l);
+    tell(owner, told, database, l);
 }
 
 void Reception::listen()
@@ -519,6 +552,9 @@ Carried carry(QWidget* owner, Adaptor& a, Reception& reception, const Back& back
         inFlight.whenLetGo({});
         reception.wait = nullptr;
     }
+    // A close refused without a word while the party's program was driven
+    // (a box would have taken its focus) is told now that the run is over.
+    Exchange::tellClosesRefused();
     c.left = c.left || !alive || inFlight.letGo();
     c.putOff = closes.putOff();
     if (parents)
@@ -787,7 +823,7 @@ HoldLate::~HoldLate()
 {
     const Kept kept = heldLate().take(id_);
     for (const Late& late : kept.late)
-        tell(kept.owner, kept.told, late);
+        tell(kept.owner, kept.told, kept.database, late);
 }
 
 std::optional<Late> HoldLate::take()

@@ -579,6 +579,11 @@ LateTold setUnheard(LateTold say);
 // What the operator is told of a late answer that could not be written,
 // with the numbers the party gave.
 QString unwrittenText(const Late& late);
+// The late answers written in db's database while the window that asked
+// was gone (nothing said of them then), of the office's requests whose
+// outcome is recorded in `screen` (settledIn()): each given once, oldest
+// first, for that screen to tell as it opens.
+QList<Late> takeToldNowhere(const QSqlDatabase& db, const QString& office, const QString& screen);
 
 // While it lives, late answers to request `id` are kept instead of told:
 // the window is still saying the outcome of that request's wait (its boxes

@@ -5,6 +5,7 @@
 // unknown for the operator; nothing is made twice for one request.
 #include "cashier/WebWindowTest.h"
 #include "support/ChildDesk.h"
+#include "support/GridClick.h"
 #include "support/JournalEnds.h"
 #include "support/ScanAnswers.h"
 #include "support/ServerClock.h"
@@ -49,7 +50,8 @@ protected:
     QString unknownText() const
     {
         return scanRoad() ? "支付结果未知，可能已经扣款：请先核对扫码支付服务的交易记录，确认没有扣款后再改用现金支付方式"
-                          : "电子发票开具结果未知，可能已经开具：请先核对电子发票服务的开票记录，确认没有开具后再重新开票或改用纸质发票开具";
+                          : "电子发票开具结果未知，可能已经开具，所选月份由其占用：请先核对电子发票服务的开票记录，再点击该月份登记其结果"
+                            "（没有开具的，登记后可重新开票或改用纸质发票开具）";
     }
     // On a fresh window, the months of May and June asked for.
     void ask()
@@ -273,6 +275,17 @@ TEST_P(OutsideRoadTest, AWindowClosedDuringTheWaitAsksAndLeftAnywayItsAnswerIsSt
     EXPECT_EQ(paymentsOrInvoices(), 1);
     EXPECT_EQ(monthsOnIt(), 2);
     EXPECT_EQ(journal(), QStringList({"已完成"}));
+    // Nothing was said then: the window says it as it opens next, once.
+    reopen({});
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    const QString told = "以下请求的答复在[停车费收费]关闭后才到达，已按其答复登记：\n" +
+                         QString(scanRoad() ? "扫码支付" : "电子发票") + "：付款人 陈明【粤A1】，金额 600.00，发送于 2024-06-15 10:00:00（" +
+                         (scanRoad() ? "交易单号 J4200001" : "发票代码 044001900111，发票号码 00876543");
+    EXPECT_TRUE(boxes.texts()[0].startsWith(told)) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].endsWith("，已完成")) << boxes.texts()[0].toStdString();
+    reopen({});
+    for (const QString& box : boxes.texts())
+        EXPECT_FALSE(box.contains("关闭后才到达")) << "told once";
 }
 
 TEST_P(OutsideRoadTest, TheCollectionPanelStaysOpenWhileTheAnswerIsAwaited)
@@ -504,6 +517,29 @@ TEST_F(HeldMonthTest, AHeldMonthIsShownHeldAndNamed)
     EXPECT_EQ(boxes.texts(), QStringList({held + "，本次处理未记录：" + where}));
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(june, frm停车费收费::RState), "") << "not ticked";
     EXPECT_EQ(form->Text2->text(), "300.00");
+}
+
+// A click with the mouse on any cell of a held month settles its request
+// there: the same question, whichever column is clicked.
+TEST_F(HeldMonthTest, AClickOnAnyColumnOfAHeldMonthAsksItsQuestion)
+{
+    const qint64 invoice = request(OutsideRequests::Party::EInvoice, "202406", 21);
+    OutsideRequests::endAlone(db(), invoice, {OutsideRequests::Event::NoAnswer, "超时", {}, "1001", Clock::now()});
+    boxes.answer(MsgBox::Cancel); // asked as the window opens: put off
+    start();
+    const int june = rowOf("202406");
+    ASSERT_GT(june, 0);
+    for (int col = frm停车费收费::RNo; col < frm停车费收费::RCount; ++col) {
+        SCOPED_TRACE(form->MSFlexGrid1->TextMatrix(0, col).toStdString());
+        if (form->MSFlexGrid1->ColWidth(col) <= 0)
+            continue;
+        boxes.clear();
+        boxes.answer(MsgBox::Cancel); // put off
+        GridClick::click(form->MSFlexGrid1, june, col);
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_TRUE(boxes.texts().first().startsWith("电子发票开具结果未知：付款人 陈明，金额 300.00")) << boxes.texts().first().toStdString();
+        EXPECT_EQ(journal(), QStringList({"未知"}));
+    }
 }
 
 // Every open request of the desk is asked in turn as the cashier opens:

@@ -379,7 +379,8 @@ TEST_F(WebWindowTest, AnIssuedEInvoiceIsRecordedWithItsCollection)
 TEST_F(WebWindowTest, AnEInvoiceNotIssuedWritesNothing)
 {
     const QString failed = "电子发票开具失败，可能是服务器没有工作，请改用纸质发票开具";
-    const QString unknown = "电子发票开具结果未知，可能已经开具：请先核对电子发票服务的开票记录，确认没有开具后再重新开票或改用纸质发票开具";
+    const QString unknown = "电子发票开具结果未知，可能已经开具，所选月份由其占用：请先核对电子发票服务的开票记录，再点击该月份登记其结果"
+                            "（没有开具的，登记后可重新开票或改用纸质发票开具）";
     struct Case {
         const char* name;
         Answer answer;

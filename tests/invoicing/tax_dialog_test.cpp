@@ -358,19 +358,25 @@ TEST_F(TaxDialogTest, TheNextRunTakesDownTheMarkOfTheLastOne)
     EXPECT_FALSE(markShown);
 }
 
+// A run that stops part way says so, and one that may have printed (its
+// outcome unknown) says that at once, with its mark, and what the next
+// press asks first; one that never reached the program says nothing more.
 TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
 {
+    const QString unknown = "这张发票是否已经打印未知：再按[打印发票]时，将先请您核对税控软件的记录中这张发票是否已经开出";
     struct Case {
         std::function<void(FakeWindowDriver&)> script;
         QString message;
+        bool leftUnknown;
     };
     const QList<Case> cases{
         {[](FakeWindowDriver& f) { f.windowPresent = false; f.programFile = false; },
-         "未找到税控软件，请确认是否安装了税控发票打印软件"},
-        {[](FakeWindowDriver& f) { f.display = false; }, WindowDriver::unavailableMessage()},
-        {[](FakeWindowDriver& f) { f.focusChecksBeforeLoss = 2; }, "税控软件的窗口已不在最前面，为免输入到别的窗口，操作已停止"},
+         "未找到税控软件，请确认是否安装了税控发票打印软件", false},
+        {[](FakeWindowDriver& f) { f.display = false; }, WindowDriver::unavailableMessage(), false},
+        {[](FakeWindowDriver& f) { f.focusChecksBeforeLoss = 2; },
+         "税控软件的窗口已不在最前面，为免输入到别的窗口，操作已停止\r\n" + unknown, true},
         {[](FakeWindowDriver& f) { f.windowPresent = false; f.startWorks = false; },
-         "税控软件操作未能完成，已停止，请检查税控软件后重新打印"},
+         "税控软件操作未能完成，已停止。\r\n" + unknown, true},
     };
     for (const Case& c : cases) {
         freshJournal();
@@ -378,7 +384,11 @@ TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
         c.script(fake);
         boxes.clear();
         frm税控发票打印 d;
-        openOn(d);
+        d.Form_Load();
+        TaxPrintHandOff h = handOff();
+        h.office = "01"; // where the next press looks for an earlier print
+        d.SetHandOff(h);
+        d.Combo2->setCurrentIndex(d.Combo2->findText("B001 税控发票"));
         bool noticeBesideTheBox = false;
         boxes.onShow = [&](const RecordedBox&) { noticeBesideTheBox = d.findChild<QWidget*>("ExchangeNotice"); };
         d.Command1_Click();
@@ -387,6 +397,20 @@ TEST_F(TaxDialogTest, StoppedRunsSaySoAndRestoreTheButtons)
         EXPECT_TRUE(d.Command1->isEnabled());
         EXPECT_TRUE(d.Command2->isEnabled());
         EXPECT_TRUE(d.HandBack().isEmpty());
+        EXPECT_EQ(rows("SELECT 状态 FROM 外部请求日志"), QStringList{c.leftUnknown ? "未知" : "被拒绝"});
+        EXPECT_EQ(!d.ErrorLabel->isHidden(), c.leftUnknown);
+        if (!c.leftUnknown)
+            continue;
+        EXPECT_EQ(d.ErrorLabel->text(), "出现错误！打印结果未知");
+        EXPECT_LE(d.ErrorLabel->fontMetrics().horizontalAdvance(d.ErrorLabel->text()), d.ErrorLabel->width()) << "shown whole";
+        // The next press asks first what the program's records show, as said.
+        boxes.onShow = {};
+        boxes.clear();
+        boxes.answer(MsgBox::Cancel);
+        d.Command1_Click();
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_TRUE(boxes.texts().first().startsWith("上次为这张发票的打印")) << boxes.texts().first().toStdString();
+        EXPECT_TRUE(boxes.texts().first().contains("请先在税控软件的记录中查看这张发票是否已经开出"));
     }
 }
 
@@ -528,12 +552,13 @@ void StartRefundOnTheNegativeBook(frm税控发票退票处理& r)
 
 // While a run drives the tax-control program (its question on what came out
 // included) nothing closes and nothing is asked: the dialog's own close, the
-// window under it and the program's end are each refused with one word
-// naming the dialog, and the run goes on to its end.
+// window under it and the program's end are each refused without a box,
+// which would take the focus from the program and stop the run; the run
+// goes on to its end, and then the operator is told once, naming the dialog.
 TEST_F(TaxDialogTest, NothingClosesWhileARunDrivesTheProgram)
 {
     const auto driving = [](const QString& dialog) {
-        return "[" + dialog + "]正在操作税控发票打印软件，现在不能关闭窗口或退出，请在其操作完成后再关闭";
+        return "[" + dialog + "]操作税控发票打印软件期间不能关闭窗口或退出，刚才的关闭未执行；操作已结束，需要时请再关闭";
     };
     struct Case {
         const char* name;
@@ -565,8 +590,11 @@ TEST_F(TaxDialogTest, NothingClosesWhileARunDrivesTheProgram)
         };
         const StepInWait inTheSteps(0, [&] {
             tryEveryClose();
-            boxes.onShow = [&](const RecordedBox&) {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << "no box over the program being driven";
+            boxes.onShow = [&, asked = false](const RecordedBox&) mutable {
                 // The question on what came out: the run is not over yet.
+                if (std::exchange(asked, true))
+                    return;
                 tryEveryClose();
                 boxes.answer(MsgBox::Yes);
             };
@@ -578,7 +606,7 @@ TEST_F(TaxDialogTest, NothingClosesWhileARunDrivesTheProgram)
         EXPECT_TRUE(inTheSteps.ran());
         const QString told = driving(dialog->windowTitle());
         const QString question = c.refund ? "退票过程是否正确？" : "税控发票是否正确打印了？";
-        const QStringList expected{told, told, told, question, told, told, told};
+        const QStringList expected{question, told};
         EXPECT_EQ(boxes.texts(), expected) << boxes.texts().join("; ").toStdString();
         EXPECT_FALSE(programEnded);
         EXPECT_EQ(dialog->isVisible(), c.refund) << "the refund goes on to its second step, the print is handed back";

@@ -264,7 +264,7 @@ TEST_F(TaxMisprintTest, TheBooksRedLetterTakesABlankOfTheRefundsBooks)
 // is never offered again. Its refund not done (left unknown and found not
 // made, or greyed out by the reason), the print stays held and listed in
 // the book of open requests until it is voided there; while its refund has
-// no outcome it is not voided.
+// no outcome its line offers neither and says why.
 TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
 {
     struct Case {
@@ -327,12 +327,13 @@ TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
         ASSERT_EQ(book.size(), c.refund ? 2 : 1);
         const OutsideRequests::BookLine printLine = book[0];
         EXPECT_EQ(printLine.kind, OutsideRequests::BookLine::Kind::Unapplied);
-        ASSERT_EQ(printLine.question.offers.size(), 2) << "voided, or red-lettered in the program's records";
-        EXPECT_EQ(printLine.question.offers[0].finding, OutsideRequests::Finding::Voided);
-        EXPECT_EQ(printLine.question.offers[1].finding, OutsideRequests::Finding::RedLettered);
-        EXPECT_EQ(printLine.question.offers[1].reads.size(), 2) << "its negative book and number read";
         if (c.refund) {
-            // Its refund holds the number now: the void waits for its outcome.
+            // Its refund holds the number now: neither the void nor the red
+            // letter can be written until its outcome is, and the line says so.
+            EXPECT_TRUE(printLine.question.offers.isEmpty());
+            EXPECT_TRUE(printLine.question.text.contains("票据 B001 00012345已被税控退票尚无结果"))
+                << printLine.question.text.toStdString();
+            EXPECT_TRUE(printLine.question.text.contains("现在不能作废或登记退票")) << printLine.question.text.toStdString();
             const OutsideRequests::Written early = OutsideRequests::writeFinding(
                 db(), printLine, OutsideRequests::Finding::Voided, {}, "1001", Clock::now());
             EXPECT_FALSE(early.written);
@@ -346,6 +347,10 @@ TEST_F(TaxMisprintTest, ANumberPrintedNotRightIsHeldAndListedUntilItIsVoided)
             book = OutsideRequests::book(db(), "01");
             ASSERT_EQ(book.size(), 1) << "the print listed still";
         }
+        ASSERT_EQ(book[0].question.offers.size(), 2) << "voided, or red-lettered in the program's records";
+        EXPECT_EQ(book[0].question.offers[0].finding, OutsideRequests::Finding::Voided);
+        EXPECT_EQ(book[0].question.offers[1].finding, OutsideRequests::Finding::RedLettered);
+        EXPECT_EQ(book[0].question.offers[1].reads.size(), 2) << "its negative book and number read";
         EXPECT_EQ(rows("SELECT 对象ID FROM 外部请求占用 WHERE 对象ID = 77"), QStringList{"77"}) << "held by the print";
         const OutsideRequests::Made read = c.settled == OutsideRequests::Finding::RedLettered
                                                ? TaxStore::printedTicket("N001", "00050001")

@@ -142,6 +142,26 @@ TEST_F(HttpTest, ALateReplyAskedForIsHandedOverOnceAfterTheWait)
     EXPECT_EQ(server.received.size(), 1) << "never sent again";
 }
 
+// The requests a client keeps for a late answer are its own: as it goes
+// (with the program's application object), each ends, its connection
+// closed, and no late answer is handed over afterwards.
+TEST_F(HttpTest, AClientThatGoesEndsTheRequestsItKeptForALateAnswer)
+{
+    server.script({Answer::held(), Answer::held()});
+    QList<Http::Reply> late;
+    auto client = std::make_unique<Http::NetworkClient>();
+    for (const char* body : {"a=1", "a=2"}) {
+        const Http::Reply r = client->post(server.url(), body, 300, nullptr, [&late](const Http::Reply& reply) { late << reply; });
+        EXPECT_EQ(r.outcome, Http::Reply::TimedOut);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldConnected() == 2; }, 60000));
+    EXPECT_EQ(Http::keptForLateAnswer(), 2);
+    client.reset();
+    EXPECT_EQ(Http::keptForLateAnswer(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldConnected() == 0; }, 60000)) << "each connection closed";
+    EXPECT_TRUE(late.isEmpty()) << "nothing handed over by a client gone";
+}
+
 TEST_F(HttpTest, AnEmptyBodyIsEmptyTextWithoutABox)
 {
     server.script({Answer::ok("")});

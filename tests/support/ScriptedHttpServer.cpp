@@ -90,6 +90,15 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const Answer& a)
 
 int ScriptedHttpServer::heldCount() const { return int(held_.size()); }
 
+int ScriptedHttpServer::heldConnected() const
+{
+    int n = 0;
+    for (const QPointer<QTcpSocket>& socket : held_)
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            ++n;
+    return n;
+}
+
 bool ScriptedHttpServer::release(const Answer& a)
 {
     if (held_.isEmpty())

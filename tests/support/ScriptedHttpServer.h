@@ -60,6 +60,8 @@ public:
 
     // Requests held (Answer::held) and not yet released, oldest first.
     int heldCount() const;
+    // Those of them whose client is still connected.
+    int heldConnected() const;
     // Answers the oldest held request with a; false when none is held or
     // its client has gone.
     bool release(const Answer& a);
