@@ -13,6 +13,7 @@
 #include "requests/ScanRequest.h"
 #include "support/BetweenStatements.h"
 #include "support/DbFixture.h"
+#include "support/JournalEnds.h"
 #include "support/QtPrint.h"
 #include "support/Seed.h"
 
