@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include "requests/OutsideRequests.h"
+#include "requests/TestRuns.h"
 
 namespace OutsideRequests::Journal {
 
@@ -28,5 +29,8 @@ qint64 handingOver(const QSqlDatabase& db, const Request& r, qint64 holder);
 // unapplied, is settled so, and what it still holds (its months) is free.
 // Joins the caller's transaction.
 void settleRefundedPrints(const QSqlDatabase& db, const Entry& refund, const QString& by, const QDateTime& at);
+
+// The runs setRuns() stands for, while set.
+const Runs& runsSeen();
 
 } // namespace OutsideRequests::Journal

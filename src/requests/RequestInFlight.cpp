@@ -4,6 +4,7 @@
 #include "requests/OutsideRequests.h"
 
 #include "common/Sql.h"
+#include "requests/JournalRows.h"
 
 namespace OutsideRequests {
 
@@ -127,5 +128,19 @@ bool listenOn(const QSqlDatabase& db, qint64 id, int seconds)
                           QStringLiteral("ID = ? AND 状态 = ? AND 进程号 = ? AND 主机 = ?"),
                           {id, stateText(State::Unknown), thisRun().pid, thisRun().host}) == 1;
 }
+
+namespace {
+
+Runs& runs()
+{
+    static Runs seen;
+    return seen;
+}
+
+} // namespace
+
+void setRuns(Runs seen) { runs() = std::move(seen); }
+
+const Runs& Journal::runsSeen() { return runs(); }
 
 } // namespace OutsideRequests
