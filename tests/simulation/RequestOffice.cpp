@@ -500,10 +500,15 @@ private:
     // waits.
     void smallStep(int i, const QString& prefix)
     {
-        Q_UNUSED(i);
         const int steps = result_.steps.size();
-        const int r = pick(4);
-        if (r == 0)
+        const int r = pick(5);
+        if (r == 4 && !writingMade_) {
+            const std::optional<MsgBox::Result> finding = operator_.finding;
+            const QHash<QString, QString> typed = operator_.typed;
+            request(i, true);
+            operator_.finding = finding;
+            operator_.typed = typed;
+        } else if (r == 0)
             answerLate();
         else if (r == 1 && !writingMade_)
             giveFinding();
@@ -622,14 +627,21 @@ private:
                                                                     desk().userCode, nullptr, QString());
     }
 
-    void request(int i)
+    // between: another desk's request taken between a desk's statements,
+    // answered within its send (nothing waits there).
+    void request(int i, bool between = false)
     {
         const PartyKind p = pick(2) == 0 ? PartyKind::Scan : PartyKind::EInvoice;
         const qint64 dj = payers_[pick(int(payers_.size()))];
         // The months as the window lists them: now, or as listed some steps
         // ago (the same months asked again after an earlier request).
         QList<std::pair<qint64, Decimal>> months;
-        if (desk().listedPayer != 0 && chance(40)) {
+        if (between && !busyMonths_.isEmpty()) {
+            // Mostly on the months the other desk is writing.
+            months = busyMonths_;
+            desk().listedPayer = busyPayer_;
+            desk().listed = months;
+        } else if (desk().listedPayer != 0 && chance(40)) {
             months = desk().listed;
         } else {
             months = openMonths(dj);
@@ -643,8 +655,8 @@ private:
             return;
         }
         const qint64 payer = desk().listedPayer;
-        const Plan plan = pickPlan();
-        const int w = pick(10);
+        const Plan plan = between ? (chance(50) ? Plan::InTimeMade : Plan::InTimeNotMade) : pickPlan();
+        const int w = between ? 9 : pick(10);
         const AtWait atWait = w == 0 ? AtWait::Kill : w == 1 ? AtWait::Close : w == 2 ? AtWait::Quit : AtWait::Nothing;
 
         auto carrier = std::make_shared<Contract::FakeCarrier>();
@@ -713,6 +725,13 @@ private:
                 break;
             case Plan::NeverNotMade: break;
             }
+            if (between && carrier->duringWait) {
+                // Handed over in the send itself.
+                if (plan == Plan::InTimeMade)
+                    made_.last().reached = true;
+                carrier->inSend = plan == Plan::InTimeMade ? madeReply(made_.last()) : notMadeReply(p);
+                carrier->duringWait = nullptr;
+            }
             if (atWait != AtWait::Nothing && !carrier->duringWait)
                 carrier->duringWait = [this, i, atWait, p](const Back& back) { atTheWait(i, atWait, back, std::nullopt, p); };
         };
@@ -730,6 +749,21 @@ private:
         }
 
         QString saw;
+        if (!between) {
+            busyPayer_ = payer;
+            busyMonths_ = months;
+        }
+        // A made finding in the settle-first question, whose row another
+        // desk may not end meanwhile by default (being mended).
+        const bool wasWritingMade = writingMade_;
+        if (!between)
+            writingMade_ = operator_.finding == MsgBox::Yes && !o_.endedRows;
+        const auto idle = qScopeGuard([&] {
+            if (!between) {
+                busyMonths_.clear();
+                writingMade_ = wasWritingMade;
+            }
+        });
         try {
             const Asked asked = Host::run(desk().db, window, adaptor, [this, i, run](const Late& l) {
                 if (l.error && desks_[i].run == run)
@@ -1034,9 +1068,14 @@ private:
 
     void cash()
     {
-        const qint64 dj = desk().listedPayer != 0 && chance(50) ? desk().listedPayer : payers_[pick(int(payers_.size()))];
+        // Between another desk's statements, mostly on what it is writing.
+        const bool onBusy = betweenOn_ && !busyMonths_.isEmpty() && chance(70);
+        const qint64 dj = onBusy ? busyPayer_
+                          : desk().listedPayer != 0 && chance(50) ? desk().listedPayer
+                                                                   : payers_[pick(int(payers_.size()))];
         const QList<std::pair<qint64, Decimal>> months =
-            dj == desk().listedPayer && !desk().listed.isEmpty() ? desk().listed : openMonths(dj).mid(0, 1);
+            onBusy ? busyMonths_
+            : dj == desk().listedPayer && !desk().listed.isEmpty() ? desk().listed : openMonths(dj).mid(0, 1);
         if (months.isEmpty()) {
             note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("nothing open for registration %1").arg(dj));
             return;
@@ -1072,6 +1111,14 @@ private:
                 c.listed.insert(m.first, m.second);
             }
             c.lines = {line};
+            const qint64 wasPayer = busyPayer_;
+            const QList<std::pair<qint64, Decimal>> wasMonths = busyMonths_;
+            busyPayer_ = dj;
+            busyMonths_ = c.months;
+            const auto done = qScopeGuard([&] {
+                busyPayer_ = wasPayer;
+                busyMonths_ = wasMonths;
+            });
             const CashierStore::RecordResult r = CashierStore::recordCollection(desk().db, c);
             note(QStringLiteral("-"), QStringLiteral("cash"),
                  QStringLiteral("registration %1, %2 month(s): %3")
@@ -1290,6 +1337,10 @@ private:
     QSet<QString> wrote_;
     bool betweenOn_ = false;
     bool verifying_ = false;
+    // The payer and months a desk is writing, for another desk to act on
+    // between its statements.
+    qint64 busyPayer_ = 0;
+    QList<std::pair<qint64, Decimal>> busyMonths_;
     // A made finding being written, whose row another desk's finding may not
     // end meanwhile by default (such a finding is dropped: being mended).
     bool writingMade_ = false;
