@@ -10,6 +10,7 @@
 
 #include "ledger/Holds.h"
 #include "requests/OutsideRequests.h"
+#include "requests/TestRuns.h"
 
 namespace OutsideRequests::Journal {
 
@@ -60,5 +61,7 @@ void holdPrinted(const QSqlDatabase& db, qint64 id, const Made& made);
 // (without an outcome, or made and kept unapplied): another desk may end
 // it between the read and the hold.
 void release(const QSqlDatabase& db, qint64 requestId);
+// The runs setRuns() stands for, while set.
+const Runs& runsSeen();
 
 } // namespace OutsideRequests::Journal

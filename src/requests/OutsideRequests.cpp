@@ -251,6 +251,7 @@ bool Made::isEmpty() const
 
 Run thisRun()
 {
+    if (const Runs& seen = Journal::runsSeen(); seen.current) return seen.current();
     static const Run run{QSysInfo::machineHostName(), QCoreApplication::applicationPid(),
                          startOf(QCoreApplication::applicationPid())};
     return run;
@@ -258,6 +259,7 @@ Run thisRun()
 
 bool gone(const Run& run)
 {
+    if (const Runs& seen = Journal::runsSeen(); seen.gone) return seen.gone(run);
     if (run.pid <= 0 || run.host != thisRun().host)
         return false;
     if (!QFile::exists(QStringLiteral("/proc/self/stat")))

@@ -4,6 +4,7 @@
 #include "requests/OutsideRequests.h"
 
 #include "common/Sql.h"
+#include "requests/JournalRows.h"
 
 namespace OutsideRequests {
 
@@ -143,5 +144,19 @@ bool listenOn(const QSqlDatabase& db, qint64 id, int seconds)
     return Sql::updateRow(db, kTable, {{QStringLiteral("到期时间"), serverNow(db).addSecs(seconds > 0 ? seconds : -1)}},
                           where, values) == 1;
 }
+
+namespace {
+
+Runs& runs()
+{
+    static Runs seen;
+    return seen;
+}
+
+} // namespace
+
+void setRuns(Runs seen) { runs() = std::move(seen); }
+
+const Runs& Journal::runsSeen() { return runs(); }
 
 } // namespace OutsideRequests

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "cashier/EInvoiceParty.h"
+#include "support/CarriedBy.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
 #include "support/WebReplies.h"
@@ -10,21 +11,6 @@
 namespace {
 
 using namespace OutsideRequests;
-
-class FakePosted : public Cashier::EInvoiceParty {
-public:
-    FakePosted(const QSqlDatabase& db, const WebStore::EInvoiceRecord& record, const QList<qint64>& months,
-               Contract::FakeCarrier& c)
-        : EInvoiceParty(db, record, Cashier::EInvoiceRequest{}, months, QStringLiteral("1001"), nullptr, QString()),
-          carrier_(c)
-    {
-    }
-    Sending send(const Back& back) override { return carrier_.carry(back); }
-    int waitMs() const override { return carrier_.waitMs; }
-
-private:
-    Contract::FakeCarrier& carrier_;
-};
 
 // The invoice's number n: told apart by n.
 QString numberOf(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
@@ -65,7 +51,8 @@ public:
             col.months << std::pair{m, month};
             col.listed.insert(m, month);
         }
-        return std::make_shared<FakePosted>(db, record, months_, c);
+        return std::make_shared<CarriedBy<Cashier::EInvoiceParty>>(c, db, record, Cashier::EInvoiceRequest{}, months_,
+                                                                   QStringLiteral("1001"), nullptr, QString());
     }
     Delivery made(int n) const override
     {

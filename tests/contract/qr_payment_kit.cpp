@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "cashier/QrPaymentParty.h"
+#include "support/CarriedBy.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
 #include "support/WebReplies.h"
@@ -10,21 +11,6 @@
 namespace {
 
 using namespace OutsideRequests;
-
-class FakePosted : public Cashier::QrPaymentParty {
-public:
-    FakePosted(const QSqlDatabase& db, const WebStore::QrRecord& record, Contract::FakeCarrier& c)
-        : QrPaymentParty(db, record, QStringLiteral("134567890123"), QStringLiteral("陈明【粤A1】"),
-                         QStringLiteral("1001"), nullptr, QString()),
-          carrier_(c)
-    {
-    }
-    Sending send(const Back& back) override { return carrier_.carry(back); }
-    int waitMs() const override { return carrier_.waitMs; }
-
-private:
-    Contract::FakeCarrier& carrier_;
-};
 
 class QrPaymentKit : public Contract::Kit {
 public:
@@ -45,7 +31,9 @@ public:
         record.months = months_;
         for (qint64 m : months_)
             record.listed.insert(m, *Decimal::parse(QStringLiteral("30.00")));
-        return std::make_shared<FakePosted>(db, record, c);
+        return std::make_shared<CarriedBy<Cashier::QrPaymentParty>>(c, db, record, QStringLiteral("134567890123"),
+                                                                    QStringLiteral("陈明【粤A1】"), QStringLiteral("1001"),
+                                                                    nullptr, QString());
     }
     Delivery made(int n) const override
     {

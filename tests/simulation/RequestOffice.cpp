@@ -1,0 +1,1380 @@
+// The office of outside requests; see RequestOffice.h.
+#include "simulation/RequestOffice.h"
+
+#include <QHash>
+#include <QHashSeed>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "cashier/CashierStore.h"
+#include "cashier/EInvoiceParty.h"
+#include "cashier/QrPaymentParty.h"
+#include "cashier/Tickets.h"
+#include "cashier/WebStore.h"
+#include "common/Decimal.h"
+#include "common/Dialect.h"
+#include "common/Schema.h"
+#include "common/Sql.h"
+#include "ledger/TicketStock.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
+#include "requests/OutsideRequests.h"
+#include "requests/RequestBook.h"
+#include "requests/TestRuns.h"
+#include "requests/RequestHost.h"
+#include "requests/RequestQuestion.h"
+#include "support/CarriedBy.h"
+#include "support/RequestContract.h"
+#include "support/Seed.h"
+#include "support/WebReplies.h"
+
+namespace RequestOffice {
+
+using namespace OutsideRequests;
+
+namespace {
+
+const QString kOffice = QStringLiteral("01");
+const QString kDept = QStringLiteral("D01");
+const QString kItem = QStringLiteral("0501");
+const QString kBook = QStringLiteral("B1");
+const QString kInvoiceCode = QStringLiteral("044001900111");
+const int kBusyTimeoutMs = 30000;
+
+enum class PartyKind { Scan, EInvoice };
+QString partyName(PartyKind p) { return p == PartyKind::Scan ? QStringLiteral("scan") : QStringLiteral("e-invoice"); }
+
+// What the party does with a request it is carried.
+enum class Plan {
+    InTimeMade,
+    InTimeNotMade,
+    LateMade,    // made some steps later, and answered then
+    LateNotMade, // answered "not made" some steps later
+    NeverMade,   // made now, never answered
+    NeverNotMade,
+    Twice,       // made, answered in time and the same answer again later
+    TwiceOther,  // made, answered in time; made again later under other numbers, answered too
+};
+const char* planName(Plan p)
+{
+    switch (p) {
+    case Plan::InTimeMade: return "made in time";
+    case Plan::InTimeNotMade: return "not made in time";
+    case Plan::LateMade: return "made late";
+    case Plan::LateNotMade: return "not made late";
+    case Plan::NeverMade: return "made, never answered";
+    case Plan::NeverNotMade: return "not made, never answered";
+    case Plan::Twice: return "made, answered twice";
+    case Plan::TwiceOther: return "made twice, other numbers";
+    }
+    return "";
+}
+// What happens at the desk during the wait.
+enum class AtWait { Nothing, Kill, Close, Quit };
+const char* atWaitName(AtWait w)
+{
+    switch (w) {
+    case AtWait::Nothing: return "";
+    case AtWait::Kill: return ", desk killed at the wait";
+    case AtWait::Close: return ", window closed at the wait";
+    case AtWait::Quit: return ", program quit at the wait";
+    }
+    return "";
+}
+
+// One thing a party made: a payment or an e-invoice, under its numbers.
+struct MadeThing {
+    PartyKind party = PartyKind::Scan;
+    qint64 request = 0; // the journal row it was made for
+    QString number;     // the payment's order, the invoice's number
+    QString second;     // the merchant order; the invoice code
+    QDateTime at;       // when it was made (the party's clock: the server's)
+    Decimal amount;
+    int step = 0; // the step it was made in
+    // An answer with it reached a desk that heard it, or an operator read
+    // it in the party's records: the program could know of it.
+    bool reached = false;
+};
+
+// A request as its party keeps it.
+struct Carried {
+    PartyKind party = PartyKind::Scan;
+    int desk = 0;
+    int deskRun = 0;
+    qint64 request = 0;
+    Decimal amount;
+    Plan plan = Plan::InTimeMade;
+    std::shared_ptr<Contract::FakeCarrier> carrier;
+    Back back;
+    int carriedAt = 0; // the step
+};
+
+// An answer the party gives in a later step.
+struct LateAnswer {
+    int carried = 0; // index in carried_
+    int atStep = 0;
+    bool made = false;  // makes (a new thing) as it answers
+    int thing = -1;     // the thing it answers with (made earlier), -1: not made / new
+};
+
+// A desk: its connection and its program run.
+struct Desk {
+    QString name;
+    QString userCode;
+    qint64 clockOffset = 0; // seconds its clock stands from the server's
+    int run = 0;
+    Run identity;
+    QString connection;
+    QSqlDatabase db;
+    bool dying = false; // killed during a wait: its run writes nothing more
+    // What lives only in its program: the windows and adaptors of its runs.
+    QList<std::shared_ptr<QWidget>> windows;
+    // The book as it last read it, and when.
+    QList<BookLine> book;
+    int bookStep = 0;
+    // A payer's open months as it last listed them.
+    qint64 listedPayer = 0;
+    QList<std::pair<qint64, Decimal>> listed;
+};
+
+// The operator at the desks: answers the host's questions as the
+// simulation planned them, records every box.
+class Operator final : public MsgBox::Backend {
+public:
+    struct Box {
+        QString desk;
+        QString text;
+        MsgBox::Icon icon;
+    };
+    Operator() { MsgBox::setBackend(this); }
+    ~Operator() override { MsgBox::setBackend(nullptr); }
+
+    std::function<QString()> desk;  // the desk asked
+    std::function<bool()> dying;    // the desk asked is being killed
+    // The answer to the next question of a settle-first conversation, and
+    // the numbers typed into its input boxes.
+    std::optional<MsgBox::Result> finding;
+    QHash<QString, QString> typed; // by a word of the prompt
+    QList<Box> boxes;
+    QList<Box> errors; // boxes that told the operator of a failure
+
+    MsgBox::Result show(const QString& text, MsgBox::Buttons buttons, MsgBox::Icon icon, const QString&) override
+    {
+        boxes << Box{desk(), text, icon};
+        if (dying())
+            return (buttons & 0xff) == MsgBox::OK ? MsgBox::OK : MsgBox::Cancel;
+        if (icon == MsgBox::Critical)
+            errors << Box{desk(), text, icon};
+        const int b = buttons & 0xff;
+        if (b == MsgBox::YesNoCancel || b == MsgBox::YesNo) {
+            // A settle-first question, or the close question of a wait
+            // (always insisted on: the operator closes).
+            // The close question of a wait: the operator insists.
+            if (text.contains(QStringLiteral("其结果记为未知")))
+                return MsgBox::Yes;
+            if (finding) {
+                const MsgBox::Result r = *std::exchange(finding, std::nullopt);
+                return r == MsgBox::Cancel && b == MsgBox::YesNo ? MsgBox::No : r;
+            }
+            return MsgBox::Yes;
+        }
+        return MsgBox::OK;
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString inputBox(const QString& prompt, const QString&, const QString&, bool* ok, int) override
+    {
+        boxes << Box{desk(), prompt, MsgBox::Question};
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            if (prompt.contains(it.key())) {
+                *ok = true;
+                return it.value();
+            }
+        *ok = false;
+        return {};
+    }
+};
+
+QSqlDatabase openDesk(const QString& connection, const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    // One cache for every desk, read uncommitted: a desk's transaction keeps
+    // no lock against the others until it writes, and what another desk
+    // commits meanwhile is what it reads next, as on the server.
+    db.setDatabaseName(QStringLiteral("file:") + path + QStringLiteral("?cache=shared"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(kBusyTimeoutMs));
+    if (!db.open())
+        throw Sql::errorOf(db.lastError());
+    Dialect::prepareEmbedded(db);
+    Sql::exec(db, QStringLiteral("PRAGMA read_uncommitted = 1"));
+    Sql::takeWriteLockAtBegin(db, false);
+    return db;
+}
+
+QList<QVariantList> rowsOf(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw Sql::errorOf(q.lastError());
+    QList<QVariantList> out;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        out << row;
+    }
+    return out;
+}
+
+// A number as an operator or an input method may type it: as written, with
+// blanks around or inside, or in full width.
+QString typedForm(const QString& number, int form)
+{
+    switch (form) {
+    case 1: return QStringLiteral(" ") + number + QStringLiteral(" ");
+    case 2: {
+        QString wide;
+        for (const QChar c : number)
+            wide += c.unicode() >= 0x21 && c.unicode() <= 0x7e ? QChar(c.unicode() - 0x21 + 0xff01) : c;
+        return wide;
+    }
+    default: return number;
+    }
+}
+
+class Office {
+public:
+    Office(const QString& path, const Options& o) : o_(o), rng_(o.seed)
+    {
+        QHashSeed::setDeterministicGlobalSeed();
+        const QString tag = QStringLiteral("request-office-%1-").arg(quintptr(this));
+        const char* names[] = {"A", "B", "C"};
+        const qint64 offsets[] = {-97, 0, 263};
+        for (int i = 0; i < 3; ++i) {
+            Desk& d = desks_[i];
+            d.name = QString::fromLatin1(names[i]);
+            d.userCode = QStringLiteral("100%1").arg(i + 1);
+            d.clockOffset = offsets[i];
+            tag_ = tag;
+            path_ = path;
+            start(i);
+        }
+        Schema::upgrade(desks_[0].db);
+        seedOffice(desks_[0].db);
+        setRuns({[this] { return desks_[current_].identity; },
+                 [this](const Run& r) {
+                     // A run is gone once its desk started again.
+                     for (const Desk& d : desks_)
+                         if (d.identity.host == r.host)
+                             return d.identity.token != r.token;
+                     return false;
+                 }});
+        operator_.desk = [this] { return desks_[current_].name; };
+        operator_.dying = [this] { return desks_[current_].dying; };
+        ProgramEnd::setHandler([] {});
+        Sql::setBeforeStatement([this](const QSqlDatabase& db, const QString& sql) { between(db, sql); });
+    }
+    ~Office()
+    {
+        Sql::setBeforeStatement({});
+        ProgramEnd::setHandler(nullptr);
+        // The parties let go of every request: their carriers' backs go,
+        // and with them what the host kept for late answers.
+        carried_.clear();
+        for (int i = 0; i < 3; ++i) {
+            current_ = i;
+            desks_[i].windows.clear();
+        }
+        graveyard_.clear();
+        setRuns({});
+        Dialect::shiftEmbeddedServerClock(0);
+        Clock::reset();
+        QHashSeed::resetRandomGlobalSeed();
+        for (Desk& d : desks_)
+            stop(d);
+        for (const QString& c : closed_)
+            QSqlDatabase::removeDatabase(c);
+    }
+
+    Result run()
+    {
+        for (step_ = 1; step_ <= o_.steps; ++step_) {
+            const int d = pick(3);
+            as(d, [&] { stepAt(d); });
+            verify(QStringLiteral("after step %1").arg(step_));
+            if (!result_.findings.isEmpty())
+                return result_;
+        }
+        settleAll();
+        verify(QStringLiteral("once every desk settled what the book lists"));
+        return result_;
+    }
+
+private:
+    int pick(int n) { return n <= 0 ? 0 : int(rng_() % quint32(n)); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    // ---- the desks -----------------------------------------------------------
+
+    void start(int i)
+    {
+        Desk& d = desks_[i];
+        ++d.run;
+        d.identity = {QStringLiteral("收费点") + d.name, 4000000 + i * 1000 + d.run,
+                      QStringLiteral("%1-%2").arg(d.name).arg(d.run)};
+        d.connection = tag_ + d.name + QString::number(d.run);
+        d.db = openDesk(d.connection, path_);
+        d.dying = false;
+        d.book.clear();
+        d.listed.clear();
+        d.listedPayer = 0;
+    }
+    void stop(Desk& d)
+    {
+        if (!d.db.isValid())
+            return;
+        Sql::takeWriteLockAtBegin(d.db, true);
+        Sql::forgetStatements(d.db);
+        d.db.close();
+        d.db = QSqlDatabase();
+        closed_ << d.connection;
+    }
+
+    // The desk `i` acts: its run is the program's, its clock the
+    // workstation's.
+    template <class F>
+    void as(int i, F&& f)
+    {
+        const int before = current_;
+        current_ = i;
+        setClock();
+        const auto back = qScopeGuard([&] {
+            current_ = before;
+            setClock();
+        });
+        f();
+    }
+    void setClock()
+    {
+        const QDateTime server = QDateTime::currentDateTime().addSecs(serverShift_);
+        Clock::set(server.addSecs(desks_[current_].clockOffset));
+    }
+    Desk& desk() { return desks_[current_]; }
+
+    // The desk is killed: nothing of its program lives on, its rows stay as
+    // its run left them, and it starts again as a new run.
+    void kill(int i)
+    {
+        Desk& d = desks_[i];
+        // Its windows and the backs its parties keep go with the program,
+        // saying nothing: kept aside until the office ends, their backs
+        // dropped so that no late answer reaches it.
+        stop(d);
+        for (auto& w : d.windows)
+            graveyard_ << w;
+        d.windows.clear();
+        dropBacks(i);
+        start(i);
+    }
+
+    // The backs the parties keep for the desk's run: no answer reaches a
+    // program that is no more.
+    void dropBacks(int i)
+    {
+        for (Carried& c : carried_)
+            if (c.desk == i && c.deskRun == desks_[i].run) {
+                c.back = Back();
+                c.carrier->back.reset();
+            }
+    }
+
+    // Another desk takes a small step between a desk's statements: before
+    // the first write of a transaction, never inside the other desks' own.
+    void between(const QSqlDatabase& db, const QString& sql)
+    {
+        const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (verb == QStringLiteral("BEGIN")) {
+            wrote_.remove(db.connectionName());
+            return;
+        }
+        const bool write = verb == QStringLiteral("UPDATE") || verb == QStringLiteral("DELETE") || verb == QStringLiteral("INSERT");
+        if (!write || Sql::Transaction::depth(db.connectionName()) == 0 || wrote_.contains(db.connectionName()))
+            return;
+        wrote_.insert(db.connectionName());
+        if (betweenOn_ || verifying_ || !chance(o_.interleavePercent))
+            return;
+        int self = -1;
+        for (int i = 0; i < 3; ++i)
+            if (desks_[i].connection == db.connectionName())
+                self = i;
+        if (self < 0 || desks_[self].dying)
+            return;
+        const int other = (self + 1 + pick(2)) % 3;
+        betweenOn_ = true;
+        const auto back = qScopeGuard([&] { betweenOn_ = false; });
+        as(other, [&] { smallStep(other, QStringLiteral("between %1's statements: ").arg(desks_[self].name)); });
+    }
+
+    // ---- the office's rows ---------------------------------------------------
+
+    void seedOffice(const QSqlDatabase& db)
+    {
+        Sql::Transaction tx(db);
+        Seed::add(db, Seed::Office{.code = kOffice, .name = QStringLiteral("东区管理处"), .dept = kDept, .商用物业 = 0});
+        Seed::add(db, Seed::FeeItem{.code = kItem, .name = QStringLiteral("月租停车费")});
+        Sql::exec(db, QStringLiteral("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('微信')"));
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据类型 (票据类型代号, 票据类型, 行数, 定额, 类别, 摘要, 项目, 单价, 数量) VALUES ('01', '普通发票', 8, 0, '发票', 1, 1, 1, 1)"));
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {kBook});
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', ?)"), {kDept});
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', ?)"), {kBook});
+        for (int n = 1; n <= o_.steps + 20; ++n)
+            Seed::add(db, Seed::Ticket{.book = kBook, .number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'))});
+        const QString amounts[] = {QStringLiteral("100.00"), QStringLiteral("150.00"), QStringLiteral("120.50")};
+        for (int i = 1; i <= o_.registrations; ++i) {
+            const qint64 dj = Seed::add(db, Seed::Registration{.id = i, .office = kOffice,
+                                                               .space = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')),
+                                                               .plate = QStringLiteral("粤A%1").arg(i, 5, 10, QLatin1Char('0')),
+                                                               .owner = QStringLiteral("车主%1").arg(i)});
+            payers_ << dj;
+            for (int m = 1; m <= 6; ++m)
+                Seed::add(db, Seed::Month{.registration = dj, .month = QStringLiteral("2024%1").arg(m, 2, 10, QLatin1Char('0')),
+                                          .item = kItem, .amount = amounts[i % 3]});
+        }
+        tx.commit();
+    }
+
+    // A payer's open months as the cashier lists them: ZJ_ID and amount.
+    QList<std::pair<qint64, Decimal>> openMonths(qint64 dj)
+    {
+        QList<std::pair<qint64, Decimal>> out;
+        for (const QVariantList& r : rowsOf(desk().db,
+                                            QStringLiteral("SELECT ZJ_ID, ZJ_JE FROM WYZJ WHERE DJ_ID = ? AND ZJ_SKRQ IS NULL"
+                                                           " AND 交易订单号 IS NULL AND 发票号码 IS NULL ORDER BY ZJ_CNY"),
+                                            {dj}))
+            out << std::pair{r[0].toLongLong(), Decimal::fromSql(r[1])};
+        return out;
+    }
+
+    // ---- a step -------------------------------------------------------------
+
+    void note(const QString& party, const QString& road, const QString& what)
+    {
+        const QString line = QStringLiteral("%1 %2 %3 %4: %5").arg(step_).arg(desk().name, party, road, what);
+        result_.steps << line;
+        ++result_.roads[road];
+        if (o_.trace)
+            qInfo("%s", qPrintable(line));
+    }
+
+    void stepAt(int i)
+    {
+        const int r = pick(100);
+        if (r < 35)
+            request(i);
+        else if (r < 50)
+            answerLate();
+        else if (r < 62)
+            readBook();
+        else if (r < 77)
+            giveFinding();
+        else if (r < 85)
+            cash();
+        else if (r < 90)
+            killBetweenSteps(i);
+        else
+            moveClock();
+    }
+    // What another desk does between a desk's statements: nothing that
+    // waits.
+    void smallStep(int i, const QString& prefix)
+    {
+        const int steps = result_.steps.size();
+        const int r = pick(5);
+        if (r == 4 && !writingMade_) {
+            const std::optional<MsgBox::Result> finding = operator_.finding;
+            const QHash<QString, QString> typed = operator_.typed;
+            request(i, true);
+            operator_.finding = finding;
+            operator_.typed = typed;
+        } else if (r == 0)
+            answerLate();
+        else if (r == 1 && !writingMade_)
+            giveFinding();
+        else if (r == 2)
+            cash();
+        else
+            moveClock();
+        for (int k = steps; k < result_.steps.size(); ++k)
+            result_.steps[k] = prefix + result_.steps[k];
+    }
+
+    void moveClock()
+    {
+        const int seconds = pick(4) == 0 ? 600 + pick(3600) : pick(90);
+        serverShift_ += seconds;
+        Dialect::shiftEmbeddedServerClock(serverShift_);
+        setClock();
+        note(QStringLiteral("-"), QStringLiteral("clock"), QStringLiteral("+%1 s").arg(seconds));
+    }
+
+    void killBetweenSteps(int i)
+    {
+        note(QStringLiteral("-"), QStringLiteral("kill"), QStringLiteral("run %1 killed, started again").arg(desks_[i].run));
+        kill(i);
+    }
+
+    // ---- requests -----------------------------------------------------------
+
+    Plan pickPlan()
+    {
+        const Plan plans[] = {Plan::InTimeMade, Plan::InTimeNotMade, Plan::LateMade, Plan::LateNotMade,
+                              Plan::NeverMade,  Plan::NeverNotMade,  Plan::Twice,    Plan::TwiceOther};
+        return plans[pick(8)];
+    }
+
+    // The party's reply for a thing made, or "not made".
+    Delivery madeReply(const MadeThing& t) const
+    {
+        if (t.party == PartyKind::Scan)
+            return {true, WebReplies::qrPaid({t.number, t.second, Sql::dateTimeText(t.at), t.amount.toString(2), QStringLiteral("o_abc")}), {}};
+        return {true,
+                WebReplies::eInvoiceIssued(QStringLiteral("<FP_DM>") + t.second + QStringLiteral("</FP_DM><FP_HM>") + t.number +
+                                           QStringLiteral("</FP_HM><PDF_URL><![CDATA[http://fp.example/pdf?id=%1]]></PDF_URL>").arg(t.number)),
+                {}};
+    }
+    Delivery notMadeReply(PartyKind p) const
+    {
+        return p == PartyKind::Scan ? Delivery{true, WebReplies::qrCode(102, QStringLiteral("余额不足")), {}}
+                                    : Delivery{true, WebReplies::eInvoiceRefused(QStringLiteral("开具失败")), {}};
+    }
+    // The party makes a thing for request `c` now: in its records from now on.
+    int make(const Carried& c)
+    {
+        ++numbers_;
+        MadeThing t;
+        t.party = c.party;
+        t.request = c.request;
+        t.amount = c.amount;
+        t.at = QDateTime::currentDateTime().addSecs(serverShift_);
+        t.at = t.at.addMSecs(-t.at.time().msec());
+        t.step = step_;
+        if (c.party == PartyKind::Scan) {
+            t.number = QStringLiteral("42000%1").arg(numbers_, 6, 10, QLatin1Char('0'));
+            t.second = QStringLiteral("SH%1").arg(numbers_, 6, 10, QLatin1Char('0'));
+        } else {
+            t.number = QStringLiteral("%1").arg(numbers_, 8, 10, QLatin1Char('0'));
+            t.second = kInvoiceCode;
+        }
+        made_ << t;
+        return int(made_.size()) - 1;
+    }
+
+    std::shared_ptr<Adaptor> adaptorFor(PartyKind p, qint64 dj, const QList<std::pair<qint64, Decimal>>& months,
+                                        Contract::FakeCarrier& carrier)
+    {
+        const QString payer = QStringLiteral("车主%1【粤A%2】").arg(dj).arg(dj, 5, 10, QLatin1Char('0'));
+        QList<qint64> ids;
+        for (const auto& m : months)
+            ids << m.first;
+        if (p == PartyKind::Scan) {
+            WebStore::QrRecord record;
+            record.officeCode = kOffice;
+            record.wallet = QStringLiteral("微信");
+            record.djId = dj;
+            record.months = ids;
+            for (const auto& m : months)
+                record.listed.insert(m.first, m.second);
+            return std::make_shared<CarriedBy<Cashier::QrPaymentParty>>(carrier, desk().db, record,
+                                                                         QStringLiteral("1345678%1").arg(step_, 5, 10, QLatin1Char('0')),
+                                                                         payer, desk().userCode, nullptr, QString());
+        }
+        WebStore::EInvoiceRecord record;
+        CashierStore::Collection& col = record.c;
+        col.officeCode = kOffice;
+        col.deptCode = kDept;
+        col.djId = dj;
+        col.payer = payer;
+        col.method = QStringLiteral("现金");
+        col.userName = col.issuer = col.collector = desk().userCode;
+        col.receiptDate = col.issueDate = col.today = Clock::today();
+        QHash<QString, Cashier::InvoiceLine> lines;
+        for (const auto& m : months) {
+            Cashier::InvoiceLine& line = lines[m.second.toString(2)];
+            line.项目 = QStringLiteral("月租停车费");
+            line.收费项目代号 = kItem;
+            line.数量 += 1;
+            line.单价 = m.second;
+            line.金额 += m.second;
+            line.不含税金额 += m.second;
+            col.total += m.second;
+            col.months << std::pair{m.first, m.second};
+            col.listed.insert(m.first, m.second);
+        }
+        col.lines = lines.values();
+        return std::make_shared<CarriedBy<Cashier::EInvoiceParty>>(carrier, desk().db, record, Cashier::EInvoiceRequest{}, ids,
+                                                                    desk().userCode, nullptr, QString());
+    }
+
+    // between: another desk's request taken between a desk's statements,
+    // answered within its send (nothing waits there).
+    void request(int i, bool between = false)
+    {
+        const PartyKind p = pick(2) == 0 ? PartyKind::Scan : PartyKind::EInvoice;
+        const qint64 dj = payers_[pick(int(payers_.size()))];
+        // The months as the window lists them: now, or as listed some steps
+        // ago (the same months asked again after an earlier request).
+        QList<std::pair<qint64, Decimal>> months;
+        if (between && !busyMonths_.isEmpty()) {
+            // Mostly on the months the other desk is writing.
+            months = busyMonths_;
+            desk().listedPayer = busyPayer_;
+            desk().listed = months;
+        } else if (desk().listedPayer != 0 && chance(40)) {
+            months = desk().listed;
+        } else {
+            months = openMonths(dj);
+            const int n = months.isEmpty() ? 0 : 1 + pick(std::min<int>(2, int(months.size())));
+            months = months.mid(0, n);
+            desk().listedPayer = dj;
+            desk().listed = months;
+        }
+        if (months.isEmpty()) {
+            note(partyName(p), QStringLiteral("request"), QStringLiteral("nothing open for registration %1").arg(dj));
+            return;
+        }
+        const qint64 payer = desk().listedPayer;
+        const Plan plan = between ? (chance(50) ? Plan::InTimeMade : Plan::InTimeNotMade) : pickPlan();
+        const int w = between ? 9 : pick(10);
+        const AtWait atWait = w == 0 ? AtWait::Kill : w == 1 ? AtWait::Close : w == 2 ? AtWait::Quit : AtWait::Nothing;
+
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const std::shared_ptr<Adaptor> adaptor = adaptorFor(p, payer, months, *carrier);
+        // The window that asks, open until the operator closes it or the
+        // program goes.
+        desk().windows << std::make_shared<QWidget>();
+        QWidget* const window = desk().windows.last().get();
+        const int run = desk().run;
+        Decimal amount;
+        for (const auto& m : months)
+            amount += m.second;
+
+        // The party: what it makes and when it answers, decided as the
+        // request reaches it.
+        carrier->waitMs = atWait == AtWait::Nothing ? 5 : 60000;
+        // The carrier keeps this: it holds itself through a weak pointer.
+        carrier->onCarry = [=, this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier)](const Back& b) {
+            const std::shared_ptr<Contract::FakeCarrier> carrier = weak.lock();
+            Carried c;
+            c.party = p;
+            c.desk = i;
+            c.deskRun = run;
+            c.request = b.requestId();
+            c.amount = amount;
+            c.plan = plan;
+            c.carrier = carrier;
+            c.back = b;
+            c.carriedAt = step_;
+            carried_ << c;
+            const int carriedIndex = int(carried_.size()) - 1;
+            switch (plan) {
+            case Plan::InTimeMade:
+            case Plan::Twice:
+            case Plan::TwiceOther: {
+                const int t = make(c);
+                carrier->inSend.reset();
+                carrier->duringWait = [this, t, i, atWait, p](const Back& back) {
+                    if (atWait == AtWait::Nothing)
+                        hand(back, t);
+                    else
+                        atTheWait(i, atWait, back, t, p);
+                };
+                if (plan == Plan::Twice)
+                    late_ << LateAnswer{carriedIndex, step_ + 1 + pick(5), false, t};
+                if (plan == Plan::TwiceOther)
+                    late_ << LateAnswer{carriedIndex, step_ + 1 + pick(5), true, -1};
+                break;
+            }
+            case Plan::InTimeNotMade:
+                carrier->duringWait = [this, i, atWait, p](const Back& back) {
+                    if (atWait == AtWait::Nothing)
+                        hand(back, -1, p);
+                    else
+                        atTheWait(i, atWait, back, -1, p);
+                };
+                break;
+            case Plan::LateMade:
+                late_ << LateAnswer{carriedIndex, step_ + 1 + pick(8), true, -1};
+                break;
+            case Plan::LateNotMade:
+                late_ << LateAnswer{carriedIndex, step_ + 1 + pick(8), false, -1};
+                break;
+            case Plan::NeverMade:
+                make(c);
+                break;
+            case Plan::NeverNotMade: break;
+            }
+            if (between && carrier->duringWait) {
+                // Handed over in the send itself.
+                if (plan == Plan::InTimeMade)
+                    made_.last().reached = true;
+                carrier->inSend = plan == Plan::InTimeMade ? madeReply(made_.last()) : notMadeReply(p);
+                carrier->duringWait = nullptr;
+            }
+            if (atWait != AtWait::Nothing && !carrier->duringWait)
+                carrier->duringWait = [this, i, atWait, p](const Back& back) { atTheWait(i, atWait, back, std::nullopt, p); };
+        };
+
+        // Asked first of an earlier request of the same months: the operator
+        // answers from the party's records as he read them some steps ago.
+        operator_.finding.reset();
+        operator_.typed.clear();
+        try {
+            if (const std::optional<Entry> e = Host::earlier(desk().db, *adaptor))
+                planFinding(*e);
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading the earlier request"), e);
+            return;
+        }
+
+        QString saw;
+        if (!between) {
+            busyPayer_ = payer;
+            busyMonths_ = months;
+        }
+        // A made finding in the settle-first question, whose row another
+        // desk may not end meanwhile by default (being mended).
+        const bool wasWritingMade = writingMade_;
+        if (!between)
+            writingMade_ = operator_.finding == MsgBox::Yes && !o_.endedRows;
+        const auto idle = qScopeGuard([&] {
+            if (!between) {
+                busyMonths_.clear();
+                writingMade_ = wasWritingMade;
+            }
+        });
+        try {
+            const Asked asked = Host::run(desk().db, window, adaptor, [this, i, run](const Late& l) {
+                if (l.error && desks_[i].run == run)
+                    oracleSaw(QStringLiteral("a late answer to request %1 could not be written: %2").arg(l.id).arg(l.error->description()));
+            });
+            saw = endText(asked);
+            if (asked.error && !desks_[i].dying && desks_[i].run == run)
+                oracleSaw(QStringLiteral("the answer to request %1 could not be written: %2").arg(asked.id).arg(asked.error->description()));
+        } catch (const AppError& e) {
+            if (!desks_[i].dying && desks_[i].run == run)
+                failed(QStringLiteral("the run"), e);
+            saw = QStringLiteral("thrown: ") + e.description();
+        }
+        const bool killed = desks_[i].dying;
+        note(partyName(p), QStringLiteral("request"),
+             QStringLiteral("registration %1, %2 month(s), %3 %4%5: %6")
+                 .arg(payer)
+                 .arg(months.size())
+                 .arg(amount.toString(2), QString::fromLatin1(planName(plan)), QString::fromLatin1(atWaitName(atWait)), saw));
+        if (killed)
+            kill(i);
+        else if (atWait == AtWait::Quit)
+            quit(i);
+        operator_.finding.reset();
+        operator_.typed.clear();
+    }
+
+    // What the desk does at its wait: killed (the reply, if any, still made
+    // by the party but heard by nobody), its window closed, or the program
+    // quit; the reply, if it comes in time, after that.
+    // The party's answer handed to the back: made (the thing `thing`) or,
+    // for -1, not made.
+    void hand(const Back& back, int thing, PartyKind p = PartyKind::Scan)
+    {
+        if (thing >= 0 && back.requestId() != 0)
+            made_[thing].reached = true;
+        back(thing >= 0 ? madeReply(made_[thing]) : notMadeReply(p));
+    }
+
+    void atTheWait(int i, AtWait w, const Back& back, std::optional<int> reply, PartyKind p)
+    {
+        Desk& d = desks_[i];
+        switch (w) {
+        case AtWait::Kill:
+            // From here on the run writes nothing: whatever it tries fails,
+            // as a program that is no more writes nothing.
+            d.dying = true;
+            Sql::exec(d.db, QStringLiteral("PRAGMA query_only = 1"));
+            dropBacks(i);
+            // The wait ends as the program does.
+            if (!d.windows.isEmpty())
+                d.windows.last().reset();
+            return;
+        case AtWait::Close:
+            if (!d.windows.isEmpty())
+                d.windows.last().reset();
+            break;
+        case AtWait::Quit: ProgramEnd::end(); break;
+        case AtWait::Nothing: break;
+        }
+        if (reply && chance(50))
+            hand(back, *reply, p);
+    }
+
+    // The program quit: its windows gone, its carriers' listening with
+    // them; started again.
+    void quit(int i)
+    {
+        Desk& d = desks_[i];
+        d.windows.clear();
+        dropBacks(i);
+        stop(d);
+        start(i);
+    }
+
+    QString endText(const Asked& a) const
+    {
+        switch (a.end) {
+        case Asked::End::Refused: return QStringLiteral("refused") + (a.refused ? QStringLiteral(" (") + a.refused->text + QLatin1Char(')') : QString());
+        case Asked::End::NotSent: return QStringLiteral("not sent");
+        case Asked::End::Answered: return QStringLiteral("request %1 answered: ").arg(a.id) + a.reply.outcome;
+        case Asked::End::Unknown: return QStringLiteral("request %1 unknown").arg(a.id);
+        case Asked::End::Left: return QStringLiteral("request %1 left").arg(a.id);
+        case Asked::End::Found: return QStringLiteral("earlier request %1 found made").arg(a.id);
+        case Asked::End::PutOff: return QStringLiteral("earlier request %1 put off").arg(a.id);
+        }
+        return {};
+    }
+
+    // ---- the party's records, as the operator reads them --------------------
+
+    // The records some steps ago: what the party had made for request `id`
+    // by then; none when the request had not reached it by then.
+    std::optional<QList<int>> recordsOf(qint64 id, int stale)
+    {
+        const int asOf = step_ - stale;
+        bool carried = false;
+        for (const Carried& c : carried_)
+            if (c.request == id && c.carriedAt <= asOf)
+                carried = true;
+        if (!carried)
+            return std::nullopt;
+        QList<int> out;
+        for (int t = 0; t < made_.size(); ++t)
+            if (made_[t].request == id && made_[t].step <= asOf)
+                out << t;
+        return out;
+    }
+    int staleness() { return !fresh_ && o_.staleRecords && chance(30) ? 1 + pick(4) : 0; }
+    int typedFormOf() { return o_.wideNumbers ? pick(3) : pick(2); }
+
+    Made numbersOf(const MadeThing& t)
+    {
+        Made m;
+        const int form = typedFormOf();
+        if (t.party == PartyKind::Scan) {
+            m.order = typedForm(t.number, form);
+            m.merchantOrder = typedForm(t.second, form);
+            m.paidAt = t.at;
+        } else {
+            m.invoiceCode = typedForm(t.second, form);
+            m.invoiceNumber = typedForm(t.number, form);
+        }
+        return m;
+    }
+
+    // The settle-first question of a run, answered from the records.
+    void planFinding(const Entry& e)
+    {
+        const std::optional<QList<int>> records = recordsOf(e.id, staleness());
+        if (!records) {
+            operator_.finding = MsgBox::Cancel;
+            return;
+        }
+        if (records->isEmpty()) {
+            operator_.finding = MsgBox::No;
+            return;
+        }
+        operator_.finding = MsgBox::Yes;
+        MadeThing& t = made_[(*records)[pick(int(records->size()))]];
+        t.reached = true;
+        type(t);
+    }
+    // What the operator types into the input boxes of a made finding: the
+    // numbers of `t`, as read in the party's records.
+    void type(const MadeThing& t)
+    {
+        const Made m = numbersOf(t);
+        operator_.typed.clear();
+        operator_.typed.insert(QStringLiteral("交易单号"), m.order);
+        operator_.typed.insert(QStringLiteral("商户订单号"), m.merchantOrder);
+        operator_.typed.insert(QStringLiteral("支付时间"), Sql::dateTimeText(t.at));
+        operator_.typed.insert(QStringLiteral("发票代码"), m.invoiceCode);
+        operator_.typed.insert(QStringLiteral("发票号码"), m.invoiceNumber);
+    }
+
+    // ---- late answers -------------------------------------------------------
+
+    void answerLate()
+    {
+        // A late answer comes through the program's event loop: never in
+        // the middle of that desk's own statements.
+        QList<int> due;
+        for (int k = 0; k < late_.size(); ++k)
+            if (late_[k].atStep <= step_ && Sql::Transaction::depth(desks_[carried_[late_[k].carried].desk].connection) == 0)
+                due << k;
+        if (due.isEmpty()) {
+            note(QStringLiteral("-"), QStringLiteral("late answer"), QStringLiteral("none due"));
+            return;
+        }
+        const LateAnswer l = late_.takeAt(due[pick(int(due.size()))]);
+        const Carried c = carried_[l.carried];
+        int thing = l.thing;
+        if (l.made)
+            thing = make(c);
+        const QString what = thing < 0 ? QStringLiteral("not made")
+                                       : QStringLiteral("made ") + made_[thing].number + (l.made ? QString() : QStringLiteral(" again"));
+        // Heard by the program that sent it while it runs; else by nobody.
+        const bool heard = c.back.requestId() != 0;
+        note(partyName(c.party), QStringLiteral("late answer"),
+             QStringLiteral("request %1 of desk %2: %3%4")
+                 .arg(c.request)
+                 .arg(desks_[c.desk].name, what, heard ? QString() : QStringLiteral(", heard by nobody")));
+        if (!heard)
+            return;
+        as(c.desk, [&] {
+            try {
+                hand(c.back, thing, c.party);
+            } catch (const AppError& e) {
+                failed(QStringLiteral("a late answer"), e);
+            }
+        });
+    }
+
+    // ---- the book -----------------------------------------------------------
+
+    void readBook()
+    {
+        try {
+            desk().book = book(desk().db, kOffice);
+            desk().bookStep = step_;
+            note(QStringLiteral("-"), QStringLiteral("read book"), QStringLiteral("%1 line(s)").arg(desk().book.size()));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading the book"), e);
+        }
+    }
+
+    static std::optional<Offer> offerOf(const BookLine& line, Finding f)
+    {
+        for (const Offer& o : line.question.offers)
+            if (o.finding == f)
+                return o;
+        return std::nullopt;
+    }
+
+    void giveFinding()
+    {
+        if (desk().book.isEmpty()) {
+            readBook();
+            return;
+        }
+        const BookLine line = desk().book.takeAt(pick(int(desk().book.size())));
+        const qint64 id = line.entry.id;
+        const PartyKind p = line.entry.request.party == Party::QrPayment ? PartyKind::Scan : PartyKind::EInvoice;
+        Finding f = Finding::NotMade;
+        int thing = -1; // the thing read as made
+        Made read;
+        QString what;
+        if (line.kind == BookLine::Kind::Open) {
+            const std::optional<QList<int>> records = recordsOf(id, staleness());
+            if (!records) {
+                note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1 not in the party's records yet").arg(id));
+                return;
+            }
+            if (!records->isEmpty()) {
+                f = Finding::Made;
+                thing = (*records)[pick(int(records->size()))];
+                type(made_[thing]);
+                what = QStringLiteral("made ") + made_[thing].number;
+            } else {
+                what = QStringLiteral("not made");
+            }
+        } else {
+            // Made and unapplied: settled as its question offers, without
+            // numbers to read.
+            QList<Offer> plain;
+            for (const Offer& o : line.question.offers)
+                if (o.reads.isEmpty())
+                    plain << o;
+            if (plain.isEmpty()) {
+                note(partyName(p), QStringLiteral("settle"), QStringLiteral("request %1: nothing to offer").arg(id));
+                return;
+            }
+            f = plain[pick(int(plain.size()))].finding;
+            what = QStringLiteral("settled as ") + plain[0].text;
+            for (const Offer& o : plain)
+                if (o.finding == f)
+                    what = QStringLiteral("settled as ") + o.text;
+        }
+        // A made finding on a line whose row has ended since the book was
+        // read is dropped (being mended): by default the operator sees the
+        // row ended and gives none.
+        if (!o_.endedRows && f == Finding::Made && line.kind == BookLine::Kind::Open) {
+            const State now = OutsideRequests::read(desk().db, id).state;
+            if (now != State::Sent && now != State::Unknown) {
+                operator_.typed.clear();
+                note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1 ended since the book was read").arg(id));
+                return;
+            }
+        }
+        const std::optional<Offer> offer = offerOf(line, f);
+        if (!offer) {
+            note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1: %2 not offered").arg(id).arg(what));
+            return;
+        }
+        // The numbers as the book's window reads them from what he types.
+        const std::optional<Made> typed = readNumbers(*offer, line.entry);
+        operator_.typed.clear();
+        if (!typed) {
+            note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1: %2, the numbers typed not taken").arg(id).arg(what));
+            return;
+        }
+        read = *typed;
+        try {
+            writingMade_ = f == Finding::Made && !o_.endedRows;
+            const auto done = qScopeGuard([&] { writingMade_ = false; });
+            const Written w = writeFinding(desk().db, line, f, read, desk().userCode, Clock::now());
+            if (thing >= 0)
+                made_[thing].reached = true;
+            note(partyName(p), line.kind == BookLine::Kind::Open ? QStringLiteral("finding") : QStringLiteral("settle"),
+                 QStringLiteral("request %1 (book read at step %2): %3 -> %4%5")
+                     .arg(id)
+                     .arg(desk().bookStep)
+                     .arg(what, w.written ? QStringLiteral("written") : QStringLiteral("not written"),
+                          w.text.isEmpty() ? QString() : QStringLiteral(" (") + w.text + QLatin1Char(')')));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("a finding"), e);
+        }
+    }
+
+    // ---- cash ---------------------------------------------------------------
+
+    void cash()
+    {
+        // Between another desk's statements, mostly on what it is writing.
+        const bool onBusy = betweenOn_ && !busyMonths_.isEmpty() && chance(70);
+        const qint64 dj = onBusy ? busyPayer_
+                          : desk().listedPayer != 0 && chance(50) ? desk().listedPayer
+                                                                   : payers_[pick(int(payers_.size()))];
+        const QList<std::pair<qint64, Decimal>> months =
+            onBusy ? busyMonths_
+            : dj == desk().listedPayer && !desk().listed.isEmpty() ? desk().listed : openMonths(dj).mid(0, 1);
+        if (months.isEmpty()) {
+            note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("nothing open for registration %1").arg(dj));
+            return;
+        }
+        try {
+            const QList<TicketStock::FreeNumber> free = TicketStock::freeNumbers(desk().db, kBook);
+            if (free.isEmpty()) {
+                note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("no free number"));
+                return;
+            }
+            CashierStore::Collection c;
+            c.kind = Cashier::NumberedType;
+            c.book = kBook;
+            c.number = free.first().number;
+            c.deptCode = kDept;
+            c.officeCode = kOffice;
+            c.djId = dj;
+            c.receiptDate = c.issueDate = c.today = Clock::today();
+            c.payer = QStringLiteral("车主");
+            c.issuer = c.collector = c.userName = desk().userCode;
+            c.method = QStringLiteral("现金");
+            Cashier::InvoiceLine line;
+            line.项目 = QStringLiteral("月租停车费");
+            line.收费项目代号 = kItem;
+            for (const auto& m : months) {
+                if (line.数量 > 0 && line.单价 != m.second)
+                    break;
+                line.单价 = m.second;
+                line.数量 += 1;
+                line.金额 += m.second;
+                c.total += m.second;
+                c.months.append({m.first, m.second});
+                c.listed.insert(m.first, m.second);
+            }
+            c.lines = {line};
+            const qint64 wasPayer = busyPayer_;
+            const QList<std::pair<qint64, Decimal>> wasMonths = busyMonths_;
+            busyPayer_ = dj;
+            busyMonths_ = c.months;
+            const auto done = qScopeGuard([&] {
+                busyPayer_ = wasPayer;
+                busyMonths_ = wasMonths;
+            });
+            const CashierStore::RecordResult r = CashierStore::recordCollection(desk().db, c);
+            note(QStringLiteral("-"), QStringLiteral("cash"),
+                 QStringLiteral("registration %1, %2 month(s): %3")
+                     .arg(dj)
+                     .arg(c.months.size())
+                     .arg(r.outcome == CashierStore::Recorded::Done ? QStringLiteral("collected") : QStringLiteral("refused")));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("cash"), e);
+        }
+    }
+
+    // ---- the end: every desk settles what the book lists ------------------
+
+    void settleAll()
+    {
+        // The parties answer nothing more; every desk's waits are over.
+        late_.clear();
+        fresh_ = true;
+        serverShift_ += 7200;
+        Dialect::shiftEmbeddedServerClock(serverShift_);
+        for (int round = 0; round < 4; ++round)
+            for (int i = 0; i < 3; ++i)
+                as(i, [&] {
+                    try {
+                        for (const BookLine& line : book(desk().db, kOffice)) {
+                            desk().book = {line};
+                            desk().bookStep = step_;
+                            if (line.kind == BookLine::Kind::Open || round > 0)
+                                giveFinding();
+                        }
+                    } catch (const AppError& e) {
+                        failed(QStringLiteral("settling the book"), e);
+                    }
+                });
+        const QList<BookLine> left = [&] {
+            QList<BookLine> out;
+            as(0, [&] { out = book(desk().db, kOffice); });
+            return out;
+        }();
+        for (const BookLine& line : left)
+            if (line.kind == BookLine::Kind::Open)
+                oracleSaw(QStringLiteral("request %1 still without an outcome once every desk settled the book").arg(line.entry.id));
+    }
+
+    // ---- the oracle ---------------------------------------------------------
+
+    void failed(const QString& where, const AppError& e)
+    {
+        if (desk().dying)
+            return;
+        oracleSaw(QStringLiteral("thrown at %1: %2").arg(where, e.description()));
+    }
+    void oracleSaw(const QString& what)
+    {
+        const QString line = QStringLiteral("step %1: %2").arg(step_).arg(what);
+        if (!result_.findings.contains(line))
+            result_.findings << line;
+        result_.steps << QStringLiteral("   oracle: ") + what;
+    }
+
+    struct Row {
+        Entry e;
+        QList<qint64> holds;
+    };
+
+    void verify(const QString& when)
+    {
+        verifying_ = true;
+        const auto back = qScopeGuard([&] { verifying_ = false; });
+        Q_UNUSED(when);
+        const QSqlDatabase db = desks_[0].db;
+        for (const Operator::Box& b : std::exchange(operator_.errors, {}))
+            oracleSaw(QStringLiteral("desk %1 told of a failure: %2").arg(b.desk, b.text));
+
+        QHash<qint64, Row> rows;
+        for (const QVariantList& r : rowsOf(db, QStringLiteral("SELECT ID FROM 外部请求日志")))
+            rows[r[0].toLongLong()].e = read(db, r[0].toLongLong());
+        QHash<qint64, qint64> holderOf; // month -> request
+        for (const QVariantList& r : rowsOf(db, QStringLiteral("SELECT 类别, 对象ID, 请求ID FROM 外部请求占用"))) {
+            if (r[0].toString() == QStringLiteral("月份"))
+                holderOf.insert(r[1].toLongLong(), r[2].toLongLong());
+            rows[r[2].toLongLong()].holds << r[1].toLongLong();
+        }
+
+        // 1. Each thing made is on exactly one row: its numbers on it, or
+        // its request still without an outcome (listed, or in its wait).
+        for (const MadeThing& t : made_) {
+            QList<qint64> on;
+            for (const Row& r : rows)
+                if (t.party == PartyKind::Scan ? r.e.made.order == t.number : r.e.made.invoiceNumber == t.number)
+                    on << r.e.id;
+            if (on.size() > 1)
+                oracleSaw(QStringLiteral("%1 %2 on %3 rows").arg(partyName(t.party), t.number).arg(on.size()));
+            if (on.isEmpty()) {
+                const Entry& sent = rows.value(t.request).e;
+                if (sent.state != State::Sent && sent.state != State::Unknown && !lostToTheOperator(t))
+                    oracleSaw(QStringLiteral("%1 %2 made for request %3 is on no row (that request %4: %5)")
+                                  .arg(partyName(t.party), t.number)
+                                  .arg(t.request)
+                                  .arg(stateText(sent.state), sent.outcome));
+            }
+            // 5. The money the party took is the money on its row.
+            if (on.size() == 1 && rows.value(on[0]).e.request.amount != t.amount)
+                oracleSaw(QStringLiteral("%1 %2 took %3, its row says %4")
+                              .arg(partyName(t.party), t.number, t.amount.toString(2), rows.value(on[0]).e.request.amount.toString(2)));
+        }
+        // Nothing is on a row that no party made.
+        for (const Row& r : rows) {
+            const QString number = r.e.request.party == Party::QrPayment ? r.e.made.order : r.e.made.invoiceNumber;
+            if (number.isEmpty())
+                continue;
+            const bool made = std::any_of(made_.cbegin(), made_.cend(), [&](const MadeThing& t) { return t.number == number; });
+            if (!made)
+                oracleSaw(QStringLiteral("request %1 records %2, which its party never made").arg(r.e.id).arg(number));
+        }
+
+        // 2. No month collected or invoiced twice: a row made and applied
+        // has its months stamped with its own numbers.
+        for (const Row& r : rows) {
+            if (r.e.state != State::Done || r.e.unapplied || r.e.recording)
+                continue;
+            if (r.e.settlement != Settlement::None && r.e.settlement != Settlement::Applied)
+                continue;
+            for (qint64 m : r.e.request.months) {
+                const QList<QVariantList> month =
+                    rowsOf(db, QStringLiteral("SELECT 交易订单号, 发票号码 FROM WYZJ WHERE ZJ_ID = ?"), {m});
+                const QString stamped = month.isEmpty() ? QString()
+                                        : r.e.request.party == Party::QrPayment ? month[0][0].toString()
+                                                                                : month[0][1].toString();
+                const QString own = r.e.request.party == Party::QrPayment ? r.e.made.order : r.e.made.invoiceNumber;
+                if (stamped != own)
+                    oracleSaw(QStringLiteral("request %1 applied %2 to month %3, which carries %4")
+                                  .arg(r.e.id)
+                                  .arg(own)
+                                  .arg(m)
+                                  .arg(stamped.isEmpty() ? QStringLiteral("nothing") : stamped));
+            }
+        }
+
+        // 3. Holds: none by a row with its outcome (made and unapplied
+        // aside); a row without one holds what it was sent for.
+        for (const Row& r : rows) {
+            const bool open = r.e.state == State::Sent || r.e.state == State::Unknown;
+            const bool keeps = r.e.state == State::Done && (r.e.unapplied || r.e.recording) && r.e.settlement == Settlement::None;
+            if (!open && !keeps && !r.holds.isEmpty())
+                oracleSaw(QStringLiteral("request %1 (%2: %3) still holds %4")
+                              .arg(r.e.id)
+                              .arg(stateText(r.e.state), r.e.outcome, idsText(r.holds)));
+            if (open)
+                for (qint64 m : r.e.request.months)
+                    if (holderOf.value(m) != r.e.id)
+                        oracleSaw(QStringLiteral("request %1 (%2) does not hold month %3 (held by %4)")
+                                      .arg(r.e.id)
+                                      .arg(stateText(r.e.state))
+                                      .arg(m)
+                                      .arg(holderOf.value(m)));
+        }
+        // A month held by a request is taken by no other road meanwhile.
+        for (auto it = holderOf.cbegin(); it != holderOf.cend(); ++it) {
+            const Entry& e = rows.value(it.value()).e;
+            if (e.state != State::Sent && e.state != State::Unknown)
+                continue;
+            const QList<QVariantList> month =
+                rowsOf(db, QStringLiteral("SELECT ZJ_SKRQ, 交易订单号, 发票号码 FROM WYZJ WHERE ZJ_ID = ?"), {it.key()});
+            if (!month.isEmpty() && (!month[0][0].isNull() || !month[0][1].toString().isEmpty() || !month[0][2].toString().isEmpty()))
+                oracleSaw(QStringLiteral("month %1 held by request %2 without an outcome was taken meanwhile").arg(it.key()).arg(e.id));
+        }
+
+        // 4. The book lists exactly the rows without an outcome whose wait
+        // is over and the made-and-unapplied ones.
+        const QDateTime now = serverNow(db);
+        QSet<qint64> listed;
+        for (const BookLine& line : book(db, kOffice))
+            listed.insert(line.entry.id);
+        for (const Row& r : rows) {
+            const bool madeUnapplied = r.e.state == State::Done && r.e.unapplied && r.e.settlement == Settlement::None;
+            const bool waiting = r.e.state == State::Sent || r.e.state == State::Unknown;
+            if (madeUnapplied && !listed.contains(r.e.id))
+                oracleSaw(QStringLiteral("request %1 made and unapplied is not in the book").arg(r.e.id));
+            if (!waiting && !madeUnapplied && !r.e.recordingLeft(now) && listed.contains(r.e.id))
+                oracleSaw(QStringLiteral("request %1 (%2: %3) is in the book").arg(r.e.id).arg(stateText(r.e.state), r.e.outcome));
+            // Without an outcome and its sender gone, it is in the book.
+            if (waiting && gone(r.e.run) && !listed.contains(r.e.id))
+                oracleSaw(QStringLiteral("request %1 of a desk gone is not in the book").arg(r.e.id));
+        }
+    }
+
+    // A thing made whose answer reached nobody, that no answer still to
+    // come carries, and whose request the operator found not made from
+    // records read before it was made: his word against the party's, which
+    // nothing in the program can hear.
+    bool lostToTheOperator(const MadeThing& t) const
+    {
+        if (t.reached)
+            return false;
+        for (const LateAnswer& l : late_)
+            if (carried_[l.carried].request == t.request && carried_[l.carried].back.requestId() != 0)
+                return false;
+        return true;
+    }
+
+    Options o_;
+    std::mt19937 rng_;
+    QString tag_, path_;
+    Desk desks_[3];
+    int current_ = 0;
+    int step_ = 0;
+    qint64 serverShift_ = 0;
+    int numbers_ = 0;
+    QList<qint64> payers_;
+    QList<MadeThing> made_;
+    QList<Carried> carried_;
+    QList<LateAnswer> late_;
+    QList<std::shared_ptr<QWidget>> graveyard_;
+    QStringList closed_;
+    QSet<QString> wrote_;
+    bool betweenOn_ = false;
+    bool verifying_ = false;
+    // The payer and months a desk is writing, for another desk to act on
+    // between its statements.
+    qint64 busyPayer_ = 0;
+    QList<std::pair<qint64, Decimal>> busyMonths_;
+    // A made finding being written, whose row another desk's finding may not
+    // end meanwhile by default (such a finding is dropped: being mended).
+    bool writingMade_ = false;
+    bool fresh_ = false; // the operators read the parties' records as they are now
+    Operator operator_;
+    Result result_;
+};
+
+} // namespace
+
+Options scaled(quint32 seed, int scale)
+{
+    Options o;
+    o.seed = seed;
+    o.steps *= std::max(1, scale);
+    o.registrations *= std::max(1, scale);
+    return o;
+}
+
+QString roadsFromEnvironment(Options& o)
+{
+    const QString named = qEnvironmentVariable("TOLVANE_SIM_ROADS");
+    const QStringList roads = named.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const bool all = roads.contains(QStringLiteral("all"));
+    o.wideNumbers = all || roads.contains(QStringLiteral("wide"));
+    o.staleRecords = all || roads.contains(QStringLiteral("stale"));
+    o.endedRows = all || roads.contains(QStringLiteral("ended"));
+    return named;
+}
+
+Result run(const QString& path, const Options& o)
+{
+    Office office(path, o);
+    return office.run();
+}
+
+} // namespace RequestOffice

@@ -1,0 +1,62 @@
+// A seeded office of outside requests: three desks, the parties' real
+// adaptors with their carriers faked, kills, late, missing and doubled
+// answers, stale findings, and an oracle after every step.
+//
+// Run it alone with
+//   build/tests/test_simulation --gtest_filter='RequestOffice*'
+// TOLVANE_SIM_SEED=n one seed only, TOLVANE_SIM_SEEDS=n the seeds 1 to n (the
+// sweep), TOLVANE_SIM_SCALE=k k times the steps and payers,
+// TOLVANE_SIM_TRACE=1 every step printed, TOLVANE_SIM_ROADS=all (or some of
+// wide,stale,ended) the roads whose faults are still being mended too.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "simulation/OfficeYear.h"
+#include "simulation/RequestOffice.h"
+
+namespace {
+
+QList<quint32> seeds()
+{
+    bool ok = false;
+    const quint32 one = qEnvironmentVariable("TOLVANE_SIM_SEED").toUInt(&ok);
+    if (ok)
+        return {one};
+    const quint32 count = qEnvironmentVariable("TOLVANE_SIM_SEEDS").toUInt(&ok);
+    QList<quint32> out;
+    for (quint32 s = 1; s <= (ok && count > 0 ? count : 150); ++s)
+        out << s;
+    return out;
+}
+
+TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
+{
+    const int scale = OfficeYear::scaleFromEnvironment();
+    QMap<QString, int> roads;
+    int failing = 0;
+    for (const quint32 seed : seeds()) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        RequestOffice::Options o = RequestOffice::scaled(seed, scale);
+        const QString roadsNamed = RequestOffice::roadsFromEnvironment(o);
+        o.trace = OfficeYear::traceFromEnvironment();
+        const RequestOffice::Result r = RequestOffice::run(dir.path() + "/office.db", o);
+        for (auto k = r.roads.cbegin(); k != r.roads.cend(); ++k)
+            roads[k.key()] += k.value();
+        if (r.findings.isEmpty())
+            continue;
+        ++failing;
+        ADD_FAILURE() << "seed " << seed << ": " << r.findings.join("\n  ").toStdString() << "\nsteps:\n  "
+                      << r.steps.join("\n  ").toStdString() << "\nreplay: TOLVANE_SIM_SEED=" << seed
+                      << (scale > 1 ? " TOLVANE_SIM_SCALE=" + std::to_string(scale) : std::string())
+                      << (roadsNamed.isEmpty() ? std::string() : " TOLVANE_SIM_ROADS=" + roadsNamed.toStdString())
+                      << " build/tests/test_simulation --gtest_filter='RequestOffice*'";
+        if (failing >= 3)
+            break; // the first few say enough
+    }
+    // The seeds reached every road, so a sound office means something.
+    for (const char* road : {"request", "late answer", "read book", "finding", "settle", "cash", "kill", "clock"})
+        EXPECT_GT(roads.value(road), 0) << road;
+}
+
+} // namespace
