@@ -614,10 +614,9 @@ std::optional<Answered> take(const QSqlDatabase& db, const Entry& e, const Trans
     // The move first, guarded by the state read: once it is written the
     // row is this desk's until its commit, so what is applied next is
     // applied to a row no other desk can move.
-    const QString outcome = done && t.unapplied ? unappliedOutcome(ending.outcome, a.afterNotMade.isEmpty()
-                                                                           ? MadeAfterNotMade
-                                                                           : a.afterNotMade)
-                                                : ending.outcome;
+    const QString outcome = done && t.unapplied && !a.afterNotMade.isEmpty()
+                                ? unappliedOutcome(ending.outcome, a.afterNotMade)
+                                : ending.outcome;
     // A finding on the row as the operator was shown it: guarded by that.
     QVariantList values{e.id, stateText(e.state)};
     const QString shown = a.shown ? asShownGuard(*a.shown, &values) : QString();
@@ -693,8 +692,12 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
             const bool madeAfterNotMade = made(ending.event) && e.state == State::Refused;
             if ((!asShown(e, *given.shown) || !e.open(at)) && !madeAfterNotMade)
                 return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, at)};
-            if (madeAfterNotMade)
+            if (madeAfterNotMade) {
+                // What the row says names the disagreement for the operator.
                 now.shown.reset();
+                if (now.afterNotMade.isEmpty())
+                    now.afterNotMade = MadeAfterNotMade;
+            }
         }
         refuseUnreadable(e);
         if (made(ending.event) && !keepable(ending.made))

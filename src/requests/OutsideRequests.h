@@ -301,8 +301,9 @@ struct Answer {
     // done and unapplied, with why.
     std::function<std::optional<NotApplied>(const Entry& row)> apply;
     // Why a made answer after "not made" is unapplied, in the road's words
-    // ("此前已登记为没有扣款"), added to what the row says was recorded
-    // (empty: MadeAfterNotMade).
+    // ("此前已登记为没有扣款"), added to what the row says was recorded (a
+    // finding made on a row found not made since it was shown: by default
+    // MadeAfterNotMade).
     QString afterNotMade{};
     // The operator's finding on the row as he was shown it: written only
     // while the row is as it was then (asShown(), guarded in the move's own
@@ -364,7 +365,7 @@ QString unappliedOutcome(const QString& recorded, const QString& why);
 // Why a row done before its collection was recorded is unapplied.
 inline const QString CollectionNotRecorded = QStringLiteral("收款未记录");
 // Why a made answer after "not made" is unapplied, when its road says
-// nothing of its own (Answer::afterNotMade).
+// nothing of its own (keepUnwritten(), Answer::shown).
 inline const QString MadeAfterNotMade = QStringLiteral("此前已登记为没有完成");
 
 // The row `id`; an Entry with id 0 when there is none.
