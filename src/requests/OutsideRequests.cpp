@@ -685,12 +685,17 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
         // again, matched it) or answered it: nothing written, its holds
         // kept, and the operator told where it is handled now. A made one
         // on a row that has ended as not made meanwhile is news of money
-        // taken: decided against the row now, kept made and unapplied.
+        // taken: decided against the row now, kept made and unapplied. So is
+        // one naming other numbers than a row that has ended made meanwhile
+        // (a second payment or invoice, on record nowhere): kept apart.
         Answer now = given;
         if (given.shown) {
             const QDateTime at = serverNow(db);
             const bool madeAfterNotMade = made(ending.event) && e.state == State::Refused;
-            if ((!asShown(e, *given.shown) || !e.open(at)) && !madeAfterNotMade)
+            const bool secondMade = made(ending.event) && e.state == State::Done && !e.made.isEmpty() &&
+                                    !ending.made.isEmpty() && !sameNumbers(ending.made, e.made) &&
+                                    madeOnRecord(db, id, ending.made).isEmpty();
+            if ((!asShown(e, *given.shown) || !e.open(at)) && !madeAfterNotMade && !secondMade)
                 return {{Ended::AlreadySo, e, e.unapplied}, std::nullopt, takenText(e, at)};
             if (madeAfterNotMade) {
                 // What the row says names the disagreement for the operator.

@@ -300,6 +300,7 @@ protected:
     void earlierSettled(Said finding);
     void takenSince(Said finding);
     void madeAfterNotMadeThere(bool betweenReadAndWrite);
+    void secondMadeAfterMadeThere(bool betweenReadAndWrite);
     void settledInTheRun(Finding f);
     void takenDuringTheQuestion(Finding f);
     int requests() { return scalar(QStringLiteral("SELECT COUNT(*) FROM 外部请求日志")).toInt(); }
@@ -945,6 +946,48 @@ TEST_P(HostFoundContract, AMadeFindingAfterAnotherDesksNotMadeIsKeptUnapplied) {
 TEST_P(HostFoundContract, AMadeFindingMeetingAnotherDesksNotMadeBeforeItsWriteIsKeptUnapplied)
 {
     madeAfterNotMadeThere(true);
+}
+
+// The operator reads in the party's records a second thing it made for the
+// request (other numbers) while another desk records the first as made:
+// the second is news of money as well, kept on a row of its own, done and
+// unapplied and listed, never dropped as a finding read before the row
+// ended. (A party whose finding records what it was sent for has no second
+// numbers to read.)
+void RequestContract::secondMadeAfterMadeThere(bool betweenReadAndWrite)
+{
+    FakeCarrier first;
+    const Asked asked = leftUnknown(first);
+    ASSERT_EQ(read(db(), asked.id).state, State::Unknown);
+    FakeCarrier here;
+    const std::shared_ptr<Adaptor> thisDesk = kit->adaptor(db(), here);
+    const std::optional<Entry> shown = Host::earlier(db(), *thisDesk);
+    ASSERT_TRUE(shown.has_value());
+    if (!thisDesk->sentFor(*shown).isEmpty())
+        GTEST_SKIP() << "a finding of this party records what it was sent for";
+    FakeCarrier none;
+    const std::shared_ptr<Adaptor> otherDesk = kit->adaptor(db(), none);
+    const auto madeThere = [&] { kit->found(db(), *otherDesk, read(db(), asked.id), Said::Made, madeBy(1)); };
+    if (!betweenReadAndWrite)
+        madeThere();
+    {
+        BetweenStatements between(betweenReadAndWrite ? QStringLiteral("UPDATE 外部请求日志") : QString(), madeThere);
+        kit->found(db(), *thisDesk, *shown, Said::Made, madeBy(2));
+    }
+    EXPECT_EQ(read(db(), asked.id).made, kept(madeBy(1)));
+    EXPECT_EQ(read(db(), asked.id).state, State::Done);
+    const QStringList apart = rows(QStringLiteral("SELECT ID FROM 外部请求日志 WHERE ID <> ?"), {asked.id});
+    ASSERT_EQ(apart.size(), 1) << "the second numbers on a row of their own";
+    const Entry other = read(db(), apart.first().toLongLong());
+    EXPECT_EQ(other.state, State::Done);
+    EXPECT_TRUE(other.unapplied);
+    EXPECT_EQ(other.made, kept(madeBy(2)));
+    EXPECT_TRUE(listed(other.id));
+}
+TEST_P(HostFoundContract, ASecondMadeFindingAfterAnotherDesksMadeIsKeptApart) { secondMadeAfterMadeThere(false); }
+TEST_P(HostFoundContract, ASecondMadeFindingMeetingAnotherDesksMadeBeforeItsWriteIsKeptApart)
+{
+    secondMadeAfterMadeThere(true);
 }
 
 // Two requests of the same months and tickets, the older holding nothing,

@@ -502,7 +502,7 @@ private:
     {
         const int steps = result_.steps.size();
         const int r = pick(5);
-        if (r == 4 && !writingMade_) {
+        if (r == 4) {
             const std::optional<MsgBox::Result> finding = operator_.finding;
             const QHash<QString, QString> typed = operator_.typed;
             request(i, true);
@@ -510,7 +510,7 @@ private:
             operator_.typed = typed;
         } else if (r == 0)
             answerLate();
-        else if (r == 1 && !writingMade_)
+        else if (r == 1)
             giveFinding();
         else if (r == 2)
             cash();
@@ -753,15 +753,9 @@ private:
             busyPayer_ = payer;
             busyMonths_ = months;
         }
-        // A made finding in the settle-first question, whose row another
-        // desk may not end meanwhile by default (being mended).
-        const bool wasWritingMade = writingMade_;
-        if (!between)
-            writingMade_ = operator_.finding == MsgBox::Yes && !o_.endedRows;
         const auto idle = qScopeGuard([&] {
             if (!between) {
                 busyMonths_.clear();
-                writingMade_ = wasWritingMade;
             }
         });
         try {
@@ -872,8 +866,8 @@ private:
                 out << t;
         return out;
     }
-    int staleness() { return !fresh_ && o_.staleRecords && chance(30) ? 1 + pick(4) : 0; }
-    int typedFormOf() { return o_.wideNumbers ? pick(3) : pick(2); }
+    int staleness() { return !fresh_ && chance(30) ? 1 + pick(4) : 0; }
+    int typedFormOf() { return pick(3); }
 
     Made numbersOf(const MadeThing& t)
     {
@@ -1023,17 +1017,6 @@ private:
                 if (o.finding == f)
                     what = QStringLiteral("settled as ") + o.text;
         }
-        // A made finding on a line whose row has ended since the book was
-        // read is dropped (being mended): by default the operator sees the
-        // row ended and gives none.
-        if (!o_.endedRows && f == Finding::Made && line.kind == BookLine::Kind::Open) {
-            const State now = OutsideRequests::read(desk().db, id).state;
-            if (now != State::Sent && now != State::Unknown) {
-                operator_.typed.clear();
-                note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1 ended since the book was read").arg(id));
-                return;
-            }
-        }
         const std::optional<Offer> offer = offerOf(line, f);
         if (!offer) {
             note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1: %2 not offered").arg(id).arg(what));
@@ -1048,8 +1031,6 @@ private:
         }
         read = *typed;
         try {
-            writingMade_ = f == Finding::Made && !o_.endedRows;
-            const auto done = qScopeGuard([&] { writingMade_ = false; });
             const Written w = writeFinding(desk().db, line, f, read, desk().userCode, Clock::now());
             if (thing >= 0)
                 made_[thing].reached = true;
@@ -1341,9 +1322,6 @@ private:
     // between its statements.
     qint64 busyPayer_ = 0;
     QList<std::pair<qint64, Decimal>> busyMonths_;
-    // A made finding being written, whose row another desk's finding may not
-    // end meanwhile by default (such a finding is dropped: being mended).
-    bool writingMade_ = false;
     bool fresh_ = false; // the operators read the parties' records as they are now
     Operator operator_;
     Result result_;
@@ -1358,17 +1336,6 @@ Options scaled(quint32 seed, int scale)
     o.steps *= std::max(1, scale);
     o.registrations *= std::max(1, scale);
     return o;
-}
-
-QString roadsFromEnvironment(Options& o)
-{
-    const QString named = qEnvironmentVariable("TOLVANE_SIM_ROADS");
-    const QStringList roads = named.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    const bool all = roads.contains(QStringLiteral("all"));
-    o.wideNumbers = all || roads.contains(QStringLiteral("wide"));
-    o.staleRecords = all || roads.contains(QStringLiteral("stale"));
-    o.endedRows = all || roads.contains(QStringLiteral("ended"));
-    return named;
 }
 
 Result run(const QString& path, const Options& o)

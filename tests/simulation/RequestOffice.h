@@ -19,23 +19,11 @@ struct Options {
     int steps = 60;
     int registrations = 4;
     int interleavePercent = 25; // of a desk's first writes in a transaction
-    // Roads whose faults are known and being mended elsewhere run only
-    // when asked for (TOLVANE_SIM_ROADS=all, or a list of their names):
-    // numbers typed in full width (wide), the parties' records read some
-    // steps ago (stale), a made finding given on a row that has ended since
-    // the operator read it (ended).
-    bool wideNumbers = false;
-    bool staleRecords = false;
-    bool endedRows = false;
     bool trace = false; // every step printed as it is taken
 };
 
 // The options of a run: scale k has k times the steps and payers.
 Options scaled(quint32 seed, int scale);
-// The roads TOLVANE_SIM_ROADS turns on, set in `o`; what it named, for the
-// replay line.
-QString roadsFromEnvironment(Options& o);
-
 struct Result {
     // Each step as "step desk party road: what came of it".
     QStringList steps;

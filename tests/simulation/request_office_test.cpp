@@ -6,8 +6,7 @@
 //   build/tests/test_simulation --gtest_filter='RequestOffice*'
 // TOLVANE_SIM_SEED=n one seed only, TOLVANE_SIM_SEEDS=n the seeds 1 to n (the
 // sweep), TOLVANE_SIM_SCALE=k k times the steps and payers,
-// TOLVANE_SIM_TRACE=1 every step printed, TOLVANE_SIM_ROADS=all (or some of
-// wide,stale,ended) the roads whose faults are still being mended too.
+// TOLVANE_SIM_TRACE=1 every step printed.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,7 +37,6 @@ TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         RequestOffice::Options o = RequestOffice::scaled(seed, scale);
-        const QString roadsNamed = RequestOffice::roadsFromEnvironment(o);
         o.trace = OfficeYear::traceFromEnvironment();
         const RequestOffice::Result r = RequestOffice::run(dir.path() + "/office.db", o);
         for (auto k = r.roads.cbegin(); k != r.roads.cend(); ++k)
@@ -49,14 +47,16 @@ TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
         ADD_FAILURE() << "seed " << seed << ": " << r.findings.join("\n  ").toStdString() << "\nsteps:\n  "
                       << r.steps.join("\n  ").toStdString() << "\nreplay: TOLVANE_SIM_SEED=" << seed
                       << (scale > 1 ? " TOLVANE_SIM_SCALE=" + std::to_string(scale) : std::string())
-                      << (roadsNamed.isEmpty() ? std::string() : " TOLVANE_SIM_ROADS=" + roadsNamed.toStdString())
                       << " build/tests/test_simulation --gtest_filter='RequestOffice*'";
         if (failing >= 3)
             break; // the first few say enough
     }
-    // The seeds reached every road, so a sound office means something.
-    for (const char* road : {"request", "late answer", "read book", "finding", "settle", "cash", "kill", "clock"})
-        EXPECT_GT(roads.value(road), 0) << road;
+    // The seeds reached every road, so a sound office means something (one
+    // seed replayed alone need not).
+    if (seeds().size() > 1) {
+        for (const char* road : {"request", "late answer", "read book", "finding", "settle", "cash", "kill", "clock"})
+            EXPECT_GT(roads.value(road), 0) << road;
+    }
 }
 
 } // namespace
