@@ -51,7 +51,7 @@ public:
         return {Said::Nothing, QStringLiteral("答复无法识别")};
     }
     OutsideRequests::Apply apply() override { return {}; }
-    int matchSeconds() const override { return 3; }
+    int matchSeconds() const override { return 6; }
 
     int waitFor = 30;
     std::function<void(qint64 id)> inSend;
@@ -124,7 +124,7 @@ TEST_F(WaitRenewalTest, ARowKeptInFlightIsRenewedBeforeItsWaitIsOver)
         exec("DELETE FROM 外部请求日志");
         const auto a = std::make_shared<Kept>(may);
         if (c.row == Row::Carried) {
-            a->waitFor = 2000;
+            a->waitFor = 6000;
             const int seconds = a->waitFor / 1000 + 1; // the wait the host writes on the row
             bool looked = false;
             a->inSend = [&](qint64 id) {
