@@ -988,6 +988,19 @@ bool traceFromEnvironment()
     return !v.isEmpty() && v != QStringLiteral("0");
 }
 
+QList<quint32> seedsFromEnvironment(quint32 byDefault)
+{
+    bool ok = false;
+    const quint32 one = qEnvironmentVariable("TOLVANE_SIM_SEED").toUInt(&ok);
+    if (ok)
+        return {one};
+    const quint32 count = qEnvironmentVariable("TOLVANE_SIM_SEEDS").toUInt(&ok);
+    QList<quint32> out;
+    for (quint32 s = 1; s <= (ok && count > 0 ? count : byDefault); ++s)
+        out << s;
+    return out;
+}
+
 namespace {
 
 const int kBusyTimeoutMs = 30000;

@@ -163,15 +163,7 @@ TEST_F(LedgerRulesTest, EachFaultBreaksItsRule)
 
 QList<quint32> seeds()
 {
-    bool ok = false;
-    const quint32 one = qEnvironmentVariable("TOLVANE_SIM_SEED").toUInt(&ok);
-    if (ok)
-        return {one};
-    const quint32 count = qEnvironmentVariable("TOLVANE_SIM_SEEDS").toUInt(&ok);
-    QList<quint32> out;
-    for (quint32 s = 1; s <= (ok && count > 0 ? count : 3); ++s)
-        out << s;
-    return out;
+    return seedsFromEnvironment(3);
 }
 
 TEST(OfficeYear, TwoDesksThroughAYearKeepTheLedgerSound)

@@ -17,15 +17,7 @@ namespace {
 
 QList<quint32> seeds()
 {
-    bool ok = false;
-    const quint32 one = qEnvironmentVariable("TOLVANE_SIM_SEED").toUInt(&ok);
-    if (ok)
-        return {one};
-    const quint32 count = qEnvironmentVariable("TOLVANE_SIM_SEEDS").toUInt(&ok);
-    QList<quint32> out;
-    for (quint32 s = 1; s <= (ok && count > 0 ? count : 150); ++s)
-        out << s;
-    return out;
+    return OfficeYear::seedsFromEnvironment(150);
 }
 
 TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
