@@ -133,6 +133,7 @@ TEST_F(WaitRenewalTest, ARowKeptInFlightIsRenewedBeforeItsWaitIsOver)
             };
             EXPECT_EQ(Host::run(db(), window.get(), a).end, Asked::End::Answered);
             EXPECT_TRUE(looked);
+            a->back.reset(); // the carrier's hold on its reception, which holds the adaptor
             continue;
         }
         const Asked asked = Host::run(db(), window.get(), a);
