@@ -149,6 +149,80 @@ VatFileParty::VatFileParty(const QSqlDatabase& db, const Request& request, std::
     watched_->program = program_;
 }
 
+namespace {
+
+// The books of ticket type `type`, as `booksOf` gives them; none when no
+// type is named or they cannot be read (a print is then recorded without
+// its book).
+QStringList booksOfType(const std::function<QStringList(const QString&)>& booksOf, const QString& type)
+{
+    if (!booksOf || type.isEmpty())
+        return {};
+    try {
+        return booksOf(type);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The request of the hand-off's payment, by its operator.
+Request requestOf(const VatFileParty::HandOff& h)
+{
+    Request r;
+    r.office = h.office;
+    r.registrationId = h.payment.registrationId;
+    r.months = h.payment.months;
+    r.payer = h.payment.payer.isEmpty() ? h.invoice.buyer[0] : h.payment.payer;
+    r.amount = h.payment.amount;
+    r.operatorCode = h.operatorCode;
+    return r;
+}
+
+} // namespace
+
+std::shared_ptr<VatFileParty> VatFileParty::of(const QSqlDatabase& db, const HandOff& h)
+{
+    auto party = std::make_shared<VatFileParty>(db, requestOf(h), h.program, h.check);
+    File file;
+    file.writeBack = h.writeBack;
+    file.typeCode = h.typeCode;
+    party->prepare(file);
+    party->booksOf_ = h.booksOf;
+    return party;
+}
+
+std::shared_ptr<VatFileParty> VatFileParty::exported(const QSqlDatabase& db, const HandOff& h)
+{
+    const std::shared_ptr<VatFileParty> party = of(db, h);
+    File file;
+    file.dir = h.exportDir;
+    file.writeBack = h.writeBack;
+    file.manual = h.manual;
+    file.start = h.numbering.start;
+    // A name on record is never written again, whatever became of its file.
+    const QSet<QString> used = VatStore::fileNamesUsed(db, h.office);
+    while (used.contains(Vat::InterfaceFileName(Vat::FileNumber(h.numbering.prefix, file.start))))
+        ++file.start;
+    file.fileNumber = Vat::FileNumber(h.numbering.prefix, file.start);
+    Vat::Invoice invoice = h.invoice;
+    invoice.fileNumber = file.fileNumber;
+    file.bytes = Vat::InterfaceFile(invoice);
+    file.books = booksOfType(h.booksOf, h.typeCode);
+    file.typeCode = h.typeCode;
+    party->prepare(file);
+    party->locatedBy(h.mayLocate);
+    return party;
+}
+
+qint64 VatFileParty::unknownFileOf(const QSqlDatabase& db, const HandOff& h)
+{
+    const Request mine = requestOf(h);
+    for (const VatStore::Entry& row : VatStore::unknownFiles(db, h.office))
+        if (VatStore::SamePayment(row.request, mine))
+            return row.id;
+    return 0;
+}
+
 PartyTexts VatFileParty::texts()
 {
     return {QStringLiteral("增值税发票"), QStringLiteral("增值税发票打印"), QStringLiteral("停车费收费")};
@@ -282,24 +356,6 @@ void VatFileParty::hear(const Back& back)
     watched_->heard = true;
     back({true, *bytes, {}});
 }
-
-namespace {
-
-// The books of ticket type `type`, as `booksOf` gives them; none when no
-// type is named or they cannot be read (a print is then recorded without
-// its book).
-QStringList booksOfType(const std::function<QStringList(const QString&)>& booksOf, const QString& type)
-{
-    if (!booksOf || type.isEmpty())
-        return {};
-    try {
-        return booksOf(type);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-} // namespace
 
 RowHearing VatFileParty::hearing(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& holding,
                                  const std::function<bool()>& free)

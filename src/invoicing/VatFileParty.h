@@ -12,6 +12,7 @@
 // no dialog there to locate it, a print is recorded as made and unapplied,
 // its number voided in its book, for the cashier to settle.
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/Decimal.h"
 #include "invoicing/VatExchange.h"
 #include "invoicing/VatStore.h"
 #include "requests/RequestHost.h"
@@ -42,6 +44,47 @@ public:
     };
     // What ended the file's wait.
     enum class Came { Result, NoResultFile, Deadline };
+
+    // The payment an invoice is for, as its caller knows it: its
+    // registration, months, payer (empty: the buyer's name) and amount.
+    struct Payment {
+        qint64 registrationId = 0;
+        QList<qint64> months;
+        QString payer;
+        Decimal amount;
+    };
+    // What the VAT dialog hands over, as it stands: the payment, the office
+    // and its operator, the invoice (buyer, lines, goods-code version), the
+    // ticket type chosen and the books of a type, where the program's
+    // results come and, for an export, where the file goes and the office's
+    // numbering. The party builds its file and its request from it.
+    struct HandOff {
+        Payment payment;
+        QString office;
+        QString operatorCode;
+        Vat::Invoice invoice; // its file number given as the file is named
+        QString typeCode;     // the VAT ticket type chosen; empty: none
+        std::function<QStringList(const QString& typeCode)> booksOf;
+        OutsideRequests::Check check; // the road's dry run of the months; none: no check
+        std::shared_ptr<VatProgram> program;
+        QString writeBack; // empty: not known
+        QString exportDir;
+        bool manual = false;
+        Vat::Numbering numbering;
+        // Whether the window may locate a print of this payment now.
+        std::function<bool()> mayLocate;
+    };
+    // The party of the hand-off's payment, holding no file of its own (an
+    // earlier file located for it, the window's payment as it stands).
+    static std::shared_ptr<VatFileParty> of(const QSqlDatabase& db, const HandOff& h);
+    // The party of a new file of the hand-off's invoice: named by the
+    // office's numbering past every name on record (a program killed during
+    // its wait left its start number behind), looked for in the books of the
+    // type chosen, located while the window may locate it. Throws AppError.
+    static std::shared_ptr<VatFileParty> exported(const QSqlDatabase& db, const HandOff& h);
+    // The office's file of the hand-off's payment whose outcome is not
+    // known, oldest first (0: none). Throws AppError.
+    static qint64 unknownFileOf(const QSqlDatabase& db, const HandOff& h);
 
     // The seconds the program has to write its result.
     static constexpr int WaitSeconds = 90;

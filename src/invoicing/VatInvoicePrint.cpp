@@ -270,31 +270,34 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
     return e;
 }
 
+VatFileParty::HandOff frm增值税发票打印::HandOffOfScreen(const QString& writeBack) const
+{
+    VatFileParty::HandOff h;
+    h.payment = Payment;
+    h.office = OfficeCode();
+    h.operatorCode = LoginState.UserCode;
+    h.invoice = invoiceOf(MSFlexGrid1, MSFlexGrid2, Text2, {});
+    if (Combo1->currentIndex() >= 0)
+        h.typeCode = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
+    h.booksOf = BooksOf;
+    h.check = CheckMonths;
+    h.program = program_;
+    h.writeBack = writeBack;
+    const QPointer<const frm增值税发票打印> self(this);
+    h.mayLocate = [self] { return self && self->MayLocate(); };
+    return h;
+}
+
+bool frm增值税发票打印::MayLocate() const { return isVisible() && (waiting_ || Command1->isEnabled()); }
+
 std::shared_ptr<VatFileParty> frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
-    const std::shared_ptr<VatFileParty> party = PartyOfScreen();
-    VatFileParty::File file;
-    file.dir = e.dirs[manual ? 3 : 0].trimmed();
-    file.writeBack = e.dirs[1].trimmed();
-    file.manual = manual;
-    file.start = e.numbering.start;
-    // A name on record is never written again, whatever became of its file
-    // (a program killed during its wait left the start number behind).
-    QSet<QString> used;
-    if (!Trap([&] { used = VatStore::fileNamesUsed(DbConnection(), OfficeCode()); }, ReportNumberBlank))
-        return nullptr;
-    while (used.contains(Vat::InterfaceFileName(Vat::FileNumber(e.numbering.prefix, file.start))))
-        ++file.start;
-    file.fileNumber = Vat::FileNumber(e.numbering.prefix, file.start);
-    file.bytes = Vat::InterfaceFile(invoiceOf(MSFlexGrid1, MSFlexGrid2, Text2, file.fileNumber));
-    file.books = VatTypeBooks(BooksOf, Combo1);
-    file.typeCode = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
-    party->prepare(file);
-    // Located here while the dialog shows it as the file last exported.
-    const QPointer<frm增值税发票打印> self(this);
-    party->locatedBy([self, p = party.get()] {
-        return self && self->isVisible() && self->party_.get() == p && (self->waiting_ || self->Command1->isEnabled());
-    });
+    VatFileParty::HandOff h = HandOffOfScreen(e.dirs[1].trimmed());
+    h.exportDir = e.dirs[manual ? 3 : 0].trimmed();
+    h.manual = manual;
+    h.numbering = e.numbering;
+    std::shared_ptr<VatFileParty> party;
+    Trap([&] { party = VatFileParty::exported(DbConnection(), h); }, ReportNumberBlank);
     return party;
 }
 
