@@ -187,7 +187,6 @@ std::shared_ptr<VatFileParty> VatFileParty::of(const QSqlDatabase& db, const Han
     file.writeBack = h.writeBack;
     file.typeCode = h.typeCode;
     party->prepare(file);
-    party->booksOf_ = h.booksOf;
     return party;
 }
 
@@ -357,46 +356,46 @@ void VatFileParty::hear(const Back& back)
     back({true, *bytes, {}});
 }
 
-RowHearing VatFileParty::hearing(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& holding,
-                                 const std::function<bool()>& free)
+RowHearing VatFileParty::hearing(const QSqlDatabase& db, const HandOff& window)
 {
-    const auto mine = std::dynamic_pointer_cast<VatFileParty>(holding);
-    if (!mine || !mine->program_ || mine->file_.writeBack.isEmpty())
+    if (!window.program || window.writeBack.isEmpty())
         return {};
     // One look at the write-back directory for every file heard.
-    const auto look = std::make_shared<const AnswerLook>(mine->program_->look(mine->file_.writeBack));
+    const auto look = std::make_shared<const AnswerLook>(window.program->look(window.writeBack));
     if (look->files().isEmpty())
         return {};
-    const bool known = !mine->request_.months.isEmpty() || !mine->request_.amount.isZero();
+    const Request mine = requestOf(window);
+    const bool known = !mine.months.isEmpty() || !mine.amount.isZero();
+    const std::function<bool()> free = [window] { return !window.busy && window.mayLocate && window.mayLocate(); };
     // The chosen type's books, read once, when a file needs them.
     const auto chosen = std::make_shared<std::optional<QStringList>>();
-    return [db, mine, look, known, chosen, free](const Entry& row) -> std::shared_ptr<Adaptor> {
+    return [db, window, mine, look, known, chosen, free](const Entry& row) -> std::shared_ptr<Adaptor> {
         const QString fileNumber = Vat::FileNumberOf(row.request.code);
         const QString answer = look->named(Vat::ResultFileName(fileNumber));
         // The window's payment's file is located there, while nothing else
         // is in hand; any open file could be its while it is not known.
-        const bool ours = known && mine->same(row);
+        const bool ours = known && VatStore::SamePayment(row.request, mine);
         if (answer.isEmpty() || (row.state != State::Refused && (!known || (ours && !free()))))
             return nullptr;
         if (!*chosen)
-            *chosen = booksOfType(mine->booksOf_, mine->file_.typeCode);
+            *chosen = booksOfType(window.booksOf, window.typeCode);
         // Heard by the window's operator: what it voids is voided by them.
         Request request = row.request;
-        request.operatorCode = mine->request_.operatorCode;
-        auto party = std::make_shared<VatFileParty>(db, request, mine->program_);
+        request.operatorCode = window.operatorCode;
+        auto party = std::make_shared<VatFileParty>(db, request, window.program);
         File file;
-        file.writeBack = mine->file_.writeBack;
+        file.writeBack = window.writeBack;
         file.fileNumber = fileNumber;
         // The books of the type it was exported for, when that was kept;
         // a number none of them holds is looked for in every book of that
         // type (the operator may draw none of them).
         file.books = **chosen;
-        file.typeCode = mine->file_.typeCode;
+        file.typeCode = window.typeCode;
         try {
             const QString type = VatStore::fileType(db, row.id);
             if (!type.isEmpty()) {
                 file.typeCode = type;
-                file.books = mine->booksOf_ ? mine->booksOf_(type) : QStringList();
+                file.books = window.booksOf ? window.booksOf(type) : QStringList();
             }
         } catch (const std::exception&) {
             file.books = **chosen;

@@ -73,6 +73,9 @@ public:
         Vat::Numbering numbering;
         // Whether the window may locate a print of this payment now.
         std::function<bool()> mayLocate;
+        // The window waits for its own file's result, or locates a print,
+        // as it handed this over: no other print is handed to it meanwhile.
+        bool busy = false;
     };
     // The party of the hand-off's payment, holding no file of its own (an
     // earlier file located for it, the window's payment as it stands).
@@ -121,19 +124,15 @@ public:
     // program left for it (File::answer), read once whole.
     void hear(const OutsideRequests::Back& back) override;
     // The party's hearing of its late results for a window (registered):
-    // one look at the write-back directory of `holding` (the window's file
-    // as it stands: its payment, write-back directory, chosen ticket type
-    // and the books of a type), and for each file whose result lies there
-    // the party that reads it, heard by the window's operator. A file found
-    // not printed is heard whatever the window holds; another only once the
-    // window's payment is known, and that payment's own only while the
-    // window is free to locate its print (`free`), located there then.
-    static OutsideRequests::RowHearing hearing(const QSqlDatabase& db,
-                                               const std::shared_ptr<OutsideRequests::Adaptor>& holding,
-                                               const std::function<bool()>& free);
-    // The books of a ticket type code the window's operator may use, where
-    // a heard print is looked for (the file's own type, else the chosen).
-    void booksFrom(std::function<QStringList(const QString& typeCode)> booksOf) { booksOf_ = std::move(booksOf); }
+    // one look at the write-back directory the window's hand-off names (as
+    // it stands: its payment, the chosen ticket type and the books of a
+    // type), and for each file whose result lies there the party that reads
+    // it, heard by the window's operator, looked for in the books of the
+    // file's own type (else the chosen). A file found not printed is heard
+    // whatever the window holds; another only once the window's payment is
+    // known, and that payment's own only while the window is free to locate
+    // its print (not busy, and it may locate), located there then.
+    static OutsideRequests::RowHearing hearing(const QSqlDatabase& db, const HandOff& window);
 
     // The file this request hands over (before Host::run): its name is the
     // request's code.
@@ -172,6 +171,5 @@ private:
     OutsideRequests::Check check_;
     std::shared_ptr<VatProgram> program_;
     File file_;
-    std::function<QStringList(const QString& typeCode)> booksOf_;
     std::shared_ptr<Watched> watched_;
 };

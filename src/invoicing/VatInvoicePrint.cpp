@@ -285,6 +285,7 @@ VatFileParty::HandOff frm增值税发票打印::HandOffOfScreen(const QString& w
     h.writeBack = writeBack;
     const QPointer<const frm增值税发票打印> self(this);
     h.mayLocate = [self] { return self && self->MayLocate(); };
+    h.busy = waiting_ || matched_.open();
     return h;
 }
 

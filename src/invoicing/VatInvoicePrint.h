@@ -137,9 +137,6 @@ private:
     // results for it (the party's hearing) as it opens and while it is
     // shown, and hands over what it heard (Heard).
     void Attend();
-    // The file this dialog holds as it stands, as the party's hearing reads
-    // it: its payment, the write-back directory, the chosen type and books.
-    std::shared_ptr<OutsideRequests::Adaptor> Holding() const;
     // The late results heard now (before an export, after a run, as the
     // write-back directory changes during a wait). quiet: a database
     // failure is not shown (the next hearing tries again).

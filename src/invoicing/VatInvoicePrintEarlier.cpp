@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <any>
 
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
@@ -87,23 +88,18 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
     MsgBox::show(text);
 }
 
-std::shared_ptr<OutsideRequests::Adaptor> frm增值税发票打印::Holding() const
-{
-    return VatFileParty::of(DbConnection(),
-                            HandOffOfScreen(writeBackOf(OfficeCode(), Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 1, 1))));
-}
-
 void frm增值税发票打印::Attend()
 {
     const QPointer<frm增值税发票打印> self(this);
     OutsideRequests::Hearer hearer;
     hearer.connection = [] { return DbConnection(); };
     hearer.office = [self] { return self ? self->OfficeCode() : QString(); };
-    hearer.holding = [self]() -> std::shared_ptr<OutsideRequests::Adaptor> {
-        return self ? self->Holding() : nullptr;
-    };
-    hearer.free = [self] {
-        return self && self->isVisible() && !self->waiting_ && self->Command1->isEnabled() && !self->matched_.open();
+    // The invoice as it stands, with where the program's results come.
+    hearer.handOff = [self]() -> std::any {
+        if (!self)
+            return {};
+        return self->HandOffOfScreen(
+            writeBackOf(self->OfficeCode(), Ui::tag(self->MSFlexGrid2).section(QLatin1Char(' '), 1, 1)));
     };
     hearer.heard = [self](const QList<OutsideRequests::Heard>& heard) {
         if (self)
