@@ -431,6 +431,16 @@ void VatFileParty::passNumber()
         VatStore::passFileNumber(db_, request_.office, file_.start);
 }
 
+bool VatFileParty::keepUnlocated(const Matched& located)
+{
+    Reply kept = located.reply();
+    kept.said = Said::Made;
+    kept.unapplied = true;
+    kept.recording = false;
+    kept.outcome = unappliedOutcome(ticketText(kept.made.book, kept.made.number), Vat::PrintNotLocatedWhy);
+    return located.confirm(kept, apply()).end.ended == Ended::Moved;
+}
+
 Question VatFileParty::earlierQuestion(const Entry& e) const
 {
     Question q{Vat::UnknownQuestion(e.request.code),

@@ -161,6 +161,13 @@ public:
     QString unmatched(const OutsideRequests::Entry& row, const OutsideRequests::Reply& r) override;
     // The file's name passed (its wait went without a result).
     void passNumber();
+    // The print `located` hands over, located by the operator on another
+    // number than the program printed: what the program printed stays on
+    // the file's row, made and not collected, holding the payment's months
+    // and its number (voided in its book) until it is settled; written
+    // through that handle alone. False when the row was settled meanwhile
+    // elsewhere (nothing written). Throws AppError.
+    bool keepUnlocated(const OutsideRequests::Matched& located);
 
     // What the party and its file's watch share.
     struct Watched;

@@ -543,7 +543,19 @@ void frm增值税发票打印::Command2_Click()
     const QString printed =
         matched_.from() == OutsideRequests::From::Party ? matched_.reply().made.number : QString();
     if (!printed.isEmpty() && number != printed) {
-        KeepPrintUnlocated(printed, number);
+        // What the program printed is kept made and unapplied on its own
+        // number; the payment is invoiced again on a file of its own.
+        bool kept = false;
+        if (!Trap([&] { kept = party_->keepUnlocated(matched_); }, ReportNumberBlank))
+            return;
+        if (!kept) {
+            MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
+            return;
+        }
+        Picture1->hide();
+        SetExportButtons(true);
+        Command3->setEnabled(true);
+        MsgBox::show(Vat::NotThePrintText(printed, number));
         return;
     }
     VatStore::Completion done = VatStore::Completion::TicketTaken;
@@ -578,28 +590,4 @@ void frm增值税发票打印::Command2_Click()
         Ui::setTag(HandBackSlot, handBack);
     }
     accept();
-}
-
-void frm增值税发票打印::KeepPrintUnlocated(const QString& printed, const QString& located)
-{
-    // What the program printed stays on the file's row, made and not
-    // collected, holding the payment's months and its number until it is
-    // voided; the payment is invoiced again on a file of its own.
-    OutsideRequests::Reply kept = matched_.reply();
-    kept.said = OutsideRequests::Said::Made;
-    kept.unapplied = true;
-    kept.recording = false;
-    kept.outcome = OutsideRequests::unappliedOutcome(OutsideRequests::ticketText(kept.made.book, printed),
-                                                     Vat::PrintNotLocatedWhy);
-    OutsideRequests::Answered answered;
-    if (!Trap([&] { answered = matched_.confirm(kept, party_->apply()); }, ReportNumberBlank))
-        return;
-    if (answered.end.ended != OutsideRequests::Ended::Moved) {
-        MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
-        return;
-    }
-    Picture1->hide();
-    SetExportButtons(true);
-    Command3->setEnabled(true);
-    MsgBox::show(Vat::NotThePrintText(printed, located));
 }

@@ -101,10 +101,6 @@ private: // event handlers
     void Command7_Click(); // Picture1's 导出失败
     void Command2_Click(); // Picture1's 打印完成
     void LocationFailed(); // Picture1 found no free ticket of the number
-    // 打印完成 on a number other than the one the program printed: the
-    // print is kept made and unapplied on its own number, and the operator
-    // told.
-    void KeepPrintUnlocated(const QString& printed, const QString& located);
 
 private:
     struct Export {
