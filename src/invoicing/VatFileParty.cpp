@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 #include "common/Sql.h"
 #include "invoicing/UnrecordedPrint.h"
@@ -32,14 +33,27 @@ struct VatFileParty::Watched {
     std::shared_ptr<VatProgram> program;
     QString writeBack;
     QString fileNumber;
-    bool over = false; // the run is over: what comes is late
+    bool over = false; // its run is over, or it is heard without one: what comes is late
     Ran ran;           // what the run came to
-    std::function<void()> whileWaiting;
+    std::function<void()> passName; // its file's name passed: its wait went without a result
     std::function<bool()> locator; // whether a window is there to locate a print now
     bool heard = false;            // its result was heard after the run (VatFileParty::hear): the watch ends
 };
 
 namespace {
+
+// Its file's name passed, once, the start number moved past it (a failure
+// leaves it: a later export skips every name on record all the same).
+void passName(VatFileParty::Watched& w)
+{
+    const std::function<void()> pass = std::exchange(w.passName, nullptr);
+    if (!pass)
+        return;
+    try {
+        pass();
+    } catch (const AppError&) {
+    }
+}
 
 // The watch of one file's result in the write-back directory: during the
 // wait, the answer files that came since the file was handed over (the
@@ -69,6 +83,9 @@ private:
             deleteLater();
             return;
         }
+        // Its run over, what it hands over now is late.
+        if (back_.late())
+            w_->over = true;
         const QPointer<ResultWatch> self(this);
         looking_ = true;
         const bool ended = waitOver_ ? lookLate() : lookInWait();
@@ -83,7 +100,10 @@ private:
 
     bool lookInWait()
     {
+        // The run ended before its result came (its window closed, its
+        // wait over): the program may print it yet, and its name is passed.
         if (w_->over) {
+            passName(*w_);
             toLate();
             return false;
         }
@@ -102,13 +122,11 @@ private:
         }
         if (start_.secsTo(Clock::now()) > VatFileParty::WaitSeconds) {
             w_->ran.came = VatFileParty::Came::Deadline;
+            passName(*w_);
             toLate();
             back_({false, {}, kNoResult});
             return false;
         }
-        // The other files' late results, as they come.
-        if (seen.changed && w_->whileWaiting)
-            w_->whileWaiting();
         return false;
     }
 
@@ -240,6 +258,9 @@ QString VatFileParty::waitText() const { return QStringLiteral("正在等待增�
 
 QString VatFileParty::leftText(bool windowClosed) const
 {
+    // Its run left it without a result: the program may print it yet, and
+    // no later export takes its name.
+    passName(*watched_);
     return windowClosed ? QStringLiteral("等待开票结果时窗口关闭") : kNoResult;
 }
 
@@ -253,19 +274,15 @@ void VatFileParty::prepare(const File& file)
 
 void VatFileParty::locatedBy(std::function<bool()> there) { watched_->locator = std::move(there); }
 
-void VatFileParty::whileWaiting(std::function<void()> look) { watched_->whileWaiting = std::move(look); }
-
-void VatFileParty::runEnded()
-{
-    watched_->over = true;
-    watched_->whileWaiting = nullptr;
-}
-
 const VatFileParty::Ran& VatFileParty::ran() const { return watched_->ran; }
 
 Sending VatFileParty::send(const Back& back)
 {
     watched_->ran.id = back.requestId();
+    if (!file_.fileNumber.isEmpty())
+        watched_->passName = [db = db_, office = request_.office, start = file_.start] {
+            VatStore::passFileNumber(db, office, start);
+        };
     // The type whose books a print of it is located in, kept before the
     // file goes: a desk that goes during the wait leaves it on record.
     if (!file_.typeCode.isEmpty()) {
@@ -345,7 +362,7 @@ Apply VatFileParty::apply()
 
 void VatFileParty::hear(const Back& back)
 {
-    runEnded();
+    watched_->over = true;
     // By the name a look listed it under; this party's own file, whose watch
     // may still look for it, by its own name.
     const auto bytes =

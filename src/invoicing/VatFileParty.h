@@ -107,6 +107,8 @@ public:
     bool same(const OutsideRequests::Entry& earlier) const override;
     int waitMs() const override { return (WaitSeconds + 1) * 1000; }
     QString waitText() const override;
+    // What the row says of a file its run left without a result; its name
+    // is passed then, as it is when its wait's deadline passes.
     QString leftText(bool windowClosed) const override;
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override;
     OutsideRequests::Reply read(const OutsideRequests::Delivery& d) override;
@@ -139,11 +141,6 @@ public:
     void prepare(const File& file);
     // Whether a window is there to locate a print of this file now.
     void locatedBy(std::function<bool()> there);
-    // Called during the file's wait when the write-back directory changed
-    // (the late results of other files lie there).
-    void whileWaiting(std::function<void()> look);
-    // The run ended (whatever its end): what comes now is late.
-    void runEnded();
     // What this request's run came to: its journal row (0 before it is
     // sent), what ended its wait, why the file was not written, and whether
     // the print last read came after the file was found not printed (it is
@@ -159,8 +156,6 @@ public:
     // A print handed to the dialog to locate, left without being located:
     // what its row says, and this request's own file passes its name.
     QString unmatched(const OutsideRequests::Entry& row, const OutsideRequests::Reply& r) override;
-    // The file's name passed (its wait went without a result).
-    void passNumber();
     // The print `located` hands over, located by the operator on another
     // number than the program printed: what the program printed stays on
     // the file's row, made and not collected, holding the payment's months
@@ -173,6 +168,9 @@ public:
     struct Watched;
 
 private:
+    // The file's name passed (its wait went without a result).
+    void passNumber();
+
     QSqlDatabase db_;
     OutsideRequests::Request request_;
     OutsideRequests::Check check_;

@@ -330,11 +330,6 @@ void frm增值税发票打印::Command1_Click()
         return;
     }
     party_ = party;
-    // Other files' late results are heard as they come during the wait.
-    party->whileWaiting([self] {
-        if (self && self->waiting_)
-            self->HearNow(true);
-    });
     const QString shown = Label1[3]->text();
     const bool noted = Label1[7]->isVisible();
     Label1[3]->setText(QStringLiteral("自动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
@@ -347,14 +342,7 @@ void frm增值税发票打印::Command1_Click()
                 self->Told(late);
         });
     }, ReportNumberBlank);
-    party->runEnded();
     using End = OutsideRequests::Asked::End;
-    const bool silent = asked.end == End::Unknown || asked.end == End::Left ||
-                        (asked.end == End::Answered && asked.reply.said == OutsideRequests::Said::Nothing &&
-                         party->ran().came == VatFileParty::Came::Deadline);
-    // Without a result the file's name is passed, the dialog there or not.
-    if (run && silent)
-        Trap([&] { party->passNumber(); }, ReportNumberBlank);
     if (!self)
         return;
     waiting_ = false;
@@ -474,7 +462,6 @@ void frm增值税发票打印::ManualExport()
         return;
     }
     party_ = party;
-    party->runEnded();
     if (asked.end == OutsideRequests::Asked::End::Answered && asked.toMatch)
         // The operator reads the file's name, not where this machine keeps it.
         Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));

@@ -126,6 +126,9 @@ public:
     void operator()(const Delivery& d) const;
     // The journal's ID of the request it answers.
     qint64 requestId() const;
+    // The run that carried the request is over (or none carried it): what
+    // is handed over now is a late answer.
+    bool late() const;
 
 private:
     friend class Host;
