@@ -1104,7 +1104,10 @@ private:
         }
         read = *typed;
         try {
-            const Written w = writeFinding(desk().db, line, f, read, desk().userCode, Clock::now());
+            const QDateTime at = Clock::now();
+            const QHash<qint64, Entry> before = journalNow();
+            const Written w = writeFinding(desk().db, line, f, read, desk().userCode, at);
+            signedByTheFinder(before, at);
             if (thing >= 0)
                 made_[thing].reached = true;
             note(partyName(p), line.kind == BookLine::Kind::Open ? QStringLiteral("finding") : QStringLiteral("settle"),
@@ -1115,6 +1118,31 @@ private:
                           w.text.isEmpty() ? QString() : QStringLiteral(" (") + w.text + QLatin1Char(')')));
         } catch (const AppError& e) {
             failed(QStringLiteral("a finding"), e);
+        }
+    }
+
+    // The journal's rows as they stand, by ID.
+    QHash<qint64, Entry> journalNow()
+    {
+        QHash<qint64, Entry> rows;
+        for (const QVariantList& r : rowsOf(desk().db, QStringLiteral("SELECT ID FROM 外部请求日志")))
+            rows.insert(r[0].toLongLong(), OutsideRequests::read(desk().db, r[0].toLongLong()));
+        return rows;
+    }
+
+    // A finding is signed by the operator who gives it, whoever sent the
+    // request: each row it ended at `at` (the one shown, or one it kept
+    // apart) names him.
+    void signedByTheFinder(const QHash<qint64, Entry>& before, const QDateTime& at)
+    {
+        for (const Entry& e : journalNow()) {
+            const Entry was = before.value(e.id);
+            const bool endedNow = e.endedAt.isValid() && qAbs(e.endedAt.msecsTo(at)) < 1000 &&
+                                  (was.id == 0 || was.endedAt != e.endedAt || was.endedBy != e.endedBy);
+            if (endedNow && e.endedBy.trimmed() != desk().userCode)
+                oracleSaw(QStringLiteral("request %1, found at desk %2, is signed by %3")
+                              .arg(e.id)
+                              .arg(desk().name, e.endedBy.isEmpty() ? QStringLiteral("nobody") : e.endedBy));
         }
     }
 
