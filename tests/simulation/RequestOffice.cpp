@@ -1,6 +1,8 @@
 // The office of outside requests; see RequestOffice.h.
 #include "simulation/RequestOffice.h"
 
+#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHashSeed>
 #include <QScopeGuard>
@@ -49,6 +51,11 @@ const QString kItem = QStringLiteral("0501");
 const QString kBook = QStringLiteral("B1");
 const QString kInvoiceCode = QStringLiteral("044001900111");
 const int kBusyTimeoutMs = 30000;
+// A slow party's wait: long enough that its renewal, every third of it,
+// comes well before its end on a loaded machine; one seed in kSlowSeeds has
+// one (it takes the seconds of a renewal).
+const int kSlowWaitMs = 4000;
+const quint32 kSlowSeeds = 40;
 
 enum class PartyKind { Scan, EInvoice };
 QString partyName(PartyKind p) { return p == PartyKind::Scan ? QStringLiteral("scan") : QStringLiteral("e-invoice"); }
@@ -256,7 +263,8 @@ QString typedForm(const QString& number, int form)
 
 class Office {
 public:
-    Office(const QString& path, const Options& o) : o_(o), rng_(o.seed)
+    Office(const QString& path, const Options& o)
+        : o_(o), rng_(o.seed), slowAfter_(o.seed % kSlowSeeds == 0 ? int(o.seed / kSlowSeeds % 3) : -1)
     {
         QHashSeed::setDeterministicGlobalSeed();
         const QString tag = QStringLiteral("request-office-%1-").arg(quintptr(this));
@@ -673,6 +681,7 @@ private:
         // The party: what it makes and when it answers, decided as the
         // request reaches it.
         carrier->waitMs = atWait == AtWait::Nothing ? 5 : 60000;
+        const bool slow = !between && atWait == AtWait::Nothing && slowParty(*carrier, plan);
         // The carrier keeps this: it holds itself through a weak pointer.
         carrier->onCarry = [=, this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier)](const Back& b) {
             const std::shared_ptr<Contract::FakeCarrier> carrier = weak.lock();
@@ -734,6 +743,8 @@ private:
             }
             if (atWait != AtWait::Nothing && !carrier->duringWait)
                 carrier->duringWait = [this, i, atWait, p](const Back& back) { atTheWait(i, atWait, back, std::nullopt, p); };
+            if (slow)
+                outlastDue(*carrier, i);
         };
 
         // Asked first of an earlier request of the same months: the operator
@@ -914,6 +925,68 @@ private:
         operator_.typed.insert(QStringLiteral("发票号码"), m.invoiceNumber);
     }
 
+    // ---- a wait outlasting its due time -------------------------------------
+
+    // Whether the party answering at the wait is slow: its answer comes
+    // once the row's due time has passed by the database's clock. Taken
+    // from the seed, so that the other roads of a seed stay as they were.
+    bool slowParty(Contract::FakeCarrier& carrier, Plan plan)
+    {
+        const bool atTheWait = plan == Plan::InTimeMade || plan == Plan::InTimeNotMade || plan == Plan::Twice ||
+                               plan == Plan::TwiceOther;
+        if (!atTheWait || slowAfter_ < 0)
+            return false;
+        if (slowAfter_ > 0) {
+            --slowAfter_;
+            return false;
+        }
+        carrier.waitMs = kSlowWaitMs;
+        return true;
+    }
+
+    // Before the slow party answers, the database's clock passes the row's
+    // due time: the desk renews it while it waits (by the database's
+    // clock), so that another desk's book does not list it meanwhile.
+    void outlastDue(Contract::FakeCarrier& carrier, int i)
+    {
+        slowAfter_ = -1; // carried: the seed's one slow party
+        carrier.duringWait = [this, i, answer = carrier.duringWait](const Back& back) {
+            const qint64 id = back.requestId();
+            const QSqlDatabase db = desks_[i].db;
+            serverShift_ += kSlowWaitMs / 1000 + 2;
+            Dialect::shiftEmbeddedServerClock(serverShift_);
+            setClock();
+            // Until the desk has renewed it, or its wait is nearly over.
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                for (Entry e = read(db, id); e.state == State::Sent && e.dueAt <= serverNow(db); e = read(db, id)) {
+                    if (waited.elapsed() >= kSlowWaitMs * 9 / 10)
+                        break;
+                    QEventLoop tick;
+                    QTimer::singleShot(100, &tick, &QEventLoop::quit);
+                    tick.exec();
+                }
+                const int other = (i + 1) % 3;
+                bool listed = false;
+                as(other, [&] {
+                    for (const BookLine& line : book(desk().db, kOffice))
+                        listed = listed || line.entry.id == id;
+                });
+                note(QStringLiteral("-"), QStringLiteral("slow party"),
+                     QStringLiteral("request %1 of desk %2 waited for past its due time").arg(id).arg(desks_[i].name));
+                if (listed)
+                    oracleSaw(QStringLiteral("request %1, still waited for at desk %2, is in desk %3's book")
+                                  .arg(id)
+                                  .arg(desks_[i].name, desks_[(i + 1) % 3].name));
+            } catch (const AppError& e) {
+                failed(QStringLiteral("a slow party's wait"), e);
+            }
+            if (answer)
+                answer(back);
+        };
+    }
+
     // ---- late answers -------------------------------------------------------
 
     void answerLate()
@@ -1031,7 +1104,10 @@ private:
         }
         read = *typed;
         try {
-            const Written w = writeFinding(desk().db, line, f, read, desk().userCode, Clock::now());
+            const QDateTime at = Clock::now();
+            const QHash<qint64, Entry> before = journalNow();
+            const Written w = writeFinding(desk().db, line, f, read, desk().userCode, at);
+            signedByTheFinder(before, at);
             if (thing >= 0)
                 made_[thing].reached = true;
             note(partyName(p), line.kind == BookLine::Kind::Open ? QStringLiteral("finding") : QStringLiteral("settle"),
@@ -1042,6 +1118,31 @@ private:
                           w.text.isEmpty() ? QString() : QStringLiteral(" (") + w.text + QLatin1Char(')')));
         } catch (const AppError& e) {
             failed(QStringLiteral("a finding"), e);
+        }
+    }
+
+    // The journal's rows as they stand, by ID.
+    QHash<qint64, Entry> journalNow()
+    {
+        QHash<qint64, Entry> rows;
+        for (const QVariantList& r : rowsOf(desk().db, QStringLiteral("SELECT ID FROM 外部请求日志")))
+            rows.insert(r[0].toLongLong(), OutsideRequests::read(desk().db, r[0].toLongLong()));
+        return rows;
+    }
+
+    // A finding is signed by the operator who gives it, whoever sent the
+    // request: each row it ended at `at` (the one shown, or one it kept
+    // apart) names him.
+    void signedByTheFinder(const QHash<qint64, Entry>& before, const QDateTime& at)
+    {
+        for (const Entry& e : journalNow()) {
+            const Entry was = before.value(e.id);
+            const bool endedNow = e.endedAt.isValid() && qAbs(e.endedAt.msecsTo(at)) < 1000 &&
+                                  (was.id == 0 || was.endedAt != e.endedAt || was.endedBy != e.endedBy);
+            if (endedNow && e.endedBy.trimmed() != desk().userCode)
+                oracleSaw(QStringLiteral("request %1, found at desk %2, is signed by %3")
+                              .arg(e.id)
+                              .arg(desk().name, e.endedBy.isEmpty() ? QStringLiteral("nobody") : e.endedBy));
         }
     }
 
@@ -1303,6 +1404,7 @@ private:
 
     Options o_;
     std::mt19937 rng_;
+    int slowAfter_ = -1; // the requests answered at the wait before the slow party's; -1: none (or carried)
     QString tag_, path_;
     Desk desks_[3];
     int current_ = 0;
