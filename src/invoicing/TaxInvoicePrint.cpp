@@ -79,25 +79,21 @@ QString RefusedText(const OutsideRequests::NotSent& refused)
     return refused.text;
 }
 
-// The request of a print of the number chosen now in `numbers`, of the
-// book chosen in `books`.
-TaxStore::Request PrintRequest(const TaxPrintHandOff& h, const QComboBox* books, const QComboBox* numbers)
+// The print of the number chosen now in `numbers`, of the book chosen in
+// `books`, as the dialog hands it over.
+TaxPrintParty::HandOff PrintHandOff(const TaxPrintHandOff& invoice, const QComboBox* books, const QComboBox* numbers)
 {
-    TaxStore::Request r;
-    r.party = OutsideRequests::Party::TaxPrint;
-    r.office = h.office;
-    r.registrationId = h.registrationId;
-    r.payer = h.payer;
-    r.months = h.months;
-    r.amount = h.total;
+    TaxPrintParty::HandOff h;
+    h.invoice = invoice;
     const int i = numbers->currentIndex();
     if (i >= 0)
-        r.tickets << numbers->itemData(i).toLongLong();
+        h.ticketId = numbers->itemData(i).toLongLong();
     const QString entry = books->currentText();
     const int blank = entry.indexOf(QLatin1Char(' '));
-    r.code = (blank < 0 ? QString() : entry.left(blank)) + QLatin1Char(' ') + numbers->currentText();
-    r.operatorCode = LoginState.UserCode;
-    return r;
+    h.book = blank < 0 ? QString() : entry.left(blank);
+    h.number = numbers->currentText();
+    h.by = LoginState.UserCode;
+    return h;
 }
 
 // The dialog's side of a run: its texts and numbers.
@@ -348,7 +344,7 @@ void frm税控发票打印::RunPrint()
     QList<qint64> settledFirst;
     bool ran = false;
     for (;;) {
-        const auto party = std::make_shared<TaxPrintParty>(DbConnection(), PrintRequest(handOff_, Combo2, Combo1), desk);
+        const auto party = TaxPrintParty::of(DbConnection(), PrintHandOff(handOff_, Combo2, Combo1), desk);
         ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
         if (!self)
             return; // the print went with the dialog
