@@ -340,35 +340,14 @@ void frm税控发票打印::RunPrint()
         came = self ? self->CameOf(end, host.unknown, host.misprint) : TaxPrintCame{TaxPrintCame::Kind::Closed};
         return came;
     };
+    // An earlier print of this invoice without an outcome, or one made and
+    // never recorded that holds what this one asks for, is settled first as
+    // the operator finds it (the host asks).
+    const auto party = TaxPrintParty::of(DbConnection(), PrintHandOff(handOff_, Combo2, Combo1), desk);
     OutsideRequests::Asked asked;
-    QList<qint64> settledFirst;
-    bool ran = false;
-    for (;;) {
-        const auto party = TaxPrintParty::of(DbConnection(), PrintHandOff(handOff_, Combo2, Combo1), desk);
-        ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
-        if (!self)
-            return; // the print went with the dialog
-        // A print made and never recorded that holds this invoice first,
-        // asked once: one that stays is another desk's now. Settled so, this
-        // one is run.
-        const std::optional<Ledger::Refusal>& held = asked.refused ? asked.refused->refusal : std::nullopt;
-        const qint64 first = ran && held && held->why == Ledger::Why::Held ? held->request : 0;
-        if (first == 0 || settledFirst.contains(first))
-            break;
-        settledFirst << first;
-        running_ = false;
-        const bool runNow = SettleHolder(*party, asked);
-        if (!self)
-            return;
-        if (!runNow) {
-            if (handBack_.isEmpty())
-                SetButtons(true);
-            return; // put off, or handed back
-        }
-        // The print set aside voided its number: the list is read again.
-        Combo2_Click();
-        running_ = true;
-    }
+    const bool ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
+    if (!self)
+        return; // the print went with the dialog
     running_ = false;
     // An earlier print of this invoice found printed: its ticket is this one's.
     if (ran && asked.end == OutsideRequests::Asked::End::Found) {

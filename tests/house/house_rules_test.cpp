@@ -750,23 +750,12 @@ QList<Settling> settlingBesideARun(const QList<Source>& files)
 
 TEST(HouseRules, NoClassThatRunsARequestSettlesAFindingItself)
 {
-    // Left, until the tax-control print settles a held print of the same
-    // invoice inside its run as it settles an earlier request there: its
-    // loop around the run (SettleHeld).
-    const QSet<QPair<QString, QString>> left = {
-        {QStringLiteral("src/invoicing/TaxInvoicePrintJournal.cpp"), QStringLiteral("SettleHeld")}};
     QStringList found;
-    QSet<QPair<QString, QString>> stillLeft;
-    for (const Settling& s : settlingBesideARun(sources())) {
-        if (left.contains({s.path, s.function}))
-            stillLeft << QPair(s.path, s.function);
-        else
-            found << s.place;
-    }
+    for (const Settling& s : settlingBesideARun(sources()))
+        found << s.place;
     EXPECT_TRUE(found.isEmpty()) << "a finding asked or written by a class that runs a request (Host::run asks the "
                                     "earlier request's question and writes the finding):\n"
                                  << listed(found);
-    EXPECT_EQ(stillLeft, left) << "a place left to a later change settles nothing now: take it off the list";
 }
 
 TEST(HouseRules, ASettlingBesideARunIsSeenHoweverWritten)
