@@ -257,6 +257,12 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, b
 
 void frm税控发票退票处理::Command2_Click()
 {
+    // The red letter goes only on a book the refund offers: one typed
+    // over the list is refused, nothing written.
+    if (Combo1->findText(Combo1->currentText()) < 0) {
+        MsgBox::show(QStringLiteral("请选择负数发票票据簿"));
+        return;
+    }
     const int i = Combo2->currentIndex();
     const QString negativeBook = bookOf(Combo1->currentText());
     if (i < 0 || Combo2->currentText() != Combo2->itemText(i) || negativeBook.isEmpty()) {
