@@ -466,6 +466,14 @@ Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said sa
     if (said == Said::Made)
         r.made = withRead(r.made, read);
     const Apply apply = a.apply();
+    // Numbers the party never makes so: refused, nothing written.
+    if (r.said == Said::Made && apply.refuseFound)
+        if (std::optional<QString> why = apply.refuseFound(e, r.made)) {
+            Answered refused;
+            refused.end.entry = e;
+            refused.taken = std::move(why);
+            return refused;
+        }
     if (r.said == Said::Made && !r.unapplied) {
         // It names nothing to stamp the months with (a party asking for no
         // numbers, a request sent for none): made, and kept so.
