@@ -195,6 +195,14 @@ OutsideRequests::Apply TaxRefundParty::apply()
         if (negative.size() == 1)
             Ledger::Holds::take(db_, Ledger::Holds::Kind::Ticket, negative, row.id);
     };
+    // A red letter found in the program's records goes only on a book of
+    // the kinds a refund offers: a tax-control book, not fixed-amount.
+    a.refuseFound = [db = db_](const OutsideRequests::Entry&,
+                               const OutsideRequests::Made& found) -> std::optional<QString> {
+        if (found.book.trimmed().isEmpty() || TicketStock::isTaxBook(db, found.book))
+            return std::nullopt;
+        return QStringLiteral("票据簿") + found.book + QStringLiteral("不是在用的税控发票票据簿，本次未记录");
+    };
     // Run within the reply's write, while this party answers it.
     a.apply = [this](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {
         recorded_ = recordRedLetter(row);
