@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 #include "common/Sql.h"
 #include "invoicing/UnrecordedPrint.h"
@@ -32,14 +33,27 @@ struct VatFileParty::Watched {
     std::shared_ptr<VatProgram> program;
     QString writeBack;
     QString fileNumber;
-    bool over = false; // the run is over: what comes is late
+    bool over = false; // its run is over, or it is heard without one: what comes is late
     Ran ran;           // what the run came to
-    std::function<void()> whileWaiting;
+    std::function<void()> passName; // its file's name passed: its wait went without a result
     std::function<bool()> locator; // whether a window is there to locate a print now
     bool heard = false;            // its result was heard after the run (VatFileParty::hear): the watch ends
 };
 
 namespace {
+
+// Its file's name passed, once, the start number moved past it (a failure
+// leaves it: a later export skips every name on record all the same).
+void passName(VatFileParty::Watched& w)
+{
+    const std::function<void()> pass = std::exchange(w.passName, nullptr);
+    if (!pass)
+        return;
+    try {
+        pass();
+    } catch (const AppError&) {
+    }
+}
 
 // The watch of one file's result in the write-back directory: during the
 // wait, the answer files that came since the file was handed over (the
@@ -69,6 +83,9 @@ private:
             deleteLater();
             return;
         }
+        // Its run over, what it hands over now is late.
+        if (back_.late())
+            w_->over = true;
         const QPointer<ResultWatch> self(this);
         looking_ = true;
         const bool ended = waitOver_ ? lookLate() : lookInWait();
@@ -83,7 +100,10 @@ private:
 
     bool lookInWait()
     {
+        // The run ended before its result came (its window closed, its
+        // wait over): the program may print it yet, and its name is passed.
         if (w_->over) {
+            passName(*w_);
             toLate();
             return false;
         }
@@ -102,13 +122,11 @@ private:
         }
         if (start_.secsTo(Clock::now()) > VatFileParty::WaitSeconds) {
             w_->ran.came = VatFileParty::Came::Deadline;
+            passName(*w_);
             toLate();
             back_({false, {}, kNoResult});
             return false;
         }
-        // The other files' late results, as they come.
-        if (seen.changed && w_->whileWaiting)
-            w_->whileWaiting();
         return false;
     }
 
@@ -149,6 +167,79 @@ VatFileParty::VatFileParty(const QSqlDatabase& db, const Request& request, std::
     watched_->program = program_;
 }
 
+namespace {
+
+// The books of ticket type `type`, as `booksOf` gives them; none when no
+// type is named or they cannot be read (a print is then recorded without
+// its book).
+QStringList booksOfType(const std::function<QStringList(const QString&)>& booksOf, const QString& type)
+{
+    if (!booksOf || type.isEmpty())
+        return {};
+    try {
+        return booksOf(type);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The request of the hand-off's payment, by its operator.
+Request requestOf(const VatFileParty::HandOff& h)
+{
+    Request r;
+    r.office = h.office;
+    r.registrationId = h.payment.registrationId;
+    r.months = h.payment.months;
+    r.payer = h.payment.payer.isEmpty() ? h.invoice.buyer[0] : h.payment.payer;
+    r.amount = h.payment.amount;
+    r.operatorCode = h.operatorCode;
+    return r;
+}
+
+} // namespace
+
+std::shared_ptr<VatFileParty> VatFileParty::of(const QSqlDatabase& db, const HandOff& h)
+{
+    auto party = std::make_shared<VatFileParty>(db, requestOf(h), h.program, h.check);
+    File file;
+    file.writeBack = h.writeBack;
+    file.typeCode = h.typeCode;
+    party->prepare(file);
+    return party;
+}
+
+std::shared_ptr<VatFileParty> VatFileParty::exported(const QSqlDatabase& db, const HandOff& h)
+{
+    const std::shared_ptr<VatFileParty> party = of(db, h);
+    File file;
+    file.dir = h.exportDir;
+    file.writeBack = h.writeBack;
+    file.manual = h.manual;
+    file.start = h.numbering.start;
+    // A name on record is never written again, whatever became of its file.
+    const QSet<QString> used = VatStore::fileNamesUsed(db, h.office);
+    while (used.contains(Vat::InterfaceFileName(Vat::FileNumber(h.numbering.prefix, file.start))))
+        ++file.start;
+    file.fileNumber = Vat::FileNumber(h.numbering.prefix, file.start);
+    Vat::Invoice invoice = h.invoice;
+    invoice.fileNumber = file.fileNumber;
+    file.bytes = Vat::InterfaceFile(invoice);
+    file.books = booksOfType(h.booksOf, h.typeCode);
+    file.typeCode = h.typeCode;
+    party->prepare(file);
+    party->locatedBy(h.mayLocate);
+    return party;
+}
+
+qint64 VatFileParty::unknownFileOf(const QSqlDatabase& db, const HandOff& h)
+{
+    const Request mine = requestOf(h);
+    for (const VatStore::Entry& row : VatStore::unknownFiles(db, h.office))
+        if (VatStore::SamePayment(row.request, mine))
+            return row.id;
+    return 0;
+}
+
 PartyTexts VatFileParty::texts()
 {
     return {QStringLiteral("增值税发票"), QStringLiteral("增值税发票打印"), QStringLiteral("停车费收费")};
@@ -167,6 +258,9 @@ QString VatFileParty::waitText() const { return QStringLiteral("正在等待增�
 
 QString VatFileParty::leftText(bool windowClosed) const
 {
+    // Its run left it without a result: the program may print it yet, and
+    // no later export takes its name.
+    passName(*watched_);
     return windowClosed ? QStringLiteral("等待开票结果时窗口关闭") : kNoResult;
 }
 
@@ -180,19 +274,15 @@ void VatFileParty::prepare(const File& file)
 
 void VatFileParty::locatedBy(std::function<bool()> there) { watched_->locator = std::move(there); }
 
-void VatFileParty::whileWaiting(std::function<void()> look) { watched_->whileWaiting = std::move(look); }
-
-void VatFileParty::runEnded()
-{
-    watched_->over = true;
-    watched_->whileWaiting = nullptr;
-}
-
 const VatFileParty::Ran& VatFileParty::ran() const { return watched_->ran; }
 
 Sending VatFileParty::send(const Back& back)
 {
     watched_->ran.id = back.requestId();
+    if (!file_.fileNumber.isEmpty())
+        watched_->passName = [db = db_, office = request_.office, start = file_.start] {
+            VatStore::passFileNumber(db, office, start);
+        };
     // The type whose books a print of it is located in, kept before the
     // file goes: a desk that goes during the wait leaves it on record.
     if (!file_.typeCode.isEmpty()) {
@@ -272,7 +362,7 @@ Apply VatFileParty::apply()
 
 void VatFileParty::hear(const Back& back)
 {
-    runEnded();
+    watched_->over = true;
     // By the name a look listed it under; this party's own file, whose watch
     // may still look for it, by its own name.
     const auto bytes =
@@ -283,64 +373,46 @@ void VatFileParty::hear(const Back& back)
     back({true, *bytes, {}});
 }
 
-namespace {
-
-// The books of ticket type `type`, as `booksOf` gives them; none when no
-// type is named or they cannot be read (a print is then recorded without
-// its book).
-QStringList booksOfType(const std::function<QStringList(const QString&)>& booksOf, const QString& type)
+RowHearing VatFileParty::hearing(const QSqlDatabase& db, const HandOff& window)
 {
-    if (!booksOf || type.isEmpty())
-        return {};
-    try {
-        return booksOf(type);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-} // namespace
-
-RowHearing VatFileParty::hearing(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& holding,
-                                 const std::function<bool()>& free)
-{
-    const auto mine = std::dynamic_pointer_cast<VatFileParty>(holding);
-    if (!mine || !mine->program_ || mine->file_.writeBack.isEmpty())
+    if (!window.program || window.writeBack.isEmpty())
         return {};
     // One look at the write-back directory for every file heard.
-    const auto look = std::make_shared<const AnswerLook>(mine->program_->look(mine->file_.writeBack));
+    const auto look = std::make_shared<const AnswerLook>(window.program->look(window.writeBack));
     if (look->files().isEmpty())
         return {};
-    const bool known = !mine->request_.months.isEmpty() || !mine->request_.amount.isZero();
+    const Request mine = requestOf(window);
+    const bool known = !mine.months.isEmpty() || !mine.amount.isZero();
+    const std::function<bool()> free = [window] { return !window.busy && window.mayLocate && window.mayLocate(); };
     // The chosen type's books, read once, when a file needs them.
     const auto chosen = std::make_shared<std::optional<QStringList>>();
-    return [db, mine, look, known, chosen, free](const Entry& row) -> std::shared_ptr<Adaptor> {
+    return [db, window, mine, look, known, chosen, free](const Entry& row) -> std::shared_ptr<Adaptor> {
         const QString fileNumber = Vat::FileNumberOf(row.request.code);
         const QString answer = look->named(Vat::ResultFileName(fileNumber));
         // The window's payment's file is located there, while nothing else
         // is in hand; any open file could be its while it is not known.
-        const bool ours = known && mine->same(row);
+        const bool ours = known && VatStore::SamePayment(row.request, mine);
         if (answer.isEmpty() || (row.state != State::Refused && (!known || (ours && !free()))))
             return nullptr;
         if (!*chosen)
-            *chosen = booksOfType(mine->booksOf_, mine->file_.typeCode);
+            *chosen = booksOfType(window.booksOf, window.typeCode);
         // Heard by the window's operator: what it voids is voided by them.
         Request request = row.request;
-        request.operatorCode = mine->request_.operatorCode;
-        auto party = std::make_shared<VatFileParty>(db, request, mine->program_);
+        request.operatorCode = window.operatorCode;
+        auto party = std::make_shared<VatFileParty>(db, request, window.program);
         File file;
-        file.writeBack = mine->file_.writeBack;
+        file.writeBack = window.writeBack;
         file.fileNumber = fileNumber;
         // The books of the type it was exported for, when that was kept;
         // a number none of them holds is looked for in every book of that
         // type (the operator may draw none of them).
         file.books = **chosen;
-        file.typeCode = mine->file_.typeCode;
+        file.typeCode = window.typeCode;
         try {
             const QString type = VatStore::fileType(db, row.id);
             if (!type.isEmpty()) {
                 file.typeCode = type;
-                file.books = mine->booksOf_ ? mine->booksOf_(type) : QStringList();
+                file.books = window.booksOf ? window.booksOf(type) : QStringList();
             }
         } catch (const std::exception&) {
             file.books = **chosen;
@@ -374,6 +446,16 @@ void VatFileParty::passNumber()
 {
     if (!file_.fileNumber.isEmpty())
         VatStore::passFileNumber(db_, request_.office, file_.start);
+}
+
+bool VatFileParty::keepUnlocated(const Matched& located)
+{
+    Reply kept = located.reply();
+    kept.said = Said::Made;
+    kept.unapplied = true;
+    kept.recording = false;
+    kept.outcome = unappliedOutcome(ticketText(kept.made.book, kept.made.number), Vat::PrintNotLocatedWhy);
+    return located.confirm(kept, apply()).end.ended == Ended::Moved;
 }
 
 Question VatFileParty::earlierQuestion(const Entry& e) const

@@ -270,31 +270,35 @@ std::optional<frm增值税发票打印::Export> frm增值税发票打印::Prepar
     return e;
 }
 
+VatFileParty::HandOff frm增值税发票打印::HandOffOfScreen(const QString& writeBack) const
+{
+    VatFileParty::HandOff h;
+    h.payment = Payment;
+    h.office = OfficeCode();
+    h.operatorCode = LoginState.UserCode;
+    h.invoice = invoiceOf(MSFlexGrid1, MSFlexGrid2, Text2, {});
+    if (Combo1->currentIndex() >= 0)
+        h.typeCode = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
+    h.booksOf = BooksOf;
+    h.check = CheckMonths;
+    h.program = program_;
+    h.writeBack = writeBack;
+    const QPointer<const frm增值税发票打印> self(this);
+    h.mayLocate = [self] { return self && self->MayLocate(); };
+    h.busy = waiting_ || matched_.open();
+    return h;
+}
+
+bool frm增值税发票打印::MayLocate() const { return isVisible() && (waiting_ || Command1->isEnabled()); }
+
 std::shared_ptr<VatFileParty> frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
-    const std::shared_ptr<VatFileParty> party = PartyOfScreen();
-    VatFileParty::File file;
-    file.dir = e.dirs[manual ? 3 : 0].trimmed();
-    file.writeBack = e.dirs[1].trimmed();
-    file.manual = manual;
-    file.start = e.numbering.start;
-    // A name on record is never written again, whatever became of its file
-    // (a program killed during its wait left the start number behind).
-    QSet<QString> used;
-    if (!Trap([&] { used = VatStore::fileNamesUsed(DbConnection(), OfficeCode()); }, ReportNumberBlank))
-        return nullptr;
-    while (used.contains(Vat::InterfaceFileName(Vat::FileNumber(e.numbering.prefix, file.start))))
-        ++file.start;
-    file.fileNumber = Vat::FileNumber(e.numbering.prefix, file.start);
-    file.bytes = Vat::InterfaceFile(invoiceOf(MSFlexGrid1, MSFlexGrid2, Text2, file.fileNumber));
-    file.books = VatTypeBooks(BooksOf, Combo1);
-    file.typeCode = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
-    party->prepare(file);
-    // Located here while the dialog shows it as the file last exported.
-    const QPointer<frm增值税发票打印> self(this);
-    party->locatedBy([self, p = party.get()] {
-        return self && self->isVisible() && self->party_.get() == p && (self->waiting_ || self->Command1->isEnabled());
-    });
+    VatFileParty::HandOff h = HandOffOfScreen(e.dirs[1].trimmed());
+    h.exportDir = e.dirs[manual ? 3 : 0].trimmed();
+    h.manual = manual;
+    h.numbering = e.numbering;
+    std::shared_ptr<VatFileParty> party;
+    Trap([&] { party = VatFileParty::exported(DbConnection(), h); }, ReportNumberBlank);
     return party;
 }
 
@@ -326,11 +330,6 @@ void frm增值税发票打印::Command1_Click()
         return;
     }
     party_ = party;
-    // Other files' late results are heard as they come during the wait.
-    party->whileWaiting([self] {
-        if (self && self->waiting_)
-            self->HearNow(true);
-    });
     const QString shown = Label1[3]->text();
     const bool noted = Label1[7]->isVisible();
     Label1[3]->setText(QStringLiteral("自动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
@@ -343,14 +342,7 @@ void frm增值税发票打印::Command1_Click()
                 self->Told(late);
         });
     }, ReportNumberBlank);
-    party->runEnded();
     using End = OutsideRequests::Asked::End;
-    const bool silent = asked.end == End::Unknown || asked.end == End::Left ||
-                        (asked.end == End::Answered && asked.reply.said == OutsideRequests::Said::Nothing &&
-                         party->ran().came == VatFileParty::Came::Deadline);
-    // Without a result the file's name is passed, the dialog there or not.
-    if (run && silent)
-        Trap([&] { party->passNumber(); }, ReportNumberBlank);
     if (!self)
         return;
     waiting_ = false;
@@ -470,7 +462,6 @@ void frm增值税发票打印::ManualExport()
         return;
     }
     party_ = party;
-    party->runEnded();
     if (asked.end == OutsideRequests::Asked::End::Answered && asked.toMatch)
         // The operator reads the file's name, not where this machine keeps it.
         Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
@@ -539,7 +530,19 @@ void frm增值税发票打印::Command2_Click()
     const QString printed =
         matched_.from() == OutsideRequests::From::Party ? matched_.reply().made.number : QString();
     if (!printed.isEmpty() && number != printed) {
-        KeepPrintUnlocated(printed, number);
+        // What the program printed is kept made and unapplied on its own
+        // number; the payment is invoiced again on a file of its own.
+        bool kept = false;
+        if (!Trap([&] { kept = party_->keepUnlocated(matched_); }, ReportNumberBlank))
+            return;
+        if (!kept) {
+            MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
+            return;
+        }
+        Picture1->hide();
+        SetExportButtons(true);
+        Command3->setEnabled(true);
+        MsgBox::show(Vat::NotThePrintText(printed, number));
         return;
     }
     VatStore::Completion done = VatStore::Completion::TicketTaken;
@@ -574,28 +577,4 @@ void frm增值税发票打印::Command2_Click()
         Ui::setTag(HandBackSlot, handBack);
     }
     accept();
-}
-
-void frm增值税发票打印::KeepPrintUnlocated(const QString& printed, const QString& located)
-{
-    // What the program printed stays on the file's row, made and not
-    // collected, holding the payment's months and its number until it is
-    // voided; the payment is invoiced again on a file of its own.
-    OutsideRequests::Reply kept = matched_.reply();
-    kept.said = OutsideRequests::Said::Made;
-    kept.unapplied = true;
-    kept.recording = false;
-    kept.outcome = OutsideRequests::unappliedOutcome(OutsideRequests::ticketText(kept.made.book, printed),
-                                                     Vat::PrintNotLocatedWhy);
-    OutsideRequests::Answered answered;
-    if (!Trap([&] { answered = matched_.confirm(kept, party_->apply()); }, ReportNumberBlank))
-        return;
-    if (answered.end.ended != OutsideRequests::Ended::Moved) {
-        MsgBox::show(QStringLiteral("这个接口文件的开票结果已由其他收费点处理，本次未完成，请重新核对"));
-        return;
-    }
-    Picture1->hide();
-    SetExportButtons(true);
-    Command3->setEnabled(true);
-    MsgBox::show(Vat::NotThePrintText(printed, located));
 }

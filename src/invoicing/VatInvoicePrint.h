@@ -36,10 +36,6 @@ class QPushButton;
 class TicketLocationPanel;
 class VatProgram;
 
-// The books of the VAT ticket type chosen in `types` ("代号 类型"), as
-// `booksOf` gives them; none when none is chosen or they cannot be read.
-QStringList VatTypeBooks(const std::function<QStringList(const QString& typeCode)>& booksOf, const QComboBox* types);
-
 // No Q_OBJECT: the meta-object compiler cannot read a class name outside
 // ASCII; handlers are connected as member-function pointers and lambdas.
 // Each file goes out through the request host (OutsideRequests::Host) as a
@@ -76,7 +72,7 @@ public:
     // with each file exported, it tells an earlier file for the same
     // payment, which is settled before another is exported; a payer left
     // empty is the buyer's name.
-    VatStore::Request Payment;
+    VatFileParty::Payment Payment;
     // The road's own dry run of the payment's months (the caller's ledger
     // transitions), run as the file is journaled: a month another road took
     // meanwhile is refused before the file goes out. None: no check.
@@ -105,10 +101,6 @@ private: // event handlers
     void Command7_Click(); // Picture1's 导出失败
     void Command2_Click(); // Picture1's 打印完成
     void LocationFailed(); // Picture1 found no free ticket of the number
-    // 打印完成 on a number other than the one the program printed: the
-    // print is kept made and unapplied on its own number, and the operator
-    // told.
-    void KeepPrintUnlocated(const QString& printed, const QString& located);
 
 private:
     struct Export {
@@ -117,9 +109,16 @@ private:
     };
     // The checks of an export in order; the export state when none refuses.
     std::optional<Export> PrepareExport(bool manual);
-    // The file of this invoice, named and prepared for the host; none after
+    // The file of this invoice, named and prepared by its party; none after
     // telling why not.
     std::shared_ptr<VatFileParty> 建立接口文件(bool manual, const Export& e);
+    // This invoice as the dialog holds it now, handed to its party: the
+    // payment, the office, the buyer and lines, the type chosen, and where
+    // the program's results come (`writeBack`).
+    VatFileParty::HandOff HandOffOfScreen(const QString& writeBack) const;
+    // Whether the dialog may locate a print of its payment now: shown, and
+    // waiting for its file's result or free to export.
+    bool MayLocate() const;
     // What the file's run came to, shown (the dialog still there). An
     // earlier file of the same payment without an outcome is settled first
     // by the host as the operator finds it in the program's records: found
@@ -134,9 +133,6 @@ private:
     // results for it (the party's hearing) as it opens and while it is
     // shown, and hands over what it heard (Heard).
     void Attend();
-    // The file this dialog holds as it stands, as the party's hearing reads
-    // it: its payment, the write-back directory, the chosen type and books.
-    std::shared_ptr<OutsideRequests::Adaptor> Holding() const;
     // The late results heard now (before an export, after a run, as the
     // write-back directory changes during a wait). quiet: a database
     // failure is not shown (the next hearing tries again).
@@ -146,7 +142,7 @@ private:
     void Heard(const QList<OutsideRequests::Heard>& heard);
     // A late answer to the file last exported, told by the host.
     void Told(const OutsideRequests::Late& late);
-    // The request of this invoice's file (its code set as it is named).
+    // The party of this invoice's payment, holding no file of its own.
     std::shared_ptr<VatFileParty> PartyOfScreen() const;
     QString OfficeCode() const;
 

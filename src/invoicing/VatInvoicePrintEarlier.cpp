@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <any>
 
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
@@ -37,32 +38,19 @@ QString writeBackOf(const QString& office, const QString& officeName)
 }
 
 // True when the caller named the payment (its months or its amount).
-bool paymentNamed(const VatStore::Request& payment) { return !payment.months.isEmpty() || !payment.amount.isZero(); }
+bool paymentNamed(const VatFileParty::Payment& payment)
+{
+    return !payment.months.isEmpty() || !payment.amount.isZero();
+}
 
 } // namespace
 
 std::shared_ptr<VatFileParty> frm增值税发票打印::PartyOfScreen() const
 {
-    VatStore::Request r = Payment;
-    r.office = OfficeCode();
-    if (r.payer.isEmpty())
-        r.payer = MSFlexGrid2->TextMatrix(1, 1);
-    r.operatorCode = LoginState.UserCode;
-    return std::make_shared<VatFileParty>(DbConnection(), r, program_, CheckMonths);
+    return VatFileParty::of(DbConnection(), HandOffOfScreen({}));
 }
 
 QString frm增值税发票打印::OfficeCode() const { return Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 0, 0); }
-
-QStringList VatTypeBooks(const std::function<QStringList(const QString& typeCode)>& booksOf, const QComboBox* types)
-{
-    if (!booksOf || types->currentIndex() < 0)
-        return {};
-    try {
-        return booksOf(types->currentText().section(QLatin1Char(' '), 0, 0));
-    } catch (const std::exception&) {
-        return {}; // a late print is then recorded without its book
-    }
-}
 
 void frm增值税发票打印::showEvent(QShowEvent* event)
 {
@@ -79,14 +67,11 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
     // during its wait, say): that file's ticket type is chosen, so that its
     // print is located in the books it was printed on.
     if (paymentNamed(Payment)) {
-        QList<VatStore::Entry> files;
-        const std::shared_ptr<VatFileParty> mine = PartyOfScreen();
-        if (Trap([&] { files = VatStore::unknownFiles(DbConnection(), OfficeCode()); }, ReportNumberBlank))
-            for (const VatStore::Entry& row : files)
-                if (mine->same(row)) {
-                    ChooseTypeOfFile(row.id);
-                    break;
-                }
+        qint64 earlier = 0;
+        if (Trap([&] { earlier = VatFileParty::unknownFileOf(DbConnection(), HandOffOfScreen({})); },
+                 ReportNumberBlank) &&
+            earlier != 0)
+            ChooseTypeOfFile(earlier);
         if (!self)
             return;
     }
@@ -103,29 +88,18 @@ void frm增值税发票打印::showEvent(QShowEvent* event)
     MsgBox::show(text);
 }
 
-std::shared_ptr<OutsideRequests::Adaptor> frm增值税发票打印::Holding() const
-{
-    const std::shared_ptr<VatFileParty> mine = PartyOfScreen();
-    VatFileParty::File file;
-    file.writeBack = writeBackOf(OfficeCode(), Ui::tag(MSFlexGrid2).section(QLatin1Char(' '), 1, 1));
-    if (Combo1->currentIndex() >= 0)
-        file.typeCode = Combo1->currentText().section(QLatin1Char(' '), 0, 0);
-    mine->prepare(file);
-    mine->booksFrom(BooksOf);
-    return mine;
-}
-
 void frm增值税发票打印::Attend()
 {
     const QPointer<frm增值税发票打印> self(this);
     OutsideRequests::Hearer hearer;
     hearer.connection = [] { return DbConnection(); };
     hearer.office = [self] { return self ? self->OfficeCode() : QString(); };
-    hearer.holding = [self]() -> std::shared_ptr<OutsideRequests::Adaptor> {
-        return self ? self->Holding() : nullptr;
-    };
-    hearer.free = [self] {
-        return self && self->isVisible() && !self->waiting_ && self->Command1->isEnabled() && !self->matched_.open();
+    // The invoice as it stands, with where the program's results come.
+    hearer.handOff = [self]() -> std::any {
+        if (!self)
+            return {};
+        return self->HandOffOfScreen(
+            writeBackOf(self->OfficeCode(), Ui::tag(self->MSFlexGrid2).section(QLatin1Char(' '), 1, 1)));
     };
     hearer.heard = [self](const QList<OutsideRequests::Heard>& heard) {
         if (self)

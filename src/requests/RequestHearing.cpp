@@ -65,14 +65,13 @@ private:
     void hearOnce()
     {
         const Hearing how = hearings().value(int(party_));
-        if (!how || !hearer_.connection || !hearer_.office)
+        if (!how || !hearer_.connection || !hearer_.office || !hearer_.handOff)
             return;
         const QString office = hearer_.office();
         if (office.isEmpty())
             return;
         const QSqlDatabase db = hearer_.connection();
-        const std::function<bool()> free = hearer_.free ? hearer_.free : [] { return false; };
-        const RowHearing ofRow = how(db, hearer_.holding ? hearer_.holding() : nullptr, free);
+        const RowHearing ofRow = how(db, hearer_.handOff());
         if (!ofRow)
             return;
         QHash<qint64, Entry> rows;

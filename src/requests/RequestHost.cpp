@@ -302,6 +302,8 @@ void Back::operator()(const Delivery& d) const
 
 qint64 Back::requestId() const { return r_ ? r_->id : 0; }
 
+bool Back::late() const { return !r_ || !r_->running; }
+
 QString Adaptor::leftText(bool windowClosed) const { return Host::leftText(windowClosed); }
 
 QString Adaptor::whenLeft() const { return Exchange::LateStillRecorded; }

@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
+#include <any>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -125,6 +126,9 @@ public:
     void operator()(const Delivery& d) const;
     // The journal's ID of the request it answers.
     qint64 requestId() const;
+    // The run that carried the request is over (or none carried it): what
+    // is handed over now is a late answer.
+    bool late() const;
 
 private:
     friend class Host;
@@ -301,19 +305,18 @@ std::shared_ptr<Adaptor> adaptorOfRow(const QSqlDatabase& db, const Entry& e);
 using RowHearing = std::function<std::shared_ptr<Adaptor>(const Entry& row)>;
 // How a party hears its late results for a window that runs it: one look
 // where the party answers, made once per hearing, and what it found for
-// each request (RowHearing; none: nothing to hear now). `holding` is the
-// window's own request as it stands (its payment, named or not, and where
-// its party answers); `free` says whether the window can match a located
-// reply to that payment now. Registered with its party (Registration: a
-// static `hearing` of the adaptor).
-using Hearing = std::function<RowHearing(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& holding,
-                                         const std::function<bool()>& free)>;
+// each request (RowHearing; none: nothing to hear now), from what the
+// window hands over as it stands (the party's own hand-off: its payment,
+// named or not, where its party answers, and whether the window may match
+// a located reply to that payment now). A hand-off of another kind hears
+// nothing. Registered with its party (Registration: a static `hearing` of
+// the adaptor, taking its `HandOff`).
+using Hearing = std::function<RowHearing(const QSqlDatabase& db, const std::any& handOff)>;
 void registerHearing(Party p, Hearing h);
 
 template <class A>
-concept HearsLate = requires(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& holding,
-                             const std::function<bool()>& free) {
-    { A::hearing(db, holding, free) } -> std::convertible_to<RowHearing>;
+concept HearsLate = requires(const QSqlDatabase& db, const typename A::HandOff& handOff) {
+    { A::hearing(db, handOff) } -> std::convertible_to<RowHearing>;
 };
 
 template <PartyAdaptor A>
@@ -326,7 +329,10 @@ struct Registration {
                 return A::ofRow(db, e);
             });
             if constexpr (HearsLate<A>)
-                registerHearing(registered, &A::hearing);
+                registerHearing(registered, [](const QSqlDatabase& db, const std::any& handOff) -> RowHearing {
+                    const auto* given = std::any_cast<typename A::HandOff>(&handOff);
+                    return given ? A::hearing(db, *given) : RowHearing{};
+                });
             return registered;
         }();
         return p;
@@ -446,10 +452,9 @@ struct Heard {
 struct Hearer {
     std::function<QSqlDatabase()> connection;
     std::function<QString()> office; // empty: nothing is heard
-    // The window's own request as it stands (Hearing's `holding`).
-    std::function<std::shared_ptr<Adaptor>()> holding;
-    // Whether the window can match a located reply to that payment now.
-    std::function<bool()> free;
+    // What the window hands its party over as it stands (Hearing's
+    // `handOff`): none, nothing is heard.
+    std::function<std::any()> handOff;
     // What one hearing wrote, told once all is written: a reply to the
     // window's payment handed to it to match (Late::toMatch), the others
     // as written.

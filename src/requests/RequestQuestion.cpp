@@ -137,20 +137,34 @@ std::optional<Asked> settleEarlier(const QSqlDatabase& db, QWidget* owner, const
     if (!chosen || (chosen->finding != Finding::Made && chosen->finding != Finding::NotMade))
         return first;
     const bool made = chosen->finding == Finding::Made;
+    const Made numbers = foundNumbers(*a, e, chosen->read);
+    const QString outcome = a->findingOutcome(e, chosen->finding, numbers);
     if (made && a->foundMatchedFirst()) {
         // Its row in flight at this desk while the window matches it.
         first.matched = Host::match(db, owner, a, e, From::Operator);
-        if (!first.matched) {
-            MsgBox::show(a->settledElsewhereText(read(db, e.id)));
+        if (first.matched) {
+            first.end = Asked::End::Found;
+            first.toMatch = true;
+            first.reply.said = Said::Made;
             return first;
         }
-        first.end = Asked::End::Found;
-        first.toMatch = true;
-        first.reply.said = Said::Made;
+        const Entry now = read(db, e.id);
+        if (now.state != State::Refused) {
+            MsgBox::show(a->settledElsewhereText(now));
+            return first;
+        }
+        // Found not made at another desk since it was shown: what the party
+        // made is news of money, kept on the row as made after "not made",
+        // done and unapplied, holding what it was for until it is settled
+        // from the book; nothing is left to match, and nothing goes again.
+        const Answered kept = Host::found(db, *a, e, Said::Made, outcome, a->request().operatorCode, Clock::now(),
+                                          chosen->read);
+        const Entry row = read(db, e.id);
+        MsgBox::show(kept.taken ? *kept.taken
+                     : kept.end.ended == Ended::Moved ? a->foundMadeText(row, numbers)
+                                                       : a->settledElsewhereText(row));
         return first;
     }
-    const Made numbers = foundNumbers(*a, e, chosen->read);
-    const QString outcome = a->findingOutcome(e, chosen->finding, numbers);
     const Answered answered =
         Host::found(db, *a, e, made ? Said::Made : Said::NotMade, outcome, a->request().operatorCode, Clock::now(),
                     chosen->read);

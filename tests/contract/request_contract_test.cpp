@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "common/Dialect.h"
 #include "common/Sql.h"
@@ -1124,6 +1125,45 @@ TEST_P(RequestContract, AnEarlierRequestTakenElsewhereDuringItsQuestionIsNotWrit
 TEST_P(RequestContract, AnEarlierRequestTakenElsewhereBeforeItIsFoundMadeIsNotWrittenAndNothingSent)
 {
     takenDuringTheQuestion(Finding::Made);
+}
+
+// Another desk finds the earlier request not made while the operator here
+// reads its question, and he finds it made in the party's records (a print
+// to be located, a red letter to be confirmed, or numbers written by the
+// host): what the party made is news of money, never dropped — kept on the
+// row as made after "not made", done and unapplied, holding what it was for
+// and listed, its outcome saying it was recorded not made before, the
+// operator told; nothing is recorded or sent again.
+TEST_P(RequestContract, AnEarlierRequestFoundNotMadeElsewhereDuringItsQuestionAndMadeHereIsKeptUnapplied)
+{
+    FakeCarrier first;
+    const Asked left = leftUnknown(first);
+    const Entry shown = read(db(), left.id);
+    ASSERT_EQ(shown.state, State::Unknown);
+    const int before = requests();
+    FakeCarrier again;
+    const std::shared_ptr<Adaptor> retry = kit->askedAnew(db(), again);
+    answerEarlier(*retry, shown, Finding::Made);
+    FakeCarrier none;
+    const std::shared_ptr<Adaptor> otherDesk = kit->adaptor(db(), none);
+    bool foundThere = false;
+    boxes.onShow = [&](const RecordedBox&) {
+        if (!std::exchange(foundThere, true))
+            kit->found(db(), *otherDesk, read(db(), left.id), Said::NotMade, {});
+    };
+    const Asked asked = Host::run(db(), owner.get(), retry);
+    ASSERT_TRUE(foundThere) << "the other desk found it not made during the question";
+    ASSERT_EQ(read(db(), left.id).state, State::Done) << read(db(), left.id).outcome.toStdString();
+    EXPECT_TRUE(asked.end == Asked::End::Found || asked.end == Asked::End::PutOff);
+    EXPECT_FALSE(asked.matched) << "nothing left to match: the row has its outcome";
+    const Entry row = read(db(), left.id);
+    EXPECT_EQ(row.books(), Books::Unapplied);
+    EXPECT_TRUE(row.outcome.contains(QStringLiteral("此前已登记为"))) << row.outcome.toStdString();
+    EXPECT_TRUE(heldBy(left.id)) << "what it was for held until it is settled";
+    EXPECT_TRUE(listed(left.id));
+    EXPECT_FALSE(kit->applied(db(), 1));
+    EXPECT_EQ(again.sent, 0) << "nothing sent";
+    EXPECT_EQ(requests(), before) << "nothing recorded";
 }
 
 // A party whose window drives the program holds the operator's boxes in its

@@ -1087,22 +1087,10 @@ TEST(HouseRules, NoScreenBuildsAnAdaptor)
     const QSet<QString> adaptors = adaptorsAndBelow(sources());
     ASSERT_TRUE(adaptors.contains(QStringLiteral("TaxPrintParty")));
     ASSERT_TRUE(adaptors.contains(QStringLiteral("QrPaymentParty")));
-    // Left, until the VAT print hands its party a value as the others do:
-    // its dialog builds its own adaptor (PartyOfScreen).
-    const QSet<QString> left = {QStringLiteral("src/invoicing/VatInvoicePrintEarlier.cpp")};
-    QStringList found;
-    QSet<QString> stillLeft;
-    for (const QString& place : adaptorsBuiltInScreens(sources(), screens, adaptors)) {
-        const QString path = place.section(QLatin1Char(':'), 0, 0);
-        if (left.contains(path))
-            stillLeft << path;
-        else
-            found << place;
-    }
+    const QStringList found = adaptorsBuiltInScreens(sources(), screens, adaptors);
     EXPECT_TRUE(found.isEmpty()) << "an adaptor built by a screen (hand the party a plain value and make its adaptor "
                                     "by a factory on the adaptor):\n"
                                  << listed(found);
-    EXPECT_EQ(stillLeft, left) << "a screen left to a later change builds no adaptor now: take it off the list";
 }
 
 TEST(HouseRules, AnAdaptorBuiltInAScreenIsSeenHoweverWritten)

@@ -994,9 +994,23 @@ QList<quint32> seedsFromEnvironment(quint32 byDefault)
     const quint32 one = qEnvironmentVariable("TOLVANE_SIM_SEED").toUInt(&ok);
     if (ok)
         return {one};
-    const quint32 count = qEnvironmentVariable("TOLVANE_SIM_SEEDS").toUInt(&ok);
+    // n: the seeds 1 to n; a-b: the seeds a to b, so a sweep can be shared
+    // between processes.
+    const QString sweep = qEnvironmentVariable("TOLVANE_SIM_SEEDS");
+    quint32 first = 1;
+    quint32 last = sweep.toUInt(&ok);
+    if (!ok && sweep.count(QLatin1Char('-')) == 1) {
+        bool firstOk = false;
+        first = sweep.section(QLatin1Char('-'), 0, 0).toUInt(&firstOk);
+        last = sweep.section(QLatin1Char('-'), 1, 1).toUInt(&ok);
+        ok = ok && firstOk && first > 0 && first <= last;
+    }
+    if (!ok || last == 0) {
+        first = 1;
+        last = byDefault;
+    }
     QList<quint32> out;
-    for (quint32 s = 1; s <= (ok && count > 0 ? count : byDefault); ++s)
+    for (quint32 s = first; s <= last; ++s)
         out << s;
     return out;
 }

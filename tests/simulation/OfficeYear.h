@@ -49,7 +49,7 @@ int scaleFromEnvironment();
 // TOLVANE_SIM_TRACE set (to anything but 0): print every step.
 bool traceFromEnvironment();
 // The seeds to run: TOLVANE_SIM_SEED alone, else 1 to TOLVANE_SIM_SEEDS (a
-// sweep), else 1 to `byDefault`.
+// sweep; "a-b" for the seeds a to b), else 1 to `byDefault`.
 QList<quint32> seedsFromEnvironment(quint32 byDefault);
 
 // A broken rule: which rule, on what (a ticket, month, voucher or account),

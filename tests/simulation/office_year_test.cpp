@@ -4,7 +4,7 @@
 // Run the year alone with
 //   build/tests/test_simulation --gtest_filter='OfficeYear*'
 // TOLVANE_SIM_SCALE=k runs a k times larger office, TOLVANE_SIM_SEED=n one seed only,
-// TOLVANE_SIM_SEEDS=n the seeds 1 to n (the sweep), TOLVANE_SIM_TRACE=1 prints every step.
+// TOLVANE_SIM_SEEDS=n the seeds 1 to n (the sweep; a-b the seeds a to b), TOLVANE_SIM_TRACE=1 prints every step.
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <functional>

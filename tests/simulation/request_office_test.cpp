@@ -5,7 +5,7 @@
 // Run it alone with
 //   build/tests/test_simulation --gtest_filter='RequestOffice*'
 // TOLVANE_SIM_SEED=n one seed only, TOLVANE_SIM_SEEDS=n the seeds 1 to n (the
-// sweep), TOLVANE_SIM_SCALE=k k times the steps and payers,
+// sweep; a-b the seeds a to b), TOLVANE_SIM_SCALE=k k times the steps and payers,
 // TOLVANE_SIM_TRACE=1 every step printed.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <any>
 #include <memory>
 
 #include "invoicing/VatFileParty.h"
@@ -21,21 +22,19 @@ namespace VatHearing {
 inline QList<OutsideRequests::Heard> hear(const QSqlDatabase& db, const QString& office, const QString& writeBack,
                                           const QStringList& books, const QString& by)
 {
-    OutsideRequests::Request payment;
-    payment.office = office;
-    payment.operatorCode = by;
-    const auto holding = std::make_shared<VatFileParty>(db, payment, std::make_shared<FileVatProgram>());
-    VatFileParty::File where;
-    where.writeBack = writeBack;
-    where.typeCode = QStringLiteral("01");
-    holding->prepare(where);
-    holding->booksFrom([books](const QString&) { return books; });
+    VatFileParty::HandOff handOff;
+    handOff.office = office;
+    handOff.operatorCode = by;
+    handOff.program = std::make_shared<FileVatProgram>();
+    handOff.writeBack = writeBack;
+    handOff.typeCode = QStringLiteral("01");
+    handOff.booksOf = [books](const QString&) { return books; };
     QList<OutsideRequests::Heard> heard;
     QWidget window;
     OutsideRequests::Hearer hearer;
     hearer.connection = [db] { return db; };
     hearer.office = [office] { return office; };
-    hearer.holding = [holding] { return holding; };
+    hearer.handOff = [handOff] { return std::any(handOff); };
     hearer.heard = [&heard](const QList<OutsideRequests::Heard>& h) { heard << h; };
     OutsideRequests::Host::attend(&window, OutsideRequests::Registration<VatFileParty>::party(), hearer);
     return heard;
