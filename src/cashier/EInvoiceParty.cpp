@@ -16,6 +16,11 @@ EInvoiceParty::EInvoiceParty(const QSqlDatabase& db, const WebStore::EInvoiceRec
 {
 }
 
+std::shared_ptr<EInvoiceParty> EInvoiceParty::of(const QSqlDatabase& db, const HandOff& h, QObject* owner)
+{
+    return std::make_shared<EInvoiceParty>(db, h.record, h.invoice, h.months, h.by, owner, h.endpoint);
+}
+
 OutsideRequests::PartyTexts EInvoiceParty::texts()
 {
     using OutsideRequests::Party;

@@ -24,6 +24,19 @@ OutsideRequests::Apply 电子发票开具成功处理(const QSqlDatabase& db, We
 
 class EInvoiceParty : public OutsideRequests::Adaptor {
 public:
+    // What the cashier's e-invoice road hands over: the collection recorded
+    // with the invoice, what the service is asked (buyer, lines, type), the
+    // ticked months (ZJ_ID), the operator and the service's address.
+    struct HandOff {
+        WebStore::EInvoiceRecord record{};
+        EInvoiceRequest invoice{};
+        QList<qint64> months{};
+        QString by{};
+        QString endpoint{};
+    };
+    // The invoice of the hand-off; owner: the window that waits.
+    static std::shared_ptr<EInvoiceParty> of(const QSqlDatabase& db, const HandOff& h, QObject* owner);
+
     // record: the collection recorded with the invoice; invoice: what the
     // service is asked; months: the ticked months (ZJ_ID); owner: the window
     // that waits.

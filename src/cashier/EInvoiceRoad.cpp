@@ -48,8 +48,8 @@ std::optional<EInvoiceOutcome> EInvoiceRoad::issue(const Screen& screen, const s
 {
     // The host records the request, the months checked as the recording
     // will check them and taken for it, before the invoice is asked for.
-    const auto party = std::make_shared<EInvoiceParty>(DbConnection(), recordOf(screen), screen.request, screen.months,
-                                                       LoginState.UserCode, window_, endpoint_);
+    const auto party = EInvoiceParty::of(
+        DbConnection(), {recordOf(screen), screen.request, screen.months, LoginState.UserCode, endpoint_}, window_);
     // While the service answers, the window holds the months as they are,
     // and an answer after the wait is kept until its end is told. The
     // window may close during the wait, and this with it: from here on only

@@ -16,6 +16,11 @@ QrPaymentParty::QrPaymentParty(const QSqlDatabase& db, const WebStore::QrRecord&
     record_.payment.金额 = WebStore::listedTotal(record_);
 }
 
+std::shared_ptr<QrPaymentParty> QrPaymentParty::of(const QSqlDatabase& db, const HandOff& h, QObject* owner)
+{
+    return std::make_shared<QrPaymentParty>(db, h.record, h.code, h.payer, h.by, owner, h.endpoint);
+}
+
 OutsideRequests::PartyTexts QrPaymentParty::texts()
 {
     using OutsideRequests::Party;

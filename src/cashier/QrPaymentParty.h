@@ -16,6 +16,19 @@ namespace Cashier {
 
 class QrPaymentParty : public OutsideRequests::Adaptor {
 public:
+    // What the cashier's scan hands over: the payment of the ticked months
+    // by its wallet, the code scanned, the panel's payer, the operator and
+    // the service's address.
+    struct HandOff {
+        WebStore::QrRecord record{};
+        QString code{};
+        QString payer{};
+        QString by{};
+        QString endpoint{};
+    };
+    // The payment of the hand-off; owner: the window that waits.
+    static std::shared_ptr<QrPaymentParty> of(const QSqlDatabase& db, const HandOff& h, QObject* owner);
+
     // record: the payment of the ticked months (their amounts as listed),
     // by its wallet; code: the code scanned; owner: the window that waits.
     QrPaymentParty(const QSqlDatabase& db, const WebStore::QrRecord& record, const QString& code, const QString& payer,

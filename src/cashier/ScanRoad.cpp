@@ -100,8 +100,8 @@ void ScanRoad::pay(const Screen& screen)
     const WebStore::QrRecord& record = *checked;
     // The host records the request, the months checked as the recording
     // will check them and taken for it, before the money is asked for.
-    const auto party = std::make_shared<QrPaymentParty>(DbConnection(), record, code, screen.payer, LoginState.UserCode,
-                                                        window_, endpoint_);
+    const auto party =
+        QrPaymentParty::of(DbConnection(), {record, code, screen.payer, LoginState.UserCode, endpoint_}, window_);
     // While the service answers, the scan box and the months stay as they
     // are, and an answer after the wait is kept until its end is told. The
     // window may close during the wait, and this with it: from here on only

@@ -79,25 +79,21 @@ QString RefusedText(const OutsideRequests::NotSent& refused)
     return refused.text;
 }
 
-// The request of a print of the number chosen now in `numbers`, of the
-// book chosen in `books`.
-TaxStore::Request PrintRequest(const TaxPrintHandOff& h, const QComboBox* books, const QComboBox* numbers)
+// The print of the number chosen now in `numbers`, of the book chosen in
+// `books`, as the dialog hands it over.
+TaxPrintParty::HandOff PrintHandOff(const TaxPrintHandOff& invoice, const QComboBox* books, const QComboBox* numbers)
 {
-    TaxStore::Request r;
-    r.party = OutsideRequests::Party::TaxPrint;
-    r.office = h.office;
-    r.registrationId = h.registrationId;
-    r.payer = h.payer;
-    r.months = h.months;
-    r.amount = h.total;
+    TaxPrintParty::HandOff h;
+    h.invoice = invoice;
     const int i = numbers->currentIndex();
     if (i >= 0)
-        r.tickets << numbers->itemData(i).toLongLong();
+        h.ticketId = numbers->itemData(i).toLongLong();
     const QString entry = books->currentText();
     const int blank = entry.indexOf(QLatin1Char(' '));
-    r.code = (blank < 0 ? QString() : entry.left(blank)) + QLatin1Char(' ') + numbers->currentText();
-    r.operatorCode = LoginState.UserCode;
-    return r;
+    h.book = blank < 0 ? QString() : entry.left(blank);
+    h.number = numbers->currentText();
+    h.by = LoginState.UserCode;
+    return h;
 }
 
 // The dialog's side of a run: its texts and numbers.
@@ -344,35 +340,14 @@ void frm税控发票打印::RunPrint()
         came = self ? self->CameOf(end, host.unknown, host.misprint) : TaxPrintCame{TaxPrintCame::Kind::Closed};
         return came;
     };
+    // An earlier print of this invoice without an outcome, or one made and
+    // never recorded that holds what this one asks for, is settled first as
+    // the operator finds it (the host asks).
+    const auto party = TaxPrintParty::of(DbConnection(), PrintHandOff(handOff_, Combo2, Combo1), desk);
     OutsideRequests::Asked asked;
-    QList<qint64> settledFirst;
-    bool ran = false;
-    for (;;) {
-        const auto party = std::make_shared<TaxPrintParty>(DbConnection(), PrintRequest(handOff_, Combo2, Combo1), desk);
-        ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
-        if (!self)
-            return; // the print went with the dialog
-        // A print made and never recorded that holds this invoice first,
-        // asked once: one that stays is another desk's now. Settled so, this
-        // one is run.
-        const std::optional<Ledger::Refusal>& held = asked.refused ? asked.refused->refusal : std::nullopt;
-        const qint64 first = ran && held && held->why == Ledger::Why::Held ? held->request : 0;
-        if (first == 0 || settledFirst.contains(first))
-            break;
-        settledFirst << first;
-        running_ = false;
-        const bool runNow = SettleHolder(*party, asked);
-        if (!self)
-            return;
-        if (!runNow) {
-            if (handBack_.isEmpty())
-                SetButtons(true);
-            return; // put off, or handed back
-        }
-        // The print set aside voided its number: the list is read again.
-        Combo2_Click();
-        running_ = true;
-    }
+    const bool ran = Trap([&] { asked = OutsideRequests::Host::run(DbConnection(), this, party); }, ReportNumberBlank);
+    if (!self)
+        return; // the print went with the dialog
     running_ = false;
     // An earlier print of this invoice found printed: its ticket is this one's.
     if (ran && asked.end == OutsideRequests::Asked::End::Found) {

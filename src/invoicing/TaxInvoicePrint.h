@@ -73,7 +73,8 @@ private:
     // ---- the prints, run by the request host (TaxInvoicePrintJournal.cpp) ----
     // Runs the print of the number chosen now: recorded before the steps
     // begin, the steps, the operator's word, what came of it written. An
-    // earlier print of the same invoice whose outcome is unknown is settled
+    // earlier print of the same invoice whose outcome is unknown, or one
+    // made and never recorded that holds what this one asks for, is settled
     // first, as the operator finds it (the host asks), so that one invoice
     // is never printed twice.
     void RunPrint();
@@ -82,11 +83,6 @@ private:
     TaxPrintCame CameOf(TaxSteps::End end, bool unknown, const QString& misprint);
     // After the run: the dialog shows what came of it.
     void ShowCame(const OutsideRequests::Asked& asked, const TaxPrintCame& came);
-    // What the host refused before anything was sent: a print made and
-    // never recorded holds what this one asks for (Refused, held). Its
-    // party's question asked, the operator's finding written by the host;
-    // true when the print is to be run now.
-    bool SettleHolder(TaxPrintParty& party, const OutsideRequests::Asked& asked);
     // An earlier print of this invoice found printed before this one was
     // sent (Asked::End::Found): the ticket it was sent for handed back (the
     // dialog accepted), or the operator told why it cannot be.

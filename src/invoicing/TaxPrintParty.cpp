@@ -63,6 +63,22 @@ TaxPrintParty::TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Requ
 {
 }
 
+std::shared_ptr<TaxPrintParty> TaxPrintParty::of(const QSqlDatabase& db, const HandOff& h, Desk desk)
+{
+    OutsideRequests::Request r;
+    r.party = OutsideRequests::Party::TaxPrint;
+    r.office = h.invoice.office;
+    r.registrationId = h.invoice.registrationId;
+    r.payer = h.invoice.payer;
+    r.months = h.invoice.months;
+    r.amount = h.invoice.total;
+    if (h.ticketId > 0)
+        r.tickets << h.ticketId;
+    r.code = h.book + QLatin1Char(' ') + h.number;
+    r.operatorCode = h.by;
+    return std::make_shared<TaxPrintParty>(db, r, std::move(desk));
+}
+
 OutsideRequests::PartyTexts TaxPrintParty::texts()
 {
     return {QStringLiteral("税控发票"), QStringLiteral("外部请求核对"), {}};

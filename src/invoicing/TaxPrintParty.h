@@ -11,6 +11,7 @@
 
 class QWidget;
 
+#include "invoicing/TaxHandOff.h"
 #include "invoicing/TaxSteps.h"
 #include "ledger/LedgerMonths.h"
 #include "requests/RequestHost.h"
@@ -56,6 +57,19 @@ public:
         // since refuses the print before anything is typed.
         QList<Ledger::Month> monthsRead{};
     };
+
+    // What the print's window hands over for a run: the invoice its caller
+    // handed to it, the book and number chosen now, and who prints.
+    struct HandOff {
+        TaxPrintHandOff invoice{};
+        QString book{};       // the chosen book's key (its entry before the first blank)
+        QString number{};     // the number chosen, as listed
+        qint64 ticketId = 0;  // its ticket; 0 when none is chosen
+        QString by{};         // the operator
+    };
+    // The print of the hand-off, run by `desk`: its ticket the one chosen,
+    // its code "book number".
+    static std::shared_ptr<TaxPrintParty> of(const QSqlDatabase& db, const HandOff& h, Desk desk);
 
     // A print of `request` (its ticket the one chosen, its code "book number").
     TaxPrintParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk);

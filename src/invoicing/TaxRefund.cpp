@@ -174,7 +174,7 @@ void frm税控发票退票处理::RunRefund()
         // Gone with the dialog during the run, the refund is left unknown so.
         return self ? self->CameOf(end, stopped) : TaxRefundCame{TaxRefundCame::Kind::Closed};
     };
-    const std::shared_ptr<TaxRefundParty> party = PartyOf(desk);
+    const std::shared_ptr<TaxRefundParty> party = TaxRefundParty::of(DbConnection(), PartyHandOff(), desk);
     // A run again after a run of this invoice whose outcome is unknown (this
     // dialog's own included) first has the operator say what the program's
     // records show (the host asks): a red letter printed then is recorded,
@@ -257,6 +257,12 @@ void frm税控发票退票处理::ShowRun(const OutsideRequests::Asked& asked, b
 
 void frm税控发票退票处理::Command2_Click()
 {
+    // The red letter goes only on a book the refund offers: one typed
+    // over the list is refused, nothing written.
+    if (Combo1->findText(Combo1->currentText()) < 0) {
+        MsgBox::show(QStringLiteral("请选择负数发票票据簿"));
+        return;
+    }
     const int i = Combo2->currentIndex();
     const QString negativeBook = bookOf(Combo1->currentText());
     if (i < 0 || Combo2->currentText() != Combo2->itemText(i) || negativeBook.isEmpty()) {
@@ -272,7 +278,7 @@ void frm税控发票退票处理::Command2_Click()
     TaxStore::Recorded result = TaxStore::Recorded::Done;
     // Nothing is written when it fails: the recording is tried again (or
     // the dialog closed) under the same request.
-    if (!Trap([&] { result = TaxStore::confirmRedLetter(DbConnection(), matched_, *PartyOf({}), negativeBook, number); },
+    if (!Trap([&] { result = TaxStore::confirmRedLetter(DbConnection(), matched_, *TaxRefundParty::of(DbConnection(), PartyHandOff()), negativeBook, number); },
               ReportNumberBlank))
         return;
     const QString refunded = QStringLiteral("原发票") + handOff_.number;
@@ -296,18 +302,7 @@ void frm税控发票退票处理::Command2_Click()
     accept();
 }
 
-std::shared_ptr<TaxRefundParty> frm税控发票退票处理::PartyOf(TaxRefundParty::Desk desk) const
+TaxRefundParty::HandOff frm税控发票退票处理::PartyHandOff() const
 {
-    TaxStore::Request req;
-    req.party = OutsideRequests::Party::TaxRefund;
-    req.office = handOff_.office;
-    req.registrationId = handOff_.registrationId;
-    req.payer = handOff_.payer;
-    req.amount = Decimal::val(handOff_.total);
-    if (handOff_.ticketId > 0)
-        req.tickets << handOff_.ticketId;
-    req.code = QStringLiteral("退 ") + bookOf(handOff_.bookEntry) + QLatin1Char(' ') + handOff_.number;
-    req.operatorCode = LoginState.UserCode;
-    return std::make_shared<TaxRefundParty>(DbConnection(), req, std::move(desk),
-                                            TaxRefundParty::Refunding{handOff_.reason, LoginState.UserName.trimmed()});
+    return {handOff_, LoginState.UserCode, LoginState.UserName.trimmed()};
 }

@@ -16,19 +16,6 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-// What the print dialog hands over about the invoice to refund.
-struct RefundHandOff {
-    QString reason;    // Text3
-    QString total;     // Tag of Text2, two decimals
-    QString number;    // Text1
-    QString bookEntry; // Text4: "入库单编号 票据类型"
-    qint64 ticketId = 0; // Tag of Text3
-    // Whose invoice it is, journaled with the refund.
-    QString office{};
-    qint64 registrationId = 0;
-    QString payer{};
-};
-
 class frm税控发票退票处理 : public QDialog {
 public:
     explicit frm税控发票退票处理(QWidget* parent = nullptr);
@@ -53,9 +40,9 @@ public:
 
 private:
     void Combo1_Click();
-    // The refund of the invoice handed over, as asked of the program; with
-    // a desk, run by it.
-    std::shared_ptr<TaxRefundParty> PartyOf(TaxRefundParty::Desk desk) const;
+    // The refund of the invoice handed over, as the dialog hands it to its
+    // party.
+    TaxRefundParty::HandOff PartyHandOff() const;
     // The run through the request host. An earlier refund of this invoice
     // whose outcome is not known (this dialog's own run left so, or another
     // dialog's, closed or killed) is settled first, as the operator finds it

@@ -66,6 +66,29 @@ TaxRefundParty::TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Re
 {
 }
 
+std::shared_ptr<TaxRefundParty> TaxRefundParty::of(const QSqlDatabase& db, const HandOff& h, Desk desk)
+{
+    const RefundHandOff& invoice = h.invoice;
+    const int blank = invoice.bookEntry.indexOf(QLatin1Char(' '));
+    OutsideRequests::Request r;
+    r.party = OutsideRequests::Party::TaxRefund;
+    r.office = invoice.office;
+    r.registrationId = invoice.registrationId;
+    r.payer = invoice.payer;
+    r.amount = Decimal::val(invoice.total);
+    if (invoice.ticketId > 0)
+        r.tickets << invoice.ticketId;
+    r.code = QStringLiteral("退 ") + (blank < 0 ? QString() : invoice.bookEntry.left(blank)) + QLatin1Char(' ') +
+             invoice.number;
+    r.operatorCode = h.by;
+    return std::make_shared<TaxRefundParty>(db, r, std::move(desk), Refunding{invoice.reason, h.voider});
+}
+
+std::shared_ptr<TaxRefundParty> TaxRefundParty::of(const QSqlDatabase& db, const HandOff& h)
+{
+    return of(db, h, Desk{});
+}
+
 OutsideRequests::PartyTexts TaxRefundParty::texts()
 {
     return {QStringLiteral("税控退票"), QStringLiteral("外部请求核对"), {}};
@@ -171,6 +194,14 @@ OutsideRequests::Apply TaxRefundParty::apply()
                 negative << n.id;
         if (negative.size() == 1)
             Ledger::Holds::take(db_, Ledger::Holds::Kind::Ticket, negative, row.id);
+    };
+    // A red letter found in the program's records goes only on a book of
+    // the kinds a refund offers: a tax-control book, not fixed-amount.
+    a.refuseFound = [db = db_](const OutsideRequests::Entry&,
+                               const OutsideRequests::Made& found) -> std::optional<QString> {
+        if (found.book.trimmed().isEmpty() || TicketStock::isTaxBook(db, found.book))
+            return std::nullopt;
+        return QStringLiteral("票据簿") + found.book + QStringLiteral("不是在用的税控发票票据簿，本次未记录");
     };
     // Run within the reply's write, while this party answers it.
     a.apply = [this](const OutsideRequests::Entry& row) -> std::optional<OutsideRequests::NotApplied> {

@@ -35,6 +35,19 @@ struct TaxRefundCame {
     static std::optional<TaxRefundCame> of(const QByteArray& bytes);
 };
 
+// What the print dialog hands over about the invoice to refund.
+struct RefundHandOff {
+    QString reason;    // Text3
+    QString total;     // Tag of Text2, two decimals
+    QString number;    // Text1
+    QString bookEntry; // Text4: "入库单编号 票据类型"
+    qint64 ticketId = 0; // Tag of Text3
+    // Whose invoice it is, journaled with the refund.
+    QString office{};
+    qint64 registrationId = 0;
+    QString payer{};
+};
+
 class TaxRefundParty : public OutsideRequests::Adaptor {
 public:
     // What the refund's window lends a run: the machine's setup, its side of
@@ -55,6 +68,20 @@ public:
         QString reason{};
         QString voider{};
     };
+
+    // What the refund's window hands over: the invoice to refund, as the
+    // print dialog handed it to it, and who refunds it (by: the operator's
+    // code; voider: the name that voids both invoices).
+    struct HandOff {
+        RefundHandOff invoice{};
+        QString by{};
+        QString voider{};
+    };
+    // The refund of the hand-off's invoice (its ticket the one refunded, its
+    // code "退 book number"), run by `desk`; without one, as asked, not to
+    // be carried (its red letter confirmed).
+    static std::shared_ptr<TaxRefundParty> of(const QSqlDatabase& db, const HandOff& h, Desk desk);
+    static std::shared_ptr<TaxRefundParty> of(const QSqlDatabase& db, const HandOff& h);
 
     // A refund of `request` (its ticket the invoice refunded).
     TaxRefundParty(const QSqlDatabase& db, const OutsideRequests::Request& request, Desk desk, Refunding refunding);

@@ -317,8 +317,9 @@ struct Answered {
     EndResult end;
     std::optional<NotApplied> notApplied; // why a made answer was left unapplied
     // A finding on a row taken or answered since the operator was shown it
-    // (Answer::shown): nothing written, and where it is handled now, in the
-    // operator's words.
+    // (Answer::shown), or naming numbers its party refuses
+    // (Apply::refuseFound): nothing written, and where it is handled now, or
+    // why it is refused, in the operator's words.
     std::optional<QString> taken{};
 };
 // The party's answer, applied once: under the journal's write lock, in one

@@ -19,6 +19,10 @@
 
 namespace OutsideRequests {
 
+// The screen the book is shown in: where the parties it settles say their
+// outcomes are recorded (PartyTexts::settledIn).
+inline const QString BookScreen = QStringLiteral("外部请求核对");
+
 struct BookLine {
     enum class Kind {
         Open,          // no outcome: made or not, from the party's records

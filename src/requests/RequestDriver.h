@@ -63,6 +63,11 @@ struct Apply {
     std::function<void(const Entry& row)> keep{};
     std::function<std::optional<NotApplied>(const Entry& row)> apply{};
     QString afterNotMade{};
+    // The operator's finding that `row` was made, naming `found`: why the
+    // party never made it so (a red letter on a book of a kind it does not
+    // print on), in the operator's words, for Host::found to refuse it
+    // before anything is written; none: taken as found.
+    std::function<std::optional<QString>(const Entry& row, const Made& found)> refuseFound{};
 };
 
 // The reply to request `id`, applied once (see answer()). Joins the

@@ -468,6 +468,14 @@ Answered Host::found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said sa
     if (said == Said::Made)
         r.made = withRead(r.made, read);
     const Apply apply = a.apply();
+    // Numbers the party never makes so: refused, nothing written.
+    if (r.said == Said::Made && apply.refuseFound)
+        if (std::optional<QString> why = apply.refuseFound(e, r.made)) {
+            Answered refused;
+            refused.end.entry = e;
+            refused.taken = std::move(why);
+            return refused;
+        }
     if (r.said == Said::Made && !r.unapplied) {
         // It names nothing to stamp the months with (a party asking for no
         // numbers, a request sent for none): made, and kept so.
@@ -741,16 +749,33 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
         if (std::optional<Asked> ended = settleEarlier(db, owner, a, *first))
             return *ended;
     }
-    Request request = a->request();
-    request.waitSeconds = a->waitMs() / 1000 + 1;
-    Flight flight(db, request, Clock::now(), a->check());
-    if (flight.refused()) {
-        Asked refused;
-        refused.refused = flight.refused();
-        return refused;
+    // A request of its own is recorded; what it asks for held by the same
+    // request asked before, made and not applied, that one is settled
+    // first (each once), as the book settles it, and the run goes on.
+    QList<qint64> settledHeld;
+    for (;;) {
+        Request request = a->request();
+        request.waitSeconds = a->waitMs() / 1000 + 1;
+        std::optional<NotSent> refused;
+        {
+            Flight flight(db, request, Clock::now(), a->check());
+            if (!flight.refused()) {
+                const auto reception = std::make_shared<Reception>();
+                return fly(db, owner, a, told, request, flight, reception, Back(reception));
+            }
+            refused = flight.refused();
+        }
+        const qint64 holder =
+            refused->refusal && refused->refusal->why == Ledger::Why::Held ? refused->refusal->request : 0;
+        if (holder == 0 || settledHeld.contains(holder)) {
+            Asked asked;
+            asked.refused = refused;
+            return asked;
+        }
+        settledHeld << holder;
+        if (std::optional<Asked> ended = settleHeld(db, a, *refused))
+            return *ended;
     }
-    const auto reception = std::make_shared<Reception>();
-    return fly(db, owner, a, told, request, flight, reception, Back(reception));
 }
 
 Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, qint64 id,

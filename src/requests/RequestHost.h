@@ -491,6 +491,8 @@ public:
     // handled now, for the caller to tell once its transaction is over. Made
     // on a row found or answered not made since, it is kept on that row,
     // done and unapplied, what it says naming the disagreement (Answer::shown).
+    // Made naming numbers its party never makes so (Apply::refuseFound), it
+    // is refused in the party's words (Answered::taken), nothing written.
     // Signed by `by`, the operator who gave the finding.
     static Answered found(const QSqlDatabase& db, Adaptor& a, const Entry& e, Said said, const QString& outcome,
                           const QString& by, const QDateTime& at, const Made& read = {});

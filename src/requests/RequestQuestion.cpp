@@ -5,6 +5,7 @@
 #include "common/Sql.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
+#include "requests/RequestBook.h"
 
 namespace OutsideRequests {
 
@@ -186,5 +187,34 @@ std::optional<Asked> settleEarlier(const QSqlDatabase& db, QWidget* owner, const
     return first;
 }
 
+
+std::optional<Asked> settleHeld(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& a, const NotSent& refused)
+{
+    Asked ended;
+    ended.refused = refused;
+    const qint64 holder = refused.refusal && refused.refusal->why == Ledger::Why::Held ? refused.refusal->request : 0;
+    if (holder == 0)
+        return ended;
+    std::optional<BookLine> line;
+    for (const BookLine& l : book(db, a->request().office, {a->party()}))
+        if (l.entry.id == holder && l.kind != BookLine::Kind::Open && l.settledIn == BookScreen && a->same(l.entry))
+            line = l;
+    if (!line)
+        return ended;
+    ended.refused.reset();
+    ended.end = Asked::End::PutOff;
+    ended.id = holder;
+    ended.earlier = line->entry;
+    // Asked with no statement open: the finding is written once it is given.
+    const std::optional<Chosen> chosen = askFinding(line->question, line->entry);
+    if (!chosen)
+        return ended;
+    const Written written = writeFinding(db, *line, chosen->finding, chosen->read, a->request().operatorCode, Clock::now());
+    if (!written.written) {
+        MsgBox::show(written.text);
+        return ended;
+    }
+    return std::nullopt;
+}
 
 } // namespace OutsideRequests

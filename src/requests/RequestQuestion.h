@@ -37,6 +37,17 @@ std::optional<Made> readNumbers(const Offer& offer, const Entry& e);
 // Answered::taken). Asked with no transaction open. Throws AppError.
 std::optional<Asked> settleEarlier(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a,
                                    const Entry& e);
+// The request `a` asks refused before anything was recorded, what it asks
+// for held by another request (`refused`): when that one is `a`'s party's,
+// the same request asked before (Adaptor::same), made and not applied (kept
+// unapplied, or left recording by a desk gone) and settled in the book of
+// open requests, it is settled first as the book settles it, the operator
+// asked its question there (no transaction open) and the finding written by
+// the host. None when it was: the run goes on. Else how the run ends: the
+// refusal as it stands (Asked::End::Refused, for the window to tell), or
+// put off by the operator, or the finding refused or taken meanwhile (told
+// here) (Asked::End::PutOff). Throws AppError.
+std::optional<Asked> settleHeld(const QSqlDatabase& db, const std::shared_ptr<Adaptor>& a, const NotSent& refused);
 // What the operator is told of a typed number the journal cannot keep.
 inline const QString UnkeepableNumberText =
     QStringLiteral("输入的号码中有不能登记的字符，本次未登记，请按对方记录中的号码重新输入");

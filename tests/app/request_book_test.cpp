@@ -92,6 +92,32 @@ private:
     qint64 month_ = 0;
 };
 
+// A stored-value card whose payments made and not applied are settled in
+// the book of open requests (not in a window of its own), its payment
+// coded `code`.
+class BookCard : public StoredValueCard {
+public:
+    static PartyTexts texts() { return {QStringLiteral("测试储值券"), BookScreen, {}}; }
+    BookCard(const QSqlDatabase& db, qint64 month, const QString& code = QStringLiteral("C-0001"))
+        : StoredValueCard(db, month), code_(code)
+    {
+    }
+    static std::shared_ptr<BookCard> ofRow(const QSqlDatabase& db, const Entry& e)
+    {
+        return std::make_shared<BookCard>(db, e.request.months.value(0), e.request.code);
+    }
+    Party party() const override { return Registration<BookCard>::party(); }
+    Request request() const override
+    {
+        Request r = StoredValueCard::request();
+        r.code = code_;
+        return r;
+    }
+
+private:
+    QString code_;
+};
+
 // What a party needs to be answered from its row is asked as it is
 // registered: an adaptor that cannot stand for a row alone is no party.
 class WithoutItsRow : public Adaptor {
@@ -162,6 +188,77 @@ TEST_F(RequestBookTest, AnEarlierRequestLeftWithoutOutcomeIsSettledInTheRunBefor
     EXPECT_EQ(sent.end, Asked::End::Unknown);
     EXPECT_NE(sent.id, first);
     EXPECT_EQ(again->sent, 1);
+}
+
+// What a request asks for held by the same request asked before, made and
+// not applied, is settled first in the run when the book settles it (its
+// question asked there, the finding written by the host), and the run goes
+// on; put off, nothing is recorded or sent. A holder settled in a window of
+// its own (the cashier's), or another request, is the window's refusal as
+// before, nothing asked.
+TEST_F(RequestBookTest, AHeldRequestOfItsOwnMadeAndNotAppliedIsSettledInTheRunWhereTheBookSettlesIt)
+{
+    struct Case {
+        const char* name;
+        bool inTheBook;          // the holder's party settled in the book
+        QString code;            // the request asked now (the holder's: C-0001)
+        std::optional<MsgBox::Result> answer; // to the holder's question; none: not asked
+        Asked::End end;
+        Settlement holder;       // how the holder ends
+    };
+    const Case cases[] = {
+        {"its own, settled in the book: voided in the run, then sent", true, "C-0001", MsgBox::Yes,
+         Asked::End::Unknown, Settlement::Voided},
+        {"its own, settled in the book: put off", true, "C-0001", MsgBox::No, Asked::End::PutOff, Settlement::None},
+        {"its own, settled in the cashier's window", false, "C-0001", std::nullopt, Asked::End::Refused,
+         Settlement::None},
+        {"another request of the party", true, "C-0002", std::nullopt, Asked::End::Refused, Settlement::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 外部请求占用");
+        exec("DELETE FROM 外部请求日志");
+        boxes.clear();
+        // Made and not applied, holding May.
+        const std::shared_ptr<StoredValueCard> first =
+            c.inTheBook ? std::make_shared<BookCard>(db(), may) : std::shared_ptr<StoredValueCard>(card());
+        const qint64 held = Host::run(db(), &owner, first).id;
+        Reply made{Said::Made, QStringLiteral("已支付 S1")};
+        made.made.order = QStringLiteral("S1");
+        made.unapplied = true;
+        reply(db(), held, From::Party, made, {}, QStringLiteral("1001"), QDateTime::currentDateTime());
+        ASSERT_EQ(holderOfMonth(db(), may), held);
+
+        const std::shared_ptr<StoredValueCard> again =
+            c.inTheBook ? std::make_shared<BookCard>(db(), may, c.code) : std::shared_ptr<StoredValueCard>(card());
+        const bool asked = c.answer.has_value();
+        if (asked) {
+            boxes.onShow = [&](const RecordedBox& box) {
+                EXPECT_TRUE(box.text.startsWith("测试储值券")) << box.text.toStdString();
+                EXPECT_EQ(again->sent, 0) << "nothing sent";
+                EXPECT_EQ(rows(), 1) << "nothing recorded";
+            };
+            boxes.answer(*c.answer);
+        }
+        const Asked run = Host::run(db(), &owner, again);
+        boxes.onShow = {};
+        EXPECT_EQ(run.end, c.end) << (run.refused ? run.refused->text.toStdString() : std::string());
+        EXPECT_EQ(boxes.texts().size(), asked ? 1 : 0) << boxes.texts().join("\n").toStdString();
+        EXPECT_EQ(read(db(), held).settlement, c.holder);
+        if (c.end == Asked::End::Refused) {
+            ASSERT_TRUE(run.refused && run.refused->refusal);
+            EXPECT_EQ(run.refused->refusal->why, Ledger::Why::Held);
+            EXPECT_EQ(run.refused->refusal->request, held);
+        }
+        if (c.end == Asked::End::PutOff) {
+            ASSERT_TRUE(run.earlier.has_value());
+            EXPECT_EQ(run.earlier->id, held);
+        }
+        const bool sent = c.end == Asked::End::Unknown;
+        EXPECT_EQ(again->sent, sent ? 1 : 0);
+        EXPECT_EQ(rows(), sent ? 2 : 1);
+        EXPECT_EQ(holderOfMonth(db(), may), sent ? run.id : held) << "May held by the one sent, else as it was";
+    }
 }
 
 TEST_F(RequestBookTest, APartyAddedByOneAdaptorIsListedAndSettledFromTheBook)

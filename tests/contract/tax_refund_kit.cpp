@@ -44,8 +44,12 @@ public:
 
     void seed(const QSqlDatabase& db) override
     {
-        Seed::add(db, Seed::Book{.number = QStringLiteral("B001")});
-        Seed::add(db, Seed::Book{.number = QStringLiteral("N001")});
+        // Tax-control books drawn by the office, as a refund offers them.
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额) VALUES ('SK', '税控发票', 0)"));
+        for (const QString& book : {QStringLiteral("B001"), QStringLiteral("N001")}) {
+            Seed::add(db, Seed::Book{.number = book, .type = QStringLiteral("SK"), .more = {{QStringLiteral("税控"), 1}}});
+            Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', ?)"), {book});
+        }
         refunded_ = Seed::add(db, Seed::Ticket{.book = QStringLiteral("B001"), .number = QStringLiteral("00012345")});
         for (int n = 1; n <= 3; ++n)
             Seed::add(db, Seed::Ticket{.book = QStringLiteral("N001"), .number = negativeOf(n)});

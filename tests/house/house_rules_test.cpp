@@ -750,23 +750,12 @@ QList<Settling> settlingBesideARun(const QList<Source>& files)
 
 TEST(HouseRules, NoClassThatRunsARequestSettlesAFindingItself)
 {
-    // Left, until the tax-control print settles a held print of the same
-    // invoice inside its run as it settles an earlier request there: its
-    // loop around the run (SettleHeld).
-    const QSet<QPair<QString, QString>> left = {
-        {QStringLiteral("src/invoicing/TaxInvoicePrintJournal.cpp"), QStringLiteral("SettleHeld")}};
     QStringList found;
-    QSet<QPair<QString, QString>> stillLeft;
-    for (const Settling& s : settlingBesideARun(sources())) {
-        if (left.contains({s.path, s.function}))
-            stillLeft << QPair(s.path, s.function);
-        else
-            found << s.place;
-    }
+    for (const Settling& s : settlingBesideARun(sources()))
+        found << s.place;
     EXPECT_TRUE(found.isEmpty()) << "a finding asked or written by a class that runs a request (Host::run asks the "
                                     "earlier request's question and writes the finding):\n"
                                  << listed(found);
-    EXPECT_EQ(stillLeft, left) << "a place left to a later change settles nothing now: take it off the list";
 }
 
 TEST(HouseRules, ASettlingBesideARunIsSeenHoweverWritten)
@@ -1033,6 +1022,126 @@ TEST(HouseRules, AHearingInAScreenIsSeenHoweverWritten)
         EXPECT_EQ(!hearingsInScreens({s}, planted).isEmpty(), c.seen)
             << c.path << ": " << c.code;
     }
+}
+
+// A window hands its party a plain value (the payment, the lines, the
+// ticket chosen) and the party's adaptor is made from it by a factory on
+// the adaptor: no screen file builds an adaptor itself.
+
+// The adaptors' classes: those deriving from the host's Adaptor, directly or
+// through another of them.
+QSet<QString> adaptorsAndBelow(const QList<Source>& files)
+{
+    QSet<QString> classes{QStringLiteral("Adaptor")};
+    const QRegularExpression derived =
+        pattern(QStringLiteral(R"(\bclass\s+(\w+)(?:\s+final)?\s*:\s*(?:public\s+)?(?:::)?(?:\w+::)*(\w+))"));
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Source& s : files)
+            for (auto it = derived.globalMatch(s.code); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (classes.contains(m.captured(2)) && !classes.contains(m.captured(1))) {
+                    classes << m.captured(1);
+                    grew = true;
+                }
+            }
+    }
+    return classes;
+}
+
+// Where a screen file (outside the host) builds one of `adaptors`: made
+// shared or unique, new, an object of its own or a temporary.
+QStringList adaptorsBuiltInScreens(const QList<Source>& files, const QStringList& screens, const QSet<QString>& adaptors)
+{
+    // The host's Adaptor itself is built by none (a base's initializer names it).
+    QStringList names(adaptors.begin(), adaptors.end());
+    names.removeAll(QStringLiteral("Adaptor"));
+    names.sort();
+    // A class's name, qualified by anything but an adaptor (a member's
+    // definition, a nested type or a factory named through the class is no
+    // building).
+    const QString alternatives = names.join(QLatin1Char('|'));
+    const QString any = QStringLiteral("(?:::)?(?:(?!(?:%1)::)\\w+::)*(?:%1)\\b").arg(alternatives);
+    const QList<QRegularExpression> builds = {
+        pattern(QStringLiteral(R"(\bmake_(?:shared|unique)\s*<\s*%1\s*>)").arg(any)),
+        pattern(QStringLiteral(R"(\bnew\s+%1\b)").arg(any)),
+        // An object, or a temporary (not a member's definition nor a name qualified by the class).
+        pattern(QStringLiteral(R"((?<![\w:~<])%1\s+\w+\s*[({])").arg(any)),
+        pattern(QStringLiteral(R"((?<![\w:~<])%1\s*[({])").arg(any)),
+    };
+    QStringList found;
+    for (const Source& s : files) {
+        if (s.folder == QLatin1String("requests") || !screens.contains(s.path))
+            continue;
+        for (const QRegularExpression& re : builds)
+            found << matches(s, re);
+    }
+    return found;
+}
+
+TEST(HouseRules, NoScreenBuildsAnAdaptor)
+{
+    const QStringList screens = screenFiles();
+    ASSERT_TRUE(screens.contains(QStringLiteral("src/invoicing/TaxInvoicePrint.cpp")));
+    ASSERT_TRUE(screens.contains(QStringLiteral("src/cashier/ScanRoad.cpp")));
+    const QSet<QString> adaptors = adaptorsAndBelow(sources());
+    ASSERT_TRUE(adaptors.contains(QStringLiteral("TaxPrintParty")));
+    ASSERT_TRUE(adaptors.contains(QStringLiteral("QrPaymentParty")));
+    const QStringList found = adaptorsBuiltInScreens(sources(), screens, adaptors);
+    EXPECT_TRUE(found.isEmpty()) << "an adaptor built by a screen (hand the party a plain value and make its adaptor "
+                                    "by a factory on the adaptor):\n"
+                                 << listed(found);
+}
+
+TEST(HouseRules, AnAdaptorBuiltInAScreenIsSeenHoweverWritten)
+{
+    struct Case {
+        const char* code;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"void frm::F() { auto p = std::make_shared<TaxPrintParty>(db, r, desk); }", true},
+        {"void frm::F() { auto p = std::make_shared< Cashier::QrPaymentParty >(db, r, code); }", true},
+        {"void frm::F() { std::shared_ptr<OutsideRequests::Adaptor> p(new PlantedParty(db, r)); }", true},
+        {"void frm::F() { PlantedParty party(db, r);\n    Host::run(db, this, party); }", true},
+        {"void frm::F() { PlantedParty party{db, r}; }", true},
+        {"void frm::F() { run(db, this, std::unique_ptr<Adaptor>(new RowOfPlanted(e))); }", true},
+        {"void frm::F() { const auto p = PlantedParty::of(db, handOff, desk); }", false},
+        {"void frm::F() { PlantedParty::HandOff h;\n    h.by = user; }", false},
+        {"void frm::F(const PlantedParty& party, std::shared_ptr<PlantedParty> kept) { party.same(e); }", false},
+        {"// std::make_shared<PlantedParty>(db, r)\nvoid frm::F() {}", false},
+        {"PlantedParty::PlantedParty(const QSqlDatabase& db) : Adaptor() {}", false},
+    };
+    const QList<Source> parties = [] {
+        Source s;
+        s.path = QStringLiteral("src/invoicing/PlantedParty.h");
+        s.folder = QStringLiteral("invoicing");
+        s.code = QStringLiteral("class PlantedParty final : public OutsideRequests::Adaptor {};\n"
+                                "class RowOfPlanted : public PlantedParty {};\nclass Other : public QWidget {};\n"
+                                "class TaxPrintParty : public OutsideRequests::Adaptor {};\n"
+                                "class QrPaymentParty : public OutsideRequests::Adaptor {};\n");
+        return QList<Source>{s};
+    }();
+    const QSet<QString> adaptors = adaptorsAndBelow(parties);
+    EXPECT_FALSE(adaptors.contains(QStringLiteral("Other")));
+    const QStringList screens = {QStringLiteral("src/invoicing/Planted.cpp")};
+    for (const Case& c : cases) {
+        Source s;
+        s.path = screens[0];
+        s.folder = QStringLiteral("invoicing");
+        s.code = withoutComments(QString::fromUtf8(c.code));
+        s.text = s.code;
+        EXPECT_EQ(!adaptorsBuiltInScreens({s}, screens, adaptors).isEmpty(), c.seen) << c.code;
+    }
+    // The same code in the host's own room, or in a file that is no screen.
+    Source host;
+    host.path = QStringLiteral("src/requests/RequestBook.cpp");
+    host.folder = QStringLiteral("requests");
+    host.code = QStringLiteral("void f() { auto p = std::make_shared<PlantedParty>(db, r); }");
+    Source party = host;
+    party.path = QStringLiteral("src/invoicing/PlantedParty.cpp");
+    party.folder = QStringLiteral("invoicing");
+    EXPECT_TRUE(adaptorsBuiltInScreens({host, party}, {host.path}, adaptors).isEmpty());
 }
 
 // Whether a window may go while a request is in flight is asked by the

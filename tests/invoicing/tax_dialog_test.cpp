@@ -658,6 +658,44 @@ TEST_F(TaxDialogTest, RefundRunNeedsCodeAndBookThenRecordsBothVoids)
               (QStringList{"00012345|B001|77|打印内容有误 作废|37.5", "00000010|N001|91|退 00012345|37.5"}));
 }
 
+// The red letter's book is one the refund offers: a book typed over the list
+// at the second step (here one of another kind holding a blank of that
+// number) is refused in words, nothing written, and the red letter is
+// recorded once a listed book is chosen again.
+TEST_F(TaxDialogTest, ARedLetterOnABookTheRefundDoesNotOfferIsRefused)
+{
+    exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('P001', 'SK', 0)");
+    exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'P001')");
+    exec("INSERT INTO 票据 (ID, 入库单编号, 票据编号) VALUES (95, 'P001', '00000010')");
+    frm税控发票退票处理 r;
+    StartRefundOnTheNegativeBook(r);
+    ASSERT_EQ(r.Combo1->findText("P001 税控发票"), -1) << "not offered";
+    driver.clipboardAfterCopy = {"00000010"};
+    boxes.answer(MsgBox::Yes); // 退票过程是否正确？
+    r.Command1_Click();
+    ASSERT_TRUE(r.Frame2->isEnabled());
+    const QStringList tickets = rows("SELECT * FROM 票据 ORDER BY ID");
+    const QStringList journal = rows("SELECT * FROM 外部请求日志");
+    for (const char* typed : {"P001 税控发票", "N001", "P001"}) {
+        SCOPED_TRACE(typed);
+        boxes.clear();
+        r.Combo1->setEditText(typed);
+        r.Command2_Click();
+        EXPECT_EQ(boxes.texts(), QStringList{"请选择负数发票票据簿"});
+        EXPECT_EQ(rows("SELECT * FROM 票据 ORDER BY ID"), tickets);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM 票据开票数据").toInt(), 0);
+        EXPECT_EQ(rows("SELECT * FROM 外部请求日志"), journal);
+        EXPECT_TRUE(r.Frame2->isEnabled());
+    }
+    boxes.clear();
+    r.Combo1->setEditText("N001 税控发票");
+    boxes.answer(MsgBox::Yes);
+    r.Command2_Click();
+    EXPECT_EQ(boxes.texts(), (QStringList{"请确认打印出的负数发票的号码是否为：00000010?", "退票操作完成！"}));
+    EXPECT_EQ(rows("SELECT ID, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
+              (QStringList{"77|退票红冲", "91|退票红冲"}));
+}
+
 // The refunded invoice's number, listed free, issued at another desk for
 // its own collection while the negative invoice printed: nothing is voided
 // under that desk, and the operator is told the refund is not recorded; the

@@ -793,6 +793,41 @@ TEST_F(TaxMisprintTest, ARefundLeftUnknownIsSettledFromTheBook)
     }
 }
 
+// A refund left unknown found refunded in the book takes its red letter
+// only on a book of the kinds a refund offers: one of another kind of ticket
+// (not tax-control, or fixed-amount) holding a blank of that number is
+// refused in words, nothing written, the refund listed as it was.
+TEST_F(TaxMisprintTest, ARefundsRedLetterFromTheBookIsRefusedOnABookOfAnotherKind)
+{
+    exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额) VALUES ('DE', '定额发票', 1)");
+    exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES ('P001', 'SK', 0), ('F001', 'DE', 1)");
+    exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'P001'), ('R1', 'F001')");
+    exec("INSERT INTO 票据 (ID, 入库单编号, 票据编号) VALUES (94, 'P001', '00050001'), (95, 'F001', '00050001')");
+    const qint64 refund = unknownRefund(db());
+    TaxRefundParty registered(db(), {}); // its party known, as at the program's start
+    const QStringList journal = rows("SELECT * FROM 外部请求日志");
+    const QStringList tickets = rows("SELECT * FROM 票据 ORDER BY ID");
+    for (const char* book : {"P001", "F001"}) {
+        SCOPED_TRACE(book);
+        const QList<OutsideRequests::BookLine> lines = OutsideRequests::book(db(), "01");
+        ASSERT_EQ(lines.size(), 1);
+        const OutsideRequests::Written written = OutsideRequests::writeFinding(
+            db(), lines[0], OutsideRequests::Finding::Made, TaxStore::printedTicket(book, "00050001"), "1001", Clock::now());
+        EXPECT_FALSE(written.written);
+        EXPECT_EQ(written.text, QString("票据簿") + book + "不是在用的税控发票票据簿，本次未记录");
+        EXPECT_EQ(rows("SELECT * FROM 外部请求日志"), journal);
+        EXPECT_EQ(rows("SELECT * FROM 票据 ORDER BY ID"), tickets);
+        EXPECT_EQ(scalar("SELECT 请求ID FROM 外部请求占用 WHERE 对象ID = 77").toLongLong(), refund) << "its ticket held";
+    }
+    const QList<OutsideRequests::BookLine> lines = OutsideRequests::book(db(), "01");
+    ASSERT_EQ(lines.size(), 1);
+    const OutsideRequests::Written written = OutsideRequests::writeFinding(
+        db(), lines[0], OutsideRequests::Finding::Made, TaxStore::printedTicket("N001", "00050001"), "1001", Clock::now());
+    EXPECT_TRUE(written.written) << written.text.toStdString();
+    EXPECT_EQ(rows("SELECT 入库单编号, 票据编号, 作废原因 FROM 票据 WHERE 作废日期 IS NOT NULL ORDER BY ID"),
+              (QStringList{"B001|00012345|退票红冲", "N001|00050001|退票红冲"}));
+}
+
 // A refund whose red letter's number was not read may have printed it all
 // the same: pressed again, the operator is told its outcome is unknown and
 // asked what the program's records show before anything is typed; printed,
