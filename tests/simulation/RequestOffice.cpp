@@ -22,6 +22,9 @@
 #include "common/Dialect.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "invoicing/TaxPrintParty.h"
+#include "invoicing/TaxRefundParty.h"
+#include "invoicing/TaxStore.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -30,16 +33,21 @@
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
 #include "requests/TestRuns.h"
+#include "settlement/SettlementSteps.h"
+#include "settlement/SettlementStepsStore.h"
 #include "requests/RequestHost.h"
 #include "requests/RequestQuestion.h"
 #include "support/CarriedBy.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
+#include "support/TestWallet.h"
 #include "support/WebReplies.h"
 
 namespace RequestOffice {
 
 using namespace OutsideRequests;
+// How a request was settled (the settlement's steps are ::Settlement).
+using Settlement = OutsideRequests::Settlement;
 
 namespace {
 
@@ -47,11 +55,47 @@ const QString kOffice = QStringLiteral("01");
 const QString kDept = QStringLiteral("D01");
 const QString kItem = QStringLiteral("0501");
 const QString kBook = QStringLiteral("B1");
+const QString kNegativeBook = QStringLiteral("N1"); // the red letters' blanks
 const QString kInvoiceCode = QStringLiteral("044001900111");
 const int kBusyTimeoutMs = 30000;
 
-enum class PartyKind { Scan, EInvoice };
-QString partyName(PartyKind p) { return p == PartyKind::Scan ? QStringLiteral("scan") : QStringLiteral("e-invoice"); }
+enum class PartyKind { Scan, EInvoice, Wallet, Print, Refund };
+QString partyName(PartyKind p)
+{
+    switch (p) {
+    case PartyKind::Scan: return QStringLiteral("scan");
+    case PartyKind::EInvoice: return QStringLiteral("e-invoice");
+    case PartyKind::Wallet: return QStringLiteral("wallet");
+    case PartyKind::Print: return QStringLiteral("tax print");
+    case PartyKind::Refund: return QStringLiteral("tax refund");
+    }
+    return {};
+}
+PartyKind kindOf(Party p)
+{
+    if (p == Party::QrPayment)
+        return PartyKind::Scan;
+    if (p == Party::EInvoice)
+        return PartyKind::EInvoice;
+    if (p == Party::TaxPrint)
+        return PartyKind::Print;
+    if (p == Party::TaxRefund)
+        return PartyKind::Refund;
+    return PartyKind::Wallet;
+}
+// The tax program prints a ticket or a red letter: its number is a ticket of
+// the books.
+bool printsTickets(PartyKind p) { return p == PartyKind::Print || p == PartyKind::Refund; }
+// The number a row keeps of what its party made; empty for none.
+QString numberOnRow(const Entry& e)
+{
+    const PartyKind p = kindOf(e.request.party);
+    if (printsTickets(p))
+        return e.made.number;
+    return p == PartyKind::EInvoice ? e.made.invoiceNumber : e.made.order;
+}
+// The month's column a row applied stamps with that number.
+int stampedColumn(PartyKind p) { return p == PartyKind::EInvoice || p == PartyKind::Print ? 1 : 0; }
 
 // What the party does with a request it is carried.
 enum class Plan {
@@ -95,8 +139,8 @@ const char* atWaitName(AtWait w)
 struct MadeThing {
     PartyKind party = PartyKind::Scan;
     qint64 request = 0; // the journal row it was made for
-    QString number;     // the payment's order, the invoice's number
-    QString second;     // the merchant order; the invoice code
+    QString number;     // the payment's order, the invoice's number, the ticket printed
+    QString second;     // the merchant order; the invoice code; the ticket's book
     QDateTime at;       // when it was made (the party's clock: the server's)
     Decimal amount;
     int step = 0; // the step it was made in
@@ -116,6 +160,8 @@ struct Carried {
     std::shared_ptr<Contract::FakeCarrier> carrier;
     Back back;
     int carriedAt = 0; // the step
+    // A print: the ticket it was sent for, the paper the program prints on.
+    QString book, number;
 };
 
 // An answer the party gives in a later step.
@@ -144,6 +190,9 @@ struct Desk {
     // A payer's open months as it last listed them.
     qint64 listedPayer = 0;
     QList<std::pair<qint64, Decimal>> listed;
+    // Those months as the window read them then (a print refuses one
+    // invoiced or collected since).
+    QList<Ledger::Month> listedRead;
 };
 
 // The operator at the desks: answers the host's questions as the
@@ -339,6 +388,7 @@ private:
         d.dying = false;
         d.book.clear();
         d.listed.clear();
+        d.listedRead.clear();
         d.listedPayer = 0;
     }
     void stop(Desk& d)
@@ -439,8 +489,17 @@ private:
         Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {kBook});
         Sql::exec(db, QStringLiteral("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', ?)"), {kDept});
         Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', ?)"), {kBook});
-        for (int n = 1; n <= o_.steps + 20; ++n)
-            Seed::add(db, Seed::Ticket{.book = kBook, .number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'))});
+        for (int n = 1; n <= o_.steps + 40; ++n) {
+            const QString number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+            ticketIds_.insert(kBook + QLatin1Char(' ') + number, Seed::add(db, Seed::Ticket{.book = kBook, .number = number}));
+        }
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {kNegativeBook});
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', ?)"), {kNegativeBook});
+        for (int n = 1; n <= o_.steps; ++n) {
+            const QString number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+            ticketIds_.insert(kNegativeBook + QLatin1Char(' ') + number,
+                              Seed::add(db, Seed::Ticket{.book = kNegativeBook, .number = number}));
+        }
         const QString amounts[] = {QStringLiteral("100.00"), QStringLiteral("150.00"), QStringLiteral("120.50")};
         for (int i = 1; i <= o_.registrations; ++i) {
             const qint64 dj = Seed::add(db, Seed::Registration{.id = i, .office = kOffice,
@@ -474,6 +533,8 @@ private:
         const QString line = QStringLiteral("%1 %2 %3 %4: %5").arg(step_).arg(desk().name, party, road, what);
         result_.steps << line;
         ++result_.roads[road];
+        if (party != QStringLiteral("-"))
+            ++result_.roads[party + QLatin1Char(' ') + road];
         if (o_.trace)
             qInfo("%s", qPrintable(line));
     }
@@ -547,6 +608,8 @@ private:
     // The party's reply for a thing made, or "not made".
     Delivery madeReply(const MadeThing& t) const
     {
+        if (t.party == PartyKind::Wallet)
+            return {true, "paid " + t.number.mid(1).toUtf8(), {}};
         if (t.party == PartyKind::Scan)
             return {true, WebReplies::qrPaid({t.number, t.second, Sql::dateTimeText(t.at), t.amount.toString(2), QStringLiteral("o_abc")}), {}};
         return {true,
@@ -556,6 +619,8 @@ private:
     }
     Delivery notMadeReply(PartyKind p) const
     {
+        if (p == PartyKind::Wallet)
+            return {true, "no", {}};
         return p == PartyKind::Scan ? Delivery{true, WebReplies::qrCode(102, QStringLiteral("余额不足")), {}}
                                     : Delivery{true, WebReplies::eInvoiceRefused(QStringLiteral("开具失败")), {}};
     }
@@ -573,6 +638,16 @@ private:
         if (c.party == PartyKind::Scan) {
             t.number = QStringLiteral("42000%1").arg(numbers_, 6, 10, QLatin1Char('0'));
             t.second = QStringLiteral("SH%1").arg(numbers_, 6, 10, QLatin1Char('0'));
+        } else if (c.party == PartyKind::Print) {
+            t.number = c.number;
+            t.second = c.book;
+        } else if (c.party == PartyKind::Refund) {
+            // The red letter: on the program's next negative blank.
+            t.number = QStringLiteral("%1").arg(++negatives_, 8, 10, QLatin1Char('0'));
+            t.second = kNegativeBook;
+        } else if (c.party == PartyKind::Wallet) {
+            t.number = QStringLiteral("T%1").arg(numbers_, 6, 10, QLatin1Char('0'));
+            t.second = QStringLiteral("M%1").arg(numbers_, 6, 10, QLatin1Char('0'));
         } else {
             t.number = QStringLiteral("%1").arg(numbers_, 8, 10, QLatin1Char('0'));
             t.second = kInvoiceCode;
@@ -588,6 +663,8 @@ private:
         QList<qint64> ids;
         for (const auto& m : months)
             ids << m.first;
+        if (p == PartyKind::Wallet)
+            return walletFor(dj, payer, months, carrier);
         if (p == PartyKind::Scan) {
             WebStore::QrRecord record;
             record.officeCode = kOffice;
@@ -627,11 +704,402 @@ private:
                                                                     desk().userCode, nullptr, QString());
     }
 
+    // The wallet's payment of the months: the same months of the payer asked
+    // again are the same payment.
+    std::shared_ptr<Adaptor> walletFor(qint64 dj, const QString& payer, const QList<std::pair<qint64, Decimal>>& months,
+                                       Contract::FakeCarrier& carrier)
+    {
+        TestWallet::Asked asked;
+        asked.registration = dj;
+        asked.office = kOffice;
+        asked.payer = payer;
+        asked.operatorCode = desk().userCode;
+        QList<qint64> sorted;
+        for (const auto& m : months) {
+            asked.months << m.first;
+            asked.amount += m.second;
+            sorted << m.first;
+        }
+        std::sort(sorted.begin(), sorted.end());
+        asked.code = QStringLiteral("W-%1-%2").arg(dj).arg(idsText(sorted));
+        return std::make_shared<TestWallet>(asked, carrier, desk().db);
+    }
+    // The months listed, as the window reads them.
+    void readListed()
+    {
+        QList<qint64> ids;
+        for (const auto& m : desk().listed)
+            ids << m.first;
+        desk().listedRead = TaxStore::monthsAsRead(desk().db, ids);
+    }
+    PartyKind pickParty()
+    {
+        const PartyKind kinds[] = {PartyKind::Scan, PartyKind::EInvoice, PartyKind::Wallet, PartyKind::Print, PartyKind::Refund};
+        return kinds[pick(5)];
+    }
+
+
+    // ---- the tax program: prints and refunds ------------------------------
+    //
+    // Its window drives the program and the operator says what came out,
+    // within the send: it is never late and never answers twice. The
+    // program prints on the paper the operator chose (the ticket the request
+    // holds) and keeps what it printed: the truth the oracle holds the
+    // ticket books to.
+
+    // What became of a run at the tax program.
+    struct TaxRoad {
+        const char* name;
+        bool printed;   // the program printed (the invoice, the red letter)
+        int came;       // TaxPrintCame::Kind or TaxRefundCame::Kind as int; -1: the desk killed at the wait
+        bool confirm = true; // a red letter read: confirmed in the window's second step
+    };
+    TaxRoad printRoad(bool between)
+    {
+        using K = TaxPrintCame::Kind;
+        static const TaxRoad roads[] = {
+            {"printed", true, int(K::Printed)},
+            {"printed", true, int(K::Printed)},
+            {"printed, its number not read", true, int(K::NoNumber)},
+            {"printed not right", true, int(K::PrintedWrongly)},
+            {"not printed", false, int(K::NotWorked)},
+            {"stopped before printing", false, int(K::Stopped)},
+            {"window closed, printed", true, int(K::Closed)},
+            {"killed at the print", true, -1},
+            {"killed before printing", false, -1},
+        };
+        if (between)
+            return roads[chance(50) ? 0 : 4];
+        return roads[pick(int(std::size(roads)))];
+    }
+    TaxRoad refundRoad(bool between)
+    {
+        using K = TaxRefundCame::Kind;
+        static const TaxRoad roads[] = {
+            {"red-lettered", true, int(K::RedLettered)},
+            {"red-lettered", true, int(K::RedLettered)},
+            {"red-lettered, window closed unconfirmed", true, int(K::RedLettered), false},
+            {"red-lettered, not done", true, int(K::NotDone)},
+            {"not right", false, int(K::NotRight)},
+            {"not worked", false, int(K::NotWorked)},
+            {"window closed, red-lettered", true, int(K::Closed)},
+            {"killed at the refund", true, -1},
+            {"killed before the red letter", false, -1},
+        };
+        if (between)
+            return roads[chance(50) ? 0 : 5];
+        return roads[pick(int(std::size(roads)))];
+    }
+    Delivery taxCame(PartyKind p, const TaxRoad& road, const QString& book, const QString& number) const
+    {
+        if (p == PartyKind::Print) {
+            const auto k = TaxPrintCame::Kind(road.came);
+            const bool named = k == TaxPrintCame::Kind::Printed || k == TaxPrintCame::Kind::PrintedWrongly;
+            return {true, TaxPrintCame{k, named ? book : QString(), named ? number : QString()}.bytes(), {}};
+        }
+        const auto k = TaxRefundCame::Kind(road.came);
+        const bool named = k == TaxRefundCame::Kind::RedLettered;
+        return {true, TaxRefundCame{k, named ? book : QString(), named ? number : QString()}.bytes(), {}};
+    }
+
+    // The print's adaptor and the refund's, their window-driver run faked.
+    class CarriedPrint final : public TaxPrintParty {
+    public:
+        CarriedPrint(const QSqlDatabase& db, const Request& r, const QList<Ledger::Month>& read, Contract::FakeCarrier& c)
+            : TaxPrintParty(db, r, TaxPrintParty::Desk{.monthsRead = read}), carrier_(c)
+        {
+        }
+        Sending send(const Back& back) override { return carrier_.carry(back); }
+        int waitMs() const override { return carrier_.waitMs; }
+
+    private:
+        Contract::FakeCarrier& carrier_;
+    };
+    // The refund window's side of a run's steps: the carrier is faked, so
+    // never asked; its second step confirms the red letter's number.
+    class NoSteps final : public TaxSteps::Host {
+    public:
+        bool wait(int) override { return true; }
+        void message(const QString&) override {}
+        TaxSteps::Values values() override { return {}; }
+        bool selectNumber(const QString&) override { return false; }
+        void activateSelf() override {}
+    };
+    class CarriedRefund final : public TaxRefundParty {
+    public:
+        CarriedRefund(const QSqlDatabase& db, const Request& r, TaxSteps::Host* steps, Contract::FakeCarrier& c)
+            : TaxRefundParty(db, r, Desk{{}, steps, {}}, Refunding{QStringLiteral("退款"), {}}), carrier_(c)
+        {
+        }
+        Sending send(const Back& back) override { return carrier_.carry(back); }
+        int waitMs() const override { return carrier_.waitMs; }
+
+    private:
+        Contract::FakeCarrier& carrier_;
+    };
+
+    // A print of the months on a free ticket of the book, from the cashier
+    // or the settlement's steps; recorded by its caller once printed.
+    void print(int i, bool between, qint64 payer, const QList<std::pair<qint64, Decimal>>& months)
+    {
+        QList<TicketStock::FreeNumber> free;
+        try {
+            free = TaxStore::freeNumbers(desk().db, kBook);
+        } catch (const AppError& e) {
+            failed(QStringLiteral("listing the free tickets"), e);
+            return;
+        }
+        if (free.isEmpty()) {
+            note(partyName(PartyKind::Print), QStringLiteral("request"), QStringLiteral("no free ticket"));
+            return;
+        }
+        const TicketStock::FreeNumber ticket = free[pick(std::min<int>(3, int(free.size())))];
+        Request r;
+        r.office = kOffice;
+        r.registrationId = payer;
+        r.payer = QStringLiteral("车主%1").arg(payer);
+        for (const auto& m : months) {
+            r.months << m.first;
+            r.amount += m.second;
+        }
+        r.tickets = {ticket.id};
+        r.code = kBook + QLatin1Char(' ') + ticket.number;
+        r.operatorCode = desk().userCode;
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const auto adaptor = std::make_shared<CarriedPrint>(desk().db, r, desk().listedRead, *carrier);
+        taxRun(i, PartyKind::Print, printRoad(between), r, adaptor, carrier, kBook, ticket.number,
+               [this, payer, months](const Asked& asked) { recordPrinted(asked, payer, months); });
+    }
+
+    // The refund of an invoice the program printed earlier, as the operator
+    // reads it in the program's records: mostly one still set aside.
+    void refund(int i, bool between)
+    {
+        QList<int> printed, free;
+        try {
+            for (int t = 0; t < made_.size(); ++t)
+                if (made_[t].party == PartyKind::Print) {
+                    printed << t;
+                    if (!TicketStock::freeNumbersOf(desk().db, made_[t].second, made_[t].number).isEmpty())
+                        free << t;
+                }
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading the printed invoices"), e);
+            return;
+        }
+        const QList<int>& from = !free.isEmpty() && chance(80) ? free : printed;
+        if (from.isEmpty()) {
+            note(partyName(PartyKind::Refund), QStringLiteral("request"), QStringLiteral("nothing printed to refund"));
+            return;
+        }
+        const MadeThing t = made_[from[pick(int(from.size()))]];
+        const Entry print = read(desk().db, t.request);
+        Request r;
+        r.office = kOffice;
+        r.registrationId = print.request.registrationId;
+        r.payer = print.request.payer;
+        r.tickets = {print.request.tickets.value(0)};
+        r.amount = t.amount;
+        r.code = QStringLiteral("退 ") + t.second + QLatin1Char(' ') + t.number;
+        r.operatorCode = desk().userCode;
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const auto adaptor = std::make_shared<CarriedRefund>(desk().db, r, &noSteps_, *carrier);
+        taxRun(i, PartyKind::Refund, refundRoad(between), r, adaptor, carrier, kNegativeBook, QString(),
+               [this, adaptor, printId = t.request](const Asked& asked) {
+                   const bool before = read(desk().db, printId).settlement == Settlement::RedLettered;
+                   confirmRedLetter(asked, *adaptor);
+                   // The print kept unapplied handed its ticket to the refund,
+                   // and the red letter settled it.
+                   if (!before && read(desk().db, printId).settlement == Settlement::RedLettered)
+                       ++result_.roads[QStringLiteral("tax refund: print handed over")];
+               });
+    }
+
+    // The run of a print or a refund: the program prints (or not) as the
+    // road says, the operator says what came out; `after` is what its
+    // window does with what came.
+    void taxRun(int i, PartyKind p, const TaxRoad& road, const Request& r, const std::shared_ptr<Adaptor>& adaptor,
+                const std::shared_ptr<Contract::FakeCarrier>& carrier, const QString& book, const QString& number,
+                const std::function<void(const Asked&)>& after)
+    {
+        desk().windows << std::make_shared<QWidget>();
+        QWidget* const window = desk().windows.last().get();
+        const int run = desk().run;
+        const bool killed = road.came < 0;
+        carrier->waitMs = killed ? 60000 : 5;
+        carrier->onCarry = [=, this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier)](const Back& b) {
+            const std::shared_ptr<Contract::FakeCarrier> carrier = weak.lock();
+            Carried c;
+            c.party = p;
+            c.desk = i;
+            c.deskRun = run;
+            c.request = b.requestId();
+            c.amount = r.amount;
+            c.carrier = carrier;
+            c.back = b;
+            c.carriedAt = step_;
+            c.book = book;
+            c.number = number;
+            carried_ << c;
+            const int thing = road.printed ? make(c) : -1;
+            if (killed) {
+                carrier->duringWait = [this, i, p](const Back& back) { atTheWait(i, AtWait::Kill, back, std::nullopt, p); };
+                return;
+            }
+            const Delivery came = taxCame(p, road, thing >= 0 ? made_[thing].second : book,
+                                          thing >= 0 ? made_[thing].number : number);
+            // The operator read its number off the paper as he said so.
+            if (thing >= 0 && !TaxPrintCame::of(came.bytes).value_or(TaxPrintCame{}).number.isEmpty())
+                made_[thing].reached = true;
+            if (thing >= 0 && !TaxRefundCame::of(came.bytes).value_or(TaxRefundCame{}).number.isEmpty())
+                made_[thing].reached = true;
+            carrier->inSend = came;
+        };
+
+        operator_.finding.reset();
+        operator_.typed.clear();
+        // Another desk's run between this one's statements reads its own.
+        const auto outer = qScopeGuard([this, was = planned_] { planned_ = was; });
+        planned_ = -1;
+        try {
+            if (const std::optional<Entry> e = Host::earlier(desk().db, *adaptor))
+                planFinding(*e);
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading the earlier request"), e);
+            return;
+        }
+        QString saw;
+        std::optional<Asked> asked;
+        try {
+            asked = Host::run(desk().db, window, adaptor, [this, i, run](const Late& l) {
+                if (l.error && desks_[i].run == run)
+                    oracleSaw(QStringLiteral("a late answer to request %1 could not be written: %2").arg(l.id).arg(l.error->description()));
+            });
+            saw = endText(*asked);
+            if (asked->error && !desks_[i].dying && desks_[i].run == run)
+                oracleSaw(QStringLiteral("the answer to request %1 could not be written: %2").arg(asked->id).arg(asked->error->description()));
+        } catch (const AppError& e) {
+            if (!desks_[i].dying && desks_[i].run == run)
+                failed(QStringLiteral("the run"), e);
+            saw = QStringLiteral("thrown: ") + e.description();
+        }
+        note(partyName(p), QStringLiteral("request"),
+             QStringLiteral("%1 %2, registration %3, %4 month(s), %5: %6")
+                 .arg(r.code)
+                 .arg(idsText(r.tickets))
+                 .arg(r.registrationId)
+                 .arg(r.months.size())
+                 .arg(QString::fromLatin1(road.name), saw));
+        ++result_.roads[partyName(p) + QStringLiteral(": ") + QString::fromLatin1(road.name)];
+        operator_.finding.reset();
+        operator_.typed.clear();
+        if (desks_[i].dying) {
+            kill(i);
+            return;
+        }
+        if (asked && !asked->error) {
+            if (!road.confirm && asked->toMatch) {
+                // The window closed before the number was confirmed.
+                desk().windows.removeAll(desk().windows.last());
+                note(partyName(p), QStringLiteral("left"), QStringLiteral("request %1 closed unconfirmed").arg(asked->id));
+                return;
+            }
+            after(*asked);
+        }
+    }
+
+    // The print's caller records the invoice printed (the settlement's
+    // ticket on its months) for the request still recording it; refused,
+    // its number is set aside as misprinted. Now and then the desk is
+    // killed first: nobody records it.
+    void recordPrinted(const Asked& asked, qint64 payer, const QList<std::pair<qint64, Decimal>>& months)
+    {
+        using End = Asked::End;
+        Entry row;
+        if (asked.end == End::Answered && asked.reply.recording && asked.answered.end.ended == Ended::Moved &&
+            asked.answered.end.entry.recording)
+            row = asked.answered.end.entry;
+        else if (asked.end == End::Found && !asked.answered.end.unapplied && asked.answered.end.entry.recording)
+            row = asked.answered.end.entry;
+        else
+            return;
+        if (chance(10)) {
+            note(partyName(PartyKind::Print), QStringLiteral("kill"),
+                 QStringLiteral("request %1 printed, desk killed before recording it").arg(row.id));
+            kill(current_);
+            return;
+        }
+        try {
+            SettlementStepsStore::InvoiceRecording rec;
+            const QList<TicketStock::FreeNumber> ticket = TicketStock::freeNumbersOf(desk().db, row.made.book, row.made.number);
+            rec.issue.ticketId = ticket.size() == 1 ? ticket.first().id : row.request.tickets.value(0);
+            rec.issue.book = row.made.book;
+            rec.issue.number = row.made.number;
+            rec.issue.deptCode = kDept;
+            rec.issue.issueDate = rec.issue.receiptDate = Clock::today();
+            rec.issue.payer = row.request.payer;
+            rec.issue.issuer = rec.issue.collector = desk().userCode;
+            rec.issue.amount = row.request.amount;
+            rec.issue.method = QStringLiteral("现金");
+            rec.registrationId = qint32(payer);
+            for (const auto& m : months) {
+                rec.collectedMonths << m.first;
+                rec.listed.insert(m.first, m.second);
+            }
+            rec.today = Clock::today();
+            rec.userCode = desk().userCode;
+            rec.requestId = row.id;
+            rec.now = Clock::now();
+            Ledger::Result held;
+            QString unrecorded;
+            const auto outcome = SettlementStepsStore::recordInvoice(desk().db, rec, &held, &unrecorded);
+            QString what = outcome == SettlementStepsStore::Outcome::Done ? QStringLiteral("recorded")
+                                                                           : QStringLiteral("refused (%1)").arg(int(outcome));
+            if (outcome != SettlementStepsStore::Outcome::Done) {
+                const bool voided = SettlementStepsStore::voidMisprinted(
+                    desk().db, ::Settlement::IssuedTicket{row.made.book, row.made.number, rec.issue.ticketId, row.id},
+                    Clock::today(), desk().userCode, unrecorded);
+                what += voided ? QStringLiteral(", its number voided as misprinted") : QStringLiteral(", set aside");
+            }
+            note(partyName(PartyKind::Print), QStringLiteral("record"), QStringLiteral("request %1: %2").arg(row.id).arg(what));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("recording a print"), e);
+        }
+    }
+
+    // The refund's window confirms the red letter read (or, for an earlier
+    // refund found made, the one the operator read in the program's
+    // records) in its second step.
+    void confirmRedLetter(const Asked& asked, TaxRefundParty& refund)
+    {
+        QString book, number;
+        if (asked.toMatch) {
+            book = asked.reply.made.book;
+            number = asked.reply.made.number;
+        } else if (asked.end == Asked::End::Found && asked.matched && planned_ >= 0) {
+            book = made_[planned_].second;
+            number = made_[planned_].number;
+        } else {
+            return;
+        }
+        try {
+            const TaxStore::Recorded r = TaxStore::confirmRedLetter(desk().db, asked.matched, refund, book, number);
+            note(partyName(PartyKind::Refund), QStringLiteral("confirm"),
+                 QStringLiteral("request %1, red letter %2: %3").arg(asked.id).arg(number).arg(int(r)));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("confirming a red letter"), e);
+        }
+    }
+
     // between: another desk's request taken between a desk's statements,
     // answered within its send (nothing waits there).
     void request(int i, bool between = false)
     {
-        const PartyKind p = pick(2) == 0 ? PartyKind::Scan : PartyKind::EInvoice;
+        const PartyKind p = pickParty();
+        if (p == PartyKind::Refund) {
+            refund(i, between);
+            return;
+        }
         const qint64 dj = payers_[pick(int(payers_.size()))];
         // The months as the window lists them: now, or as listed some steps
         // ago (the same months asked again after an earlier request).
@@ -641,6 +1109,7 @@ private:
             months = busyMonths_;
             desk().listedPayer = busyPayer_;
             desk().listed = months;
+            readListed();
         } else if (desk().listedPayer != 0 && chance(40)) {
             months = desk().listed;
         } else {
@@ -649,12 +1118,17 @@ private:
             months = months.mid(0, n);
             desk().listedPayer = dj;
             desk().listed = months;
+            readListed();
         }
         if (months.isEmpty()) {
             note(partyName(p), QStringLiteral("request"), QStringLiteral("nothing open for registration %1").arg(dj));
             return;
         }
         const qint64 payer = desk().listedPayer;
+        if (p == PartyKind::Print) {
+            print(i, between, payer, months);
+            return;
+        }
         const Plan plan = between ? (chance(50) ? Plan::InTimeMade : Plan::InTimeNotMade) : pickPlan();
         const int w = between ? 9 : pick(10);
         const AtWait atWait = w == 0 ? AtWait::Kill : w == 1 ? AtWait::Close : w == 2 ? AtWait::Quit : AtWait::Nothing;
@@ -873,10 +1347,14 @@ private:
     {
         Made m;
         const int form = typedFormOf();
-        if (t.party == PartyKind::Scan) {
+        if (printsTickets(t.party)) {
+            m.book = typedForm(t.second, form);
+            m.number = typedForm(t.number, form);
+        } else if (t.party == PartyKind::Scan || t.party == PartyKind::Wallet) {
             m.order = typedForm(t.number, form);
             m.merchantOrder = typedForm(t.second, form);
-            m.paidAt = t.at;
+            if (t.party == PartyKind::Scan)
+                m.paidAt = t.at;
         } else {
             m.invoiceCode = typedForm(t.second, form);
             m.invoiceNumber = typedForm(t.number, form);
@@ -897,7 +1375,8 @@ private:
             return;
         }
         operator_.finding = MsgBox::Yes;
-        MadeThing& t = made_[(*records)[pick(int(records->size()))]];
+        planned_ = (*records)[pick(int(records->size()))];
+        MadeThing& t = made_[planned_];
         t.reached = true;
         type(t);
     }
@@ -911,7 +1390,8 @@ private:
         operator_.typed.insert(QStringLiteral("商户订单号"), m.merchantOrder);
         operator_.typed.insert(QStringLiteral("支付时间"), Sql::dateTimeText(t.at));
         operator_.typed.insert(QStringLiteral("发票代码"), m.invoiceCode);
-        operator_.typed.insert(QStringLiteral("发票号码"), m.invoiceNumber);
+        operator_.typed.insert(QStringLiteral("发票号码"), printsTickets(t.party) ? m.number : m.invoiceNumber);
+        operator_.typed.insert(QStringLiteral("票据簿"), m.book);
     }
 
     // ---- late answers -------------------------------------------------------
@@ -981,7 +1461,7 @@ private:
         }
         const BookLine line = desk().book.takeAt(pick(int(desk().book.size())));
         const qint64 id = line.entry.id;
-        const PartyKind p = line.entry.request.party == Party::QrPayment ? PartyKind::Scan : PartyKind::EInvoice;
+        const PartyKind p = kindOf(line.entry.request.party);
         Finding f = Finding::NotMade;
         int thing = -1; // the thing read as made
         Made read;
@@ -1101,6 +1581,8 @@ private:
                 busyMonths_ = wasMonths;
             });
             const CashierStore::RecordResult r = CashierStore::recordCollection(desk().db, c);
+            if (r.outcome == CashierStore::Recorded::Done)
+                cashIssued_.insert(c.number);
             note(QStringLiteral("-"), QStringLiteral("cash"),
                  QStringLiteral("registration %1, %2 month(s): %3")
                      .arg(dj)
@@ -1189,7 +1671,7 @@ private:
         for (const MadeThing& t : made_) {
             QList<qint64> on;
             for (const Row& r : rows)
-                if (t.party == PartyKind::Scan ? r.e.made.order == t.number : r.e.made.invoiceNumber == t.number)
+                if (kindOf(r.e.request.party) == t.party && numberOnRow(r.e) == t.number)
                     on << r.e.id;
             if (on.size() > 1)
                 oracleSaw(QStringLiteral("%1 %2 on %3 rows").arg(partyName(t.party), t.number).arg(on.size()));
@@ -1208,10 +1690,12 @@ private:
         }
         // Nothing is on a row that no party made.
         for (const Row& r : rows) {
-            const QString number = r.e.request.party == Party::QrPayment ? r.e.made.order : r.e.made.invoiceNumber;
+            const QString number = numberOnRow(r.e);
             if (number.isEmpty())
                 continue;
-            const bool made = std::any_of(made_.cbegin(), made_.cend(), [&](const MadeThing& t) { return t.number == number; });
+            const bool made = std::any_of(made_.cbegin(), made_.cend(), [&](const MadeThing& t) {
+                return t.party == kindOf(r.e.request.party) && t.number == number;
+            });
             if (!made)
                 oracleSaw(QStringLiteral("request %1 records %2, which its party never made").arg(r.e.id).arg(number));
         }
@@ -1226,10 +1710,9 @@ private:
             for (qint64 m : r.e.request.months) {
                 const QList<QVariantList> month =
                     rowsOf(db, QStringLiteral("SELECT 交易订单号, 发票号码 FROM WYZJ WHERE ZJ_ID = ?"), {m});
-                const QString stamped = month.isEmpty() ? QString()
-                                        : r.e.request.party == Party::QrPayment ? month[0][0].toString()
-                                                                                : month[0][1].toString();
-                const QString own = r.e.request.party == Party::QrPayment ? r.e.made.order : r.e.made.invoiceNumber;
+                const QString stamped =
+                    month.isEmpty() ? QString() : month[0][stampedColumn(kindOf(r.e.request.party))].toString();
+                const QString own = numberOnRow(r.e);
                 if (stamped != own)
                     oracleSaw(QStringLiteral("request %1 applied %2 to month %3, which carries %4")
                                   .arg(r.e.id)
@@ -1264,7 +1747,11 @@ private:
                 continue;
             const QList<QVariantList> month =
                 rowsOf(db, QStringLiteral("SELECT ZJ_SKRQ, 交易订单号, 发票号码 FROM WYZJ WHERE ZJ_ID = ?"), {it.key()});
-            if (!month.isEmpty() && (!month[0][0].isNull() || !month[0][1].toString().isEmpty() || !month[0][2].toString().isEmpty()))
+            // A print invoices months a scan paid (that scan's collection
+            // recorded with it): its order on them is no taking.
+            const bool scanTakes = e.request.party != Party::TaxPrint;
+            if (!month.isEmpty() && (!month[0][0].isNull() || (scanTakes && !month[0][1].toString().isEmpty()) ||
+                                     !month[0][2].toString().isEmpty()))
                 oracleSaw(QStringLiteral("month %1 held by request %2 without an outcome was taken meanwhile").arg(it.key()).arg(e.id));
         }
 
@@ -1284,6 +1771,67 @@ private:
             // Without an outcome and its sender gone, it is in the book.
             if (waiting && gone(r.e.run) && !listed.contains(r.e.id))
                 oracleSaw(QStringLiteral("request %1 of a desk gone is not in the book").arg(r.e.id));
+        }
+        verifyTickets(db, rows);
+    }
+
+    // 2. The tickets, read through the ticket book's owner, against what
+    // the tax program printed: no number printed twice or printed and
+    // issued by another road; each printed number issued, voided or held by
+    // a row that keeps it (or its request still without an outcome); a
+    // print applied has its ticket issued, never voided.
+    void verifyTickets(const QSqlDatabase& db, const QHash<qint64, Row>& rows)
+    {
+        const auto keeps = [](const Entry& e) {
+            return e.id != 0 && (e.state == State::Sent || e.state == State::Unknown ||
+                                 (e.state == State::Done && (e.unapplied || e.recording) && e.settlement == Settlement::None));
+        };
+        QHash<QString, qint64> printedFor; // ticket -> the print that printed it
+        for (const MadeThing& t : made_) {
+            if (!printsTickets(t.party))
+                continue;
+            const QString key = t.second + QLatin1Char(' ') + t.number;
+            const TicketStock::Ticket ticket = TicketStock::read(db, ticketIds_.value(key));
+            if (ticket.id == 0) {
+                oracleSaw(QStringLiteral("%1 %2 printed for request %3 is in no book").arg(partyName(t.party), key).arg(t.request));
+                continue;
+            }
+            const bool lost = lostToTheOperator(t);
+            if (t.party == PartyKind::Print && !lost) {
+                if (printedFor.contains(key))
+                    oracleSaw(QStringLiteral("ticket %1 printed twice, for requests %2 and %3").arg(key).arg(printedFor.value(key)).arg(t.request));
+                printedFor.insert(key, t.request);
+                if (cashIssued_.contains(t.number))
+                    oracleSaw(QStringLiteral("ticket %1 printed for request %2 and issued by a cash collection").arg(key).arg(t.request));
+            }
+            if (!ticket.issued.isEmpty() || !ticket.voided.isEmpty() || lost)
+                continue;
+            if (ticket.heldBy != 0 && keeps(rows.value(ticket.heldBy).e))
+                continue;
+            const Entry& sent = rows.value(t.request).e;
+            if (sent.state == State::Sent || sent.state == State::Unknown)
+                continue;
+            oracleSaw(QStringLiteral("%1 %2 printed for request %3 (%4: %5) is free in its book%6")
+                          .arg(partyName(t.party), key)
+                          .arg(t.request)
+                          .arg(stateText(sent.state), sent.outcome)
+                          .arg(ticket.heldBy ? QStringLiteral(", held by request %1, which has its outcome").arg(ticket.heldBy) : QString()));
+        }
+        for (const Row& r : rows) {
+            if (r.e.request.party != Party::TaxPrint || r.e.state != State::Done || r.e.made.number.isEmpty())
+                continue;
+            const bool applied = r.e.settlement == Settlement::Applied ||
+                                 (r.e.settlement == Settlement::None && !r.e.unapplied && !r.e.recording);
+            if (!applied)
+                continue;
+            const QString key = Sql::code(r.e.made.book) + QLatin1Char(' ') + r.e.made.number.trimmed();
+            const TicketStock::Ticket ticket = TicketStock::read(db, ticketIds_.value(key));
+            if (ticket.issued.isEmpty() || !ticket.voided.isEmpty())
+                oracleSaw(QStringLiteral("request %1 applied its print of %2, whose ticket is %3")
+                              .arg(r.e.id)
+                              .arg(key, ticket.id == 0               ? QStringLiteral("in no book")
+                                        : ticket.issued.isEmpty() ? QStringLiteral("not issued")
+                                                                   : QStringLiteral("voided")));
         }
     }
 
@@ -1309,6 +1857,11 @@ private:
     int step_ = 0;
     qint64 serverShift_ = 0;
     int numbers_ = 0;
+    int negatives_ = 0; // the red letters the tax program printed
+    int planned_ = -1;  // the thing the operator read for the settle-first question
+    NoSteps noSteps_;
+    QHash<QString, qint64> ticketIds_; // "book number" -> 票据 ID
+    QSet<QString> cashIssued_;         // the numbers cash collections issued
     QList<qint64> payers_;
     QList<MadeThing> made_;
     QList<Carried> carried_;
