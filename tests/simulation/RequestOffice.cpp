@@ -1008,6 +1008,49 @@ private:
         }
     }
 
+    // A print kept unapplied red-lettered in the tax program itself, its
+    // red letter recorded from the book: the negative book and number typed
+    // as read off the program's records. False when the book offers no red
+    // letter for it now.
+    bool redLetterFromBook(const BookLine& line)
+    {
+        const std::optional<Offer> offer = offerOf(line, Finding::RedLettered);
+        if (!offer)
+            return false;
+        // The program prints it on its next negative blank.
+        MadeThing t;
+        t.party = PartyKind::Refund;
+        t.request = line.entry.id;
+        t.number = QStringLiteral("%1").arg(++negatives_, 8, 10, QLatin1Char('0'));
+        t.second = kNegativeBook;
+        t.amount = line.entry.request.amount;
+        t.step = step_;
+        t.reached = true;
+        type(t);
+        const std::optional<Made> typed = readNumbers(*offer, line.entry);
+        operator_.typed.clear();
+        const qint64 id = line.entry.id;
+        if (!typed) {
+            note(partyName(PartyKind::Print), QStringLiteral("book red letter"),
+                 QStringLiteral("request %1: red letter %2, the numbers typed not taken").arg(id).arg(t.number));
+            return true;
+        }
+        try {
+            const Written w = writeFinding(desk().db, line, Finding::RedLettered, *typed, desk().userCode, Clock::now());
+            if (w.written)
+                bookRedLetters_ << t;
+            note(partyName(PartyKind::Print), QStringLiteral("book red letter"),
+                 QStringLiteral("request %1 (book read at step %2): red letter %3 -> %4%5")
+                     .arg(id)
+                     .arg(desk().bookStep)
+                     .arg(t.number, w.written ? QStringLiteral("written") : QStringLiteral("not written"),
+                          w.text.isEmpty() ? QString() : QStringLiteral(" (") + w.text + QLatin1Char(')')));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("a red letter from the book"), e);
+        }
+        return true;
+    }
+
     // The print's caller records the invoice printed (the settlement's
     // ticket on its months) for the request still recording it; refused,
     // its number is set aside as misprinted. Now and then the desk is
@@ -1481,6 +1524,8 @@ private:
                 what = QStringLiteral("not made");
             }
         } else {
+            if (p == PartyKind::Print && chance(40) && redLetterFromBook(line))
+                return;
             // Made and unapplied: settled as its question offers, without
             // numbers to read.
             QList<Offer> plain;
@@ -1702,10 +1747,15 @@ private:
 
         // 2. No month collected or invoiced twice: a row made and applied
         // has its months stamped with its own numbers.
+        // A print is recorded on the months of the invoice its caller
+        // records (one found printed before the same invoice is printed
+        // again: the window's months now): its ticket is checked below.
         for (const Row& r : rows) {
             if (r.e.state != State::Done || r.e.unapplied || r.e.recording)
                 continue;
             if (r.e.settlement != Settlement::None && r.e.settlement != Settlement::Applied)
+                continue;
+            if (r.e.request.party == Party::TaxPrint)
                 continue;
             for (qint64 m : r.e.request.months) {
                 const QList<QVariantList> month =
@@ -1817,6 +1867,21 @@ private:
                           .arg(stateText(sent.state), sent.outcome)
                           .arg(ticket.heldBy ? QStringLiteral(", held by request %1, which has its outcome").arg(ticket.heldBy) : QString()));
         }
+        // A red letter recorded from the book voids its negative blank and
+        // the print's ticket, and settles the print.
+        for (const MadeThing& t : bookRedLetters_) {
+            const TicketStock::Ticket negative = TicketStock::read(db, ticketIds_.value(t.second + QLatin1Char(' ') + t.number));
+            const Entry& print = rows.value(t.request).e;
+            const QString key = Sql::code(print.made.book) + QLatin1Char(' ') + print.made.number.trimmed();
+            const TicketStock::Ticket printed = TicketStock::read(db, ticketIds_.value(key));
+            if (negative.voided.isEmpty() || printed.voided.isEmpty() || print.settlement != Settlement::RedLettered)
+                oracleSaw(QStringLiteral("red letter %1 of print %2 recorded from the book: negative %3, ticket %4 %5, print %6")
+                              .arg(t.number)
+                              .arg(t.request)
+                              .arg(negative.voided.isEmpty() ? QStringLiteral("not voided") : QStringLiteral("voided"), key,
+                                   printed.voided.isEmpty() ? QStringLiteral("not voided") : QStringLiteral("voided"),
+                                   settlementText(print.settlement)));
+        }
         for (const Row& r : rows) {
             if (r.e.request.party != Party::TaxPrint || r.e.state != State::Done || r.e.made.number.isEmpty())
                 continue;
@@ -1832,6 +1897,18 @@ private:
                               .arg(key, ticket.id == 0               ? QStringLiteral("in no book")
                                         : ticket.issued.isEmpty() ? QStringLiteral("not issued")
                                                                    : QStringLiteral("voided")));
+            // On the months of its registration it invoiced, and on none
+            // of another's.
+            QSet<qint64> registrations;
+            for (const QVariantList& m : rowsOf(db, QStringLiteral("SELECT DJ_ID FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"),
+                                                {Sql::code(r.e.made.book), r.e.made.number.trimmed()}))
+                registrations.insert(m[0].toLongLong());
+            if (registrations != QSet<qint64>{r.e.request.registrationId})
+                oracleSaw(QStringLiteral("request %1 applied its print of %2 for registration %3; the months carrying it are of %4")
+                              .arg(r.e.id)
+                              .arg(key)
+                              .arg(r.e.request.registrationId)
+                              .arg(registrations.isEmpty() ? QStringLiteral("none") : idsText(registrations.values())));
         }
     }
 
@@ -1862,6 +1939,9 @@ private:
     NoSteps noSteps_;
     QHash<QString, qint64> ticketIds_; // "book number" -> 票据 ID
     QSet<QString> cashIssued_;         // the numbers cash collections issued
+    // Red letters of prints recorded from the book: the print's request,
+    // the negative number.
+    QList<MadeThing> bookRedLetters_;
     QList<qint64> payers_;
     QList<MadeThing> made_;
     QList<Carried> carried_;

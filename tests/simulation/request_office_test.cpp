@@ -53,7 +53,8 @@ TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
                                  "tax print: printed", "tax print: printed, its number not read", "tax print: printed not right",
                                  "tax print: not printed", "tax print: killed at the print", "tax print record", "tax print finding",
                                  "tax print settle", "tax refund: red-lettered", "tax refund: red-lettered, not done",
-                                 "tax refund confirm", "tax refund: print handed over", "tax refund finding"})
+                                 "tax refund confirm", "tax refund: print handed over", "tax refund finding",
+                                 "tax print book red letter"})
             EXPECT_GT(roads.value(road), 0) << road;
     }
 }
