@@ -193,6 +193,8 @@ struct Desk {
     // Those months as the window read them then (a print refuses one
     // invoiced or collected since).
     QList<Ledger::Month> listedRead;
+    // The free tickets its print window listed last.
+    QList<TicketStock::FreeNumber> freeListed;
 };
 
 // The operator at the desks: answers the host's questions as the
@@ -389,6 +391,7 @@ private:
         d.book.clear();
         d.listed.clear();
         d.listedRead.clear();
+        d.freeListed.clear();
         d.listedPayer = 0;
     }
     void stop(Desk& d)
@@ -842,12 +845,17 @@ private:
     // or the settlement's steps; recorded by its caller once printed.
     void print(int i, bool between, qint64 payer, const QList<std::pair<qint64, Decimal>>& months)
     {
-        QList<TicketStock::FreeNumber> free;
-        try {
-            free = TaxStore::freeNumbers(desk().db, kBook);
-        } catch (const AppError& e) {
-            failed(QStringLiteral("listing the free tickets"), e);
-            return;
+        // The free numbers as the window lists them: now, or as it listed
+        // them some steps ago (one printed, issued or voided since).
+        QList<TicketStock::FreeNumber> free = desk().freeListed;
+        if (free.isEmpty() || !chance(30)) {
+            try {
+                free = TaxStore::freeNumbers(desk().db, kBook);
+            } catch (const AppError& e) {
+                failed(QStringLiteral("listing the free tickets"), e);
+                return;
+            }
+            desk().freeListed = free;
         }
         if (free.isEmpty()) {
             note(partyName(PartyKind::Print), QStringLiteral("request"), QStringLiteral("no free ticket"));
