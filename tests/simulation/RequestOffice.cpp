@@ -1,8 +1,10 @@
 // The office of outside requests; see RequestOffice.h.
 #include "simulation/RequestOffice.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QHashSeed>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +27,10 @@
 #include "invoicing/TaxPrintParty.h"
 #include "invoicing/TaxRefundParty.h"
 #include "invoicing/TaxStore.h"
+#include "invoicing/VatExchange.h"
+#include "invoicing/VatFileParty.h"
+#include "invoicing/VatProgram.h"
+#include "invoicing/VatStore.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -38,6 +44,7 @@
 #include "requests/RequestHost.h"
 #include "requests/RequestQuestion.h"
 #include "support/CarriedBy.h"
+#include "support/FakeVatProgram.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
 #include "support/TestWallet.h"
@@ -56,10 +63,11 @@ const QString kDept = QStringLiteral("D01");
 const QString kItem = QStringLiteral("0501");
 const QString kBook = QStringLiteral("B1");
 const QString kNegativeBook = QStringLiteral("N1"); // the red letters' blanks
+const QString kVatBook = QStringLiteral("V1");      // the VAT program's blanks
 const QString kInvoiceCode = QStringLiteral("044001900111");
 const int kBusyTimeoutMs = 30000;
 
-enum class PartyKind { Scan, EInvoice, Wallet, Print, Refund };
+enum class PartyKind { Scan, EInvoice, Wallet, Print, Refund, Vat };
 QString partyName(PartyKind p)
 {
     switch (p) {
@@ -68,6 +76,7 @@ QString partyName(PartyKind p)
     case PartyKind::Wallet: return QStringLiteral("wallet");
     case PartyKind::Print: return QStringLiteral("tax print");
     case PartyKind::Refund: return QStringLiteral("tax refund");
+    case PartyKind::Vat: return QStringLiteral("vat file");
     }
     return {};
 }
@@ -81,11 +90,13 @@ PartyKind kindOf(Party p)
         return PartyKind::Print;
     if (p == Party::TaxRefund)
         return PartyKind::Refund;
+    if (p == Party::VatFile)
+        return PartyKind::Vat;
     return PartyKind::Wallet;
 }
 // The tax program prints a ticket or a red letter: its number is a ticket of
 // the books.
-bool printsTickets(PartyKind p) { return p == PartyKind::Print || p == PartyKind::Refund; }
+bool printsTickets(PartyKind p) { return p == PartyKind::Print || p == PartyKind::Refund || p == PartyKind::Vat; }
 // The number a row keeps of what its party made; empty for none.
 QString numberOnRow(const Entry& e)
 {
@@ -95,7 +106,10 @@ QString numberOnRow(const Entry& e)
     return p == PartyKind::EInvoice ? e.made.invoiceNumber : e.made.order;
 }
 // The month's column a row applied stamps with that number.
-int stampedColumn(PartyKind p) { return p == PartyKind::EInvoice || p == PartyKind::Print ? 1 : 0; }
+int stampedColumn(PartyKind p)
+{
+    return p == PartyKind::EInvoice || p == PartyKind::Print || p == PartyKind::Vat ? 1 : 0;
+}
 
 // What the party does with a request it is carried.
 enum class Plan {
@@ -343,6 +357,7 @@ public:
         ProgramEnd::setHandler(nullptr);
         // The parties let go of every request: their carriers' backs go,
         // and with them what the host kept for late answers.
+        toLocate_.clear();
         carried_.clear();
         for (int i = 0; i < 3; ++i) {
             current_ = i;
@@ -363,7 +378,10 @@ public:
     {
         for (step_ = 1; step_ <= o_.steps; ++step_) {
             const int d = pick(3);
-            as(d, [&] { stepAt(d); });
+            as(d, [&] {
+                locateHeard();
+                stepAt(d);
+            });
             verify(QStringLiteral("after step %1").arg(step_));
             if (!result_.findings.isEmpty())
                 return result_;
@@ -503,6 +521,12 @@ private:
             ticketIds_.insert(kNegativeBook + QLatin1Char(' ') + number,
                               Seed::add(db, Seed::Ticket{.book = kNegativeBook, .number = number}));
         }
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {kVatBook});
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', ?)"), {kVatBook});
+        for (int n = 1; n <= o_.steps; ++n) {
+            const QString number = QStringLiteral("9%1").arg(n, 7, 10, QLatin1Char('0'));
+            ticketIds_.insert(kVatBook + QLatin1Char(' ') + number, Seed::add(db, Seed::Ticket{.book = kVatBook, .number = number}));
+        }
         const QString amounts[] = {QStringLiteral("100.00"), QStringLiteral("150.00"), QStringLiteral("120.50")};
         for (int i = 1; i <= o_.registrations; ++i) {
             const qint64 dj = Seed::add(db, Seed::Registration{.id = i, .office = kOffice,
@@ -613,6 +637,8 @@ private:
     {
         if (t.party == PartyKind::Wallet)
             return {true, "paid " + t.number.mid(1).toUtf8(), {}};
+        if (t.party == PartyKind::Vat)
+            return {true, FakeVatProgram::ResultLine(vatFileOf(t.request), true, t.number), {}};
         if (t.party == PartyKind::Scan)
             return {true, WebReplies::qrPaid({t.number, t.second, Sql::dateTimeText(t.at), t.amount.toString(2), QStringLiteral("o_abc")}), {}};
         return {true,
@@ -620,10 +646,12 @@ private:
                                            QStringLiteral("</FP_HM><PDF_URL><![CDATA[http://fp.example/pdf?id=%1]]></PDF_URL>").arg(t.number)),
                 {}};
     }
-    Delivery notMadeReply(PartyKind p) const
+    Delivery notMadeReply(PartyKind p, qint64 request = 0) const
     {
         if (p == PartyKind::Wallet)
             return {true, "no", {}};
+        if (p == PartyKind::Vat)
+            return {true, FakeVatProgram::ResultLine(vatFileOf(request), false, {}), {}};
         return p == PartyKind::Scan ? Delivery{true, WebReplies::qrCode(102, QStringLiteral("余额不足")), {}}
                                     : Delivery{true, WebReplies::eInvoiceRefused(QStringLiteral("开具失败")), {}};
     }
@@ -648,6 +676,10 @@ private:
             // The red letter: on the program's next negative blank.
             t.number = QStringLiteral("%1").arg(++negatives_, 8, 10, QLatin1Char('0'));
             t.second = kNegativeBook;
+        } else if (c.party == PartyKind::Vat) {
+            // On the VAT program's next blank.
+            t.number = QStringLiteral("9%1").arg(++vatPrints_, 7, 10, QLatin1Char('0'));
+            t.second = kVatBook;
         } else if (c.party == PartyKind::Wallet) {
             t.number = QStringLiteral("T%1").arg(numbers_, 6, 10, QLatin1Char('0'));
             t.second = QStringLiteral("M%1").arg(numbers_, 6, 10, QLatin1Char('0'));
@@ -668,6 +700,8 @@ private:
             ids << m.first;
         if (p == PartyKind::Wallet)
             return walletFor(dj, payer, months, carrier);
+        if (p == PartyKind::Vat)
+            return vatFor(dj, payer, months, carrier);
         if (p == PartyKind::Scan) {
             WebStore::QrRecord record;
             record.officeCode = kOffice;
@@ -707,6 +741,209 @@ private:
                                                                     desk().userCode, nullptr, QString());
     }
 
+    // The interface file a VAT request was exported as.
+    QString vatFileOf(qint64 request) const
+    {
+        return Vat::FileNumberOf(OutsideRequests::read(desks_[current_].db, request).request.code);
+    }
+
+    // The VAT file's party as the VAT dialog makes it, its file exchange
+    // faked: an export of the payer's months, its prints looked for in the
+    // VAT book, located while its window is there.
+    class CarriedVat final : public VatFileParty {
+    public:
+        CarriedVat(const QSqlDatabase& db, const Request& r, const Check& check, Contract::FakeCarrier& c)
+            : VatFileParty(db, r, std::make_shared<FileVatProgram>(), check), carrier_(c)
+        {
+        }
+        Sending send(const Back& back) override { return carrier_.carry(back); }
+        int waitMs() const override { return carrier_.waitMs; }
+
+    private:
+        Contract::FakeCarrier& carrier_;
+    };
+    // The cashier's collection of the payer's months, as its window enters it.
+    CashierStore::Collection collectionOf(qint64 dj, const QList<std::pair<qint64, Decimal>>& months)
+    {
+        CashierStore::Collection c;
+        c.officeCode = kOffice;
+        c.deptCode = kDept;
+        c.djId = dj;
+        c.payer = QStringLiteral("车主%1").arg(dj);
+        c.method = QStringLiteral("现金");
+        c.userName = c.issuer = c.collector = desk().userCode;
+        c.receiptDate = c.issueDate = c.today = Clock::today();
+        QHash<QString, Cashier::InvoiceLine> lines;
+        for (const auto& m : months) {
+            Cashier::InvoiceLine& line = lines[m.second.toString(2)];
+            line.项目 = QStringLiteral("月租停车费");
+            line.收费项目代号 = kItem;
+            line.数量 += 1;
+            line.单价 = m.second;
+            line.金额 += m.second;
+            line.不含税金额 += m.second;
+            c.total += m.second;
+            c.months << std::pair{m.first, m.second};
+            c.listed.insert(m.first, m.second);
+        }
+        c.lines = lines.values();
+        return c;
+    }
+    std::shared_ptr<Adaptor> vatFor(qint64 dj, const QString& payer, const QList<std::pair<qint64, Decimal>>& months,
+                                    Contract::FakeCarrier& carrier)
+    {
+        Request r;
+        r.office = kOffice;
+        r.registrationId = dj;
+        r.payer = payer;
+        for (const auto& m : months) {
+            r.months << m.first;
+            r.amount += m.second;
+        }
+        r.operatorCode = desk().userCode;
+        // The months checked by the collection's own transitions as the
+        // file is journaled, as the cashier's dialog checks them.
+        WebStore::EInvoiceRecord check;
+        check.c = collectionOf(dj, months);
+        const QSqlDatabase db = desk().db;
+        auto party = std::make_shared<CarriedVat>(db, r, [db, check] { return WebStore::checkInvoiceMonths(db, check); }, carrier);
+        VatFileParty::File file;
+        ++vatFiles_;
+        file.fileNumber = QStringLiteral("888%1").arg(vatFiles_, 8, 10, QLatin1Char('0'));
+        file.start = vatFiles_;
+        file.books = {kVatBook};
+        party->prepare(file);
+        // Located while the window that exported it is there.
+        const QPointer<QWidget> window = desk().windows.isEmpty() ? nullptr : desk().windows.last().get();
+        party->locatedBy([window] { return !window.isNull(); });
+        return party;
+    }
+
+    // The VAT dialog locates a print of its file in the VAT book and the
+    // cashier records the collection on that ticket; or the dialog is
+    // closed first (now and then), the print left unlocated.
+    void locateVat(const Matched& matched, const Reply& reply, qint64 id, qint64 payer,
+                   const QList<std::pair<qint64, Decimal>>& months)
+    {
+        if (!matched)
+            return;
+        try {
+            if (!fresh_ && chance(15)) {
+                matched.leaveUnknown();
+                note(partyName(PartyKind::Vat), QStringLiteral("left"), QStringLiteral("request %1: print %2 not located").arg(id).arg(reply.made.number));
+                return;
+            }
+            const QString book = reply.made.book.isEmpty() ? kVatBook : reply.made.book;
+            const qint64 ticket = ticketIds_.value(book + QLatin1Char(' ') + reply.made.number);
+            const VatStore::Completion done =
+                VatStore::complete(desk().db, kOffice, std::nullopt, book, reply.made.number, ticket, matched, true);
+            QString what = done == VatStore::Completion::Done ? QStringLiteral("located") : QStringLiteral("not located (%1)").arg(int(done));
+            // Not located: the dialog is closed on it.
+            if (done != VatStore::Completion::Done && matched.open())
+                matched.leaveUnknown();
+            if (done == VatStore::Completion::Done)
+                for (MadeThing& t : made_)
+                    if (t.party == PartyKind::Vat && t.number == reply.made.number)
+                        t.reached = true;
+            if (done == VatStore::Completion::Done) {
+                CashierStore::Collection c = collectionOf(payer, months);
+                c.kind = Cashier::NumberedType;
+                c.book = book;
+                c.number = reply.made.number;
+                c.printed = true;
+                c.ticketId = ticket;
+                c.requestId = id;
+                c.userCode = desk().userCode;
+                c.now = Clock::now();
+                const CashierStore::RecordResult r = CashierStore::recordCollection(desk().db, c);
+                what += r.outcome == CashierStore::Recorded::Done ? QStringLiteral(", collection recorded")
+                                                                  : QStringLiteral(", collection refused");
+            }
+            note(partyName(PartyKind::Vat), QStringLiteral("locate"), QStringLiteral("request %1, print %2: %3").arg(id).arg(reply.made.number).arg(what));
+        } catch (const AppError& e) {
+            // The dialog's own refusal, told as it is (a number on record
+            // for another file): the dialog closed on it.
+            if (e.number() != ErrNo::InvalidUse) {
+                failed(QStringLiteral("locating a VAT print"), e);
+                return;
+            }
+            note(partyName(PartyKind::Vat), QStringLiteral("locate"),
+                 QStringLiteral("request %1, print %2: refused (%3)").arg(id).arg(reply.made.number, e.description()));
+            if (matched.open())
+                matched.leaveUnknown();
+        }
+    }
+    // The VAT dialog after its run: a print read, located; an earlier file
+    // found printed, its print (as the operator read it) located.
+    void vatAfterRun(const Asked& asked, qint64 payer, const QList<std::pair<qint64, Decimal>>& months)
+    {
+        if (asked.end == Asked::End::Found) {
+            if (!asked.matched)
+                return;
+            if (planned_ < 0) {
+                asked.matched.leaveUnknown();
+                return;
+            }
+            Reply r;
+            r.made.book = kVatBook;
+            r.made.number = made_[planned_].number;
+            locateVat(asked.matched, r, asked.matched.id(), payer, months);
+        } else if (asked.toMatch) {
+            locateVat(asked.matched, asked.reply, asked.id, payer, months);
+        }
+    }
+    // A VAT file printed and not heard: the operator, reading the print in
+    // the VAT program's records, exports the same payment again; its
+    // dialog asks of the earlier file first, and he locates its print.
+    void exportAgain(const BookLine& line)
+    {
+        const Entry& e = line.entry;
+        QList<std::pair<qint64, Decimal>> months;
+        for (const qint64 m : e.request.months)
+            for (const QVariantList& r : rowsOf(desk().db, QStringLiteral("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?"), {m}))
+                months << std::pair{m, Decimal::fromSql(r[0])};
+        desk().windows << std::make_shared<QWidget>();
+        QWidget* const window = desk().windows.last().get();
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const std::shared_ptr<Adaptor> adaptor = vatFor(e.request.registrationId, e.request.payer, months, *carrier);
+        // Asked anew (the earlier found not printed after all): not printed.
+        carrier->onCarry = [this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier)](const Back& b) {
+            weak.lock()->inSend = notMadeReply(PartyKind::Vat, b.requestId());
+        };
+        operator_.finding.reset();
+        operator_.typed.clear();
+        QString saw;
+        try {
+            if (const std::optional<Entry> earlier = Host::earlier(desk().db, *adaptor))
+                planFinding(*earlier);
+            const Asked asked = Host::run(desk().db, window, adaptor);
+            saw = endText(asked);
+            vatAfterRun(asked, e.request.registrationId, months);
+        } catch (const AppError& err) {
+            failed(QStringLiteral("exporting a VAT file again"), err);
+        }
+        operator_.finding.reset();
+        operator_.typed.clear();
+        note(partyName(PartyKind::Vat), QStringLiteral("export again"), QStringLiteral("request %1 printed, not heard: %2").arg(e.id).arg(saw));
+    }
+    // The late prints heard for a window of this desk's run, located now.
+    void locateHeard()
+    {
+        for (int k = 0; k < toLocate_.size();) {
+            const ToLocate l = toLocate_[k];
+            if (desks_[l.desk].run != l.run) {
+                toLocate_.removeAt(k); // its window went with its program
+                continue;
+            }
+            if (l.desk != current_) {
+                ++k;
+                continue;
+            }
+            toLocate_.removeAt(k);
+            locateVat(l.matched, l.reply, l.id, l.payer, l.months);
+        }
+    }
+
     // The wallet's payment of the months: the same months of the payer asked
     // again are the same payment.
     std::shared_ptr<Adaptor> walletFor(qint64 dj, const QString& payer, const QList<std::pair<qint64, Decimal>>& months,
@@ -737,8 +974,9 @@ private:
     }
     PartyKind pickParty()
     {
-        const PartyKind kinds[] = {PartyKind::Scan, PartyKind::EInvoice, PartyKind::Wallet, PartyKind::Print, PartyKind::Refund};
-        return kinds[pick(5)];
+        const PartyKind kinds[] = {PartyKind::Scan,  PartyKind::EInvoice, PartyKind::Wallet,
+                                   PartyKind::Print, PartyKind::Refund,   PartyKind::Vat};
+        return kinds[pick(6)];
     }
 
 
@@ -1184,12 +1422,12 @@ private:
         const int w = between ? 9 : pick(10);
         const AtWait atWait = w == 0 ? AtWait::Kill : w == 1 ? AtWait::Close : w == 2 ? AtWait::Quit : AtWait::Nothing;
 
-        auto carrier = std::make_shared<Contract::FakeCarrier>();
-        const std::shared_ptr<Adaptor> adaptor = adaptorFor(p, payer, months, *carrier);
         // The window that asks, open until the operator closes it or the
         // program goes.
         desk().windows << std::make_shared<QWidget>();
         QWidget* const window = desk().windows.last().get();
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const std::shared_ptr<Adaptor> adaptor = adaptorFor(p, payer, months, *carrier);
         const int run = desk().run;
         Decimal amount;
         for (const auto& m : months)
@@ -1254,7 +1492,7 @@ private:
                 // Handed over in the send itself.
                 if (plan == Plan::InTimeMade)
                     made_.last().reached = true;
-                carrier->inSend = plan == Plan::InTimeMade ? madeReply(made_.last()) : notMadeReply(p);
+                carrier->inSend = plan == Plan::InTimeMade ? madeReply(made_.last()) : notMadeReply(p, b.requestId());
                 carrier->duringWait = nullptr;
             }
             if (atWait != AtWait::Nothing && !carrier->duringWait)
@@ -1284,11 +1522,15 @@ private:
             }
         });
         try {
-            const Asked asked = Host::run(desk().db, window, adaptor, [this, i, run](const Late& l) {
+            const Asked asked = Host::run(desk().db, window, adaptor, [this, i, run, adaptor, payer, months](const Late& l) {
                 if (l.error && desks_[i].run == run)
                     oracleSaw(QStringLiteral("a late answer to request %1 could not be written: %2").arg(l.id).arg(l.error->description()));
+                if (l.toMatch)
+                    toLocate_ << ToLocate{i, run, l.id, l.reply, l.matched, adaptor, payer, months};
             });
             saw = endText(asked);
+            if (p == PartyKind::Vat && !desks_[i].dying)
+                vatAfterRun(asked, payer, months);
             if (asked.error && !desks_[i].dying && desks_[i].run == run)
                 oracleSaw(QStringLiteral("the answer to request %1 could not be written: %2").arg(asked.id).arg(asked.error->description()));
         } catch (const AppError& e) {
@@ -1317,9 +1559,11 @@ private:
     // for -1, not made.
     void hand(const Back& back, int thing, PartyKind p = PartyKind::Scan)
     {
-        if (thing >= 0 && back.requestId() != 0)
+        // A VAT print heard is handed to its window to locate: it reaches
+        // the books as it is located, or kept as the window goes.
+        if (thing >= 0 && back.requestId() != 0 && made_[thing].party != PartyKind::Vat)
             made_[thing].reached = true;
-        back(thing >= 0 ? madeReply(made_[thing]) : notMadeReply(p));
+        back(thing >= 0 ? madeReply(made_[thing]) : notMadeReply(p, back.requestId()));
     }
 
     void atTheWait(int i, AtWait w, const Back& back, std::optional<int> reply, PartyKind p)
@@ -1428,7 +1672,10 @@ private:
         operator_.finding = MsgBox::Yes;
         planned_ = (*records)[pick(int(records->size()))];
         MadeThing& t = made_[planned_];
-        t.reached = true;
+        // A VAT print the operator reads reaches the program only as he
+        // locates it.
+        if (t.party != PartyKind::Vat)
+            t.reached = true;
         type(t);
     }
     // What the operator types into the input boxes of a made finding: the
@@ -1551,6 +1798,10 @@ private:
                     what = QStringLiteral("settled as ") + o.text;
         }
         const std::optional<Offer> offer = offerOf(line, f);
+        if (!offer && p == PartyKind::Vat && f == Finding::Made) {
+            exportAgain(line);
+            return;
+        }
         if (!offer) {
             note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1: %2 not offered").arg(id).arg(what));
             return;
@@ -1648,6 +1899,15 @@ private:
 
     // ---- the end: every desk settles what the book lists ------------------
 
+    // The day's end at the desk: what its windows were told is located
+    // and its windows closed, a print never located left as they go.
+    void endOfDay()
+    {
+        QCoreApplication::processEvents();
+        locateHeard();
+        desk().windows.clear();
+    }
+
     void settleAll()
     {
         // The parties answer nothing more; every desk's waits are over.
@@ -1658,6 +1918,7 @@ private:
         for (int round = 0; round < 4; ++round)
             for (int i = 0; i < 3; ++i)
                 as(i, [&] {
+                    endOfDay();
                     try {
                         for (const BookLine& line : book(desk().db, kOffice)) {
                             desk().book = {line};
@@ -1943,6 +2204,21 @@ private:
     qint64 serverShift_ = 0;
     int numbers_ = 0;
     int negatives_ = 0; // the red letters the tax program printed
+    int vatPrints_ = 0; // the invoices the VAT program printed
+    int vatFiles_ = 0;  // the interface files exported
+    // Prints of VAT files heard late while their window was there: located
+    // at that desk's next step (never inside another desk's statements).
+    struct ToLocate {
+        int desk = 0;
+        int run = 0;
+        qint64 id = 0;
+        Reply reply;
+        Matched matched;
+        std::shared_ptr<Adaptor> adaptor;
+        qint64 payer = 0;
+        QList<std::pair<qint64, Decimal>> months;
+    };
+    QList<ToLocate> toLocate_;
     int planned_ = -1;  // the thing the operator read for the settle-first question
     NoSteps noSteps_;
     QHash<QString, qint64> ticketIds_; // "book number" -> 票据 ID

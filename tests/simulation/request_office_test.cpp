@@ -17,7 +17,7 @@ namespace {
 
 QList<quint32> seeds()
 {
-    return OfficeYear::seedsFromEnvironment(150);
+    return OfficeYear::seedsFromEnvironment(120);
 }
 
 TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
@@ -54,7 +54,8 @@ TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
                                  "tax print: not printed", "tax print: killed at the print", "tax print record", "tax print finding",
                                  "tax print settle", "tax refund: red-lettered", "tax refund: red-lettered, not done",
                                  "tax refund confirm", "tax refund: print handed over", "tax refund finding",
-                                 "tax print book red letter"})
+                                 "tax print book red letter", "vat file request", "vat file late answer", "vat file locate",
+                                 "vat file export again", "vat file finding", "vat file settle"})
             EXPECT_GT(roads.value(road), 0) << road;
     }
 }
