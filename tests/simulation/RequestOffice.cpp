@@ -1670,13 +1670,40 @@ private:
             return;
         }
         operator_.finding = MsgBox::Yes;
-        planned_ = (*records)[pick(int(records->size()))];
+        // Settling the day, he locates the VAT print the row names, else
+        // one the books do not hold yet (of two the program made for the
+        // file).
+        QList<int> offered = *records;
+        if (fresh_ && made_[offered.first()].party == PartyKind::Vat) {
+            QList<int> named, unheld;
+            for (const int t : offered) {
+                if (made_[t].number == e.made.number.trimmed())
+                    named << t;
+                if (!onSomeRow(made_[t]))
+                    unheld << t;
+            }
+            if (!named.isEmpty())
+                offered = named;
+            else if (!unheld.isEmpty())
+                offered = unheld;
+        }
+        planned_ = offered[pick(int(offered.size()))];
         MadeThing& t = made_[planned_];
         // A VAT print the operator reads reaches the program only as he
         // locates it.
         if (t.party != PartyKind::Vat)
             t.reached = true;
         type(t);
+    }
+    // Whether a journal row holds the numbers of `t`.
+    bool onSomeRow(const MadeThing& t)
+    {
+        for (const QVariantList& r : rowsOf(desk().db, QStringLiteral("SELECT ID FROM 外部请求日志"))) {
+            const Entry e = read(desk().db, r[0].toLongLong());
+            if (kindOf(e.request.party) == t.party && numberOnRow(e) == t.number)
+                return true;
+        }
+        return false;
     }
     // What the operator types into the input boxes of a made finding: the
     // numbers of `t`, as read in the party's records.
