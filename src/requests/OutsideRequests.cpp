@@ -718,9 +718,19 @@ Answered answer(const QSqlDatabase& db, qint64 id, const Answer& given)
         const bool otherNumbers = made(ending.event) && !ending.made.isEmpty() && !e.made.isEmpty() &&
                                   !sameNumbers(ending.made, e.made);
         if (otherNumbers) {
-            EndResult kept = keepApart(db, e, ending, given.keep);
+            std::optional<EndResult> kept;
+            try {
+                kept = keepApart(db, e, ending, given.keep);
+            } catch (const AppError&) {
+                // Another desk kept these numbers between this desk's check
+                // and its write (the journal's unique index refused them):
+                // decided again against the rows as they stand now.
+                if (decision + 1 < kDecisions && !madeOnRecord(db, id, ending.made).isEmpty())
+                    continue;
+                throw;
+            }
             tx.commit();
-            return {kept, std::nullopt};
+            return {*kept, std::nullopt};
         }
         const bool open = e.state == State::Sent || e.state == State::Unknown;
         const Answer a = open && !e.made.isEmpty() && notMade(ending.event) ? madeNumbersWin(e, now) : now;

@@ -155,6 +155,40 @@ TEST_F(RequestAnswersTest, AMadeAnswerMeetingNotMadeBetweenReadAndWriteIsKeptUna
     EXPECT_EQ(OutsideRequests::holderOfMonth(db(), may), id) << "it holds May again until it is settled";
 }
 
+// A second payment naming other numbers than the row's is kept on a row of
+// its own. Another desk keeping the same payment apart between this desk's
+// check of the numbers and its write: the answer is decided again against
+// the rows as they stand, and told as on record (the operator's finding: as
+// taken since he was shown it), never a database error. (Here the other
+// desk runs inside this desk's transaction, so its row goes with this
+// desk's refusal.)
+TEST_F(RequestAnswersTest, ASecondPaymentKeptApartAtAnotherDeskMeanwhileIsOnRecordOnce)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "the operator's finding" : "the party's answer");
+        exec("DELETE FROM 外部请求占用");
+        const QString first = shown ? QStringLiteral("F1") : QStringLiteral("P1");
+        const QString second = shown ? QStringLiteral("F2") : QStringLiteral("P2");
+        const qint64 id = sent();
+        OutsideRequests::endAlone(db(), id, ending(Event::Answered, order(first)));
+        const Entry seen = OutsideRequests::read(db(), id);
+        BetweenStatements otherDesk("INSERT INTO 外部请求日志",
+                                    [&] { OutsideRequests::answer(db(), id, {ending(Event::Answered, order(second)), {}, {}}); });
+        Answer a = paid(second);
+        if (shown)
+            a.shown = seen;
+        try {
+            const OutsideRequests::Answered r = OutsideRequests::answer(db(), id, a);
+            ASSERT_TRUE(shown) << "a party's answer on record elsewhere is refused";
+            EXPECT_TRUE(r.taken.has_value());
+        } catch (const AppError& e) {
+            EXPECT_FALSE(shown) << e.description().toStdString();
+            EXPECT_EQ(e.number(), ErrNo::InvalidUse) << e.description().toStdString();
+        }
+        ASSERT_TRUE(otherDesk.acted());
+    }
+}
+
 // Every cell of both tables: a move in the table is taken, any other changes
 // nothing.
 TEST_F(RequestAnswersTest, EveryCellOfTheLifeTablesIsTakenOrRefused)

@@ -1,10 +1,12 @@
 // The office of outside requests; see RequestOffice.h.
 #include "simulation/RequestOffice.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QHashSeed>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,6 +26,13 @@
 #include "common/Dialect.h"
 #include "common/Schema.h"
 #include "common/Sql.h"
+#include "invoicing/TaxPrintParty.h"
+#include "invoicing/TaxRefundParty.h"
+#include "invoicing/TaxStore.h"
+#include "invoicing/VatExchange.h"
+#include "invoicing/VatFileParty.h"
+#include "invoicing/VatProgram.h"
+#include "invoicing/VatStore.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -32,16 +41,22 @@
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
 #include "requests/TestRuns.h"
+#include "settlement/SettlementSteps.h"
+#include "settlement/SettlementStepsStore.h"
 #include "requests/RequestHost.h"
 #include "requests/RequestQuestion.h"
 #include "support/CarriedBy.h"
+#include "support/FakeVatProgram.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
+#include "support/TestWallet.h"
 #include "support/WebReplies.h"
 
 namespace RequestOffice {
 
 using namespace OutsideRequests;
+// How a request was settled (the settlement's steps are ::Settlement).
+using Settlement = OutsideRequests::Settlement;
 
 namespace {
 
@@ -49,6 +64,8 @@ const QString kOffice = QStringLiteral("01");
 const QString kDept = QStringLiteral("D01");
 const QString kItem = QStringLiteral("0501");
 const QString kBook = QStringLiteral("B1");
+const QString kNegativeBook = QStringLiteral("N1"); // the red letters' blanks
+const QString kVatBook = QStringLiteral("V1");      // the VAT program's blanks
 const QString kInvoiceCode = QStringLiteral("044001900111");
 const int kBusyTimeoutMs = 30000;
 // A slow party's wait: long enough that its renewal, every third of it,
@@ -57,8 +74,49 @@ const int kBusyTimeoutMs = 30000;
 const int kSlowWaitMs = 4000;
 const quint32 kSlowSeeds = 40;
 
-enum class PartyKind { Scan, EInvoice };
-QString partyName(PartyKind p) { return p == PartyKind::Scan ? QStringLiteral("scan") : QStringLiteral("e-invoice"); }
+enum class PartyKind { Scan, EInvoice, Wallet, Print, Refund, Vat };
+QString partyName(PartyKind p)
+{
+    switch (p) {
+    case PartyKind::Scan: return QStringLiteral("scan");
+    case PartyKind::EInvoice: return QStringLiteral("e-invoice");
+    case PartyKind::Wallet: return QStringLiteral("wallet");
+    case PartyKind::Print: return QStringLiteral("tax print");
+    case PartyKind::Refund: return QStringLiteral("tax refund");
+    case PartyKind::Vat: return QStringLiteral("vat file");
+    }
+    return {};
+}
+PartyKind kindOf(Party p)
+{
+    if (p == Party::QrPayment)
+        return PartyKind::Scan;
+    if (p == Party::EInvoice)
+        return PartyKind::EInvoice;
+    if (p == Party::TaxPrint)
+        return PartyKind::Print;
+    if (p == Party::TaxRefund)
+        return PartyKind::Refund;
+    if (p == Party::VatFile)
+        return PartyKind::Vat;
+    return PartyKind::Wallet;
+}
+// The tax program prints a ticket or a red letter: its number is a ticket of
+// the books.
+bool printsTickets(PartyKind p) { return p == PartyKind::Print || p == PartyKind::Refund || p == PartyKind::Vat; }
+// The number a row keeps of what its party made; empty for none.
+QString numberOnRow(const Entry& e)
+{
+    const PartyKind p = kindOf(e.request.party);
+    if (printsTickets(p))
+        return e.made.number;
+    return p == PartyKind::EInvoice ? e.made.invoiceNumber : e.made.order;
+}
+// The month's column a row applied stamps with that number.
+int stampedColumn(PartyKind p)
+{
+    return p == PartyKind::EInvoice || p == PartyKind::Print || p == PartyKind::Vat ? 1 : 0;
+}
 
 // What the party does with a request it is carried.
 enum class Plan {
@@ -102,8 +160,8 @@ const char* atWaitName(AtWait w)
 struct MadeThing {
     PartyKind party = PartyKind::Scan;
     qint64 request = 0; // the journal row it was made for
-    QString number;     // the payment's order, the invoice's number
-    QString second;     // the merchant order; the invoice code
+    QString number;     // the payment's order, the invoice's number, the ticket printed
+    QString second;     // the merchant order; the invoice code; the ticket's book
     QDateTime at;       // when it was made (the party's clock: the server's)
     Decimal amount;
     int step = 0; // the step it was made in
@@ -123,6 +181,8 @@ struct Carried {
     std::shared_ptr<Contract::FakeCarrier> carrier;
     Back back;
     int carriedAt = 0; // the step
+    // A print: the ticket it was sent for, the paper the program prints on.
+    QString book, number;
 };
 
 // An answer the party gives in a later step.
@@ -151,6 +211,11 @@ struct Desk {
     // A payer's open months as it last listed them.
     qint64 listedPayer = 0;
     QList<std::pair<qint64, Decimal>> listed;
+    // Those months as the window read them then (a print refuses one
+    // invoiced or collected since).
+    QList<Ledger::Month> listedRead;
+    // The free tickets its print window listed last.
+    QList<TicketStock::FreeNumber> freeListed;
 };
 
 // The operator at the desks: answers the host's questions as the
@@ -300,6 +365,7 @@ public:
         ProgramEnd::setHandler(nullptr);
         // The parties let go of every request: their carriers' backs go,
         // and with them what the host kept for late answers.
+        toLocate_.clear();
         carried_.clear();
         for (int i = 0; i < 3; ++i) {
             current_ = i;
@@ -320,7 +386,10 @@ public:
     {
         for (step_ = 1; step_ <= o_.steps; ++step_) {
             const int d = pick(3);
-            as(d, [&] { stepAt(d); });
+            as(d, [&] {
+                locateHeard();
+                stepAt(d);
+            });
             verify(QStringLiteral("after step %1").arg(step_));
             if (!result_.findings.isEmpty())
                 return result_;
@@ -347,6 +416,8 @@ private:
         d.dying = false;
         d.book.clear();
         d.listed.clear();
+        d.listedRead.clear();
+        d.freeListed.clear();
         d.listedPayer = 0;
     }
     void stop(Desk& d)
@@ -447,8 +518,24 @@ private:
         Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {kBook});
         Sql::exec(db, QStringLiteral("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', ?)"), {kDept});
         Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', ?)"), {kBook});
-        for (int n = 1; n <= o_.steps + 20; ++n)
-            Seed::add(db, Seed::Ticket{.book = kBook, .number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'))});
+        for (int n = 1; n <= o_.steps + 40; ++n) {
+            const QString number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+            ticketIds_.insert(kBook + QLatin1Char(' ') + number, Seed::add(db, Seed::Ticket{.book = kBook, .number = number}));
+        }
+        // The red letters' book is a tax-control book, as a refund offers it.
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控) VALUES (?, '01', 1)"), {kNegativeBook});
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', ?)"), {kNegativeBook});
+        for (int n = 1; n <= o_.steps; ++n) {
+            const QString number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+            ticketIds_.insert(kNegativeBook + QLatin1Char(' ') + number,
+                              Seed::add(db, Seed::Ticket{.book = kNegativeBook, .number = number}));
+        }
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES (?, '01')"), {kVatBook});
+        Sql::exec(db, QStringLiteral("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', ?)"), {kVatBook});
+        for (int n = 1; n <= o_.steps; ++n) {
+            const QString number = QStringLiteral("9%1").arg(n, 7, 10, QLatin1Char('0'));
+            ticketIds_.insert(kVatBook + QLatin1Char(' ') + number, Seed::add(db, Seed::Ticket{.book = kVatBook, .number = number}));
+        }
         const QString amounts[] = {QStringLiteral("100.00"), QStringLiteral("150.00"), QStringLiteral("120.50")};
         for (int i = 1; i <= o_.registrations; ++i) {
             const qint64 dj = Seed::add(db, Seed::Registration{.id = i, .office = kOffice,
@@ -482,6 +569,8 @@ private:
         const QString line = QStringLiteral("%1 %2 %3 %4: %5").arg(step_).arg(desk().name, party, road, what);
         result_.steps << line;
         ++result_.roads[road];
+        if (party != QStringLiteral("-"))
+            ++result_.roads[party + QLatin1Char(' ') + road];
         if (o_.trace)
             qInfo("%s", qPrintable(line));
     }
@@ -555,6 +644,10 @@ private:
     // The party's reply for a thing made, or "not made".
     Delivery madeReply(const MadeThing& t) const
     {
+        if (t.party == PartyKind::Wallet)
+            return {true, "paid " + t.number.mid(1).toUtf8(), {}};
+        if (t.party == PartyKind::Vat)
+            return {true, FakeVatProgram::ResultLine(vatFileOf(t.request), true, t.number), {}};
         if (t.party == PartyKind::Scan)
             return {true, WebReplies::qrPaid({t.number, t.second, Sql::dateTimeText(t.at), t.amount.toString(2), QStringLiteral("o_abc")}), {}};
         return {true,
@@ -562,8 +655,12 @@ private:
                                            QStringLiteral("</FP_HM><PDF_URL><![CDATA[http://fp.example/pdf?id=%1]]></PDF_URL>").arg(t.number)),
                 {}};
     }
-    Delivery notMadeReply(PartyKind p) const
+    Delivery notMadeReply(PartyKind p, qint64 request = 0) const
     {
+        if (p == PartyKind::Wallet)
+            return {true, "no", {}};
+        if (p == PartyKind::Vat)
+            return {true, FakeVatProgram::ResultLine(vatFileOf(request), false, {}), {}};
         return p == PartyKind::Scan ? Delivery{true, WebReplies::qrCode(102, QStringLiteral("余额不足")), {}}
                                     : Delivery{true, WebReplies::eInvoiceRefused(QStringLiteral("开具失败")), {}};
     }
@@ -581,6 +678,20 @@ private:
         if (c.party == PartyKind::Scan) {
             t.number = QStringLiteral("42000%1").arg(numbers_, 6, 10, QLatin1Char('0'));
             t.second = QStringLiteral("SH%1").arg(numbers_, 6, 10, QLatin1Char('0'));
+        } else if (c.party == PartyKind::Print) {
+            t.number = c.number;
+            t.second = c.book;
+        } else if (c.party == PartyKind::Refund) {
+            // The red letter: on the program's next negative blank.
+            t.number = QStringLiteral("%1").arg(++negatives_, 8, 10, QLatin1Char('0'));
+            t.second = kNegativeBook;
+        } else if (c.party == PartyKind::Vat) {
+            // On the VAT program's next blank.
+            t.number = QStringLiteral("9%1").arg(++vatPrints_, 7, 10, QLatin1Char('0'));
+            t.second = kVatBook;
+        } else if (c.party == PartyKind::Wallet) {
+            t.number = QStringLiteral("T%1").arg(numbers_, 6, 10, QLatin1Char('0'));
+            t.second = QStringLiteral("M%1").arg(numbers_, 6, 10, QLatin1Char('0'));
         } else {
             t.number = QStringLiteral("%1").arg(numbers_, 8, 10, QLatin1Char('0'));
             t.second = kInvoiceCode;
@@ -596,6 +707,10 @@ private:
         QList<qint64> ids;
         for (const auto& m : months)
             ids << m.first;
+        if (p == PartyKind::Wallet)
+            return walletFor(dj, payer, months, carrier);
+        if (p == PartyKind::Vat)
+            return vatFor(dj, payer, months, carrier);
         if (p == PartyKind::Scan) {
             WebStore::QrRecord record;
             record.officeCode = kOffice;
@@ -635,11 +750,654 @@ private:
                                                                     desk().userCode, nullptr, QString());
     }
 
+    // The interface file a VAT request was exported as.
+    QString vatFileOf(qint64 request) const
+    {
+        return Vat::FileNumberOf(OutsideRequests::read(desks_[current_].db, request).request.code);
+    }
+
+    // The VAT file's party as the VAT dialog makes it, its file exchange
+    // faked: an export of the payer's months, its prints looked for in the
+    // VAT book, located while its window is there.
+    class CarriedVat final : public VatFileParty {
+    public:
+        CarriedVat(const QSqlDatabase& db, const Request& r, const Check& check, Contract::FakeCarrier& c)
+            : VatFileParty(db, r, std::make_shared<FileVatProgram>(), check), carrier_(c)
+        {
+        }
+        Sending send(const Back& back) override { return carrier_.carry(back); }
+        int waitMs() const override { return carrier_.waitMs; }
+
+    private:
+        Contract::FakeCarrier& carrier_;
+    };
+    // The cashier's collection of the payer's months, as its window enters it.
+    CashierStore::Collection collectionOf(qint64 dj, const QList<std::pair<qint64, Decimal>>& months)
+    {
+        CashierStore::Collection c;
+        c.officeCode = kOffice;
+        c.deptCode = kDept;
+        c.djId = dj;
+        c.payer = QStringLiteral("车主%1").arg(dj);
+        c.method = QStringLiteral("现金");
+        c.userName = c.issuer = c.collector = desk().userCode;
+        c.receiptDate = c.issueDate = c.today = Clock::today();
+        QHash<QString, Cashier::InvoiceLine> lines;
+        for (const auto& m : months) {
+            Cashier::InvoiceLine& line = lines[m.second.toString(2)];
+            line.项目 = QStringLiteral("月租停车费");
+            line.收费项目代号 = kItem;
+            line.数量 += 1;
+            line.单价 = m.second;
+            line.金额 += m.second;
+            line.不含税金额 += m.second;
+            c.total += m.second;
+            c.months << std::pair{m.first, m.second};
+            c.listed.insert(m.first, m.second);
+        }
+        c.lines = lines.values();
+        return c;
+    }
+    std::shared_ptr<Adaptor> vatFor(qint64 dj, const QString& payer, const QList<std::pair<qint64, Decimal>>& months,
+                                    Contract::FakeCarrier& carrier)
+    {
+        Request r;
+        r.office = kOffice;
+        r.registrationId = dj;
+        r.payer = payer;
+        for (const auto& m : months) {
+            r.months << m.first;
+            r.amount += m.second;
+        }
+        r.operatorCode = desk().userCode;
+        // The months checked by the collection's own transitions as the
+        // file is journaled, as the cashier's dialog checks them.
+        WebStore::EInvoiceRecord check;
+        check.c = collectionOf(dj, months);
+        const QSqlDatabase db = desk().db;
+        auto party = std::make_shared<CarriedVat>(db, r, [db, check] { return WebStore::checkInvoiceMonths(db, check); }, carrier);
+        VatFileParty::File file;
+        ++vatFiles_;
+        file.fileNumber = QStringLiteral("888%1").arg(vatFiles_, 8, 10, QLatin1Char('0'));
+        file.start = vatFiles_;
+        file.books = {kVatBook};
+        party->prepare(file);
+        // Located while the window that exported it is there.
+        const QPointer<QWidget> window = desk().windows.isEmpty() ? nullptr : desk().windows.last().get();
+        party->locatedBy([window] { return !window.isNull(); });
+        return party;
+    }
+
+    // The VAT dialog locates a print of its file in the VAT book and the
+    // cashier records the collection on that ticket; or the dialog is
+    // closed first (now and then), the print left unlocated.
+    void locateVat(const Matched& matched, const Reply& reply, qint64 id, qint64 payer,
+                   const QList<std::pair<qint64, Decimal>>& months)
+    {
+        if (!matched)
+            return;
+        try {
+            if (!fresh_ && chance(15)) {
+                matched.leaveUnknown();
+                note(partyName(PartyKind::Vat), QStringLiteral("left"), QStringLiteral("request %1: print %2 not located").arg(id).arg(reply.made.number));
+                return;
+            }
+            const QString book = reply.made.book.isEmpty() ? kVatBook : reply.made.book;
+            const qint64 ticket = ticketIds_.value(book + QLatin1Char(' ') + reply.made.number);
+            const VatStore::Completion done =
+                VatStore::complete(desk().db, kOffice, std::nullopt, book, reply.made.number, ticket, matched, true);
+            QString what = done == VatStore::Completion::Done ? QStringLiteral("located") : QStringLiteral("not located (%1)").arg(int(done));
+            // Not located: the dialog is closed on it.
+            if (done != VatStore::Completion::Done && matched.open())
+                matched.leaveUnknown();
+            if (done == VatStore::Completion::Done)
+                for (MadeThing& t : made_)
+                    if (t.party == PartyKind::Vat && t.number == reply.made.number)
+                        t.reached = true;
+            if (done == VatStore::Completion::Done) {
+                CashierStore::Collection c = collectionOf(payer, months);
+                c.kind = Cashier::NumberedType;
+                c.book = book;
+                c.number = reply.made.number;
+                c.printed = true;
+                c.ticketId = ticket;
+                c.requestId = id;
+                c.userCode = desk().userCode;
+                c.now = Clock::now();
+                const CashierStore::RecordResult r = CashierStore::recordCollection(desk().db, c);
+                what += r.outcome == CashierStore::Recorded::Done ? QStringLiteral(", collection recorded")
+                                                                  : QStringLiteral(", collection refused");
+            }
+            note(partyName(PartyKind::Vat), QStringLiteral("locate"), QStringLiteral("request %1, print %2: %3").arg(id).arg(reply.made.number).arg(what));
+        } catch (const AppError& e) {
+            // The dialog's own refusal, told as it is (a number on record
+            // for another file): the dialog closed on it.
+            if (e.number() != ErrNo::InvalidUse) {
+                failed(QStringLiteral("locating a VAT print"), e);
+                return;
+            }
+            note(partyName(PartyKind::Vat), QStringLiteral("locate"),
+                 QStringLiteral("request %1, print %2: refused (%3)").arg(id).arg(reply.made.number, e.description()));
+            if (matched.open())
+                matched.leaveUnknown();
+        }
+    }
+    // The VAT dialog after its run: a print read, located; an earlier file
+    // found printed, its print (as the operator read it) located.
+    void vatAfterRun(const Asked& asked, qint64 payer, const QList<std::pair<qint64, Decimal>>& months)
+    {
+        if (asked.end == Asked::End::Found) {
+            if (!asked.matched)
+                return;
+            if (planned_ < 0) {
+                asked.matched.leaveUnknown();
+                return;
+            }
+            Reply r;
+            r.made.book = kVatBook;
+            r.made.number = made_[planned_].number;
+            locateVat(asked.matched, r, asked.matched.id(), payer, months);
+        } else if (asked.toMatch) {
+            locateVat(asked.matched, asked.reply, asked.id, payer, months);
+        }
+    }
+    // A VAT file printed and not heard: the operator, reading the print in
+    // the VAT program's records, exports the same payment again; its
+    // dialog asks of the earlier file first, and he locates its print.
+    void exportAgain(const BookLine& line)
+    {
+        const Entry& e = line.entry;
+        QList<std::pair<qint64, Decimal>> months;
+        for (const qint64 m : e.request.months)
+            for (const QVariantList& r : rowsOf(desk().db, QStringLiteral("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?"), {m}))
+                months << std::pair{m, Decimal::fromSql(r[0])};
+        desk().windows << std::make_shared<QWidget>();
+        QWidget* const window = desk().windows.last().get();
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const std::shared_ptr<Adaptor> adaptor = vatFor(e.request.registrationId, e.request.payer, months, *carrier);
+        // Asked anew (the earlier found not printed after all): not printed.
+        carrier->onCarry = [this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier)](const Back& b) {
+            weak.lock()->inSend = notMadeReply(PartyKind::Vat, b.requestId());
+        };
+        operator_.finding.reset();
+        operator_.typed.clear();
+        QString saw;
+        try {
+            if (const std::optional<Entry> earlier = Host::earlier(desk().db, *adaptor))
+                planFinding(*earlier);
+            const Asked asked = Host::run(desk().db, window, adaptor);
+            saw = endText(asked);
+            vatAfterRun(asked, e.request.registrationId, months);
+        } catch (const AppError& err) {
+            failed(QStringLiteral("exporting a VAT file again"), err);
+        }
+        operator_.finding.reset();
+        operator_.typed.clear();
+        note(partyName(PartyKind::Vat), QStringLiteral("export again"), QStringLiteral("request %1 printed, not heard: %2").arg(e.id).arg(saw));
+    }
+    // The late prints heard for a window of this desk's run, located now.
+    void locateHeard()
+    {
+        for (int k = 0; k < toLocate_.size();) {
+            const ToLocate l = toLocate_[k];
+            if (desks_[l.desk].run != l.run) {
+                toLocate_.removeAt(k); // its window went with its program
+                continue;
+            }
+            if (l.desk != current_) {
+                ++k;
+                continue;
+            }
+            toLocate_.removeAt(k);
+            locateVat(l.matched, l.reply, l.id, l.payer, l.months);
+        }
+    }
+
+    // The wallet's payment of the months: the same months of the payer asked
+    // again are the same payment.
+    std::shared_ptr<Adaptor> walletFor(qint64 dj, const QString& payer, const QList<std::pair<qint64, Decimal>>& months,
+                                       Contract::FakeCarrier& carrier)
+    {
+        TestWallet::Asked asked;
+        asked.registration = dj;
+        asked.office = kOffice;
+        asked.payer = payer;
+        asked.operatorCode = desk().userCode;
+        QList<qint64> sorted;
+        for (const auto& m : months) {
+            asked.months << m.first;
+            asked.amount += m.second;
+            sorted << m.first;
+        }
+        std::sort(sorted.begin(), sorted.end());
+        asked.code = QStringLiteral("W-%1-%2").arg(dj).arg(idsText(sorted));
+        return std::make_shared<TestWallet>(asked, carrier, desk().db);
+    }
+    // The months listed, as the window reads them.
+    void readListed()
+    {
+        QList<qint64> ids;
+        for (const auto& m : desk().listed)
+            ids << m.first;
+        desk().listedRead = TaxStore::monthsAsRead(desk().db, ids);
+    }
+    PartyKind pickParty()
+    {
+        const PartyKind kinds[] = {PartyKind::Scan,  PartyKind::EInvoice, PartyKind::Wallet,
+                                   PartyKind::Print, PartyKind::Refund,   PartyKind::Vat};
+        return kinds[pick(6)];
+    }
+
+
+    // ---- the tax program: prints and refunds ------------------------------
+    //
+    // Its window drives the program and the operator says what came out,
+    // within the send: it is never late and never answers twice. The
+    // program prints on the paper the operator chose (the ticket the request
+    // holds) and keeps what it printed: the truth the oracle holds the
+    // ticket books to.
+
+    // What became of a run at the tax program.
+    struct TaxRoad {
+        const char* name;
+        bool printed;   // the program printed (the invoice, the red letter)
+        int came;       // TaxPrintCame::Kind or TaxRefundCame::Kind as int; -1: the desk killed at the wait
+        bool confirm = true; // a red letter read: confirmed in the window's second step
+    };
+    TaxRoad printRoad(bool between)
+    {
+        using K = TaxPrintCame::Kind;
+        static const TaxRoad roads[] = {
+            {"printed", true, int(K::Printed)},
+            {"printed", true, int(K::Printed)},
+            {"printed, its number not read", true, int(K::NoNumber)},
+            {"printed not right", true, int(K::PrintedWrongly)},
+            {"not printed", false, int(K::NotWorked)},
+            {"stopped before printing", false, int(K::Stopped)},
+            {"window closed, printed", true, int(K::Closed)},
+            {"killed at the print", true, -1},
+            {"killed before printing", false, -1},
+        };
+        if (between)
+            return roads[chance(50) ? 0 : 4];
+        return roads[pick(int(std::size(roads)))];
+    }
+    TaxRoad refundRoad(bool between)
+    {
+        using K = TaxRefundCame::Kind;
+        static const TaxRoad roads[] = {
+            {"red-lettered", true, int(K::RedLettered)},
+            {"red-lettered", true, int(K::RedLettered)},
+            {"red-lettered, window closed unconfirmed", true, int(K::RedLettered), false},
+            {"red-lettered, not done", true, int(K::NotDone)},
+            {"not right", false, int(K::NotRight)},
+            {"not worked", false, int(K::NotWorked)},
+            {"window closed, red-lettered", true, int(K::Closed)},
+            {"killed at the refund", true, -1},
+            {"killed before the red letter", false, -1},
+        };
+        if (between)
+            return roads[chance(50) ? 0 : 5];
+        return roads[pick(int(std::size(roads)))];
+    }
+    Delivery taxCame(PartyKind p, const TaxRoad& road, const QString& book, const QString& number) const
+    {
+        if (p == PartyKind::Print) {
+            const auto k = TaxPrintCame::Kind(road.came);
+            const bool named = k == TaxPrintCame::Kind::Printed || k == TaxPrintCame::Kind::PrintedWrongly;
+            return {true, TaxPrintCame{k, named ? book : QString(), named ? number : QString()}.bytes(), {}};
+        }
+        const auto k = TaxRefundCame::Kind(road.came);
+        const bool named = k == TaxRefundCame::Kind::RedLettered;
+        return {true, TaxRefundCame{k, named ? book : QString(), named ? number : QString()}.bytes(), {}};
+    }
+
+    // The print's adaptor and the refund's, their window-driver run faked.
+    class CarriedPrint final : public TaxPrintParty {
+    public:
+        CarriedPrint(const QSqlDatabase& db, const Request& r, const QList<Ledger::Month>& read, Contract::FakeCarrier& c)
+            : TaxPrintParty(db, r, TaxPrintParty::Desk{.monthsRead = read}), carrier_(c)
+        {
+        }
+        Sending send(const Back& back) override { return carrier_.carry(back); }
+        int waitMs() const override { return carrier_.waitMs; }
+
+    private:
+        Contract::FakeCarrier& carrier_;
+    };
+    // The refund window's side of a run's steps: the carrier is faked, so
+    // never asked; its second step confirms the red letter's number.
+    class NoSteps final : public TaxSteps::Host {
+    public:
+        bool wait(int) override { return true; }
+        void message(const QString&) override {}
+        TaxSteps::Values values() override { return {}; }
+        bool selectNumber(const QString&) override { return false; }
+        void activateSelf() override {}
+    };
+    class CarriedRefund final : public TaxRefundParty {
+    public:
+        CarriedRefund(const QSqlDatabase& db, const Request& r, TaxSteps::Host* steps, Contract::FakeCarrier& c)
+            : TaxRefundParty(db, r, Desk{{}, steps, {}}, Refunding{QStringLiteral("退款"), {}}), carrier_(c)
+        {
+        }
+        Sending send(const Back& back) override { return carrier_.carry(back); }
+        int waitMs() const override { return carrier_.waitMs; }
+
+    private:
+        Contract::FakeCarrier& carrier_;
+    };
+
+    // A print of the months on a free ticket of the book, from the cashier
+    // or the settlement's steps; recorded by its caller once printed.
+    void print(int i, bool between, qint64 payer, const QList<std::pair<qint64, Decimal>>& months)
+    {
+        // The free numbers as the window lists them: now, or as it listed
+        // them some steps ago (one printed, issued or voided since).
+        QList<TicketStock::FreeNumber> free = desk().freeListed;
+        if (free.isEmpty() || !chance(30)) {
+            try {
+                free = TaxStore::freeNumbers(desk().db, kBook);
+            } catch (const AppError& e) {
+                failed(QStringLiteral("listing the free tickets"), e);
+                return;
+            }
+            desk().freeListed = free;
+        }
+        if (free.isEmpty()) {
+            note(partyName(PartyKind::Print), QStringLiteral("request"), QStringLiteral("no free ticket"));
+            return;
+        }
+        const TicketStock::FreeNumber ticket = free[pick(std::min<int>(3, int(free.size())))];
+        Request r;
+        r.office = kOffice;
+        r.registrationId = payer;
+        r.payer = QStringLiteral("车主%1").arg(payer);
+        for (const auto& m : months) {
+            r.months << m.first;
+            r.amount += m.second;
+        }
+        r.tickets = {ticket.id};
+        r.code = kBook + QLatin1Char(' ') + ticket.number;
+        r.operatorCode = desk().userCode;
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const auto adaptor = std::make_shared<CarriedPrint>(desk().db, r, desk().listedRead, *carrier);
+        taxRun(i, PartyKind::Print, printRoad(between), r, adaptor, carrier, kBook, ticket.number,
+               [this, payer, months](const Asked& asked) { recordPrinted(asked, payer, months); });
+    }
+
+    // The refund of an invoice the program printed earlier, as the operator
+    // reads it in the program's records: mostly one still set aside.
+    void refund(int i, bool between)
+    {
+        QList<int> printed, free;
+        try {
+            for (int t = 0; t < made_.size(); ++t)
+                if (made_[t].party == PartyKind::Print) {
+                    printed << t;
+                    if (!TicketStock::freeNumbersOf(desk().db, made_[t].second, made_[t].number).isEmpty())
+                        free << t;
+                }
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading the printed invoices"), e);
+            return;
+        }
+        const QList<int>& from = !free.isEmpty() && chance(80) ? free : printed;
+        if (from.isEmpty()) {
+            note(partyName(PartyKind::Refund), QStringLiteral("request"), QStringLiteral("nothing printed to refund"));
+            return;
+        }
+        const MadeThing t = made_[from[pick(int(from.size()))]];
+        const Entry print = read(desk().db, t.request);
+        Request r;
+        r.office = kOffice;
+        r.registrationId = print.request.registrationId;
+        r.payer = print.request.payer;
+        r.tickets = {print.request.tickets.value(0)};
+        r.amount = t.amount;
+        r.code = QStringLiteral("退 ") + t.second + QLatin1Char(' ') + t.number;
+        r.operatorCode = desk().userCode;
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const auto adaptor = std::make_shared<CarriedRefund>(desk().db, r, &noSteps_, *carrier);
+        taxRun(i, PartyKind::Refund, refundRoad(between), r, adaptor, carrier, kNegativeBook, QString(),
+               [this, adaptor, printId = t.request](const Asked& asked) {
+                   const bool before = read(desk().db, printId).settlement == Settlement::RedLettered;
+                   confirmRedLetter(asked, *adaptor);
+                   // The print kept unapplied handed its ticket to the refund,
+                   // and the red letter settled it.
+                   if (!before && read(desk().db, printId).settlement == Settlement::RedLettered)
+                       ++result_.roads[QStringLiteral("tax refund: print handed over")];
+               });
+    }
+
+    // The run of a print or a refund: the program prints (or not) as the
+    // road says, the operator says what came out; `after` is what its
+    // window does with what came.
+    void taxRun(int i, PartyKind p, const TaxRoad& road, const Request& r, const std::shared_ptr<Adaptor>& adaptor,
+                const std::shared_ptr<Contract::FakeCarrier>& carrier, const QString& book, const QString& number,
+                const std::function<void(const Asked&)>& after)
+    {
+        desk().windows << std::make_shared<QWidget>();
+        QWidget* const window = desk().windows.last().get();
+        const int run = desk().run;
+        const bool killed = road.came < 0;
+        carrier->waitMs = killed ? 60000 : 5;
+        carrier->onCarry = [=, this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier)](const Back& b) {
+            const std::shared_ptr<Contract::FakeCarrier> carrier = weak.lock();
+            Carried c;
+            c.party = p;
+            c.desk = i;
+            c.deskRun = run;
+            c.request = b.requestId();
+            c.amount = r.amount;
+            c.carrier = carrier;
+            c.back = b;
+            c.carriedAt = step_;
+            c.book = book;
+            c.number = number;
+            carried_ << c;
+            const int thing = road.printed ? make(c) : -1;
+            if (killed) {
+                carrier->duringWait = [this, i, p](const Back& back) { atTheWait(i, AtWait::Kill, back, std::nullopt, p); };
+                return;
+            }
+            const Delivery came = taxCame(p, road, thing >= 0 ? made_[thing].second : book,
+                                          thing >= 0 ? made_[thing].number : number);
+            // The operator read its number off the paper as he said so.
+            if (thing >= 0 && !TaxPrintCame::of(came.bytes).value_or(TaxPrintCame{}).number.isEmpty())
+                made_[thing].reached = true;
+            if (thing >= 0 && !TaxRefundCame::of(came.bytes).value_or(TaxRefundCame{}).number.isEmpty())
+                made_[thing].reached = true;
+            carrier->inSend = came;
+        };
+
+        operator_.finding.reset();
+        operator_.typed.clear();
+        // Another desk's run between this one's statements reads its own.
+        const auto outer = qScopeGuard([this, was = planned_] { planned_ = was; });
+        planned_ = -1;
+        try {
+            if (const std::optional<Entry> e = Host::earlier(desk().db, *adaptor))
+                planFinding(*e);
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading the earlier request"), e);
+            return;
+        }
+        QString saw;
+        std::optional<Asked> asked;
+        try {
+            asked = Host::run(desk().db, window, adaptor, [this, i, run](const Late& l) {
+                if (l.error && desks_[i].run == run)
+                    oracleSaw(QStringLiteral("a late answer to request %1 could not be written: %2").arg(l.id).arg(l.error->description()));
+            });
+            saw = endText(*asked);
+            if (asked->error && !desks_[i].dying && desks_[i].run == run)
+                oracleSaw(QStringLiteral("the answer to request %1 could not be written: %2").arg(asked->id).arg(asked->error->description()));
+        } catch (const AppError& e) {
+            if (!desks_[i].dying && desks_[i].run == run)
+                failed(QStringLiteral("the run"), e);
+            saw = QStringLiteral("thrown: ") + e.description();
+        }
+        note(partyName(p), QStringLiteral("request"),
+             QStringLiteral("%1 %2, registration %3, %4 month(s), %5: %6")
+                 .arg(r.code)
+                 .arg(idsText(r.tickets))
+                 .arg(r.registrationId)
+                 .arg(r.months.size())
+                 .arg(QString::fromLatin1(road.name), saw));
+        ++result_.roads[partyName(p) + QStringLiteral(": ") + QString::fromLatin1(road.name)];
+        operator_.finding.reset();
+        operator_.typed.clear();
+        if (desks_[i].dying) {
+            kill(i);
+            return;
+        }
+        if (asked && !asked->error) {
+            if (!road.confirm && asked->toMatch) {
+                // The window closed before the number was confirmed.
+                desk().windows.removeAll(desk().windows.last());
+                note(partyName(p), QStringLiteral("left"), QStringLiteral("request %1 closed unconfirmed").arg(asked->id));
+                return;
+            }
+            after(*asked);
+        }
+    }
+
+    // A print kept unapplied red-lettered in the tax program itself, its
+    // red letter recorded from the book: the negative book and number typed
+    // as read off the program's records. False when the book offers no red
+    // letter for it now.
+    bool redLetterFromBook(const BookLine& line)
+    {
+        const std::optional<Offer> offer = offerOf(line, Finding::RedLettered);
+        if (!offer)
+            return false;
+        // The program prints it on its next negative blank.
+        MadeThing t;
+        t.party = PartyKind::Refund;
+        t.request = line.entry.id;
+        t.number = QStringLiteral("%1").arg(++negatives_, 8, 10, QLatin1Char('0'));
+        t.second = kNegativeBook;
+        t.amount = line.entry.request.amount;
+        t.step = step_;
+        t.reached = true;
+        type(t);
+        const std::optional<Made> typed = readNumbers(*offer, line.entry);
+        operator_.typed.clear();
+        const qint64 id = line.entry.id;
+        if (!typed) {
+            note(partyName(PartyKind::Print), QStringLiteral("book red letter"),
+                 QStringLiteral("request %1: red letter %2, the numbers typed not taken").arg(id).arg(t.number));
+            return true;
+        }
+        try {
+            const Written w = writeFinding(desk().db, line, Finding::RedLettered, *typed, desk().userCode, Clock::now());
+            if (w.written)
+                bookRedLetters_ << t;
+            note(partyName(PartyKind::Print), QStringLiteral("book red letter"),
+                 QStringLiteral("request %1 (book read at step %2): red letter %3 -> %4%5")
+                     .arg(id)
+                     .arg(desk().bookStep)
+                     .arg(t.number, w.written ? QStringLiteral("written") : QStringLiteral("not written"),
+                          w.text.isEmpty() ? QString() : QStringLiteral(" (") + w.text + QLatin1Char(')')));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("a red letter from the book"), e);
+        }
+        return true;
+    }
+
+    // The print's caller records the invoice printed (the settlement's
+    // ticket on its months) for the request still recording it; refused,
+    // its number is set aside as misprinted. Now and then the desk is
+    // killed first: nobody records it.
+    void recordPrinted(const Asked& asked, qint64 payer, const QList<std::pair<qint64, Decimal>>& months)
+    {
+        using End = Asked::End;
+        Entry row;
+        if (asked.end == End::Answered && asked.reply.recording && asked.answered.end.ended == Ended::Moved &&
+            asked.answered.end.entry.recording)
+            row = asked.answered.end.entry;
+        else if (asked.end == End::Found && !asked.answered.end.unapplied && asked.answered.end.entry.recording)
+            row = asked.answered.end.entry;
+        else
+            return;
+        if (chance(10)) {
+            note(partyName(PartyKind::Print), QStringLiteral("kill"),
+                 QStringLiteral("request %1 printed, desk killed before recording it").arg(row.id));
+            kill(current_);
+            return;
+        }
+        try {
+            SettlementStepsStore::InvoiceRecording rec;
+            const QList<TicketStock::FreeNumber> ticket = TicketStock::freeNumbersOf(desk().db, row.made.book, row.made.number);
+            rec.issue.ticketId = ticket.size() == 1 ? ticket.first().id : row.request.tickets.value(0);
+            rec.issue.book = row.made.book;
+            rec.issue.number = row.made.number;
+            rec.issue.deptCode = kDept;
+            rec.issue.issueDate = rec.issue.receiptDate = Clock::today();
+            rec.issue.payer = row.request.payer;
+            rec.issue.issuer = rec.issue.collector = desk().userCode;
+            rec.issue.amount = row.request.amount;
+            rec.issue.method = QStringLiteral("现金");
+            rec.registrationId = qint32(payer);
+            for (const auto& m : months) {
+                rec.collectedMonths << m.first;
+                rec.listed.insert(m.first, m.second);
+            }
+            rec.today = Clock::today();
+            rec.userCode = desk().userCode;
+            rec.requestId = row.id;
+            rec.now = Clock::now();
+            Ledger::Result held;
+            QString unrecorded;
+            const auto outcome = SettlementStepsStore::recordInvoice(desk().db, rec, &held, &unrecorded);
+            QString what = outcome == SettlementStepsStore::Outcome::Done ? QStringLiteral("recorded")
+                                                                           : QStringLiteral("refused (%1)").arg(int(outcome));
+            if (outcome != SettlementStepsStore::Outcome::Done) {
+                const bool voided = SettlementStepsStore::voidMisprinted(
+                    desk().db, ::Settlement::IssuedTicket{row.made.book, row.made.number, rec.issue.ticketId, row.id},
+                    Clock::today(), desk().userCode, unrecorded);
+                what += voided ? QStringLiteral(", its number voided as misprinted") : QStringLiteral(", set aside");
+            }
+            note(partyName(PartyKind::Print), QStringLiteral("record"), QStringLiteral("request %1: %2").arg(row.id).arg(what));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("recording a print"), e);
+        }
+    }
+
+    // The refund's window confirms the red letter read (or, for an earlier
+    // refund found made, the one the operator read in the program's
+    // records) in its second step.
+    void confirmRedLetter(const Asked& asked, TaxRefundParty& refund)
+    {
+        QString book, number;
+        if (asked.toMatch) {
+            book = asked.reply.made.book;
+            number = asked.reply.made.number;
+        } else if (asked.end == Asked::End::Found && asked.matched && planned_ >= 0) {
+            book = made_[planned_].second;
+            number = made_[planned_].number;
+        } else {
+            return;
+        }
+        try {
+            const TaxStore::Recorded r = TaxStore::confirmRedLetter(desk().db, asked.matched, refund, book, number);
+            note(partyName(PartyKind::Refund), QStringLiteral("confirm"),
+                 QStringLiteral("request %1, red letter %2: %3").arg(asked.id).arg(number).arg(int(r)));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("confirming a red letter"), e);
+        }
+    }
+
     // between: another desk's request taken between a desk's statements,
     // answered within its send (nothing waits there).
     void request(int i, bool between = false)
     {
-        const PartyKind p = pick(2) == 0 ? PartyKind::Scan : PartyKind::EInvoice;
+        const PartyKind p = pickParty();
+        if (p == PartyKind::Refund) {
+            refund(i, between);
+            return;
+        }
         const qint64 dj = payers_[pick(int(payers_.size()))];
         // The months as the window lists them: now, or as listed some steps
         // ago (the same months asked again after an earlier request).
@@ -649,6 +1407,7 @@ private:
             months = busyMonths_;
             desk().listedPayer = busyPayer_;
             desk().listed = months;
+            readListed();
         } else if (desk().listedPayer != 0 && chance(40)) {
             months = desk().listed;
         } else {
@@ -657,22 +1416,27 @@ private:
             months = months.mid(0, n);
             desk().listedPayer = dj;
             desk().listed = months;
+            readListed();
         }
         if (months.isEmpty()) {
             note(partyName(p), QStringLiteral("request"), QStringLiteral("nothing open for registration %1").arg(dj));
             return;
         }
         const qint64 payer = desk().listedPayer;
+        if (p == PartyKind::Print) {
+            print(i, between, payer, months);
+            return;
+        }
         const Plan plan = between ? (chance(50) ? Plan::InTimeMade : Plan::InTimeNotMade) : pickPlan();
         const int w = between ? 9 : pick(10);
         const AtWait atWait = w == 0 ? AtWait::Kill : w == 1 ? AtWait::Close : w == 2 ? AtWait::Quit : AtWait::Nothing;
 
-        auto carrier = std::make_shared<Contract::FakeCarrier>();
-        const std::shared_ptr<Adaptor> adaptor = adaptorFor(p, payer, months, *carrier);
         // The window that asks, open until the operator closes it or the
         // program goes.
         desk().windows << std::make_shared<QWidget>();
         QWidget* const window = desk().windows.last().get();
+        auto carrier = std::make_shared<Contract::FakeCarrier>();
+        const std::shared_ptr<Adaptor> adaptor = adaptorFor(p, payer, months, *carrier);
         const int run = desk().run;
         Decimal amount;
         for (const auto& m : months)
@@ -738,7 +1502,7 @@ private:
                 // Handed over in the send itself.
                 if (plan == Plan::InTimeMade)
                     made_.last().reached = true;
-                carrier->inSend = plan == Plan::InTimeMade ? madeReply(made_.last()) : notMadeReply(p);
+                carrier->inSend = plan == Plan::InTimeMade ? madeReply(made_.last()) : notMadeReply(p, b.requestId());
                 carrier->duringWait = nullptr;
             }
             if (atWait != AtWait::Nothing && !carrier->duringWait)
@@ -770,11 +1534,15 @@ private:
             }
         });
         try {
-            const Asked asked = Host::run(desk().db, window, adaptor, [this, i, run](const Late& l) {
+            const Asked asked = Host::run(desk().db, window, adaptor, [this, i, run, adaptor, payer, months](const Late& l) {
                 if (l.error && desks_[i].run == run)
                     oracleSaw(QStringLiteral("a late answer to request %1 could not be written: %2").arg(l.id).arg(l.error->description()));
+                if (l.toMatch)
+                    toLocate_ << ToLocate{i, run, l.id, l.reply, l.matched, adaptor, payer, months};
             });
             saw = endText(asked);
+            if (p == PartyKind::Vat && !desks_[i].dying)
+                vatAfterRun(asked, payer, months);
             if (asked.error && !desks_[i].dying && desks_[i].run == run)
                 oracleSaw(QStringLiteral("the answer to request %1 could not be written: %2").arg(asked.id).arg(asked.error->description()));
         } catch (const AppError& e) {
@@ -803,9 +1571,11 @@ private:
     // for -1, not made.
     void hand(const Back& back, int thing, PartyKind p = PartyKind::Scan)
     {
-        if (thing >= 0 && back.requestId() != 0)
+        // A VAT print heard is handed to its window to locate: it reaches
+        // the books as it is located, or kept as the window goes.
+        if (thing >= 0 && back.requestId() != 0 && made_[thing].party != PartyKind::Vat)
             made_[thing].reached = true;
-        back(thing >= 0 ? madeReply(made_[thing]) : notMadeReply(p));
+        back(thing >= 0 ? madeReply(made_[thing]) : notMadeReply(p, back.requestId()));
     }
 
     void atTheWait(int i, AtWait w, const Back& back, std::optional<int> reply, PartyKind p)
@@ -884,10 +1654,14 @@ private:
     {
         Made m;
         const int form = typedFormOf();
-        if (t.party == PartyKind::Scan) {
+        if (printsTickets(t.party)) {
+            m.book = typedForm(t.second, form);
+            m.number = typedForm(t.number, form);
+        } else if (t.party == PartyKind::Scan || t.party == PartyKind::Wallet) {
             m.order = typedForm(t.number, form);
             m.merchantOrder = typedForm(t.second, form);
-            m.paidAt = t.at;
+            if (t.party == PartyKind::Scan)
+                m.paidAt = t.at;
         } else {
             m.invoiceCode = typedForm(t.second, form);
             m.invoiceNumber = typedForm(t.number, form);
@@ -908,9 +1682,40 @@ private:
             return;
         }
         operator_.finding = MsgBox::Yes;
-        MadeThing& t = made_[(*records)[pick(int(records->size()))]];
-        t.reached = true;
+        // Settling the day, he locates the VAT print the row names, else
+        // one the books do not hold yet (of two the program made for the
+        // file).
+        QList<int> offered = *records;
+        if (fresh_ && made_[offered.first()].party == PartyKind::Vat) {
+            QList<int> named, unheld;
+            for (const int t : offered) {
+                if (made_[t].number == e.made.number.trimmed())
+                    named << t;
+                if (!onSomeRow(made_[t]))
+                    unheld << t;
+            }
+            if (!named.isEmpty())
+                offered = named;
+            else if (!unheld.isEmpty())
+                offered = unheld;
+        }
+        planned_ = offered[pick(int(offered.size()))];
+        MadeThing& t = made_[planned_];
+        // A VAT print the operator reads reaches the program only as he
+        // locates it.
+        if (t.party != PartyKind::Vat)
+            t.reached = true;
         type(t);
+    }
+    // Whether a journal row holds the numbers of `t`.
+    bool onSomeRow(const MadeThing& t)
+    {
+        for (const QVariantList& r : rowsOf(desk().db, QStringLiteral("SELECT ID FROM 外部请求日志"))) {
+            const Entry e = read(desk().db, r[0].toLongLong());
+            if (kindOf(e.request.party) == t.party && numberOnRow(e) == t.number)
+                return true;
+        }
+        return false;
     }
     // What the operator types into the input boxes of a made finding: the
     // numbers of `t`, as read in the party's records.
@@ -922,7 +1727,8 @@ private:
         operator_.typed.insert(QStringLiteral("商户订单号"), m.merchantOrder);
         operator_.typed.insert(QStringLiteral("支付时间"), Sql::dateTimeText(t.at));
         operator_.typed.insert(QStringLiteral("发票代码"), m.invoiceCode);
-        operator_.typed.insert(QStringLiteral("发票号码"), m.invoiceNumber);
+        operator_.typed.insert(QStringLiteral("发票号码"), printsTickets(t.party) ? m.number : m.invoiceNumber);
+        operator_.typed.insert(QStringLiteral("票据簿"), m.book);
     }
 
     // ---- a wait outlasting its due time -------------------------------------
@@ -1054,7 +1860,7 @@ private:
         }
         const BookLine line = desk().book.takeAt(pick(int(desk().book.size())));
         const qint64 id = line.entry.id;
-        const PartyKind p = line.entry.request.party == Party::QrPayment ? PartyKind::Scan : PartyKind::EInvoice;
+        const PartyKind p = kindOf(line.entry.request.party);
         Finding f = Finding::NotMade;
         int thing = -1; // the thing read as made
         Made read;
@@ -1074,6 +1880,8 @@ private:
                 what = QStringLiteral("not made");
             }
         } else {
+            if (p == PartyKind::Print && chance(40) && redLetterFromBook(line))
+                return;
             // Made and unapplied: settled as its question offers, without
             // numbers to read.
             QList<Offer> plain;
@@ -1091,6 +1899,10 @@ private:
                     what = QStringLiteral("settled as ") + o.text;
         }
         const std::optional<Offer> offer = offerOf(line, f);
+        if (!offer && p == PartyKind::Vat && f == Finding::Made) {
+            exportAgain(line);
+            return;
+        }
         if (!offer) {
             note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1: %2 not offered").arg(id).arg(what));
             return;
@@ -1202,6 +2014,8 @@ private:
                 busyMonths_ = wasMonths;
             });
             const CashierStore::RecordResult r = CashierStore::recordCollection(desk().db, c);
+            if (r.outcome == CashierStore::Recorded::Done)
+                cashIssued_.insert(c.number);
             note(QStringLiteral("-"), QStringLiteral("cash"),
                  QStringLiteral("registration %1, %2 month(s): %3")
                      .arg(dj)
@@ -1214,6 +2028,15 @@ private:
 
     // ---- the end: every desk settles what the book lists ------------------
 
+    // The day's end at the desk: what its windows were told is located
+    // and its windows closed, a print never located left as they go.
+    void endOfDay()
+    {
+        QCoreApplication::processEvents();
+        locateHeard();
+        desk().windows.clear();
+    }
+
     void settleAll()
     {
         // The parties answer nothing more; every desk's waits are over.
@@ -1224,6 +2047,7 @@ private:
         for (int round = 0; round < 4; ++round)
             for (int i = 0; i < 3; ++i)
                 as(i, [&] {
+                    endOfDay();
                     try {
                         for (const BookLine& line : book(desk().db, kOffice)) {
                             desk().book = {line};
@@ -1290,7 +2114,7 @@ private:
         for (const MadeThing& t : made_) {
             QList<qint64> on;
             for (const Row& r : rows)
-                if (t.party == PartyKind::Scan ? r.e.made.order == t.number : r.e.made.invoiceNumber == t.number)
+                if (kindOf(r.e.request.party) == t.party && numberOnRow(r.e) == t.number)
                     on << r.e.id;
             if (on.size() > 1)
                 oracleSaw(QStringLiteral("%1 %2 on %3 rows").arg(partyName(t.party), t.number).arg(on.size()));
@@ -1309,28 +2133,34 @@ private:
         }
         // Nothing is on a row that no party made.
         for (const Row& r : rows) {
-            const QString number = r.e.request.party == Party::QrPayment ? r.e.made.order : r.e.made.invoiceNumber;
+            const QString number = numberOnRow(r.e);
             if (number.isEmpty())
                 continue;
-            const bool made = std::any_of(made_.cbegin(), made_.cend(), [&](const MadeThing& t) { return t.number == number; });
+            const bool made = std::any_of(made_.cbegin(), made_.cend(), [&](const MadeThing& t) {
+                return t.party == kindOf(r.e.request.party) && t.number == number;
+            });
             if (!made)
                 oracleSaw(QStringLiteral("request %1 records %2, which its party never made").arg(r.e.id).arg(number));
         }
 
         // 2. No month collected or invoiced twice: a row made and applied
         // has its months stamped with its own numbers.
+        // A print is recorded on the months of the invoice its caller
+        // records (one found printed before the same invoice is printed
+        // again: the window's months now): its ticket is checked below.
         for (const Row& r : rows) {
             if (r.e.state != State::Done || r.e.unapplied || r.e.recording)
                 continue;
             if (r.e.settlement != Settlement::None && r.e.settlement != Settlement::Applied)
                 continue;
+            if (r.e.request.party == Party::TaxPrint)
+                continue;
             for (qint64 m : r.e.request.months) {
                 const QList<QVariantList> month =
                     rowsOf(db, QStringLiteral("SELECT 交易订单号, 发票号码 FROM WYZJ WHERE ZJ_ID = ?"), {m});
-                const QString stamped = month.isEmpty() ? QString()
-                                        : r.e.request.party == Party::QrPayment ? month[0][0].toString()
-                                                                                : month[0][1].toString();
-                const QString own = r.e.request.party == Party::QrPayment ? r.e.made.order : r.e.made.invoiceNumber;
+                const QString stamped =
+                    month.isEmpty() ? QString() : month[0][stampedColumn(kindOf(r.e.request.party))].toString();
+                const QString own = numberOnRow(r.e);
                 if (stamped != own)
                     oracleSaw(QStringLiteral("request %1 applied %2 to month %3, which carries %4")
                                   .arg(r.e.id)
@@ -1365,7 +2195,11 @@ private:
                 continue;
             const QList<QVariantList> month =
                 rowsOf(db, QStringLiteral("SELECT ZJ_SKRQ, 交易订单号, 发票号码 FROM WYZJ WHERE ZJ_ID = ?"), {it.key()});
-            if (!month.isEmpty() && (!month[0][0].isNull() || !month[0][1].toString().isEmpty() || !month[0][2].toString().isEmpty()))
+            // A print invoices months a scan paid (that scan's collection
+            // recorded with it): its order on them is no taking.
+            const bool scanTakes = e.request.party != Party::TaxPrint;
+            if (!month.isEmpty() && (!month[0][0].isNull() || (scanTakes && !month[0][1].toString().isEmpty()) ||
+                                     !month[0][2].toString().isEmpty()))
                 oracleSaw(QStringLiteral("month %1 held by request %2 without an outcome was taken meanwhile").arg(it.key()).arg(e.id));
         }
 
@@ -1385,6 +2219,94 @@ private:
             // Without an outcome and its sender gone, it is in the book.
             if (waiting && gone(r.e.run) && !listed.contains(r.e.id))
                 oracleSaw(QStringLiteral("request %1 of a desk gone is not in the book").arg(r.e.id));
+        }
+        verifyTickets(db, rows);
+    }
+
+    // 2. The tickets, read through the ticket book's owner, against what
+    // the tax program printed: no number printed twice or printed and
+    // issued by another road; each printed number issued, voided or held by
+    // a row that keeps it (or its request still without an outcome); a
+    // print applied has its ticket issued, never voided.
+    void verifyTickets(const QSqlDatabase& db, const QHash<qint64, Row>& rows)
+    {
+        const auto keeps = [](const Entry& e) {
+            return e.id != 0 && (e.state == State::Sent || e.state == State::Unknown ||
+                                 (e.state == State::Done && (e.unapplied || e.recording) && e.settlement == Settlement::None));
+        };
+        QHash<QString, qint64> printedFor; // ticket -> the print that printed it
+        for (const MadeThing& t : made_) {
+            if (!printsTickets(t.party))
+                continue;
+            const QString key = t.second + QLatin1Char(' ') + t.number;
+            const TicketStock::Ticket ticket = TicketStock::read(db, ticketIds_.value(key));
+            if (ticket.id == 0) {
+                oracleSaw(QStringLiteral("%1 %2 printed for request %3 is in no book").arg(partyName(t.party), key).arg(t.request));
+                continue;
+            }
+            const bool lost = lostToTheOperator(t);
+            if (t.party == PartyKind::Print && !lost) {
+                if (printedFor.contains(key))
+                    oracleSaw(QStringLiteral("ticket %1 printed twice, for requests %2 and %3").arg(key).arg(printedFor.value(key)).arg(t.request));
+                printedFor.insert(key, t.request);
+                if (cashIssued_.contains(t.number))
+                    oracleSaw(QStringLiteral("ticket %1 printed for request %2 and issued by a cash collection").arg(key).arg(t.request));
+            }
+            if (!ticket.issued.isEmpty() || !ticket.voided.isEmpty() || lost)
+                continue;
+            if (ticket.heldBy != 0 && keeps(rows.value(ticket.heldBy).e))
+                continue;
+            const Entry& sent = rows.value(t.request).e;
+            if (sent.state == State::Sent || sent.state == State::Unknown)
+                continue;
+            oracleSaw(QStringLiteral("%1 %2 printed for request %3 (%4: %5) is free in its book%6")
+                          .arg(partyName(t.party), key)
+                          .arg(t.request)
+                          .arg(stateText(sent.state), sent.outcome)
+                          .arg(ticket.heldBy ? QStringLiteral(", held by request %1, which has its outcome").arg(ticket.heldBy) : QString()));
+        }
+        // A red letter recorded from the book voids its negative blank and
+        // the print's ticket, and settles the print.
+        for (const MadeThing& t : bookRedLetters_) {
+            const TicketStock::Ticket negative = TicketStock::read(db, ticketIds_.value(t.second + QLatin1Char(' ') + t.number));
+            const Entry& print = rows.value(t.request).e;
+            const QString key = Sql::code(print.made.book) + QLatin1Char(' ') + print.made.number.trimmed();
+            const TicketStock::Ticket printed = TicketStock::read(db, ticketIds_.value(key));
+            if (negative.voided.isEmpty() || printed.voided.isEmpty() || print.settlement != Settlement::RedLettered)
+                oracleSaw(QStringLiteral("red letter %1 of print %2 recorded from the book: negative %3, ticket %4 %5, print %6")
+                              .arg(t.number)
+                              .arg(t.request)
+                              .arg(negative.voided.isEmpty() ? QStringLiteral("not voided") : QStringLiteral("voided"), key,
+                                   printed.voided.isEmpty() ? QStringLiteral("not voided") : QStringLiteral("voided"),
+                                   settlementText(print.settlement)));
+        }
+        for (const Row& r : rows) {
+            if (r.e.request.party != Party::TaxPrint || r.e.state != State::Done || r.e.made.number.isEmpty())
+                continue;
+            const bool applied = r.e.settlement == Settlement::Applied ||
+                                 (r.e.settlement == Settlement::None && !r.e.unapplied && !r.e.recording);
+            if (!applied)
+                continue;
+            const QString key = Sql::code(r.e.made.book) + QLatin1Char(' ') + r.e.made.number.trimmed();
+            const TicketStock::Ticket ticket = TicketStock::read(db, ticketIds_.value(key));
+            if (ticket.issued.isEmpty() || !ticket.voided.isEmpty())
+                oracleSaw(QStringLiteral("request %1 applied its print of %2, whose ticket is %3")
+                              .arg(r.e.id)
+                              .arg(key, ticket.id == 0               ? QStringLiteral("in no book")
+                                        : ticket.issued.isEmpty() ? QStringLiteral("not issued")
+                                                                   : QStringLiteral("voided")));
+            // On the months of its registration it invoiced, and on none
+            // of another's.
+            QSet<qint64> registrations;
+            for (const QVariantList& m : rowsOf(db, QStringLiteral("SELECT DJ_ID FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"),
+                                                {Sql::code(r.e.made.book), r.e.made.number.trimmed()}))
+                registrations.insert(m[0].toLongLong());
+            if (registrations != QSet<qint64>{r.e.request.registrationId})
+                oracleSaw(QStringLiteral("request %1 applied its print of %2 for registration %3; the months carrying it are of %4")
+                              .arg(r.e.id)
+                              .arg(key)
+                              .arg(r.e.request.registrationId)
+                              .arg(registrations.isEmpty() ? QStringLiteral("none") : idsText(registrations.values())));
         }
     }
 
@@ -1411,6 +2333,29 @@ private:
     int step_ = 0;
     qint64 serverShift_ = 0;
     int numbers_ = 0;
+    int negatives_ = 0; // the red letters the tax program printed
+    int vatPrints_ = 0; // the invoices the VAT program printed
+    int vatFiles_ = 0;  // the interface files exported
+    // Prints of VAT files heard late while their window was there: located
+    // at that desk's next step (never inside another desk's statements).
+    struct ToLocate {
+        int desk = 0;
+        int run = 0;
+        qint64 id = 0;
+        Reply reply;
+        Matched matched;
+        std::shared_ptr<Adaptor> adaptor;
+        qint64 payer = 0;
+        QList<std::pair<qint64, Decimal>> months;
+    };
+    QList<ToLocate> toLocate_;
+    int planned_ = -1;  // the thing the operator read for the settle-first question
+    NoSteps noSteps_;
+    QHash<QString, qint64> ticketIds_; // "book number" -> 票据 ID
+    QSet<QString> cashIssued_;         // the numbers cash collections issued
+    // Red letters of prints recorded from the book: the print's request,
+    // the negative number.
+    QList<MadeThing> bookRedLetters_;
     QList<qint64> payers_;
     QList<MadeThing> made_;
     QList<Carried> carried_;

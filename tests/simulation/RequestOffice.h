@@ -1,13 +1,16 @@
 #pragma once
 // An office of outside requests on one embedded file: three desks, each its
-// own connection and its own program run, send scans and e-invoices to the
-// parties' real adaptors (only their carriers faked), while the parties
-// answer in time, late, never or twice, desks are killed at a wait and
+// own connection and its own program run, send scans, e-invoices, wallet
+// payments, tax prints and refunds and VAT files to the parties' real
+// adaptors (only their carriers faked), while the parties answer in time,
+// late, never or twice (the tax program prints, its number read or not, or
+// not right; prints are recorded by their callers, located, red-lettered,
+// set aside), desks are killed at a wait and
 // started again, windows close, operators read the book and give findings
 // from the parties' records as they stood some steps earlier, cash is
 // collected and the clock moves on; another desk acts between a desk's
 // statements. After every step an oracle checks the journal, the holds, the
-// book and the months against what each party made.
+// book, the months and the ticket books against what each party made.
 #include <QMap>
 #include <QString>
 #include <QStringList>

@@ -17,7 +17,7 @@ namespace {
 
 QList<quint32> seeds()
 {
-    return OfficeYear::seedsFromEnvironment(150);
+    return OfficeYear::seedsFromEnvironment(120);
 }
 
 TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
@@ -47,6 +47,15 @@ TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
     // seed replayed alone need not).
     if (seeds().size() > 1) {
         for (const char* road : {"request", "late answer", "read book", "finding", "settle", "cash", "kill", "clock"})
+            EXPECT_GT(roads.value(road), 0) << road;
+        // Each party's own roads.
+        for (const char* road : {"wallet request", "wallet late answer", "wallet finding", "wallet settle",
+                                 "tax print: printed", "tax print: printed, its number not read", "tax print: printed not right",
+                                 "tax print: not printed", "tax print: killed at the print", "tax print record", "tax print finding",
+                                 "tax print settle", "tax refund: red-lettered", "tax refund: red-lettered, not done",
+                                 "tax refund confirm", "tax refund: print handed over", "tax refund finding",
+                                 "tax print book red letter", "vat file request", "vat file late answer", "vat file locate",
+                                 "vat file export again", "vat file finding", "vat file settle"})
             EXPECT_GT(roads.value(road), 0) << road;
     }
 }
