@@ -2230,6 +2230,17 @@ private:
     // print applied has its ticket issued, never voided.
     void verifyTickets(const QSqlDatabase& db, const QHash<qint64, Row>& rows)
     {
+        // The numbers a print or a refund offers now, as its window lists them.
+        QHash<QString, QSet<QString>> offeredIn;
+        const auto offered = [&](const QString& book) -> const QSet<QString>& {
+            if (!offeredIn.contains(book)) {
+                QSet<QString> numbers;
+                for (const TicketStock::FreeNumber& n : TaxStore::freeNumbers(db, book))
+                    numbers.insert(n.number);
+                offeredIn.insert(book, numbers);
+            }
+            return offeredIn[book];
+        };
         const auto keeps = [](const Entry& e) {
             return e.id != 0 && (e.state == State::Sent || e.state == State::Unknown ||
                                  (e.state == State::Done && (e.unapplied || e.recording) && e.settlement == Settlement::None));
@@ -2254,8 +2265,18 @@ private:
             }
             if (!ticket.issued.isEmpty() || !ticket.voided.isEmpty() || lost)
                 continue;
-            if (ticket.heldBy != 0 && keeps(rows.value(ticket.heldBy).e))
+            if (ticket.heldBy != 0 && keeps(rows.value(ticket.heldBy).e)) {
+                // Kept by a print made (or a refund), its paper is printed:
+                // the next print or red letter is never offered it.
+                const Entry& holder = rows.value(ticket.heldBy).e;
+                if (!lost && (holder.state == State::Done || holder.request.party == Party::TaxRefund) &&
+                    offered(t.second).contains(t.number))
+                    oracleSaw(QStringLiteral("%1 %2 printed for request %3, kept by request %4, is offered to the next print")
+                                  .arg(partyName(t.party), key)
+                                  .arg(t.request)
+                                  .arg(holder.id));
                 continue;
+            }
             const Entry& sent = rows.value(t.request).e;
             if (sent.state == State::Sent || sent.state == State::Unknown)
                 continue;
