@@ -1170,6 +1170,24 @@ private:
                });
     }
 
+    // A print made and kept unapplied hands its ticket to its refund: the
+    // refund is never refused as held by the very print it refunds.
+    void refundRefusedByItsPrint(const Request& r, const Asked& asked)
+    {
+        if (r.tickets.isEmpty())
+            return;
+        const TicketStock::Ticket ticket = TicketStock::read(desk().db, r.tickets[0]);
+        if (ticket.heldBy == 0)
+            return;
+        const Entry holder = read(desk().db, ticket.heldBy);
+        if (holder.request.party == Party::TaxPrint && holder.state == State::Done && holder.unapplied && !holder.recording &&
+            holder.settlement == Settlement::None && holder.made.number.trimmed() == ticket.number.trimmed())
+            oracleSaw(QStringLiteral("the refund %1 is refused, its ticket held by request %2, the print it refunds: %3")
+                          .arg(r.code)
+                          .arg(holder.id)
+                          .arg(asked.refused ? asked.refused->text : QString()));
+    }
+
     // The run of a print or a refund: the program prints (or not) as the
     // road says, the operator says what came out; `after` is what its
     // window does with what came.
@@ -1246,6 +1264,8 @@ private:
                  .arg(r.months.size())
                  .arg(QString::fromLatin1(road.name), saw));
         ++result_.roads[partyName(p) + QStringLiteral(": ") + QString::fromLatin1(road.name)];
+        if (p == PartyKind::Refund && asked && asked->end == Asked::End::Refused)
+            refundRefusedByItsPrint(r, *asked);
         operator_.finding.reset();
         operator_.typed.clear();
         if (desks_[i].dying) {
