@@ -471,9 +471,14 @@ void frm增值税发票打印::ManualExport()
 
 void frm增值税发票打印::Command7_Click()
 {
-    if (matched_.open())
+    // The file is not printed: its handle is left with it, the dialog free
+    // to export again (what could not be written stays unknown, asked
+    // before its payment's next file goes).
+    if (matched_.open()) {
         Trap([&] { matched_.confirm({OutsideRequests::Said::NotMade, QStringLiteral("手动导入失败")}); },
              ReportNumberBlank);
+        Trap([&] { matched_.leaveUnknown(); }, ReportNumberBlank);
+    }
     if (MsgBox::show(QStringLiteral("是否继续尝试打印？"), MsgBox::YesNo) != MsgBox::Yes) {
         QDialog::reject();
         return;

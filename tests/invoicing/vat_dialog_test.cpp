@@ -614,6 +614,33 @@ TEST_F(VatDialogTest, ManualExportAndItsAnswers)
                                  scalar("SELECT ID FROM 外部请求日志").toString());
 }
 
+// A manual export the operator says failed is not printed, and the dialog is
+// free again: a batch export goes out at once and its print is located.
+TEST_F(VatDialogTest, AManualExportThatFailedLeavesTheDialogFreeToExportAgain)
+{
+    open();
+    form->Command5->click();
+    ASSERT_TRUE(form->Picture1->Command7->isVisible());
+    boxes.answer(MsgBox::Yes); // 继续尝试打印
+    form->Picture1->Command7->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否继续尝试打印？"}));
+    EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList({"88800000057.XML|被拒绝|手动导入失败"}));
+    EXPECT_FALSE(form->Picture1->isVisible());
+    EXPECT_TRUE(form->Command1->isEnabled());
+
+    boxes.clear();
+    fake->script << Answer::printed("00012345");
+    form->Command1->click();
+    EXPECT_EQ(fake->names, QStringList({"88800000058.XML"})) << "the failed file's name is not written again";
+    EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
+    EXPECT_TRUE(form->Picture1->isVisible());
+    EXPECT_EQ(form->Picture1->Text1->text(), "00012345");
+    form->Picture1->Command2->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT 代码, 状态 FROM 外部请求日志 ORDER BY ID"),
+              QStringList({"88800000057.XML|被拒绝", "88800000058.XML|已完成"}));
+}
+
 TEST_F(VatDialogTest, CompletionAndVoidingCheckTheTicketsStillFree)
 {
     open();
