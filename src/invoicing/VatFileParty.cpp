@@ -35,6 +35,10 @@ struct VatFileParty::Watched {
     QString fileNumber;
     bool over = false; // its run is over, or it is heard without one: what comes is late
     Ran ran;           // what the run came to
+    qint64 id = 0;     // its journal row, once it is sent
+    // The print last read came after the file was found not printed: it is
+    // recorded then, never located.
+    bool refusedBefore = false;
     std::function<void()> passName; // its file's name passed: its wait went without a result
     std::function<bool()> locator; // whether a window is there to locate a print now
     bool heard = false;            // its result was heard after the run (VatFileParty::hear): the watch ends
@@ -278,7 +282,7 @@ const VatFileParty::Ran& VatFileParty::ran() const { return watched_->ran; }
 
 Sending VatFileParty::send(const Back& back)
 {
-    watched_->ran.id = back.requestId();
+    watched_->id = back.requestId();
     if (!file_.fileNumber.isEmpty())
         watched_->passName = [db = db_, office = request_.office, start = file_.start] {
             VatStore::passFileNumber(db, office, start);
@@ -336,7 +340,7 @@ Reply VatFileParty::read(const Delivery& d)
         // the same file is what the program made too: kept beside it.
         if (row.state == State::Done && row.made.number == result.number)
             return {};
-        watched_->ran.refusedBefore = row.state == State::Refused;
+        watched_->refusedBefore = row.state == State::Refused;
         r.made.book = VatStore::bookOfPrinted(db_, result.number, file_.books, file_.typeCode);
         r.outcome = unappliedOutcome(ticketText(r.made.book, result.number),
                                      row.state == State::Refused ? QStringLiteral("此前已登记为未开出")
@@ -426,14 +430,18 @@ RowHearing VatFileParty::hearing(const QSqlDatabase& db, const HandOff& window)
 
 bool VatFileParty::matchedFirst(const Reply& r) const
 {
-    return r.said == Said::Made && (file_.manual || (!watched_->ran.refusedBefore && watched_->locator && watched_->locator()));
+    // During its wait, by the window waiting for it; after it, only while a
+    // window may locate it now.
+    return r.said == Said::Made &&
+           (file_.manual ||
+            (!watched_->refusedBefore && (!watched_->over || (watched_->locator && watched_->locator()))));
 }
 
 QString VatFileParty::unmatched(const Entry& row, const Reply& r)
 {
     // A later export must not take this file's name: its late answer would
     // be read as the answer to another invoice.
-    if (row.id == watched_->ran.id)
+    if (row.id == watched_->id)
         passNumber();
     // Cancelled with the program's print read and not located: the file is
     // settled by that result before the payment goes again.

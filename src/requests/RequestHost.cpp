@@ -213,12 +213,19 @@ void Reception::late(const Delivery& d)
         // Nothing sure says nothing new of a request already left unknown.
         if (l.reply.said == Said::Nothing)
             return;
+        // The row as the answer finds it, for the window told (it is
+        // written all the same when it cannot be read).
+        try {
+            l.was = read(db, id);
+        } catch (const AppError&) {
+            l.was = {};
+        }
         // Matched by the window that asked, while it is there: its row in
         // flight at this desk meanwhile. One that moved since (settled at
         // another desk) is written as read.
         l.toMatch = owner && told && adaptor->matchedFirst(l.reply);
         if (l.toMatch) {
-            l.matched = Host::match(db, qobject_cast<QWidget*>(owner.data()), adaptor, read(db, id), From::Party, l.reply);
+            l.matched = Host::match(db, qobject_cast<QWidget*>(owner.data()), adaptor, l.was.id != 0 ? l.was : read(db, id), From::Party, l.reply);
             l.toMatch = bool(l.matched);
         }
         if (!l.toMatch)
@@ -750,7 +757,7 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
         return refused;
     }
     const auto reception = std::make_shared<Reception>();
-    return fly(db, owner, a, told, request, flight, reception, Back(reception));
+    return fly(db, owner, a, told ? told : hearerOf(owner, a->party()), request, flight, reception, Back(reception));
 }
 
 Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, qint64 id,
@@ -772,7 +779,7 @@ Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<
         return run(db, owner, a, told);
     Again again(db, row, request.operatorCode);
     const auto reception = std::make_shared<Reception>();
-    return fly(db, owner, a, told, request, again, reception, Back(reception));
+    return fly(db, owner, a, told ? told : hearerOf(owner, a->party()), request, again, reception, Back(reception));
 }
 
 void Host::hear(const QSqlDatabase& db, QWidget* owner, const QString& office, Party party,

@@ -436,12 +436,14 @@ struct Late {
     bool toMatch = false;         // not written: the window's to match (Adaptor::matchedFirst)
     Matched matched;              // toMatch: the handle the window matches it through
     std::optional<AppError> error; // the reply could not be written
+    Entry was;                     // the request's row as the answer found it (id 0: it could not be read)
 };
 using LateTold = std::function<void(const Late& late)>;
 
 // A late answer heard for a window that runs its party, with its request's
-// row as the party's hearing found it (none: heard by the carrier of the
-// window's own run).
+// row as the answer found it: heard by the party's hearing, or by the
+// carrier of one of the window's own runs (a run with no LateTold of its
+// own, of a party the window attends, tells its late answers so).
 struct Heard {
     Entry row;
     Late late;
@@ -517,8 +519,10 @@ public:
     // PutOff). owner: the window that asks (its close, the windows under
     // it when it is a modal dialog, and the program's end ask first while it
     // runs); told: a late answer, written, told to the window that asked
-    // while it is there (queued on it). The adaptor lives as long as its
-    // request may still be answered.
+    // while it is there (queued on it); none, and the window attends the
+    // party (attend()), it is told to the window's hearer as a hearing's is
+    // (Hearer::heard). The adaptor lives as long as its request may still be
+    // answered.
     static Asked run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told = {});
     // run() again under request `id`, which a run of this window left
     // unknown and `a` asks again (Adaptor::same): nothing is recorded or held
@@ -564,6 +568,12 @@ public:
     // No handle when the row moved since it was read. Throws AppError.
     static Matched match(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const Entry& e,
                          From from, const Reply& r = {});
+
+private:
+    // How a run of `window` with no LateTold of its own tells its late
+    // answers: to the window's hearer of `party`, when it attends it (none
+    // otherwise).
+    static LateTold hearerOf(QWidget* window, Party party);
 };
 
 // The program's database connection of the moment: 注销 closes and removes
