@@ -34,7 +34,6 @@ struct VatFileParty::Watched {
     QString writeBack;
     QString fileNumber;
     bool over = false; // its run is over, or it is heard without one: what comes is late
-    Ran ran;           // what the run came to
     qint64 id = 0;     // its journal row, once it is sent
     // The print last read came after the file was found not printed: it is
     // recorded then, never located.
@@ -115,7 +114,6 @@ private:
         // when it changed.
         const ResultLook::Seen seen = look_->look();
         if (seen.over) {
-            w_->ran.came = seen.result ? VatFileParty::Came::Result : VatFileParty::Came::NoResultFile;
             if (seen.result) {
                 back_({true, *seen.result, {}});
                 return true;
@@ -125,7 +123,6 @@ private:
             return false;
         }
         if (start_.secsTo(Clock::now()) > VatFileParty::WaitSeconds) {
-            w_->ran.came = VatFileParty::Came::Deadline;
             passName(*w_);
             toLate();
             back_({false, {}, kNoResult});
@@ -278,8 +275,6 @@ void VatFileParty::prepare(const File& file)
 
 void VatFileParty::locatedBy(std::function<bool()> there) { watched_->locator = std::move(there); }
 
-const VatFileParty::Ran& VatFileParty::ran() const { return watched_->ran; }
-
 Sending VatFileParty::send(const Back& back)
 {
     watched_->id = back.requestId();
@@ -293,16 +288,15 @@ Sending VatFileParty::send(const Back& back)
         try {
             VatStore::keepFileType(db_, back.requestId(), file_.typeCode);
         } catch (const AppError& e) {
-            watched_->ran.error = e.description();
-            return {false, QStringLiteral("接口文件未能写入"), false};
+            return {false, QStringLiteral("接口文件未能写入"), false, e.description()};
         }
     }
     // A file that lay there before the hand-over is not its answer.
     std::unique_ptr<ResultLook> look =
         file_.manual ? nullptr : std::make_unique<ResultLook>(*program_, file_.writeBack, file_.fileNumber);
-    watched_->ran.error = program_->handOver(QDir(file_.dir).filePath(request_.code), file_.bytes);
-    if (!watched_->ran.error.isEmpty())
-        return {false, QStringLiteral("接口文件未能写入"), false};
+    const QString error = program_->handOver(QDir(file_.dir).filePath(request_.code), file_.bytes);
+    if (!error.isEmpty())
+        return {false, QStringLiteral("接口文件未能写入"), false, error};
     if (file_.manual) {
         // The operator imports it by hand and says what became of it.
         back({true, {}, {}});

@@ -42,8 +42,6 @@ public:
         QString typeCode;  // that ticket type's code, kept with the request before the file goes
         QString answer;    // heard after its watch is gone: its result file's name as a look listed it
     };
-    // What ended the file's wait.
-    enum class Came { Result, NoResultFile, Deadline };
 
     // The payment an invoice is for, as its caller knows it: its
     // registration, months, payer (empty: the buyer's name) and amount.
@@ -144,13 +142,6 @@ public:
     void prepare(const File& file);
     // Whether a window is there to locate a print of this file now.
     void locatedBy(std::function<bool()> there);
-    // What this request's run came to: what ended its wait, and why the
-    // file was not written.
-    struct Ran {
-        Came came = Came::Deadline;
-        QString error;
-    };
-    const Ran& ran() const;
     const File& file() const { return file_; }
     // A print handed to the dialog to locate, left without being located:
     // what its row says, and this request's own file passes its name.

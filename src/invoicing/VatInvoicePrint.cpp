@@ -402,15 +402,15 @@ void frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, cons
         return;
     }
     if (asked.end == End::Refused || asked.end == End::NotSent) {
-        MsgBox::show(asked.refused ? asked.refused->text : party->ran().error);
+        MsgBox::show(asked.refused ? asked.refused->text : asked.sendError);
     } else if (asked.error) {
         ReportNumberBlank(*asked.error);
     } else if (party->file().manual) {
-        MsgBox::show(party->ran().error);
+        MsgBox::show(asked.sendError);
     } else if (asked.end == End::Answered && asked.reply.said == Said::NotMade) {
         Command3->setEnabled(false);
         MsgBox::show(QStringLiteral("批量导出失败"));
-    } else if (asked.end == End::Answered && party->ran().came == VatFileParty::Came::NoResultFile) {
+    } else if (asked.end == End::Answered && asked.came && asked.reply.said == Said::Nothing) {
         // Located by hand, the ticket answers this file still; exported
         // again, the file is settled first; cancelled, it stays unknown.
         Trap([&] {

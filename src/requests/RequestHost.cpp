@@ -669,9 +669,11 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
     if (!carried.sending.sent) {
         run.end = Asked::End::NotSent;
         run.why = carried.sending.why;
+        run.sendError = carried.sending.error;
         notSent(flight, *a, run.why, run);
     } else if (reception->got && (reception->got->came || !carried.left)) {
         run.end = Asked::End::Answered;
+        run.came = reception->got->came;
         run.reply = readOf(*a, *reception->got);
         // Nothing sure leaves it unknown with what came, as a reply does.
         if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())

@@ -145,6 +145,9 @@ struct Sending {
     // The carrier waited for the reply itself (an HTTP post): the host does
     // not wait again.
     bool waited = false;
+    // Not sent: the carrier's own error, told to its window (Asked::error
+    // of sending); empty: why says it all.
+    QString error{};
 };
 
 // One party: everything that is that party's own, and nothing else.
@@ -411,7 +414,12 @@ struct Asked {
     std::optional<NotSent> refused; // Refused
     std::optional<Entry> earlier;   // Found, PutOff: the earlier request's row as the operator was shown it
     QString why;                    // NotSent: why nothing was sent
+    QString sendError;              // NotSent: the carrier's own error (Sending::error)
     Reply reply;                    // Answered: the reply as read
+    // Answered: something came from the party, though it may say nothing
+    // sure (a note in place of its result); false: its wait ended with
+    // nothing.
+    bool came = false;
     Answered answered;              // Answered: as written
     // Answered, and nothing written: the reply is the road's to match and
     // record (Adaptor::matchedFirst); the row stands as it was.
