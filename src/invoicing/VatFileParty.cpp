@@ -34,7 +34,10 @@ struct VatFileParty::Watched {
     QString writeBack;
     QString fileNumber;
     bool over = false; // its run is over, or it is heard without one: what comes is late
-    Ran ran;           // what the run came to
+    qint64 id = 0;     // its journal row, once it is sent
+    // The print last read came after the file was found not printed: it is
+    // recorded then, never located.
+    bool refusedBefore = false;
     std::function<void()> passName; // its file's name passed: its wait went without a result
     std::function<bool()> locator; // whether a window is there to locate a print now
     bool heard = false;            // its result was heard after the run (VatFileParty::hear): the watch ends
@@ -111,7 +114,6 @@ private:
         // when it changed.
         const ResultLook::Seen seen = look_->look();
         if (seen.over) {
-            w_->ran.came = seen.result ? VatFileParty::Came::Result : VatFileParty::Came::NoResultFile;
             if (seen.result) {
                 back_({true, *seen.result, {}});
                 return true;
@@ -121,7 +123,6 @@ private:
             return false;
         }
         if (start_.secsTo(Clock::now()) > VatFileParty::WaitSeconds) {
-            w_->ran.came = VatFileParty::Came::Deadline;
             passName(*w_);
             toLate();
             back_({false, {}, kNoResult});
@@ -274,11 +275,9 @@ void VatFileParty::prepare(const File& file)
 
 void VatFileParty::locatedBy(std::function<bool()> there) { watched_->locator = std::move(there); }
 
-const VatFileParty::Ran& VatFileParty::ran() const { return watched_->ran; }
-
 Sending VatFileParty::send(const Back& back)
 {
-    watched_->ran.id = back.requestId();
+    watched_->id = back.requestId();
     if (!file_.fileNumber.isEmpty())
         watched_->passName = [db = db_, office = request_.office, start = file_.start] {
             VatStore::passFileNumber(db, office, start);
@@ -289,16 +288,15 @@ Sending VatFileParty::send(const Back& back)
         try {
             VatStore::keepFileType(db_, back.requestId(), file_.typeCode);
         } catch (const AppError& e) {
-            watched_->ran.error = e.description();
-            return {false, QStringLiteral("接口文件未能写入"), false};
+            return {false, QStringLiteral("接口文件未能写入"), false, e.description()};
         }
     }
     // A file that lay there before the hand-over is not its answer.
     std::unique_ptr<ResultLook> look =
         file_.manual ? nullptr : std::make_unique<ResultLook>(*program_, file_.writeBack, file_.fileNumber);
-    watched_->ran.error = program_->handOver(QDir(file_.dir).filePath(request_.code), file_.bytes);
-    if (!watched_->ran.error.isEmpty())
-        return {false, QStringLiteral("接口文件未能写入"), false};
+    const QString error = program_->handOver(QDir(file_.dir).filePath(request_.code), file_.bytes);
+    if (!error.isEmpty())
+        return {false, QStringLiteral("接口文件未能写入"), false, error};
     if (file_.manual) {
         // The operator imports it by hand and says what became of it.
         back({true, {}, {}});
@@ -336,7 +334,7 @@ Reply VatFileParty::read(const Delivery& d)
         // the same file is what the program made too: kept beside it.
         if (row.state == State::Done && row.made.number == result.number)
             return {};
-        watched_->ran.refusedBefore = row.state == State::Refused;
+        watched_->refusedBefore = row.state == State::Refused;
         r.made.book = VatStore::bookOfPrinted(db_, result.number, file_.books, file_.typeCode);
         r.outcome = unappliedOutcome(ticketText(r.made.book, result.number),
                                      row.state == State::Refused ? QStringLiteral("此前已登记为未开出")
@@ -426,14 +424,18 @@ RowHearing VatFileParty::hearing(const QSqlDatabase& db, const HandOff& window)
 
 bool VatFileParty::matchedFirst(const Reply& r) const
 {
-    return r.said == Said::Made && (file_.manual || (!watched_->ran.refusedBefore && watched_->locator && watched_->locator()));
+    // During its wait, by the window waiting for it; after it, only while a
+    // window may locate it now.
+    return r.said == Said::Made &&
+           (file_.manual ||
+            (!watched_->refusedBefore && (!watched_->over || (watched_->locator && watched_->locator()))));
 }
 
 QString VatFileParty::unmatched(const Entry& row, const Reply& r)
 {
     // A later export must not take this file's name: its late answer would
     // be read as the answer to another invoice.
-    if (row.id == watched_->ran.id)
+    if (row.id == watched_->id)
         passNumber();
     // Cancelled with the program's print read and not located: the file is
     // settled by that result before the payment goes again.

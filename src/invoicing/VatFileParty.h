@@ -42,8 +42,6 @@ public:
         QString typeCode;  // that ticket type's code, kept with the request before the file goes
         QString answer;    // heard after its watch is gone: its result file's name as a look listed it
     };
-    // What ended the file's wait.
-    enum class Came { Result, NoResultFile, Deadline };
 
     // The payment an invoice is for, as its caller knows it: its
     // registration, months, payer (empty: the buyer's name) and amount.
@@ -71,7 +69,10 @@ public:
         QString exportDir;
         bool manual = false;
         Vat::Numbering numbering;
-        // Whether the window may locate a print of this payment now.
+        // Whether the window may locate a late print of this payment now
+        // (shown, free to export, waiting for no file's result). A file's
+        // own answer during its wait is located by the window waiting for
+        // it.
         std::function<bool()> mayLocate;
         // The window waits for its own file's result, or locates a print,
         // as it handed this over: no other print is handed to it meanwhile.
@@ -141,17 +142,6 @@ public:
     void prepare(const File& file);
     // Whether a window is there to locate a print of this file now.
     void locatedBy(std::function<bool()> there);
-    // What this request's run came to: its journal row (0 before it is
-    // sent), what ended its wait, why the file was not written, and whether
-    // the print last read came after the file was found not printed (it is
-    // recorded then, never located).
-    struct Ran {
-        qint64 id = 0;
-        Came came = Came::Deadline;
-        QString error;
-        bool refusedBefore = false;
-    };
-    const Ran& ran() const;
     const File& file() const { return file_; }
     // A print handed to the dialog to locate, left without being located:
     // what its row says, and this request's own file passes its name.

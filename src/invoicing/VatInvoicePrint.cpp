@@ -289,7 +289,7 @@ VatFileParty::HandOff frm增值税发票打印::HandOffOfScreen(const QString& w
     return h;
 }
 
-bool frm增值税发票打印::MayLocate() const { return isVisible() && (waiting_ || Command1->isEnabled()); }
+bool frm增值税发票打印::MayLocate() const { return isVisible() && !waiting_ && Command1->isEnabled(); }
 
 std::shared_ptr<VatFileParty> frm增值税发票打印::建立接口文件(bool manual, const Export& e)
 {
@@ -311,8 +311,12 @@ void frm增值税发票打印::Command1_Click()
     const QPointer<frm增值税发票打印> self(this);
     // What the program left for earlier files first: this payment's print is
     // located before anything is exported again.
+    exporting_ = true;
     HearNow();
-    if (!self || matched_.open())
+    if (!self)
+        return;
+    exporting_ = false;
+    if (matched_.open())
         return;
     SetExportButtons(false);
     Command3->setEnabled(false);
@@ -330,6 +334,7 @@ void frm增值税发票打印::Command1_Click()
         return;
     }
     party_ = party;
+    run_ = 0;
     const QString shown = Label1[3]->text();
     const bool noted = Label1[7]->isVisible();
     Label1[3]->setText(QStringLiteral("自动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
@@ -337,15 +342,15 @@ void frm增值税发票打印::Command1_Click()
     OutsideRequests::Asked asked;
     waiting_ = true;
     const bool run = Trap([&] {
-        asked = OutsideRequests::Host::run(DbConnection(), this, party, [self](const OutsideRequests::Late& late) {
-            if (self)
-                self->Told(late);
-        });
+        // Its late answers come as the hearing's do (Heard).
+        asked = OutsideRequests::Host::run(DbConnection(), this, party);
     }, ReportNumberBlank);
     using End = OutsideRequests::Asked::End;
     if (!self)
         return;
     waiting_ = false;
+    if (run && asked.end != End::Refused && asked.end != End::Found && asked.end != End::PutOff)
+        run_ = asked.id;
     if (run && asked.end == End::Left) {
         // The dialog closes, or the program quits: the program may print it
         // yet, and its late result is still recorded. The windows under it
@@ -397,15 +402,15 @@ void frm增值税发票打印::ShowRun(const OutsideRequests::Asked& asked, cons
         return;
     }
     if (asked.end == End::Refused || asked.end == End::NotSent) {
-        MsgBox::show(asked.refused ? asked.refused->text : party->ran().error);
+        MsgBox::show(asked.refused ? asked.refused->text : asked.sendError);
     } else if (asked.error) {
         ReportNumberBlank(*asked.error);
     } else if (party->file().manual) {
-        MsgBox::show(party->ran().error);
+        MsgBox::show(asked.sendError);
     } else if (asked.end == End::Answered && asked.reply.said == Said::NotMade) {
         Command3->setEnabled(false);
         MsgBox::show(QStringLiteral("批量导出失败"));
-    } else if (asked.end == End::Answered && party->ran().came == VatFileParty::Came::NoResultFile) {
+    } else if (asked.end == End::Answered && asked.came && asked.reply.said == Said::Nothing) {
         // Located by hand, the ticket answers this file still; exported
         // again, the file is settled first; cancelled, it stays unknown.
         Trap([&] {
@@ -438,8 +443,12 @@ void frm增值税发票打印::ManualExport()
     if (!e)
         return;
     const QPointer<frm增值税发票打印> self(this);
+    exporting_ = true;
     HearNow();
-    if (!self || matched_.open())
+    if (!self)
+        return;
+    exporting_ = false;
+    if (matched_.open())
         return;
     const QString dir = e->dirs[3].trimmed();
     QString error = program_->makeDirectory(dir);
@@ -462,7 +471,9 @@ void frm增值税发票打印::ManualExport()
         return;
     }
     party_ = party;
-    if (asked.end == OutsideRequests::Asked::End::Answered && asked.toMatch)
+    using End = OutsideRequests::Asked::End;
+    run_ = asked.end != End::Refused && asked.end != End::Found && asked.end != End::PutOff ? asked.id : 0;
+    if (asked.end == End::Answered && asked.toMatch)
         // The operator reads the file's name, not where this machine keeps it.
         Label1[3]->setText(QStringLiteral("手动导入，导入文件：") + Vat::InterfaceFileName(party->file().fileNumber));
     if (self)
@@ -471,9 +482,14 @@ void frm增值税发票打印::ManualExport()
 
 void frm增值税发票打印::Command7_Click()
 {
-    if (matched_.open())
+    // The file is not printed: its handle is left with it, the dialog free
+    // to export again (what could not be written stays unknown, asked
+    // before its payment's next file goes).
+    if (matched_.open()) {
         Trap([&] { matched_.confirm({OutsideRequests::Said::NotMade, QStringLiteral("手动导入失败")}); },
              ReportNumberBlank);
+        Trap([&] { matched_.leaveUnknown(); }, ReportNumberBlank);
+    }
     if (MsgBox::show(QStringLiteral("是否继续尝试打印？"), MsgBox::YesNo) != MsgBox::Yes) {
         QDialog::reject();
         return;
@@ -554,7 +570,7 @@ void frm增值税发票打印::Command2_Click()
     // The start number moves past this dialog's own file; an earlier file
     // located had its name passed already.
     const std::optional<qint32> startRead =
-        matched_.id() == party_->ran().id ? std::optional<qint32>(party_->file().start) : std::nullopt;
+        matched_.id() == run_ ? std::optional<qint32>(party_->file().start) : std::nullopt;
     if (!Trap([&] {
             done = VatStore::complete(DbConnection(), OfficeCode(), startRead, book, number, located->id, matched_,
                                       cashier);

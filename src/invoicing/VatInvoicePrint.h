@@ -116,8 +116,9 @@ private:
     // payment, the office, the buyer and lines, the type chosen, and where
     // the program's results come (`writeBack`).
     VatFileParty::HandOff HandOffOfScreen(const QString& writeBack) const;
-    // Whether the dialog may locate a print of its payment now: shown, and
-    // waiting for its file's result or free to export.
+    // Whether the dialog may locate a late print of its payment now: shown,
+    // free to export and waiting for no file's result (a print it locates
+    // then is the last file's, located by hand).
     bool MayLocate() const;
     // What the file's run came to, shown (the dialog still there). An
     // earlier file of the same payment without an outcome is settled first
@@ -137,11 +138,11 @@ private:
     // write-back directory changes during a wait). quiet: a database
     // failure is not shown (the next hearing tries again).
     void HearNow(bool quiet = false);
-    // What a hearing wrote: this payment's print located while nothing else
-    // is in hand, another's told.
+    // The late answers the host heard for the dialog, by its hearing or by
+    // the carrier of one of its own runs: this payment's print located
+    // while the dialog may locate it, any other kept made and unapplied,
+    // what was written told.
     void Heard(const QList<OutsideRequests::Heard>& heard);
-    // A late answer to the file last exported, told by the host.
-    void Told(const OutsideRequests::Late& late);
     // The party of this invoice's payment, holding no file of its own.
     std::shared_ptr<VatFileParty> PartyOfScreen() const;
     QString OfficeCode() const;
@@ -149,10 +150,15 @@ private:
     std::shared_ptr<VatProgram> program_;
     // The file last exported, or the request of an earlier file located.
     std::shared_ptr<VatFileParty> party_;
+    // The journal row of the file last exported (0: none).
+    qint64 run_ = 0;
     // The file being located: the host's until it is completed or left
     // (left unknown as the dialog goes without completing it).
     OutsideRequests::Matched matched_;
     bool waiting_ = false;
+    // Hearing before an export: a failure heard now is not told, the
+    // export goes on.
+    bool exporting_ = false;
     bool listed_ = false;
 };
 

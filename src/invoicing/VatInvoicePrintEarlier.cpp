@@ -119,22 +119,26 @@ void frm增值税发票打印::HearNow(bool quiet)
 
 void frm增值税发票打印::Heard(const QList<OutsideRequests::Heard>& heard)
 {
+    using OutsideRequests::Said;
     const QPointer<frm增值税发票打印> self(this);
-    // A file heard here, or the file last exported, heard by its own run.
+    // The file heard by its row as the answer found it; one whose row could
+    // not be read, by the file last exported.
     const auto fileOf = [this](const OutsideRequests::Heard& h) {
-        if (h.row.id == 0 && party_ && party_->ran().id == h.late.id)
-            return std::pair{Vat::InterfaceFileName(party_->file().fileNumber), false};
+        if (h.row.id == 0)
+            return std::pair{party_ && h.late.id == run_ ? party_->request().code : QString(), false};
         return std::pair{h.row.request.code, h.row.state == OutsideRequests::State::Refused};
     };
     QStringList said;
-    // One print of this payment is located here at a time: any other
-    // handed over with it is kept made and unapplied (its number voided in
-    // its book, listed for the operator), before anything is said.
+    // One print of this payment is located here at a time, and only while
+    // the dialog may locate one (the file it locates by hand gives way to
+    // that file's print): any other handed over is kept made and unapplied
+    // (its number voided in its book, listed for the operator), before
+    // anything is said.
     const OutsideRequests::Heard* toLocate = nullptr;
     for (const OutsideRequests::Heard& h : heard) {
         if (!h.late.toMatch || h.late.error)
             continue;
-        if (!toLocate && !matched_.open()) {
+        if (!toLocate && MayLocate() && (!matched_.open() || matched_.id() == h.late.id)) {
             toLocate = &h;
             continue;
         }
@@ -144,7 +148,7 @@ void frm增值税发票打印::Heard(const QList<OutsideRequests::Heard>& heard)
         OutsideRequests::Answered answered;
         if (Trap([&] { answered = h.late.matched.confirm(kept, PartyOfScreen()->apply()); }, ReportNumberBlank) &&
             answered.end.ended == OutsideRequests::Ended::Moved)
-            said << Vat::LateUnappliedText(fileOf(h).first, kept.made.number, false);
+            said << Vat::LateUnappliedText(fileOf(h).first, kept.made.number, fileOf(h).second);
         if (!self)
             return;
     }
@@ -156,51 +160,31 @@ void frm增值税发票打印::Heard(const QList<OutsideRequests::Heard>& heard)
         } else if (&h == toLocate && self) {
             // This payment's print: located now (its name passed already);
             // the exports wait until it is completed or cancelled.
-            party_ = PartyOfScreen();
+            if (!party_ || late.id != run_) {
+                party_ = PartyOfScreen();
+                run_ = 0;
+            }
             matched_ = late.matched;
             SetExportButtons(false);
             Command3->setEnabled(true);
             MsgBox::show(Vat::LateResultText(file, late.reply.made.number));
             if (self)
                 Picture1->Locate(late.reply.made.number);
-        } else if (!late.toMatch && late.reply.said == OutsideRequests::Said::Made &&
+        } else if (!late.toMatch && late.reply.said == Said::Made &&
                    late.answered.end.ended == OutsideRequests::Ended::Moved) {
             said << Vat::LateUnappliedText(file, late.reply.made.number, refusedBefore);
+        } else if (late.reply.said == Said::NotMade && late.answered.end.ended == OutsideRequests::Ended::Moved &&
+                   late.id != 0 && late.id == run_ && self && !exporting_ && isVisible() && !waiting_ &&
+                   Command1->isEnabled()) {
+            // The file last exported failed after all: exported again. A
+            // print of it being located by hand is left with it.
+            if (matched_.open() && matched_.id() == late.id)
+                Trap([&] { matched_.leaveUnknown(); }, ReportNumberBlank);
+            Picture1->hide();
+            SetExportButtons(true);
+            said << QStringLiteral("批量导出失败");
         }
     }
     if (self && !said.isEmpty())
         MsgBox::show(said.join(QStringLiteral("\r\n")));
-}
-
-void frm增值税发票打印::Told(const OutsideRequests::Late& late)
-{
-    // Only the file last exported, while nothing else is exported or located;
-    // a print not located here now is left unknown, as it stood.
-    if (!party_ || late.id != party_->ran().id || !isVisible() || waiting_ || !Command1->isEnabled()) {
-        if (late.matched.open())
-            Trap([&] { late.matched.leaveUnknown(); }, ReportNumberBlank);
-        return;
-    }
-    if (late.error) {
-        ReportNumberBlank(*late.error);
-        return;
-    }
-    const QString file = Vat::InterfaceFileName(party_->file().fileNumber);
-    if (late.toMatch) {
-        // Printed after its wait: located now, its name passed already.
-        matched_ = late.matched;
-        SetExportButtons(false);
-        Command3->setEnabled(true);
-        MsgBox::show(Vat::LateResultText(file, late.reply.made.number));
-        Picture1->Locate(late.reply.made.number);
-    } else if (late.reply.said == OutsideRequests::Said::Made &&
-               late.answered.end.ended == OutsideRequests::Ended::Moved) {
-        // Printed after it was found not printed: recorded, to be voided.
-        MsgBox::show(Vat::LateUnappliedText(file, late.reply.made.number, party_->ran().refusedBefore));
-    } else if (late.reply.said == OutsideRequests::Said::NotMade) {
-        // It failed after all: it is exported again.
-        Picture1->hide();
-        SetExportButtons(true);
-        MsgBox::show(QStringLiteral("批量导出失败"));
-    }
 }

@@ -41,6 +41,13 @@ public:
 
     Party party() const { return party_; }
 
+    // A late answer of one of the window's own runs, told as a hearing's.
+    void tell(const Late& late)
+    {
+        if (window_ && hearer_.heard)
+            hearer_.heard({Heard{late.was, late}});
+    }
+
     // One hearing; a box the window shows meanwhile lets no second one in.
     void hear(bool quiet)
     {
@@ -85,7 +92,7 @@ private:
                     rows.insert(row.id, row);
                 return a;
             },
-            [&](const Late& late) { heard << Heard{rows.value(late.id), late}; });
+            [&](const Late& late) { heard << Heard{late.was.id != 0 ? late.was : rows.value(late.id), late}; });
         if (self && window_ && !heard.isEmpty() && hearer_.heard)
             hearer_.heard(heard);
     }
@@ -123,6 +130,17 @@ void Host::attend(QWidget* window, Party party, Hearer hearer)
     if (!attending)
         attending = new Attendance(window, party, std::move(hearer));
     attending->hear(false);
+}
+
+LateTold Host::hearerOf(QWidget* window, Party party)
+{
+    for (const QPointer<Attendance>& a : attendancesOf(window))
+        if (a && a->party() == party)
+            return [a](const Late& late) {
+                if (a)
+                    a->tell(late);
+            };
+    return {};
 }
 
 void Host::hearFor(QWidget* window, bool quiet)

@@ -213,12 +213,19 @@ void Reception::late(const Delivery& d)
         // Nothing sure says nothing new of a request already left unknown.
         if (l.reply.said == Said::Nothing)
             return;
+        // The row as the answer finds it, for the window told (it is
+        // written all the same when it cannot be read).
+        try {
+            l.was = read(db, id);
+        } catch (const AppError&) {
+            l.was = {};
+        }
         // Matched by the window that asked, while it is there: its row in
         // flight at this desk meanwhile. One that moved since (settled at
         // another desk) is written as read.
         l.toMatch = owner && told && adaptor->matchedFirst(l.reply);
         if (l.toMatch) {
-            l.matched = Host::match(db, qobject_cast<QWidget*>(owner.data()), adaptor, read(db, id), From::Party, l.reply);
+            l.matched = Host::match(db, qobject_cast<QWidget*>(owner.data()), adaptor, l.was.id != 0 ? l.was : read(db, id), From::Party, l.reply);
             l.toMatch = bool(l.matched);
         }
         if (!l.toMatch)
@@ -670,9 +677,11 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
     if (!carried.sending.sent) {
         run.end = Asked::End::NotSent;
         run.why = carried.sending.why;
+        run.sendError = carried.sending.error;
         notSent(flight, *a, run.why, run);
     } else if (reception->got && (reception->got->came || !carried.left)) {
         run.end = Asked::End::Answered;
+        run.came = reception->got->came;
         run.reply = readOf(*a, *reception->got);
         // Nothing sure leaves it unknown with what came, as a reply does.
         if (run.reply.said == Said::Nothing && run.reply.outcome.isEmpty())
@@ -684,8 +693,11 @@ Asked fly(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>
             // Its row stays in flight at this desk while the window matches
             // it (a handle of the host); one that cannot be taken so is
             // written as read.
+            // A window gone during the wait (closed and deleted) matches
+            // nothing: the handle goes alone, to its caller.
             try {
-                run.matched = Host::match(db, owner, a, read(db, run.id), From::Party, run.reply);
+                run.matched = Host::match(db, qobject_cast<QWidget*>(reception->owner.data()), a, read(db, run.id),
+                                          From::Party, run.reply);
             } catch (const AppError&) {
                 run.matched = {};
             }
@@ -761,7 +773,8 @@ Asked Host::run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Ad
             Flight flight(db, request, Clock::now(), a->check());
             if (!flight.refused()) {
                 const auto reception = std::make_shared<Reception>();
-                return fly(db, owner, a, told, request, flight, reception, Back(reception));
+                return fly(db, owner, a, told ? told : hearerOf(owner, a->party()), request, flight, reception,
+                           Back(reception));
             }
             refused = flight.refused();
         }
@@ -797,7 +810,7 @@ Asked Host::again(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<
         return run(db, owner, a, told);
     Again again(db, row, request.operatorCode);
     const auto reception = std::make_shared<Reception>();
-    return fly(db, owner, a, told, request, again, reception, Back(reception));
+    return fly(db, owner, a, told ? told : hearerOf(owner, a->party()), request, again, reception, Back(reception));
 }
 
 void Host::hear(const QSqlDatabase& db, QWidget* owner, const QString& office, Party party,

@@ -145,6 +145,9 @@ struct Sending {
     // The carrier waited for the reply itself (an HTTP post): the host does
     // not wait again.
     bool waited = false;
+    // Not sent: the carrier's own error, told to its window (Asked::error
+    // of sending); empty: why says it all.
+    QString error{};
 };
 
 // One party: everything that is that party's own, and nothing else.
@@ -411,7 +414,12 @@ struct Asked {
     std::optional<NotSent> refused; // Refused
     std::optional<Entry> earlier;   // Found, PutOff: the earlier request's row as the operator was shown it
     QString why;                    // NotSent: why nothing was sent
+    QString sendError;              // NotSent: the carrier's own error (Sending::error)
     Reply reply;                    // Answered: the reply as read
+    // Answered: something came from the party, though it may say nothing
+    // sure (a note in place of its result); false: its wait ended with
+    // nothing.
+    bool came = false;
     Answered answered;              // Answered: as written
     // Answered, and nothing written: the reply is the road's to match and
     // record (Adaptor::matchedFirst); the row stands as it was.
@@ -436,12 +444,14 @@ struct Late {
     bool toMatch = false;         // not written: the window's to match (Adaptor::matchedFirst)
     Matched matched;              // toMatch: the handle the window matches it through
     std::optional<AppError> error; // the reply could not be written
+    Entry was;                     // the request's row as the answer found it (id 0: it could not be read)
 };
 using LateTold = std::function<void(const Late& late)>;
 
 // A late answer heard for a window that runs its party, with its request's
-// row as the party's hearing found it (none: heard by the carrier of the
-// window's own run).
+// row as the answer found it: heard by the party's hearing, or by the
+// carrier of one of the window's own runs (a run with no LateTold of its
+// own, of a party the window attends, tells its late answers so).
 struct Heard {
     Entry row;
     Late late;
@@ -519,8 +529,10 @@ public:
     // PutOff). owner: the window that asks (its close, the windows under
     // it when it is a modal dialog, and the program's end ask first while it
     // runs); told: a late answer, written, told to the window that asked
-    // while it is there (queued on it). The adaptor lives as long as its
-    // request may still be answered.
+    // while it is there (queued on it); none, and the window attends the
+    // party (attend()), it is told to the window's hearer as a hearing's is
+    // (Hearer::heard). The adaptor lives as long as its request may still be
+    // answered.
     static Asked run(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const LateTold& told = {});
     // run() again under request `id`, which a run of this window left
     // unknown and `a` asks again (Adaptor::same): nothing is recorded or held
@@ -566,6 +578,12 @@ public:
     // No handle when the row moved since it was read. Throws AppError.
     static Matched match(const QSqlDatabase& db, QWidget* owner, const std::shared_ptr<Adaptor>& a, const Entry& e,
                          From from, const Reply& r = {});
+
+private:
+    // How a run of `window` with no LateTold of its own tells its late
+    // answers: to the window's hearer of `party`, when it attends it (none
+    // otherwise).
+    static LateTold hearerOf(QWidget* window, Party party);
 };
 
 // The program's database connection of the moment: 注销 closes and removes

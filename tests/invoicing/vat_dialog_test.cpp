@@ -21,6 +21,7 @@
 #include "invoicing/VatInvoicePrint.h"
 #include "invoicing/VatInvoicePrintLocationPanel.h"
 #include "requests/OutsideRequests.h"
+#include "requests/RequestBook.h"
 #include "ledger/LedgerMonths.h"
 #include "ledger/TicketStock.h"
 #include "platform/Clock.h"
@@ -612,6 +613,33 @@ TEST_F(VatDialogTest, ManualExportAndItsAnswers)
     form->Picture1->Command2->click();
     EXPECT_EQ(Ui::tag(slot), "B02,00012300," + QString::number(id("B02", "00012300")) + "," +
                                  scalar("SELECT ID FROM 外部请求日志").toString());
+}
+
+// A manual export the operator says failed is not printed, and the dialog is
+// free again: a batch export goes out at once and its print is located.
+TEST_F(VatDialogTest, AManualExportThatFailedLeavesTheDialogFreeToExportAgain)
+{
+    open();
+    form->Command5->click();
+    ASSERT_TRUE(form->Picture1->Command7->isVisible());
+    boxes.answer(MsgBox::Yes); // 继续尝试打印
+    form->Picture1->Command7->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"是否继续尝试打印？"}));
+    EXPECT_EQ(rows("SELECT 代码, 状态, 结果 FROM 外部请求日志"), QStringList({"88800000057.XML|被拒绝|手动导入失败"}));
+    EXPECT_FALSE(form->Picture1->isVisible());
+    EXPECT_TRUE(form->Command1->isEnabled());
+
+    boxes.clear();
+    fake->script << Answer::printed("00012345");
+    form->Command1->click();
+    EXPECT_EQ(fake->names, QStringList({"88800000058.XML"})) << "the failed file's name is not written again";
+    EXPECT_EQ(boxes.texts(), QStringList({"请核对票据入库单编号"}));
+    EXPECT_TRUE(form->Picture1->isVisible());
+    EXPECT_EQ(form->Picture1->Text1->text(), "00012345");
+    form->Picture1->Command2->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT 代码, 状态 FROM 外部请求日志 ORDER BY ID"),
+              QStringList({"88800000057.XML|被拒绝", "88800000058.XML|已完成"}));
 }
 
 TEST_F(VatDialogTest, CompletionAndVoidingCheckTheTicketsStillFree)
@@ -1844,4 +1872,56 @@ TEST_F(VatRoadsTest, OfTwoPrintsOfThePaymentHeardAtOnceOneIsLocated)
     form = nullptr;
     EXPECT_EQ(rows("SELECT 代码, 状态, 未入账 FROM 外部请求日志 ORDER BY ID"),
               (QStringList{"88800000055.XML|已完成|0", "88800000056.XML|已完成|1"}));
+}
+
+// A file's print coming after its wait while the dialog is busy locating
+// (the operator found it printed and types its number) goes one road,
+// whoever hears it first: its run's watch, or the dialog's hearing. It is
+// never located behind the operator's back nor dropped: kept made and
+// unapplied, its number voided in its book and the file listed, the
+// operator told; the dialog's own location stays as it was.
+TEST_F(VatRoadsTest, ALatePrintWhileTheDialogIsBusyEndsTheSameWhoeverHearsIt)
+{
+    const QString told = Vat::LateUnappliedText("88800000057.XML", "00012345", false);
+    for (const bool byTheWatch : {true, false}) {
+        SCOPED_TRACE(byTheWatch ? "heard by the run's watch" : "heard by the dialog's hearing");
+        OpenAfresh();
+        FreeTheTickets();
+        boxes.clear();
+        {
+            const StepInWait runsOut(50, [at = Clock::now().addSecs(91)] { Clock::set(at); });
+            form->Command1->click();
+        }
+        ASSERT_EQ(boxes.texts(), QStringList{Vat::UnknownText(90)});
+        boxes.clear();
+        boxes.answer(MsgBox::Yes); // printed, say the program's records: located by hand
+        form->Command1->click();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        ASSERT_TRUE(form->Picture1->isVisible());
+        ASSERT_FALSE(form->Command1->isEnabled());
+        boxes.clear();
+
+        putFile(resultFile(), FakeVatProgram::ResultLine("88800000057", true, "00012345"));
+        if (byTheWatch) {
+            // No hearing of the dialog's while another window stands over it.
+            QDialog over;
+            over.setModal(true);
+            over.show();
+            ASSERT_TRUE(eventually([&] { return !boxes.texts().isEmpty(); }));
+        } else {
+            OutsideRequests::Host::hearFor(form);
+            ASSERT_TRUE(eventually([&] { return !boxes.texts().isEmpty(); }));
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{told});
+        EXPECT_EQ(rows("SELECT 代码, 状态, 未入账, 票据号 FROM 外部请求日志"), QStringList{"88800000057.XML|已完成|1|00012345"});
+        EXPECT_EQ(rows("SELECT 作废原因 FROM 票据 WHERE 入库单编号 = 'B01' AND 票据编号 = '00012345'"),
+                  QStringList{VatStore::PrintedNotCollected});
+        const QList<OutsideRequests::Entry> listed = OutsideRequests::madeNotApplied(db(), "01");
+        ASSERT_EQ(listed.size(), 1) << "listed in the book";
+        EXPECT_EQ(listed[0].request.code, "88800000057.XML");
+        EXPECT_TRUE(form->Picture1->isVisible()) << "the dialog's location as it was";
+        EXPECT_FALSE(form->Command1->isEnabled());
+        EXPECT_EQ(form->Picture1->Text1->text(), "");
+        form->Command3->click();
+    }
 }

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "common/Dialect.h"
@@ -49,6 +50,8 @@ public:
     QString waitText() const override { return QStringLiteral("正在等待打印"); }
     OutsideRequests::Sending send(const OutsideRequests::Back& back) override
     {
+        if (beforeAnswer)
+            beforeAnswer();
         back({true, "00012345", {}});
         return {true, {}, true};
     }
@@ -66,6 +69,7 @@ public:
     }
     int matchSeconds() const override { return seconds; }
     int seconds = 120;
+    std::function<void()> beforeAnswer; // what happens before the program answers
 };
 
 // This desk and a second one on the same database file.
@@ -143,6 +147,23 @@ TEST_F(MatchedReplyTest, ARowBeingMatchedIsOpenAtNoOtherDeskUntilItsWindowGoes)
         EXPECT_TRUE(eventually([&] { return openAtTheOtherDesk().isEmpty(); })) << "renewed while the window is there";
     }
     window.reset();
+    EXPECT_EQ(row(asked.id), "未知|已打印00012345，未定位");
+    EXPECT_EQ(openAtTheOtherDesk(), QList<qint64>{asked.id});
+    EXPECT_EQ(holder(), asked.id);
+}
+
+// A window closed and deleted while its run waits is touched no more: the
+// print to locate goes to the run's caller on a handle of its own, and once
+// that is let go the row is unknown with what the adaptor says, listed at
+// the other desk and still holding its month.
+TEST_F(MatchedReplyTest, AWindowDeletedDuringItsWaitIsNotTouchedAfterIt)
+{
+    adaptor->beforeAnswer = [this] { window.reset(); };
+    Asked asked = Host::run(db(), window.get(), adaptor);
+    EXPECT_EQ(asked.end, Asked::End::Answered);
+    EXPECT_TRUE(asked.toMatch);
+    EXPECT_EQ(row(asked.id), "已发送|<null>");
+    asked.matched = {};
     EXPECT_EQ(row(asked.id), "未知|已打印00012345，未定位");
     EXPECT_EQ(openAtTheOtherDesk(), QList<qint64>{asked.id});
     EXPECT_EQ(holder(), asked.id);
