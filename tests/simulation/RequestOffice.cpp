@@ -31,6 +31,7 @@
 #include "platform/ProgramEnd.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
+#include "requests/RequestDriver.h"
 #include "requests/TestRuns.h"
 #include "requests/RequestHost.h"
 #include "requests/RequestQuestion.h"
@@ -123,6 +124,8 @@ struct Carried {
     std::shared_ptr<Contract::FakeCarrier> carrier;
     Back back;
     int carriedAt = 0; // the step
+    // Its adaptor, alive while its program may still hear an answer.
+    std::weak_ptr<Adaptor> adaptor;
 };
 
 // An answer the party gives in a later step.
@@ -321,6 +324,7 @@ public:
         for (step_ = 1; step_ <= o_.steps; ++step_) {
             const int d = pick(3);
             as(d, [&] { stepAt(d); });
+            settleActInside();
             verify(QStringLiteral("after step %1").arg(step_));
             if (!result_.findings.isEmpty())
                 return result_;
@@ -413,14 +417,23 @@ private:
     void between(const QSqlDatabase& db, const QString& sql)
     {
         const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (!betweenOn_)
+            followActInside(db, sql);
         if (verb == QStringLiteral("BEGIN")) {
             wrote_.remove(db.connectionName());
+            laterAt_.remove(db.connectionName());
             return;
         }
         const bool write = verb == QStringLiteral("UPDATE") || verb == QStringLiteral("DELETE") || verb == QStringLiteral("INSERT");
-        if (!write || Sql::Transaction::depth(db.connectionName()) == 0 || wrote_.contains(db.connectionName()))
+        if (!write || Sql::Transaction::depth(db.connectionName()) == 0)
             return;
+        if (wrote_.contains(db.connectionName())) {
+            actInside(db);
+            return;
+        }
         wrote_.insert(db.connectionName());
+        if (!betweenOn_ && !verifying_ && chance(o_.insidePercent))
+            laterAt_.insert(db.connectionName(), 1 + pick(6));
         if (betweenOn_ || verifying_ || !chance(o_.interleavePercent))
             return;
         int self = -1;
@@ -433,6 +446,156 @@ private:
         betweenOn_ = true;
         const auto back = qScopeGuard([&] { betweenOn_ = false; });
         as(other, [&] { smallStep(other, QStringLiteral("between %1's statements: ").arg(desks_[self].name)); });
+    }
+
+    // ---- another desk inside a desk's write ----------------------------------
+
+    // Another desk acts before a later write of a desk's transaction: its
+    // statements run on the writing desk's connection, as its own program
+    // run (its token, its operator), as the server would let it act between
+    // any two statements. The writing desk's rollback undoes the act too:
+    // what the simulation recorded of it is taken back then.
+    void actInside(const QSqlDatabase& db)
+    {
+        if (betweenOn_ || verifying_ || actInside_)
+            return;
+        const auto armed = laterAt_.find(db.connectionName());
+        if (armed == laterAt_.end() || --armed.value() > 0)
+            return;
+        laterAt_.erase(armed);
+        int self = -1;
+        for (int i = 0; i < 3; ++i)
+            if (desks_[i].connection == db.connectionName())
+                self = i;
+        if (self < 0 || desks_[self].dying)
+            return;
+        const int other = (self + 1 + pick(2)) % 3;
+        if (desks_[other].dying)
+            return;
+        actInside_ = ActInside{db.connectionName(), Sql::Transaction::depth(db.connectionName()), false, {},
+                               int(result_.steps.size())};
+        betweenOn_ = true;
+        const QSqlDatabase own = desks_[other].db;
+        const std::optional<MsgBox::Result> finding = operator_.finding;
+        const QHash<QString, QString> typed = operator_.typed;
+        const auto back = qScopeGuard([&] {
+            desks_[other].db = own;
+            operator_.finding = finding;
+            operator_.typed = typed;
+            betweenOn_ = false;
+        });
+        desks_[other].db = db;
+        actingInside_ = true;
+        const auto acted = qScopeGuard([&] { actingInside_ = false; });
+        const QString prefix = QStringLiteral("inside %1's write: ").arg(desks_[self].name);
+        ++result_.roads[QStringLiteral("inside a write")];
+        as(other, [&] {
+            const int r = pick(3);
+            if (r == 0) {
+                try {
+                    desk().book = book(db, kOffice);
+                    desk().bookStep = step_;
+                } catch (const AppError& e) {
+                    failed(QStringLiteral("reading the book"), e);
+                    return;
+                }
+                giveFinding();
+            } else if (r == 1) {
+                answerInside(other, own);
+            } else {
+                cash();
+            }
+        });
+        for (int k = actInside_->firstStep; k < result_.steps.size(); ++k)
+            result_.steps[k] = prefix + result_.steps[k];
+    }
+
+    // The end of an answer another desk's program hears, written on the
+    // connection it acts on (its adaptor's own given back after).
+    void answerInside(int other, const QSqlDatabase& own)
+    {
+        QList<int> heard;
+        for (int k = 0; k < late_.size(); ++k) {
+            const Carried& c = carried_[late_[k].carried];
+            if (c.desk == other && c.deskRun == desks_[other].run && c.back.requestId() != 0 && !c.adaptor.expired())
+                heard << k;
+        }
+        if (heard.isEmpty()) {
+            note(QStringLiteral("-"), QStringLiteral("late answer"), QStringLiteral("none heard here"));
+            return;
+        }
+        const int k = heard[pick(int(heard.size()))];
+        const LateAnswer l = late_.takeAt(k);
+        const Carried c = carried_[l.carried];
+        const std::shared_ptr<Adaptor> adaptor = c.adaptor.lock();
+        int thing = l.thing;
+        if (l.made)
+            thing = make(c);
+        // Undone with the writing desk: the party's answer is still to be
+        // heard, the thing it made the same.
+        actInside_->undo << [this, k, l, thing] { late_.insert(std::min<int>(k, int(late_.size())), LateAnswer{l.carried, l.atStep, false, thing}); };
+        if (thing >= 0)
+            reach(thing);
+        const QString what = thing < 0 ? QStringLiteral("not made") : QStringLiteral("made ") + made_[thing].number;
+        adaptor->reconnect(desk().db);
+        const auto reconnected = qScopeGuard([&] { adaptor->reconnect(own); });
+        try {
+            const Answered a = reply(desk().db, c.request, From::Party,
+                                     adaptor->read(thing >= 0 ? madeReply(made_[thing]) : notMadeReply(c.party)),
+                                     adaptor->apply(), desk().userCode, Clock::now());
+            note(partyName(c.party), QStringLiteral("late answer"),
+                 QStringLiteral("request %1 of desk %2: %3 -> %4").arg(c.request).arg(desk().name, what, a.end.entry.outcome));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("a late answer"), e);
+        }
+    }
+
+    // The thing read in the party's records reached the program; undone
+    // with the write another desk acts inside.
+    void reach(int thing)
+    {
+        if (actingInside_ && !made_[thing].reached)
+            actInside_->undo << [this, thing] { made_[thing].reached = false; };
+        made_[thing].reached = true;
+    }
+
+    // Whether the act inside a desk's write stands: its transaction
+    // committed, or rolled back (to before the act) and the act with it.
+    void followActInside(const QSqlDatabase& db, const QString& sql)
+    {
+        if (!actInside_ || actInside_->connection != db.connectionName())
+            return;
+        const QString text = sql.trimmed().toUpper();
+        if (text == QStringLiteral("COMMIT")) {
+            actInside_->committing = true;
+        } else if (text == QStringLiteral("ROLLBACK")) {
+            undoActInside();
+        } else if (text.startsWith(QStringLiteral("ROLLBACK TO SAVEPOINT TOLVANE_SP"))) {
+            // The savepoint of a guard open when the other desk acted.
+            const int level = text.mid(QStringLiteral("ROLLBACK TO SAVEPOINT TOLVANE_SP").size()).toInt();
+            if (level < actInside_->depth)
+                undoActInside();
+        } else if (actInside_->committing || Sql::Transaction::depth(db.connectionName()) == 0) {
+            actInside_.reset(); // committed
+        }
+    }
+    // After a step: an act whose transaction is over stands if it committed.
+    void settleActInside()
+    {
+        if (!actInside_ || Sql::Transaction::depth(actInside_->connection) > 0)
+            return;
+        if (actInside_->committing)
+            actInside_.reset();
+        else
+            undoActInside();
+    }
+    void undoActInside()
+    {
+        const ActInside act = *std::exchange(actInside_, std::nullopt);
+        for (auto it = act.undo.crbegin(); it != act.undo.crend(); ++it)
+            (*it)();
+        result_.steps << QStringLiteral("   (the act inside the write was undone with it)");
+        ++result_.roads[QStringLiteral("inside a write, undone")];
     }
 
     // ---- the office's rows ---------------------------------------------------
@@ -683,7 +846,8 @@ private:
         carrier->waitMs = atWait == AtWait::Nothing ? 5 : 60000;
         const bool slow = !between && atWait == AtWait::Nothing && slowParty(*carrier, plan);
         // The carrier keeps this: it holds itself through a weak pointer.
-        carrier->onCarry = [=, this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier)](const Back& b) {
+        carrier->onCarry = [=, this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier),
+                            weakAdaptor = std::weak_ptr<Adaptor>(adaptor)](const Back& b) {
             const std::shared_ptr<Contract::FakeCarrier> carrier = weak.lock();
             Carried c;
             c.party = p;
@@ -695,6 +859,7 @@ private:
             c.carrier = carrier;
             c.back = b;
             c.carriedAt = step_;
+            c.adaptor = weakAdaptor;
             carried_ << c;
             const int carriedIndex = int(carried_.size()) - 1;
             switch (plan) {
@@ -1109,7 +1274,7 @@ private:
             const Written w = writeFinding(desk().db, line, f, read, desk().userCode, at);
             signedByTheFinder(before, at);
             if (thing >= 0)
-                made_[thing].reached = true;
+                reach(thing);
             note(partyName(p), line.kind == BookLine::Kind::Open ? QStringLiteral("finding") : QStringLiteral("settle"),
                  QStringLiteral("request %1 (book read at step %2): %3 -> %4%5")
                      .arg(id)
@@ -1418,6 +1583,16 @@ private:
     QList<std::shared_ptr<QWidget>> graveyard_;
     QStringList closed_;
     QSet<QString> wrote_;
+    QHash<QString, int> laterAt_; // the later write another desk acts before, by connection
+    struct ActInside {
+        QString connection;
+        int depth = 0;        // the writing desk's guards open when it acted
+        bool committing = false;
+        QList<std::function<void()>> undo;
+        int firstStep = 0;
+    };
+    std::optional<ActInside> actInside_;
+    bool actingInside_ = false;
     bool betweenOn_ = false;
     bool verifying_ = false;
     // The payer and months a desk is writing, for another desk to act on

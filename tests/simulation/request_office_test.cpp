@@ -48,6 +48,8 @@ TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
     if (seeds().size() > 1) {
         for (const char* road : {"request", "late answer", "read book", "finding", "settle", "cash", "kill", "clock"})
             EXPECT_GT(roads.value(road), 0) << road;
+        // Another desk acted inside a desk's write, on its connection.
+        EXPECT_GT(roads.value("inside a write"), 0);
     }
 }
 
