@@ -427,6 +427,8 @@ private:
         const bool write = verb == QStringLiteral("UPDATE") || verb == QStringLiteral("DELETE") || verb == QStringLiteral("INSERT");
         if (!write || Sql::Transaction::depth(db.connectionName()) == 0)
             return;
+        if (renewInside_ && !renewInside_->tried && !betweenOn_ && renewInside_->connection == db.connectionName())
+            renewInsideFinding(db);
         if (wrote_.contains(db.connectionName())) {
             actInside(db);
             return;
@@ -1121,6 +1123,7 @@ private:
             serverShift_ += kSlowWaitMs / 1000 + 2;
             Dialect::shiftEmbeddedServerClock(serverShift_);
             setClock();
+            findingOnCarried(i, id);
             // Until the desk has renewed it, or its wait is nearly over.
             QElapsedTimer waited;
             waited.start();
@@ -1150,6 +1153,66 @@ private:
             if (answer)
                 answer(back);
         };
+    }
+
+    // While the slow party's desk still waits, its row is past its due time
+    // by the database's clock: another desk finds it in its book and gives
+    // a finding, and the waiting desk's renewal lands between the finding's
+    // read and its write (on the finder's connection, as the waiting desk's
+    // run, as the server would let it). A row its desk has renewed is that
+    // desk's again: the finding is not written on it.
+    void findingOnCarried(int i, qint64 id)
+    {
+        const int other = (i + 1 + pick(2)) % 3;
+        if (desks_[other].dying)
+            return;
+        as(other, [&] {
+            std::optional<BookLine> line;
+            try {
+                for (const BookLine& l : book(desk().db, kOffice))
+                    if (l.entry.id == id)
+                        line = l;
+            } catch (const AppError& e) {
+                failed(QStringLiteral("reading the book"), e);
+                return;
+            }
+            if (!line)
+                return;
+            renewInside_ = RenewInside{desk().connection, id, i};
+            const auto disarm = qScopeGuard([&] { renewInside_.reset(); });
+            desk().book = {*line};
+            desk().bookStep = step_;
+            giveFinding();
+            if (!renewInside_->renewed)
+                return;
+            try {
+                const Entry now = read(desk().db, id);
+                if (now.state != State::Sent)
+                    oracleSaw(QStringLiteral("request %1, renewed by desk %2 still waiting for it, was ended by desk %3's finding (%4: %5)")
+                                  .arg(id)
+                                  .arg(desks_[i].name, desk().name, stateText(now.state), now.outcome));
+            } catch (const AppError& e) {
+                failed(QStringLiteral("reading a row"), e);
+            }
+        });
+    }
+    void renewInsideFinding(const QSqlDatabase& db)
+    {
+        RenewInside& r = *renewInside_;
+        r.tried = true;
+        betweenOn_ = true;
+        const auto back = qScopeGuard([&] { betweenOn_ = false; });
+        as(r.sender, [&] {
+            try {
+                r.renewed = renewWait(db, r.id, kSlowWaitMs / 1000);
+            } catch (const AppError& e) {
+                failed(QStringLiteral("a renewal"), e);
+            }
+            note(QStringLiteral("-"), QStringLiteral("renewal"),
+                 QStringLiteral("request %1 renewed inside another desk's finding: %2")
+                     .arg(r.id)
+                     .arg(r.renewed ? QStringLiteral("renewed") : QStringLiteral("not renewed")));
+        });
     }
 
     // ---- late answers -------------------------------------------------------
@@ -1593,6 +1656,16 @@ private:
     };
     std::optional<ActInside> actInside_;
     bool actingInside_ = false;
+    // The renewal of a row still waited for, to land inside another desk's
+    // finding on it.
+    struct RenewInside {
+        QString connection; // the finder's
+        qint64 id = 0;
+        int sender = 0;
+        bool tried = false;
+        bool renewed = false;
+    };
+    std::optional<RenewInside> renewInside_;
     bool betweenOn_ = false;
     bool verifying_ = false;
     // The payer and months a desk is writing, for another desk to act on
