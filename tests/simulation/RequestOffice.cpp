@@ -533,9 +533,13 @@ private:
         int thing = l.thing;
         if (l.made)
             thing = make(c);
-        // Undone with the writing desk: the party's answer is still to be
-        // heard, the thing it made the same.
-        actInside_->undo << [this, k, l, thing] { late_.insert(std::min<int>(k, int(late_.size())), LateAnswer{l.carried, l.atStep, false, thing}); };
+        // Undone with the writing desk: neither the party's answer nor what
+        // it made with it happened; the answer is still to come.
+        actInside_->undo << [this, k, l] {
+            if (l.made)
+                made_.removeLast();
+            late_.insert(std::min<int>(k, int(late_.size())), l);
+        };
         if (thing >= 0)
             reach(thing);
         const QString what = thing < 0 ? QStringLiteral("not made") : QStringLiteral("made ") + made_[thing].number;
@@ -871,9 +875,10 @@ private:
                 const int t = make(c);
                 carrier->inSend.reset();
                 carrier->duringWait = [this, t, i, atWait, p](const Back& back) {
-                    if (atWait == AtWait::Nothing)
+                    if (atWait == AtWait::Nothing) {
+                        pastDueAtWait(i, back.requestId());
                         hand(back, t);
-                    else
+                    } else
                         atTheWait(i, atWait, back, t, p);
                 };
                 if (plan == Plan::Twice)
@@ -884,9 +889,10 @@ private:
             }
             case Plan::InTimeNotMade:
                 carrier->duringWait = [this, i, atWait, p](const Back& back) {
-                    if (atWait == AtWait::Nothing)
+                    if (atWait == AtWait::Nothing) {
+                        pastDueAtWait(i, back.requestId());
                         hand(back, -1, p);
-                    else
+                    } else
                         atTheWait(i, atWait, back, -1, p);
                 };
                 break;
@@ -1153,6 +1159,31 @@ private:
             if (answer)
                 answer(back);
         };
+    }
+
+    // Now and then a desk's wait outlasts its row's due time before the
+    // party answers (a loaded machine, a stall): the database's clock passes
+    // it, and another desk may give a finding on the row meanwhile.
+    void pastDueAtWait(int i, qint64 id)
+    {
+        if (id == 0 || !chance(8))
+            return;
+        try {
+            const QSqlDatabase db = desks_[i].db;
+            const Entry e = read(db, id);
+            if (e.state != State::Sent || !e.dueAt.isValid())
+                return;
+            const qint64 seconds = std::max<qint64>(0, serverNow(db).secsTo(e.dueAt)) + 1;
+            serverShift_ += seconds;
+            Dialect::shiftEmbeddedServerClock(serverShift_);
+            setClock();
+            note(QStringLiteral("-"), QStringLiteral("clock"),
+                 QStringLiteral("+%1 s, past the due time of request %2 while desk %3 waits").arg(seconds).arg(id).arg(desks_[i].name));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading a row"), e);
+            return;
+        }
+        findingOnCarried(i, id);
     }
 
     // While the slow party's desk still waits, its row is past its due time
