@@ -284,6 +284,7 @@ public:
         }
         Schema::upgrade(desks_[0].db);
         seedOffice(desks_[0].db);
+        openCommitted();
         setRuns({[this] { return desks_[current_].identity; },
                  [this](const Run& r) {
                      // A run is gone once its desk started again.
@@ -315,6 +316,7 @@ public:
         QHashSeed::resetRandomGlobalSeed();
         for (Desk& d : desks_)
             stop(d);
+        closeCommitted();
         for (const QString& c : closed_)
             QSqlDatabase::removeDatabase(c);
     }
@@ -497,11 +499,15 @@ private:
                 try {
                     desk().book = book(db, kOffice);
                     desk().bookStep = step_;
+                    desk().book.removeIf([&](const BookLine& l) { return !unwritten(db, {l.entry.id}, l.entry.request.months); });
                 } catch (const AppError& e) {
                     failed(QStringLiteral("reading the book"), e);
                     return;
                 }
-                giveFinding();
+                if (desk().book.isEmpty())
+                    note(QStringLiteral("-"), QStringLiteral("read book"), QStringLiteral("nothing it has not written"));
+                else
+                    giveFinding();
             } else if (r == 1) {
                 answerInside(other, own);
             } else {
@@ -510,6 +516,57 @@ private:
         });
         for (int k = actInside_->firstStep; k < result_.steps.size(); ++k)
             result_.steps[k] = prefix + result_.steps[k];
+    }
+
+    // The office as committed, read on a connection of its own: what
+    // another desk on the server reads while a desk's transaction is open.
+    // A row that transaction has written is locked until it ends: another
+    // desk acts inside it only on rows it has not written.
+    void openCommitted()
+    {
+        committed_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), tag_ + QStringLiteral("committed"));
+        committed_.setDatabaseName(path_);
+        committed_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        if (!committed_.open())
+            throw Sql::errorOf(committed_.lastError());
+        Dialect::prepareEmbedded(committed_);
+    }
+    void closeCommitted()
+    {
+        const QString name = committed_.connectionName();
+        Sql::forgetStatements(committed_);
+        committed_.close();
+        committed_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    // Whether the journal rows `ids`, the months `months` and their holds
+    // stand in the writing desk's transaction as committed.
+    bool unwritten(const QSqlDatabase& writing, const QList<qint64>& ids, const QList<qint64>& months)
+    {
+        QList<std::pair<QString, QVariantList>> reads;
+        for (const qint64 id : ids)
+            reads << std::pair{QStringLiteral("SELECT * FROM 外部请求日志 WHERE ID = ?"), QVariantList{id}}
+                  << std::pair{QStringLiteral("SELECT * FROM 外部请求占用 WHERE 请求ID = ? ORDER BY 类别, 对象ID"), QVariantList{id}};
+        for (const qint64 m : months)
+            reads << std::pair{QStringLiteral("SELECT * FROM WYZJ WHERE ZJ_ID = ?"), QVariantList{m}}
+                  << std::pair{QStringLiteral("SELECT * FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?"), QVariantList{QStringLiteral("月份"), m}};
+        for (const auto& [sql, values] : reads)
+            if (rowsOf(writing, sql, values) != rowsOf(committed_, sql, values))
+                return false;
+        return true;
+    }
+    // The numbers free both in the writing desk's transaction and as
+    // committed.
+    QList<TicketStock::FreeNumber> freeAsCommitted(const QList<TicketStock::FreeNumber>& free)
+    {
+        QSet<qint64> committed;
+        for (const TicketStock::FreeNumber& f : TicketStock::freeNumbers(committed_, kBook))
+            committed.insert(f.id);
+        QList<TicketStock::FreeNumber> out;
+        for (const TicketStock::FreeNumber& f : free)
+            if (committed.contains(f.id))
+                out << f;
+        return out;
     }
 
     // The end of an answer another desk's program hears, written on the
@@ -527,9 +584,19 @@ private:
             return;
         }
         const int k = heard[pick(int(heard.size()))];
-        const LateAnswer l = late_.takeAt(k);
-        const Carried c = carried_[l.carried];
+        const Carried c = carried_[late_[k].carried];
         const std::shared_ptr<Adaptor> adaptor = c.adaptor.lock();
+        try {
+            const QList<qint64> months = read(desk().db, c.request).request.months;
+            if (!unwritten(desk().db, {c.request}, months)) {
+                note(partyName(c.party), QStringLiteral("late answer"), QStringLiteral("request %1 waits for the write").arg(c.request));
+                return;
+            }
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading a row"), e);
+            return;
+        }
+        const LateAnswer l = late_.takeAt(k);
         int thing = l.thing;
         if (l.made)
             thing = make(c);
@@ -1422,7 +1489,17 @@ private:
             return;
         }
         try {
-            const QList<TicketStock::FreeNumber> free = TicketStock::freeNumbers(desk().db, kBook);
+            QList<TicketStock::FreeNumber> free = TicketStock::freeNumbers(desk().db, kBook);
+            if (actingInside_) {
+                QList<qint64> ids;
+                for (const auto& m : months)
+                    ids << m.first;
+                if (!unwritten(desk().db, {}, ids)) {
+                    note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("registration %1: its months wait for the write").arg(dj));
+                    return;
+                }
+                free = freeAsCommitted(free);
+            }
             if (free.isEmpty()) {
                 note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("no free number"));
                 return;
@@ -1697,6 +1774,7 @@ private:
         bool renewed = false;
     };
     std::optional<RenewInside> renewInside_;
+    QSqlDatabase committed_;
     bool betweenOn_ = false;
     bool verifying_ = false;
     // The payer and months a desk is writing, for another desk to act on
