@@ -1216,7 +1216,10 @@ private:
                 });
                 note(QStringLiteral("-"), QStringLiteral("slow party"),
                      QStringLiteral("request %1 of desk %2 waited for past its due time").arg(id).arg(desks_[i].name));
-                if (listed)
+                // Still sent: its desk renewed it. A row another desk ended
+                // before the renewal (it was open in the book until then) is
+                // listed as what it came to.
+                if (listed && read(db, id).state == State::Sent)
                     oracleSaw(QStringLiteral("request %1, still waited for at desk %2, is in desk %3's book")
                                   .arg(id)
                                   .arg(desks_[i].name, desks_[(i + 1) % 3].name));
