@@ -576,7 +576,10 @@ private:
         QList<int> heard;
         for (int k = 0; k < late_.size(); ++k) {
             const Carried& c = carried_[late_[k].carried];
-            if (c.desk == other && c.deskRun == desks_[other].run && c.back.requestId() != 0 && !c.adaptor.expired())
+            // The scan's and the e-invoice's adaptors write through the
+            // connection they are given again (reconnect()).
+            const bool follows = c.party == PartyKind::Scan || c.party == PartyKind::EInvoice;
+            if (follows && c.desk == other && c.deskRun == desks_[other].run && c.back.requestId() != 0 && !c.adaptor.expired())
                 heard << k;
         }
         if (heard.isEmpty()) {
