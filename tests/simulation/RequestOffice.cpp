@@ -40,6 +40,7 @@
 #include "platform/ProgramEnd.h"
 #include "requests/OutsideRequests.h"
 #include "requests/RequestBook.h"
+#include "requests/RequestDriver.h"
 #include "requests/TestRuns.h"
 #include "settlement/SettlementSteps.h"
 #include "settlement/SettlementStepsStore.h"
@@ -183,6 +184,8 @@ struct Carried {
     int carriedAt = 0; // the step
     // A print: the ticket it was sent for, the paper the program prints on.
     QString book, number;
+    // Its adaptor, alive while its program may still hear an answer.
+    std::weak_ptr<Adaptor> adaptor;
 };
 
 // An answer the party gives in a later step.
@@ -346,6 +349,7 @@ public:
         }
         Schema::upgrade(desks_[0].db);
         seedOffice(desks_[0].db);
+        openCommitted();
         setRuns({[this] { return desks_[current_].identity; },
                  [this](const Run& r) {
                      // A run is gone once its desk started again.
@@ -378,6 +382,7 @@ public:
         QHashSeed::resetRandomGlobalSeed();
         for (Desk& d : desks_)
             stop(d);
+        closeCommitted();
         for (const QString& c : closed_)
             QSqlDatabase::removeDatabase(c);
     }
@@ -390,6 +395,7 @@ public:
                 locateHeard();
                 stepAt(d);
             });
+            settleActInside();
             verify(QStringLiteral("after step %1").arg(step_));
             if (!result_.findings.isEmpty())
                 return result_;
@@ -484,14 +490,25 @@ private:
     void between(const QSqlDatabase& db, const QString& sql)
     {
         const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (!betweenOn_)
+            followActInside(db, sql);
         if (verb == QStringLiteral("BEGIN")) {
             wrote_.remove(db.connectionName());
+            laterAt_.remove(db.connectionName());
             return;
         }
         const bool write = verb == QStringLiteral("UPDATE") || verb == QStringLiteral("DELETE") || verb == QStringLiteral("INSERT");
-        if (!write || Sql::Transaction::depth(db.connectionName()) == 0 || wrote_.contains(db.connectionName()))
+        if (!write || Sql::Transaction::depth(db.connectionName()) == 0)
             return;
+        if (renewInside_ && !renewInside_->tried && !betweenOn_ && renewInside_->connection == db.connectionName())
+            renewInsideFinding(db);
+        if (wrote_.contains(db.connectionName())) {
+            actInside(db);
+            return;
+        }
         wrote_.insert(db.connectionName());
+        if (!betweenOn_ && !verifying_ && chance(o_.insidePercent))
+            laterAt_.insert(db.connectionName(), 1 + pick(6));
         if (betweenOn_ || verifying_ || !chance(o_.interleavePercent))
             return;
         int self = -1;
@@ -504,6 +521,228 @@ private:
         betweenOn_ = true;
         const auto back = qScopeGuard([&] { betweenOn_ = false; });
         as(other, [&] { smallStep(other, QStringLiteral("between %1's statements: ").arg(desks_[self].name)); });
+    }
+
+    // ---- another desk inside a desk's write ----------------------------------
+
+    // Another desk acts before a later write of a desk's transaction: its
+    // statements run on the writing desk's connection, as its own program
+    // run (its token, its operator), as the server would let it act between
+    // any two statements. The writing desk's rollback undoes the act too:
+    // what the simulation recorded of it is taken back then.
+    void actInside(const QSqlDatabase& db)
+    {
+        if (betweenOn_ || verifying_ || actInside_)
+            return;
+        const auto armed = laterAt_.find(db.connectionName());
+        if (armed == laterAt_.end() || --armed.value() > 0)
+            return;
+        laterAt_.erase(armed);
+        int self = -1;
+        for (int i = 0; i < 3; ++i)
+            if (desks_[i].connection == db.connectionName())
+                self = i;
+        if (self < 0 || desks_[self].dying)
+            return;
+        const int other = (self + 1 + pick(2)) % 3;
+        if (desks_[other].dying)
+            return;
+        actInside_ = ActInside{db.connectionName(), Sql::Transaction::depth(db.connectionName()), false, {},
+                               int(result_.steps.size())};
+        betweenOn_ = true;
+        const QSqlDatabase own = desks_[other].db;
+        const std::optional<MsgBox::Result> finding = operator_.finding;
+        const QHash<QString, QString> typed = operator_.typed;
+        const auto back = qScopeGuard([&] {
+            desks_[other].db = own;
+            operator_.finding = finding;
+            operator_.typed = typed;
+            betweenOn_ = false;
+        });
+        desks_[other].db = db;
+        actingInside_ = true;
+        const auto acted = qScopeGuard([&] { actingInside_ = false; });
+        const QString prefix = QStringLiteral("inside %1's write: ").arg(desks_[self].name);
+        ++result_.roads[QStringLiteral("inside a write")];
+        as(other, [&] {
+            const int r = pick(3);
+            if (r == 0) {
+                try {
+                    desk().book = book(db, kOffice);
+                    desk().bookStep = step_;
+                    desk().book.removeIf([&](const BookLine& l) { return !unwritten(db, {l.entry.id}, l.entry.request.months); });
+                } catch (const AppError& e) {
+                    failed(QStringLiteral("reading the book"), e);
+                    return;
+                }
+                if (desk().book.isEmpty())
+                    note(QStringLiteral("-"), QStringLiteral("read book"), QStringLiteral("nothing it has not written"));
+                else
+                    giveFinding();
+            } else if (r == 1) {
+                answerInside(other, own);
+            } else {
+                cash();
+            }
+        });
+        for (int k = actInside_->firstStep; k < result_.steps.size(); ++k)
+            result_.steps[k] = prefix + result_.steps[k];
+    }
+
+    // The office as committed, read on a connection of its own: what
+    // another desk on the server reads while a desk's transaction is open.
+    // A row that transaction has written is locked until it ends: another
+    // desk acts inside it only on rows it has not written.
+    void openCommitted()
+    {
+        committed_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), tag_ + QStringLiteral("committed"));
+        committed_.setDatabaseName(path_);
+        committed_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        if (!committed_.open())
+            throw Sql::errorOf(committed_.lastError());
+        Dialect::prepareEmbedded(committed_);
+    }
+    void closeCommitted()
+    {
+        const QString name = committed_.connectionName();
+        Sql::forgetStatements(committed_);
+        committed_.close();
+        committed_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    // Whether the journal rows `ids`, the months `months` and their holds
+    // stand in the writing desk's transaction as committed.
+    bool unwritten(const QSqlDatabase& writing, const QList<qint64>& ids, const QList<qint64>& months)
+    {
+        QList<std::pair<QString, QVariantList>> reads;
+        for (const qint64 id : ids)
+            reads << std::pair{QStringLiteral("SELECT * FROM 外部请求日志 WHERE ID = ?"), QVariantList{id}}
+                  << std::pair{QStringLiteral("SELECT * FROM 外部请求占用 WHERE 请求ID = ? ORDER BY 类别, 对象ID"), QVariantList{id}};
+        for (const qint64 m : months)
+            reads << std::pair{QStringLiteral("SELECT * FROM WYZJ WHERE ZJ_ID = ?"), QVariantList{m}}
+                  << std::pair{QStringLiteral("SELECT * FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?"), QVariantList{QStringLiteral("月份"), m}};
+        for (const auto& [sql, values] : reads)
+            if (rowsOf(writing, sql, values) != rowsOf(committed_, sql, values))
+                return false;
+        return true;
+    }
+    // The numbers free both in the writing desk's transaction and as
+    // committed.
+    QList<TicketStock::FreeNumber> freeAsCommitted(const QList<TicketStock::FreeNumber>& free)
+    {
+        QSet<qint64> committed;
+        for (const TicketStock::FreeNumber& f : TicketStock::freeNumbers(committed_, kBook))
+            committed.insert(f.id);
+        QList<TicketStock::FreeNumber> out;
+        for (const TicketStock::FreeNumber& f : free)
+            if (committed.contains(f.id))
+                out << f;
+        return out;
+    }
+
+    // The end of an answer another desk's program hears, written on the
+    // connection it acts on (its adaptor's own given back after).
+    void answerInside(int other, const QSqlDatabase& own)
+    {
+        QList<int> heard;
+        for (int k = 0; k < late_.size(); ++k) {
+            const Carried& c = carried_[late_[k].carried];
+            // The scan's and the e-invoice's adaptors write through the
+            // connection they are given again (reconnect()).
+            const bool follows = c.party == PartyKind::Scan || c.party == PartyKind::EInvoice;
+            if (follows && c.desk == other && c.deskRun == desks_[other].run && c.back.requestId() != 0 && !c.adaptor.expired())
+                heard << k;
+        }
+        if (heard.isEmpty()) {
+            note(QStringLiteral("-"), QStringLiteral("late answer"), QStringLiteral("none heard here"));
+            return;
+        }
+        const int k = heard[pick(int(heard.size()))];
+        const Carried c = carried_[late_[k].carried];
+        const std::shared_ptr<Adaptor> adaptor = c.adaptor.lock();
+        try {
+            const QList<qint64> months = read(desk().db, c.request).request.months;
+            if (!unwritten(desk().db, {c.request}, months)) {
+                note(partyName(c.party), QStringLiteral("late answer"), QStringLiteral("request %1 waits for the write").arg(c.request));
+                return;
+            }
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading a row"), e);
+            return;
+        }
+        const LateAnswer l = late_.takeAt(k);
+        int thing = l.thing;
+        if (l.made)
+            thing = make(c);
+        // Undone with the writing desk: neither the party's answer nor what
+        // it made with it happened; the answer is still to come.
+        actInside_->undo << [this, k, l] {
+            if (l.made)
+                made_.removeLast();
+            late_.insert(std::min<int>(k, int(late_.size())), l);
+        };
+        if (thing >= 0)
+            reach(thing);
+        const QString what = thing < 0 ? QStringLiteral("not made") : QStringLiteral("made ") + made_[thing].number;
+        adaptor->reconnect(desk().db);
+        const auto reconnected = qScopeGuard([&] { adaptor->reconnect(own); });
+        try {
+            const Answered a = reply(desk().db, c.request, From::Party,
+                                     adaptor->read(thing >= 0 ? madeReply(made_[thing]) : notMadeReply(c.party)),
+                                     adaptor->apply(), desk().userCode, Clock::now());
+            note(partyName(c.party), QStringLiteral("late answer"),
+                 QStringLiteral("request %1 of desk %2: %3 -> %4").arg(c.request).arg(desk().name, what, a.end.entry.outcome));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("a late answer"), e);
+        }
+    }
+
+    // The thing read in the party's records reached the program; undone
+    // with the write another desk acts inside.
+    void reach(int thing)
+    {
+        if (actingInside_ && !made_[thing].reached)
+            actInside_->undo << [this, thing] { made_[thing].reached = false; };
+        made_[thing].reached = true;
+    }
+
+    // Whether the act inside a desk's write stands: its transaction
+    // committed, or rolled back (to before the act) and the act with it.
+    void followActInside(const QSqlDatabase& db, const QString& sql)
+    {
+        if (!actInside_ || actInside_->connection != db.connectionName())
+            return;
+        const QString text = sql.trimmed().toUpper();
+        if (text == QStringLiteral("COMMIT")) {
+            actInside_->committing = true;
+        } else if (text == QStringLiteral("ROLLBACK")) {
+            undoActInside();
+        } else if (text.startsWith(QStringLiteral("ROLLBACK TO SAVEPOINT TOLVANE_SP"))) {
+            // The savepoint of a guard open when the other desk acted.
+            const int level = text.mid(QStringLiteral("ROLLBACK TO SAVEPOINT TOLVANE_SP").size()).toInt();
+            if (level < actInside_->depth)
+                undoActInside();
+        } else if (actInside_->committing || Sql::Transaction::depth(db.connectionName()) == 0) {
+            actInside_.reset(); // committed
+        }
+    }
+    // After a step: an act whose transaction is over stands if it committed.
+    void settleActInside()
+    {
+        if (!actInside_ || Sql::Transaction::depth(actInside_->connection) > 0)
+            return;
+        if (actInside_->committing)
+            actInside_.reset();
+        else
+            undoActInside();
+    }
+    void undoActInside()
+    {
+        const ActInside act = *std::exchange(actInside_, std::nullopt);
+        for (auto it = act.undo.crbegin(); it != act.undo.crend(); ++it)
+            (*it)();
+        result_.steps << QStringLiteral("   (the act inside the write was undone with it)");
+        ++result_.roads[QStringLiteral("inside a write, undone")];
     }
 
     // ---- the office's rows ---------------------------------------------------
@@ -1467,7 +1706,8 @@ private:
         carrier->waitMs = atWait == AtWait::Nothing ? 5 : 60000;
         const bool slow = !between && atWait == AtWait::Nothing && slowParty(*carrier, plan);
         // The carrier keeps this: it holds itself through a weak pointer.
-        carrier->onCarry = [=, this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier)](const Back& b) {
+        carrier->onCarry = [=, this, weak = std::weak_ptr<Contract::FakeCarrier>(carrier),
+                            weakAdaptor = std::weak_ptr<Adaptor>(adaptor)](const Back& b) {
             const std::shared_ptr<Contract::FakeCarrier> carrier = weak.lock();
             Carried c;
             c.party = p;
@@ -1479,6 +1719,7 @@ private:
             c.carrier = carrier;
             c.back = b;
             c.carriedAt = step_;
+            c.adaptor = weakAdaptor;
             carried_ << c;
             const int carriedIndex = int(carried_.size()) - 1;
             switch (plan) {
@@ -1488,9 +1729,10 @@ private:
                 const int t = make(c);
                 carrier->inSend.reset();
                 carrier->duringWait = [this, t, i, atWait, p](const Back& back) {
-                    if (atWait == AtWait::Nothing)
+                    if (atWait == AtWait::Nothing) {
+                        pastDueAtWait(i, back.requestId());
                         hand(back, t);
-                    else
+                    } else
                         atTheWait(i, atWait, back, t, p);
                 };
                 if (plan == Plan::Twice)
@@ -1501,9 +1743,10 @@ private:
             }
             case Plan::InTimeNotMade:
                 carrier->duringWait = [this, i, atWait, p](const Back& back) {
-                    if (atWait == AtWait::Nothing)
+                    if (atWait == AtWait::Nothing) {
+                        pastDueAtWait(i, back.requestId());
                         hand(back, -1, p);
-                    else
+                    } else
                         atTheWait(i, atWait, back, -1, p);
                 };
                 break;
@@ -1782,6 +2025,7 @@ private:
             serverShift_ += kSlowWaitMs / 1000 + 2;
             Dialect::shiftEmbeddedServerClock(serverShift_);
             setClock();
+            findingOnCarried(i, id);
             // Until the desk has renewed it, or its wait is nearly over.
             QElapsedTimer waited;
             waited.start();
@@ -1801,7 +2045,10 @@ private:
                 });
                 note(QStringLiteral("-"), QStringLiteral("slow party"),
                      QStringLiteral("request %1 of desk %2 waited for past its due time").arg(id).arg(desks_[i].name));
-                if (listed)
+                // Still sent: its desk renewed it. A row another desk ended
+                // before the renewal (it was open in the book until then) is
+                // listed as what it came to.
+                if (listed && read(db, id).state == State::Sent)
                     oracleSaw(QStringLiteral("request %1, still waited for at desk %2, is in desk %3's book")
                                   .arg(id)
                                   .arg(desks_[i].name, desks_[(i + 1) % 3].name));
@@ -1811,6 +2058,91 @@ private:
             if (answer)
                 answer(back);
         };
+    }
+
+    // Now and then a desk's wait outlasts its row's due time before the
+    // party answers (a loaded machine, a stall): the database's clock passes
+    // it, and another desk may give a finding on the row meanwhile.
+    void pastDueAtWait(int i, qint64 id)
+    {
+        if (id == 0 || !chance(8))
+            return;
+        try {
+            const QSqlDatabase db = desks_[i].db;
+            const Entry e = read(db, id);
+            if (e.state != State::Sent || !e.dueAt.isValid())
+                return;
+            const qint64 seconds = std::max<qint64>(0, serverNow(db).secsTo(e.dueAt)) + 1;
+            serverShift_ += seconds;
+            Dialect::shiftEmbeddedServerClock(serverShift_);
+            setClock();
+            note(QStringLiteral("-"), QStringLiteral("clock"),
+                 QStringLiteral("+%1 s, past the due time of request %2 while desk %3 waits").arg(seconds).arg(id).arg(desks_[i].name));
+        } catch (const AppError& e) {
+            failed(QStringLiteral("reading a row"), e);
+            return;
+        }
+        findingOnCarried(i, id);
+    }
+
+    // While the slow party's desk still waits, its row is past its due time
+    // by the database's clock: another desk finds it in its book and gives
+    // a finding, and the waiting desk's renewal lands between the finding's
+    // read and its write (on the finder's connection, as the waiting desk's
+    // run, as the server would let it). A row its desk has renewed is that
+    // desk's again: the finding is not written on it.
+    void findingOnCarried(int i, qint64 id)
+    {
+        const int other = (i + 1 + pick(2)) % 3;
+        if (desks_[other].dying)
+            return;
+        as(other, [&] {
+            std::optional<BookLine> line;
+            try {
+                for (const BookLine& l : book(desk().db, kOffice))
+                    if (l.entry.id == id)
+                        line = l;
+            } catch (const AppError& e) {
+                failed(QStringLiteral("reading the book"), e);
+                return;
+            }
+            if (!line)
+                return;
+            renewInside_ = RenewInside{desk().connection, id, i};
+            const auto disarm = qScopeGuard([&] { renewInside_.reset(); });
+            desk().book = {*line};
+            desk().bookStep = step_;
+            giveFinding();
+            if (!renewInside_->renewed)
+                return;
+            try {
+                const Entry now = read(desk().db, id);
+                if (now.state != State::Sent)
+                    oracleSaw(QStringLiteral("request %1, renewed by desk %2 still waiting for it, was ended by desk %3's finding (%4: %5)")
+                                  .arg(id)
+                                  .arg(desks_[i].name, desk().name, stateText(now.state), now.outcome));
+            } catch (const AppError& e) {
+                failed(QStringLiteral("reading a row"), e);
+            }
+        });
+    }
+    void renewInsideFinding(const QSqlDatabase& db)
+    {
+        RenewInside& r = *renewInside_;
+        r.tried = true;
+        betweenOn_ = true;
+        const auto back = qScopeGuard([&] { betweenOn_ = false; });
+        as(r.sender, [&] {
+            try {
+                r.renewed = renewWait(db, r.id, kSlowWaitMs / 1000);
+            } catch (const AppError& e) {
+                failed(QStringLiteral("a renewal"), e);
+            }
+            note(QStringLiteral("-"), QStringLiteral("renewal"),
+                 QStringLiteral("request %1 renewed inside another desk's finding: %2")
+                     .arg(r.id)
+                     .arg(r.renewed ? QStringLiteral("renewed") : QStringLiteral("not renewed")));
+        });
     }
 
     // ---- late answers -------------------------------------------------------
@@ -1941,7 +2273,7 @@ private:
             const Written w = writeFinding(desk().db, line, f, read, desk().userCode, at);
             signedByTheFinder(before, at);
             if (thing >= 0)
-                made_[thing].reached = true;
+                reach(thing);
             note(partyName(p), line.kind == BookLine::Kind::Open ? QStringLiteral("finding") : QStringLiteral("settle"),
                  QStringLiteral("request %1 (book read at step %2): %3 -> %4%5")
                      .arg(id)
@@ -1995,7 +2327,17 @@ private:
             return;
         }
         try {
-            const QList<TicketStock::FreeNumber> free = TicketStock::freeNumbers(desk().db, kBook);
+            QList<TicketStock::FreeNumber> free = TicketStock::freeNumbers(desk().db, kBook);
+            if (actingInside_) {
+                QList<qint64> ids;
+                for (const auto& m : months)
+                    ids << m.first;
+                if (!unwritten(desk().db, {}, ids)) {
+                    note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("registration %1: its months wait for the write").arg(dj));
+                    return;
+                }
+                free = freeAsCommitted(free);
+            }
             if (free.isEmpty()) {
                 note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("no free number"));
                 return;
@@ -2034,8 +2376,13 @@ private:
                 busyMonths_ = wasMonths;
             });
             const CashierStore::RecordResult r = CashierStore::recordCollection(desk().db, c);
-            if (r.outcome == CashierStore::Recorded::Done)
+            if (r.outcome == CashierStore::Recorded::Done && !cashIssued_.contains(c.number)) {
                 cashIssued_.insert(c.number);
+                // Undone with the write another desk acts inside: the
+                // number was never issued.
+                if (actingInside_)
+                    actInside_->undo << [this, number = c.number] { cashIssued_.remove(number); };
+            }
             note(QStringLiteral("-"), QStringLiteral("cash"),
                  QStringLiteral("registration %1, %2 month(s): %3")
                      .arg(dj)
@@ -2404,6 +2751,27 @@ private:
     QList<std::shared_ptr<QWidget>> graveyard_;
     QStringList closed_;
     QSet<QString> wrote_;
+    QHash<QString, int> laterAt_; // the later write another desk acts before, by connection
+    struct ActInside {
+        QString connection;
+        int depth = 0;        // the writing desk's guards open when it acted
+        bool committing = false;
+        QList<std::function<void()>> undo;
+        int firstStep = 0;
+    };
+    std::optional<ActInside> actInside_;
+    bool actingInside_ = false;
+    // The renewal of a row still waited for, to land inside another desk's
+    // finding on it.
+    struct RenewInside {
+        QString connection; // the finder's
+        qint64 id = 0;
+        int sender = 0;
+        bool tried = false;
+        bool renewed = false;
+    };
+    std::optional<RenewInside> renewInside_;
+    QSqlDatabase committed_;
     bool betweenOn_ = false;
     bool verifying_ = false;
     // The payer and months a desk is writing, for another desk to act on

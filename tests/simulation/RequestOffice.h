@@ -22,6 +22,9 @@ struct Options {
     int steps = 60;
     int registrations = 4;
     int interleavePercent = 25; // of a desk's first writes in a transaction
+    // Of a desk's write transactions: another desk acts before one of its
+    // later writes, on its connection, inside its transaction.
+    int insidePercent = 30;
     bool trace = false; // every step printed as it is taken
 };
 

@@ -57,6 +57,8 @@ TEST(RequestOffice, EveryThingAPartyMadeIsOnOneRowAndNothingIsHeldTwice)
                                  "tax print book red letter", "vat file request", "vat file late answer", "vat file locate",
                                  "vat file export again", "vat file finding", "vat file settle"})
             EXPECT_GT(roads.value(road), 0) << road;
+        // Another desk acted inside a desk's write, on its connection.
+        EXPECT_GT(roads.value("inside a write"), 0);
     }
 }
 
