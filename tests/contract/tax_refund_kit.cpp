@@ -4,6 +4,7 @@
 // the window's second step, as the refund dialog confirms it.
 #include "common/Sql.h"
 #include "invoicing/TaxRefundParty.h"
+#include "support/CarriedRefund.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
 
@@ -11,28 +12,7 @@ namespace {
 
 using namespace OutsideRequests;
 
-// The window's side of a run's steps: the carrier is faked, so never asked.
-class NoSteps final : public TaxSteps::Host {
-public:
-    bool wait(int) override { return true; }
-    void message(const QString&) override {}
-    TaxSteps::Values values() override { return {}; }
-    bool selectNumber(const QString&) override { return false; }
-    void activateSelf() override {}
-};
-
-class CarriedRefund final : public TaxRefundParty {
-public:
-    CarriedRefund(const QSqlDatabase& db, const Request& r, TaxSteps::Host* steps, Contract::FakeCarrier& c)
-        : TaxRefundParty(db, r, Desk{{}, steps, {}}, Refunding{QStringLiteral("退款"), {}}), carrier_(c)
-    {
-    }
-    Sending send(const Back& back) override { return carrier_.carry(back); }
-    int waitMs() const override { return carrier_.waitMs; }
-
-private:
-    Contract::FakeCarrier& carrier_;
-};
+using Contract::CarriedRefund;
 
 QString negativeOf(int n) { return QStringLiteral("%1").arg(50000 + n, 8, 10, QLatin1Char('0')); }
 
@@ -158,7 +138,7 @@ private:
     }
 
     qint64 refunded_ = 0;
-    NoSteps steps_;
+    Contract::NoTaxSteps steps_;
     Matched confirming_;
 };
 

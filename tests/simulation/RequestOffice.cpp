@@ -47,6 +47,7 @@
 #include "requests/RequestHost.h"
 #include "requests/RequestQuestion.h"
 #include "support/CarriedBy.h"
+#include "support/CarriedRefund.h"
 #include "support/FakeVatProgram.h"
 #include "support/RequestContract.h"
 #include "support/Seed.h"
@@ -963,28 +964,8 @@ private:
                                                                          payer, desk().userCode, nullptr, QString());
         }
         WebStore::EInvoiceRecord record;
-        CashierStore::Collection& col = record.c;
-        col.officeCode = kOffice;
-        col.deptCode = kDept;
-        col.djId = dj;
-        col.payer = payer;
-        col.method = QStringLiteral("现金");
-        col.userName = col.issuer = col.collector = desk().userCode;
-        col.receiptDate = col.issueDate = col.today = Clock::today();
-        QHash<QString, Cashier::InvoiceLine> lines;
-        for (const auto& m : months) {
-            Cashier::InvoiceLine& line = lines[m.second.toString(2)];
-            line.项目 = QStringLiteral("月租停车费");
-            line.收费项目代号 = kItem;
-            line.数量 += 1;
-            line.单价 = m.second;
-            line.金额 += m.second;
-            line.不含税金额 += m.second;
-            col.total += m.second;
-            col.months << std::pair{m.first, m.second};
-            col.listed.insert(m.first, m.second);
-        }
-        col.lines = lines.values();
+        record.c = collectionOf(dj, months);
+        record.c.payer = payer;
         return std::make_shared<CarriedBy<Cashier::EInvoiceParty>>(carrier, desk().db, record, Cashier::EInvoiceRequest{}, ids,
                                                                     desk().userCode, nullptr, QString());
     }
@@ -1304,28 +1285,7 @@ private:
     private:
         Contract::FakeCarrier& carrier_;
     };
-    // The refund window's side of a run's steps: the carrier is faked, so
-    // never asked; its second step confirms the red letter's number.
-    class NoSteps final : public TaxSteps::Host {
-    public:
-        bool wait(int) override { return true; }
-        void message(const QString&) override {}
-        TaxSteps::Values values() override { return {}; }
-        bool selectNumber(const QString&) override { return false; }
-        void activateSelf() override {}
-    };
-    class CarriedRefund final : public TaxRefundParty {
-    public:
-        CarriedRefund(const QSqlDatabase& db, const Request& r, TaxSteps::Host* steps, Contract::FakeCarrier& c)
-            : TaxRefundParty(db, r, Desk{{}, steps, {}}, Refunding{QStringLiteral("退款"), {}}), carrier_(c)
-        {
-        }
-        Sending send(const Back& back) override { return carrier_.carry(back); }
-        int waitMs() const override { return carrier_.waitMs; }
-
-    private:
-        Contract::FakeCarrier& carrier_;
-    };
+    using CarriedRefund = Contract::CarriedRefund;
 
     // A print of the months on a free ticket of the book, from the cashier
     // or the settlement's steps; recorded by its caller once printed.
@@ -2738,7 +2698,7 @@ private:
     };
     QList<ToLocate> toLocate_;
     int planned_ = -1;  // the thing the operator read for the settle-first question
-    NoSteps noSteps_;
+    Contract::NoTaxSteps noSteps_; // the refund window's side of its steps, never asked
     QHash<QString, qint64> ticketIds_; // "book number" -> 票据 ID
     QSet<QString> cashIssued_;         // the numbers cash collections issued
     // Red letters of prints recorded from the book: the print's request,
