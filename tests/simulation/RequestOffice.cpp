@@ -1375,6 +1375,10 @@ private:
     {
         if (r.tickets.isEmpty())
             return;
+        // Refused for the hold alone (a ticket voided meanwhile, say by a
+        // finding inside this write and undone with it, is refused rightly).
+        if (!asked.refused || !asked.refused->text.startsWith(QStringLiteral("所选票据已被一笔外部请求占用")))
+            return;
         const TicketStock::Ticket ticket = TicketStock::read(desk().db, r.tickets[0]);
         if (ticket.heldBy == 0)
             return;
@@ -1384,7 +1388,7 @@ private:
             oracleSaw(QStringLiteral("the refund %1 is refused, its ticket held by request %2, the print it refunds: %3")
                           .arg(r.code)
                           .arg(holder.id)
-                          .arg(asked.refused ? asked.refused->text : QString()));
+                          .arg(asked.refused->text));
     }
 
     // The run of a print or a refund: the program prints (or not) as the
