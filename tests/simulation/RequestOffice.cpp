@@ -2216,6 +2216,12 @@ private:
         }
         const std::optional<Offer> offer = offerOf(line, f);
         if (!offer && p == PartyKind::Vat && f == Finding::Made) {
+            // Exporting again sends a request, which no desk does inside
+            // another desk's write.
+            if (actingInside_) {
+                note(partyName(p), QStringLiteral("finding"), QStringLiteral("request %1: printed, to export again later").arg(id));
+                return;
+            }
             exportAgain(line);
             return;
         }
