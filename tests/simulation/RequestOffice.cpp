@@ -628,15 +628,18 @@ private:
         return true;
     }
     // The numbers free both in the writing desk's transaction and as
-    // committed.
-    QList<TicketStock::FreeNumber> freeAsCommitted(const QList<TicketStock::FreeNumber>& free)
+    // committed, held (or not) in both alike: a hold the writing desk has
+    // taken off and not yet committed stands at every other desk.
+    QList<TicketStock::FreeNumber> freeAsCommitted(const QSqlDatabase& writing, const QList<TicketStock::FreeNumber>& free)
     {
         QSet<qint64> committed;
         for (const TicketStock::FreeNumber& f : TicketStock::freeNumbers(committed_, kBook))
             committed.insert(f.id);
+        const QString held = QStringLiteral("SELECT * FROM 外部请求占用 WHERE 类别 = ? AND 对象ID = ?");
         QList<TicketStock::FreeNumber> out;
         for (const TicketStock::FreeNumber& f : free)
-            if (committed.contains(f.id))
+            if (committed.contains(f.id) && rowsOf(writing, held, {QStringLiteral("票据"), f.id}) ==
+                                                 rowsOf(committed_, held, {QStringLiteral("票据"), f.id}))
                 out << f;
         return out;
     }
@@ -2306,7 +2309,7 @@ private:
                     note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("registration %1: its months wait for the write").arg(dj));
                     return;
                 }
-                free = freeAsCommitted(free);
+                free = freeAsCommitted(desk().db, free);
             }
             if (free.isEmpty()) {
                 note(QStringLiteral("-"), QStringLiteral("cash"), QStringLiteral("no free number"));
